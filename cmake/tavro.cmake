@@ -1,0 +1,27 @@
+# Shared build settings of the suite's targets.
+
+set(TAVRO_QT_PCH
+    <QString>
+    <QStringList>
+    <QByteArray>
+    <QList>
+    <QHash>
+    <QDate>
+    <QDateTime>
+    <QObject>
+)
+set(TAVRO_QT_WIDGETS_PCH ${TAVRO_QT_PCH} <QWidget> <QDialog> <QLabel> <QPushButton> <QLineEdit>)
+
+# tavro_target(<target> [WIDGETS]): warnings, include root, precompiled Qt headers.
+function(tavro_target target)
+    cmake_parse_arguments(ARG "WIDGETS" "" "" ${ARGN})
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    # Record members and routines may be called "slots" or "signals": use Q_SLOTS, Q_SIGNALS, Q_EMIT.
+    target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(ARG_WIDGETS)
+        target_precompile_headers(${target} PRIVATE ${TAVRO_QT_WIDGETS_PCH})
+    else()
+        target_precompile_headers(${target} PRIVATE ${TAVRO_QT_PCH})
+    endif()
+endfunction()

@@ -1,0 +1,27 @@
+#include "platform/clock.h"
+
+namespace tavro {
+
+namespace {
+QDate fixed_day;
+}
+
+QDate today()
+{
+    return fixed_day.isValid() ? fixed_day : QDate::currentDate();
+}
+
+QDateTime now()
+{
+    const QDateTime real = QDateTime::currentDateTime();
+    if (!fixed_day.isValid())
+        return real;
+    return QDateTime(fixed_day, real.time());
+}
+
+void set_fixed_today(const QDate& day)
+{
+    fixed_day = day;
+}
+
+} // namespace tavro

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tavro {
+
+// Every message box, question, input box and file or folder dialog goes through here, so
+// that tests can script the answers and no test ever waits on a modal dialog.
+
+enum class dialog_icon { none, critical, question, exclamation, information };
+enum class dialog_buttons { ok, ok_cancel, abort_retry_ignore, yes_no_cancel, yes_no, retry_cancel };
+// Numbered as the system's answers are.
+enum class dialog_answer { none = 0, ok = 1, cancel = 2, abort = 3, retry = 4, ignore = 5, yes = 6, no = 7 };
+enum class dialog_kind { message, input, open_file, save_file, folder };
+
+struct dialog_request {
+    dialog_kind kind = dialog_kind::message;
+    QString text; // message, prompt or dialog caption
+    QString title;
+    dialog_icon icon = dialog_icon::none;
+    dialog_buttons buttons = dialog_buttons::ok;
+    QString start; // input default text, or start folder / file name (suite path)
+    QString filter; // file dialogs: "Description|*.ext|..." pairs
+};
+
+struct dialog_reply {
+    dialog_answer answer = dialog_answer::none;
+    QString text; // typed text, chosen file or folder (suite path)
+    bool accepted = false;
+};
+
+class dialog_backend {
+public:
+    virtual ~dialog_backend() = default;
+    virtual dialog_reply show(const dialog_request& request) = 0;
+};
+
+// The backend in use; without one, dialogs are written to stderr and take their default.
+void set_dialog_backend(dialog_backend* backend);
+dialog_backend* current_dialog_backend();
+// The title a dialog gets when its caller gives none (the running program's title).
+void set_default_dialog_title(const QString& title);
+QString default_dialog_title();
+
+dialog_answer message_box(const QString& text, dialog_buttons buttons = dialog_buttons::ok,
+                          dialog_icon icon = dialog_icon::none, const QString& title = QString());
+// Yes or No, with the question icon.
+bool ask_yes_no(const QString& text, const QString& title = QString());
+// The typed text; nothing when the user cancelled.
+std::optional<QString> input_box(const QString& prompt, const QString& title = QString(),
+                                 const QString& default_text = QString());
+// A chosen file or folder as a suite path; empty text when cancelled.
+QString open_file_dialog(const QString& caption, const QString& start, const QString& filter);
+QString save_file_dialog(const QString& caption, const QString& start, const QString& filter);
+QString folder_dialog(const QString& caption, const QString& start);
+
+// The scripted backend of tests: every call is recorded; answers are queued in order.
+// A message box with only an OK button takes no queued answer. Any other dialog without a
+// queued answer is reported to the unexpected-dialog handler and cancelled.
+class scripted_dialogs : public dialog_backend {
+public:
+    void answer(dialog_answer a);
+    void answer_text(const QString& text); // input box typed text, or a chosen file/folder
+    void answer_cancel();
+
+    dialog_reply show(const dialog_request& request) override;
+
+    const std::vector<dialog_request>& calls() const { return m_calls; }
+    QStringList texts() const;
+    bool all_answers_used() const { return m_replies.empty(); }
+    void clear();
+    void set_unexpected_handler(std::function<void(const dialog_request&)> handler);
+
+private:
+    std::vector<dialog_request> m_calls;
+    std::deque<dialog_reply> m_replies;
+    std::function<void(const dialog_request&)> m_unexpected;
+};
+
+} // namespace tavro

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <initializer_list>
+
+namespace tavro {
+
+// Settings text files: one record a line, fields separated by commas, texts in double
+// quotes, flags #TRUE#/#FALSE#, dates #yyyy-mm-dd#, numbers plain, CR LF line ends.
+// Bytes are Windows-1252.
+
+// Reads items one by one, as sequential input does: a quoted item ends at its closing
+// quote, a bare one at a comma or the line end; leading blanks are skipped.
+class settings_reader {
+public:
+    explicit settings_reader(QByteArray bytes);
+
+    bool at_end() const;
+    // The next item: quoted and bare items as text, #TRUE#/#FALSE# as flags,
+    // #yyyy-mm-dd# (with an optional time) as dates, #NULL# as null. At the end: empty.
+    value next();
+    QString next_text();
+    // The rest of the current line, without its line end.
+    QString line();
+
+private:
+    void skip_blanks();
+    void skip_delimiter();
+
+    QByteArray m_bytes;
+    qsizetype m_pos = 0;
+};
+
+class settings_writer {
+public:
+    // One record: the values separated by commas, then CR LF.
+    void write_record(std::initializer_list<value> values);
+    // One raw line, then CR LF.
+    void write_line(const QString& text);
+    const QByteArray& bytes() const { return m_bytes; }
+
+    static QString item_text(const value& v);
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace tavro

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavro {
+
+// File operations on suite paths (see suite_path.h). A path on a drive that does not exist
+// behaves as a missing file or folder.
+
+bool file_exists(const QString& path);
+bool folder_exists(const QString& path);
+// Creates the last folder of the path; its parent must exist.
+bool create_folder(const QString& path);
+// Creates every missing folder of the path.
+bool create_folder_path(const QString& path);
+// Copies a file; an existing target is replaced (also when read-only) unless told otherwise.
+bool copy_file(const QString& from, const QString& to, bool overwrite = true);
+// Deletes a file, also a read-only one.
+bool delete_file(const QString& path);
+// Deletes a folder with everything in it.
+bool delete_folder(const QString& path);
+// Moves or renames a file or folder; fails when the target exists.
+bool move_file(const QString& from, const QString& to);
+// Length in bytes, -1 when the file is missing.
+qint64 file_length(const QString& path);
+// Last-modified time, invalid when the file is missing.
+QDateTime file_date(const QString& path);
+bool set_read_only(const QString& path, bool read_only);
+
+// Names in the folder in the order the file system lists them. The pattern takes "*" and "?"
+// and matches without regard to letter case.
+QStringList list_files(const QString& folder, const QString& pattern = QStringLiteral("*"));
+QStringList list_folders(const QString& folder);
+
+std::optional<QByteArray> read_file(const QString& path);
+// Writes the whole file, replacing what was there.
+bool write_file(const QString& path, const QByteArray& bytes);
+bool append_file(const QString& path, const QByteArray& bytes);
+
+} // namespace tavro

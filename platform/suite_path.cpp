@@ -1,0 +1,315 @@
+#include "platform/suite_path.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include "platform/text_codec.h"
+
+namespace tavro {
+
+namespace {
+
+struct drive_state {
+    QString drive_c; // host folder, absolute, no trailing "/"
+    QString program_folder = QStringLiteral("C:\\");
+    QString program_name;
+    QString current;
+    QHash<QString, QString> table; // upper-case drive -> host folder
+    QDateTime table_time;
+    qint64 table_size = -1;
+    bool table_loaded = false;
+};
+
+drive_state& state()
+{
+    static drive_state s;
+    return s;
+}
+
+bool is_separator(QChar c)
+{
+    return c == u'\\' || c == u'/';
+}
+
+QString clean_host(const QString& folder)
+{
+    QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (f.size() > 1 && f.endsWith(u'/'))
+        f.chop(1);
+    return f;
+}
+
+void load_table_if_changed()
+{
+    drive_state& s = state();
+    const QFileInfo info(s.drive_c + u'/' + QLatin1String(drive_table_file_name));
+    const bool exists = info.exists();
+    const QDateTime time = exists ? info.lastModified() : QDateTime();
+    const qint64 size = exists ? info.size() : -1;
+    if (s.table_loaded && time == s.table_time && size == s.table_size)
+        return;
+    s.table.clear();
+    s.table_loaded = true;
+    s.table_time = time;
+    s.table_size = size;
+    if (!exists)
+        return;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& raw : lines) {
+        const QString line = decode_1252(raw).trimmed();
+        const qsizetype blank = line.indexOf(u' ');
+        if (line.isEmpty() || blank < 0)
+            continue;
+        QString drive = line.left(blank).toUpper();
+        while (drive.size() > 2 && is_separator(drive.back()))
+            drive.chop(1);
+        QString folder = line.mid(blank + 1).trimmed();
+        if (QDir::isRelativePath(folder))
+            folder = s.drive_c + u'/' + folder;
+        s.table.insert(drive, clean_host(folder));
+    }
+}
+
+std::optional<QString> drive_host_folder(const QString& drive)
+{
+    const QString upper = drive.toUpper();
+    if (upper == u"C:")
+        return state().drive_c;
+    load_table_if_changed();
+    const auto it = state().table.constFind(upper);
+    if (it == state().table.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+// Splits an absolute suite path into its drive and its components.
+void split_absolute(const QString& abs, QString& drive, QStringList& parts)
+{
+    drive = drive_part(abs);
+    const QString rest = abs.mid(drive.size());
+    parts.clear();
+    QString part;
+    for (QChar c : rest) {
+        if (is_separator(c)) {
+            if (!part.isEmpty())
+                parts.append(part);
+            part.clear();
+        } else {
+            part.append(c);
+        }
+    }
+    if (!part.isEmpty())
+        parts.append(part);
+}
+
+QString find_entry(const QString& folder, const QString& name)
+{
+    if (QFileInfo::exists(folder + u'/' + name))
+        return name;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Unsorted);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return QString();
+}
+
+} // namespace
+
+void set_drive_c(const QString& host_folder)
+{
+    drive_state& s = state();
+    s.drive_c = clean_host(host_folder);
+    s.table_loaded = false;
+    s.program_folder = QStringLiteral("C:\\");
+    s.current = s.program_folder;
+}
+
+void init_suite_paths(const QString& host_executable)
+{
+    const QFileInfo exe(host_executable);
+    QDir program_dir = exe.absoluteDir();
+    QDir root = program_dir;
+    root.cdUp();
+    root.cdUp();
+    set_drive_c(root.absolutePath());
+    set_program(suite_path_of_host(program_dir.absolutePath()), exe.completeBaseName());
+}
+
+QString drive_c_host_folder()
+{
+    return state().drive_c;
+}
+
+void set_program(const QString& suite_folder, const QString& name)
+{
+    state().program_folder = absolute_suite_path(suite_folder);
+    state().program_name = name;
+    state().current = state().program_folder;
+}
+
+QString running_program_folder()
+{
+    return state().program_folder;
+}
+
+QString running_program_name()
+{
+    return state().program_name;
+}
+
+QString current_folder()
+{
+    return state().current.isEmpty() ? QStringLiteral("C:\\") : state().current;
+}
+
+void set_current_folder(const QString& suite_folder)
+{
+    state().current = absolute_suite_path(suite_folder);
+}
+
+QString drive_part(QStringView path)
+{
+    if (path.size() >= 2 && path[1] == u':' && path[0].isLetter())
+        return path.left(2).toString();
+    if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) {
+        // \\server\share
+        qsizetype i = 2;
+        while (i < path.size() && !is_separator(path[i]))
+            ++i;
+        if (i >= path.size())
+            return path.toString();
+        ++i;
+        while (i < path.size() && !is_separator(path[i]))
+            ++i;
+        QString drive = path.left(i).toString();
+        drive.replace(u'/', u'\\');
+        return drive;
+    }
+    return QString();
+}
+
+bool drive_exists(const QString& drive)
+{
+    const QString d = drive.isEmpty() ? drive_part(current_folder()) : drive;
+    const auto folder = drive_host_folder(d);
+    return folder && QFileInfo(*folder).isDir();
+}
+
+QString absolute_suite_path(const QString& path)
+{
+    QString full;
+    const QString drive = drive_part(path);
+    if (!drive.isEmpty()) {
+        full = drive + u'\\' + path.mid(drive.size());
+    } else if (!path.isEmpty() && is_separator(path[0])) {
+        full = drive_part(current_folder()) + path;
+    } else {
+        full = current_folder() + u'\\' + path;
+    }
+
+    QString d;
+    QStringList parts;
+    split_absolute(full, d, parts);
+    QStringList kept;
+    for (const QString& p : parts) {
+        if (p == u".")
+            continue;
+        if (p == u"..") {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            continue;
+        }
+        kept.append(p);
+    }
+    if (d.size() == 2)
+        d = d.toUpper();
+    return d + u'\\' + kept.join(u'\\');
+}
+
+std::optional<QString> host_path(const QString& path)
+{
+    QString drive;
+    QStringList parts;
+    split_absolute(absolute_suite_path(path), drive, parts);
+    const auto root = drive_host_folder(drive);
+    if (!root)
+        return std::nullopt;
+    QString host = *root;
+    bool found = true;
+    for (const QString& part : parts) {
+        if (found) {
+            const QString entry = find_entry(host, part);
+            found = !entry.isEmpty();
+            host += u'/' + (found ? entry : part);
+        } else {
+            host += u'/' + part;
+        }
+    }
+    return host;
+}
+
+QString suite_path_of_host(const QString& host)
+{
+    const QString h = clean_host(host);
+    load_table_if_changed();
+    QString best_drive;
+    QString best_folder;
+    auto consider = [&](const QString& drive, const QString& folder) {
+        const bool inside = h == folder || h.startsWith(folder + u'/') || folder == u"/";
+        if (inside && folder.size() > best_folder.size()) {
+            best_drive = drive;
+            best_folder = folder;
+        }
+    };
+    consider(QStringLiteral("C:"), state().drive_c);
+    for (auto it = state().table.cbegin(); it != state().table.cend(); ++it)
+        consider(it.key(), it.value());
+    if (best_drive.isEmpty())
+        return QString();
+    QString rest = h.mid(best_folder.size());
+    rest.replace(u'/', u'\\');
+    if (!rest.startsWith(u'\\'))
+        rest.prepend(u'\\');
+    return best_drive + rest;
+}
+
+QString join_suite_path(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    if (is_separator(folder.back()))
+        return folder + name;
+    return folder + u'\\' + name;
+}
+
+QString parent_suite_folder(const QString& path)
+{
+    const QString abs = absolute_suite_path(path);
+    const qsizetype cut = abs.lastIndexOf(u'\\');
+    const QString drive = drive_part(abs);
+    if (cut <= drive.size())
+        return drive + u'\\';
+    return abs.left(cut);
+}
+
+QString suite_file_name(const QString& path)
+{
+    qsizetype i = path.size();
+    while (i > 0 && !is_separator(path[i - 1]) && path[i - 1] != u':')
+        --i;
+    return path.mid(i);
+}
+
+void reload_drive_table()
+{
+    state().table_loaded = false;
+}
+
+} // namespace tavro

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tavro {
+
+// Every path inside the programs is a suite path in the Windows form
+// ("F:\KORVANDIS\ADMIN", "\\SERVER\DATA\KORVANDIS"). Only this module turns one into a
+// host path, at the moment a file or folder is touched.
+//
+// Drive C: is the host folder two levels above the running program's folder. Further drives
+// come from the drive table at the root of drive C:, one line a drive: the drive ("F:" or
+// "\\SERVER\SHARE"), a blank, the host folder (absolute, or relative to drive C:).
+
+inline constexpr const char* drive_table_file_name = "tavro-drives.txt";
+
+// Sets drive C: and the program from the host executable that is running.
+void init_suite_paths(const QString& host_executable);
+// Sets drive C: to a host folder (tests and tools).
+void set_drive_c(const QString& host_folder);
+QString drive_c_host_folder();
+// Sets the running program's folder and file name (without extension) as a suite path.
+void set_program(const QString& suite_folder, const QString& name);
+QString running_program_folder();
+QString running_program_name();
+
+// The current folder against which relative suite paths resolve.
+QString current_folder();
+void set_current_folder(const QString& suite_folder);
+
+// Drive letter and colon, "\\server\share", or empty text for a relative path; never a
+// trailing backslash.
+QString drive_part(QStringView path);
+// "C:" always exists; other drives when the drive table names them and their folder exists.
+bool drive_exists(const QString& drive);
+// The path made absolute against the current folder, "." and ".." resolved, separators single,
+// no trailing backslash except at a drive root ("C:\").
+QString absolute_suite_path(const QString& path);
+// The host path: each existing component found without regard to letter case, missing ones
+// kept as given. Nothing when the drive does not exist.
+std::optional<QString> host_path(const QString& path);
+// The suite path of a host path on a known drive; empty text when it lies on none.
+QString suite_path_of_host(const QString& host);
+
+// Text helpers on suite paths.
+QString join_suite_path(const QString& folder, const QString& name);
+QString parent_suite_folder(const QString& path);
+QString suite_file_name(const QString& path);
+
+// Forget the cached drive table (it is also reread when the file changes).
+void reload_drive_table();
+
+} // namespace tavro

@@ -1,0 +1,274 @@
+#include "platform/value.h"
+
+#include <QTime>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace tavro {
+
+namespace {
+
+const QDate day_zero(1899, 12, 30);
+
+template <typename T>
+T saturate(double x)
+{
+    const double r = round_half_even(x);
+    if (std::isnan(r))
+        return 0;
+    if (r <= static_cast<double>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (r >= static_cast<double>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(r);
+}
+
+QString general_text(double x, int digits)
+{
+    if (x == 0 || std::isnan(x))
+        return QStringLiteral("0");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*G", digits, x);
+    return QString::fromLatin1(buf);
+}
+
+int digit_value(QChar c)
+{
+    const char16_t u = c.toUpper().unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return 10 + (u - u'A');
+    return -1;
+}
+
+bool is_skipped_blank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+} // namespace
+
+double round_half_even(double x)
+{
+    // The default floating-point rounding mode is to nearest, ties to even.
+    return std::nearbyint(x);
+}
+
+std::int16_t to_int16(double x)
+{
+    return saturate<std::int16_t>(x);
+}
+
+std::int32_t to_int32(double x)
+{
+    return saturate<std::int32_t>(x);
+}
+
+double leading_number(QStringView text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (!is_skipped_blank(c))
+            s.append(c);
+    }
+
+    if (s.size() >= 2 && s[0] == u'&') {
+        const QChar radix = s[1].toUpper();
+        const int base = radix == u'H' ? 16 : radix == u'O' ? 8 : 0;
+        if (base != 0) {
+            qint64 n = 0;
+            int count = 0;
+            for (qsizetype i = 2; i < s.size() && count < 16; ++i, ++count) {
+                const int d = digit_value(s[i]);
+                if (d < 0 || d >= base)
+                    break;
+                n = n * base + d;
+            }
+            // Short literals are 2-byte integers, longer ones 4-byte: wrap as those do.
+            if (n <= 0xFFFF && n > 0x7FFF)
+                n -= 0x10000;
+            else if (n <= 0xFFFFFFFFLL && n > 0x7FFFFFFF)
+                n -= 0x100000000LL;
+            return static_cast<double>(n);
+        }
+    }
+
+    QByteArray num;
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        num.append(static_cast<char>(s[i++].unicode()));
+    bool digits = false;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            num.append(static_cast<char>(c.unicode()));
+            digits = true;
+        } else if (c == u'.' && !point) {
+            num.append('.');
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0;
+    if (i < s.size() && (s[i].toUpper() == u'E' || s[i].toUpper() == u'D')) {
+        qsizetype j = i + 1;
+        QByteArray exp("e");
+        if (j < s.size() && (s[j] == u'+' || s[j] == u'-'))
+            exp.append(static_cast<char>(s[j++].unicode()));
+        bool exp_digits = false;
+        for (; j < s.size() && s[j].isDigit() && s[j].unicode() < 128; ++j) {
+            exp.append(static_cast<char>(s[j].unicode()));
+            exp_digits = true;
+        }
+        if (exp_digits)
+            num.append(exp);
+    }
+    return std::strtod(num.constData(), nullptr);
+}
+
+QString single_text(float x)
+{
+    return general_text(static_cast<double>(x), 7);
+}
+
+QString double_text(double x)
+{
+    return general_text(x, 15);
+}
+
+double serial_of_date(const QDate& date)
+{
+    return static_cast<double>(day_zero.daysTo(date));
+}
+
+QDate date_of_serial(double days)
+{
+    return day_zero.addDays(static_cast<qint64>(std::trunc(days)));
+}
+
+QString time_text_of_serial(double days)
+{
+    const double fraction = std::fabs(days - std::trunc(days));
+    int seconds = static_cast<int>(std::lround(fraction * 86400.0));
+    if (seconds >= 86400)
+        seconds = 86399;
+    return QTime(0, 0).addSecs(seconds).toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString short_date_text(double days)
+{
+    return date_of_serial(days).toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+QString date_value_text(double days)
+{
+    const double whole = std::trunc(days);
+    const bool has_time = days != whole;
+    if (whole == 0)
+        return time_text_of_serial(days);
+    if (!has_time)
+        return short_date_text(days);
+    return short_date_text(days) + u' ' + time_text_of_serial(days);
+}
+
+bool value::is_number() const
+{
+    switch (type()) {
+    case kind::int16:
+    case kind::int32:
+    case kind::single:
+    case kind::dbl:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<QString> value::text() const
+{
+    switch (type()) {
+    case kind::empty:
+        return QString();
+    case kind::null:
+        return std::nullopt;
+    case kind::text:
+        return std::get<QString>(m_data);
+    case kind::int16:
+        return QString::number(std::get<std::int16_t>(m_data));
+    case kind::int32:
+        return QString::number(std::get<std::int32_t>(m_data));
+    case kind::single:
+        return single_text(std::get<float>(m_data));
+    case kind::dbl:
+        return double_text(std::get<double>(m_data));
+    case kind::date:
+        return date_value_text(std::get<date_value>(m_data).days);
+    case kind::flag:
+        return std::get<bool>(m_data) ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    return QString();
+}
+
+QString value::text_or_empty() const
+{
+    return text().value_or(QString());
+}
+
+std::optional<double> value::number() const
+{
+    switch (type()) {
+    case kind::empty:
+        return 0.0;
+    case kind::null:
+        return std::nullopt;
+    case kind::text: {
+        const QString t = std::get<QString>(m_data).trimmed();
+        if (t.isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (ok)
+            return d;
+        if (t.startsWith(u'&'))
+            return leading_number(t);
+        return std::nullopt;
+    }
+    case kind::int16:
+        return std::get<std::int16_t>(m_data);
+    case kind::int32:
+        return std::get<std::int32_t>(m_data);
+    case kind::single:
+        return std::get<float>(m_data);
+    case kind::dbl:
+        return std::get<double>(m_data);
+    case kind::date:
+        return std::get<date_value>(m_data).days;
+    case kind::flag:
+        return std::get<bool>(m_data) ? -1.0 : 0.0;
+    }
+    return std::nullopt;
+}
+
+bool value::flag() const
+{
+    if (type() == kind::flag)
+        return std::get<bool>(m_data);
+    if (type() == kind::text) {
+        const QString t = std::get<QString>(m_data).trimmed();
+        if (t.compare(u"True", Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(u"False", Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    const auto n = number();
+    return n && *n != 0;
+}
+
+} // namespace tavro

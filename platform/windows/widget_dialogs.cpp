@@ -1,0 +1,134 @@
+#include "platform/windows/widget_dialogs.h"
+
+#include "platform/suite_path.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace tavro {
+
+namespace {
+
+QMessageBox::Icon icon_of(dialog_icon icon)
+{
+    switch (icon) {
+    case dialog_icon::critical:
+        return QMessageBox::Critical;
+    case dialog_icon::question:
+        return QMessageBox::Question;
+    case dialog_icon::exclamation:
+        return QMessageBox::Warning;
+    case dialog_icon::information:
+        return QMessageBox::Information;
+    case dialog_icon::none:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct button_row {
+    QMessageBox::StandardButton button;
+    dialog_answer answer;
+};
+
+std::vector<button_row> buttons_of(dialog_buttons buttons)
+{
+    using B = QMessageBox;
+    switch (buttons) {
+    case dialog_buttons::ok:
+        return {{B::Ok, dialog_answer::ok}};
+    case dialog_buttons::ok_cancel:
+        return {{B::Ok, dialog_answer::ok}, {B::Cancel, dialog_answer::cancel}};
+    case dialog_buttons::abort_retry_ignore:
+        return {{B::Abort, dialog_answer::abort}, {B::Retry, dialog_answer::retry}, {B::Ignore, dialog_answer::ignore}};
+    case dialog_buttons::yes_no_cancel:
+        return {{B::Yes, dialog_answer::yes}, {B::No, dialog_answer::no}, {B::Cancel, dialog_answer::cancel}};
+    case dialog_buttons::yes_no:
+        return {{B::Yes, dialog_answer::yes}, {B::No, dialog_answer::no}};
+    case dialog_buttons::retry_cancel:
+        return {{B::Retry, dialog_answer::retry}, {B::Cancel, dialog_answer::cancel}};
+    }
+    return {{B::Ok, dialog_answer::ok}};
+}
+
+// "Learners|*.dbf|All|*.*" becomes "Learners (*.dbf);;All (*.*)".
+QString qt_filter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        out.append(parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')');
+    return out.join(QStringLiteral(";;"));
+}
+
+QString host_start(const QString& start)
+{
+    return start.isEmpty() ? QString() : host_path(start).value_or(QString());
+}
+
+dialog_reply path_reply(const QString& host)
+{
+    dialog_reply reply;
+    if (host.isEmpty()) {
+        reply.answer = dialog_answer::cancel;
+        return reply;
+    }
+    reply.answer = dialog_answer::ok;
+    reply.accepted = true;
+    reply.text = suite_path_of_host(host);
+    return reply;
+}
+
+} // namespace
+
+dialog_reply widget_dialogs::show(const dialog_request& request)
+{
+    QWidget* parent = QApplication::activeWindow();
+    switch (request.kind) {
+    case dialog_kind::message: {
+        QMessageBox box(icon_of(request.icon), request.title, request.text, QMessageBox::NoButton, parent);
+        const auto rows = buttons_of(request.buttons);
+        for (const button_row& row : rows)
+            box.addButton(row.button);
+        box.exec();
+        const auto clicked = box.standardButton(box.clickedButton());
+        dialog_reply reply;
+        reply.answer = rows.back().answer;
+        for (const button_row& row : rows) {
+            if (row.button == clicked)
+                reply.answer = row.answer;
+        }
+        reply.accepted = reply.answer == dialog_answer::ok || reply.answer == dialog_answer::yes;
+        return reply;
+    }
+    case dialog_kind::input: {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(parent, request.title, request.text, QLineEdit::Normal, request.start, &ok);
+        dialog_reply reply;
+        reply.accepted = ok;
+        reply.answer = ok ? dialog_answer::ok : dialog_answer::cancel;
+        reply.text = ok ? text : QString();
+        return reply;
+    }
+    case dialog_kind::open_file:
+        return path_reply(QFileDialog::getOpenFileName(parent, request.text, host_start(request.start),
+                                                       qt_filter(request.filter)));
+    case dialog_kind::save_file:
+        return path_reply(QFileDialog::getSaveFileName(parent, request.text, host_start(request.start),
+                                                       qt_filter(request.filter)));
+    case dialog_kind::folder:
+        return path_reply(QFileDialog::getExistingDirectory(parent, request.text, host_start(request.start)));
+    }
+    return {};
+}
+
+void install_widget_dialogs()
+{
+    static widget_dialogs backend;
+    set_dialog_backend(&backend);
+}
+
+} // namespace tavro

@@ -1,0 +1,37 @@
+#include "platform/program_runner.h"
+#include "platform/suite_path.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace tavro;
+
+class ProgramRunner : public tavro::test::suite_test {};
+
+TEST_F(ProgramRunner, ExeNameFindsTheExecutableWithoutExtension)
+{
+    QDir().mkpath(host("Program Files (x86)/TAVRO-SETUP"));
+    QFile exe(host("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK"));
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.write("#!/bin/sh\n");
+    exe.close();
+    exe.setPermissions(exe.permissions() | QFileDevice::ExeOwner);
+
+    EXPECT_EQ(program_host_executable(QStringLiteral("C:\\Program Files (x86)\\TAVRO-SETUP\\QUORIN-LINK.EXE")),
+              QFileInfo(exe.fileName()).absoluteFilePath());
+    EXPECT_EQ(program_host_executable(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP\\TAVRO-BACKUP.EXE")),
+              QString());
+}
+
+TEST_F(ProgramRunner, TestsRecordStartsAndSeeTheProgramEnd)
+{
+    EXPECT_TRUE(start_program(QStringLiteral("C:\\X\\Y.EXE")));
+    EXPECT_EQ(tavro::test::started_programs(), QStringList{"C:\\X\\Y.EXE"});
+    try {
+        end_program(3);
+        FAIL() << "end_program returned";
+    } catch (const program_ended& e) {
+        EXPECT_EQ(e.code, 3);
+    }
+}

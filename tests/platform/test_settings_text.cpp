@@ -1,0 +1,48 @@
+#include "platform/settings_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavro;
+
+TEST(SettingsReader, ReadsTheFourKindsOfItem)
+{
+    settings_reader r("\"A, B\",#TRUE#,#2018-04-17#,12\r\n");
+    EXPECT_EQ(r.next(), value(QStringLiteral("A, B")));
+    EXPECT_EQ(r.next(), value(true));
+    EXPECT_EQ(r.next(), value(date_value{serial_of_date(QDate(2018, 4, 17))}));
+    EXPECT_EQ(r.next_text(), "12");
+    EXPECT_TRUE(r.at_end());
+}
+
+TEST(SettingsReader, BareItemsEmptyItemsAndLines)
+{
+    settings_reader r("  bare text  ,,\"x\"\r\nsecond\nC:\\KORVANDIS\\ADMIN\r\n\"q\"  junk,last");
+    EXPECT_EQ(r.next_text(), "bare text");
+    EXPECT_EQ(r.next_text(), "");
+    EXPECT_EQ(r.next_text(), "x");
+    EXPECT_EQ(r.next_text(), "second");
+    EXPECT_EQ(r.line(), "C:\\KORVANDIS\\ADMIN");
+    EXPECT_EQ(r.next_text(), "q");
+    EXPECT_EQ(r.next_text(), "last");
+    EXPECT_TRUE(r.at_end());
+    EXPECT_TRUE(r.next().is_empty());
+}
+
+TEST(SettingsReader, TextIsWindows1252)
+{
+    settings_reader r("\"HO\xEBRSKOOL\"\r\n");
+    EXPECT_EQ(r.next_text(), QString::fromUtf8("HOëRSKOOL"));
+}
+
+TEST(SettingsWriter, WritesRecordsWithCrLf)
+{
+    settings_writer w;
+    w.write_record({value(QString::fromUtf8("HOëRSKOOL")), value(false), value(std::int16_t(3)),
+                    value(date_value{serial_of_date(QDate(2018, 4, 17))}), value(), value::null()});
+    w.write_line(QStringLiteral("C:\\KORVANDIS"));
+    EXPECT_EQ(w.bytes(), QByteArray("\"HO\xEBRSKOOL\",#FALSE#,3,#2018-04-17#,,#NULL#\r\nC:\\KORVANDIS\r\n"));
+
+    settings_reader r(w.bytes());
+    EXPECT_EQ(r.next_text(), QString::fromUtf8("HOëRSKOOL"));
+    EXPECT_EQ(r.next(), value(false));
+}

@@ -1,0 +1,133 @@
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace tavro;
+using tavro::test::suite_test;
+
+namespace {
+
+void touch(const QString& host, const QByteArray& bytes = "x")
+{
+    QDir().mkpath(QFileInfo(host).absolutePath());
+    QFile f(host);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(DrivePart, AsTheFileSystemGivesIt)
+{
+    const struct {
+        const char* path;
+        const char* drive;
+    } cases[] = {
+        {"C:\\Program Files (x86)\\TAVRO-RUVAVO", "C:"},
+        {"f:\\KORVANDIS", "f:"},
+        {"\\\\SERVER\\DATA\\KORVANDIS\\ADMIN", "\\\\SERVER\\DATA"},
+        {"\\\\SERVER\\DATA", "\\\\SERVER\\DATA"},
+        {"KORVANDIS\\ADMIN", ""},
+        {"\\KORVANDIS", ""},
+        {"C:", "C:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(drive_part(QString::fromLatin1(c.path)), QString::fromLatin1(c.drive));
+    }
+}
+
+class SuitePath : public suite_test {};
+
+TEST_F(SuitePath, MappedDriveFindsFileInOtherCapitals)
+{
+    map_drive("F:", "srv/f");
+    touch(host("srv/f/KORVANDIS/Admin/L1024/ppl_cmp.dbf"));
+    const auto found = host_path(QStringLiteral("F:\\KORVANDIS\\ADMIN\\l1024\\PPL_CMP.DBF"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, host("srv/f/KORVANDIS/Admin/L1024/ppl_cmp.dbf"));
+    EXPECT_TRUE(file_exists(QStringLiteral("f:\\korvandis\\admin\\L1024\\Ppl_Cmp.dbf")));
+    EXPECT_EQ(suite_path_of_host(*found), "F:\\KORVANDIS\\Admin\\L1024\\ppl_cmp.dbf");
+}
+
+TEST_F(SuitePath, UnmappedDriveDoesNotExist)
+{
+    EXPECT_TRUE(drive_exists(QStringLiteral("C:")));
+    EXPECT_FALSE(drive_exists(QStringLiteral("G:")));
+    EXPECT_FALSE(host_path(QStringLiteral("G:\\KORVANDIS")).has_value());
+    EXPECT_FALSE(folder_exists(QStringLiteral("G:\\")));
+    EXPECT_FALSE(create_folder(QStringLiteral("G:\\KORVANDIS")));
+}
+
+TEST_F(SuitePath, ServerShareDrive)
+{
+    map_drive("\\\\SERVER\\DATA", "share");
+    EXPECT_TRUE(drive_exists(QStringLiteral("\\\\server\\data")));
+    EXPECT_TRUE(create_folder_path(QStringLiteral("\\\\SERVER\\DATA\\KORVANDIS\\ADMIN")));
+    EXPECT_TRUE(QFileInfo(host("share/KORVANDIS/ADMIN")).isDir());
+}
+
+TEST_F(SuitePath, NewNamesKeepTheirCaseAndRelativePathsUseTheCurrentFolder)
+{
+    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\KORVANDIS\\General\\G2026")));
+    EXPECT_TRUE(QFileInfo(host("KORVANDIS/General/G2026")).isDir());
+    set_current_folder(QStringLiteral("c:\\korvandis\\general"));
+    EXPECT_TRUE(write_file(QStringLiteral("G2026\\..\\G2026\\.\\Note.TXT"), "hello"));
+    EXPECT_TRUE(QFileInfo(host("KORVANDIS/General/G2026/Note.TXT")).isFile());
+    EXPECT_EQ(absolute_suite_path(QStringLiteral("\\X\\Y\\")), "C:\\X\\Y");
+    EXPECT_EQ(absolute_suite_path(QStringLiteral("c:")), "C:\\");
+    EXPECT_EQ(parent_suite_folder(QStringLiteral("C:\\A")), "C:\\");
+    EXPECT_EQ(suite_file_name(QStringLiteral("C:\\A\\b.txt")), "b.txt");
+}
+
+TEST_F(SuitePath, ProgramDriveIsTwoLevelsAboveTheProgramFolder)
+{
+    touch(host("Program Files (x86)/TAVRO-RUVAVO/TAVRO-RUVAVO"));
+    init_suite_paths(host("Program Files (x86)/TAVRO-RUVAVO/TAVRO-RUVAVO"));
+    EXPECT_EQ(running_program_folder(), "C:\\Program Files (x86)\\TAVRO-RUVAVO");
+    EXPECT_EQ(running_program_name(), "TAVRO-RUVAVO");
+    EXPECT_EQ(current_folder(), "C:\\Program Files (x86)\\TAVRO-RUVAVO");
+    EXPECT_EQ(*host_path(QStringLiteral("C:\\")), QDir(root()).absolutePath());
+}
+
+TEST_F(SuitePath, FileOperations)
+{
+    const QString a = QStringLiteral("C:\\A.TXT");
+    const QString b = QStringLiteral("C:\\sub\\b.txt");
+    EXPECT_TRUE(write_file(a, "12345"));
+    EXPECT_EQ(file_length(a), 5);
+    EXPECT_EQ(file_length(QStringLiteral("C:\\missing")), -1);
+    EXPECT_FALSE(copy_file(a, b)) << "the target folder is missing";
+    ASSERT_TRUE(create_folder(QStringLiteral("C:\\sub")));
+    EXPECT_TRUE(copy_file(a, b));
+    EXPECT_TRUE(set_read_only(b, true));
+    EXPECT_TRUE(copy_file(a, b)) << "a read-only target is replaced";
+    EXPECT_TRUE(set_read_only(b, true));
+    EXPECT_TRUE(delete_file(b));
+    EXPECT_FALSE(file_exists(b));
+    EXPECT_TRUE(move_file(a, b));
+    EXPECT_FALSE(file_exists(a));
+    EXPECT_EQ(*read_file(b), QByteArray("12345"));
+    EXPECT_TRUE(append_file(b, "6"));
+    EXPECT_EQ(*read_file(b), QByteArray("123456"));
+    EXPECT_TRUE(file_date(b).isValid());
+    EXPECT_TRUE(delete_folder(QStringLiteral("C:\\SUB")));
+    EXPECT_FALSE(folder_exists(QStringLiteral("C:\\sub")));
+}
+
+TEST_F(SuitePath, ListingsMatchPatternsWithoutRegardToCase)
+{
+    touch(host("d/ONE.DBF"));
+    touch(host("d/two.dbf"));
+    touch(host("d/three.txt"));
+    QDir().mkpath(host("d/folder"));
+    QStringList dbf = list_files(QStringLiteral("C:\\D"), QStringLiteral("*.dbf"));
+    dbf.sort();
+    EXPECT_EQ(dbf, (QStringList{"ONE.DBF", "two.dbf"}));
+    EXPECT_EQ(list_files(QStringLiteral("C:\\D")).size(), 3);
+    EXPECT_EQ(list_folders(QStringLiteral("C:\\D")), QStringList{"folder"});
+    EXPECT_TRUE(list_files(QStringLiteral("C:\\nowhere")).isEmpty());
+}

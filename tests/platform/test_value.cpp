@@ -1,0 +1,83 @@
+#include "platform/value.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavro;
+
+TEST(ValueRules, IntegerConversionRoundsHalfToEven)
+{
+    const struct {
+        double in;
+        int out;
+    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.5, 0}, {1.5, 2}, {2.4999, 2}, {-3.5, -4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(to_int16(c.in), c.out);
+        EXPECT_EQ(to_int32(c.in), c.out);
+    }
+    EXPECT_EQ(to_int16(40000), 32767);
+    EXPECT_EQ(to_int16(-40000), -32768);
+}
+
+TEST(ValueRules, LeadingNumberRule)
+{
+    const struct {
+        const char* text;
+        double number;
+    } cases[] = {
+        {"12abc", 12},      {"abc", 0},        {"  1 2 3", 123},   {"\t-4.5e2x", -450},
+        {"3.14.15", 3.14},  {"1,234", 1},      {"&H1F", 31},       {"&HFFFF", -1},
+        {"&O17", 15},       {"+7", 7},         {"", 0},            {".5", 0.5},
+        {"1D2", 100},       {"2E", 2},         {"-", 0},           {"&H7FFFFFFF", 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(leading_number(QString::fromLatin1(c.text)), c.number);
+    }
+}
+
+TEST(ValueRules, NumberTexts)
+{
+    EXPECT_EQ(single_text(12345678.0f), "1.234568E+07");
+    EXPECT_EQ(single_text(1234567.0f), "1234567");
+    EXPECT_EQ(single_text(0.5f), "0.5");
+    EXPECT_EQ(single_text(-2.25f), "-2.25");
+    EXPECT_EQ(single_text(0.0f), "0");
+    EXPECT_EQ(double_text(1e15), "1E+15");
+    EXPECT_EQ(double_text(123456789012345.0), "123456789012345");
+    EXPECT_EQ(double_text(0.1 + 0.2), "0.3");
+}
+
+TEST(ValueRules, DatesAreDaysSince18991230)
+{
+    EXPECT_EQ(serial_of_date(QDate(1899, 12, 30)), 0);
+    EXPECT_EQ(serial_of_date(QDate(2020, 5, 1)), 43952);
+    EXPECT_EQ(date_of_serial(43952.75), QDate(2020, 5, 1));
+    EXPECT_EQ(date_value_text(43952), "2020/05/01");
+    EXPECT_EQ(date_value_text(43952.5), "2020/05/01 12:00:00");
+    EXPECT_EQ(date_value_text(zero_date), "00:00:00");
+    EXPECT_EQ(date_value_text(0.25), "06:00:00");
+}
+
+TEST(Value, TextsOfEachKind)
+{
+    EXPECT_EQ(value().text(), QString());
+    EXPECT_FALSE(value::null().text().has_value());
+    EXPECT_EQ(value(QStringLiteral("abc")).text(), "abc");
+    EXPECT_EQ(value(std::int16_t(-3)).text(), "-3");
+    EXPECT_EQ(value(true).text(), "True");
+    EXPECT_EQ(value(false).text(), "False");
+    EXPECT_EQ(value(2.5).text(), "2.5");
+    EXPECT_EQ(value(date_value{43952}).text(), "2020/05/01");
+}
+
+TEST(Value, NumericConversion)
+{
+    EXPECT_EQ(value(QStringLiteral(" 12.5 ")).number(), 12.5);
+    EXPECT_FALSE(value(QStringLiteral("12abc")).number().has_value());
+    EXPECT_FALSE(value::null().number().has_value());
+    EXPECT_EQ(value().number(), 0);
+    EXPECT_EQ(value(true).number(), -1);
+    EXPECT_TRUE(value(QStringLiteral("True")).flag());
+    EXPECT_FALSE(value(std::int16_t(0)).flag());
+}

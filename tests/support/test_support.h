@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/dialogs.h"
+#include "tools/sample_school/sample_school.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tavro::test {
+
+// The scripted dialogs every test runs with; cleared before each test.
+scripted_dialogs& dialogs();
+// Programs the code under test asked to start, as suite paths; cleared before each test.
+QStringList& started_programs();
+// Whether a recorded start reports success (default True).
+void set_program_start_result(bool ok);
+
+// A test with its own drive C: in a temporary folder, removed afterwards.
+class suite_test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString root() const { return m_dir.path(); }
+    // Host path below the root, "/"-separated.
+    QString host(const QString& relative) const { return m_dir.path() + u'/' + relative; }
+    // Builds the sample school in the root.
+    void make_school(sample_school_options options = {});
+    // Writes a drive table line: drive -> host folder below the root (created).
+    void map_drive(const QString& drive, const QString& relative_folder);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Path of a committed fixture file.
+QString fixture_path(const QString& relative);
+
+} // namespace tavro::test

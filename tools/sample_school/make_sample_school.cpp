@@ -1,0 +1,26 @@
+// make-sample-school <folder> [year]: builds a small suite root in <folder>.
+#include "tools/sample_school/sample_school.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: make-sample-school <folder> [year]\n");
+        return 2;
+    }
+    tavro::sample_school_options options;
+    options.root = args[1];
+    if (args.size() > 2)
+        options.year = args[2].toInt();
+    if (!tavro::make_sample_school(options)) {
+        std::fprintf(stderr, "could not build the sample school in %s\n", qPrintable(options.root));
+        return 1;
+    }
+    return 0;
+}
