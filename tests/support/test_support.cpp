@@ -1,6 +1,6 @@
 #include "tests/support/test_support.h"
 
-#include "common/services/language.h"
+#include "common/services/globals.h"
 #include "platform/clock.h"
 #include "platform/suite_path.h"
 
@@ -41,7 +41,7 @@ void suite_test::SetUp()
     ASSERT_TRUE(m_dir.isValid());
     set_drive_c(m_dir.path());
     set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
-    ui_language_afrikaans = false;
+    reset_program_globals();
     set_fixed_today(QDate());
 }
 

@@ -1,0 +1,65 @@
+#include "common/services/globals.h"
+
+#include "common/services/language.h"
+
+namespace tavro {
+
+bool is_ruvavo_program = false;
+QString program_folder;
+QString data_drive;
+QString install_root;
+QString program_data_folder;
+QString program_settings_folder;
+QString admission_counter_folder;
+QString windows_name;
+
+QString admin_data_path;
+QString funds_data_path;
+QString stock_data_path;
+QString staff_data_path;
+QString hbooks_data_path;
+QString timetable_data_path;
+QString media_data_path;
+QString budget_data_path;
+QString general_data_path;
+QString school_record_folder;
+
+QString school_name;
+QString school_number;
+QString province_code;
+
+QString working_year;
+QString working_grade;
+QString grade_year_path;
+std::int16_t cycle_count = 0;
+std::int16_t test_count = 0;
+
+double idle_timeout_seconds = 300;
+QString help_file_name;
+std::array<double, 3> shade_colour = {255, 192, 158};
+bool ruvavo_mode_flag = false;
+
+bool blank_zero_amounts = false;
+std::int16_t fees_start_month = 0;
+
+void reset_program_globals()
+{
+    ui_language_afrikaans = false;
+    is_ruvavo_program = false;
+    for (QString* s : {&program_folder, &data_drive, &install_root, &program_data_folder,
+                       &program_settings_folder, &admission_counter_folder, &windows_name, &admin_data_path,
+                       &funds_data_path, &stock_data_path, &staff_data_path, &hbooks_data_path,
+                       &timetable_data_path, &media_data_path, &budget_data_path, &general_data_path,
+                       &school_record_folder, &school_name, &school_number, &province_code, &working_year,
+                       &working_grade, &grade_year_path, &help_file_name})
+        s->clear();
+    cycle_count = 0;
+    test_count = 0;
+    idle_timeout_seconds = 300;
+    shade_colour = {255, 192, 158};
+    ruvavo_mode_flag = false;
+    blank_zero_amounts = false;
+    fees_start_month = 0;
+}
+
+} // namespace tavro

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace tavro {
+
+// Program-wide values shared by the windows and routines of all three programs. Each is set
+// by the routine its comment names; tests reset them all with reset_program_globals().
+
+// Program folders (find_program_folders).
+extern bool is_ruvavo_program;
+extern QString program_folder;
+extern QString data_drive; // drive part of the path last checked, e.g. "F:" or "\\SERVER\DATA"
+extern QString install_root;
+extern QString program_data_folder;
+extern QString program_settings_folder;
+extern QString admission_counter_folder;
+extern QString windows_name;
+
+// Data paths (find_data_folders), one a product, without trailing backslash.
+extern QString admin_data_path;
+extern QString funds_data_path;
+extern QString stock_data_path;
+extern QString staff_data_path;
+extern QString hbooks_data_path;
+extern QString timetable_data_path;
+extern QString media_data_path;
+extern QString budget_data_path;
+extern QString general_data_path;
+extern QString school_record_folder;
+
+// The school (find_data_folders, load_school_details).
+extern QString school_name;
+extern QString school_number;
+extern QString province_code;
+
+// What is being worked on (the splash, the grade and year chooser).
+extern QString working_year;  // four digits
+extern QString working_grade; // grade code as text, e.g. "10" or "R"
+extern QString grade_year_path;
+extern std::int16_t cycle_count;
+extern std::int16_t test_count;
+
+// Shell (frame window, splash, main menu).
+extern double idle_timeout_seconds;
+extern QString help_file_name;
+extern std::array<double, 3> shade_colour;
+extern bool ruvavo_mode_flag;
+
+// Fees grid settings read by the money helpers.
+extern bool blank_zero_amounts;
+extern std::int16_t fees_start_month;
+
+void reset_program_globals();
+
+} // namespace tavro
