@@ -1,0 +1,184 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace tavro {
+
+// dBASE III tables: a .dbf file (version 0x03, or 0x83 with memo fields) and its .dbt memo
+// file beside it, byte-compatible with what the suite's other programs write.
+
+// What a table operation can fail with. The first six are the table errors that the windows
+// answer each in their own way; the rest are faults of the calling code.
+enum class dbase_failure {
+    not_found,      // no such table, folder or drive
+    unusable,       // the table file is cut short and has to be replaced
+    format,         // not a dBASE III table, or its memo file is missing or does not match
+    disk,           // the file system failed a read, write or lock
+    read_only,      // the table cannot be opened for writing
+    in_use,         // another program holds the table (exclusively, or at all for an exclusive open)
+    no_current_row, // a field read, Edit or Move without a current row
+    not_editing,    // a field write or Update without AddNew or Edit
+    unknown_field,  // the table has no field of that name or index
+    too_long,       // the value does not fit the field's width
+    bad_value,      // the value cannot be stored in a field of that kind
+    not_open,       // the data control has no table open
+};
+
+// The error number the suite's windows know each failure by (the numbers of the table
+// library the suite was first written on).
+int dbase_error_number(dbase_failure failure);
+
+class dbase_error : public std::runtime_error {
+public:
+    dbase_error(dbase_failure failure, const QString& detail);
+
+    dbase_failure failure() const { return m_failure; }
+    int number() const { return dbase_error_number(m_failure); }
+    // A sentence for a message box: what failed, and on what.
+    QString description() const { return m_description; }
+
+private:
+    dbase_failure m_failure;
+    QString m_description;
+};
+
+struct dbase_field {
+    QString name; // at most 10 characters, stored upper-case
+    char type;    // 'C' text, 'N' number, 'D' date, 'L' flag, 'M' memo
+    int length;   // declared size in bytes
+    int decimals = 0;
+
+    static dbase_field character(const QString& name, int length) { return {name, 'C', length, 0}; }
+    static dbase_field number(const QString& name, int length, int decimals = 0)
+    {
+        return {name, 'N', length, decimals};
+    }
+    static dbase_field date(const QString& name) { return {name, 'D', 8, 0}; }
+    static dbase_field logical(const QString& name) { return {name, 'L', 1, 0}; }
+    static dbase_field memo(const QString& name) { return {name, 'M', 10, 0}; }
+};
+
+enum class dbase_open_mode { shared, exclusive };
+
+// An open table with a current row, as a recordset over it. Rows marked deleted are not seen.
+//
+// Field values: C gives the text as stored (trailing blanks kept; never null); N a double, or
+// null when blank; D a date value (its text is the year-first yyyy/mm/dd), or null when blank;
+// L a flag, or null for '?' or blank; M the memo text, or null when the row has none.
+//
+// Opening takes an advisory lock on the .dbf for the program: a read lock on the whole file
+// while its opens are shared, a write lock while one is exclusive. Another program's open is
+// refused while this one holds the table exclusively, and its exclusive open while this one
+// holds the table at all; the opens inside one program never refuse each other.
+class dbase_table {
+public:
+    // Opens a table by its suite path (the .dbf file); the memo file is the same name with
+    // ".dbt". Throws dbase_error. After the open the first row is current.
+    static std::unique_ptr<dbase_table> open(const QString& path, dbase_open_mode mode);
+
+    ~dbase_table();
+    dbase_table(const dbase_table&) = delete;
+    dbase_table& operator=(const dbase_table&) = delete;
+
+    const QString& path() const { return m_path; }
+    dbase_open_mode mode() const { return m_mode; }
+    const std::vector<dbase_field>& fields() const { return m_fields; }
+    int field_count() const { return static_cast<int>(m_fields.size()); }
+    // The field's index, found without regard to letter case; -1 when there is none.
+    int field_index(QAnyStringView name) const;
+
+    // Rows that are not deleted, with the rows this table appended.
+    int record_count() const { return static_cast<int>(m_rows.size()); }
+    bool bof() const { return m_rows.empty() || m_position < 0; }
+    bool eof() const { return m_rows.empty() || m_position >= record_count(); }
+    // The current row's place among the rows that are not deleted (0 for the first); -1 when
+    // there is no current row.
+    int absolute_position() const;
+
+    // Moves cancel an unsaved AddNew or Edit. MoveFirst and MoveLast on an empty table leave it
+    // at BOF and EOF; MoveNext at EOF, MovePrevious at BOF and Move without a current row throw.
+    void move_first();
+    void move_last();
+    void move_next();
+    void move_previous();
+    // From the current row, forward (or back for a negative count); past the end gives EOF,
+    // before the start BOF.
+    void move(int rows);
+
+    value field(int index) const;
+    value field(QAnyStringView name) const;
+
+    // Field writes need AddNew or Edit first; Update saves them. Null or empty clears a field.
+    // C takes any value's text (blanks past the width dropped, a longer text is too_long);
+    // N a number or a text that is one; D a date, a day number or a yyyy/mm/dd, yyyy.mm.dd or
+    // yyyymmdd text; L a flag, a number or a T/Y/F/N text; M any text (empty: no memo).
+    // Texts are stored as Windows-1252 without byte 0x1A. Other values are bad_value.
+    void add_new();
+    void edit();
+    void set_field(int index, const value& v);
+    void set_field(QAnyStringView name, const value& v);
+    // Saves the row being added or edited; the saved row is current afterwards. An added row
+    // goes after the last row in the file, also one another program added meanwhile.
+    void update();
+    void cancel_update();
+    bool editing() const { return m_edit_mode != edit_mode::none; }
+
+private:
+    enum class edit_mode { none, editing, adding };
+
+    dbase_table() = default;
+    int checked_index(QAnyStringView name) const;
+    void check_index(int index) const;
+    void load_current();
+    void leave_edit();
+    QByteArray read_record(quint32 row) const;
+    value decode_field(int index, const QByteArray& record) const;
+    std::optional<QString> read_memo(quint32 block) const;
+    quint32 append_memo(const QString& text);
+    void write_header_count(quint32 count);
+    void read_exact(int fd, QByteArray& buffer, qint64 offset, const QString& what) const;
+    void write_exact(int fd, const QByteArray& bytes, qint64 offset, const QString& what);
+
+    QString m_path;
+    QString m_memo_path;
+    dbase_open_mode m_mode = dbase_open_mode::shared;
+    int m_fd = -1;
+    int m_memo_fd = -1;
+    std::pair<dev_t, ino_t> m_lock{}; // the file, in the program's table locks
+    bool m_locked = false;
+    int m_header_length = 0;
+    int m_record_length = 0;
+    std::vector<dbase_field> m_fields;
+    std::vector<int> m_offsets;  // of each field in the record, after the deleted flag
+    std::vector<quint32> m_rows; // record numbers (from 0) of the rows that are not deleted
+    int m_position = 0;
+    QByteArray m_row;
+    edit_mode m_edit_mode = edit_mode::none;
+    QByteArray m_edit;
+    std::map<int, std::optional<QString>> m_memo_edits;
+};
+
+// Writes an empty table: the header and field list, and an empty memo file when a field is a
+// memo. The memo file is <path> with ".dbt" unless another path is given (templates are
+// "<table>.org" with "<table>.ort"). Replaces existing files. Throws dbase_error (disk) when a
+// file cannot be written and std::invalid_argument for a field list dBASE III cannot hold.
+void create_dbase_table(const QString& path, const std::vector<dbase_field>& fields,
+                        const QString& memo_path = QString());
+
+// The memo file of a table file: the same name with ".dbt".
+QString dbase_memo_path(const QString& table_path);
+
+} // namespace tavro
