@@ -39,6 +39,13 @@ QString help_file_name;
 std::array<double, 3> shade_colour = {255, 192, 158};
 bool ruvavo_mode_flag = false;
 
+double last_activity_time = 0;
+
+std::array<QStringList, 2> wagwoord_lys;
+QString asked_function_name;
+QString asked_function_prompt;
+bool function_password_verdict = false;
+
 bool blank_zero_amounts = false;
 std::int16_t fees_start_month = 0;
 
@@ -58,6 +65,12 @@ void reset_program_globals()
     idle_timeout_seconds = 300;
     shade_colour = {255, 192, 158};
     ruvavo_mode_flag = false;
+    last_activity_time = 0;
+    for (QStringList& list : wagwoord_lys)
+        list.clear();
+    asked_function_name.clear();
+    asked_function_prompt.clear();
+    function_password_verdict = false;
     blank_zero_amounts = false;
     fees_start_month = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -49,6 +50,16 @@ extern double idle_timeout_seconds;
 extern QString help_file_name;
 extern std::array<double, 3> shade_colour;
 extern bool ruvavo_mode_flag;
+
+// Idle lock: the idle clock's reading (idle_clock_seconds) at the latest user activity.
+extern double last_activity_time;
+
+// Function passwords: wagwoord_lys[0] holds function names, wagwoord_lys[1] the passwords as
+// typed, in parallel. The asked_* values hand a check over to the suite's password window.
+extern std::array<QStringList, 2> wagwoord_lys;
+extern QString asked_function_name;
+extern QString asked_function_prompt;
+extern bool function_password_verdict;
 
 // Fees grid settings read by the money helpers.
 extern bool blank_zero_amounts;

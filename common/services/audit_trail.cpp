@@ -1,0 +1,89 @@
+#include "common/services/audit_trail.h"
+
+#include "common/services/globals.h"
+#include "common/services/record_file.h"
+#include "platform/clock.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+namespace tavro {
+
+namespace {
+
+// One buffer shared by every writer, as stored entries have always been written: an entry
+// without paths repeats those of the one before it.
+audit_entry& buffer()
+{
+    static audit_entry entry = zeroed_record<audit_entry>();
+    return entry;
+}
+
+// The trail at its limit is renamed rather than deleted, so the history is not lost.
+void keep_full_trail()
+{
+    const QString kept = kept_audit_trail_file();
+    if (file_exists(kept))
+        delete_file(kept);
+    if (!move_file(audit_trail_file(), kept))
+        delete_file(audit_trail_file());
+}
+
+bool append(const QString& text, bool with_paths, bool restart_when_full)
+{
+    if (program_data_folder.isEmpty())
+        return false; // a relative name would land in the current folder
+    audit_entry& entry = buffer();
+    entry.user.set(host_user_name());
+    entry.date = serial_of_date(today());
+    entry.time.set(now().time().toString(QStringLiteral("HH:mm:ss")));
+    entry.text.set(text);
+    if (with_paths) {
+        entry.admin_path.set(admin_data_path);
+        entry.funds_path.set(funds_data_path);
+        entry.staff_path.set(staff_data_path);
+    }
+
+    // The lock keeps two programs of this workstation from writing the same record number.
+    record_file file(sizeof(audit_entry));
+    if (!file.open(audit_trail_file(), true))
+        return false;
+    qint64 count = file.count();
+    if (restart_when_full && count >= audit_trail_limit) {
+        file.close();
+        keep_full_trail();
+        if (!file.open(audit_trail_file(), true))
+            return false;
+        count = file.count();
+    }
+    return count >= 0 && file.write_record(count + 1, entry);
+}
+
+} // namespace
+
+QString audit_trail_file()
+{
+    return join_suite_path(program_data_folder, QStringLiteral("Audit_Trail.txt"));
+}
+
+QString kept_audit_trail_file()
+{
+    return join_suite_path(program_data_folder, QStringLiteral("Audit_Trail.1.txt"));
+}
+
+bool write_audit_entry(const QString& text)
+{
+    return append(text, false, false);
+}
+
+bool append_audit_entry(const QString& text, bool restart_when_full)
+{
+    return append(text, true, restart_when_full);
+}
+
+void reset_audit_buffer()
+{
+    buffer() = zeroed_record<audit_entry>();
+}
+
+} // namespace tavro

@@ -1,0 +1,205 @@
+#include "common/services/passwords.h"
+
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/text_codec.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+
+#include <chrono>
+
+namespace tavro {
+
+namespace {
+
+constexpr const char* default_system_password = "$lanket$ow";
+constexpr int salt_bytes = 16;
+constexpr int hash_bytes = 32;
+
+// Stand-in until the platform offers a beep: a refused password has no other signal.
+void beep()
+{
+}
+
+QByteArray derive(const QString& text, const QByteArray& salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, text.toUtf8(), salt, iterations,
+                                              hash_bytes);
+}
+
+// Compares without stopping at the first difference.
+bool same_bytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+QString shifted(const QString& text, int shift)
+{
+    QByteArray bytes = encode_1252(text);
+    for (char& c : bytes)
+        c = static_cast<char>((static_cast<unsigned char>(c) + shift) & 0xFF);
+    return decode_1252(bytes);
+}
+
+// Cancel answers as an empty text does.
+QString answer_or_empty(const QString& prompt)
+{
+    return input_box(prompt).value_or(QString());
+}
+
+} // namespace
+
+QString hash_password(const QString& text, int iterations)
+{
+    QByteArray salt(salt_bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    return QStringLiteral("pbkdf2$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(derive(text, salt, iterations).toHex()));
+}
+
+bool password_matches(const QString& text, const QString& stored)
+{
+    const QStringList parts = stored.trimmed().split(u'$');
+    if (parts.size() != 4 || parts[0] != u"pbkdf2")
+        return false;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    const QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
+    const QByteArray hash = QByteArray::fromHex(parts[3].toLatin1());
+    if (!ok || iterations < 1 || salt.isEmpty() || hash.size() != hash_bytes)
+        return false;
+    return same_bytes(derive(text, salt, iterations), hash);
+}
+
+QString system_password_file()
+{
+    return join_suite_path(program_data_folder, QStringLiteral("tavro-system-password.txt"));
+}
+
+QString system_password_hash()
+{
+    if (!program_data_folder.isEmpty()) {
+        if (const auto bytes = read_file(system_password_file()))
+            return settings_reader(*bytes).next_text().trimmed();
+    }
+    return hash_password(QString::fromLatin1(default_system_password));
+}
+
+bool save_system_password(const QString& text)
+{
+    if (program_data_folder.isEmpty())
+        return false;
+    settings_writer out;
+    out.write_record({hash_password(text)});
+    return write_file(system_password_file(), out.bytes());
+}
+
+bool system_password_matches(const QString& text)
+{
+    if (program_data_folder.isEmpty() || !file_exists(system_password_file()))
+        return text == QLatin1String(default_system_password);
+    const auto bytes = read_file(system_password_file());
+    // A damaged setting refuses every answer rather than fall back to the default.
+    return bytes && password_matches(text, settings_reader(*bytes).next_text());
+}
+
+bool ask_system_password()
+{
+    const QString answer =
+        answer_or_empty(in_language(QStringLiteral("STELSEL WAGWOORD"), QStringLiteral("SYSTEM PASSWORD")));
+    if (answer.trimmed().isEmpty())
+        return false;
+    if (!system_password_matches(answer)) {
+        beep();
+        return false;
+    }
+    return true;
+}
+
+QString function_password_file()
+{
+    return join_suite_path(program_data_folder, QStringLiteral("tavro-nimba-passwords.txt"));
+}
+
+bool set_function_password(const QString& function_name, const QString& caption)
+{
+    const QString first =
+        answer_or_empty(in_language(QStringLiteral("WAGWOORD VIR "), QStringLiteral("PASSWORD FOR ")) +
+                        QStringLiteral("\r\n") + caption);
+    const QString second = answer_or_empty(
+        in_language(QStringLiteral("BEVESTIG WAGWOORD VIR "), QStringLiteral("CONFIRM PASSWORD FOR ")) +
+        QStringLiteral("\r\n") + caption);
+    if (first.trimmed() != second.trimmed()) {
+        beep();
+        return false;
+    }
+
+    std::array<QStringList, 2> lists = wagwoord_lys;
+    const qsizetype at = lists[0].indexOf(function_name);
+    if (at >= 0) {
+        lists[1][at] = first;
+    } else {
+        lists[0].append(function_name);
+        lists[1].append(first);
+    }
+
+    settings_writer out;
+    out.write_record({QString()});
+    for (qsizetype i = 0; i < lists[0].size(); ++i)
+        out.write_record({lists[0][i], scramble_text(lists[1][i].toLower())});
+    if (program_data_folder.isEmpty() || !write_file(function_password_file(), out.bytes()))
+        return false;
+    wagwoord_lys = lists;
+    return true;
+}
+
+bool ask_function_password(const QString& function_name, const QString& prompt_text)
+{
+    asked_function_name = function_name;
+    if (function_name.trimmed().isEmpty())
+        return true;
+    // TAVRO-RUVAVO asks for every named function, whatever the list holds.
+    if (running_program_name() != u"TAVRO-RUVAVO") {
+        const qsizetype at = wagwoord_lys[0].indexOf(function_name);
+        if (at < 0 || wagwoord_lys[1].value(at).trimmed().isEmpty())
+            return true;
+    }
+    asked_function_prompt = prompt_text;
+    function_password_verdict = false;
+    return function_password_verdict;
+}
+
+QString scramble_text(const QString& text)
+{
+    return shifted(text, scramble_shift);
+}
+
+QString unscramble_text(const QString& text)
+{
+    return shifted(text, 256 - scramble_shift);
+}
+
+double idle_clock_seconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void reset_idle_clock()
+{
+    last_activity_time = idle_clock_seconds();
+}
+
+} // namespace tavro

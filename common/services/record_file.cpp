@@ -1,0 +1,112 @@
+#include "common/services/record_file.h"
+
+#include "platform/suite_path.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavro {
+
+record_file::~record_file()
+{
+    close();
+}
+
+bool record_file::open(const QString& suite_path, bool exclusive)
+{
+    close();
+    const auto host = host_path(suite_path);
+    if (!host)
+        return false;
+    const int fd = ::open(QFile::encodeName(*host).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    if (exclusive) {
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET; // l_start 0, l_len 0: the whole file, however long it grows
+        int rc;
+        do {
+            rc = ::fcntl(fd, F_SETLKW, &whole);
+        } while (rc < 0 && errno == EINTR);
+        if (rc < 0) {
+            ::close(fd);
+            return false;
+        }
+    }
+    m_fd = fd;
+    return true;
+}
+
+void record_file::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd); // also drops the advisory lock
+        m_fd = -1;
+    }
+}
+
+qint64 record_file::count() const
+{
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) < 0)
+        return -1;
+    return static_cast<qint64>(st.st_size) / static_cast<qint64>(m_length);
+}
+
+bool record_file::read(qint64 number, void* bytes) const
+{
+    if (m_fd < 0 || number < 1)
+        return false;
+    auto* out = static_cast<char*>(bytes);
+    off_t at = static_cast<off_t>((number - 1) * static_cast<qint64>(m_length));
+    std::size_t left = m_length;
+    while (left > 0) {
+        const ssize_t n = ::pread(m_fd, out, left, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool record_file::write(qint64 number, const void* bytes)
+{
+    if (m_fd < 0 || number < 1)
+        return false;
+    const auto* in = static_cast<const char*>(bytes);
+    off_t at = static_cast<off_t>((number - 1) * static_cast<qint64>(m_length));
+    std::size_t left = m_length;
+    while (left > 0) {
+        const ssize_t n = ::pwrite(m_fd, in, left, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        in += n;
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+QString host_user_name()
+{
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()))
+            name = QString::fromLocal8Bit(pw->pw_name);
+    }
+    return name;
+}
+
+} // namespace tavro

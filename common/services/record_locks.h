@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/record_layout.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tavro {
+
+// Record locks shared by every workstation working in the same general folder:
+// user_lock_record.txt in general_data_path.
+
+#pragma pack(push, 1)
+struct lock_entry {
+    fixed_text<50> user;
+    double date; // day count; 0 in a cleared entry
+    fixed_text<20> program;
+    fixed_text<10> lock_type;
+    std::int16_t working_year; // 0 in a cleared entry
+    fixed_text<50> identification;
+};
+#pragma pack(pop)
+static_assert(sizeof(lock_entry) == 140);
+static_assert(offsetof(lock_entry, user) == 0);
+static_assert(offsetof(lock_entry, date) == 50);
+static_assert(offsetof(lock_entry, program) == 58);
+static_assert(offsetof(lock_entry, lock_type) == 78);
+static_assert(offsetof(lock_entry, working_year) == 88);
+static_assert(offsetof(lock_entry, identification) == 90);
+
+QString lock_file();
+
+// True when the lock was taken. False, after a message, when another user holds the record,
+// or when the general folder or the lock file is not available.
+bool lock_record(const QString& lock_type, const QString& identification);
+// Frees the caller's own entry for that record (same user, program, type, identification).
+void unlock_record(const QString& lock_type, const QString& identification);
+void delete_lock_file();
+// False when the folder does not exist; otherwise clears the current user's first "L" entry
+// for the folder and returns True, whatever happens to the lock file.
+bool release_folder_locks(const QString& folder);
+bool path_folder_exists(const QString& folder);
+
+// "LEERDER" and "LEARNER", "PERSONEEL" and "STAFF" are one type; blanks around are ignored.
+bool same_lock_type(const QString& a, const QString& b);
+
+} // namespace tavro

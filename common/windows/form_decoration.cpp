@@ -1,0 +1,178 @@
+#include "common/windows/form_decoration.h"
+
+#include "common/services/audit_trail.h"
+#include "common/services/form_context.h"
+#include "common/services/globals.h"
+#include "platform/clock.h"
+#include "platform/suite_path.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+#include <cmath>
+
+namespace tavro {
+
+namespace {
+
+// Stand-in until the help documents report the connection: there is never one.
+bool internet_connected()
+{
+    return false;
+}
+
+// 1440 twips an inch at 96 pixels an inch.
+int pixels(int twips)
+{
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+
+void set_top(QWidget* w, int twips)
+{
+    w->move(w->x(), pixels(twips));
+}
+
+void set_background(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void set_text_style(QWidget* w, const QString& family, int points, bool bold, const QColor& colour)
+{
+    QFont f(family, points);
+    f.setBold(bold);
+    w->setFont(f);
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    w->setPalette(p);
+}
+
+void set_caption(QWidget* w, const QString& text)
+{
+    if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(text);
+}
+
+} // namespace
+
+QColor inactive_title_colour()
+{
+    return QApplication::palette().color(QPalette::Inactive, QPalette::Highlight);
+}
+
+void decorate_form(QWidget* form)
+{
+    if (!form)
+        return;
+    const QColor title = inactive_title_colour();
+    QWidget* version = nullptr;
+    QWidget* container_a = nullptr;
+    QWidget* container_b = nullptr;
+    bool has_internet_version = false;
+
+    const QList<QWidget*> controls = form->findChildren<QWidget*>();
+    for (QWidget* w : controls) {
+        const QString name = w->objectName();
+        if (name == u"ops_datum") {
+            set_top(w, 120);
+        } else if (name == u"ops_tyd") {
+            set_top(w, 360);
+        } else if (name == u"prg_version") {
+            set_top(w, 600);
+            version = w;
+            container_a = w->parentWidget();
+            set_background(container_a, title);
+        } else if (name == u"internet_version") {
+            has_internet_version = true;
+        }
+        if (name.toUpper().contains(u"EXIT")) {
+            QWidget* container = w->parentWidget();
+            set_background(container, title);
+            container_b = container;
+            // A panel inside a further frame colours that frame too.
+            QWidget* outer = container->parentWidget();
+            if (container != form && outer && outer != form) {
+                set_background(outer, title);
+                container_b = outer;
+            }
+        }
+    }
+
+    if (version && !has_internet_version) {
+        auto* label = new QLabel(QStringLiteral("version"), version->parentWidget());
+        label->setObjectName(QStringLiteral("internet_version"));
+        label->setGeometry(version->x(), pixels(840), pixels(510), pixels(195));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setAutoFillBackground(false);
+        label->setFrameShape(QFrame::NoFrame);
+        label->adjustSize();
+        label->setEnabled(true);
+        label->raise();
+        label->show();
+    }
+
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        QWidget* container = w->parentWidget();
+        if (container && (container == container_a || container == container_b) &&
+            name != u"internet_version")
+            set_background(w, title);
+        if (name == u"ops_datum") {
+            set_text_style(w, QStringLiteral("TAHOMA"), 8, false, Qt::white);
+            set_caption(w, short_date_text(serial_of_date(today())).replace(u'/', u'.'));
+        } else if (name == u"ops_tyd") {
+            set_text_style(w, QStringLiteral("TAHOMA"), 8, false, Qt::white);
+            set_caption(w, now().time().toString(QStringLiteral("HH:mm:ss")));
+        } else if (name == u"prg_version") {
+            set_text_style(w, QStringLiteral("Copperplate Gothic"), 8, false, QColor(255, 0, 0));
+            set_caption(w, QStringLiteral(" (") + windows_name.trimmed().toUpper() + u')');
+            w->adjustSize();
+        } else if (name == u"internet_version") {
+            set_text_style(w, QStringLiteral("Copperplate Gothic"), 8, false,
+                           internet_connected() ? QColor(255, 255, 0) : QColor(0, 0, 0));
+            set_caption(w, internet_version_text().trimmed() + QStringLiteral(" (") +
+                               QLatin1String(maker_web_address) + u')');
+        }
+    }
+
+    // The window's internal name: its objectName, else its class, which carries the same name.
+    const QString name = form->objectName();
+    append_audit_entry(
+        name.isEmpty()
+            ? QString::fromLatin1(form->metaObject()->className()).section(QStringLiteral("::"), -1)
+            : name);
+}
+
+value show_data_context(QWidget* form, bool year_only)
+{
+    if (!form)
+        return value();
+    // The first in the window's order, as decorate_form walks it.
+    const QList<QWidget*> labels = form->findChildren<QWidget*>(QStringLiteral("dir_disp"));
+    if (QWidget* label = labels.value(0)) {
+        QFont f(QStringLiteral("ARIAL"), 12);
+        f.setBold(true);
+        label->setFont(f);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, QColor(128, 0, 128));
+        label->setPalette(p);
+        set_top(label, running_program_name() == u"TAVRO-STAFF" ? 710 : 750);
+    }
+    const data_context context = data_context_for(form->windowTitle(), year_only);
+    form->setWindowTitle(context.caption);
+    return context.result;
+}
+
+} // namespace tavro

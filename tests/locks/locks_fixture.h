@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/services/audit_trail.h"
+#include "common/services/globals.h"
+#include "platform/clock.h"
+#include "platform/suite_files.h"
+#include "tests/support/test_support.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+namespace tavro::test {
+
+// The sample school of 2026 as the data paths point at it, worked on by user ANNA.
+class school_test : public suite_test {
+protected:
+    void SetUp() override
+    {
+        suite_test::SetUp();
+        make_school();
+        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+        admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
+        funds_data_path = QStringLiteral("C:\\KORVANDIS\\FUNDS\\2026");
+        staff_data_path = QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026");
+        general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026");
+        working_year = QStringLiteral("2026");
+        working_grade = QStringLiteral("10");
+        m_saved_user = qgetenv("USER");
+        set_user("ANNA");
+        reset_audit_buffer();
+        set_fixed_today(QDate(2026, 3, 9));
+    }
+    void TearDown() override
+    {
+        qputenv("USER", m_saved_user);
+        set_fixed_today(QDate());
+        suite_test::TearDown();
+    }
+
+    static void set_user(const char* name) { qputenv("USER", name); }
+
+    static QByteArray bytes_of(const QString& suite_file)
+    {
+        return read_file(suite_file).value_or(QByteArray());
+    }
+
+    // A field of a stored record: the bytes at the offset, as the file holds them.
+    static QByteArray field(const QByteArray& file, qsizetype offset, qsizetype size)
+    {
+        return file.mid(offset, size);
+    }
+    static QByteArray padded(const QByteArray& text, qsizetype size)
+    {
+        return text + QByteArray(size - text.size(), ' ');
+    }
+    static double double_at(const QByteArray& file, qsizetype offset)
+    {
+        double d = 0;
+        std::memcpy(&d, file.constData() + offset, sizeof d);
+        return d;
+    }
+    static qint16 int16_at(const QByteArray& file, qsizetype offset)
+    {
+        qint16 n = 0;
+        std::memcpy(&n, file.constData() + offset, sizeof n);
+        return n;
+    }
+
+private:
+    QByteArray m_saved_user;
+};
+
+} // namespace tavro::test

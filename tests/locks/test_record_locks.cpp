@@ -1,0 +1,319 @@
+#include "common/services/record_locks.h"
+
+#include "common/services/language.h"
+#include "platform/suite_path.h"
+#include "tests/locks/locks_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace tavro::test {
+namespace {
+
+class RecordLocks : public school_test {
+protected:
+    QByteArray lock_bytes() const { return bytes_of(lock_file()); }
+    QByteArray slot_field(qint64 slot, qsizetype offset, qsizetype size) const
+    {
+        return field(lock_bytes(), (slot - 1) * 140 + offset, size);
+    }
+    QByteArray identification_at(qint64 slot) const { return slot_field(slot, 90, 50).trimmed(); }
+    // Writes an entry as another program of the suite would.
+    void put_entry(qint64 slot, const QString& user, const QString& type, const QString& id)
+    {
+        lock_entry e = zeroed_record<lock_entry>();
+        e.user.set(user);
+        e.date = 46000;
+        e.program.set(QStringLiteral("TAVRO-ADMIN"));
+        e.lock_type.set(type);
+        e.working_year = 2026;
+        e.identification.set(id);
+        QByteArray file = lock_bytes();
+        if (file.size() < slot * 140)
+            file.resize(slot * 140, ' ');
+        file.replace((slot - 1) * 140, 140, record_bytes(e));
+        ASSERT_TRUE(write_file(lock_file(), file));
+    }
+};
+
+TEST_F(RecordLocks, LockWritesOneEntryAndOneAuditEntry)
+{
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:12345")));
+
+    const QByteArray file = lock_bytes();
+    ASSERT_EQ(file.size(), 140);
+    EXPECT_EQ(field(file, 0, 50), padded("ANNA", 50));
+    EXPECT_EQ(double_at(file, 50), 46090.0);
+    EXPECT_EQ(field(file, 58, 20), padded("TAVRO-RUVAVO", 20));
+    EXPECT_EQ(field(file, 78, 10), padded("LEARNER", 10));
+    EXPECT_EQ(int16_at(file, 88), 2026);
+    EXPECT_EQ(field(file, 90, 50), padded("10:12345", 50));
+
+    const QByteArray audit = bytes_of(audit_trail_file());
+    ASSERT_EQ(audit.size(), 258);
+    EXPECT_EQ(field(audit, 0, 50), padded("ANNA", 50));
+    EXPECT_EQ(field(audit, 68, 50), padded("LEARNER=10:12345", 50));
+    EXPECT_EQ(field(audit, 168, 30), padded("C:\\KORVANDIS\\ADMIN", 30));
+    EXPECT_TRUE(dialogs().calls().empty());
+}
+
+TEST_F(RecordLocks, OtherUserIsRefusedAcrossLanguagesWithTheHolderNamed)
+{
+    struct row {
+        const char* label;
+        const char* held_type;
+        const char* asked_type;
+        const char* asked_id;
+        bool afrikaans;
+        const char* message;
+    };
+    const row rows[] = {
+        {"Afrikaans asks for an English learner lock", "LEARNER", "LEERDER", "10:12345", true,
+         "REKORD : SOORT = LEERDER, IDENTIFIKASIE = 10:12345 IS REEDS IN GEBRUIK!\r\n"
+         "     GEBRUIKER\tANNA\r\n     STELSEL\tTAVRO-RUVAVO\r\n\r\nPROBEER ASSEBLIEF LATER ..."},
+        {"English asks for an Afrikaans staff lock, blanks around", "PERSONEEL", "STAFF", " 77 ", false,
+         "RECORD : TYPE = STAFF, IDENTIFICATION =  77  IS CURRENTLY IN USE!\r\n"
+         "     USER\tANNA\r\n     SYSTEM TAVRO-RUVAVO\r\n\r\nPLEASE TRY AGAIN LATER ..."},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.label);
+        delete_file(lock_file());
+        dialogs().clear();
+        set_user("ANNA");
+        ui_language_afrikaans = !r.afrikaans;
+        ASSERT_TRUE(lock_record(QString::fromLatin1(r.held_type), QString::fromLatin1(r.asked_id).trimmed()));
+
+        set_user("BEN");
+        ui_language_afrikaans = r.afrikaans;
+        EXPECT_FALSE(lock_record(QString::fromLatin1(r.asked_type), QString::fromLatin1(r.asked_id)));
+        ASSERT_EQ(dialogs().calls().size(), 1u);
+        EXPECT_EQ(dialogs().calls()[0].text, QString::fromLatin1(r.message));
+        EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
+        EXPECT_EQ(lock_bytes().size(), 140) << "a refusal writes nothing";
+        EXPECT_EQ(bytes_of(audit_trail_file()).size(), 258) << "nor audits";
+        delete_file(audit_trail_file());
+    }
+}
+
+TEST_F(RecordLocks, UnlockFreesTheSlotAndTheLowestFreeSlotIsReused)
+{
+    for (int id = 1; id <= 5; ++id)
+        ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QString::number(id)));
+    unlock_record(QStringLiteral("LEARNER"), QStringLiteral("5"));
+    unlock_record(QStringLiteral("LEERDER"), QStringLiteral(" 2 "));
+
+    EXPECT_EQ(identification_at(2), QByteArray());
+    EXPECT_EQ(slot_field(2, 78, 10), padded("", 10));
+    EXPECT_EQ(slot_field(2, 0, 50), padded("ANNA", 50)) << "only type and identification are blanked";
+    EXPECT_EQ(slot_field(2, 58, 20), padded("TAVRO-RUVAVO", 20));
+
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("6")));
+    EXPECT_EQ(identification_at(2), "6");
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("7")));
+    EXPECT_EQ(identification_at(5), "7");
+    EXPECT_EQ(lock_bytes().size(), 5 * 140);
+
+    set_user("BEN");
+    EXPECT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("2"))) << "2 was released";
+    EXPECT_EQ(lock_bytes().size(), 6 * 140);
+}
+
+TEST_F(RecordLocks, UnlockClearsOnlyTheCallersOwnEntry)
+{
+    ASSERT_TRUE(lock_record(QStringLiteral("STAFF"), QStringLiteral("S17")));
+    set_user("BEN");
+    unlock_record(QStringLiteral("STAFF"), QStringLiteral("S17"));
+    EXPECT_EQ(identification_at(1), "S17") << "another user's entry stays";
+    EXPECT_FALSE(lock_record(QStringLiteral("STAFF"), QStringLiteral("S17")));
+
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-ADMIN"), QStringLiteral("TAVRO-ADMIN"));
+    set_user("ANNA");
+    unlock_record(QStringLiteral("STAFF"), QStringLiteral("S17"));
+    EXPECT_EQ(identification_at(1), "S17") << "the same user in another program does not own it";
+
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+    unlock_record(QStringLiteral("STAFF"), QStringLiteral("S17"));
+    EXPECT_EQ(identification_at(1), "");
+    set_user("BEN");
+    EXPECT_TRUE(lock_record(QStringLiteral("STAFF"), QStringLiteral("S17")));
+}
+
+TEST_F(RecordLocks, SameUserLockingTwiceKeepsTwoEntriesAndUnlockClearsTheFirst)
+{
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
+    unlock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1"));
+    EXPECT_EQ(identification_at(1), "");
+    EXPECT_EQ(identification_at(2), "10:1");
+}
+
+TEST_F(RecordLocks, MissingGeneralFolderRefusesTheLock)
+{
+    struct row {
+        const char* label;
+        bool afrikaans;
+        const char* message;
+    };
+    const row rows[] = {
+        {"Afrikaans", true,
+         "ALGEMENE GIDS 'C:\\KORVANDIS\\GENERAL\\G1999' NIE GEVIND NIE.\r\n\r\n"
+         "DIE REKORD KAN NIE GESLUIT WORD NIE - PROBEER ASSEBLIEF LATER ..."},
+        {"English", false,
+         "GENERAL FOLDER 'C:\\KORVANDIS\\GENERAL\\G1999' NOT FOUND.\r\n\r\n"
+         "THE RECORD CANNOT BE LOCKED - PLEASE TRY AGAIN LATER ..."},
+    };
+    general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G1999");
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.label);
+        dialogs().clear();
+        ui_language_afrikaans = r.afrikaans;
+        EXPECT_FALSE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
+        ASSERT_EQ(dialogs().calls().size(), 1u);
+        EXPECT_EQ(dialogs().calls()[0].text, QString::fromLatin1(r.message));
+    }
+    EXPECT_FALSE(folder_exists(general_data_path));
+    EXPECT_FALSE(file_exists(audit_trail_file()));
+
+    dialogs().clear();
+    general_data_path.clear();
+    EXPECT_FALSE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1"))) << "no general folder known";
+    EXPECT_FALSE(file_exists(QStringLiteral("user_lock_record.txt"))) << "nothing in the current folder";
+    EXPECT_EQ(dialogs().calls().size(), 1u);
+}
+
+TEST_F(RecordLocks, PartialTrailingRecordIsOverwritten)
+{
+    put_entry(1, QStringLiteral("CARL"), QStringLiteral("LEARNER"), QStringLiteral("10:9"));
+    ASSERT_TRUE(append_file(lock_file(), QByteArray(70, 'x')));
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
+    EXPECT_EQ(lock_bytes().size(), 280);
+    EXPECT_EQ(identification_at(2), "10:1");
+}
+
+TEST_F(RecordLocks, LongIdentificationIsCutAndStillRefusesOthers)
+{
+    const QString id = QString(60, u'9');
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), id));
+    EXPECT_EQ(identification_at(1), QByteArray(50, '9'));
+    set_user("BEN");
+    EXPECT_FALSE(lock_record(QStringLiteral("LEARNER"), id));
+    EXPECT_EQ(dialogs().calls().size(), 1u);
+}
+
+// Children race for locks at the same moment: each waits on a pipe that the parent closes
+// once all are forked. Exit code 0 = granted, 1 = refused.
+std::vector<int> race(int children, const std::function<bool(int)>& attempt)
+{
+    int gate[2];
+    if (::pipe(gate) != 0)
+        return {};
+    std::vector<pid_t> pids;
+    for (int i = 0; i < children; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(gate[1]);
+            char c;
+            while (::read(gate[0], &c, 1) > 0) {
+            }
+            ::_exit(attempt(i) ? 0 : 1);
+        }
+        pids.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    std::vector<int> codes;
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    return codes;
+}
+
+TEST_F(RecordLocks, RacingProcessesEndWithExactlyOneHolder)
+{
+    constexpr int children = 12;
+    // A few rounds, as one round may by chance not overlap.
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        delete_file(lock_file());
+        const std::vector<int> codes = race(children, [](int i) {
+            qputenv("USER", QByteArray("USER") + QByteArray::number(i));
+            return lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:12345"));
+        });
+        ASSERT_EQ(codes.size(), std::size_t(children));
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 1);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), children - 1);
+        EXPECT_EQ(lock_bytes().size(), 140) << "one entry, one holder";
+    }
+}
+
+TEST_F(RecordLocks, RacingProcessesEachTakeTheirOwnSlot)
+{
+    put_entry(3, QStringLiteral("CARL"), QStringLiteral("LEARNER"), QStringLiteral("10:9"));
+    constexpr int children = 12;
+    const std::vector<int> codes = race(children, [](int i) {
+        qputenv("USER", QByteArray("USER") + QByteArray::number(i));
+        return lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:") + QString::number(100 + i));
+    });
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), children);
+    QSet<QByteArray> ids;
+    for (qint64 slot = 1; slot <= children + 1; ++slot)
+        ids.insert(identification_at(slot));
+    EXPECT_EQ(ids.size(), children + 1) << "no entry was overwritten";
+    EXPECT_EQ(lock_bytes().size(), (children + 1) * 140);
+    EXPECT_EQ(bytes_of(audit_trail_file()).size(), children * 258) << "every audit entry kept";
+}
+
+TEST_F(RecordLocks, ReleaseFolderLocksClearsOnlyTheCurrentUsersFolderEntry)
+{
+    const QString grade = QStringLiteral("C:\\KORVANDIS\\ADMIN");
+    put_entry(1, QStringLiteral("BEN"), QStringLiteral("L"), grade);
+    put_entry(2, QStringLiteral("ANNA"), QStringLiteral("LEARNER"), grade);
+    put_entry(3, QStringLiteral("ANNA"), QStringLiteral("L"), grade);
+    put_entry(4, QStringLiteral("ANNA"), QStringLiteral("L"), grade);
+
+    EXPECT_TRUE(release_folder_locks(grade));
+    const QByteArray file = lock_bytes();
+    EXPECT_EQ(identification_at(1), grade.toLatin1()) << "another user's folder lock stays";
+    EXPECT_EQ(identification_at(2), grade.toLatin1()) << "not an L entry";
+    EXPECT_EQ(field(file, 280, 140), padded("", 50) + QByteArray(8, '\0') + padded("", 20) + padded("", 10) +
+                                         QByteArray(2, '\0') + padded("", 50))
+        << "the whole entry blanked";
+    EXPECT_EQ(identification_at(4), grade.toLatin1()) << "at most one entry cleared";
+}
+
+TEST_F(RecordLocks, ReleaseFolderLocksResultFollowsTheFolder)
+{
+    put_entry(1, QStringLiteral("ANNA"), QStringLiteral("L"), QStringLiteral("C:\\NOWHERE"));
+    const QByteArray before = lock_bytes();
+    EXPECT_FALSE(release_folder_locks(QStringLiteral("C:\\NOWHERE")));
+    EXPECT_EQ(lock_bytes(), before);
+
+    general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G1999");
+    EXPECT_TRUE(release_folder_locks(QStringLiteral("C:\\KORVANDIS\\ADMIN")));
+    EXPECT_FALSE(path_folder_exists(general_data_path));
+    EXPECT_TRUE(path_folder_exists(QStringLiteral("C:\\KORVANDIS\\ADMIN")));
+    EXPECT_FALSE(path_folder_exists(QString()));
+}
+
+TEST_F(RecordLocks, DeleteLockFileNeedsAKnownGeneralFolder)
+{
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
+    const QString kept = general_data_path;
+    general_data_path.clear();
+    delete_lock_file();
+    general_data_path = kept;
+    EXPECT_TRUE(file_exists(lock_file())) << "at start-up no path is known, nothing goes";
+    delete_lock_file();
+    EXPECT_FALSE(file_exists(lock_file()));
+}
+
+} // namespace
+} // namespace tavro::test
