@@ -1,0 +1,156 @@
+#include "common/windows/form_helpers.h"
+
+#include "common/services/window_helpers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavro {
+
+namespace {
+
+// Ignores the close requests that come from the window system.
+class close_blocker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QMdiSubWindow* mdi_sub_window(QWidget* window)
+{
+    return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+}
+
+double dpi_x(const QWidget* widget)
+{
+    const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+double dpi_y(const QWidget* widget)
+{
+    const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+} // namespace
+
+int twips_to_pixels_x(const QWidget* widget, double twips)
+{
+    return static_cast<int>(std::lround(twips * dpi_x(widget) / 1440.0));
+}
+
+int twips_to_pixels_y(const QWidget* widget, double twips)
+{
+    return static_cast<int>(std::lround(twips * dpi_y(widget) / 1440.0));
+}
+
+void centre_form(QWidget* window)
+{
+    if (!window)
+        return;
+    window->setUpdatesEnabled(true);
+    QWidget* moved = window;
+    if (QMdiSubWindow* sub = mdi_sub_window(window))
+        moved = sub;
+    const QScreen* screen = moved->screen() ? moved->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = moved->frameGeometry().size();
+    int left = (area.width() - size.width()) / 2;
+    int top = (area.height() - size.height()) / 2 - twips_to_pixels_y(moved, 480);
+    if (moved->isWindow()) {
+        left += area.left();
+        // A window taller than the screen keeps its title bar, and so its move handle, on it.
+        top = std::max(top + area.top(), screen->availableGeometry().top());
+    } else {
+        top = std::max(top, 0);
+    }
+    moved->move(left, top);
+}
+
+void disable_close_button(QWidget* window)
+{
+    if (!window)
+        return;
+    QWidget* target = window;
+    if (QMdiSubWindow* sub = mdi_sub_window(window)) {
+        target = sub;
+        if (QMenu* menu = sub->systemMenu()) {
+            QList<QAction*> actions = menu->actions();
+            if (!actions.isEmpty()) {
+                menu->removeAction(actions.takeLast());
+                if (!actions.isEmpty() && actions.last()->isSeparator())
+                    menu->removeAction(actions.last());
+            }
+        }
+    }
+
+    Qt::WindowFlags flags = target->windowFlags();
+    if (!(flags & Qt::CustomizeWindowHint)) {
+        // Customising drops the implied hints; keep those the window had apart from Close.
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+        if ((flags & Qt::WindowType_Mask) != Qt::Dialog)
+            flags |= Qt::WindowMinMaxButtonsHint;
+    }
+    flags &= ~Qt::WindowCloseButtonHint;
+    const bool shown = target->isVisible();
+    target->setWindowFlags(flags);
+    if (shown)
+        target->show();
+    if (!target->findChild<close_blocker*>(QString(), Qt::FindDirectChildrenOnly))
+        target->installEventFilter(new close_blocker(target));
+}
+
+void round_window_corners(QWidget* window, int corner_size)
+{
+    if (!window)
+        return;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, window->width(), window->height()), corner_size / 2.0,
+                        corner_size / 2.0);
+    window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void fill_list_wrapped(QString& text, int width, QListWidget* list_box)
+{
+    if (!list_box)
+        return;
+    list_box->clear();
+    list_box->addItems(wrapped_list_items(text, width));
+}
+
+void unload_form(QWidget* window)
+{
+    if (!window || !QApplication::allWidgets().contains(window))
+        return;
+    QMdiSubWindow* sub = mdi_sub_window(window);
+    if (!window->close())
+        return; // the window refused
+    if (sub)
+        delete sub;
+    else
+        delete window;
+}
+
+} // namespace tavro

@@ -1,0 +1,27 @@
+#pragma once
+
+class QListWidget;
+class QString;
+class QWidget;
+
+namespace tavro {
+
+// Screen lengths in twips (1440 to the inch) as pixels of the widget's screen.
+int twips_to_pixels_x(const QWidget* widget, double twips);
+int twips_to_pixels_y(const QWidget* widget, double twips);
+
+// Centres the window on the screen, 480 twips above the middle. A window in the frame's MDI
+// area moves its sub-window.
+void centre_form(QWidget* window);
+// Takes the Close command from the window: no close box, no Close in the system menu, and
+// a close asked for by the window system (Alt+F4) is ignored. The program may still close it.
+void disable_close_button(QWidget* window);
+// Gives the window rounded corners; the corner size is in pixels.
+void round_window_corners(QWidget* window, int corner_size);
+// Fills the list box with the text's lines, wrapped at the width (see wrapped_list_items).
+void fill_list_wrapped(QString& text, int width, QListWidget* list_box);
+// Closes and destroys the window when it exists; a window in the MDI area goes with its
+// sub-window. Not for a window's own handlers, which close themselves.
+void unload_form(QWidget* window);
+
+} // namespace tavro

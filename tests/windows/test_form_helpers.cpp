@@ -1,0 +1,176 @@
+#include "common/services/window_helpers.h"
+#include "common/windows/form_helpers.h"
+#include "common/windows/tray_icon.h"
+#include "tests/support/test_support.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QSpontaneKeyEvent>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <memory>
+
+namespace tavro {
+namespace {
+
+TEST(CentreForm, PlacesTheWindow480TwipsAboveTheMiddle)
+{
+    QWidget window;
+    window.resize(400, 300);
+    centre_form(&window);
+    const QRect screen = window.screen()->geometry();
+    const int above = twips_to_pixels_y(&window, 480);
+    EXPECT_EQ(above, qRound(480 * window.screen()->logicalDotsPerInchY() / 1440.0));
+    EXPECT_EQ(window.pos(), QPoint(screen.left() + (screen.width() - 400) / 2,
+                                   screen.top() + (screen.height() - 300) / 2 - above));
+}
+
+TEST(CentreForm, KeepsATallWindowsTopOnTheScreen)
+{
+    QWidget window;
+    window.resize(300, window.screen()->geometry().height() + 200);
+    centre_form(&window);
+    EXPECT_EQ(window.y(), window.screen()->availableGeometry().top());
+}
+
+TEST(CentreForm, MovesTheSubWindowOfAnMdiChild)
+{
+    QMdiArea area;
+    auto* child = new QWidget;
+    QMdiSubWindow* sub = area.addSubWindow(child);
+    sub->resize(200, 100);
+    centre_form(child);
+    const QRect screen = child->screen()->geometry();
+    EXPECT_EQ(sub->x(), (screen.width() - 200) / 2);
+    EXPECT_GE(sub->y(), 0);
+}
+
+TEST(DisableCloseButton, WindowSystemClosesAreIgnored)
+{
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    disable_close_button(&window);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinMaxButtonsHint);
+
+    QCloseEvent from_window_system;
+    QSpontaneKeyEvent::setSpontaneous(&from_window_system);
+    QApplication::instance()->notify(&window, &from_window_system);
+    EXPECT_FALSE(from_window_system.isAccepted());
+    EXPECT_TRUE(window.isVisible());
+
+    EXPECT_TRUE(window.close()); // the program itself still can
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(DisableCloseButton, MdiChildLosesCloseFromItsSystemMenu)
+{
+    QMdiArea area;
+    QMdiSubWindow* sub = area.addSubWindow(new QWidget);
+    const QList<QAction*> before = sub->systemMenu()->actions();
+    ASSERT_GE(before.size(), 2);
+    disable_close_button(sub->widget());
+    const QList<QAction*> after = sub->systemMenu()->actions();
+    EXPECT_EQ(after.size(), before.size() - 2);
+    EXPECT_FALSE(after.contains(before.last()));
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST(RoundWindowCorners, CutsTheCorners)
+{
+    QWidget window;
+    window.resize(200, 100);
+    round_window_corners(&window, 30);
+    const QRegion mask = window.mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(199, 99)));
+    EXPECT_TRUE(mask.contains(QPoint(100, 50)));
+    EXPECT_TRUE(mask.contains(QPoint(15, 0)));
+}
+
+TEST(FillListWrapped, FillsTheListBox)
+{
+    QListWidget list;
+    list.addItem(QStringLiteral("old"));
+    QString text = QStringLiteral("ABCDEFG\r\n\r\nH");
+    fill_list_wrapped(text, 3, &list);
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items.append(list.item(i)->text());
+    EXPECT_EQ(items, (QStringList{"ABC", "DEF", "G", "", "H"}));
+
+    QString blank = QStringLiteral("   ");
+    fill_list_wrapped(blank, 3, &list);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST(UnloadForm, DestroysALoadedWindowAndLeavesOthersAlone)
+{
+    QPointer<QWidget> window = new QWidget;
+    window->show();
+    unload_form(window);
+    EXPECT_TRUE(window.isNull());
+
+    QPointer<QWidget> hidden = new QWidget; // loaded but never shown
+    unload_form(hidden);
+    EXPECT_TRUE(hidden.isNull());
+
+    unload_form(window); // no longer loaded: nothing happens
+    unload_form(nullptr);
+}
+
+TEST(UnloadForm, MdiChildGoesWithItsSubWindow)
+{
+    QMdiArea area;
+    auto* child = new QWidget;
+    QPointer<QMdiSubWindow> sub = area.addSubWindow(child);
+    unload_form(child);
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST(UnloadForm, AWindowThatRefusesStays)
+{
+    class refusing : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
+    QPointer<QWidget> window = new refusing;
+    unload_form(window);
+    ASSERT_FALSE(window.isNull());
+    delete window;
+}
+
+TEST(ShellNotifyIcon, OneIconAWindowAndIdGoingWithTheWindow)
+{
+    auto window = std::make_unique<QWidget>();
+    notify_icon_data record;
+    make_tray_icon_data(record, window.get(), 1, notify_icon_message | notify_icon_icon | notify_icon_tip, 1,
+                        QIcon(), QStringLiteral("TAVRO-RUVAVO"));
+    EXPECT_TRUE(shell_notify_icon(notify_icon_action::add, record));
+    EXPECT_FALSE(shell_notify_icon(notify_icon_action::add, record)); // already there
+    const QList<QSystemTrayIcon*> icons = window->findChildren<QSystemTrayIcon*>();
+    ASSERT_EQ(icons.size(), 1);
+    EXPECT_EQ(icons[0]->toolTip(), QStringLiteral("TAVRO-RUVAVO"));
+
+    EXPECT_TRUE(shell_notify_icon(notify_icon_action::remove, record));
+    EXPECT_FALSE(shell_notify_icon(notify_icon_action::remove, record));
+    EXPECT_TRUE(window->findChildren<QSystemTrayIcon*>().isEmpty());
+
+    EXPECT_TRUE(shell_notify_icon(notify_icon_action::add, record));
+    QPointer<QSystemTrayIcon> icon = window->findChild<QSystemTrayIcon*>();
+    window.reset();
+    EXPECT_TRUE(icon.isNull());
+}
+
+} // namespace
+} // namespace tavro
