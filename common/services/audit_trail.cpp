@@ -2,6 +2,7 @@
 
 #include "common/services/globals.h"
 #include "common/services/record_file.h"
+#include "common/services/window_helpers.h"
 #include "platform/clock.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -34,7 +35,7 @@ bool append(const QString& text, bool with_paths, bool restart_when_full)
     if (program_data_folder.isEmpty())
         return false; // a relative name would land in the current folder
     audit_entry& entry = buffer();
-    entry.user.set(host_user_name());
+    entry.user.set(windows_user_name());
     entry.date = serial_of_date(today());
     entry.time.set(now().time().toString(QStringLiteral("HH:mm:ss")));
     entry.text.set(text);

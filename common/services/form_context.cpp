@@ -1,5 +1,6 @@
 #include "common/services/form_context.h"
 
+#include "common/services/ftp_download.h"
 #include "common/services/globals.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -8,6 +9,11 @@
 #include <QCoreApplication>
 
 namespace tavro {
+
+QString maker_web_address()
+{
+    return load_update_server_settings().updates_page.trimmed();
+}
 
 namespace {
 

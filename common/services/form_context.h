@@ -8,7 +8,8 @@ namespace tavro {
 
 // The texts that decorate_form and show_data_context put on a window.
 
-inline constexpr const char* maker_web_address = "www.korvandis.co.za";
+// The maker's web address: a setting of the update-server file, empty by default.
+QString maker_web_address();
 
 struct data_context {
     QString caption; // the window's caption, extended

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,16 +96,6 @@ bool record_file::write(qint64 number, const void* bytes)
         left -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-QString host_user_name()
-{
-    QString name = qEnvironmentVariable("USER");
-    if (name.isEmpty()) {
-        if (const passwd* pw = ::getpwuid(::getuid()))
-            name = QString::fromLocal8Bit(pw->pw_name);
-    }
-    return name;
 }
 
 } // namespace tavro

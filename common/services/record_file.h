@@ -48,7 +48,4 @@ private:
     int m_fd = -1;
 };
 
-// Stand-in for windows_user_name until the window helpers provide it: the host user's name.
-QString host_user_name();
-
 } // namespace tavro

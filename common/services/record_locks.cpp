@@ -4,6 +4,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/record_file.h"
+#include "common/services/window_helpers.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
@@ -100,7 +101,7 @@ bool lock_record(const QString& lock_type, const QString& identification)
         refuse_unavailable_folder();
         return false;
     }
-    const QString user = as_stored<50>(host_user_name());
+    const QString user = as_stored<50>(windows_user_name());
     const QString wanted_id = as_stored<50>(identification);
 
     // The advisory lock is held from the scan to the write, so two workstations cannot both
@@ -156,7 +157,7 @@ void unlock_record(const QString& lock_type, const QString& identification)
 {
     if (!path_folder_exists(general_data_path))
         return;
-    const QString user = as_stored<50>(host_user_name());
+    const QString user = as_stored<50>(windows_user_name());
     const QString program = as_stored<20>(running_program_name());
     const QString wanted_id = as_stored<50>(identification);
 
@@ -192,7 +193,7 @@ bool release_folder_locks(const QString& folder)
         return false;
     if (!path_folder_exists(general_data_path))
         return true;
-    const QString user = as_stored<50>(host_user_name());
+    const QString user = as_stored<50>(windows_user_name());
     const QString wanted = folder.trimmed();
 
     record_file file(sizeof(lock_entry));

@@ -14,12 +14,16 @@ namespace tavro {
 
 QString windows_user_name()
 {
+    // The login's name, as the session reports it; the account database when it does not.
+    const QString user = qEnvironmentVariable("USER").trimmed();
+    if (!user.isEmpty())
+        return user;
     std::vector<char> buffer(4096);
     passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
         return QString::fromLocal8Bit(found->pw_name);
-    return qEnvironmentVariable("USER");
+    return QString();
 }
 
 QStringList wrapped_list_items(QString& text, int width)

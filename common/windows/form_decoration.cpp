@@ -3,6 +3,7 @@
 #include "common/services/audit_trail.h"
 #include "common/services/form_context.h"
 #include "common/services/globals.h"
+#include "common/services/help_documents.h"
 #include "platform/clock.h"
 #include "platform/suite_path.h"
 
@@ -18,12 +19,6 @@
 namespace tavro {
 
 namespace {
-
-// Stand-in until the help documents report the connection: there is never one.
-bool internet_connected()
-{
-    return false;
-}
 
 // 1440 twips an inch at 96 pixels an inch.
 int pixels(int twips)
@@ -143,7 +138,7 @@ void decorate_form(QWidget* form)
             set_text_style(w, QStringLiteral("Copperplate Gothic"), 8, false,
                            internet_connected() ? QColor(255, 255, 0) : QColor(0, 0, 0));
             set_caption(w, internet_version_text().trimmed() + QStringLiteral(" (") +
-                               QLatin1String(maker_web_address) + u')');
+                               maker_web_address() + u')');
         }
     }
 

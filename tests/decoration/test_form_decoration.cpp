@@ -91,7 +91,7 @@ TEST_F(FormDecoration, VersionStripInAFrameTakesTheTitleColourAndGainsTheInterne
     ASSERT_EQ(internet.size(), 1);
     EXPECT_EQ(internet[0]->parentWidget(), strip);
     EXPECT_EQ(internet[0]->pos(), QPoint(30, 56)) << "840 twips, at the version's left";
-    EXPECT_EQ(internet[0]->text(), " (www.korvandis.co.za)") << "no version list: the address alone";
+    EXPECT_EQ(internet[0]->text(), " ()") << "no version list and no address set";
     EXPECT_EQ(internet[0]->palette().color(QPalette::WindowText), QColor(0, 0, 0)) << "no connection";
     EXPECT_TRUE(internet[0]->alignment() & Qt::AlignRight);
 
@@ -142,10 +142,13 @@ TEST_F(FormDecoration, ExistingInternetLabelIsStyledNotDuplicated)
     auto form = std::make_unique<QWidget>();
     add(form.get(), "prg_version");
     auto* internet = add(form.get(), "internet_version", 5, 5);
+    ASSERT_TRUE(create_folder_path(program_data_folder));
+    ASSERT_TRUE(write_file(program_data_folder + QStringLiteral("\\update_server.txt"),
+                           "\"updates_page\",\"www.example.org\"\r\n"));
     decorate_form(form.get());
     EXPECT_EQ(form->findChildren<QLabel*>(QStringLiteral("internet_version")).size(), 1);
     EXPECT_EQ(internet->pos(), QPoint(5, 5));
-    EXPECT_EQ(internet->text(), " (www.korvandis.co.za)");
+    EXPECT_EQ(internet->text(), " (www.example.org)") << "the address setting";
     EXPECT_EQ(internet->font().family(), "Copperplate Gothic");
 }
 
