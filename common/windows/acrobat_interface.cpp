@@ -1,0 +1,180 @@
+#include "common/windows/acrobat_interface.h"
+
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/open_manual_file.h"
+#include "common/windows/window_look.h"
+#include "platform/dialogs.h"
+#include "platform/suite_files.h"
+
+#include <QButtonGroup>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace tavro {
+
+namespace {
+
+const QColor option_colour = bgr_colour(0x00800000); // dark blue
+
+QFrame* make_panel(QWidget* parent, const QString& name)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: #E0E0E0; border: 1px solid #80FF80; }").arg(name));
+    return panel;
+}
+
+QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap icon)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+acrobat_interface::acrobat_interface(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("acrobat_interface"));
+    setFixedSize(twips_to_pixels(10335), twips_to_pixels(4575));
+
+    pdf_raam1 = make_panel(this, QStringLiteral("pdf_raam1"));
+    pdf_raam2 = make_panel(this, QStringLiteral("pdf_raam2"));
+    m_options = new QButtonGroup(this);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(9);
+    for (int i = 1; i <= manual_count; ++i) {
+        auto* option = new QRadioButton(this);
+        option->setObjectName(QStringLiteral("um_opsie(%1)").arg(i));
+        option->setFont(font);
+        option->setLayoutDirection(Qt::RightToLeft); // caption left of the button
+        QPalette palette = option->palette();
+        palette.setColor(QPalette::WindowText, option_colour);
+        option->setPalette(palette);
+        m_options->addButton(option, i);
+        um_opsie[static_cast<std::size_t>(i)] = option;
+    }
+    Label1 = new QLabel(QStringLiteral("TAVRO-BEHAVIOUR"), pdf_raam1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(font);
+    QPalette label_palette = Label1->palette();
+    label_palette.setColor(QPalette::WindowText, option_colour);
+    Label1->setPalette(label_palette);
+
+    auto* left = new QVBoxLayout(pdf_raam1);
+    for (int i : {1, 13, 14, 2})
+        left->addWidget(um_opsie[static_cast<std::size_t>(i)], 0, Qt::AlignLeft);
+    left->addWidget(Label1);
+    for (int i : {4, 5, 6}) {
+        auto* indented = new QHBoxLayout;
+        indented->addSpacing(24);
+        indented->addWidget(um_opsie[static_cast<std::size_t>(i)], 0, Qt::AlignLeft);
+        left->addLayout(indented);
+    }
+    for (int i : {8, 11})
+        left->addWidget(um_opsie[static_cast<std::size_t>(i)], 0, Qt::AlignLeft);
+    auto* right = new QVBoxLayout(pdf_raam2);
+    for (int i : {3, 7, 9, 10, 12, 15})
+        right->addWidget(um_opsie[static_cast<std::size_t>(i)], 0, Qt::AlignLeft);
+    right->addStretch(1);
+
+    pdf_soek = make_picture_button(this, QStringLiteral("pdf_soek"), QStyle::SP_FileDialogContentsView);
+    pdf_ok = make_picture_button(this, QStringLiteral("pdf_ok"), QStyle::SP_DialogOkButton);
+    pdf_exit = make_picture_button(this, QStringLiteral("pdf_exit"), QStyle::SP_DialogCloseButton);
+
+    auto* panels = new QHBoxLayout;
+    panels->addWidget(pdf_raam1);
+    panels->addWidget(pdf_raam2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(pdf_soek);
+    buttons->addWidget(pdf_ok);
+    buttons->addWidget(pdf_exit);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(panels, 1);
+    layout->addLayout(buttons);
+
+    set_captions(ui_language_afrikaans);
+    clear_options();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(pdf_ok, &QPushButton::clicked, this, &acrobat_interface::pdf_ok_Click);
+    connect(pdf_soek, &QPushButton::clicked, this, &acrobat_interface::pdf_soek_Click);
+    connect(pdf_exit, &QPushButton::clicked, this, &acrobat_interface::close);
+}
+
+acrobat_interface* acrobat_interface::load(QWidget* parent)
+{
+    if (!help_file_name.trimmed().isEmpty()) {
+        open_help_file_name();
+        return nullptr;
+    }
+    auto* window = new acrobat_interface(parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+void acrobat_interface::set_captions(bool afrikaans)
+{
+    setWindowTitle(QStringLiteral("TAVRO-ADMIN - ACROBAT READER"));
+    for (int i = 1; i <= manual_count; ++i) {
+        const manual_entry& entry = manual(i);
+        um_opsie[static_cast<std::size_t>(i)]->setText(afrikaans ? entry.afrikaans_caption
+                                                                 : entry.english_caption);
+    }
+}
+
+void acrobat_interface::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor(255, 255, 255));
+    gradient.setColorAt(1, QColor(192, 192, 192));
+    painter.fillRect(rect(), gradient);
+    QDialog::paintEvent(event);
+}
+
+void acrobat_interface::clear_options()
+{
+    // One group keeps a single manual chosen across both panels; it must let go to clear.
+    m_options->setExclusive(false);
+    for (int i = 1; i <= manual_count; ++i)
+        um_opsie[static_cast<std::size_t>(i)]->setChecked(false);
+    m_options->setExclusive(true);
+}
+
+void acrobat_interface::pdf_ok_Click()
+{
+    const int chosen = m_options->checkedId();
+    if (chosen < 1)
+        return;
+    clear_options();
+    open_manual_file(manual_path(chosen));
+}
+
+void acrobat_interface::pdf_soek_Click()
+{
+    const QString picked = open_file_dialog(QString(), QStringLiteral("*.pdf"), QStringLiteral("PDF|*.pdf"));
+    if (picked.isEmpty() || !is_pdf_path(picked) || !file_exists(picked))
+        return;
+    open_document(picked);
+}
+
+} // namespace tavro

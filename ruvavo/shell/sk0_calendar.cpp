@@ -1,0 +1,78 @@
+#include "ruvavo/shell/sk0_calendar.h"
+
+#include "common/services/language.h"
+#include "common/windows/window_look.h"
+#include "platform/clock.h"
+
+#include <QCalendarWidget>
+#include <QFrame>
+
+namespace tavro {
+
+QString calendar_date;
+
+namespace {
+
+constexpr int shadow_offset = twips_to_pixels(120);
+constexpr int margin = 6;
+
+QString display_date(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy.MM.dd"));
+}
+
+} // namespace
+
+sk0_calendar::sk0_calendar(QWidget* owner)
+    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("sk0_calendar"));
+    resize(twips_to_pixels(3630), twips_to_pixels(3255));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, bgr_colour(0x00808080));
+    setPalette(palette);
+
+    dr_shadow = new QFrame(this);
+    dr_shadow->setObjectName(QStringLiteral("dr_shadow"));
+    dr_shadow->setFrameShape(QFrame::NoFrame);
+    dr_shadow->setStyleSheet(QStringLiteral("background: #404040;"));
+    MonthView1 = new QCalendarWidget(this);
+    MonthView1->setObjectName(QStringLiteral("MonthView1"));
+    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    const QSize view = MonthView1->sizeHint();
+    MonthView1->setGeometry(margin, margin, view.width(), view.height());
+    dr_shadow->setGeometry(margin + shadow_offset, margin + shadow_offset, view.width() + 2,
+                           view.height() + 2);
+    dr_shadow->lower();
+    resize(std::max(width(), view.width() + 2 * margin + shadow_offset),
+           std::max(height(), view.height() + 2 * margin + shadow_offset));
+
+    set_captions(ui_language_afrikaans);
+    MonthView1->setSelectedDate(today());
+
+    connect(MonthView1, &QCalendarWidget::clicked, this, &sk0_calendar::MonthView1_DateClick);
+}
+
+void sk0_calendar::set_captions(bool afrikaans)
+{
+    setWindowTitle(afrikaans ? QStringLiteral("KALENDER") : QStringLiteral("CALENDAR"));
+}
+
+void sk0_calendar::MonthView1_DateClick(const QDate& date)
+{
+    calendar_date = display_date(date);
+    accept();
+}
+
+std::optional<QString> sk0_calendar::pick_date(QWidget* owner, const QDate& shown)
+{
+    sk0_calendar dialog(owner);
+    if (shown.isValid())
+        dialog.MonthView1->setSelectedDate(shown);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return calendar_date;
+}
+
+} // namespace tavro

@@ -1,0 +1,174 @@
+#include "ruvavo/shell/statistics.h"
+
+#include "common/services/globals.h"
+#include "common/windows/window_look.h"
+#include "platform/suite_path.h"
+#include "ruvavo/shell/system_information.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <cmath>
+
+namespace tavro {
+
+namespace {
+
+constexpr int shadow_offset = twips_to_pixels(120);
+constexpr int margin = 10;
+
+struct box_row {
+    QLineEdit* statistics::*box;
+    const char* name;
+    const char* caption;
+};
+
+// The boxes in the order they are laid out, two columns of label and box.
+const box_row box_rows[] = {
+    {&statistics::txtUserName, "txtUserName", "Name"},
+    {&statistics::txtTotalPhysicalMemory, "txtTotalPhysicalMemory", "Total Physical Memory"},
+    {&statistics::txtTotalAvailableMemory, "txtTotalAvailableMemory", "Total Available Memory"},
+    {&statistics::txtTotalDiskSpace, "txtTotalDiskSpace", "Total Disk Space (MB)"},
+    {&statistics::txtTotalFreeDiskSpace, "txtTotalFreeDiskSpace", "Free Disk Space (MB)"},
+    {&statistics::txtScreenResolution, "txtScreenResolution", "Screen Resolution"},
+    {&statistics::txtColors, "txtColors", "Number of Colors"},
+    {&statistics::txtCurrentDrive, "txtCurrentDrive", "Current Drive"},
+    {&statistics::txtLocalDrives, "txtLocalDrives", "Local Drives"},
+    {&statistics::txtNetworkDrives, "txtNetworkDrives", "Network Drives"},
+    {&statistics::txtOperatingSystem, "txtOperatingSystem", "Operating System"},
+    {&statistics::txtVersion, "txtVersion", "Version"},
+    {&statistics::txtBuildNumber, "txtBuildNumber", "Build Number"},
+    {&statistics::txtServicePack, "txtServicePack", "Service Pack"},
+    {&statistics::txtProcessor, "txtProcessor", "Processor"},
+};
+
+QString program_host_folder()
+{
+    const QString folder = program_folder.isEmpty() ? running_program_folder() : program_folder;
+    if (const auto host = host_path(folder); host && !host->isEmpty())
+        return *host;
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace
+
+statistics::statistics(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("statistics"));
+    resize(twips_to_pixels(9495), twips_to_pixels(5415));
+
+    dr_shadow = new QFrame(this);
+    dr_shadow->setObjectName(QStringLiteral("dr_shadow"));
+    dr_shadow->setStyleSheet(QStringLiteral("QFrame#dr_shadow { background: #808080; }"));
+    stat_raam = new QFrame(this);
+    stat_raam->setObjectName(QStringLiteral("stat_raam"));
+    stat_raam->setStyleSheet(
+        QStringLiteral("QFrame#stat_raam { background: #E0E0E0; border: 1px solid #80FF80; }"));
+
+    QFont label_font(QStringLiteral("Arial"));
+    label_font.setPointSizeF(8.25);
+    QPalette label_palette = palette();
+    label_palette.setColor(QPalette::WindowText, bgr_colour(0x00800000));
+    auto* grid = new QGridLayout(stat_raam);
+    const int rows_a_column = 8;
+    int index = 0;
+    for (const box_row& row : box_rows) {
+        auto* box = new QLineEdit(stat_raam);
+        box->setObjectName(QString::fromLatin1(row.name));
+        this->*row.box = box;
+        auto* label = new QLabel(stat_raam);
+        label->setObjectName(QStringLiteral("lbl_") + QString::fromLatin1(row.name));
+        label->setFont(label_font);
+        label->setPalette(label_palette);
+        label->setBuddy(box);
+        const int column = 2 * (index / rows_a_column);
+        grid->addWidget(label, index % rows_a_column, column);
+        grid->addWidget(box, index % rows_a_column, column + 1);
+        ++index;
+    }
+    // The drive lists are plain boxes; every other box is locked.
+    for (const QObject* child : stat_raam->children()) {
+        if (auto* box = qobject_cast<QLineEdit*>(const_cast<QObject*>(child)))
+            box->setReadOnly(box != txtLocalDrives && box != txtNetworkDrives);
+    }
+
+    stat_exit = new QPushButton(this);
+    stat_exit->setObjectName(QStringLiteral("stat_exit"));
+    stat_exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    stat_exit->setIconSize(QSize(24, 24));
+    stat_exit->setAutoDefault(false);
+
+    set_captions();
+    fill_boxes();
+
+    connect(stat_exit, &QPushButton::clicked, this, &statistics::reject);
+}
+
+void statistics::set_captions()
+{
+    setWindowTitle(QStringLiteral("STATISTICS"));
+    for (const box_row& row : box_rows) {
+        if (auto* label = findChild<QLabel*>(QStringLiteral("lbl_") + QString::fromLatin1(row.name)))
+            label->setText(QString::fromLatin1(row.caption));
+    }
+}
+
+void statistics::fill_boxes()
+{
+    const system_information info = read_system_information(program_host_folder());
+    txtUserName->setText(info.user_name);
+    txtTotalPhysicalMemory->setText(info.total_memory);
+    txtTotalAvailableMemory->setText(info.available_memory);
+    txtTotalDiskSpace->setText(info.total_disk_space);
+    txtTotalFreeDiskSpace->setText(info.free_disk_space);
+    txtCurrentDrive->setText(info.current_drive);
+    txtLocalDrives->setText(info.local_drives);
+    txtNetworkDrives->setText(info.network_drives);
+    txtOperatingSystem->setText(info.operating_system);
+    txtVersion->setText(info.version);
+    txtBuildNumber->setText(info.build_number);
+    txtServicePack->setText(info.service_pack);
+    txtProcessor->setText(info.processor);
+    if (const QScreen* s = screen()) {
+        const double ratio = s->devicePixelRatio();
+        txtScreenResolution->setText(
+            screen_resolution_text(static_cast<int>(std::lround(s->geometry().width() * ratio)),
+                                   static_cast<int>(std::lround(s->geometry().height() * ratio))));
+        txtColors->setText(colour_count_text(s->depth()));
+    }
+    // Long texts show from their start.
+    for (QLineEdit* box : stat_raam->findChildren<QLineEdit*>())
+        box->setCursorPosition(0);
+}
+
+void statistics::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, bgr_colour(8421504));
+    gradient.setColorAt(1, bgr_colour(16761024));
+    painter.fillRect(rect(), gradient);
+    QDialog::paintEvent(event);
+}
+
+void statistics::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const int button = 40;
+    const QRect panel(margin, margin, width() - 2 * margin - shadow_offset,
+                      height() - 3 * margin - shadow_offset - button);
+    stat_raam->setGeometry(panel);
+    dr_shadow->setGeometry(panel.translated(shadow_offset, shadow_offset));
+    stat_exit->setGeometry((width() - button) / 2, height() - margin - button, button, button);
+}
+
+} // namespace tavro

@@ -1,0 +1,82 @@
+#include "common/services/language.h"
+#include "platform/clock.h"
+#include "ruvavo/shell/sk0_calendar.h"
+#include "tests/shell/qt_print.h"
+#include "tests/support/test_support.h"
+
+#include <QCalendarWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace tavro;
+
+namespace {
+
+// Clicks the cell of a date in the month shown; the calendar puts the current cell on the
+// selected date, which shows where the date lies.
+void click_date(QCalendarWidget* calendar, const QDate& date)
+{
+    const QDate shown = calendar->selectedDate();
+    calendar->setSelectedDate(date);
+    auto* view = calendar->findChild<QTableView*>("qt_calendar_calendarview");
+    ASSERT_NE(view, nullptr);
+    const QPoint centre = view->visualRect(view->currentIndex()).center();
+    calendar->setSelectedDate(shown);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+}
+
+class CalendarDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        calendar_date.clear();
+        ui_language_afrikaans = false;
+        set_fixed_today(QDate(2026, 3, 5));
+    }
+    void TearDown() override
+    {
+        set_fixed_today(QDate());
+        ui_language_afrikaans = false;
+    }
+};
+
+} // namespace
+
+TEST_F(CalendarDialog, OpensOnTodayWithItsCaption)
+{
+    sk0_calendar english;
+    EXPECT_EQ(english.windowTitle(), "CALENDAR");
+    EXPECT_EQ(english.MonthView1->selectedDate(), QDate(2026, 3, 5));
+    EXPECT_EQ(english.MonthView1->objectName(), "MonthView1");
+    ui_language_afrikaans = true;
+    sk0_calendar afrikaans;
+    EXPECT_EQ(afrikaans.windowTitle(), "KALENDER");
+}
+
+TEST_F(CalendarDialog, ClickedDateIsStoredInDisplayForm)
+{
+    sk0_calendar dialog;
+    dialog.MonthView1->setSelectedDate(QDate(2024, 2, 10));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    click_date(dialog.MonthView1, QDate(2024, 2, 29));
+    EXPECT_EQ(calendar_date, "2024.02.29");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(CalendarDialog, PickDateReturnsThePickAndNothingWhenClosed)
+{
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<sk0_calendar*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->MonthView1->selectedDate(), QDate(2025, 12, 24));
+        click_date(dialog->MonthView1, QDate(2025, 12, 24)); // the date already shown
+    });
+    EXPECT_EQ(sk0_calendar::pick_date(nullptr, QDate(2025, 12, 24)), QString("2025.12.24"));
+
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(sk0_calendar::pick_date(nullptr, QDate(2020, 1, 1)), std::nullopt);
+    EXPECT_EQ(calendar_date, "2025.12.24");
+}
