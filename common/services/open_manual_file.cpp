@@ -1,14 +1,13 @@
 #include "common/services/open_manual_file.h"
 
 #include "common/services/globals.h"
+#include "common/services/help_documents.h"
 #include "common/services/language.h"
 #include "platform/clock.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace tavro {
 
@@ -40,20 +39,6 @@ const std::array<manual_entry, manual_count>& manual_table()
          u"ana registrations"_s},
     }};
     return table;
-}
-
-bool open_with_desktop(const QString& suite_path)
-{
-    const auto host = host_path(suite_path);
-    if (!host)
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(*host));
-}
-
-document_opener& current_opener()
-{
-    static document_opener opener;
-    return opener;
 }
 
 const QString pdf_ending = QStringLiteral(".pdf");
@@ -128,18 +113,6 @@ bool open_help_file_name()
     const bool opened = open_manual_file(name);
     help_file_name.clear();
     return opened;
-}
-
-void set_document_opener(document_opener opener)
-{
-    current_opener() = std::move(opener);
-}
-
-bool open_document(const QString& suite_path)
-{
-    if (current_opener())
-        return current_opener()(suite_path);
-    return open_with_desktop(suite_path);
 }
 
 } // namespace tavro

@@ -41,11 +41,6 @@ bool open_manual_file(const QString& path);
 // emptied afterwards. True when the document was opened.
 bool open_help_file_name();
 
-// Opens a document (suite path) through the desktop. Tests replace the opener to record the
-// documents instead of starting a viewer; an empty function restores the desktop.
-using document_opener = std::function<bool(const QString& suite_path)>;
-void set_document_opener(document_opener opener);
-bool open_document(const QString& suite_path);
 // Whether the path names a PDF document by its ending (any letter case).
 bool is_pdf_path(const QString& path);
 

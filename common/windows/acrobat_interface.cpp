@@ -1,7 +1,10 @@
 #include "common/windows/acrobat_interface.h"
 
+#include "common/windows/form_helpers.h"
+
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/help_documents.h"
 #include "common/services/open_manual_file.h"
 #include "common/windows/window_look.h"
 #include "platform/dialogs.h"
@@ -111,8 +114,7 @@ acrobat_interface::acrobat_interface(QWidget* parent)
 
     set_captions(ui_language_afrikaans);
     clear_options();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centre_form(this);
 
     connect(pdf_ok, &QPushButton::clicked, this, &acrobat_interface::pdf_ok_Click);
     connect(pdf_soek, &QPushButton::clicked, this, &acrobat_interface::pdf_soek_Click);

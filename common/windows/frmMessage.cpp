@@ -1,5 +1,7 @@
 #include "common/windows/frmMessage.h"
 
+#include "common/windows/form_helpers.h"
+
 #include "common/services/closing_countdown.h"
 #include "common/services/language.h"
 #include "common/windows/window_look.h"
@@ -66,8 +68,7 @@ frmMessage::frmMessage(QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centre_form(this);
 
     connect(tmrLabel, &QTimer::timeout, this, &frmMessage::tmrLabel_Timer);
     connect(Timer1, &QTimer::timeout, this, &frmMessage::Timer1_Timer);

@@ -1,5 +1,7 @@
 #include "ruvavo/shell/system_information.h"
 
+#include "common/services/window_helpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -52,17 +54,6 @@ QByteArray read_host_file(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
-}
-
-QString user_name()
-{
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return qEnvironmentVariable("USER");
 }
 
 } // namespace
@@ -266,7 +257,7 @@ QString kernel_version(const QString& release)
 system_information read_system_information(const QString& program_host_folder)
 {
     system_information info;
-    info.user_name = user_name();
+    info.user_name = windows_user_name();
 
     const QByteArray meminfo = read_host_file(QStringLiteral("/proc/meminfo"));
     std::optional<std::uint64_t> total = meminfo_bytes(meminfo, QStringLiteral("MemTotal"));

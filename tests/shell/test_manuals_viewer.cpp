@@ -1,5 +1,6 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/help_documents.h"
 #include "common/services/open_manual_file.h"
 #include "common/windows/acrobat_interface.h"
 #include "platform/clock.h"
