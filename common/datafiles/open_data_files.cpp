@@ -1,0 +1,181 @@
+#include "common/datafiles/open_data_files.h"
+
+#include "common/datafiles/drive_check.h"
+#include "common/datafiles/key_table.h"
+#include "common/datafiles/opener_steps.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/program_runner.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+namespace tavro {
+
+namespace {
+
+opener_hooks built_in_hooks()
+{
+    return opener_hooks{};
+}
+
+opener_hooks& hooks()
+{
+    static opener_hooks h = built_in_hooks();
+    return h;
+}
+
+// Every restart is granted once per call, so a pass is repeated a bounded number of times.
+constexpr int max_passes = 100;
+
+bool is_handled(const data_file_key& row, const QString& key)
+{
+    if (key != u"*" && key != QLatin1StringView(row.key))
+        return false;
+    return row.handled_before_year == no_year_limit || working_year_number() < row.handled_before_year;
+}
+
+bool conversion_due(const open_call& call)
+{
+    const conversion_rule& rule = call.row->conversion;
+    if (!rule.converter || !(hooks().*rule.converter) || call.converted.contains(call.row))
+        return false;
+    if (file_exists(call.path()))
+        return false;
+    if (rule.year_limit != no_year_limit && working_year_number() >= rule.year_limit)
+        return false;
+    return !rule.test_source || (rule.source && file_exists(call.path_of(QLatin1String(rule.source))));
+}
+
+step_result open_key(open_call& call)
+{
+    const data_file_key& row = *call.row;
+    random_file& state = call.state();
+
+    if (conversion_due(call)) {
+        const conversion_rule& rule = row.conversion;
+        call.converted.insert(&row);
+        (hooks().*rule.converter)(call.folder, rule.source ? QLatin1String(rule.source) : QString());
+        if (!file_exists(call.path())) {
+            // The conversion failed. Creating the file empty now would stop every later try,
+            // so the key stays closed until the next request converts again.
+            close_data_file(state.file_number);
+            state.record_count = 0;
+            return step_result::go_on;
+        }
+        if (rule.restart && !call.restarted_after_conversion) {
+            call.restarted_after_conversion = true;
+            return step_result::restart;
+        }
+    }
+
+    if (row.before_open && row.before_open(call) == step_result::restart)
+        return step_result::restart;
+
+    if (reuse_open_file(state.file_number, call.folder, call.key)) {
+        if (row.upgrade)
+            row.upgrade(call.folder);
+        state.file_number = next_free_file_number(false);
+        if (!open_random_file(state.file_number, call.path(), row.record_length))
+            close_data_file(state.file_number);
+        else if (row.registers)
+            register_open_file(state.file_number, call.folder, call.key);
+    }
+
+    if (row.counts)
+        state.record_count = state.is_open() ? count_records(state.file_number) : 0;
+
+    return row.after_open ? row.after_open(call) : step_result::go_on;
+}
+
+void run_pass(open_call& call)
+{
+    for (int pass = 0; pass < max_passes; ++pass) {
+        bool restart = false;
+        for (const data_file_key& row : data_file_key_table()) {
+            if (!is_handled(row, call.key))
+                continue;
+            call.row = &row;
+            if (open_key(call) == step_result::restart) {
+                restart = true;
+                break;
+            }
+            if (call.key != u"*")
+                return;
+        }
+        if (!restart)
+            return;
+    }
+}
+
+void open_in_folder(const QString& key, const QString& folder, const QString& second_path)
+{
+    if (!folder_exists(folder)) {
+        if (!drive_exists(drive_of_path(folder)))
+            require_drive(folder);
+        message_box(in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" BESTAAN NIE!"),
+                                QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" DOES NOT EXIST!")),
+                    dialog_buttons::ok, dialog_icon::critical);
+        return;
+    }
+    require_drive(folder);
+    require_drive(second_path.trimmed().isEmpty() ? folder : second_path);
+
+    open_call call;
+    call.key = key;
+    call.folder = folder;
+    run_pass(call);
+}
+
+} // namespace
+
+QString drive_of_path(const QString& path)
+{
+    const QString drive = drive_part(path.trimmed());
+    return drive.isEmpty() ? QStringLiteral("C:") : drive;
+}
+
+void require_drive(const QString& path)
+{
+    const QString drive = drive_of_path(path);
+    data_drive = drive;
+    if (drive_exists(drive))
+        return;
+    message_box(
+        in_language(QStringLiteral("NETWERK AANDRYWER  ") + drive +
+                        QStringLiteral("  NIE BESKIKBAAR NIE ...\r\n\r\nKONTAK U NETWERKADMINISTRATEUR !"),
+                    QStringLiteral("NETWORK DRIVE  ") + drive +
+                        QStringLiteral("  NOT AVAILABLE ...\r\n\r\nCONTACT YOUR NETWORK ADMINISTRATOR !")),
+        dialog_buttons::ok, dialog_icon::critical);
+    end_program(0);
+}
+
+opener_hooks& data_file_hooks()
+{
+    return hooks();
+}
+
+void reset_data_file_hooks()
+{
+    hooks() = built_in_hooks();
+}
+
+QString default_grade_folder()
+{
+    return admin_data_path + QStringLiteral("\\L") + working_grade + working_year.right(2);
+}
+
+void open_data_files(const QString& key, const QString& folder, const QString& second_path)
+{
+    open_in_folder(key, folder.trimmed().isEmpty() ? default_grade_folder() : folder, second_path);
+}
+
+void open_data_files(const QString& key, QString* folder_variable, const QString& second_path)
+{
+    if (folder_variable && folder_variable->trimmed().isEmpty())
+        *folder_variable = default_grade_folder();
+    open_data_files(key, folder_variable ? *folder_variable : QString(), second_path);
+}
+
+} // namespace tavro

@@ -1,0 +1,391 @@
+#include "common/datafiles/random_file.h"
+
+#include "common/datafiles/open_data_files.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/program_runner.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tavro {
+
+namespace {
+
+struct host_file {
+    int fd = -1;
+    int record_length = 0;
+    QString path;
+};
+
+std::array<open_file_entry, last_file_number + 1>& registry()
+{
+    static std::array<open_file_entry, last_file_number + 1> r;
+    return r;
+}
+
+std::array<host_file, last_file_number + 1>& host_files()
+{
+    static std::array<host_file, last_file_number + 1> f;
+    return f;
+}
+
+// Every file-number variable, in the order the variables came into being.
+std::vector<std::int16_t*>& number_variables()
+{
+    static std::vector<std::int16_t*> v;
+    return v;
+}
+
+void forget_variable(std::int16_t* variable)
+{
+    auto& v = number_variables();
+    v.erase(std::remove(v.begin(), v.end(), variable), v.end());
+}
+
+bool valid_number(int number)
+{
+    return number >= 1 && number <= last_file_number;
+}
+
+void close_host_file(int number)
+{
+    host_file& f = host_files()[static_cast<std::size_t>(number)];
+    if (f.fd >= 0)
+        ::close(f.fd);
+    f = host_file();
+}
+
+const host_file* open_host_file(int number)
+{
+    if (!valid_number(number))
+        return nullptr;
+    const host_file& f = host_files()[static_cast<std::size_t>(number)];
+    return f.fd >= 0 ? &f : nullptr;
+}
+
+void report_too_many_records(const QString& path)
+{
+    message_box(
+        in_language(QStringLiteral("DIE LÊER ") + path + QStringLiteral(" BEVAT MEER AS 32767 REKORDS!"),
+                    QStringLiteral("THE FILE ") + path + QStringLiteral(" HOLDS MORE THAN 32767 RECORDS!")),
+        dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+// Reported once a run per file, so a large file does not nag at every open.
+void report_too_many_records_once(const QString& path)
+{
+    static QSet<QString> reported;
+    if (path.isEmpty() || reported.contains(path))
+        return;
+    reported.insert(path);
+    report_too_many_records(path);
+}
+
+bool pread_whole(int fd, char* data, std::size_t size, off_t offset, std::size_t& got)
+{
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, data + got, size - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool pwrite_whole(int fd, const char* data, std::size_t size, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+off_t record_offset(int n, int record_length)
+{
+    return static_cast<off_t>(n - 1) * record_length;
+}
+
+} // namespace
+
+const std::array<open_file_entry, last_file_number + 1>& open_file_registry()
+{
+    return registry();
+}
+
+std::int16_t next_free_file_number(bool short_lived)
+{
+    const int first = short_lived ? first_short_lived_number : first_data_file_number;
+    const int last = short_lived ? last_short_lived_number : last_file_number;
+    auto& r = registry();
+    for (int n = first; n <= last; ++n) {
+        if (r[static_cast<std::size_t>(n)].in_use == 0) {
+            r[static_cast<std::size_t>(n)].in_use = 1;
+            return static_cast<std::int16_t>(n);
+        }
+    }
+    message_box(QStringLiteral("System error!\r\nAll available File Handles are used!\r\n"
+                               "System will now terminate... Please reload."),
+                dialog_buttons::ok, dialog_icon::critical);
+    std::int16_t all = close_all_files;
+    close_data_file(all);
+    end_program(0);
+}
+
+void register_open_file(int number, const QString& folder, const QString& key)
+{
+    if (number < 0 || number > last_file_number)
+        return;
+    open_file_entry& e = registry()[static_cast<std::size_t>(number)];
+    e.folder = folder.trimmed();
+    e.key = key.trimmed();
+}
+
+bool reuse_open_file(std::int16_t& number, const QString& folder, const QString& key)
+{
+    if (number == 0)
+        return true;
+    if (number > last_short_lived_number && number <= last_file_number) {
+        const open_file_entry& e = registry()[static_cast<std::size_t>(number)];
+        // Folder and key compare letter for letter: a folder spelled in other capitals is
+        // another folder, and the file is closed and opened again.
+        if (e.folder == folder.trimmed() && e.key == key.trimmed() && open_host_file(number))
+            return false;
+    }
+    close_data_file(number);
+    return true;
+}
+
+void close_data_file(std::int16_t& number)
+{
+    if (number == 0)
+        return;
+    if (number == close_all_files) {
+        release_all_file_numbers();
+        if (data_file_hooks().release_folder_locks)
+            data_file_hooks().release_folder_locks(grade_year_path);
+        open_data_files(QStringLiteral("SKL"), school_record_folder);
+        return;
+    }
+    const int n = number;
+    if (valid_number(n)) {
+        close_host_file(n);
+        registry()[static_cast<std::size_t>(n)] = open_file_entry();
+        forget_file_number(n);
+    }
+    number = 0;
+}
+
+void close_data_file(std::int16_t&& number)
+{
+    std::int16_t n = number;
+    close_data_file(n);
+}
+
+void forget_file_number(int number)
+{
+    for (std::int16_t* v : number_variables()) {
+        if (*v == number) {
+            *v = 0;
+            return;
+        }
+    }
+}
+
+void reset_file_number_globals()
+{
+    for (std::int16_t* v : number_variables())
+        *v = 0;
+}
+
+void release_all_file_numbers()
+{
+    for (int n = 0; n <= last_file_number; ++n) {
+        if (valid_number(n))
+            close_host_file(n);
+        registry()[static_cast<std::size_t>(n)] = open_file_entry();
+    }
+    reset_file_number_globals();
+}
+
+bool open_random_file(int number, const QString& path, int record_length)
+{
+    if (!valid_number(number) || record_length <= 0)
+        return false;
+    close_host_file(number);
+    const auto host = host_path(path);
+    if (!host)
+        return false;
+    const QByteArray name = QFile::encodeName(*host);
+    // Shared: no lock and no exclusive open, as other workstations use the same files.
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    host_files()[static_cast<std::size_t>(number)] = host_file{fd, record_length, path};
+    return true;
+}
+
+bool is_file_open(int number)
+{
+    return open_host_file(number) != nullptr;
+}
+
+qint64 open_file_length(int number)
+{
+    const host_file* f = open_host_file(number);
+    if (!f)
+        return -1;
+    const off_t end = ::lseek(f->fd, 0, SEEK_END);
+    return end < 0 ? -1 : static_cast<qint64>(end);
+}
+
+std::int16_t record_count_of(qint64 length, int record_length, const QString& path)
+{
+    if (length <= 0 || record_length <= 0)
+        return 0;
+    const double count = round_half_even(static_cast<double>(length) / record_length);
+    if (count > max_record_count) {
+        report_too_many_records_once(path);
+        return static_cast<std::int16_t>(max_record_count);
+    }
+    return static_cast<std::int16_t>(count);
+}
+
+std::int16_t count_records(int number)
+{
+    const host_file* f = open_host_file(number);
+    if (!f)
+        return 0;
+    return record_count_of(open_file_length(number), f->record_length, f->path);
+}
+
+bool read_record(int number, int n, std::span<char> buffer)
+{
+    const host_file* f = open_host_file(number);
+    if (!f || n < 1)
+        return false;
+    std::vector<char> data(buffer.size());
+    std::size_t got = 0;
+    if (!pread_whole(f->fd, data.data(), data.size(), record_offset(n, f->record_length), got) || got == 0)
+        return false;
+    std::fill(data.begin() + static_cast<std::ptrdiff_t>(got), data.end(), '\0');
+    std::copy(data.begin(), data.end(), buffer.begin());
+    return true;
+}
+
+bool write_record(int number, int n, std::span<const char> buffer)
+{
+    const host_file* f = open_host_file(number);
+    if (!f || n < 1 || n > max_record_count)
+        return false;
+    return pwrite_whole(f->fd, buffer.data(), buffer.size(), record_offset(n, f->record_length));
+}
+
+int append_record(int number, std::span<const char> buffer)
+{
+    const host_file* f = open_host_file(number);
+    if (!f)
+        return 0;
+    const qint64 length = open_file_length(number);
+    if (length < 0)
+        return 0;
+    const double count = round_half_even(static_cast<double>(length) / f->record_length);
+    if (count >= max_record_count) {
+        report_too_many_records(f->path);
+        return 0;
+    }
+    const int n = static_cast<int>(count) + 1;
+    return write_record(number, n, buffer) ? n : 0;
+}
+
+QString open_file_path(int number)
+{
+    const host_file* f = open_host_file(number);
+    return f ? f->path : QString();
+}
+
+file_number_variable::file_number_variable()
+{
+    number_variables().push_back(&value);
+}
+
+file_number_variable::~file_number_variable()
+{
+    forget_variable(&value);
+}
+
+random_file::random_file(const char* key, std::span<char> buffer) : m_key(key), m_buffer(buffer)
+{
+    number_variables().push_back(&file_number);
+}
+
+random_file::~random_file()
+{
+    forget_variable(&file_number);
+}
+
+bool random_file::read(int n)
+{
+    const bool ok = read_record(file_number, n, m_buffer);
+    if (ok)
+        current_record = static_cast<std::int16_t>(n);
+    return ok;
+}
+
+bool random_file::write(int n)
+{
+    const bool ok = write_record(file_number, n, m_buffer);
+    if (ok)
+        current_record = static_cast<std::int16_t>(n);
+    return ok;
+}
+
+int random_file::append()
+{
+    const int n = append_record(file_number, m_buffer);
+    if (n > 0) {
+        record_count = static_cast<std::int16_t>(n);
+        current_record = static_cast<std::int16_t>(n);
+    }
+    return n;
+}
+
+void random_file::recount()
+{
+    if (is_file_open(file_number))
+        record_count = count_records(file_number);
+}
+
+void random_file::clear_buffer()
+{
+    std::fill(m_buffer.begin(), m_buffer.end(), '\0');
+}
+
+void random_file::close()
+{
+    close_data_file(file_number);
+}
+
+} // namespace tavro

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/record_layout.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tavro {
+
+// Random data files: fixed-length records without header, record n at byte (n - 1) x length,
+// read and written whole. Files are shared with other workstations: nothing is locked.
+
+inline constexpr std::int16_t close_all_files = 999;
+inline constexpr int max_record_count = 32767;
+inline constexpr int first_short_lived_number = 11;
+inline constexpr int last_short_lived_number = 100;
+inline constexpr int first_data_file_number = 101;
+inline constexpr int last_file_number = 511;
+
+// A record layout known only by its length so far.
+template <std::size_t N> struct raw_record {
+    std::array<char, N> bytes;
+};
+
+// One entry per file number 0 to 511.
+struct open_file_entry {
+    std::int16_t in_use = 0;
+    QString folder; // trimmed; empty when not registered
+    QString key;    // trimmed; empty when not registered
+};
+const std::array<open_file_entry, last_file_number + 1>& open_file_registry();
+
+// The lowest free number of 11..100 (short-lived) or 101..511 (data files), marked in use.
+// When the range is full the program ends after the "System error!" message and close-all.
+std::int16_t next_free_file_number(bool short_lived);
+void register_open_file(int number, const QString& folder, const QString& key);
+// True when the caller must open the file; False when the file open for the same folder and
+// key stays in use (positioned at record 1). Otherwise closes the number and sets it to 0.
+bool reuse_open_file(std::int16_t& number, const QString& folder, const QString& key);
+// Closes one file and frees its number (the variable becomes 0), or with 999 every file:
+// registry cleared, every file-number variable 0, folder locks released, school file reopened.
+void close_data_file(std::int16_t& number);
+void close_data_file(std::int16_t&& number);
+// Sets to 0 the file-number variable that holds the number.
+void forget_file_number(int number);
+void reset_file_number_globals();
+// Closes every file and frees every number, reopening nothing (program end, tests).
+void release_all_file_numbers();
+
+// Host file behind a handed-out number. A missing file is created empty.
+bool open_random_file(int number, const QString& path, int record_length);
+bool is_file_open(int number);
+// File length in bytes, -1 when the number has no open file.
+qint64 open_file_length(int number);
+// Whole records (a trailing partial record counts when over half a record, a half to even).
+// A file of more than 32767 records is reported and counted as 32767.
+std::int16_t record_count_of(qint64 length, int record_length, const QString& path = QString());
+std::int16_t count_records(int number);
+// Record n (from 1) whole. A read past the end leaves the buffer as it was and gives False;
+// a partial trailing record is read with its missing bytes zero.
+bool read_record(int number, int n, std::span<char> buffer);
+bool write_record(int number, int n, std::span<const char> buffer);
+// Writes the buffer after the last record the file holds now (another workstation may have
+// appended since it was counted). Gives the new record number, 0 when refused (over 32767
+// records, reported) or when the write failed.
+int append_record(int number, std::span<const char> buffer);
+QString open_file_path(int number);
+
+// A file-number variable outside the key objects (lock file, audit trail): close-all and
+// forget_file_number clear it with the keys' variables.
+class file_number_variable {
+public:
+    file_number_variable();
+    ~file_number_variable();
+    file_number_variable(const file_number_variable&) = delete;
+    file_number_variable& operator=(const file_number_variable&) = delete;
+
+    std::int16_t value = 0;
+};
+
+// The shared state of one data-file key: its file number (0 while not open), record count,
+// current record number and record buffer. One object per key, shared by every module.
+class random_file {
+public:
+    random_file(const random_file&) = delete;
+    random_file& operator=(const random_file&) = delete;
+
+    const char* key() const { return m_key; }
+    int record_length() const { return static_cast<int>(m_buffer.size()); }
+    std::span<char> buffer() { return m_buffer; }
+    std::span<const char> buffer() const { return m_buffer; }
+    bool is_open() const { return file_number != 0 && is_file_open(file_number); }
+
+    // Record n into the buffer / the buffer as record n.
+    bool read(int n);
+    bool write(int n);
+    // Appends the buffer after the file's last record; record_count and current_record become
+    // the new record's number. Gives that number, 0 when refused.
+    int append();
+    // The record count from the file's length.
+    void recount();
+    void clear_buffer();
+    void close();
+
+    std::int16_t file_number = 0;
+    std::int16_t record_count = 0;
+    std::int16_t current_record = 0;
+
+protected:
+    random_file(const char* key, std::span<char> buffer);
+    ~random_file();
+
+private:
+    const char* m_key;
+    std::span<char> m_buffer;
+};
+
+template <typename Layout> class random_file_of : public random_file {
+public:
+    using layout = Layout;
+    explicit random_file_of(const char* key)
+        : random_file(key, std::span<char>(reinterpret_cast<char*>(&record), sizeof(Layout)))
+    {
+    }
+
+    Layout record = zeroed_record<Layout>();
+};
+
+} // namespace tavro

@@ -1,0 +1,184 @@
+#include "tests/datafiles/datafiles_test.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/key_table.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/random_file.h"
+#include "common/services/globals.h"
+#include "platform/program_runner.h"
+#include "platform/suite_files.h"
+
+namespace tavro::test {
+
+namespace {
+
+class RandomFile : public datafiles_test {};
+
+TEST_F(RandomFile, RecordCountRoundsHalfToEven)
+{
+    struct count_case {
+        const char* label;
+        int bytes; // of 20-byte records
+        int count;
+    };
+    const count_case cases[] = {
+        {"empty", 0, 0},        {"1.5 records", 30, 2}, {"2.5 records", 50, 2},
+        {"3.5 records", 70, 4}, {"2.6 records", 52, 3}, {"0.4 record", 8, 0},
+    };
+    for (const count_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        write(in(grade_folder(), QStringLiteral("bm_random.txt")), QByteArray(c.bytes, 'x'));
+        open_data_files(QStringLiteral("B_M"), grade_folder());
+        EXPECT_EQ(keys::B_M.record_count, c.count);
+    }
+}
+
+TEST_F(RandomFile, OverLongFileIsReportedNotWrapped)
+{
+    EXPECT_EQ(record_count_of(qint64(40000) * 10, 10, QStringLiteral("C:\\big_random.txt")), 32767);
+    ASSERT_EQ(dialogs().calls().size(), 1u);
+    EXPECT_TRUE(dialogs().calls()[0].text.contains(QStringLiteral("C:\\big_random.txt")));
+
+    // A file already holding 32767 records takes no further record.
+    write(in(grade_folder(), QStringLiteral("nwe_kls_random.txt")), QByteArray(32767 * 20, 'r'));
+    open_data_files(QStringLiteral("NWEKLS"), grade_folder());
+    EXPECT_EQ(keys::NWEKLS.record_count, 32767);
+    EXPECT_EQ(keys::NWEKLS.append(), 0);
+    EXPECT_EQ(file_length(in(grade_folder(), QStringLiteral("nwe_kls_random.txt"))), 32767 * 20);
+    EXPECT_EQ(dialogs().calls().size(), 2u);
+}
+
+TEST_F(RandomFile, AppendTakesTheCountFromTheFileAsItIsNow)
+{
+    const QString path = in(grade_folder(), QStringLiteral("bm_random.txt"));
+    open_data_files(QStringLiteral("B_M"), grade_folder());
+    ASSERT_EQ(keys::B_M.record_count, 0);
+    // Another workstation appends two records meanwhile.
+    ASSERT_TRUE(append_file(path, records(2, 20)));
+    keys::B_M.record.bytes.fill('n');
+    EXPECT_EQ(keys::B_M.append(), 3);
+    EXPECT_EQ(keys::B_M.record_count, 3);
+    EXPECT_EQ(bytes_of(path), records(2, 20) + QByteArray(20, 'n'));
+}
+
+TEST_F(RandomFile, RecordsAreReadAndWrittenWholeByNumber)
+{
+    const QString path = in(grade_folder(), QStringLiteral("bm_random.txt"));
+    write(path, records(3, 20));
+    open_data_files(QStringLiteral("B_M"), grade_folder());
+    ASSERT_TRUE(keys::B_M.read(2));
+    EXPECT_EQ(QByteArray(keys::B_M.record.bytes.data(), 20), QByteArray(20, 'B'));
+    keys::B_M.record.bytes.fill('z');
+    ASSERT_TRUE(keys::B_M.write(3));
+    EXPECT_EQ(bytes_of(path), records(2, 20) + QByteArray(20, 'z'));
+    // A read past the end keeps the buffer.
+    EXPECT_FALSE(keys::B_M.read(9));
+    EXPECT_EQ(keys::B_M.record.bytes[0], 'z');
+}
+
+TEST_F(RandomFile, LowestFreeNumberIsHandedOutAgain)
+{
+    std::int16_t a = next_free_file_number(false);
+    std::int16_t b = next_free_file_number(false);
+    EXPECT_EQ(a, 101);
+    EXPECT_EQ(b, 102);
+    close_data_file(a);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(next_free_file_number(false), 101);
+    EXPECT_EQ(next_free_file_number(true), 11);
+}
+
+TEST_F(RandomFile, FullShortLivedRangeEndsTheProgram)
+{
+    for (int n = 11; n <= 100; ++n)
+        ASSERT_EQ(next_free_file_number(true), n);
+    EXPECT_THROW(next_free_file_number(true), program_ended);
+    ASSERT_EQ(dialogs().calls().size(), 1u);
+    EXPECT_EQ(dialogs().calls()[0].text,
+              QStringLiteral("System error!\r\nAll available File Handles are used!\r\n"
+                             "System will now terminate... Please reload."));
+    EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
+    // Close-all ran before the end: the pool is free again.
+    EXPECT_EQ(open_file_registry()[11].in_use, 0);
+}
+
+TEST_F(RandomFile, ReuseOpenFileKeepsOnlyTheSameFolderAndKey)
+{
+    std::int16_t none = 0;
+    EXPECT_TRUE(reuse_open_file(none, grade_folder(), QStringLiteral("B_M")));
+
+    open_data_files(QStringLiteral("B_M"), grade_folder());
+    const std::int16_t number = keys::B_M.file_number;
+    ASSERT_GT(number, 100);
+    EXPECT_FALSE(reuse_open_file(keys::B_M.file_number,
+                                 QStringLiteral(" ") + grade_folder() + QStringLiteral(" "),
+                                 QStringLiteral(" B_M ")));
+    EXPECT_EQ(keys::B_M.file_number, number);
+
+    EXPECT_TRUE(reuse_open_file(keys::B_M.file_number, grade_folder().toLower(), QStringLiteral("B_M")));
+    EXPECT_EQ(keys::B_M.file_number, 0);
+    EXPECT_EQ(open_file_registry()[number].in_use, 0);
+
+    // A short-lived number is always closed, registered or not.
+    std::int16_t text = next_free_file_number(true);
+    register_open_file(text, grade_folder(), QStringLiteral("B_M"));
+    EXPECT_TRUE(reuse_open_file(text, grade_folder(), QStringLiteral("B_M")));
+    EXPECT_EQ(text, 0);
+}
+
+TEST_F(RandomFile, ClosingThroughACopyClearsTheKeysNumber)
+{
+    std::int16_t zero = 0;
+    close_data_file(zero);
+    EXPECT_EQ(zero, 0);
+
+    open_data_files(QStringLiteral("B_M"), grade_folder());
+    std::int16_t copy = keys::B_M.file_number;
+    close_data_file(copy);
+    EXPECT_EQ(copy, 0);
+    EXPECT_EQ(keys::B_M.file_number, 0);
+    EXPECT_EQ(open_file_registry()[101].in_use, 0);
+    EXPECT_TRUE(open_file_registry()[101].folder.isEmpty());
+}
+
+TEST_F(RandomFile, FileNumberVariablesOutsideTheKeysAreClearedToo)
+{
+    file_number_variable lock_file;
+    lock_file.value = next_free_file_number(true);
+    std::int16_t copy = lock_file.value;
+    close_data_file(copy);
+    EXPECT_EQ(lock_file.value, 0);
+    lock_file.value = 42;
+    reset_file_number_globals();
+    EXPECT_EQ(lock_file.value, 0);
+}
+
+TEST_F(RandomFile, CloseAllLeavesOnlyTheSchoolFileOpen)
+{
+    QString released;
+    data_file_hooks().release_folder_locks = [&](const QString& folder) { released = folder; };
+    open_data_files(QStringLiteral("*"), grade_folder());
+    keys::SKL.record.SD_SKOOL.set(QStringLiteral("CHANGED"));
+    const std::int16_t pi2_count = keys::PI2.record_count;
+
+    std::int16_t all = close_all_files;
+    close_data_file(all);
+    EXPECT_EQ(all, 999);
+    EXPECT_EQ(released, grade_folder());
+    for (const char* key : {"B_M", "PI11", "PPLADD", "GSN", "RT", "SKLADD"})
+        EXPECT_EQ(data_file_by_key(QString::fromLatin1(key))->file_number, 0) << key;
+    EXPECT_EQ(keys::PI2.record_count, pi2_count);
+    ASSERT_NE(keys::SKL.file_number, 0);
+    EXPECT_TRUE(keys::SKL.is_open());
+    EXPECT_EQ(keys::SKL.record.SD_SKOOL.get().trimmed(), QStringLiteral("HOëRSKOOL KORVANDIS"));
+    int in_use = 0;
+    for (const open_file_entry& e : open_file_registry()) {
+        in_use += e.in_use;
+        EXPECT_TRUE(e.folder.isEmpty() && e.key.isEmpty());
+    }
+    EXPECT_EQ(in_use, 1);
+}
+
+} // namespace
+
+} // namespace tavro::test
