@@ -271,4 +271,19 @@ bool value::flag() const
     return n && *n != 0;
 }
 
+std::partial_ordering compare_values(const value& a, const value& b)
+{
+    if (a.is_null() || b.is_null())
+        return std::partial_ordering::unordered;
+    if (a.is_text() || b.is_text()) {
+        if (!a.is_text() && !a.is_empty())
+            return std::partial_ordering::less;
+        if (!b.is_text() && !b.is_empty())
+            return std::partial_ordering::greater;
+        return a.text_or_empty().compare(b.text_or_empty(), Qt::CaseSensitive) <=> 0;
+    }
+    // Both are numbers, dates, flags or empty, all of which convert.
+    return *a.number() <=> *b.number();
+}
+
 } // namespace tavro

@@ -77,6 +77,8 @@ public:
     std::optional<double> number() const;
     bool flag() const;
 
+    // Identity of the stored alternative and its content; for the language's comparison of
+    // two values use compare_values().
     bool operator==(const value& other) const = default;
 
 private:
@@ -87,5 +89,10 @@ private:
                  date_value, bool>
         m_data;
 };
+
+// The language's comparison of two values: numbers (dates and flags count as numbers) by
+// value, texts character by character by code; a number is smaller than any text; empty is 0
+// against a number and empty text against a text; anything against null is unordered.
+std::partial_ordering compare_values(const value& a, const value& b);
 
 } // namespace tavro

@@ -49,6 +49,8 @@ bool function_password_verdict = false;
 bool blank_zero_amounts = false;
 std::int16_t fees_start_month = 0;
 
+QString id_check_message;
+
 void reset_program_globals()
 {
     ui_language_afrikaans = false;
@@ -58,7 +60,7 @@ void reset_program_globals()
                        &funds_data_path, &stock_data_path, &staff_data_path, &hbooks_data_path,
                        &timetable_data_path, &media_data_path, &budget_data_path, &general_data_path,
                        &school_record_folder, &school_name, &school_number, &province_code, &working_year,
-                       &working_grade, &grade_year_path, &help_file_name})
+                       &working_grade, &grade_year_path, &help_file_name, &id_check_message})
         s->clear();
     cycle_count = 0;
     test_count = 0;

@@ -65,6 +65,9 @@ extern bool function_password_verdict;
 extern bool blank_zero_amounts;
 extern std::int16_t fees_start_month;
 
+// Reason of the last failed identity-number check, in the program's language (check_id_number).
+extern QString id_check_message;
+
 void reset_program_globals();
 
 } // namespace tavro

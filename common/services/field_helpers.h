@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tavro {
+
+// Leading and trailing blanks (the space character only, as the stored texts are trimmed).
+QString trim_blanks(QStringView text);
+QString trim_trailing_blanks(QStringView text);
+
+// A table, record or control value as text: empty text for null, the zero date, a text of
+// blanks only and a text that begins with the character of code 0 (a record field never
+// written); otherwise the value's text without trailing blanks.
+QString field_text(const value& v);
+
+// The larger of two values as a number, by the value comparison; an empty first value gives
+// 0, and anything that does not convert (null, a text that is no number) gives 0.
+double larger_value(const value& a, const value& b);
+// The smaller of the two values' texts read by the leading-number rule.
+double smaller_value(const value& a, const value& b);
+// The value's text read by the leading-number rule.
+double to_number(const value& v);
+
+// Fixed-width fields. The overloads on a variable replace it with the result, as the callers'
+// fields are filled in place; the others leave their argument alone.
+//
+// pad_left: the last `width` characters of fill characters followed by the trimmed text (a
+// longer text loses its leading characters); a fill of blanks only becomes one blank; the
+// width is rounded half to even; null gives `width` blanks.
+QString pad_left(value& v, double width, const QString& fill = QStringLiteral(" "));
+QString pad_left(const value& v, double width, const QString& fill = QStringLiteral(" "));
+// pad_right: the first `width` characters of the text without trailing blanks followed by
+// fill characters (a longer text loses its trailing characters); an empty fill becomes a blank.
+QString pad_right(value& v, double width, const QString& fill = QStringLiteral(" "));
+QString pad_right(const value& v, double width, const QString& fill = QStringLiteral(" "));
+// pad_centre: the trimmed text centred in `width` (its whole part) characters, an odd blank
+// going to the right; a text at least as long as the width gives its first `width`
+// characters and leaves the variable unchanged.
+QString pad_centre(value& v, double width, const QString& fill = QStringLiteral(" "));
+QString pad_centre(const value& v, double width, const QString& fill = QStringLiteral(" "));
+
+// Index of the first element whose trimmed text equals the trimmed text of `sought`
+// (case-sensitive), searching from `first` (default 0) to `last` (default the larger of the
+// last index and `first`); -1 when there is none.
+std::int16_t index_in_array(const std::vector<value>& array, const value& sought,
+                            std::optional<int> first = std::nullopt, std::optional<int> last = std::nullopt);
+
+// Sets every element of the array to the value.
+template <typename Array, typename T> void fill_array(Array& array, const T& v)
+{
+    for (auto& element : array)
+        element = v;
+}
+
+} // namespace tavro

@@ -1,0 +1,147 @@
+#include "common/services/amounts.h"
+#include "common/services/text_helpers.h"
+
+#include "tests/services/services_test.h"
+#include "tests/support/test_support.h"
+
+using namespace tavro;
+
+namespace {
+using TextHelpers = test::services_test;
+using FormatAmount = test::services_test;
+} // namespace
+
+TEST_F(TextHelpers, UpperAndProperText)
+{
+    EXPECT_EQ(to_upper_text("Hoerskool Langenhoven"), "HOëRSKOOL LANGENHOVEN");
+    EXPECT_EQ(to_upper_text("Hoërskool"), "HOËRSKOOL");
+    // Case changes stay single characters of the stored code page.
+    EXPECT_EQ(to_upper_text("straße µ ÿ"), "STRAßE µ Ÿ");
+
+    const struct {
+        const char* in;
+        const char* out;
+    } proper[] = {
+        {"HOERSKOOL WATERKLOOF", "Hoërskool Waterkloof"},
+        {"  jan   smit  ", "Jan Smit"},
+        {"smith - jones", "Smith- Jones"},
+        {"VAN DER MERWE-SMITH", "Van Der Merwe-Smith"},
+        {"o'NEIL_de\\BRUYN", "O'neil_De\\Bruyn"},
+        {"", ""},
+    };
+    for (const auto& c : proper) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(to_proper_text(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+    }
+}
+
+TEST_F(TextHelpers, IsAllLetters)
+{
+    EXPECT_TRUE(is_all_letters("Smit", 1));
+    EXPECT_FALSE(is_all_letters("2Smit", 1));
+    EXPECT_FALSE(is_all_letters("", 1));
+    EXPECT_TRUE(is_all_letters("", 0));
+    EXPECT_TRUE(is_all_letters("abcXYZ"));
+    EXPECT_FALSE(is_all_letters("ab c"));
+    EXPECT_FALSE(is_all_letters("Émile", 1)) << "accented letters are no letters";
+    EXPECT_FALSE(is_all_letters("ab", 3)) << "a position past the end is no letter";
+}
+
+TEST_F(TextHelpers, NamesWithInitials)
+{
+    const struct {
+        int full;
+        const char* out;
+    } cases[] = {{0, "J P S"},           {1, "Jan P S"},         {2, "Jan Pieter S"},
+                 {3, "Jan Pieter Smit"}, {5, "Jan Pieter Smit"}, {99, "Jan"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.full);
+        value names("  Jan Pieter Smit ");
+        EXPECT_EQ(names_with_initials(names, c.full), c.out);
+        EXPECT_EQ(names, value("Jan Pieter Smit"));
+    }
+    EXPECT_EQ(names_with_initials(value("Jan  Pieter   Smit"), 2), "Jan Pieter S") << "runs of blanks";
+    EXPECT_EQ(names_with_initials(value("(Jan) Smit")), "S");
+    EXPECT_EQ(names_with_initials(value("Smit (Jan)"), 1), "Smit");
+
+    value blank("   ");
+    EXPECT_EQ(names_with_initials(blank), "");
+    EXPECT_EQ(blank, value("   ")) << "blank names are not touched";
+}
+
+TEST_F(TextHelpers, StripAccents)
+{
+    EXPECT_EQ(strip_accents(value("Renée")), "RenEe");
+    EXPECT_EQ(strip_accents(value("ÀÁÂÃÄÅàáâãäå")), "AAAAAAAAAAAA");
+    EXPECT_EQ(strip_accents(value("ÈÉÊËèéêë ÌÍÎÏìíîï")), "EEEEEEEE IIIIIIII");
+    EXPECT_EQ(strip_accents(value("ÒÓÔòóôõöðÕÖ ÙÚÛÜùúûü ýÿÝ Ññ")), "OOOOOOOOOOO UUUUUUUU YYY NN");
+    EXPECT_EQ(strip_accents(value("Æsop & Co + æ, Ç")), "AEsop AND Co AND AE, Ç");
+}
+
+TEST_F(TextHelpers, HomeLanguageList)
+{
+    QStringList list = {"existing"};
+    fill_home_language_list(list, false);
+    ASSERT_EQ(list.size(), 13);
+    EXPECT_EQ(list[0], "existing");
+    EXPECT_EQ(list[1], "A : AFRIKAANS");
+    EXPECT_EQ(list[11], "T : XITSONGA");
+    EXPECT_EQ(list[12], "O : OTHER");
+
+    ui_language_afrikaans = true;
+    fill_home_language_list(list, true);
+    ASSERT_EQ(list.size(), 12);
+    EXPECT_EQ(list[0], "A : AFRIKAANS");
+    EXPECT_EQ(list[11], "O : ANDER");
+}
+
+TEST_F(TextHelpers, AskAreYouSure)
+{
+    test::dialogs().answer(dialog_answer::ok);
+    EXPECT_EQ(ask_are_you_sure(), 1);
+    ui_language_afrikaans = true;
+    test::dialogs().answer(dialog_answer::cancel);
+    EXPECT_EQ(ask_are_you_sure(), 2);
+
+    const auto& calls = test::dialogs().calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].text, "ARE YOU SURE ?");
+    EXPECT_EQ(calls[1].text, "IS U SEKER ?");
+    EXPECT_EQ(calls[0].icon, dialog_icon::critical);
+    EXPECT_EQ(calls[0].buttons, dialog_buttons::ok_cancel);
+}
+
+TEST_F(FormatAmount, TwoDecimalsWithoutSeparators)
+{
+    const struct {
+        const char* label;
+        value in;
+        QString text;
+        bool negative;
+        value replaced;
+    } cases[] = {
+        {"thousands separator", value("1,234.5"), "1234.50", false, value("1234.5")},
+        {"negative", value(-20), "-20.00", true, value("-20")},
+        {"large", value(12345678.9), "12345678.90", false, value("12345678.9")},
+        {"half cent rounds up as written", value("2.675"), "2.68", false, value("2.675")},
+        {"zero", value(0), "0", false, value(0)},
+        {"blank", value("  "), "0", false, value("  ")},
+        {"no number", value("R12"), "0", false, value("R12")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        value amount = c.in;
+        const amount_text result = format_amount(amount, 9);
+        EXPECT_EQ(result.text, c.text);
+        EXPECT_EQ(result.negative, c.negative);
+        EXPECT_EQ(amount, c.replaced);
+    }
+}
+
+TEST_F(FormatAmount, BlankZeroAmounts)
+{
+    blank_zero_amounts = true;
+    EXPECT_EQ(format_amount(value(0), 9).text, "");
+    EXPECT_EQ(format_amount(value(""), 9).text, "");
+    EXPECT_EQ(format_amount(value(5), 9).text, "5.00");
+}
