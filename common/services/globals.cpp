@@ -49,6 +49,9 @@ bool function_password_verdict = false;
 bool blank_zero_amounts = false;
 std::int16_t fees_start_month = 0;
 
+std::array<QString, 2> setup_pair;
+product_row_table product_rows;
+
 QString id_check_message;
 
 void reset_program_globals()
@@ -75,6 +78,8 @@ void reset_program_globals()
     function_password_verdict = false;
     blank_zero_amounts = false;
     fees_start_month = 0;
+    setup_pair = {};
+    product_rows = {};
 }
 
 } // namespace tavro

@@ -65,6 +65,15 @@ extern bool function_password_verdict;
 extern bool blank_zero_amounts;
 extern std::int16_t fees_start_month;
 
+// Values the local settings file carries from file to file (load_setup_file,
+// save_setup_file): a pair of texts and the suite's product rows 1 to 12 (row 0 unused).
+struct product_row_table {
+    std::array<QString, 13> names;
+    std::array<QString, 13> values;
+};
+extern std::array<QString, 2> setup_pair;
+extern product_row_table product_rows;
+
 // Reason of the last failed identity-number check, in the program's language (check_id_number).
 extern QString id_check_message;
 

@@ -1,0 +1,131 @@
+#include "common/services/desktop_environment.h"
+
+#include "platform/program_runner.h"
+#include "platform/suite_path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace tavro {
+
+namespace {
+
+QString& desktop_override()
+{
+    static QString folder;
+    return folder;
+}
+
+QString& os_release_override()
+{
+    static QString path;
+    return path;
+}
+
+// The host program a shortcut starts; a program that is not installed yet gets the path it
+// will have.
+QString target_executable(const QString& target)
+{
+    const QString installed = program_host_executable(target);
+    if (!installed.isEmpty())
+        return installed;
+    QString path = target;
+    if (path.endsWith(QStringLiteral(".EXE"), Qt::CaseInsensitive))
+        path.chop(4);
+    return host_path(path).value_or(QString());
+}
+
+// One argument of an Exec line: quoted, with the quoting escapes and then the string escape
+// of the backslash, and "%" doubled as field codes require.
+QString exec_argument(const QString& argument)
+{
+    QString quoted;
+    for (QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    quoted.replace(u'%', QStringLiteral("%%"));
+    return u'"' + quoted + u'"';
+}
+
+// Removes the os-release quoting of a value.
+QString unquoted(QString text)
+{
+    text = text.trimmed();
+    if (text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') && text.back() == text.front()) {
+        text = text.mid(1, text.size() - 2);
+        QString plain;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\\' && i + 1 < text.size())
+                ++i;
+            plain += text[i];
+        }
+        return plain;
+    }
+    return text;
+}
+
+} // namespace
+
+QString desktop_folder()
+{
+    if (!desktop_override().isEmpty())
+        return desktop_override();
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+void set_desktop_folder(const QString& host_folder)
+{
+    desktop_override() = host_folder;
+}
+
+void desktop_shortcut(const QString& name, const QString& target, const std::optional<QString>& action)
+{
+    const QString folder = desktop_folder();
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return;
+    const QString file_name = name + QStringLiteral(".desktop");
+    if (action) {
+        // Exactly this name: a shortcut that differs in letter case is another one.
+        if (QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).contains(file_name))
+            QFile::remove(QDir(folder).filePath(file_name));
+        return;
+    }
+    const QString executable = target_executable(target);
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + name +
+                         QStringLiteral("\nExec=") + exec_argument(executable) +
+                         QStringLiteral("\nTerminal=false\n");
+    QSaveFile file(QDir(folder).filePath(file_name));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(text.toUtf8());
+    if (file.commit())
+        QFile::setPermissions(file.fileName(), QFile::permissions(file.fileName()) | QFileDevice::ExeOwner |
+                                                   QFileDevice::ExeUser);
+}
+
+QString fix_number_separators()
+{
+    const QString path =
+        os_release_override().isEmpty() ? QStringLiteral("/etc/os-release") : os_release_override();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("PRETTY_NAME=")))
+            return unquoted(line.mid(12)).trimmed();
+    }
+    return QString();
+}
+
+void set_os_release_file(const QString& host_path)
+{
+    os_release_override() = host_path;
+}
+
+} // namespace tavro
