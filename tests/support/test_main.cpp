@@ -2,7 +2,11 @@
 // program starts and an interceptable program end for every test.
 #include "tests/support/test_support.h"
 
+#include "common/services/desktop_environment.h"
 #include "platform/program_runner.h"
+#include "platform/running_programs.h"
+
+#include <QTemporaryDir>
 
 #include <QApplication>
 
@@ -12,10 +16,19 @@ bool recorded_start(const QString& suite_file);
 
 namespace {
 
+// Where tests that make no suite of their own put desktop files and running-program entries.
+QTemporaryDir& sandbox()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
 class reset_listener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
         using namespace tavro;
+        set_desktop_folder(sandbox().path() + QStringLiteral("/Desktop"));
+        set_running_programs_folder(sandbox().path() + QStringLiteral("/run"));
         test::dialogs().clear();
         test::started_programs().clear();
         test::set_program_start_result(true);

@@ -1,7 +1,9 @@
 #include "tests/support/test_support.h"
 
 #include "common/services/globals.h"
+#include "common/services/desktop_environment.h"
 #include "platform/clock.h"
+#include "platform/running_programs.h"
 #include "platform/suite_path.h"
 
 #include <QDir>
@@ -42,6 +44,9 @@ void suite_test::SetUp()
     set_drive_c(m_dir.path());
     set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
     reset_program_globals();
+    // Nothing a test does may touch the user's own desktop or running-program registry.
+    set_desktop_folder(host(QStringLiteral("Desktop")));
+    set_running_programs_folder(host(QStringLiteral("run")));
     set_fixed_today(QDate());
 }
 
