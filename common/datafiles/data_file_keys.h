@@ -1,6 +1,15 @@
 #pragma once
 
 #include "common/datafiles/grade_settings_records.h"
+#include "common/marks/adjustment_settings_record.h"
+#include "common/marks/grade_position_record.h"
+#include "common/marks/promotion_settings_record.h"
+#include "common/marks/subject_record.h"
+#include "common/marks/task_marks_record.h"
+#include "common/records/behaviour_note_record.h"
+#include "common/records/learner_additional_record.h"
+#include "common/records/learner_attendance_record.h"
+#include "common/records/learner_history_record.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/school_additional_record.h"
 #include "common/datafiles/school_mail_record.h"
@@ -24,26 +33,26 @@ extern random_file_of<raw_record<30>> BRP;
 extern random_file_of<raw_record<56>> GKDE;
 extern random_file_of<raw_record<54>> ACCCNT;
 extern random_file_of<raw_record<1212>> PPL;
-extern random_file_of<raw_record<178>> PPLADD;
+extern random_file_of<learner_additional_record> PPLADD;
 extern random_file_of<raw_record<1224>> PPLDEL;
 extern random_file_of<raw_record<622>> ALUDTA;
-extern random_file_of<raw_record<88>> PPLHST;
+extern random_file_of<learner_history_record> PPLHST;
 extern random_file_of<raw_record<418>> PPLPROM;
 extern random_file_of<raw_record<19>> PPLPROMVJ;
 extern random_file_of<raw_record<193>> GBRK;
 extern random_file_of<raw_record<122>> KHDTA;
 extern random_file_of<raw_record<934>> PRMREM;
 extern random_file_of<raw_record<1888>> OBEDTA;
-extern random_file_of<raw_record<372>> PIG;
+extern random_file_of<grade_position_record> PIG;
 extern random_file_of<raw_record<1012>> PPLVAKVERANDER;
 extern random_file_of<cycle_definition_record_pi1> PI1;
 extern random_file_of<cycle_definition_record> PI11;
-extern random_file_of<raw_record<48>> PI1SMA;
+extern random_file_of<adjustment_settings_record> PI1SMA;
 extern random_file_of<rating_scale_record> PI2;
-extern random_file_of<raw_record<250>> PI3;
+extern random_file_of<subject_record> PI3;
 extern random_file_of<level_table_record> PSMB;
 extern random_file_of<raw_record<1237>> PI4SU;
-extern random_file_of<raw_record<5717>> PI4VH;
+extern random_file_of<task_marks_record> PI4VH;
 extern random_file_of<raw_record<116>> PI4ST;
 extern random_file_of<subject_slot_values_record> PI5;
 extern random_file_of<raw_record<44>> PI5KUR;
@@ -51,12 +60,12 @@ extern random_file_of<raw_record<692>> VAKDTA;
 extern random_file_of<raw_record<492>> PNTDTA;
 extern random_file_of<raw_record<179>> GEMDTA;
 extern random_file_of<raw_record<131>> GEMPK;
-extern random_file_of<raw_record<10>> PRMPROM;
+extern random_file_of<promotion_settings_record> PRMPROM;
 extern random_file_of<raw_record<29>> H_W;
-extern random_file_of<raw_record<129>> HW2;
+extern random_file_of<behaviour_note_record> HW2;
 extern random_file_of<raw_record<1547>> HWK;
 extern random_file_of<raw_record<20>> B_M;
-extern random_file_of<raw_record<1327>> S_B;
+extern random_file_of<learner_attendance_record> S_B;
 extern random_file_of<raw_record<60>> SBT;
 extern random_file_of<raw_record<52>> SBP;
 extern random_file_of<raw_record<50>> SBI;

@@ -21,26 +21,26 @@ random_file_of<raw_record<30>> BRP("BRP");
 random_file_of<raw_record<56>> GKDE("GKDE");
 random_file_of<raw_record<54>> ACCCNT("ACCCNT");
 random_file_of<raw_record<1212>> PPL("PPL");
-random_file_of<raw_record<178>> PPLADD("PPLADD");
+random_file_of<learner_additional_record> PPLADD("PPLADD");
 random_file_of<raw_record<1224>> PPLDEL("PPLDEL");
 random_file_of<raw_record<622>> ALUDTA("ALUDTA");
-random_file_of<raw_record<88>> PPLHST("PPLHST");
+random_file_of<learner_history_record> PPLHST("PPLHST");
 random_file_of<raw_record<418>> PPLPROM("PPLPROM");
 random_file_of<raw_record<19>> PPLPROMVJ("PPLPROMVJ");
 random_file_of<raw_record<193>> GBRK("GBRK");
 random_file_of<raw_record<122>> KHDTA("KHDTA");
 random_file_of<raw_record<934>> PRMREM("PRMREM");
 random_file_of<raw_record<1888>> OBEDTA("OBEDTA");
-random_file_of<raw_record<372>> PIG("PIG");
+random_file_of<grade_position_record> PIG("PIG");
 random_file_of<raw_record<1012>> PPLVAKVERANDER("PPLVAKVERANDER");
 random_file_of<cycle_definition_record_pi1> PI1("PI1");
 random_file_of<cycle_definition_record> PI11("PI11");
-random_file_of<raw_record<48>> PI1SMA("PI1SMA");
+random_file_of<adjustment_settings_record> PI1SMA("PI1SMA");
 random_file_of<rating_scale_record> PI2("PI2");
-random_file_of<raw_record<250>> PI3("PI3");
+random_file_of<subject_record> PI3("PI3");
 random_file_of<level_table_record> PSMB("PSMB");
 random_file_of<raw_record<1237>> PI4SU("PI4SU");
-random_file_of<raw_record<5717>> PI4VH("PI4VH");
+random_file_of<task_marks_record> PI4VH("PI4VH");
 random_file_of<raw_record<116>> PI4ST("PI4ST");
 random_file_of<subject_slot_values_record> PI5("PI5");
 random_file_of<raw_record<44>> PI5KUR("PI5KUR");
@@ -48,12 +48,12 @@ random_file_of<raw_record<692>> VAKDTA("VAKDTA");
 random_file_of<raw_record<492>> PNTDTA("PNTDTA");
 random_file_of<raw_record<179>> GEMDTA("GEMDTA");
 random_file_of<raw_record<131>> GEMPK("GEMPK");
-random_file_of<raw_record<10>> PRMPROM("PRMPROM");
+random_file_of<promotion_settings_record> PRMPROM("PRMPROM");
 random_file_of<raw_record<29>> H_W("H_W");
-random_file_of<raw_record<129>> HW2("HW2");
+random_file_of<behaviour_note_record> HW2("HW2");
 random_file_of<raw_record<1547>> HWK("HWK");
 random_file_of<raw_record<20>> B_M("B_M");
-random_file_of<raw_record<1327>> S_B("S_B");
+random_file_of<learner_attendance_record> S_B("S_B");
 random_file_of<raw_record<60>> SBT("SBT");
 random_file_of<raw_record<52>> SBP("SBP");
 random_file_of<raw_record<50>> SBI("SBI");
@@ -110,8 +110,8 @@ const data_file_key key_table[] = {
     {"SKL", &keys::SKL, school, "Skl_Dta_random.txt", 1119,
      from_table("skl_dta.dbf", no_year_limit, &h::convert_school_table), nullptr, close_before_open,
      read_first_record, unregistered},
-    {"SKLADD", &keys::SKLADD, none, "skl_add_random.txt", 198, no_conversion, nullptr, nullptr,
-     read_or_write_first_record, unregistered},
+    {"SKLADD", &keys::SKLADD, none, "skl_add_random.txt", 198, no_conversion,
+     upgrade_school_additional_when_due, nullptr, read_or_write_first_record, unregistered},
     {"SKLHB", &keys::SKLHB, none, "skl_h_b_random.txt", 8114, no_conversion, nullptr, nullptr,
      read_or_write_first_record, unregistered},
     {"SKLEPOS", &keys::SKLEPOS, general, "skl_epos_random.txt", 1922, no_conversion, nullptr, nullptr,
@@ -130,7 +130,7 @@ const data_file_key key_table[] = {
     {"PPLDEL", &keys::PPLDEL, grade, "Ppl_del_random.txt", 1224, no_conversion},
     {"ALUDTA", &keys::ALUDTA, none, "Alu_Dta_random.txt", 622, no_conversion},
     {"PPLHST", &keys::PPLHST, grade, "Ppl_hst_random.txt", 88,
-     from_table("Ppl_hst.dbf", 2015, &h::convert_learner_history_table)},
+     from_table("Ppl_hst.dbf", 2015, &h::convert_learner_history_table), upgrade_learner_history_when_due},
     {"PPLPROM", &keys::PPLPROM, grade, "Ppl_prom_random.txt", 418, no_conversion},
     {"PPLPROMVJ", &keys::PPLPROMVJ, none, "Ppl_prom_VJ_random.txt", 19, no_conversion},
     {"GBRK", &keys::GBRK, none, "Ppl_gbrk_random.txt", 193,
@@ -142,24 +142,29 @@ const data_file_key key_table[] = {
     {"OBEDTA", &keys::OBEDTA, grade, "obe_dta_random.txt", 1888,
      from_table("obe_dta.dbf", 2015, &h::convert_outcomes_table)},
     {"PIG", &keys::PIG, grade, "Ppl_pig_random.txt", 372,
-     from_table("Ppl_pig.dbf", 2015, &h::convert_pig_table)},
+     from_table("Ppl_pig.dbf", 2015, &h::convert_pig_table), upgrade_pig_when_due},
     {"PPLVAKVERANDER", &keys::PPLVAKVERANDER, grade, "Ppl_vakverander_random.txt", 1012, no_conversion},
     {"PI1", &keys::PI1, grade, "pi1_random.txt", 172, from_table("pi1_dta.dbf", 2015, &h::convert_pi1_table),
      nullptr, nullptr, nullptr, registered, counted, 2014},
-    {"PI11", &keys::PI11, grade, "pi11_random.txt", 272, no_conversion},
-    {"PI1SMA", &keys::PI1SMA, grade, "PI1SMA_random.txt", 48, no_conversion, nullptr, nullptr, nullptr,
-     registered, uncounted},
+    {"PI11", &keys::PI11, grade, "pi11_random.txt", 272, no_conversion, nullptr, nullptr,
+     cycle_definition_steps},
+    {"PI1SMA", &keys::PI1SMA, grade, "PI1SMA_random.txt", 48, no_conversion, nullptr, nullptr,
+     read_adjustment_settings, registered, uncounted},
     {"PI2", &keys::PI2, grade, "pi2_random.txt", 10,
-     from_table("pi2_dta.dbf", 2015, &h::convert_rating_scale_table)},
+     from_table("pi2_dta.dbf", 2015, &h::convert_rating_scale_table), nullptr, nullptr,
+     fill_empty_rating_scale},
     {"PI3", &keys::PI3, grade, "pi3_random.txt", 250,
-     from_table("pi3_dta.dbf", 2014, &h::convert_subject_settings_table)},
-    {"PSMB", &keys::PSMB, grade, "psmb_random.txt", 218, no_conversion},
+     from_table("pi3_dta.dbf", 2014, &h::convert_subject_settings_table), nullptr, copy_settings_when_missing,
+     subject_settings_steps},
+    {"PSMB", &keys::PSMB, grade, "psmb_random.txt", 218, no_conversion, nullptr, nullptr,
+     fill_empty_level_table},
     {"PI4SU", &keys::PI4SU, grade, "pi4_su_random.txt", 1237,
      untested(nullptr, no_year_limit, &h::merge_su_files)},
     {"PI4VH", &keys::PI4VH, grade, "pi4_vh_random.txt", 5717,
-     untested("pi4_su_random.txt", 2016, &h::build_pi4_vh_file)},
+     untested("pi4_su_random.txt", 2016, &h::build_pi4_vh_file), nullptr, nullptr, cut_long_task_marks},
     {"PI4ST", &keys::PI4ST, none, "pi4_sams_tasks_random.txt", 116, no_conversion},
-    {"PI5", &keys::PI5, grade, "pi5_random.txt", 89, no_conversion},
+    {"PI5", &keys::PI5, grade, "pi5_random.txt", 89, no_conversion, upgrade_pi5_when_due, nullptr,
+     compare_weights_count},
     {"PI5KUR", &keys::PI5KUR, none, "pi5Kur_random.txt", 44, no_conversion},
     {"VAKDTA", &keys::VAKDTA, grade, "vak_dta_random.txt", 692,
      from_table("vak_dta.dbf", 2015, &h::convert_subject_allocation_table), nullptr, nullptr,
@@ -167,21 +172,27 @@ const data_file_key key_table[] = {
     {"PNTDTA", &keys::PNTDTA, grade, "pnt_dta_random.txt", 492,
      from_table("pnt_dta.dbf", 2015, &h::convert_marks_table), nullptr, nullptr, reset_current_record},
     {"GEMDTA", &keys::GEMDTA, grade, "gem_dta_random.txt", 179,
-     from_table("gem_dta.dbf", 2015, &h::convert_averages_table), nullptr, nullptr, reset_current_record},
+     from_table("gem_dta.dbf", 2015, &h::convert_averages_table), upgrade_averages_when_due, nullptr,
+     reset_current_record},
     {"GEMPK", &keys::GEMPK, grade, "gem_p_k_random.txt", 131,
      from_table("gem_p_k.dbf", 2015, &h::convert_class_averages_table)},
-    {"PRMPROM", &keys::PRMPROM, general, "prm_prom_random.txt", 10, no_conversion},
+    {"PRMPROM", &keys::PRMPROM, general, "prm_prom_random.txt", 10, no_conversion, nullptr, nullptr,
+     repair_promotion_parameters},
     {"H_W", &keys::H_W, grade, "hw_random.txt", 29, from_table("h_w_dta.dbf", 2015, &h::convert_hw_table)},
-    {"HW2", &keys::HW2, grade, "hw2_random.txt", 129, from_table("hw2_dta.dbf", 2015, &h::convert_hw2_table)},
-    {"HWK", &keys::HWK, general, "hw_kodes_random.txt", 1547, no_conversion},
+    {"HW2", &keys::HW2, grade, "hw2_random.txt", 129, from_table("hw2_dta.dbf", 2015, &h::convert_hw2_table),
+     nullptr, nullptr, absorb_older_behaviour_notes},
+    {"HWK", &keys::HWK, general, "hw_kodes_random.txt", 1547, no_conversion, nullptr, nullptr,
+     build_behaviour_code_texts},
     {"B_M", &keys::B_M, grade, "bm_random.txt", 20, no_conversion},
     {"S_B", &keys::S_B, grade, "sb_random.txt", 1327,
-     from_table("sb2_dta.dbf", 2015, &h::convert_attendance_table, goes_on)},
+     from_table("sb2_dta.dbf", 2015, &h::convert_attendance_table, goes_on), upgrade_attendance_when_due,
+     nullptr, restart_oversized_attendance},
     {"SBT", &keys::SBT, none, "sbt_random.txt", 60,
      from_table("s_b_tot.dbf", 2015, &h::convert_attendance_total_table)},
     {"SBP", &keys::SBP, staff, "sbp_random.txt", 52, from_table("s_b_prs.dbf", 2015, &h::convert_sbp_table)},
     {"SBI", &keys::SBI, general, "sbi_random.txt", 50,
-     from_table("sbi_kde.dbf", no_year_limit, &h::convert_attendance_code_table)},
+     from_table("sbi_kde.dbf", no_year_limit, &h::convert_attendance_code_table), nullptr, nullptr,
+     retry_attendance_code_conversion},
     {"LHMKDE", &keys::LHMKDE, none, "lhm_kde_random.txt", 157,
      from_table("lhm_kde.dbf", no_year_limit, &h::convert_lhm_table, goes_on)},
     {"LHPKDE", &keys::LHPKDE, none, "lhp_kde_random.txt", 224,

@@ -17,7 +17,9 @@ namespace {
 
 opener_hooks built_in_hooks()
 {
-    return opener_hooks{};
+    opener_hooks h;
+    h.create_promotion_parameter_file = write_default_promotion_parameters;
+    return h;
 }
 
 opener_hooks& hooks()

@@ -1,12 +1,35 @@
 #include "common/datafiles/opener_steps.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/default_settings.h"
+#include "common/datafiles/layout_upgrades.h"
+#include "common/datafiles/save_folder.h"
 #include "common/services/globals.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
 
 namespace tavro {
+
+namespace {
+
+bool exists_in(const QString& folder, const char* name)
+{
+    return file_exists(join_suite_path(folder, QLatin1String(name)));
+}
+
+void strip_leading_blanks(fixed_text<5>& code)
+{
+    const QString text = code.get();
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text[blanks] == u' ')
+        ++blanks;
+    if (blanks > 0)
+        code.set(text.mid(blanks));
+}
+
+} // namespace
 
 QString open_call::path() const
 {
@@ -18,12 +41,12 @@ QString open_call::path_of(const QString& file_name) const
     return join_suite_path(folder, file_name);
 }
 
-step_result restart_once(open_call& call)
+bool repair_allowed(open_call& call)
 {
     if (call.restarted_for_repair.contains(call.row))
-        return step_result::go_on;
+        return false;
     call.restarted_for_repair.insert(call.row);
-    return step_result::restart;
+    return true;
 }
 
 int working_year_number()
@@ -97,6 +120,223 @@ void upgrade_family_file(const QString& folder)
         convert(folder);
     if (!file_exists(join_suite_path(folder, QStringLiteral("gsncmp_convert2.2016"))))
         convert(folder);
+}
+
+void upgrade_school_additional_when_due(const QString& folder)
+{
+    if (working_year_number() < 2017 && !exists_in(folder, "skladd_convert.2016"))
+        upgrade_school_additional_file(folder);
+}
+
+void upgrade_learner_history_when_due(const QString& folder)
+{
+    if (!exists_in(folder, "ph2014_random.txt"))
+        upgrade_learner_history_file(folder);
+}
+
+void upgrade_pig_when_due(const QString& folder)
+{
+    if (!exists_in(folder, "pig2014_random.txt"))
+        upgrade_pig_file(folder);
+}
+
+void upgrade_pi5_when_due(const QString& folder)
+{
+    if (!exists_in(folder, "pi54_random.txt"))
+        upgrade_pi11_pi5_files(folder);
+}
+
+void upgrade_averages_when_due(const QString& folder)
+{
+    if (!exists_in(folder, "gem2014_random.txt"))
+        upgrade_averages_file_inactive(folder);
+}
+
+void upgrade_attendance_when_due(const QString& folder)
+{
+    if (working_year_number() < 2016 && !exists_in(folder, "sb2014_random.txt"))
+        upgrade_attendance_file(folder);
+}
+
+step_result copy_settings_when_missing(open_call& call)
+{
+    if (!file_exists(call.path()))
+        copy_settings_from_last_year();
+    return step_result::go_on;
+}
+
+step_result cycle_definition_steps(open_call& call)
+{
+    random_file& cycles = call.state();
+    if (cycles.record_count == 0) {
+        if (working_year_number() >= 2016) {
+            if (++call.retry_allowance == 1) {
+                close_data_file(cycles.file_number);
+                copy_settings_from_last_year();
+                return step_result::restart;
+            }
+        } else if (exists_in(call.folder, "pi1_random.txt") && repair_allowed(call)) {
+            upgrade_pi1_to_pi11(call.folder);
+            return step_result::restart;
+        }
+    }
+    ensure_adj_subject_slot();
+    ensure_ce_subject_slot();
+    return step_result::go_on;
+}
+
+step_result read_adjustment_settings(open_call& call)
+{
+    call.state().read(1);
+    return step_result::go_on;
+}
+
+step_result fill_empty_rating_scale(open_call& call)
+{
+    if (call.state().record_count == 0) {
+        fill_default_achievement_scale();
+        call.state().recount();
+    }
+    return step_result::go_on;
+}
+
+step_result fill_empty_level_table(open_call& call)
+{
+    if (call.state().record_count == 0) {
+        fill_default_achievement_descriptions();
+        call.state().recount();
+    }
+    return step_result::go_on;
+}
+
+step_result subject_settings_steps(open_call& call)
+{
+    random_file_of<subject_record>& subjects = keys::PI3;
+    if (subjects.record_count == 0 && ++call.retry_allowance == 1) {
+        close_data_file(subjects.file_number);
+        copy_settings_from_last_year();
+        return step_result::restart;
+    }
+    subject_record& r = subjects.record;
+    for (int n = 1; n <= subjects.record_count; ++n) {
+        if (!subjects.read(n))
+            break;
+        if (r.PI3_V_OD == 0) {
+            r.PI3_V_OD = r.PI3_V_TOT;
+            subjects.write(n);
+        }
+        if (r.PI3_V_TOT >= 100) {
+            r.PI3_V_RES.fill(' ');
+            subjects.write(n);
+        }
+        strip_leading_blanks(r.PI3_V_RES);
+        strip_leading_blanks(r.pi3_v_ref);
+        if (r.PI3_V_RES.bytes == r.pi3_v_ref.bytes) {
+            r.PI3_V_RES.fill(' ');
+            subjects.write(n);
+        }
+    }
+    return step_result::go_on;
+}
+
+step_result cut_long_task_marks(open_call& call)
+{
+    if (call.state().record_count <= 50 || !repair_allowed(call))
+        return step_result::go_on;
+    upgrade_pi4_vh_file(call.folder);
+    return step_result::restart;
+}
+
+step_result compare_weights_count(open_call&)
+{
+    if (keys::PI3.is_open() && keys::PI5.is_open() && keys::PI3.record_count > 0 &&
+        keys::PI5.record_count > 0 && keys::PI3.record_count != keys::PI5.record_count)
+        weights_count_mismatch_noop();
+    return step_result::go_on;
+}
+
+step_result repair_promotion_parameters(open_call& call)
+{
+    random_file& settings = call.state();
+    if (settings.record_count > 0 && settings.record_count <= 10)
+        return step_result::go_on;
+    const folder_hook& create = data_file_hooks().create_promotion_parameter_file;
+    if (!create || !repair_allowed(call))
+        return step_result::go_on;
+    close_data_file(settings.file_number);
+    // The damaged file is kept in the save folder of the folder it was opened in.
+    const QString name = QStringLiteral("prm_prom_random.txt");
+    if (!file_exists(call.path()) || move_to_save_folder(call.folder, name))
+        create(call.folder);
+    return step_result::restart;
+}
+
+step_result absorb_older_behaviour_notes(open_call& call)
+{
+    random_file_of<behaviour_note_record>& notes = keys::HW2;
+    const QString older_name = QStringLiteral("gedrag2_random.txt");
+    const QString older = call.path_of(older_name);
+    if (!file_exists(older))
+        return step_result::go_on;
+    const QByteArray older_bytes = read_file(older).value_or(QByteArray());
+    constexpr qsizetype length = sizeof(behaviour_note_record);
+    if (notes.record_count > 0) {
+        for (qsizetype at = 0; at + length <= older_bytes.size(); at += length) {
+            notes.record = record_from_bytes<behaviour_note_record>(older_bytes.mid(at, length));
+            if (notes.append() == 0)
+                return step_result::go_on; // the older file stays for the next try
+        }
+    } else if (record_count_of(older_bytes.size(), length) > 0) {
+        close_data_file(notes.file_number);
+        if (!copy_file(older, call.path()))
+            return step_result::go_on;
+        notes.file_number = next_free_file_number(false);
+        if (open_random_file(notes.file_number, call.path(), length))
+            register_open_file(notes.file_number, call.folder, call.key);
+        else
+            close_data_file(notes.file_number);
+    }
+    notes.recount();
+    // Its records are in "hw2_random.txt" now; the file itself is kept in the save folder.
+    move_to_save_folder(call.folder, older_name);
+    return step_result::go_on;
+}
+
+step_result build_behaviour_code_texts(open_call& call)
+{
+    const folder_hook& build = data_file_hooks().convert_hw_code_texts;
+    if (!build || working_year_number() >= 2016 || call.state().record_count != 0 || !repair_allowed(call))
+        return step_result::go_on;
+    build(call.folder);
+    return step_result::restart;
+}
+
+step_result restart_oversized_attendance(open_call& call)
+{
+    if (working_year_number() <= 2015 || call.state().record_count <= 2000 || !repair_allowed(call))
+        return step_result::go_on;
+    close_data_file(call.state().file_number);
+    // Moved aside instead of deleted; the next open starts the file empty.
+    move_to_save_folder(call.folder, QStringLiteral("sb_random.txt"));
+    return step_result::restart;
+}
+
+step_result retry_attendance_code_conversion(open_call& call)
+{
+    const converter_hook& convert = data_file_hooks().convert_attendance_code_table;
+    if (call.state().record_count != 0 || !convert)
+        return step_result::go_on;
+    if (++call.retry_allowance != 1 || !exists_in(call.folder, "sbi_kde.dbf"))
+        return step_result::go_on;
+    convert(call.folder, QStringLiteral("sbi_kde.dbf"));
+    return step_result::restart;
+}
+
+void write_default_promotion_parameters(const QString& folder)
+{
+    const QString path = join_suite_path(folder, QStringLiteral("prm_prom_random.txt"));
+    delete_file(path);
+    write_file(path, record_bytes(default_promotion_settings));
 }
 
 } // namespace tavro

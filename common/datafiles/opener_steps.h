@@ -25,8 +25,8 @@ struct open_call {
     random_file& state() const { return *row->state; }
 };
 
-// A restart asked for by a repair step, granted once per key and call so the pass always ends.
-step_result restart_once(open_call& call);
+// A repair step that restarts the pass runs once per key and call, so the pass always ends.
+bool repair_allowed(open_call& call);
 int working_year_number();
 
 // School keys.
@@ -39,7 +39,31 @@ step_result reopen_existing_file(open_call& call);
 // "VAKDTA", "PNTDTA", "GEMDTA".
 step_result reset_current_record(open_call& call);
 
-// "GSN": the family file's two layout steps, by their markers.
+// Layout upgrades, each when its marker or kept file is absent.
 void upgrade_family_file(const QString& folder);
+void upgrade_school_additional_when_due(const QString& folder);
+void upgrade_learner_history_when_due(const QString& folder);
+void upgrade_pig_when_due(const QString& folder);
+void upgrade_pi5_when_due(const QString& folder);
+void upgrade_averages_when_due(const QString& folder);
+void upgrade_attendance_when_due(const QString& folder);
+
+// Settings and repairs.
+step_result copy_settings_when_missing(open_call& call);       // "PI3", before the open
+step_result cycle_definition_steps(open_call& call);           // "PI11"
+step_result read_adjustment_settings(open_call& call);         // "PI1SMA"
+step_result fill_empty_rating_scale(open_call& call);          // "PI2"
+step_result subject_settings_steps(open_call& call);           // "PI3"
+step_result fill_empty_level_table(open_call& call);           // "PSMB"
+step_result cut_long_task_marks(open_call& call);              // "PI4VH"
+step_result compare_weights_count(open_call& call);            // "PI5"
+step_result repair_promotion_parameters(open_call& call);      // "PRMPROM"
+step_result absorb_older_behaviour_notes(open_call& call);     // "HW2"
+step_result build_behaviour_code_texts(open_call& call);       // "HWK"
+step_result restart_oversized_attendance(open_call& call);     // "S_B"
+step_result retry_attendance_code_conversion(open_call& call); // "SBI"
+
+// The built-in hook that writes the default promotion parameters.
+void write_default_promotion_parameters(const QString& folder);
 
 } // namespace tavro

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -121,6 +122,18 @@ bool pwrite_whole(int fd, const char* data, std::size_t size, off_t offset)
     return true;
 }
 
+// False when the path no longer names the open file: another program deleted or replaced it
+// (Windows would have refused that while the file was open), so it must be opened again.
+bool path_names_open_file(const host_file& f)
+{
+    struct stat open_status {};
+    struct stat path_status {};
+    const auto host = host_path(f.path);
+    return host && ::fstat(f.fd, &open_status) == 0 &&
+           ::stat(QFile::encodeName(*host).constData(), &path_status) == 0 &&
+           open_status.st_dev == path_status.st_dev && open_status.st_ino == path_status.st_ino;
+}
+
 off_t record_offset(int n, int record_length)
 {
     return static_cast<off_t>(n - 1) * record_length;
@@ -169,7 +182,8 @@ bool reuse_open_file(std::int16_t& number, const QString& folder, const QString&
         const open_file_entry& e = registry()[static_cast<std::size_t>(number)];
         // Folder and key compare letter for letter: a folder spelled in other capitals is
         // another folder, and the file is closed and opened again.
-        if (e.folder == folder.trimmed() && e.key == key.trimmed() && open_host_file(number))
+        const host_file* f = open_host_file(number);
+        if (e.folder == folder.trimmed() && e.key == key.trimmed() && f && path_names_open_file(*f))
             return false;
     }
     close_data_file(number);

@@ -157,9 +157,9 @@ TEST_F(OpenDataFiles, StarCreatesEveryFileOfTheYear)
 {
     struct year_case {
         int year;
-        int files;
+        int files; // the keys' files and the upgrades' markers of files created current
     };
-    for (const year_case c : {year_case{2026, 57}, year_case{2013, 58}}) {
+    for (const year_case c : {year_case{2026, 57 + 4}, year_case{2013, 58 + 6}}) {
         SCOPED_TRACE(c.year);
         const QString folder = use_grade(QStringLiteral("8"), c.year);
         open_data_files(QStringLiteral("*"), folder);

@@ -119,6 +119,12 @@ TEST_F(RandomFile, ReuseOpenFileKeepsOnlyTheSameFolderAndKey)
     EXPECT_EQ(keys::B_M.file_number, 0);
     EXPECT_EQ(open_file_registry()[number].in_use, 0);
 
+    // A file another program replaced on disk is opened again.
+    open_data_files(QStringLiteral("B_M"), grade_folder());
+    ASSERT_TRUE(delete_file(in(grade_folder(), QStringLiteral("bm_random.txt"))));
+    write(in(grade_folder(), QStringLiteral("bm_random.txt")), records(1, 20));
+    EXPECT_TRUE(reuse_open_file(keys::B_M.file_number, grade_folder(), QStringLiteral("B_M")));
+
     // A short-lived number is always closed, registered or not.
     std::int16_t text = next_free_file_number(true);
     register_open_file(text, grade_folder(), QStringLiteral("B_M"));

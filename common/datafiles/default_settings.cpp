@@ -1,0 +1,170 @@
+#include "common/datafiles/default_settings.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/datafile_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+#include <span>
+
+namespace tavro {
+
+namespace {
+
+struct level {
+    const char* code;
+    float lower;
+    float upper;
+    const char* afrikaans;
+    const char* english;
+};
+
+const level four_levels[] = {
+    {"1", 0, 34.9f, "NIE BEREIK NIE", "NOT ACHIEVED"},
+    {"2", 35, 49.9f, "GEDEELTELIK BEREIK", "PARTLY ACHIEVED"},
+    {"3", 50, 69.9f, "BEREIK", "ACHIEVED"},
+    {"4", 70, 100, "UITSTEKEND", "EXCELLENT"},
+};
+
+const level seven_levels[] = {
+    {"1", 0, 29.9f, "ONTOEREIKENDE PRESTASIE", "NOT ACHIEVED"},
+    {"2", 30, 39.9f, "BASIESE PRESTASIE", "ELEMENTARY ACHIEVEMENT"},
+    {"3", 40, 49.9f, "MATIGE PRESTASIE", "MODERATE ACHIEVEMENT"},
+    {"4", 50, 59.9f, "VOLDOENDE PRESTASIE", "ADEQUATE ACHIEVEMENT"},
+    {"5", 60, 69.9f, "BEDUIDENDE PRESTASIE", "SUBSTANTIAL ACHIEVEMENT"},
+    {"6", 70, 79.9f, "VERDIENSTELIKE PRESTASIE", "MERITORIOUS ACHIEVEMENT"},
+    {"7", 80, 100, "UITMUNTENDE PRESTASIE", "OUTSTANDING ACHIEVEMENT"},
+};
+
+// Grades 4 to 6 before 2013 had four levels; every other grade and year has seven.
+std::span<const level> default_scale()
+{
+    const int grade = working_grade_number();
+    const int year = static_cast<int>(leading_number(working_year));
+    if (grade > 3 && grade < 7 && year < 2013)
+        return four_levels;
+    return seven_levels;
+}
+
+// Stand-in for the marks rules' phase test until they are built.
+bool is_fet_phase()
+{
+    const int grade = working_grade_number();
+    return grade >= 10 && grade <= 12;
+}
+
+bool slot_is_free(const fixed_text<5>& code)
+{
+    const char first = code.bytes[0];
+    return first == ' ' || first == '\0' || code.get().trimmed().isEmpty();
+}
+
+// Clears one value in every record of the folder's slot-values file, but only in a file known
+// to be in the current layout: writing 89-byte records into an older file would garble it.
+void clear_slot_value(const QString& folder, int index)
+{
+    if (folder.isEmpty() || index < 0 || index > 20)
+        return;
+    const QString path = join_suite_path(folder, QStringLiteral("pi5_random.txt"));
+    const int length = sizeof(subject_slot_values_record);
+    if (!file_exists(join_suite_path(folder, QStringLiteral("pi54_random.txt"))) &&
+        layout_of(path, sizeof(subject_slot_values_record_2014), length) != found_layout::current)
+        return;
+    std::int16_t number = next_free_file_number(false);
+    if (open_random_file(number, path, length)) {
+        auto record = zeroed_record<subject_slot_values_record>();
+        const std::span<char> buffer(reinterpret_cast<char*>(&record), sizeof(record));
+        const int count = count_records(number);
+        for (int n = 1; n <= count; ++n) {
+            if (!read_record(number, n, buffer))
+                break;
+            record.values[static_cast<std::size_t>(index)] = 0;
+            write_record(number, n, buffer);
+        }
+    }
+    close_data_file(number);
+}
+
+void ensure_reserved_slot(const QString& code, int value_offset)
+{
+    random_file_of<cycle_definition_record>& cycles = keys::PI11;
+    if (!cycles.read(1))
+        cycles.clear_buffer();
+    cycle_definition_record& r = cycles.record;
+    const int last = std::min<int>(test_count, static_cast<int>(r.PI1_TN.size()) - 1);
+    int slot = 0;
+    int free_slot = 0;
+    for (int s = last; s >= 1; --s) {
+        const fixed_text<5>& test_code = r.PI1_TN[static_cast<std::size_t>(s)];
+        if (test_code.get().trimmed() == code) {
+            slot = s;
+            break;
+        }
+        if (free_slot == 0 && slot_is_free(test_code))
+            free_slot = s;
+    }
+    if (slot == 0) {
+        if (free_slot == 0)
+            return;
+        slot = free_slot;
+        r.PI1_TN[static_cast<std::size_t>(slot)].set(code);
+    }
+    r.pi1_tf[static_cast<std::size_t>(slot)] = 0;
+    r.PI1_TR[static_cast<std::size_t>(slot)] = 0;
+    cycles.write(1);
+    clear_slot_value(parent_suite_folder(open_file_path(cycles.file_number)),
+                     cycle_count + slot + value_offset);
+}
+
+} // namespace
+
+void fill_default_achievement_scale()
+{
+    random_file_of<rating_scale_record>& scale = keys::PI2;
+    int n = 0;
+    for (const level& l : default_scale()) {
+        scale.record.PI2_SIMBL.set(QString::fromLatin1(l.code));
+        scale.record.PI2_GRNS_B = l.upper;
+        scale.record.PI2_GRNS_O = l.lower;
+        scale.write(++n);
+    }
+    scale.record_count = static_cast<std::int16_t>(n);
+}
+
+void fill_default_achievement_descriptions()
+{
+    random_file_of<level_table_record>& levels = keys::PSMB;
+    int n = 0;
+    for (const level& l : default_scale()) {
+        level_table_record& r = levels.record;
+        r.level_code.set(QString::fromLatin1(l.code));
+        r.second_code.set(QString::fromLatin1(l.code));
+        r.lower_bound = l.lower;
+        r.upper_bound = l.upper;
+        const QString afrikaans = QString::fromLatin1(l.afrikaans);
+        const QString english = QString::fromLatin1(l.english);
+        r.description.set(ui_language_afrikaans ? afrikaans : english);
+        r.other_description.set(ui_language_afrikaans ? english : afrikaans);
+        levels.write(++n);
+    }
+    levels.recount();
+}
+
+void ensure_adj_subject_slot()
+{
+    const int grade = working_grade_number();
+    if (grade >= 7 && !is_fet_phase())
+        ensure_reserved_slot(QStringLiteral("ADJ"), 2);
+}
+
+void ensure_ce_subject_slot()
+{
+    const int grade = working_grade_number();
+    if (grade == 3 || grade == 6 || grade == 9)
+        ensure_reserved_slot(QStringLiteral("CE"), 0);
+}
+
+} // namespace tavro

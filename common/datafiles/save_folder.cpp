@@ -1,0 +1,145 @@
+#include "common/datafiles/save_folder.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/datafile_helpers.h"
+#include "common/services/globals.h"
+#include "platform/dialogs.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
+
+namespace tavro {
+
+namespace {
+
+QDate creation_day(const QString& path)
+{
+    const auto host = host_path(path);
+    if (!host)
+        return {};
+    const QFileInfo info(*host);
+    const QDateTime born = info.birthTime();
+    return (born.isValid() ? born : info.lastModified()).date();
+}
+
+void show_file_error(const QString& path)
+{
+    message_box(QStringLiteral("75\r\nPath/File access error: ") + path);
+}
+
+// Copies into the save folder and deletes the original; a failure is shown.
+bool move_with_message(const QString& folder, const QString& name)
+{
+    const QString from = join_suite_path(folder, name);
+    if (!copy_file(from, join_suite_path(join_suite_path(folder, QStringLiteral("save")), name)) ||
+        (file_exists(from) && !delete_file(from))) {
+        show_file_error(from);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool retire_table_to_save_folder(const QString& folder, const QString& random_file_name,
+                                 const QString& table_file_name)
+{
+    const QString save = join_suite_path(folder, QStringLiteral("save"));
+    QString old_copy = table_file_name;
+    old_copy.replace(QStringLiteral(".dbf"), QStringLiteral(".old"))
+        .replace(QStringLiteral(".DBF"), QStringLiteral(".OLD"));
+    const QString old_path = join_suite_path(folder, old_copy);
+    if (file_exists(old_path) &&
+        !(copy_file(old_path, join_suite_path(save, old_copy)) && delete_file(old_path)))
+        return false;
+
+    const QString random_path = join_suite_path(folder, random_file_name);
+    const QString table_path = join_suite_path(folder, table_file_name);
+    if (!file_exists(random_path))
+        return true;
+    const QDate created = creation_day(random_path);
+    const QDate changed = file_date(table_path).date();
+    if (!created.isValid() || !changed.isValid())
+        return false;
+    if (changed.daysTo(created) <= 0)
+        return true;
+
+    if (!folder_exists(save) && !create_folder(save)) {
+        show_file_error(save);
+        return false;
+    }
+    if (file_exists(table_path) && !move_with_message(folder, table_file_name))
+        return false;
+    QString memo = table_file_name.toUpper();
+    memo.replace(QStringLiteral(".DBF"), QStringLiteral(".DBT"));
+    if (!file_exists(join_suite_path(folder, memo)))
+        return true;
+    return move_with_message(folder, memo);
+}
+
+bool compact_learner_additional_file(const QString& folder)
+{
+    const QString name = QStringLiteral("ppl_add_random.txt");
+    const QString path = join_suite_path(folder, name);
+    if (!file_exists(path))
+        return true;
+    close_data_file(keys::PPLADD.file_number);
+    const auto bytes = read_file(path);
+    if (!bytes || !copy_to_save_folder(folder, name))
+        return false;
+
+    constexpr qsizetype length = sizeof(learner_additional_record);
+    std::set<float> kept_numbers;
+    QByteArray out;
+    for (qsizetype at = 0; at + length <= bytes->size(); at += length) {
+        keys::PPLADD.record = record_from_bytes<learner_additional_record>(bytes->mid(at, length));
+        const float number = keys::PPLADD.record.admission_number;
+        if (!(number > 0) || kept_numbers.count(number))
+            continue;
+        kept_numbers.insert(number);
+        out += bytes->mid(at, length);
+    }
+    if (!replace_file_contents(path, out))
+        return false;
+    keys::PPLADD.record_count = static_cast<std::int16_t>(kept_numbers.size());
+    return true;
+}
+
+void copy_settings_from_last_year()
+{
+    const int year = static_cast<int>(leading_number(working_year));
+    if (grade_year_path.size() < 2)
+        return;
+    const QString last_year =
+        grade_year_path.left(grade_year_path.size() - 2) +
+        QStringLiteral("%1").arg(((year - 1) % 100 + 100) % 100, 2, 10, QLatin1Char('0'));
+    if (!folder_exists(last_year))
+        return;
+    QStringList patterns{QStringLiteral("pi*.*"), QStringLiteral("rt*.*")};
+    // The grade makes a pattern of its own only when it is a plain name.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9 _-]+$"));
+    if (plain.match(working_grade).hasMatch())
+        patterns << QStringLiteral("*.") + working_grade;
+    for (const QString& pattern : patterns) {
+        QStringList names = list_files(last_year, pattern);
+        names.sort(Qt::CaseInsensitive);
+        for (const QString& name : names) {
+            const QString target = join_suite_path(grade_year_path, name);
+            if (file_length(target) > 0)
+                continue;
+            // Written into the existing empty file, so a number already open on it sees the
+            // copied records.
+            if (const auto bytes = read_file(join_suite_path(last_year, name)))
+                write_file(target, *bytes);
+        }
+    }
+}
+
+} // namespace tavro
