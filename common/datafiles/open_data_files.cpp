@@ -5,6 +5,7 @@
 #include "common/datafiles/opener_steps.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/record_locks.h"
 #include "platform/dialogs.h"
 #include "platform/program_runner.h"
 #include "platform/suite_files.h"
@@ -19,6 +20,7 @@ opener_hooks built_in_hooks()
 {
     opener_hooks h;
     h.create_promotion_parameter_file = write_default_promotion_parameters;
+    h.release_folder_locks = [](const QString& folder) { release_folder_locks(folder); };
     return h;
 }
 
