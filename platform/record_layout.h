@@ -31,6 +31,24 @@ struct fixed_text {
     void fill(char c) { bytes.fill(c); }
 };
 
+// Fills fixed-text members (or arrays of them) with blanks, as a cleared record holds them.
+template <std::size_t N>
+void blank_member(fixed_text<N>& text)
+{
+    text.fill(' ');
+}
+template <typename T, std::size_t K>
+void blank_member(std::array<T, K>& items)
+{
+    for (T& item : items)
+        blank_member(item);
+}
+template <typename Record, typename... Members>
+void blank_members(Record& record, Members Record::*... members)
+{
+    (blank_member(record.*members), ...);
+}
+
 // A record with every byte 0, as a new record variable starts.
 template <typename T>
 T zeroed_record()

@@ -1,0 +1,182 @@
+#include "common/conversion/table_conversion.h"
+
+#include "common/services/date_text.h"
+#include "common/services/field_helpers.h"
+#include "common/services/language.h"
+#include "platform/dbase/data_control.h"
+#include "platform/dbase/dbase_table.h"
+#include "platform/dialogs.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tavro {
+
+namespace {
+
+template <typename T> T whole_number(double x, QStringView field)
+{
+    const double r = round_half_even(x);
+    if (r < std::numeric_limits<T>::min() || r > std::numeric_limits<T>::max())
+        throw conversion_failure(QStringLiteral("%1 = %2").arg(field).arg(x).toStdString());
+    return static_cast<T>(r);
+}
+
+QString memo_of(const QString& table_file)
+{
+    QString memo = table_file;
+    memo.chop(QStringView(memo).mid(memo.lastIndexOf(u'.')).size());
+    return memo + QStringLiteral(".dbt");
+}
+
+} // namespace
+
+QString table_row::text(QStringView field) const
+{
+    if (m_table.field_index(field) < 0)
+        return QString();
+    return field_text(m_table.field(field));
+}
+
+double table_row::number(QStringView field) const
+{
+    return leading_number(text(field));
+}
+
+std::int16_t table_row::integer(QStringView field) const
+{
+    return whole_number<std::int16_t>(number(field), field);
+}
+
+std::int32_t table_row::long_integer(QStringView field) const
+{
+    return whole_number<std::int32_t>(number(field), field);
+}
+
+double table_row::date(QStringView field) const
+{
+    return text_to_date(value(text(field))).days;
+}
+
+std::int16_t table_row::flag(QStringView field) const
+{
+    const QString t = text(field).trimmed();
+    if (t.isEmpty())
+        return 0;
+    if (t.compare(u"True", Qt::CaseInsensitive) == 0)
+        return -1;
+    if (t.compare(u"False", Qt::CaseInsensitive) == 0)
+        return 0;
+    const auto n = value(t).number();
+    if (!n)
+        throw conversion_failure(QStringLiteral("%1 = %2").arg(field, t).toStdString());
+    return *n != 0 ? -1 : 0;
+}
+
+QString table_row::numbered(QStringView stem, std::size_t i)
+{
+    return stem.toString() + QString::number(i);
+}
+
+QString conversion_work_file(const QString& folder, const QString& data_file)
+{
+    return join_suite_path(folder, data_file + QStringLiteral(".new"));
+}
+
+bool finish_conversion_work_file(const QString& folder, const QString& data_file)
+{
+    const QString target = join_suite_path(folder, data_file);
+    if (file_exists(target) && !delete_file(target))
+        return false;
+    return move_file(conversion_work_file(folder, data_file), target);
+}
+
+void report_failed_conversion(const QString& folder, const QString& source, const QString& reason)
+{
+    const QString path = join_suite_path(folder, source);
+    message_box(in_language(QStringLiteral("DIE TABEL ") + path +
+                                QStringLiteral(" KON NIE OMGESKAKEL WORD NIE:\r\n") + reason,
+                            QStringLiteral("THE TABLE ") + path +
+                                QStringLiteral(" COULD NOT BE CONVERTED:\r\n") + reason),
+                dialog_buttons::ok, dialog_icon::critical);
+}
+
+std::function<void(const QString&, const QString&)> table_converter(table_converter_routine routine)
+{
+    return [routine = std::move(routine)](const QString& folder, const QString& table_file) {
+        data_control data1(QStringLiteral("data1"));
+        data1.set_database_name(folder);
+        data1.set_record_source(table_file);
+        routine(folder, data1);
+    };
+}
+
+void move_table_to_save(const QString& folder, const QString& table_file, table_move move)
+{
+    if (move == table_move::none)
+        return;
+    QStringList files{table_file};
+    if (move == table_move::table_and_memo)
+        files.append(memo_of(table_file));
+    const QString save = join_suite_path(folder, QStringLiteral("save"));
+    if (!folder_exists(save) && !create_folder(save))
+        return;
+    for (const QString& name : files) {
+        const QString from = join_suite_path(folder, name);
+        if (file_exists(from) && copy_file(from, join_suite_path(save, name)))
+            delete_file(from);
+    }
+}
+
+bool convert_rows(const table_conversion& c, data_control& control, random_file& key,
+                  const std::function<void(const table_row&)>& fill_key_record)
+{
+    const QString work = conversion_work_file(c.folder, c.data_file);
+    delete_file(work);
+    close_data_file(key.file_number);
+    key.file_number = next_free_file_number(false);
+    QString failure;
+    int written = 0;
+    if (!open_random_file(key.file_number, work, key.record_length())) {
+        failure = in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) + work;
+    } else {
+        try {
+            control.refresh();
+            dbase_table& rows = control.recordset();
+            if (rows.record_count() > 0 && !rows.eof()) {
+                rows.move_first();
+                const table_row row(rows);
+                while (!rows.eof()) {
+                    key.clear_buffer();
+                    fill_key_record(row);
+                    if (!key.write(++written))
+                        throw conversion_failure(work.toStdString());
+                    rows.move_next();
+                }
+            }
+        } catch (const dbase_error& e) {
+            failure = e.description();
+        } catch (const conversion_failure& e) {
+            failure = in_language(QStringLiteral("Ry "), QStringLiteral("Row ")) +
+                      QString::number(written + 1) + QStringLiteral(": ") + QString::fromStdString(e.what());
+        }
+    }
+    close_data_file(key.file_number);
+    control.close_database();
+
+    if (failure.isEmpty() && !finish_conversion_work_file(c.folder, c.data_file))
+        failure = in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) +
+                  join_suite_path(c.folder, c.data_file);
+    if (!failure.isEmpty()) {
+        delete_file(work);
+        report_failed_conversion(c.folder, c.table_file, failure);
+        return false;
+    }
+    move_table_to_save(c.folder, c.table_file, c.move);
+    return true;
+}
+
+} // namespace tavro
