@@ -3,6 +3,7 @@
 #include "common/datafiles/drive_check.h"
 #include "common/datafiles/key_table.h"
 #include "common/datafiles/opener_steps.h"
+#include "common/records/family_file.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
@@ -17,7 +18,9 @@ namespace {
 
 opener_hooks built_in_hooks()
 {
-    return opener_hooks{};
+    opener_hooks h;
+    h.convert_family_file = convert_family_file;
+    return h;
 }
 
 opener_hooks& hooks()
