@@ -4,6 +4,7 @@
 #include "common/datafiles/key_table.h"
 #include "common/datafiles/opener_steps.h"
 #include "common/records/family_file.h"
+#include "common/records/family_lookups.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
@@ -20,6 +21,7 @@ opener_hooks built_in_hooks()
 {
     opener_hooks h;
     h.convert_family_file = convert_family_file;
+    h.family_file_opened = [](const QString&) { refresh_family_index(); };
     return h;
 }
 

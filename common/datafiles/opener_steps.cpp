@@ -99,4 +99,11 @@ void upgrade_family_file(const QString& folder)
         convert(folder);
 }
 
+step_result after_family_file_open(open_call& call)
+{
+    if (const folder_hook& opened = data_file_hooks().family_file_opened)
+        opened(call.folder);
+    return step_result::go_on;
+}
+
 } // namespace tavro

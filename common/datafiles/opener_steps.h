@@ -41,5 +41,6 @@ step_result reset_current_record(open_call& call);
 
 // "GSN": the family file's two layout steps, by their markers.
 void upgrade_family_file(const QString& folder);
+step_result after_family_file_open(open_call& call);
 
 } // namespace tavro
