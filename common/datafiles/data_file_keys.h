@@ -14,6 +14,8 @@
 #include "common/datafiles/school_additional_record.h"
 #include "common/datafiles/school_mail_record.h"
 #include "common/datafiles/school_record.h"
+#include "common/records/family_code_records.h"
+#include "common/records/family_record.h"
 
 namespace tavro::keys {
 
@@ -27,10 +29,10 @@ extern random_file_of<raw_record<8114>> SKLHB;
 extern random_file_of<school_mail_record> SKLEPOS;
 extern random_file_of<raw_record<649>> TNPSKL;
 extern random_file_of<raw_record<449>> SKLTNP;
-extern random_file_of<raw_record<2120>> GSN;
+extern random_file_of<family_record> GSN;
 extern random_file_of<raw_record<875>> GSNPPL;
-extern random_file_of<raw_record<30>> BRP;
-extern random_file_of<raw_record<56>> GKDE;
+extern random_file_of<occupation_record> BRP;
+extern random_file_of<general_code_record> GKDE;
 extern random_file_of<raw_record<54>> ACCCNT;
 extern random_file_of<raw_record<1212>> PPL;
 extern random_file_of<learner_additional_record> PPLADD;

@@ -15,10 +15,10 @@ random_file_of<raw_record<8114>> SKLHB("SKLHB");
 random_file_of<school_mail_record> SKLEPOS("SKLEPOS");
 random_file_of<raw_record<649>> TNPSKL("TNPSKL");
 random_file_of<raw_record<449>> SKLTNP("SKLTNP");
-random_file_of<raw_record<2120>> GSN("GSN");
+random_file_of<family_record> GSN("GSN");
 random_file_of<raw_record<875>> GSNPPL("GSNPPL");
-random_file_of<raw_record<30>> BRP("BRP");
-random_file_of<raw_record<56>> GKDE("GKDE");
+random_file_of<occupation_record> BRP("BRP");
+random_file_of<general_code_record> GKDE("GKDE");
 random_file_of<raw_record<54>> ACCCNT("ACCCNT");
 random_file_of<raw_record<1212>> PPL("PPL");
 random_file_of<learner_additional_record> PPLADD("PPLADD");
@@ -120,7 +120,8 @@ const data_file_key key_table[] = {
      nullptr, unregistered},
     {"SKLTNP", &keys::SKLTNP, none, "Skl_TNP_personeel.txt", 449, no_conversion, nullptr, nullptr,
      read_first_record, unregistered},
-    {"GSN", &keys::GSN, family, "Gsn_Cmp_random.txt", 2120, no_conversion, upgrade_family_file},
+    {"GSN", &keys::GSN, family, "Gsn_Cmp_random.txt", 2120, no_conversion, upgrade_family_file, nullptr,
+     after_family_file_open},
     {"GSNPPL", &keys::GSNPPL, family, "Gsn_Ppl_random.txt", 875, no_conversion},
     {"BRP", &keys::BRP, family, "Brp_Dta_random.txt", 30, no_conversion},
     {"GKDE", &keys::GKDE, family, "Gsn_kde_random.txt", 56, no_conversion},

@@ -3,6 +3,8 @@
 #include "common/datafiles/drive_check.h"
 #include "common/datafiles/key_table.h"
 #include "common/datafiles/opener_steps.h"
+#include "common/records/family_file.h"
+#include "common/records/family_lookups.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/record_locks.h"
@@ -21,6 +23,8 @@ opener_hooks built_in_hooks()
     opener_hooks h;
     h.create_promotion_parameter_file = write_default_promotion_parameters;
     h.release_folder_locks = [](const QString& folder) { release_folder_locks(folder); };
+    h.convert_family_file = convert_family_file;
+    h.family_file_opened = [](const QString&) { refresh_family_index(); };
     return h;
 }
 

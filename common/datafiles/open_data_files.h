@@ -47,6 +47,8 @@ struct opener_hooks {
     folder_hook convert_hw_code_texts;
     // Called for "GSN" once for each missing layout marker, before the open.
     folder_hook convert_family_file;
+    // Called for "GSN" after the open, whether the file was opened or stayed open.
+    folder_hook family_file_opened;
     // Replaces the promotion parameters by the default record; a built-in writer of the
     // default record serves until the promotion-parameter converter is wired in.
     folder_hook create_promotion_parameter_file;

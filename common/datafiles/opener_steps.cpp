@@ -339,4 +339,11 @@ void write_default_promotion_parameters(const QString& folder)
     write_file(path, record_bytes(default_promotion_settings));
 }
 
+step_result after_family_file_open(open_call& call)
+{
+    if (const folder_hook& opened = data_file_hooks().family_file_opened)
+        opened(call.folder);
+    return step_result::go_on;
+}
+
 } // namespace tavro

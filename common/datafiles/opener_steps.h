@@ -65,5 +65,6 @@ step_result retry_attendance_code_conversion(open_call& call); // "SBI"
 
 // The built-in hook that writes the default promotion parameters.
 void write_default_promotion_parameters(const QString& folder);
+step_result after_family_file_open(open_call& call);
 
 } // namespace tavro

@@ -159,7 +159,8 @@ TEST_F(OpenDataFiles, StarCreatesEveryFileOfTheYear)
         int year;
         int files; // the keys' files and the upgrades' markers of files created current
     };
-    for (const year_case c : {year_case{2026, 57 + 4}, year_case{2013, 58 + 6}}) {
+    // Besides the keys' files, "GSN" leaves the family file's kept copy and its two markers.
+    for (const year_case c : {year_case{2026, 57 + 4 + 3}, year_case{2013, 58 + 6 + 3}}) {
         SCOPED_TRACE(c.year);
         const QString folder = use_grade(QStringLiteral("8"), c.year);
         open_data_files(QStringLiteral("*"), folder);

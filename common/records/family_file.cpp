@@ -1,0 +1,230 @@
+#include "common/records/family_file.h"
+
+#include "common/datafiles/random_file.h"
+#include "common/services/field_helpers.h"
+#include "platform/clock.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+namespace tavro {
+
+QString family_data_path;
+std::int16_t current_family_record_number = 0;
+
+namespace {
+
+const QString family_file_name = QStringLiteral("gsn_cmp_random.txt");
+const QString new_file_name = QStringLiteral("gsn_cmp_random.new");
+const QString old_copy_name = QStringLiteral("gsn_cmp_random.old");
+const QString first_marker = QStringLiteral("gsncmp_convert.2016");
+const QString second_marker = QStringLiteral("gsncmp_convert2.2016");
+constexpr std::size_t learner_entries = 10;
+constexpr std::int16_t most_learners = 10;
+
+QString member_text(QStringView text)
+{
+    return trim_blanks(field_text(value(text.toString())));
+}
+
+// The layouts share their member names, so one template blanks and converts all three.
+template <typename Record> Record blank_record()
+{
+    Record r;
+    std::memset(static_cast<void*>(&r), ' ', sizeof(Record));
+    r.date_entered = zero_date;
+    r.family_status_code = 0;
+    r.children_in_family = 0;
+    r.spare_integer = 0;
+    r.learners_in_school = 0;
+    r.learner_birth_dates.fill(zero_date);
+    if constexpr (requires { r.learner_spare_values; })
+        r.learner_spare_values.fill(0);
+    r.spare_numbers.fill(0);
+    return r;
+}
+
+// The calendar day of a stored date: the time of day goes, the zero date stays zero. The
+// day part of a date before 1899-12-30 is its whole part towards zero, as the stored dates
+// count the time of day away from zero.
+double day_of(double days)
+{
+    return std::isfinite(days) ? std::trunc(days) : zero_date;
+}
+
+template <typename Old, typename New> New converted_record(const Old& o)
+{
+    New n = blank_record<New>();
+    n.surname = o.surname;
+    n.initials = o.initials;
+    n.title = o.title;
+    n.reference_number = o.reference_number;
+    n.date_entered = o.date_entered;
+    n.family_mark = o.family_mark;
+    n.postal_address_1 = o.postal_address_1;
+    n.postal_address_2 = o.postal_address_2;
+    n.postal_address_3 = o.postal_address_3;
+    n.postal_code = o.postal_code;
+    n.home_address_1 = o.home_address_1;
+    n.home_address_2 = o.home_address_2;
+    n.home_address_3 = o.home_address_3;
+    n.home_postal_code = o.home_postal_code;
+    n.home_phone = o.home_phone;
+    n.parent1_id_number = o.parent1_id_number;
+    n.parent1_occupation_code = o.parent1_occupation_code;
+    n.parent1_employer = o.parent1_employer;
+    n.parent1_work_address_1 = o.parent1_work_address_1;
+    n.parent1_work_address_2 = o.parent1_work_address_2;
+    n.parent1_work_address_3 = o.parent1_work_address_3;
+    n.parent1_work_phone = o.parent1_work_phone;
+    n.parent2_name = o.parent2_name;
+    n.parent2_id_number = o.parent2_id_number;
+    n.parent2_occupation_code = o.parent2_occupation_code;
+    n.parent2_employer = o.parent2_employer;
+    n.parent2_work_address_1 = o.parent2_work_address_1;
+    n.parent2_work_address_2 = o.parent2_work_address_2;
+    n.parent2_work_address_3 = o.parent2_work_address_3;
+    n.parent2_work_phone = o.parent2_work_phone;
+    n.family_status_code = o.family_status_code;
+    n.children_in_family = o.children_in_family;
+    n.church_code = o.church_code;
+    n.home_language_code = o.home_language_code;
+    n.country_of_origin_code = o.country_of_origin_code;
+    n.residential_area_code = o.residential_area_code;
+    n.bus_route_code = o.bus_route_code;
+    // Kept, so a family does not lose its remarks file with the upgrade.
+    n.notes_name = o.notes_name;
+    n.parent1_cell_phone = o.parent1_cell_phone;
+    n.parent2_cell_phone = o.parent2_cell_phone;
+    n.contact_person = o.contact_person;
+    n.contact_relation = o.contact_relation;
+    n.contact_phone_1 = o.contact_phone_1;
+    n.contact_phone_2 = o.contact_phone_2;
+    n.parent1_name = o.parent1_name;
+    n.spare_integer = o.spare_integer;
+    n.spare_text = o.spare_text;
+    n.parent1_email = o.parent1_email;
+    n.parent2_email = o.parent2_email;
+    n.parent1_fax = o.parent1_fax;
+    n.parent2_fax = o.parent2_fax;
+    n.spare_code_1 = o.spare_code_1;
+    n.spare_code_2 = o.spare_code_2;
+    n.spare_code_3 = o.spare_code_3;
+    n.spare_code_4 = o.spare_code_4;
+    n.sms_contact_number = o.sms_contact_number;
+    n.learners_in_school = std::min(o.learners_in_school, most_learners);
+    for (std::size_t i = 1; i <= learner_entries; ++i) {
+        n.learner_surnames[i] = o.learner_surnames[i];
+        n.learner_names[i] = o.learner_names[i];
+        n.learner_grades[i] = o.learner_grades[i];
+        n.learner_classes[i] = o.learner_classes[i];
+        n.learner_birth_dates[i] = day_of(o.learner_birth_dates[i]);
+        if constexpr (requires { o.learner_spare_values; })
+            n.learner_spare_values[i] = o.learner_spare_values[i];
+    }
+    n.spare_numbers = o.spare_numbers;
+    return n;
+}
+
+template <typename T> std::span<char> bytes_of(T& record)
+{
+    return {reinterpret_cast<char*>(&record), sizeof(T)};
+}
+
+template <typename T> std::span<const char> bytes_of(const T& record)
+{
+    return {reinterpret_cast<const char*>(&record), sizeof(T)};
+}
+
+QByteArray marker_text()
+{
+    return QByteArray("#") + today().toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + "#\r\n";
+}
+
+// Writes the converted file beside the family file and puts it in place only when every
+// record was written; the marker follows the file at once. A failure leaves the family file
+// and the markers as they were, so the next opening tries the step again.
+template <typename Old, typename New> bool convert_step(const QString& folder, const QString& marker)
+{
+    const QString family_path = join_suite_path(folder, family_file_name);
+    const QString new_path = join_suite_path(folder, new_file_name);
+    const QString marker_path = join_suite_path(folder, marker);
+    const QString marker_work_path = marker_path + QStringLiteral(".new");
+
+    std::int16_t old_number = next_free_file_number(false);
+    if (!open_random_file(old_number, family_path, static_cast<int>(sizeof(Old)))) {
+        close_data_file(old_number);
+        return false;
+    }
+    const std::int16_t count = count_records(old_number);
+
+    if (file_exists(new_path))
+        delete_file(new_path);
+    std::int16_t new_number = next_free_file_number(false);
+    bool ok = !file_exists(new_path) && open_random_file(new_number, new_path, static_cast<int>(sizeof(New)));
+    for (int n = 1; ok && n <= count; ++n) {
+        Old old_record = zeroed_record<Old>();
+        ok = read_record(old_number, n, bytes_of(old_record)) &&
+             write_record(new_number, n, bytes_of(converted_record<Old, New>(old_record)));
+    }
+    close_data_file(old_number);
+    close_data_file(new_number);
+
+    ok = ok && write_file(marker_work_path, marker_text()) &&
+         copy_file(family_path, join_suite_path(folder, old_copy_name)) &&
+         replace_family_work_file(new_path, family_path);
+    if (!ok) {
+        delete_file(new_path);
+        delete_file(marker_work_path);
+        return false;
+    }
+    if (!replace_family_work_file(marker_work_path, marker_path))
+        write_file(marker_path, marker_text());
+    delete_file(marker_work_path);
+    return true;
+}
+
+} // namespace
+
+QString family_key(const QString& surname, const QString& initials, const QString& title)
+{
+    return member_text(surname) + member_text(initials) + member_text(title);
+}
+
+QString family_key(const family_record& record)
+{
+    return family_key(record.surname.get(), record.initials.get(), record.title.get());
+}
+
+// A rename: a reader of the family file never finds it missing or half written.
+bool replace_family_work_file(const QString& from, const QString& to)
+{
+    const auto source = host_path(from);
+    const auto target = host_path(to);
+    if (!source || !target)
+        return false;
+    return std::rename(QFile::encodeName(*source).constData(), QFile::encodeName(*target).constData()) == 0;
+}
+
+family_record blank_family_record()
+{
+    return blank_record<family_record>();
+}
+
+void convert_family_file(const QString& folder)
+{
+    if (!file_exists(join_suite_path(folder, first_marker)))
+        convert_step<family_record_2046, family_record_2090>(folder, first_marker);
+    else
+        convert_step<family_record_2090, family_record>(folder, second_marker);
+}
+
+} // namespace tavro

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/records/family_record.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace tavro {
+
+// The year's family folder: admin_data_path, "\F" and the last two digits of working_year.
+// Set with the other data paths when a grade and year are chosen.
+extern QString family_data_path;
+// The family record last found or stepped through; -1 after a failed lookup.
+extern std::int16_t current_family_record_number;
+
+// The family key: the trimmed surname, initials and title joined without separator. A
+// learner's family has the key of the learner's pd_o_van, pd_o_vrltr and pd_o_titel.
+QString family_key(const QString& surname, const QString& initials, const QString& title);
+QString family_key(const family_record& record);
+
+// A family record with blank texts, zero numbers and zero dates.
+family_record blank_family_record();
+
+// Puts a file in the place of another in one step (the family file is never missing).
+bool replace_family_work_file(const QString& from, const QString& to);
+
+// Converts the family file of the folder by one layout step: 2046 to 2090 bytes while the
+// marker "gsncmp_convert.2016" is missing, otherwise 2090 to 2120 bytes, ending with the
+// marker "gsncmp_convert2.2016". The file before the step is kept as "gsn_cmp_random.old".
+// The key opener runs it before it opens "GSN" in a folder, once for each missing marker.
+void convert_family_file(const QString& folder);
+
+} // namespace tavro

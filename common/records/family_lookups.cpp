@@ -1,0 +1,300 @@
+#include "common/records/family_lookups.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/records/family_file.h"
+#include "common/services/field_helpers.h"
+#include "common/services/ftp_download.h"
+#include "common/services/language.h"
+#include "common/services/progress.h"
+#include "common/services/text_helpers.h"
+#include "platform/dialogs.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <algorithm>
+#include <span>
+
+namespace tavro {
+
+namespace {
+
+const QString family_index_name = QStringLiteral("H");
+const QString family_file_name = QStringLiteral("Gsn_Cmp_random.txt");
+const QString work_file_name = QStringLiteral("Gsn_Cmp_random.tmp");
+constexpr int compaction_threshold = 2000;
+constexpr int random_name_tries = 100;
+constexpr int counted_name_tries = 10000;
+
+// What the index was read from: a changed file is read again at the next opening.
+struct index_source {
+    int file_number = 0;
+    QString path;
+    qint64 length = -1;
+    QDateTime modified;
+    bool operator==(const index_source&) const = default;
+};
+
+QHash<QString, std::int16_t> m_family_index;
+index_source m_indexed;
+
+QString index_key(const QString& key)
+{
+    return key.toCaseFolded();
+}
+
+index_source open_family_file()
+{
+    index_source s;
+    if (!keys::GSN.is_open())
+        return s;
+    s.file_number = keys::GSN.file_number;
+    s.path = open_file_path(s.file_number);
+    s.length = open_file_length(s.file_number);
+    s.modified = file_date(s.path);
+    return s;
+}
+
+std::span<char> bytes_of(family_record& record)
+{
+    return {reinterpret_cast<char*>(&record), sizeof(family_record)};
+}
+
+// Error numbers and texts as the suite's other programs report file failures.
+struct file_failure {
+    int number;
+    const char* description;
+};
+constexpr file_failure file_not_found{53, "File not found"};
+constexpr file_failure device_error{57, "Device I/O error"};
+constexpr file_failure permission_denied{70, "Permission denied"};
+constexpr file_failure path_access_error{75, "Path/File access error"};
+
+void report(const file_failure& failure)
+{
+    progress_finish();
+    message_box(QString::number(failure.number) + QStringLiteral("\r\n") + QLatin1String(failure.description),
+                dialog_buttons::ok, dialog_icon::none);
+}
+
+bool is_usable_notes_name(const QString& name)
+{
+    return !name.isEmpty() && name.front().isLetterOrNumber() && is_plain_file_name(name);
+}
+
+// The surname's part of a notes name: the surname without blanks, cut or padded to five
+// characters. Characters that a file name must not hold are left out as well, and a name
+// never starts with a blank, so every name made here is a usable name.
+QString notes_name_start(const family_record& record)
+{
+    QString surname;
+    for (const QChar c : field_text(value(record.surname.get()))) {
+        if (c.isLetterOrNumber() || ((c == u'-' || c == u'_') && !surname.isEmpty()))
+            surname += c;
+    }
+    return surname.isEmpty() ? QString() : pad_right(value(surname), 5);
+}
+
+// Notes names of the other families, in folded case, as remarks file names match.
+QSet<QString> names_of_other_families()
+{
+    QSet<QString> names;
+    const random_file_of<family_record>& gsn = keys::GSN;
+    if (!gsn.is_open())
+        return names;
+    const int count = count_records(gsn.file_number);
+    for (int n = 1; n <= count; ++n) {
+        family_record r = zeroed_record<family_record>();
+        if (n == current_family_record_number || !read_record(gsn.file_number, n, bytes_of(r)))
+            continue;
+        const QString name = field_text(value(r.notes_name.get()));
+        if (!name.isEmpty())
+            names.insert(name.toCaseFolded());
+    }
+    return names;
+}
+
+} // namespace
+
+void build_family_index()
+{
+    m_family_index.clear();
+    m_indexed = open_family_file();
+    if (m_indexed.file_number == 0)
+        return;
+    const int count = count_records(m_indexed.file_number);
+    for (int n = 1; n <= count; ++n) {
+        family_record r = zeroed_record<family_record>();
+        if (!read_record(m_indexed.file_number, n, bytes_of(r)))
+            break;
+        const QString key = index_key(family_key(r));
+        if (!key.isEmpty() && !m_family_index.contains(key))
+            m_family_index.insert(key, static_cast<std::int16_t>(n));
+    }
+}
+
+void refresh_family_index()
+{
+    if (!(open_family_file() == m_indexed) || m_indexed.file_number == 0)
+        build_family_index();
+}
+
+int family_record_index(const QString& index_name, const QString& key, bool read)
+{
+    current_family_record_number = -1;
+    if (index_name != family_index_name)
+        return -1;
+    const auto found = m_family_index.constFind(index_key(key));
+    if (found == m_family_index.constEnd())
+        return -1;
+    if (read && !keys::GSN.read(found.value()))
+        return -1;
+    current_family_record_number = found.value();
+    return found.value();
+}
+
+bool read_family_by_key(const QString& key)
+{
+    return family_record_index(family_index_name, key, true) != -1;
+}
+
+void check_family_folder(const QString& folder)
+{
+    if (!folder_exists(folder)) {
+        const QString shown = to_upper_text(folder);
+        message_box(
+            in_language(QStringLiteral("GESINSINLIGTING   '") + shown +
+                            QStringLiteral("'   BESTAAN NIE ...\r\n\r\nDIE GIDS WORD NOU GESKEP !"),
+                        QStringLiteral("FAMILY INFORMATION   '") + shown +
+                            QStringLiteral("'   DOES NOT EXIST ...\r\n\r\nTHE FOLDER IS NOW CREATED !")),
+            dialog_buttons::ok, dialog_icon::none);
+        create_folder(folder);
+    }
+    open_data_files(QStringLiteral("GSN"), folder);
+
+    const QString kind = running_program_name();
+    if (keys::GSN.record_count > compaction_threshold &&
+        (kind == u"TAVRO-NIMBA" || kind == u"TAVRO-BEHAVIOUR")) {
+        QStringList gsn_duplikate;
+        compact_family_file(gsn_duplikate);
+    }
+}
+
+void compact_family_file(QStringList& key_list)
+{
+    random_file_of<family_record>& gsn = keys::GSN;
+    close_data_file(gsn.file_number);
+    open_data_files(QStringLiteral("GSN"), family_data_path);
+    if (!gsn.is_open()) {
+        report(file_not_found);
+        return;
+    }
+
+    const QString family_path = join_suite_path(family_data_path, family_file_name);
+    const QString work_path = join_suite_path(family_data_path, work_file_name);
+    if (file_exists(work_path) && !delete_file(work_path)) {
+        report(permission_denied);
+        return;
+    }
+    std::int16_t work_number = next_free_file_number(false);
+    if (!open_random_file(work_number, work_path, sizeof(family_record))) {
+        close_data_file(work_number);
+        report(path_access_error);
+        return;
+    }
+
+    progress_start(gsn.record_count);
+    key_list.clear();
+    QSet<QString> kept_keys;
+    int kept = 0;
+    for (int n = 1; n <= gsn.record_count; ++n) {
+        current_family_record_number = static_cast<std::int16_t>(n);
+        progress_step();
+        if (!gsn.read(n)) {
+            close_data_file(work_number);
+            report(device_error);
+            return;
+        }
+        if (gsn.record.family_mark.get() == u"D")
+            continue;
+        const QString key = family_key(gsn.record);
+        if (kept_keys.contains(index_key(key)))
+            continue;
+        kept_keys.insert(index_key(key));
+        key_list.append(key);
+        ++kept;
+        if (!write_record(work_number, kept, gsn.buffer())) {
+            close_data_file(work_number);
+            report(device_error);
+            return;
+        }
+    }
+    close_data_file(gsn.file_number);
+    close_data_file(work_number);
+
+    // The families left out are gone from the file: the file as it was goes to "save" first.
+    const QString save_folder = join_suite_path(family_data_path, QStringLiteral("save"));
+    if (!create_folder(save_folder) ||
+        !copy_file(family_path, join_suite_path(save_folder, family_file_name))) {
+        report(path_access_error);
+        return;
+    }
+    if (!replace_family_work_file(work_path, family_path)) {
+        report(permission_denied);
+        return;
+    }
+    open_data_files(QStringLiteral("GSN"), family_data_path);
+}
+
+QString new_family_notes_name()
+{
+    random_file_of<family_record>& gsn = keys::GSN;
+    const QString start = notes_name_start(gsn.record);
+    const QSet<QString> taken = names_of_other_families();
+    const auto is_free = [&](const QString& name) {
+        return !taken.contains(name.toCaseFolded()) && !file_exists(family_notes_path(name));
+    };
+
+    const int count = std::max<int>(gsn.record_count, 0);
+    QString name;
+    for (int i = 0; i < random_name_tries && name.isEmpty(); ++i) {
+        const int number = static_cast<int>(count * QRandomGenerator::global()->generateDouble()) + 1;
+        const QString candidate = start + QString::number(number);
+        if (is_free(candidate))
+            name = candidate;
+    }
+    // A small family file leaves few numbers to draw from; the numbers above it are free.
+    for (int number = count + 1; number <= count + counted_name_tries && name.isEmpty(); ++number) {
+        const QString candidate = start + QString::number(number);
+        if (is_free(candidate))
+            name = candidate;
+    }
+    if (name.isEmpty())
+        return name;
+
+    gsn.record.notes_name.set(name);
+    if (current_family_record_number >= 1)
+        gsn.write(current_family_record_number);
+    return name;
+}
+
+QString family_notes_name()
+{
+    const QString stored = field_text(value(keys::GSN.record.notes_name.get()));
+    return is_usable_notes_name(stored) ? stored : new_family_notes_name();
+}
+
+QString family_notes_path(const QString& notes_name)
+{
+    if (!is_plain_file_name(notes_name))
+        return QString();
+    return join_suite_path(join_suite_path(family_data_path, QStringLiteral("opmerkings")),
+                           notes_name + QStringLiteral(".txt"));
+}
+
+} // namespace tavro

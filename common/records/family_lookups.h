@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavro {
+
+// The family index "H": family key (letter case ignored) to the record number of that family
+// in the file open under key "GSN", the first record of a key winning. The key opener
+// refreshes it each time it opens "GSN"; it is read again only when the open file is
+// another one or has changed since.
+void refresh_family_index();
+// Reads the whole family file again into the index.
+void build_family_index();
+
+// The record number of the family with the key in the named index ("H" is the only one), and
+// with `read` the record in the family record buffer. -1 for an unknown key or a failed read;
+// current_family_record_number follows the answer.
+int family_record_index(const QString& index_name, const QString& key, bool read);
+// family_record_index("H", key, true) as a yes or no.
+bool read_family_by_key(const QString& key);
+
+// Creates the family folder when it is missing (saying so) and opens its family file, which
+// converts an older layout.
+void check_family_folder(const QString& folder);
+
+// Rewrites the family file of family_data_path without the families marked "D" and without
+// the second and later records of a family key; key_list receives the kept keys.
+void compact_family_file(QStringList& key_list);
+
+// A new name for the remarks file of the family in the family record buffer: up to five
+// characters of the surname and a number. It is chosen again while another family holds it
+// or a remarks file of that name exists, stored in the record's notes_name and the record
+// written back to current_family_record_number.
+QString new_family_notes_name();
+// The name of the family's remarks file: the stored notes_name when it is a plain name,
+// otherwise a new one.
+QString family_notes_name();
+// family_data_path\opmerkings\<name>.txt; empty text when the name is no plain name.
+QString family_notes_path(const QString& notes_name);
+
+} // namespace tavro

@@ -1,0 +1,267 @@
+#include "tests/records/family_test.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/random_file.h"
+#include "common/records/family_file.h"
+#include "common/records/family_lookups.h"
+#include "common/services/language.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+#include <QSet>
+
+#include <vector>
+
+namespace tavro::test {
+
+namespace {
+
+// The sample school's family file: 1 VAN DER MERWE J MNR, 2 SMITH A MR (notes name SMITH3),
+// 3 NKOSI T MS, 4 DU PLESSIS P DR.
+class FamilyLookups : public family_test {
+protected:
+    void SetUp() override
+    {
+        family_test::SetUp();
+        open_data_files(QStringLiteral("GSN"), family_data_path);
+    }
+
+    static QString family_file() { return in(family_folder(), QStringLiteral("Gsn_Cmp_random.txt")); }
+    static QString notes_folder() { return in(family_folder(), QStringLiteral("opmerkings")); }
+    // Replaces the family file and opens it again.
+    void use_families(const std::vector<family_record>& families)
+    {
+        close_data_file(keys::GSN.file_number);
+        write(family_file(), file_of(families));
+        open_data_files(QStringLiteral("GSN"), family_data_path);
+    }
+};
+
+TEST_F(FamilyLookups, IndexFindsFamiliesWithoutRegardToCase)
+{
+    EXPECT_TRUE(read_family_by_key(QStringLiteral("smithaMR")));
+    EXPECT_EQ(current_family_record_number, 2);
+    EXPECT_EQ(keys::GSN.record.surname.get().trimmed(), "SMITH");
+
+    // Without the read flag the buffer keeps the family read before.
+    EXPECT_EQ(family_record_index(QStringLiteral("H"), QStringLiteral("NKOSITMS"), false), 3);
+    EXPECT_EQ(current_family_record_number, 3);
+    EXPECT_EQ(keys::GSN.record.surname.get().trimmed(), "SMITH");
+
+    EXPECT_EQ(family_record_index(QStringLiteral("H"), QStringLiteral("VAN DER MERWEJMNR"), true), 1);
+    EXPECT_EQ(keys::GSN.record.surname.get().trimmed(), "VAN DER MERWE");
+
+    EXPECT_FALSE(read_family_by_key(QStringLiteral("BOTHAKMEV")));
+    EXPECT_EQ(current_family_record_number, -1);
+    EXPECT_EQ(keys::GSN.record.surname.get().trimmed(), "VAN DER MERWE");
+    EXPECT_EQ(family_record_index(QStringLiteral("X"), QStringLiteral("SMITHAMR"), false), -1);
+    EXPECT_FALSE(read_family_by_key(QString()));
+}
+
+TEST_F(FamilyLookups, IndexFollowsTheFileAtTheNextOpening)
+{
+    // Another workstation adds a second SMITH A MR and a new family.
+    ASSERT_TRUE(
+        append_file(family_file(),
+                    file_of({family(QStringLiteral("Smith"), QStringLiteral("a"), QStringLiteral("Mr")),
+                             family(QStringLiteral("BOTHA"), QStringLiteral("K"), QStringLiteral("MEV"))})));
+    EXPECT_FALSE(read_family_by_key(QStringLiteral("BOTHAKMEV")));
+
+    open_data_files(QStringLiteral("GSN"), family_data_path);
+
+    EXPECT_EQ(family_record_index(QStringLiteral("H"), QStringLiteral("BOTHAKMEV"), false), 6);
+    EXPECT_EQ(family_record_index(QStringLiteral("H"), QStringLiteral("SMITHAMR"), false), 2);
+}
+
+TEST_F(FamilyLookups, CompactionKeepsTheFirstFamilyOfEachKey)
+{
+    struct compaction_case {
+        const char* label;
+        std::vector<family_record> families;
+        std::vector<int> kept; // positions in families
+    };
+    const QString a = QStringLiteral("A");
+    const std::vector<compaction_case> cases{
+        {"marked and duplicate",
+         {family("SMITH", a, "MR"), family("SMITH", a, "MR", "D"), family("smith", "a", "mr"),
+          family("NKOSI", "T", "MS")},
+         {0, 3}},
+        {"first marked", {family("SMITH", a, "MR", "D"), family("SMITH", a, "MR")}, {1}},
+        {"lower-case mark", {family("SMITH", a, "MR", "d"), family("NKOSI", "T", "MS")}, {0, 1}},
+    };
+    for (const compaction_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        use_families(c.families);
+        const QByteArray before = bytes_of(family_file());
+
+        QStringList key_list{QStringLiteral("left over")};
+        compact_family_file(key_list);
+
+        std::vector<family_record> kept;
+        QStringList kept_keys;
+        for (int i : c.kept) {
+            kept.push_back(c.families[static_cast<std::size_t>(i)]);
+            kept_keys.append(family_key(kept.back()));
+        }
+        EXPECT_EQ(bytes_of(family_file()), file_of(kept));
+        EXPECT_EQ(key_list, kept_keys);
+        EXPECT_TRUE(keys::GSN.is_open());
+        EXPECT_EQ(keys::GSN.record_count, static_cast<int>(kept.size()));
+        EXPECT_EQ(bytes_of(in(family_folder(), QStringLiteral("save\\Gsn_Cmp_random.txt"))), before);
+        EXPECT_FALSE(file_exists(in(family_folder(), QStringLiteral("Gsn_Cmp_random.tmp"))));
+        EXPECT_EQ(family_record_index(QStringLiteral("H"), family_key(kept.back()), false),
+                  static_cast<int>(kept.size()));
+    }
+    EXPECT_TRUE(dialogs().calls().empty());
+}
+
+TEST_F(FamilyLookups, FailedCompactionSaysWhyAndLeavesTheFile)
+{
+    const QByteArray before = bytes_of(family_file());
+    ASSERT_TRUE(create_folder(in(family_folder(), QStringLiteral("Gsn_Cmp_random.tmp"))));
+
+    QStringList key_list;
+    compact_family_file(key_list);
+
+    EXPECT_EQ(dialogs().texts(), QStringList({"75\r\nPath/File access error"}));
+    EXPECT_EQ(dialogs().calls().front().icon, dialog_icon::none);
+    EXPECT_EQ(bytes_of(family_file()), before);
+    EXPECT_FALSE(folder_exists(in(family_folder(), QStringLiteral("save"))));
+}
+
+TEST_F(FamilyLookups, FolderCheckCreatesAMissingFolderAndConvertsIt)
+{
+    struct language_case {
+        bool afrikaans;
+        const char* folder;
+        const char* message;
+    };
+    const language_case cases[] = {
+        {true, "C:\\KORVANDIS\\ADMIN\\f27",
+         "GESINSINLIGTING   'C:\\KORVANDIS\\ADMIN\\F27'   BESTAAN NIE ...\r\n\r\nDIE GIDS WORD NOU GESKEP !"},
+        {false, "C:\\KORVANDIS\\ADMIN\\f28",
+         "FAMILY INFORMATION   'C:\\KORVANDIS\\ADMIN\\F28'   DOES NOT EXIST ...\r\n\r\nTHE FOLDER IS NOW "
+         "CREATED !"},
+    };
+    for (const language_case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        dialogs().clear();
+        ui_language_afrikaans = c.afrikaans;
+        const QString folder = QString::fromUtf8(c.folder);
+
+        check_family_folder(folder);
+
+        EXPECT_EQ(dialogs().texts(), QStringList({QString::fromUtf8(c.message)}));
+        EXPECT_TRUE(keys::GSN.is_open());
+        EXPECT_EQ(keys::GSN.record_count, 0);
+        for (const char* name :
+             {"Gsn_Cmp_random.txt", "gsn_cmp_random.old", "gsncmp_convert.2016", "gsncmp_convert2.2016"})
+            EXPECT_TRUE(file_exists(in(folder, QString::fromUtf8(name)))) << name;
+    }
+    ui_language_afrikaans = false;
+}
+
+TEST_F(FamilyLookups, FolderCheckCompactsOnlyLargeFilesOfTwoProgramKinds)
+{
+    struct size_case {
+        int records;
+        const char* program;
+        bool compacted;
+    };
+    const size_case cases[] = {
+        {2000, "TAVRO-NIMBA", false},
+        {2001, "TAVRO-NIMBA", true},
+        {2001, "TAVRO-BEHAVIOUR", true},
+        {2001, "TAVRO-RUVAVO", false},
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " " + c.program);
+        use_families(
+            std::vector<family_record>(static_cast<std::size_t>(c.records), family("SMITH", "A", "MR")));
+        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QString::fromUtf8(c.program));
+
+        check_family_folder(family_data_path);
+
+        EXPECT_EQ(keys::GSN.record_count, c.compacted ? 1 : c.records);
+    }
+}
+
+TEST_F(FamilyLookups, NotesNameStartsWithFiveCharactersOfTheSurname)
+{
+    struct name_case {
+        const char* surname;
+        int records;
+        const char* name;
+    };
+    const name_case cases[] = {
+        {"DU PLESSIS", 0, "DUPLE1"},
+        {"NG", 0, "NG   1"},
+        {"VAN DER MERWE", 1, "VANDE1"},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.surname);
+        use_families(
+            std::vector<family_record>(static_cast<std::size_t>(c.records), family("SOMEONE", "B", "MR")));
+        keys::GSN.record = family(QString::fromUtf8(c.surname), QStringLiteral("J"), QStringLiteral("MNR"));
+        current_family_record_number = -1;
+
+        EXPECT_EQ(new_family_notes_name(), c.name);
+    }
+}
+
+TEST_F(FamilyLookups, NotesNameNumberLiesWithinTheRecordCount)
+{
+    use_families(std::vector<family_record>(40, family("SOMEONE", "B", "MR")));
+    keys::GSN.record = family(QStringLiteral("SMITH"), QStringLiteral("A"), QStringLiteral("MR"));
+    current_family_record_number = -1;
+    QSet<int> numbers;
+    for (int i = 0; i < 200; ++i) {
+        const QString name = new_family_notes_name();
+        ASSERT_TRUE(name.startsWith(u"SMITH")) << name.toStdString();
+        numbers.insert(name.mid(5).toInt());
+    }
+    for (int n : numbers)
+        EXPECT_TRUE(n >= 1 && n <= 40) << n;
+    EXPECT_GT(numbers.size(), 1);
+}
+
+TEST_F(FamilyLookups, NotesNameIsNeverSharedAndIsStored)
+{
+    // Every number the four records allow is taken: by a remarks file or by another family.
+    ASSERT_TRUE(create_folder(notes_folder()));
+    for (const char* taken : {"VANDE1.txt", "vande2.TXT", "VANDE4.txt"})
+        write(in(notes_folder(), QString::fromUtf8(taken)), "remarks");
+    ASSERT_TRUE(read_family_by_key(QStringLiteral("NKOSITMS")));
+    keys::GSN.record.notes_name.set(QStringLiteral("VANDE3"));
+    ASSERT_TRUE(keys::GSN.write(3));
+
+    ASSERT_TRUE(read_family_by_key(QStringLiteral("VAN DER MERWEJMNR")));
+    EXPECT_EQ(new_family_notes_name(), "VANDE5");
+
+    EXPECT_EQ(keys::GSN.record.notes_name.get().trimmed(), "VANDE5");
+    EXPECT_EQ(record_in(bytes_of(family_file()), 1).notes_name.get().trimmed(), "VANDE5");
+}
+
+TEST_F(FamilyLookups, StoredNotesNameIsUsedOnlyWhenItIsAPlainName)
+{
+    ASSERT_TRUE(read_family_by_key(QStringLiteral("SMITHAMR")));
+    EXPECT_EQ(family_notes_name(), "SMITH3");
+
+    for (const char* stored : {"..\\..\\ADMIN\\x", "A/B", "", " SMITH2"}) {
+        SCOPED_TRACE(stored);
+        keys::GSN.record.notes_name.set(QString::fromUtf8(stored));
+        const QString name = family_notes_name();
+        EXPECT_TRUE(name.startsWith(u"SMITH")) << name.toStdString();
+        EXPECT_NE(name, QString::fromUtf8(stored));
+        EXPECT_EQ(record_in(bytes_of(family_file()), 2).notes_name.get().trimmed(), name);
+    }
+
+    EXPECT_EQ(family_notes_path(QStringLiteral("SMITH3")),
+              "C:\\KORVANDIS\\ADMIN\\F26\\opmerkings\\SMITH3.txt");
+    EXPECT_EQ(family_notes_path(QStringLiteral("..\\SMITH3")), QString());
+}
+
+} // namespace
+
+} // namespace tavro::test
