@@ -10,10 +10,13 @@ struct sample_school_options {
     QString school_name = QStringLiteral("HOëRSKOOL KORVANDIS");
     QString school_number = QStringLiteral("500123456");
     QString province_code = QStringLiteral("GP");
+    // The staff folder KORVANDIS\STAFF\P<year> with a few staff members.
+    bool staff = false;
 };
 
 // Builds a suite root in a host folder: drive C: with the program folder, the local settings
-// folder, the learner data folder and the general year folder holding the school file.
+// folder, the learner data folder and the general year folder holding the school file, and on
+// request the staff folder.
 // Returns False when a folder or file could not be written.
 bool make_sample_school(const sample_school_options& options);
 
