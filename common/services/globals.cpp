@@ -54,6 +54,8 @@ product_row_table product_rows;
 
 QString id_check_message;
 
+QString last_search_text;
+
 void reset_program_globals()
 {
     ui_language_afrikaans = false;
@@ -80,6 +82,7 @@ void reset_program_globals()
     fees_start_month = 0;
     setup_pair = {};
     product_rows = {};
+    last_search_text.clear();
 }
 
 } // namespace tavro

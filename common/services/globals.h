@@ -77,6 +77,10 @@ extern product_row_table product_rows;
 // Reason of the last failed identity-number check, in the program's language (check_id_number).
 extern QString id_check_message;
 
+// The last text asked for by a list search (learners, staff, families), offered again as the
+// next search's default.
+extern QString last_search_text;
+
 void reset_program_globals();
 
 } // namespace tavro

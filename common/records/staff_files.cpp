@@ -1,0 +1,441 @@
+#include "common/records/staff_files.h"
+
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/text_helpers.h"
+#include "common/services/window_helpers.h"
+#include "platform/dialogs.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+namespace tavro {
+
+namespace keys {
+random_file_of<staff_general_record> PRSALG("PRSALG");
+random_file_of<staff_additional_record> PRSADD("PRSADD");
+random_file_of<staff_subjects_record> PRSVAK("PRSVAK");
+random_file_of<staff_teaching_record> PRSNME("PRSNME");
+random_file_of<raw_record<1077>> BHRLGM("BHRLGM");
+random_file_of<staff_absence_record> PRSAFW("PRSAFW");
+random_file_of<raw_record<325>> PRSLNE("PRSLNE");
+random_file_of<raw_record<50>> PRSSBI("PRSSBI");
+random_file_of<lurits_staff_record> PRSLURITS("PRSLURITS");
+} // namespace keys
+
+namespace {
+
+const staff_file_key staff_keys[] = {
+    {"PRSALG", &keys::PRSALG, "prs_alg_random.txt", 4103},
+    {"PRSADD", &keys::PRSADD, "prs_add_random.txt", 195},
+    {"PRSVAK", &keys::PRSVAK, "prs_vak_random.txt", 1160},
+    {"PRSNME", &keys::PRSNME, "prs_nme_random.txt", 281},
+    {"BHRLGM", &keys::BHRLGM, "bhr_lgm_random.txt", 1077},
+    {"PRSAFW", &keys::PRSAFW, "prs_afw_random.txt", 1118},
+    {"PRSLNE", &keys::PRSLNE, "prs_lne_random.txt", 325},
+    {"PRSSBI", &keys::PRSSBI, "sbi_kde_random.txt", 50},
+    {"PRSLURITS", &keys::PRSLURITS, "lurits_random.txt", 26},
+};
+
+const QString additional_file = QStringLiteral("prs_add_random.txt");
+const QString additional_kept_file = QStringLiteral("prs_add_2016_random.txt");
+const QString subjects_file = QStringLiteral("prs_vak_random.txt");
+const QString absence_file = QStringLiteral("prs_afw_random.txt");
+const QString absence_kept_file = QStringLiteral("prs_afw_2014_random.txt");
+const QString lurits_file = QStringLiteral("lurits_random.txt");
+const QString lurits_import_file = QStringLiteral("lurits_staffid.txt");
+
+// A subjects file last written before this day has the layout before the current one.
+const QDate subjects_layout_date(2017, 4, 18);
+
+QString in(const QString& folder, const QString& name)
+{
+    return join_suite_path(folder, name);
+}
+
+int working_year_number()
+{
+    return static_cast<int>(leading_number(working_year));
+}
+
+bool rename_over(const QString& from, const QString& to)
+{
+    const auto source = host_path(from);
+    const auto target = host_path(to);
+    return source && target &&
+           std::rename(QFile::encodeName(*source).constData(), QFile::encodeName(*target).constData()) == 0;
+}
+
+// Files that the upgrades would delete are kept in the folder's "save" sub-folder.
+bool move_to_save_folder(const QString& folder, const QString& name)
+{
+    const QString save = in(folder, QStringLiteral("save"));
+    if (!folder_exists(save) && !create_folder(save))
+        return false;
+    return copy_file(in(folder, name), in(save, name)) && delete_file(in(folder, name));
+}
+
+// A file that holds whole records of the new layout and not of the old one was written in
+// the new layout (by another program or workstation) and must not be converted again.
+bool holds_new_layout(qint64 length, int old_length, int new_length)
+{
+    return length > 0 && length % new_length == 0 && length % old_length != 0;
+}
+
+template <typename Old> Old old_record(const QByteArray& bytes, int n)
+{
+    const qsizetype at = static_cast<qsizetype>(n - 1) * static_cast<qsizetype>(sizeof(Old));
+    return record_from_bytes<Old>(QByteArrayView(bytes).sliced(std::min(at, bytes.size())));
+}
+
+template <typename Old> int old_record_count(const QByteArray& bytes, const QString& path)
+{
+    return record_count_of(bytes.size(), static_cast<int>(sizeof(Old)), path);
+}
+
+staff_additional_record blank_additional_record()
+{
+    auto record = zeroed_record<staff_additional_record>();
+    record.staff_code.fill(' ');
+    record.preferred_name.fill(' ');
+    record.passport_number.fill(' ');
+    record.work_permit_number.fill(' ');
+    record.education_type.fill(' ');
+    record.staff_category.fill(' ');
+    record.reserve_text.fill(' ');
+    return record;
+}
+
+QByteArray additional_records_from_2016(const QByteArray& old, const QString& path)
+{
+    QByteArray converted;
+    const int n = old_record_count<staff_additional_record_2016>(old, path);
+    for (int i = 1; i <= n; ++i) {
+        const auto from = old_record<staff_additional_record_2016>(old, i);
+        auto record = blank_additional_record();
+        record.staff_code = from.staff_code;
+        record.post_level = from.post_level;
+        record.preferred_name = from.preferred_name;
+        record.passport_number = from.passport_number;
+        record.work_permit_number = from.work_permit_number;
+        converted += record_bytes(record);
+    }
+    return converted;
+}
+
+QByteArray absence_records_from_2014(const QByteArray& old, const QString& path)
+{
+    QByteArray converted;
+    const int n = old_record_count<staff_absence_record_2014>(old, path);
+    for (int i = 1; i <= n; ++i) {
+        const auto from = old_record<staff_absence_record_2014>(old, i);
+        staff_absence_record record;
+        std::memset(static_cast<void*>(&record), ' ', sizeof record);
+        record.staff_code = from.staff_code;
+        for (std::size_t block = 0; block < 3; ++block) {
+            for (std::size_t d = 0; d < 120; ++d) {
+                const std::size_t day = 120 * block + d + 1;
+                record.day_marks[day].bytes[0] = from.mark_blocks[block].bytes[d];
+                record.day_reasons[day].bytes[0] = from.reason_blocks[block].bytes[2 * d];
+                record.day_reasons[day].bytes[1] = from.reason_blocks[block].bytes[2 * d + 1];
+            }
+        }
+        converted += record_bytes(record);
+    }
+    return converted;
+}
+
+using layout_conversion = std::function<QByteArray(const QByteArray& old, const QString& path)>;
+
+// Rebuilds a file of the folder from its older layout and keeps the old file under the kept
+// name. The new file is written aside and renamed into place, so a failure at any step
+// leaves the file as it was and the next open tries again. Gives the number of records
+// written, nothing when the file was not converted.
+std::optional<int> upgrade_layout(const QString& folder, const QString& name, const QString& kept_name,
+                                  int old_length, int new_length, const layout_conversion& convert)
+{
+    const QString path = in(folder, name);
+    const QString kept = in(folder, kept_name);
+    const auto old = read_file(path);
+    if (!old)
+        return std::nullopt;
+    if (holds_new_layout(old->size(), old_length, new_length))
+        return std::nullopt;
+    const QByteArray converted = convert(*old, path);
+    const QString work = path + QStringLiteral(".new");
+    if (!write_file(work, converted)) {
+        delete_file(work);
+        return std::nullopt;
+    }
+    const bool had_kept = file_exists(kept);
+    if (!copy_file(path, kept)) {
+        delete_file(work);
+        return std::nullopt;
+    }
+    if (!rename_over(work, path)) {
+        delete_file(work);
+        if (!had_kept)
+            delete_file(kept);
+        return std::nullopt;
+    }
+    return static_cast<int>(converted.size() / new_length);
+}
+
+// The 2014 absence copy is put back (years from 2016) when it was written in the working
+// year. It holds 1085-byte records, so it is converted rather than copied raw; the current
+// file and the copy both go to the "save" sub-folder.
+void restore_kept_absence_file(const QString& folder)
+{
+    const QString path = in(folder, absence_file);
+    const QString kept = in(folder, absence_kept_file);
+    const auto old = read_file(kept);
+    if (!old)
+        return;
+    const QByteArray restored =
+        holds_new_layout(old->size(), sizeof(staff_absence_record_2014), sizeof(staff_absence_record))
+            ? *old
+            : absence_records_from_2014(*old, kept);
+    const QString work = path + QStringLiteral(".new");
+    if (!write_file(work, restored)) {
+        delete_file(work);
+        return;
+    }
+    if ((file_exists(path) && !move_to_save_folder(folder, absence_file)) || !rename_over(work, path)) {
+        delete_file(work);
+        return;
+    }
+    move_to_save_folder(folder, absence_kept_file);
+}
+
+void prepare_additional_file(const QString& folder)
+{
+    if (file_exists(in(folder, additional_kept_file)))
+        return;
+    const qint64 length = file_length(in(folder, additional_file));
+    if (holds_new_layout(length, sizeof(staff_additional_record_2016), sizeof(staff_additional_record))) {
+        // Mark the file as converted: 21 current records are also 65 old ones.
+        copy_file(in(folder, additional_file), in(folder, additional_kept_file));
+        return;
+    }
+    convert_staff_additional_file(folder);
+}
+
+void prepare_subjects_file(const QString& folder)
+{
+    const QString path = in(folder, subjects_file);
+    if (file_exists(path) && file_date(path).date() < subjects_layout_date)
+        move_to_save_folder(folder, subjects_file);
+}
+
+void prepare_absence_file(const QString& folder)
+{
+    const int year = working_year_number();
+    const QString kept = in(folder, absence_kept_file);
+    if (year >= 2016 && file_exists(kept) && file_date(kept).date().year() == year)
+        restore_kept_absence_file(folder);
+    if (year < 2016 && !file_exists(kept))
+        convert_staff_absence_file(folder);
+}
+
+void prepare(const staff_file_key& row, const QString& folder)
+{
+    if (row.state == &keys::PRSADD)
+        prepare_additional_file(folder);
+    else if (row.state == &keys::PRSVAK)
+        prepare_subjects_file(folder);
+    else if (row.state == &keys::PRSAFW)
+        prepare_absence_file(folder);
+}
+
+void open_key_file(const staff_file_key& row, const QString& folder)
+{
+    random_file& state = *row.state;
+    state.file_number = next_free_file_number(false);
+    if (open_random_file(state.file_number, in(folder, QLatin1String(row.file_name)), row.record_length))
+        register_open_file(state.file_number, folder, QLatin1String(row.key));
+    else
+        close_data_file(state.file_number);
+    state.record_count = state.is_open() ? count_records(state.file_number) : 0;
+}
+
+// An empty LURITS file takes last year's records, or else the import file's.
+void fill_empty_lurits_file(const staff_file_key& row, const QString& folder)
+{
+    random_file& state = *row.state;
+    if (state.record_count != 0)
+        return;
+    if (!working_year.isEmpty()) {
+        QString last_year_folder = folder;
+        last_year_folder.replace(working_year, QString::number(working_year_number() - 1));
+        const QString last_year_file = in(last_year_folder, lurits_file);
+        if (last_year_folder != folder && file_exists(last_year_file)) {
+            close_data_file(state.file_number);
+            copy_file(last_year_file, in(folder, lurits_file));
+            open_key_file(row, folder);
+        }
+    }
+    if (state.record_count == 0) {
+        load_lurits_staff_ids(folder);
+        state.recount();
+    }
+}
+
+// The check for a staff data base whose structures another program must change first.
+bool structure_check_refuses(const QString& key, const QString& folder, bool skip_structure_check)
+{
+    if (skip_structure_check || !to_upper_text(key).startsWith(u"PRS_") || folder == timetable_data_path ||
+        running_program_name() == u"TAVRO-STAFF")
+        return false;
+    if (!file_exists(in(folder, QStringLiteral("prs_alg_random.txt")))) {
+        message_box(
+            in_language(
+                QStringLiteral("DIE PERSONEEL DATABASIS SE LEêRSTRUKTURE HET VERANDER!\r\n\r\n"
+                               "LAAI ASSEBLIEF DIE NUUTSE WEERGAWE VAN TAVRO-STAFF EN\r\n"
+                               "MAAK DIE PERSONEEL DATABASIS OOP BY 'TAVRO-STAFF | ALGEMENE BESONDERHEDE'\r\n"
+                               "OM DIE LEêRAANPASSINGS TE FINALISEER ..."),
+                QStringLiteral("THE FILE STRUCTURES OF THE STAFF DATA BASE HAVE CHANGED!\r\n\r\n"
+                               "PLEASE LOAD THE LATEST COPY OF TAVRO-STAFF AND OPEN\r\n"
+                               "THE STAFF DATA BASE USING 'TAVRO-STAFF | GENERAL DETAILS'\r\n"
+                               "TO PERFORM THE STRUCTURE CHANGES ...")),
+            dialog_buttons::ok, dialog_icon::critical);
+    }
+    return true;
+}
+
+bool trimmed_equal(const QString& a, const QString& b)
+{
+    return trim_blanks(a) == trim_blanks(b);
+}
+
+std::optional<std::int16_t> whole_number(const value& v)
+{
+    const auto number = v.number();
+    if (!number)
+        return std::nullopt;
+    const double whole = round_half_even(*number);
+    if (whole < -32768 || whole > 32767)
+        return std::nullopt;
+    return static_cast<std::int16_t>(whole);
+}
+
+} // namespace
+
+std::span<const staff_file_key> staff_file_keys()
+{
+    return staff_keys;
+}
+
+bool open_staff_files(const QString& key, const QString& folder_in, bool skip_structure_check)
+{
+    const QString folder = folder_in.trimmed().isEmpty() ? staff_data_path : folder_in;
+    if (structure_check_refuses(key, folder, skip_structure_check))
+        return false;
+    if (!folder_exists(folder))
+        make_folder_path(folder);
+    for (const staff_file_key& row : staff_keys) {
+        if (key != u"*" && key != QLatin1StringView(row.key))
+            continue;
+        if (row.state->file_number != 0)
+            close_data_file(row.state->file_number);
+        prepare(row, folder);
+        open_key_file(row, folder);
+        if (row.state == &keys::PRSLURITS)
+            fill_empty_lurits_file(row, folder);
+    }
+    return true;
+}
+
+void convert_staff_additional_file(const QString& folder)
+{
+    close_data_file(keys::PRSADD.file_number);
+    const auto written =
+        upgrade_layout(folder, additional_file, additional_kept_file, sizeof(staff_additional_record_2016),
+                       sizeof(staff_additional_record), additional_records_from_2016);
+    if (written)
+        keys::PRSADD.record_count = static_cast<std::int16_t>(*written);
+}
+
+void convert_staff_absence_file(const QString& folder)
+{
+    close_data_file(keys::PRSAFW.file_number);
+    const auto written =
+        upgrade_layout(folder, absence_file, absence_kept_file, sizeof(staff_absence_record_2014),
+                       sizeof(staff_absence_record), absence_records_from_2014);
+    if (written)
+        keys::PRSAFW.record_count = static_cast<std::int16_t>(*written);
+}
+
+void load_lurits_staff_ids(const QString& folder)
+{
+    const auto bytes = read_file(in(folder, lurits_import_file));
+    if (!bytes)
+        return;
+    settings_reader reader(*bytes);
+    auto& file = keys::PRSLURITS;
+    while (!reader.at_end()) {
+        const QString id_number = reader.next_text();
+        const QString lurits_number = reader.next_text();
+        const auto extra_1 = whole_number(reader.next());
+        const auto extra_2 = whole_number(reader.next());
+        if (!extra_1 || !extra_2)
+            return;
+        file.record.id_number.set(id_number);
+        file.record.lurits_number.set(lurits_number);
+        file.record.extra_value_1 = *extra_1;
+        file.record.extra_value_2 = *extra_2;
+        if (file.append() == 0)
+            return;
+    }
+}
+
+void clear_staff_additional_record()
+{
+    auto& record = keys::PRSADD.record;
+    record.staff_code.fill(' ');
+    record.post_level = 0;
+    record.preferred_name.fill(' ');
+    record.passport_number.fill(' ');
+    record.work_permit_number.fill(' ');
+    record.reserve_text.fill(' ');
+    record.highest_qualification_code = 0;
+    record.education_type.fill(' ');
+    record.staff_category.fill(' ');
+    keys::PRSADD.write(keys::PRSADD.current_record);
+}
+
+void ensure_staff_subject_record(const QString& staff_code)
+{
+    auto& file = keys::PRSVAK;
+    if (!file.is_open())
+        open_staff_files(QStringLiteral("PRSVAK"));
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (file.read(n) && trimmed_equal(file.record.staff_code.get(), staff_code))
+            return;
+    }
+    // A new record starts blank: nothing of the record last read reaches it.
+    auto& record = file.record;
+    record = zeroed_record<staff_subjects_record>();
+    record.staff_code.set(staff_code.trimmed());
+    for (auto& text : record.table_subject_code)
+        text.fill(' ');
+    for (auto& text : record.table_subject_grade)
+        text.fill(' ');
+    for (auto& text : record.subject_code)
+        text.fill(' ');
+    for (auto& text : record.subject_grade)
+        text.fill(' ');
+    file.append();
+}
+
+} // namespace tavro

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/datafiles/random_file.h"
+#include "common/records/staff_general_record.h"
+#include "common/records/staff_records.h"
+
+#include <QString>
+
+#include <span>
+
+namespace tavro {
+
+namespace keys {
+// The staff data files of a staff folder (STAFF\P<yyyy>). Their file numbers come from the
+// shared pool, so close-all and forget_file_number clear them with every other key's.
+extern random_file_of<staff_general_record> PRSALG;
+extern random_file_of<staff_additional_record> PRSADD;
+extern random_file_of<staff_subjects_record> PRSVAK;
+extern random_file_of<staff_teaching_record> PRSNME;
+extern random_file_of<raw_record<1077>> BHRLGM; // governing body; only opened
+extern random_file_of<staff_absence_record> PRSAFW;
+extern random_file_of<raw_record<325>> PRSLNE; // salaries; only opened
+extern random_file_of<raw_record<50>> PRSSBI;  // the staff's attendance codes
+extern random_file_of<lurits_staff_record> PRSLURITS;
+} // namespace keys
+
+struct staff_file_key {
+    const char* key;
+    random_file* state;
+    const char* file_name;
+    int record_length;
+};
+
+// The staff keys in the order in which "*" opens them.
+std::span<const staff_file_key> staff_file_keys();
+
+// Opens a staff key ("*" for all; compared letter for letter) in a staff folder (blank:
+// staff_data_path), creating a missing folder and upgrading older layouts on the way. Every
+// request closes the key's file and opens it again. False only when the structure check
+// refuses a "PRS_" key.
+bool open_staff_files(const QString& key = QStringLiteral("*"), const QString& folder = QString(),
+                      bool skip_structure_check = false);
+
+// Layout upgrades and the LURITS import; open_staff_files runs them when they are due.
+// "prs_add_random.txt" 63 -> 195 bytes, the old file kept as "prs_add_2016_random.txt".
+void convert_staff_additional_file(const QString& folder);
+// "prs_afw_random.txt" 1085 -> 1118 bytes, the old file kept as "prs_afw_2014_random.txt".
+void convert_staff_absence_file(const QString& folder);
+// Appends the lines of "lurits_staffid.txt" to the open "PRSLURITS" file.
+void load_lurits_staff_ids(const QString& folder);
+
+// Empties the "PRSADD" buffer (the three qualification code arrays keep their values) and
+// writes it at the current "PRSADD" record number.
+void clear_staff_additional_record();
+// Afterwards the "PRSVAK" buffer and current record are the staff code's record, appended
+// empty when the file had none.
+void ensure_staff_subject_record(const QString& staff_code);
+
+} // namespace tavro
