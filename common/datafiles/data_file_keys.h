@@ -3,13 +3,21 @@
 #include "common/datafiles/grade_settings_records.h"
 #include "common/marks/adjustment_settings_record.h"
 #include "common/marks/grade_position_record.h"
+#include "common/marks/outcomes_record.h"
 #include "common/marks/promotion_settings_record.h"
+#include "common/marks/report_comment_record.h"
 #include "common/marks/subject_record.h"
 #include "common/marks/task_marks_record.h"
+#include "common/records/attendance_code_record.h"
+#include "common/records/attendance_total_record.h"
 #include "common/records/behaviour_note_record.h"
+#include "common/records/behaviour_record.h"
+#include "common/records/hostel_record.h"
 #include "common/records/learner_additional_record.h"
 #include "common/records/learner_attendance_record.h"
+#include "common/records/learner_disability_record.h"
 #include "common/records/learner_history_record.h"
+#include "common/records/register_duty_record.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/school_additional_record.h"
 #include "common/datafiles/school_mail_record.h"
@@ -41,10 +49,10 @@ extern random_file_of<raw_record<622>> ALUDTA;
 extern random_file_of<learner_history_record> PPLHST;
 extern random_file_of<raw_record<418>> PPLPROM;
 extern random_file_of<raw_record<19>> PPLPROMVJ;
-extern random_file_of<raw_record<193>> GBRK;
-extern random_file_of<raw_record<122>> KHDTA;
-extern random_file_of<raw_record<934>> PRMREM;
-extern random_file_of<raw_record<1888>> OBEDTA;
+extern random_file_of<learner_disability_record> GBRK;
+extern random_file_of<hostel_record> KHDTA;
+extern random_file_of<report_comment_record> PRMREM;
+extern random_file_of<outcomes_record> OBEDTA;
 extern random_file_of<grade_position_record> PIG;
 extern random_file_of<raw_record<1012>> PPLVAKVERANDER;
 extern random_file_of<cycle_definition_record_pi1> PI1;
@@ -63,14 +71,14 @@ extern random_file_of<raw_record<492>> PNTDTA;
 extern random_file_of<raw_record<179>> GEMDTA;
 extern random_file_of<raw_record<131>> GEMPK;
 extern random_file_of<promotion_settings_record> PRMPROM;
-extern random_file_of<raw_record<29>> H_W;
+extern random_file_of<behaviour_record> H_W;
 extern random_file_of<behaviour_note_record> HW2;
 extern random_file_of<raw_record<1547>> HWK;
 extern random_file_of<raw_record<20>> B_M;
 extern random_file_of<learner_attendance_record> S_B;
-extern random_file_of<raw_record<60>> SBT;
-extern random_file_of<raw_record<52>> SBP;
-extern random_file_of<raw_record<50>> SBI;
+extern random_file_of<attendance_total_record> SBT;
+extern random_file_of<register_duty_record> SBP;
+extern random_file_of<attendance_code_record> SBI;
 extern random_file_of<raw_record<157>> LHMKDE;
 extern random_file_of<raw_record<224>> LHPKDE;
 extern random_file_of<raw_record<213>> KPD;

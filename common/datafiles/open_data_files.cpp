@@ -1,5 +1,13 @@
 #include "common/datafiles/open_data_files.h"
 
+#include "common/conversion/attendance_conversion.h"
+#include "common/conversion/behaviour_conversion.h"
+#include "common/conversion/history_conversion.h"
+#include "common/conversion/hostel_conversion.h"
+#include "common/conversion/outcomes_conversion.h"
+#include "common/conversion/register_duty_conversion.h"
+#include "common/conversion/school_conversion.h"
+#include "common/conversion/table_conversion.h"
 #include "common/datafiles/drive_check.h"
 #include "common/datafiles/key_table.h"
 #include "common/datafiles/opener_steps.h"
@@ -21,6 +29,19 @@ namespace {
 opener_hooks built_in_hooks()
 {
     opener_hooks h;
+    h.convert_school_table = table_converter(convert_school_table);
+    h.convert_learner_history_table = table_converter(convert_learner_history_table);
+    h.convert_ppl_gbrk_table = table_converter(convert_ppl_gbrk_table);
+    h.convert_outcomes_table = table_converter(convert_outcomes_table);
+    h.convert_hostel_table = table_converter(convert_hostel_table);
+    h.convert_report_comment_table = table_converter(convert_report_comment_table);
+    h.convert_pig_table = table_converter(convert_pig_table);
+    h.convert_hw_table = table_converter(convert_hw_table);
+    h.convert_hw2_table = table_converter(convert_hw2_table);
+    h.convert_attendance_table = table_converter(convert_attendance_table);
+    h.convert_attendance_code_table = table_converter(convert_attendance_code_table);
+    h.convert_attendance_total_table = table_converter(convert_attendance_total_table);
+    h.convert_sbp_table = table_converter(convert_sbp_table);
     h.create_promotion_parameter_file = write_default_promotion_parameters;
     h.release_folder_locks = [](const QString& folder) { release_folder_locks(folder); };
     h.convert_family_file = convert_family_file;
