@@ -2,7 +2,7 @@
 
 #include "platform/dbase/dbase_table.h"
 #include "platform/value.h"
-#include "tests/shell/qt_print.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
 #include <QByteArray>

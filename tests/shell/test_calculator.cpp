@@ -1,6 +1,6 @@
 #include "ruvavo/shell/MathCalc.h"
 #include "ruvavo/shell/calculator.h"
-#include "tests/shell/qt_print.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
 #include <QLabel>

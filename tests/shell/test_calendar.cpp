@@ -1,7 +1,7 @@
 #include "common/services/language.h"
 #include "platform/clock.h"
 #include "ruvavo/shell/sk0_calendar.h"
-#include "tests/shell/qt_print.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
 #include "common/services/closing_countdown.h"
 #include "common/services/language.h"
 #include "common/windows/frmMessage.h"
-#include "tests/shell/qt_print.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
 #include <QLabel>

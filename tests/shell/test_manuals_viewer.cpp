@@ -5,7 +5,7 @@
 #include "common/windows/acrobat_interface.h"
 #include "platform/clock.h"
 #include "platform/suite_files.h"
-#include "tests/shell/qt_print.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ruvavo/shell/statistics.h"
 #include "ruvavo/shell/system_information.h"
-#include "tests/shell/qt_print.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "tests/support/qt_print.h"
 #include "tools/sample_school/sample_school.h"
 
 #include <QString>
