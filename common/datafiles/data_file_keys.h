@@ -12,12 +12,14 @@
 #include "common/records/attendance_total_record.h"
 #include "common/records/behaviour_note_record.h"
 #include "common/records/behaviour_record.h"
+#include "common/records/class_record.h"
 #include "common/records/hostel_record.h"
 #include "common/records/learner_additional_record.h"
 #include "common/records/learner_attendance_record.h"
 #include "common/records/learner_disability_record.h"
 #include "common/records/learner_history_record.h"
 #include "common/records/register_duty_record.h"
+#include "common/records/removed_learner_record.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/school_additional_record.h"
 #include "common/datafiles/school_mail_record.h"
@@ -44,7 +46,7 @@ extern random_file_of<general_code_record> GKDE;
 extern random_file_of<raw_record<54>> ACCCNT;
 extern random_file_of<raw_record<1212>> PPL;
 extern random_file_of<learner_additional_record> PPLADD;
-extern random_file_of<raw_record<1224>> PPLDEL;
+extern random_file_of<removed_learner_record> PPLDEL;
 extern random_file_of<raw_record<622>> ALUDTA;
 extern random_file_of<learner_history_record> PPLHST;
 extern random_file_of<raw_record<418>> PPLPROM;
@@ -86,7 +88,7 @@ extern random_file_of<raw_record<284>> KPK;
 extern random_file_of<raw_record<28>> RT;
 extern random_file_of<raw_record<12>> PUVAK;
 extern random_file_of<raw_record<108>> PUTOT;
-extern random_file_of<raw_record<49>> KLS;
+extern random_file_of<class_record> KLS;
 extern random_file_of<raw_record<41>> V_P;
 extern random_file_of<raw_record<20>> NWEKLS;
 

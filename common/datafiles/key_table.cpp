@@ -22,7 +22,7 @@ random_file_of<general_code_record> GKDE("GKDE");
 random_file_of<raw_record<54>> ACCCNT("ACCCNT");
 random_file_of<raw_record<1212>> PPL("PPL");
 random_file_of<learner_additional_record> PPLADD("PPLADD");
-random_file_of<raw_record<1224>> PPLDEL("PPLDEL");
+random_file_of<removed_learner_record> PPLDEL("PPLDEL");
 random_file_of<raw_record<622>> ALUDTA("ALUDTA");
 random_file_of<learner_history_record> PPLHST("PPLHST");
 random_file_of<raw_record<418>> PPLPROM("PPLPROM");
@@ -64,7 +64,7 @@ random_file_of<raw_record<284>> KPK("KPK");
 random_file_of<raw_record<28>> RT("RT");
 random_file_of<raw_record<12>> PUVAK("PUVAK");
 random_file_of<raw_record<108>> PUTOT("PUTOT");
-random_file_of<raw_record<49>> KLS("KLS");
+random_file_of<class_record> KLS("KLS");
 random_file_of<raw_record<41>> V_P("V_P");
 random_file_of<raw_record<20>> NWEKLS("NWEKLS");
 
