@@ -47,8 +47,7 @@ struct opener_hooks {
     folder_hook convert_hw_code_texts;
     // Called for "GSN" once for each missing layout marker, before the open.
     folder_hook convert_family_file;
-    // Replaces the promotion parameters by the default record; a built-in writer of the
-    // default record serves until the promotion-parameter converter is wired in.
+    // Replaces the promotion parameters by the default record.
     folder_hook create_promotion_parameter_file;
     // Close-all releases the record locks of this folder (grade_year_path).
     folder_hook release_folder_locks;
