@@ -127,6 +127,8 @@ std::function<void(const QString&, const QString&)> table_converter(table_conver
 
 int working_year_slot_count()
 {
+    if (slot_count > 0)
+        return slot_count;
     return leading_number(working_year) < 2015 ? 12 : 20;
 }
 

@@ -103,7 +103,8 @@ using table_converter_routine = std::function<void(const QString& folder, data_c
 std::function<void(const QString& folder, const QString& table_file)>
 table_converter(table_converter_routine routine);
 
-// The mark slots of the working year (cycles plus tests): 12 before 2015, 20 from 2015.
+// The mark slots of the working year: slot_count once a grade and year were chosen, else the
+// year's own count, 12 before 2015 and 20 from 2015.
 int working_year_slot_count();
 
 // Copies the table (and its memo) into <folder>\save, replacing earlier copies, and deletes
