@@ -12,19 +12,10 @@ namespace tavro {
 
 namespace {
 
-// The mark slots of the working year (cycles and tests): the chosen grade's count, else the
-// year's own, 12 before 2015 and 20 after.
-int slot_count()
-{
-    if (cycle_count > 0 && test_count > 0)
-        return cycle_count + test_count;
-    return working_year.toInt() > 2014 ? 20 : 12;
-}
-
 // Entries 1 to the slot count and the two after it, never past the array's last entry.
 std::size_t slot_entries(std::size_t array_size)
 {
-    return std::min<std::size_t>(slot_count() + 2, array_size - 1);
+    return std::min<std::size_t>(working_year_slot_count() + 2, array_size - 1);
 }
 
 template <std::size_t K>

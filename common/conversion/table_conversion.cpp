@@ -2,6 +2,7 @@
 
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
+#include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dbase/dbase_table.h"
@@ -94,6 +95,16 @@ bool finish_conversion_work_file(const QString& folder, const QString& data_file
     return move_file(conversion_work_file(folder, data_file), target);
 }
 
+std::optional<QByteArray> read_sequential_file(const QString& path)
+{
+    auto bytes = read_file(path);
+    if (bytes) {
+        while (!bytes->isEmpty() && QByteArrayView(" \t\r\n\x1a").contains(bytes->back()))
+            bytes->chop(1);
+    }
+    return bytes;
+}
+
 void report_failed_conversion(const QString& folder, const QString& source, const QString& reason)
 {
     const QString path = join_suite_path(folder, source);
@@ -112,6 +123,13 @@ std::function<void(const QString&, const QString&)> table_converter(table_conver
         data1.set_record_source(table_file);
         routine(folder, data1);
     };
+}
+
+int working_year_slot_count()
+{
+    if (slot_count > 0)
+        return slot_count;
+    return leading_number(working_year) < 2015 ? 12 : 20;
 }
 
 void move_table_to_save(const QString& folder, const QString& table_file, table_move move)
@@ -154,6 +172,8 @@ bool convert_rows(const table_conversion& c, data_control& control, random_file&
                     fill_key_record(row);
                     if (!key.write(++written))
                         throw conversion_failure(work.toStdString());
+                    if (c.first_row_only)
+                        break;
                     rows.move_next();
                 }
             }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace tavro {
@@ -48,6 +49,19 @@ public:
         for (std::size_t i = 1; i <= count && i < K; ++i)
             members[i].set(text(numbered(stem, i)));
     }
+    // Elements 1 to count of a number array (singles) or an integer array (2-byte integers).
+    template <std::size_t K>
+    void numbers_into(QStringView stem, std::array<float, K>& members, std::size_t count) const
+    {
+        for (std::size_t i = 1; i <= count && i < K; ++i)
+            members[i] = static_cast<float>(number(numbered(stem, i)));
+    }
+    template <std::size_t K>
+    void integers_into(QStringView stem, std::array<std::int16_t, K>& members, std::size_t count) const
+    {
+        for (std::size_t i = 1; i <= count && i < K; ++i)
+            members[i] = integer(numbered(stem, i));
+    }
 
     static QString numbered(QStringView stem, std::size_t i);
     const dbase_table& table() const { return m_table; }
@@ -63,6 +77,7 @@ struct table_conversion {
     QString data_file;  // e.g. "Ppl_hst_random.txt"
     QString table_file; // e.g. "Ppl_hst.dbf"
     table_move move = table_move::table;
+    bool first_row_only = false; // one record from the first row; further rows are ignored
 };
 
 // The steps every converter of an older table shares: one record a row, in table order,
@@ -88,6 +103,10 @@ using table_converter_routine = std::function<void(const QString& folder, data_c
 std::function<void(const QString& folder, const QString& table_file)>
 table_converter(table_converter_routine routine);
 
+// The mark slots of the working year: slot_count once a grade and year were chosen, else the
+// year's own count, 12 before 2015 and 20 from 2015.
+int working_year_slot_count();
+
 // Copies the table (and its memo) into <folder>\save, replacing earlier copies, and deletes
 // each file whose copy was made.
 void move_table_to_save(const QString& folder, const QString& table_file, table_move move);
@@ -97,6 +116,9 @@ void move_table_to_save(const QString& folder, const QString& table_file, table_
 QString conversion_work_file(const QString& folder, const QString& data_file);
 // Renames the finished work file over the data file. False when it could not.
 bool finish_conversion_work_file(const QString& folder, const QString& data_file);
+// The bytes of a sequential text file that a conversion reads entry by entry, without the
+// blank lines and end-of-file marks after its last entry; nothing when it cannot be read.
+std::optional<QByteArray> read_sequential_file(const QString& path);
 // Tells the user that the conversion of a source in the folder failed, and why.
 void report_failed_conversion(const QString& folder, const QString& source, const QString& reason);
 

@@ -2,14 +2,20 @@
 
 #include "common/datafiles/grade_settings_records.h"
 #include "common/marks/adjustment_settings_record.h"
+#include "common/marks/averages_pair_record.h"
+#include "common/marks/averages_record.h"
 #include "common/marks/grade_position_record.h"
+#include "common/marks/marks_record.h"
 #include "common/marks/outcomes_record.h"
 #include "common/marks/promotion_settings_record.h"
 #include "common/marks/report_comment_record.h"
+#include "common/marks/subject_allocation_record.h"
 #include "common/marks/subject_record.h"
+#include "common/marks/task_import_record.h"
 #include "common/marks/task_marks_record.h"
 #include "common/records/attendance_code_record.h"
 #include "common/records/attendance_total_record.h"
+#include "common/records/behaviour_code_text_record.h"
 #include "common/records/behaviour_note_record.h"
 #include "common/records/behaviour_record.h"
 #include "common/records/class_record.h"
@@ -18,8 +24,10 @@
 #include "common/records/learner_attendance_record.h"
 #include "common/records/learner_disability_record.h"
 #include "common/records/learner_history_record.h"
+#include "common/records/level_code_records.h"
 #include "common/records/register_duty_record.h"
 #include "common/records/removed_learner_record.h"
+#include "common/records/report_template_record.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/school_additional_record.h"
 #include "common/datafiles/school_mail_record.h"
@@ -63,29 +71,29 @@ extern random_file_of<adjustment_settings_record> PI1SMA;
 extern random_file_of<rating_scale_record> PI2;
 extern random_file_of<subject_record> PI3;
 extern random_file_of<level_table_record> PSMB;
-extern random_file_of<raw_record<1237>> PI4SU;
+extern random_file_of<task_import_record> PI4SU;
 extern random_file_of<task_marks_record> PI4VH;
 extern random_file_of<raw_record<116>> PI4ST;
 extern random_file_of<subject_slot_values_record> PI5;
 extern random_file_of<raw_record<44>> PI5KUR;
-extern random_file_of<raw_record<692>> VAKDTA;
-extern random_file_of<raw_record<492>> PNTDTA;
-extern random_file_of<raw_record<179>> GEMDTA;
-extern random_file_of<raw_record<131>> GEMPK;
+extern random_file_of<subject_allocation_record> VAKDTA;
+extern random_file_of<marks_record> PNTDTA;
+extern random_file_of<averages_record> GEMDTA;
+extern random_file_of<averages_pair_record> GEMPK;
 extern random_file_of<promotion_settings_record> PRMPROM;
 extern random_file_of<behaviour_record> H_W;
 extern random_file_of<behaviour_note_record> HW2;
-extern random_file_of<raw_record<1547>> HWK;
+extern random_file_of<behaviour_code_text_record> HWK;
 extern random_file_of<raw_record<20>> B_M;
 extern random_file_of<learner_attendance_record> S_B;
 extern random_file_of<attendance_total_record> SBT;
 extern random_file_of<register_duty_record> SBP;
 extern random_file_of<attendance_code_record> SBI;
-extern random_file_of<raw_record<157>> LHMKDE;
-extern random_file_of<raw_record<224>> LHPKDE;
-extern random_file_of<raw_record<213>> KPD;
-extern random_file_of<raw_record<284>> KPK;
-extern random_file_of<raw_record<28>> RT;
+extern random_file_of<learner_code_list_record> LHMKDE;
+extern random_file_of<code_definition_record> LHPKDE;
+extern random_file_of<learner_level_record> KPD;
+extern random_file_of<graded_range_code_record> KPK;
+extern random_file_of<report_template_record> RT;
 extern random_file_of<raw_record<12>> PUVAK;
 extern random_file_of<raw_record<108>> PUTOT;
 extern random_file_of<class_record> KLS;

@@ -1,13 +1,20 @@
 #include "common/datafiles/open_data_files.h"
 
 #include "common/conversion/attendance_conversion.h"
+#include "common/conversion/averages_conversion.h"
 #include "common/conversion/behaviour_conversion.h"
+#include "common/conversion/code_text_conversion.h"
+#include "common/conversion/grade_settings_conversion.h"
 #include "common/conversion/history_conversion.h"
 #include "common/conversion/hostel_conversion.h"
+#include "common/conversion/level_code_conversion.h"
+#include "common/conversion/marks_conversion.h"
 #include "common/conversion/outcomes_conversion.h"
 #include "common/conversion/register_duty_conversion.h"
+#include "common/conversion/report_template_conversion.h"
 #include "common/conversion/school_conversion.h"
 #include "common/conversion/table_conversion.h"
+#include "common/conversion/task_conversion.h"
 #include "common/datafiles/drive_check.h"
 #include "common/datafiles/key_table.h"
 #include "common/datafiles/opener_steps.h"
@@ -42,7 +49,22 @@ opener_hooks built_in_hooks()
     h.convert_attendance_code_table = table_converter(convert_attendance_code_table);
     h.convert_attendance_total_table = table_converter(convert_attendance_total_table);
     h.convert_sbp_table = table_converter(convert_sbp_table);
-    h.create_promotion_parameter_file = write_default_promotion_parameters;
+    h.convert_pi1_table = table_converter(convert_pi1_table);
+    h.convert_rating_scale_table = table_converter(convert_rating_scale_table);
+    h.convert_subject_settings_table = table_converter(convert_subject_settings_table);
+    h.merge_su_files = [](const QString& folder, const QString&) { merge_su_files(folder); };
+    h.build_pi4_vh_file = [](const QString& folder, const QString&) { build_pi4_vh_file(folder); };
+    h.convert_subject_allocation_table = table_converter(convert_subject_allocation_table);
+    h.convert_marks_table = table_converter(convert_marks_table);
+    h.convert_averages_table = table_converter(convert_averages_table);
+    h.convert_class_averages_table = table_converter(convert_class_averages_table);
+    h.convert_lhm_table = table_converter(convert_lhm_table);
+    h.convert_lhp_code_table = table_converter(convert_lhp_code_table);
+    h.convert_kpd_table = table_converter(convert_kpd_table);
+    h.convert_kpk_code_table = table_converter(convert_kpk_code_table);
+    h.convert_report_template_table = table_converter(convert_report_template_table);
+    h.convert_hw_code_texts = convert_hw_code_texts;
+    h.create_promotion_parameter_file = create_promotion_parameter_file;
     h.release_folder_locks = [](const QString& folder) { release_folder_locks(folder); };
     h.convert_family_file = convert_family_file;
     h.family_file_opened = [](const QString&) { refresh_family_index(); };

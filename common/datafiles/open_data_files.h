@@ -49,8 +49,7 @@ struct opener_hooks {
     folder_hook convert_family_file;
     // Called for "GSN" after the open, whether the file was opened or stayed open.
     folder_hook family_file_opened;
-    // Replaces the promotion parameters by the default record; a built-in writer of the
-    // default record serves until the promotion-parameter converter is wired in.
+    // Replaces the promotion parameters by the default record.
     folder_hook create_promotion_parameter_file;
     // Close-all releases the record locks of this folder (grade_year_path).
     folder_hook release_folder_locks;

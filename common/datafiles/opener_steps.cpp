@@ -332,13 +332,6 @@ step_result retry_attendance_code_conversion(open_call& call)
     return step_result::restart;
 }
 
-void write_default_promotion_parameters(const QString& folder)
-{
-    const QString path = join_suite_path(folder, QStringLiteral("prm_prom_random.txt"));
-    delete_file(path);
-    write_file(path, record_bytes(default_promotion_settings));
-}
-
 step_result after_family_file_open(open_call& call)
 {
     if (const folder_hook& opened = data_file_hooks().family_file_opened)

@@ -63,8 +63,6 @@ step_result build_behaviour_code_texts(open_call& call);       // "HWK"
 step_result restart_oversized_attendance(open_call& call);     // "S_B"
 step_result retry_attendance_code_conversion(open_call& call); // "SBI"
 
-// The built-in hook that writes the default promotion parameters.
-void write_default_promotion_parameters(const QString& folder);
 step_result after_family_file_open(open_call& call);
 
 } // namespace tavro

@@ -33,6 +33,7 @@ QString working_grade;
 QString grade_year_path;
 std::int16_t cycle_count = 0;
 std::int16_t test_count = 0;
+std::int16_t slot_count = 0;
 
 double idle_timeout_seconds = 300;
 QString help_file_name;
@@ -69,6 +70,7 @@ void reset_program_globals()
         s->clear();
     cycle_count = 0;
     test_count = 0;
+    slot_count = 0;
     idle_timeout_seconds = 300;
     shade_colour = {255, 192, 158};
     ruvavo_mode_flag = false;

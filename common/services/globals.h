@@ -44,6 +44,7 @@ extern QString working_grade; // grade code as text, e.g. "10" or "R"
 extern QString grade_year_path;
 extern std::int16_t cycle_count;
 extern std::int16_t test_count;
+extern std::int16_t slot_count; // cycle_count + test_count
 
 // Shell (frame window, splash, main menu).
 extern double idle_timeout_seconds;

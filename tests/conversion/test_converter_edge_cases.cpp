@@ -131,6 +131,7 @@ TEST_F(ConverterEdgeCase, MoreSlotsThanTheCommentRecordHoldsStopAtItsLastEntry)
 {
     cycle_count = 5;
     test_count = 15;
+    slot_count = 20;
     write_table(grade_folder(), QStringLiteral("r_c_dta.dbf"),
                 numbered_fields(QStringLiteral("RC_COM1_"), 1, 16, 'N', 4),
                 {{{"RC_COM1_14", 6.0}, {"RC_COM1_15", 7.0}}});
