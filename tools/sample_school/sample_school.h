@@ -1,20 +1,29 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tavro {
 
 struct sample_school_options {
-    QString root;               // host folder that becomes drive C:
-    int year = 2026;            // the working year
+    QString root;    // host folder that becomes drive C:
+    int year = 2026; // the working year
     QString school_name = QStringLiteral("HOëRSKOOL KORVANDIS");
     QString school_number = QStringLiteral("500123456");
     QString province_code = QStringLiteral("GP");
+    // Grades whose learner table ppl_cmp.dbf is written, each in the folder L<grade><yy>.
+    QStringList grades = {QStringLiteral("11"), QStringLiteral("12")};
+    // Learners a grade: two classes (<grade>A and <grade>B), every fifth learner inactive.
+    int learners_per_grade = 6;
 };
 
-// Builds a suite root in a host folder: drive C: with the program folder, the local settings
-// folder, the learner data folder and the general year folder holding the school file.
+// Builds a suite root in a host folder: drive C: with the program folder holding the table
+// templates, the local settings folder, the learner data folder with the learner tables of the
+// grades, and the general year folder holding the school file.
 // Returns False when a folder or file could not be written.
 bool make_sample_school(const sample_school_options& options);
+
+// The learner data folder of a grade in the sample school: C:\KORVANDIS\ADMIN\L<grade><yy>.
+QString sample_grade_folder(const QString& grade, int year);
 
 } // namespace tavro
