@@ -5,6 +5,9 @@
 #include "common/datafiles/school_additional_record.h"
 #include "common/datafiles/school_mail_record.h"
 #include "common/datafiles/school_record.h"
+#include "common/records/learner_additional_record.h"
+#include "common/records/learner_history_record.h"
+#include "common/records/removed_learner_record.h"
 
 namespace tavro::keys {
 
@@ -24,10 +27,10 @@ extern random_file_of<raw_record<30>> BRP;
 extern random_file_of<raw_record<56>> GKDE;
 extern random_file_of<raw_record<54>> ACCCNT;
 extern random_file_of<raw_record<1212>> PPL;
-extern random_file_of<raw_record<178>> PPLADD;
-extern random_file_of<raw_record<1224>> PPLDEL;
+extern random_file_of<learner_additional_record> PPLADD;
+extern random_file_of<removed_learner_record> PPLDEL;
 extern random_file_of<raw_record<622>> ALUDTA;
-extern random_file_of<raw_record<88>> PPLHST;
+extern random_file_of<learner_history_record> PPLHST;
 extern random_file_of<raw_record<418>> PPLPROM;
 extern random_file_of<raw_record<19>> PPLPROMVJ;
 extern random_file_of<raw_record<193>> GBRK;

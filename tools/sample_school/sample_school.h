@@ -13,8 +13,13 @@ struct sample_school_options {
     QString province_code = QStringLiteral("GP");
     // Grades whose learner table ppl_cmp.dbf is written, each in the folder L<grade><yy>.
     QStringList grades = {QStringLiteral("11"), QStringLiteral("12")};
-    // Learners a grade: two classes (<grade>A and <grade>B), every fifth learner inactive.
+    // Learners a grade: two classes (<grade>A and <grade>B), every fifth learner inactive,
+    // two learners a family.
     int learners_per_grade = 6;
+    // Also the side files of each grade: the families (in the family folder F<yy>), subjects,
+    // marks of every subject, history and additional data of its learners.
+    bool grade_files = false;
+    int subjects_per_learner = 7;
 };
 
 // Builds a suite root in a host folder: drive C: with the program folder holding the table
