@@ -32,6 +32,9 @@
 #include "common/datafiles/school_record.h"
 #include "common/records/family_code_records.h"
 #include "common/records/family_record.h"
+#include "common/records/learner_additional_record.h"
+#include "common/records/learner_history_record.h"
+#include "common/records/removed_learner_record.h"
 
 namespace tavro::keys {
 
@@ -52,7 +55,7 @@ extern random_file_of<general_code_record> GKDE;
 extern random_file_of<raw_record<54>> ACCCNT;
 extern random_file_of<raw_record<1212>> PPL;
 extern random_file_of<learner_additional_record> PPLADD;
-extern random_file_of<raw_record<1224>> PPLDEL;
+extern random_file_of<removed_learner_record> PPLDEL;
 extern random_file_of<raw_record<622>> ALUDTA;
 extern random_file_of<learner_history_record> PPLHST;
 extern random_file_of<raw_record<418>> PPLPROM;

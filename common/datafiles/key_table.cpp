@@ -22,7 +22,7 @@ random_file_of<general_code_record> GKDE("GKDE");
 random_file_of<raw_record<54>> ACCCNT("ACCCNT");
 random_file_of<raw_record<1212>> PPL("PPL");
 random_file_of<learner_additional_record> PPLADD("PPLADD");
-random_file_of<raw_record<1224>> PPLDEL("PPLDEL");
+random_file_of<removed_learner_record> PPLDEL("PPLDEL");
 random_file_of<raw_record<622>> ALUDTA("ALUDTA");
 random_file_of<learner_history_record> PPLHST("PPLHST");
 random_file_of<raw_record<418>> PPLPROM("PPLPROM");
