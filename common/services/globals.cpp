@@ -1,6 +1,8 @@
 #include "common/services/globals.h"
 
 #include "common/services/language.h"
+#include "common/services/public_arrays.h"
+#include "common/services/school_pictures.h"
 
 namespace tavro {
 
@@ -27,6 +29,18 @@ QString school_record_folder;
 QString school_name;
 QString school_number;
 QString province_code;
+QString school_address_1;
+QString school_address_2;
+QString school_address_3;
+QString school_phone;
+QString school_fax;
+QString school_email;
+QString principal_name;
+QString district_name;
+bool express_flag = false;
+float grade_count = 0;
+QString grade_sort_order;
+QString school_crest_path;
 
 QString working_year;
 QString working_grade;
@@ -65,6 +79,13 @@ void reset_program_globals()
                        &school_record_folder, &school_name, &school_number, &province_code, &working_year,
                        &working_grade, &grade_year_path, &help_file_name, &id_check_message})
         s->clear();
+    for (QString* s : {&school_address_1, &school_address_2, &school_address_3, &school_phone, &school_fax,
+                       &school_email, &principal_name, &district_name, &grade_sort_order, &school_crest_path})
+        s->clear();
+    express_flag = false;
+    grade_count = 0;
+    public_arrays = {};
+    school_pictures = {};
     cycle_count = 0;
     test_count = 0;
     idle_timeout_seconds = 300;
