@@ -63,6 +63,16 @@ extern double idle_timeout_seconds;
 extern QString help_file_name;
 extern std::array<double, 3> shade_colour;
 extern bool ruvavo_mode_flag;
+extern QString program_home_folder;
+extern std::uint32_t list_back_colour; // colours as &H00BBGGRR
+extern double grid_shade_colour;
+extern double grid_pick_colour;
+// Set by TAVRO-RUVAVO's splash and never cleared: shared windows behave as in that program.
+extern bool hide_admin_menu;
+extern bool direct_timetable_flag;
+extern bool show_chooser_utilities;
+// The sizes of the three subject blocks of the learner subject allocation (the main menu).
+extern std::array<float, 3> subject_slot_counts;
 
 // Idle lock: the idle clock's reading (idle_clock_seconds) at the latest user activity.
 extern double last_activity_time;

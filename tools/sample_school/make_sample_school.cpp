@@ -1,4 +1,5 @@
-// make-sample-school <folder> [year]: builds a small suite root in <folder>.
+// make-sample-school <folder> [year]: builds a small suite root in <folder>, with the
+// workstation's network file and setup.txt, ready for TAVRO-RUVAVO to start in.
 #include "tools/sample_school/sample_school.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     }
     tavro::sample_school_options options;
     options.root = args[1];
+    options.settings_files = true;
     if (args.size() > 2)
         options.year = args[2].toInt();
     if (!tavro::make_sample_school(options)) {
