@@ -13,7 +13,6 @@ std::int16_t listed_active_count = 0;
 float current_learner_number = 0;
 QString learner_language;
 bool hide_inactive_learners = false;
-QColor list_back_colour = QColor(255, 255, 255);
 double next_admission_number = 0;
 bool automatic_admission_numbers = true;
 std::int16_t years_in_phase = 0;
@@ -26,7 +25,6 @@ void reset_learner_state()
     current_learner_number = 0;
     learner_language.clear();
     hide_inactive_learners = false;
-    list_back_colour = QColor(255, 255, 255);
     next_admission_number = 0;
     automatic_admission_numbers = true;
     years_in_phase = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -21,8 +20,6 @@ extern float current_learner_number;
 extern QString learner_language;
 // Set by the grade and year chooser: inactive learners are counted but not listed.
 extern bool hide_inactive_learners;
-// Background of the learner lists; the frame window makes it white.
-extern QColor list_back_colour;
 
 // The admission counter of this workstation (skl_dta_tnr.txt in admission_counter_folder).
 extern double next_admission_number;

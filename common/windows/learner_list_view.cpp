@@ -5,6 +5,7 @@
 #include "common/records/removed_learner_list.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/windows/window_look.h"
 #include "common/services/text_helpers.h"
 #include "common/windows/form_helpers.h"
 #include "platform/dialogs.h"
@@ -101,7 +102,7 @@ std::optional<std::array<std::int16_t, 2>> fill_learner_list_view(QTreeWidget* l
     const Qt::SortOrder order = sort_direction(list);
     list->setVisible(false);
     set_up_list(list, learner_columns);
-    set_grid_and_colour(list, list_back_colour);
+    set_grid_and_colour(list, bgr_colour(list_back_colour));
 
     const auto fill = walk_learner_table(control, class_choice, leave_out_inactive, leave_out_active);
     if (!fill)

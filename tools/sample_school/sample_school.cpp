@@ -3,11 +3,15 @@
 #include "common/datafiles/school_record.h"
 #include "common/datafiles/table_templates.h"
 #include "platform/record_layout.h"
+#include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "tools/sample_school/sample_parts.h"
 
 #include <QDir>
+#include <QStringList>
+
+#include <iterator>
 
 namespace tavro {
 
@@ -21,7 +25,51 @@ QByteArray sample_school_record(const sample_school_options& o)
     record.SD_SKOOL.set(o.school_name);
     record.SD_PROV.set(o.province_code);
     record.SD_WYK.set(o.school_number);
+    record.SD_ADRES1.set(u"POSBUS 1234");
+    record.SD_ADRES2.set(u"KORVANDISRAND");
+    record.SD_KODE.set(u"0181");
+    record.SD_FOON_K.set(u"012");
+    record.SD_FOON.set(u"555 0100");
+    record.SD_EMAIL.set(u"kantoor@korvandis.example");
+    record.SX_TTL_HF.set(u"DR");
+    record.SX_VRL_HF.set(u"A.B.");
+    record.SX_HOOF.set(u"VAN DER MERWE");
+    const char* grades[] = {"8", "9", "10", "11", "12"};
+    for (std::size_t slot = 1; slot <= std::size(grades); ++slot) {
+        record.SD_ST[slot].set(QString::fromLatin1(grades[slot - 1]));
+        record.SD_NME[slot].set(QString::fromLatin1(grades[slot - 1]));
+    }
     return record_bytes(record);
+}
+
+QByteArray lines(const QStringList& texts)
+{
+    settings_writer writer;
+    for (const QString& text : texts)
+        writer.write_line(text);
+    return writer.bytes();
+}
+
+// What QUORIN-LINK's defaults and the first start would leave on a workstation.
+bool write_settings_files(const sample_school_options& o)
+{
+    const QString year = QString::number(o.year);
+    const QString root = QStringLiteral("C:\\KORVANDIS");
+    const QByteArray network =
+        lines({root + QStringLiteral("\\ADMIN"), root + QStringLiteral("\\FUNDS\\") + year,
+               root + QStringLiteral("\\STOCK\\V") + year, root + QStringLiteral("\\STAFF\\P") + year,
+               root + QStringLiteral("\\HBOOKS"), root + QStringLiteral("\\ROSTER\\R") + year,
+               root + QStringLiteral("\\MEDIA\\B") + year, root + QStringLiteral("\\BUDGET\\B") + year});
+    settings_writer setup;
+    setup.write_record({o.school_name, o.province_code});
+    setup.write_record({false});
+    setup.write_record({QString(), QString()});
+    for (const char* product :
+         {"TAVRO-ADMIN", "TAVRO-FUNDS", "TAVRO-STOCK", "TAVRO-STAFF", "TAVRO-BOOKS", "TAVRO-ROSTR",
+          "TAVRO-MEDIA", "TAVRO-BUDGT", "TAVRO-MARKS", "TAVRO-MBOOK", "TAVRO-HBOOK", "TAVRO-EXAM"})
+        setup.write_record({QString::fromLatin1(product), QStringLiteral("0")});
+    return write_file(QStringLiteral("C:\\ProgramData\\KORVANDIS\\network.dta"), network) &&
+           write_file(QStringLiteral("C:\\ProgramData\\KORVANDIS\\setup.txt"), setup.bytes());
 }
 
 } // namespace
@@ -34,10 +82,13 @@ bool make_sample_school(const sample_school_options& o)
     const QString general = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G%1").arg(o.year);
     bool ok = true;
     for (const QString& folder : {program_folder_path, QStringLiteral("C:\\ProgramData\\KORVANDIS"),
-                                  QStringLiteral("C:\\KORVANDIS\\ADMIN"), general})
+                                  QStringLiteral("C:\\KORVANDIS\\ADMIN"),
+                                  QStringLiteral("C:\\KORVANDIS\\STAFF\\P%1").arg(o.year), general})
         ok = create_folder_path(folder) && ok;
     ok = write_file(general + QStringLiteral("\\skl_dta_random.txt"), sample_school_record(o)) && ok;
     ok = write_table_templates(program_folder_path) && ok;
+    if (o.settings_files)
+        ok = write_settings_files(o) && ok;
     if (o.families)
         ok = make_sample_families(
                  QStringLiteral("C:\\KORVANDIS\\ADMIN\\F%1").arg(o.year % 100, 2, 10, QLatin1Char('0')),

@@ -25,12 +25,16 @@ struct sample_school_options {
     // file), subjects, marks of every subject, history and additional data.
     bool grade_files = false;
     int subjects_per_learner = 7;
+    // The settings a workstation keeps: the network file with the default data paths of the
+    // year, and setup.txt (English).
+    bool settings_files = false;
 };
 
 // Builds a suite root in a host folder: drive C: with the program folder holding the table
 // templates, the local settings folder, the learner data folder with the learner tables of the
-// grades, the general year folder holding the school file, the year's family folder and on
-// request the staff folder.
+// grades, the general year folder holding the school file (name, number, province, address,
+// principal and grades 8 to 12), the year's family folder and on request the staff folder and
+// the workstation's settings files.
 // Returns False when a folder or file could not be written.
 bool make_sample_school(const sample_school_options& options);
 
