@@ -10,21 +10,20 @@ namespace tavro {
 
 #pragma pack(push, 1)
 
-// "Ppl_add_random.txt" (key "PPLADD") in a grade and year folder: one record per learner,
-// the first record with the learner's admission number; an admission number of 0 or below
-// marks a free record.
+// One record a learner in Ppl_add_random.txt of a grade and year folder (key "PPLADD"). The
+// learner's record is the first with the admission number; 0 marks a free record.
 struct learner_additional_record {
     float admission_number;
-    float extra_value_1;
-    fixed_text<20> lsn_text;
+    std::int32_t extra_value_1;
+    fixed_text<20> lsn_text; // shown for learners whose PX_LSN flag is set
     fixed_text<45> extra_text_1;
     fixed_text<50> extra_text_2;
-    float extra_value_2;
+    std::int32_t extra_value_2;
     fixed_text<3> grade;
     fixed_text<4> year;
     std::int16_t extra_number_1;
     fixed_text<20> extra_text_3;
-    std::int16_t allowance_flag; // not 0: the learner receives an allowance
+    std::int16_t allowance_flag; // non-zero: the learner receives an allowance
     std::int16_t extra_number_2;
     std::int16_t extra_number_3;
     std::array<std::int16_t, 5> extra_numbers;
@@ -36,6 +35,7 @@ struct learner_additional_record {
 #pragma pack(pop)
 
 static_assert(sizeof(learner_additional_record) == 178);
+static_assert(offsetof(learner_additional_record, admission_number) == 0);
 static_assert(offsetof(learner_additional_record, extra_value_1) == 4);
 static_assert(offsetof(learner_additional_record, lsn_text) == 8);
 static_assert(offsetof(learner_additional_record, extra_text_1) == 28);

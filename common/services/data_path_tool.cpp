@@ -1,6 +1,11 @@
 #include "common/services/data_path_tool.h"
 
+#include "common/services/data_paths.h"
+#include "common/services/form_context.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/program_runner.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 
@@ -22,6 +27,46 @@ bool write_quoted_network_file(const QStringList& paths)
 QString data_path_tool_program()
 {
     return install_root + QStringLiteral("\\TAVRO-SETUP\\QUORIN-LINK.EXE");
+}
+
+bool suite_program_installed(const QString& program_file)
+{
+    return file_exists(program_file) || !program_host_executable(program_file).isEmpty();
+}
+
+bool data_path_tool_installed()
+{
+    return !install_root.isEmpty() && suite_program_installed(data_path_tool_program());
+}
+
+QString updates_install_text()
+{
+    return in_language(QStringLiteral("LAAI EN INSTALLEER ASB DIE NUUTSTE KOPIE VAN TAVRO-UPDATES VANAF "),
+                       QStringLiteral("PLEASE LOAD AND INSTALL THE LATEST COPY OF TAVRO-UPDATES FROM ")) +
+           maker_web_address() + u'!';
+}
+
+QString briskel_install_text()
+{
+    return in_language(QStringLiteral("LAAI EN INSTALLEER ASB BRISKEL VANAF "),
+                       QStringLiteral("PLEASE LOAD AND INSTALL BRISKEL FROM ")) +
+           maker_web_address() + u'!';
+}
+
+bool launch_data_path_tool()
+{
+    if (data_path_tool_installed() && start_program(data_path_tool_program()))
+        return true;
+    message_box(updates_install_text(), dialog_buttons::ok, dialog_icon::critical);
+    return false;
+}
+
+bool start_data_path_tool()
+{
+    if (!launch_data_path_tool())
+        return false;
+    find_data_folders();
+    return true;
 }
 
 QString path_lock_file()

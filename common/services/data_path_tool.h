@@ -17,6 +17,24 @@ bool write_quoted_network_file(const QStringList& paths);
 // QUORIN-LINK's program file below the install root.
 QString data_path_tool_program();
 
+// True when a suite program file is installed: the file itself, or the executable "X" that
+// stands for the program file "X.EXE".
+bool suite_program_installed(const QString& program_file);
+bool data_path_tool_installed();
+
+// Starts QUORIN-LINK and reads the data paths again (find_data_folders), giving True; or,
+// when it is not installed or does not start, tells the user to install the suite's updates
+// and gives False.
+bool start_data_path_tool();
+// Starts QUORIN-LINK without reading the paths again: True when it started; otherwise the
+// user has been told to install the updates.
+bool launch_data_path_tool();
+// "PLEASE LOAD AND INSTALL THE LATEST COPY OF TAVRO-UPDATES FROM <address>!", in the
+// program's language.
+QString updates_install_text();
+// "PLEASE LOAD AND INSTALL BRISKEL FROM <address>!", in the program's language.
+QString briskel_install_text();
+
 // The data-path lock file "networklock.txt" in the local settings folder: one line, True or
 // False.
 QString path_lock_file();

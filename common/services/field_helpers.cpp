@@ -1,5 +1,8 @@
 #include "common/services/field_helpers.h"
 
+#include "platform/dbase/data_control.h"
+#include "platform/suite_path.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -100,6 +103,74 @@ QString field_text(const value& v)
     if (text->front() == QChar(0))
         return QString();
     return trim_trailing_blanks(*text);
+}
+
+QString field_value_padded(const data_control& control, const QString& field_name, int start,
+                           std::optional<int> length)
+{
+    const dbase_table& table = control.recordset();
+    const int index = table.field_index(field_name);
+    if (index < 0)
+        throw dbase_error(dbase_failure::unknown_field,
+                          QStringLiteral("Table '%1' has no field '%2'.").arg(table.path(), field_name));
+    const dbase_field& field = table.fields()[static_cast<std::size_t>(index)];
+    const QString text = field_text(table.field(index));
+    if (field.type == 'M')
+        return text;
+    const int width = length.value_or(field.length);
+    return pad_right(value(text.mid(std::max(start, 1) - 1, width)), width);
+}
+
+void set_table_field(data_control& control, const QString& field_name, value& v)
+{
+    if (running_program_name() == u"TAVRO-RUVAVO")
+        return;
+    try {
+        dbase_table& table = control.recordset();
+        const int index = table.field_index(field_name);
+        if (index < 0)
+            return;
+        table.edit();
+        {
+            const dbase_field& field = table.fields()[static_cast<std::size_t>(index)];
+            try {
+                switch (field.type) {
+                case 'L':
+                    table.set_field(index,
+                                    compare_values(v, value(true)) == std::partial_ordering::equivalent);
+                    break;
+                case 'C':
+                    table.set_field(index, trim_blanks(v.text_or_empty()).left(field.length));
+                    break;
+                case 'M':
+                    // A memo has no declared size to cut to.
+                    table.set_field(index, trim_blanks(v.text_or_empty()));
+                    break;
+                case 'D':
+                    if (!trim_blanks(v.text_or_empty()).isEmpty()) {
+                        table.set_field(index, v);
+                        break;
+                    }
+                    [[fallthrough]];
+                default:
+                    table.set_field(index, pad_right(v, field.length));
+                    break;
+                }
+            } catch (const dbase_error&) {
+                // The table refused the value: the field keeps what it had.
+            }
+        }
+        table.update();
+    } catch (const dbase_error&) {
+        if (control.has_database())
+            control.recordset().cancel_update();
+    }
+}
+
+void set_table_field(data_control& control, const QString& field_name, const value& v)
+{
+    value copy = v;
+    set_table_field(control, field_name, copy);
 }
 
 double larger_value(const value& a, const value& b)

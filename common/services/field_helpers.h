@@ -10,6 +10,8 @@
 
 namespace tavro {
 
+class data_control;
+
 // Leading and trailing blanks (the space character only, as the stored texts are trimmed).
 QString trim_blanks(QStringView text);
 QString trim_trailing_blanks(QStringView text);
@@ -18,6 +20,21 @@ QString trim_trailing_blanks(QStringView text);
 // blanks only and a text that begins with the character of code 0 (a record field never
 // written); otherwise the value's text without trailing blanks.
 QString field_text(const value& v);
+
+// A field of the current row of the control's table as a fixed-width text: `length`
+// (default the field's declared size) characters from `start` (1 = the first) of its
+// field_text, made up with blanks; a memo field gives its whole field_text. Throws dbase_error
+// for a field the table lacks or a control without a current row.
+QString field_value_padded(const data_control& control, const QString& field_name, int start = 1,
+                           std::optional<int> length = std::nullopt);
+
+// Writes one field of the current row and saves the row, which stays current; every failure
+// is ignored. Flags take True for a value equal to True; texts and memos the trimmed text (a
+// text cut to the field's size); dates a value whose text is not blank; numbers, and a blank
+// date, pad_right of the value to the field's size, which also replaces the caller's value.
+// TAVRO-RUVAVO never writes the learners' tables: there it does nothing.
+void set_table_field(data_control& control, const QString& field_name, value& v);
+void set_table_field(data_control& control, const QString& field_name, const value& v);
 
 // The larger of two values as a number, by the value comparison; an empty first value gives
 // 0, and anything that does not convert (null, a text that is no number) gives 0.

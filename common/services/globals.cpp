@@ -1,6 +1,8 @@
 #include "common/services/globals.h"
 
 #include "common/services/language.h"
+#include "common/services/public_arrays.h"
+#include "common/services/school_pictures.h"
 
 namespace tavro {
 
@@ -27,6 +29,18 @@ QString school_record_folder;
 QString school_name;
 QString school_number;
 QString province_code;
+QString school_address_1;
+QString school_address_2;
+QString school_address_3;
+QString school_phone;
+QString school_fax;
+QString school_email;
+QString principal_name;
+QString district_name;
+bool express_flag = false;
+float grade_count = 0;
+QString grade_sort_order;
+QString school_crest_path;
 
 QString working_year;
 QString working_grade;
@@ -39,6 +53,14 @@ double idle_timeout_seconds = 300;
 QString help_file_name;
 std::array<double, 3> shade_colour = {255, 192, 158};
 bool ruvavo_mode_flag = false;
+QString program_home_folder;
+std::uint32_t list_back_colour = 0xFFFFFF;
+double grid_shade_colour = 0;
+double grid_pick_colour = 0;
+bool hide_admin_menu = false;
+bool direct_timetable_flag = false;
+bool show_chooser_utilities = false;
+std::array<float, 3> subject_slot_counts = {};
 
 double last_activity_time = 0;
 
@@ -68,6 +90,21 @@ void reset_program_globals()
                        &school_record_folder, &school_name, &school_number, &province_code, &working_year,
                        &working_grade, &grade_year_path, &help_file_name, &id_check_message})
         s->clear();
+    for (QString* s : {&school_address_1, &school_address_2, &school_address_3, &school_phone, &school_fax,
+                       &school_email, &principal_name, &district_name, &grade_sort_order, &school_crest_path,
+                       &program_home_folder})
+        s->clear();
+    express_flag = false;
+    grade_count = 0;
+    list_back_colour = 0xFFFFFF;
+    grid_shade_colour = 0;
+    grid_pick_colour = 0;
+    hide_admin_menu = false;
+    direct_timetable_flag = false;
+    show_chooser_utilities = false;
+    subject_slot_counts = {};
+    public_arrays = {};
+    school_pictures = {};
     cycle_count = 0;
     test_count = 0;
     slot_count = 0;

@@ -33,10 +33,23 @@ extern QString budget_data_path;
 extern QString general_data_path;
 extern QString school_record_folder;
 
-// The school (find_data_folders, load_school_details).
+// The school (find_data_folders, load_school_record, load_school_details,
+// load_principal_details, load_school_crest).
 extern QString school_name;
 extern QString school_number;
 extern QString province_code;
+extern QString school_address_1;
+extern QString school_address_2;
+extern QString school_address_3;
+extern QString school_phone;
+extern QString school_fax;
+extern QString school_email;
+extern QString principal_name;
+extern QString district_name;
+extern bool express_flag;
+extern float grade_count;         // the grades in valid_grades after its empty entry 0
+extern QString grade_sort_order;  // "A" ascending; anything else descending
+extern QString school_crest_path; // empty when no crest was found
 
 // What is being worked on (the splash, the grade and year chooser).
 extern QString working_year;  // four digits
@@ -51,6 +64,16 @@ extern double idle_timeout_seconds;
 extern QString help_file_name;
 extern std::array<double, 3> shade_colour;
 extern bool ruvavo_mode_flag;
+extern QString program_home_folder;
+extern std::uint32_t list_back_colour; // colours as &H00BBGGRR
+extern double grid_shade_colour;
+extern double grid_pick_colour;
+// Set by TAVRO-RUVAVO's splash and never cleared: shared windows behave as in that program.
+extern bool hide_admin_menu;
+extern bool direct_timetable_flag;
+extern bool show_chooser_utilities;
+// The sizes of the three subject blocks of the learner subject allocation (the main menu).
+extern std::array<float, 3> subject_slot_counts;
 
 // Idle lock: the idle clock's reading (idle_clock_seconds) at the latest user activity.
 extern double last_activity_time;

@@ -191,10 +191,27 @@ QString unscramble_text(const QString& text)
     return shifted(text, 256 - scramble_shift);
 }
 
+namespace {
+
+std::function<double()>& idle_clock()
+{
+    static std::function<double()> clock;
+    return clock;
+}
+
+} // namespace
+
 double idle_clock_seconds()
 {
+    if (idle_clock())
+        return idle_clock()();
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void set_idle_clock(std::function<double()> clock)
+{
+    idle_clock() = std::move(clock);
 }
 
 void reset_idle_clock()

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tavro {
 
 // Stored passwords of users and the supervisor are salted PBKDF2-HMAC-SHA256 hashes:
@@ -41,5 +43,7 @@ QString unscramble_text(const QString& text);
 // change of the system time fires or delays it.
 double idle_clock_seconds();
 void reset_idle_clock();
+// Tests drive the idle lock with their own clock; an empty one restores the monotonic clock.
+void set_idle_clock(std::function<double()> clock);
 
 } // namespace tavro

@@ -7,7 +7,7 @@
 namespace tavro {
 namespace {
 
-class data_control_test : public test::suite_test {
+class DataControl : public test::suite_test {
 protected:
     void SetUp() override
     {
@@ -39,7 +39,7 @@ protected:
     const QString folder = QStringLiteral("C:\\KORVANDIS\\ADMIN\\G2024_08");
 };
 
-TEST_F(data_control_test, opens_the_record_source_of_its_folder_whatever_the_letter_case)
+TEST_F(DataControl, OpensTheRecordSourceOfItsFolderWhateverTheLetterCase)
 {
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     EXPECT_EQ(ppl_dta.caption(), u"ppl_dta");
@@ -69,7 +69,7 @@ TEST_F(data_control_test, opens_the_record_source_of_its_folder_whatever_the_let
     }
 }
 
-TEST_F(data_control_test, a_failed_refresh_leaves_no_table_open)
+TEST_F(DataControl, AFailedRefreshLeavesNoTableOpen)
 {
     data_control control(QStringLiteral("kls_dta"));
     control.set_database_name(folder);
@@ -84,7 +84,7 @@ TEST_F(data_control_test, a_failed_refresh_leaves_no_table_open)
     EXPECT_FALSE(control.has_database());
 }
 
-TEST_F(data_control_test, exclusive_takes_effect_at_the_next_refresh)
+TEST_F(DataControl, ExclusiveTakesEffectAtTheNextRefresh)
 {
     const QString table = folder + QStringLiteral("\\ppl_cmp.dbf");
     data_control ppl_dta(QStringLiteral("ppl_dta"));
@@ -114,7 +114,7 @@ TEST_F(data_control_test, exclusive_takes_effect_at_the_next_refresh)
     EXPECT_FALSE(ppl_dta.has_database());
 }
 
-TEST_F(data_control_test, error_numbers_of_the_table_failures)
+TEST_F(DataControl, ErrorNumbersOfTheTableFailures)
 {
     const std::pair<dbase_failure, int> numbers[] = {
         {dbase_failure::not_found, 3011}, {dbase_failure::unusable, 3161},  {dbase_failure::format, 3274},

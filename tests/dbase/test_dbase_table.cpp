@@ -50,7 +50,7 @@ QString date_text(const value& v)
     return v.is_date() ? v.text_or_empty() : QStringLiteral("<not a date>");
 }
 
-class dbase_table_test : public test::suite_test {
+class DbaseTable : public test::suite_test {
 protected:
     void SetUp() override
     {
@@ -106,7 +106,7 @@ protected:
     const QString folder = QStringLiteral("C:\\DATA");
 };
 
-TEST_F(dbase_table_test, reads_a_table_laid_out_by_another_program)
+TEST_F(DbaseTable, ReadsATableLaidOutByAnotherProgram)
 {
     write_fixture();
     const auto t = dbase_table::open(path("Fixture.dbf"), dbase_open_mode::shared);
@@ -140,7 +140,7 @@ TEST_F(dbase_table_test, reads_a_table_laid_out_by_another_program)
     EXPECT_EQ(t->absolute_position(), -1);
 }
 
-TEST_F(dbase_table_test, writes_the_bytes_of_a_dbase_iii_table)
+TEST_F(DbaseTable, WritesTheBytesOfADbaseIiiTable)
 {
     create_dbase_table(path("plain.dbf"),
                        {dbase_field::character("Naam", 5), dbase_field::number("getal", 5, 1),
@@ -175,7 +175,7 @@ TEST_F(dbase_table_test, writes_the_bytes_of_a_dbase_iii_table)
     EXPECT_EQ(bytes("plain.dbf").toHex(' '), expected.toHex(' '));
 }
 
-TEST_F(dbase_table_test, reads_back_what_it_wrote_field_by_field)
+TEST_F(DbaseTable, ReadsBackWhatItWroteFieldByField)
 {
     create_dbase_table(path("round.dbf"),
                        {dbase_field::character("PD_VAN", 20), dbase_field::number("PD_T_NR", 6),
@@ -247,7 +247,7 @@ TEST_F(dbase_table_test, reads_back_what_it_wrote_field_by_field)
     EXPECT_EQ(dbt.mid(1024 + 1500, 2), QByteArray("\x1A\x1A"));
 }
 
-TEST_F(dbase_table_test, edits_and_appends_keep_the_other_rows_and_the_end_byte)
+TEST_F(DbaseTable, EditsAndAppendsKeepTheOtherRowsAndTheEndByte)
 {
     write_fixture();
     {
@@ -289,7 +289,7 @@ TEST_F(dbase_table_test, edits_and_appends_keep_the_other_rows_and_the_end_byte)
     EXPECT_EQ(bytes("fixture.dbt").mid(4 * 512, 10), QByteArray("new memo\x1A\x1A"));
 }
 
-TEST_F(dbase_table_test, navigation_and_edit_rules)
+TEST_F(DbaseTable, NavigationAndEditRules)
 {
     create_dbase_table(path("nav.dbf"), {dbase_field::number("N", 3)});
     const auto t = dbase_table::open(path("nav.dbf"), dbase_open_mode::shared);
@@ -346,7 +346,7 @@ TEST_F(dbase_table_test, navigation_and_edit_rules)
     EXPECT_EQ(t->field(0), value(1.0));
 }
 
-TEST_F(dbase_table_test, values_a_field_cannot_hold_are_refused)
+TEST_F(DbaseTable, ValuesAFieldCannotHoldAreRefused)
 {
     create_dbase_table(path("v.dbf"), {dbase_field::character("C", 4), dbase_field::number("N", 4, 1),
                                        dbase_field::date("D"), dbase_field::logical("L")});
@@ -390,7 +390,7 @@ TEST_F(dbase_table_test, values_a_field_cannot_hold_are_refused)
     }
 }
 
-TEST_F(dbase_table_test, damaged_or_missing_tables_fail_with_their_error)
+TEST_F(DbaseTable, DamagedOrMissingTablesFailWithTheirError)
 {
     write_fixture();
     const QByteArray good = bytes("fixture.dbf");
@@ -435,7 +435,7 @@ TEST_F(dbase_table_test, damaged_or_missing_tables_fail_with_their_error)
     EXPECT_EQ(open_error(QStringLiteral("Q:\\DATA\\t.dbf")), 3011); // no such drive
 }
 
-TEST_F(dbase_table_test, a_table_that_cannot_be_written_is_read_only)
+TEST_F(DbaseTable, ATableThatCannotBeWrittenIsReadOnly)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "file permissions do not bind root";
@@ -444,7 +444,7 @@ TEST_F(dbase_table_test, a_table_that_cannot_be_written_is_read_only)
     EXPECT_EQ(open_error(path("fixture.dbf")), 3027);
 }
 
-TEST_F(dbase_table_test, shared_writers_append_after_each_other)
+TEST_F(DbaseTable, SharedWritersAppendAfterEachOther)
 {
     write_fixture();
     const auto a = dbase_table::open(path("fixture.dbf"), dbase_open_mode::shared);
@@ -466,7 +466,7 @@ TEST_F(dbase_table_test, shared_writers_append_after_each_other)
     EXPECT_EQ(c->field(u"NOTA"), value(QStringLiteral("memo b")));
 }
 
-TEST_F(dbase_table_test, another_program_is_refused_while_this_one_holds_the_table_exclusively)
+TEST_F(DbaseTable, AnotherProgramIsRefusedWhileThisOneHoldsTheTableExclusively)
 {
     write_fixture();
     const QString t = path("fixture.dbf");
@@ -491,7 +491,7 @@ TEST_F(dbase_table_test, another_program_is_refused_while_this_one_holds_the_tab
     EXPECT_EQ(open_error(t, dbase_open_mode::shared), 0);
 }
 
-TEST_F(dbase_table_test, templates_are_written_under_their_own_names)
+TEST_F(DbaseTable, TemplatesAreWrittenUnderTheirOwnNames)
 {
     set_fixed_today(QDate(2031, 12, 1));
     create_dbase_table(path("Ppl_cmp.org"),
@@ -512,7 +512,7 @@ TEST_F(dbase_table_test, templates_are_written_under_their_own_names)
     EXPECT_EQ(t->field_index(u"pd_memo"), 1);
 }
 
-TEST_F(dbase_table_test, field_lists_dbase_iii_cannot_hold_are_refused)
+TEST_F(DbaseTable, FieldListsDbaseIiiCannotHoldAreRefused)
 {
     using list = std::vector<dbase_field>;
     const list bad[] = {

@@ -5,7 +5,7 @@
 namespace tavro {
 namespace {
 
-class file_dialog_test : public test::suite_test {
+class FileDialog : public test::suite_test {
 protected:
     void SetUp() override
     {
@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(file_dialog_test, ChoiceSplitsIntoFolderAndName)
+TEST_F(FileDialog, ChoiceSplitsIntoFolderAndName)
 {
     struct {
         const char* label;
@@ -47,7 +47,7 @@ TEST_F(file_dialog_test, ChoiceSplitsIntoFolderAndName)
     }
 }
 
-TEST_F(file_dialog_test, StartFolderAndFilterStayFromAnEarlierCall)
+TEST_F(FileDialog, StartFolderAndFilterStayFromAnEarlierCall)
 {
     // First call: a missing start folder, so the dialog's own default.
     file_dialog_folder = QStringLiteral("C:\\Missing");

@@ -80,7 +80,7 @@ private:
     int m_port = 0;
 };
 
-class help_documents : public test::suite_test {
+class HelpDocuments : public test::suite_test {
 protected:
     void SetUp() override
     {
@@ -131,7 +131,7 @@ protected:
     QStringList m_opened;
 };
 
-TEST_F(help_documents, ExistingDocumentOpensAtOnce)
+TEST_F(HelpDocuments, ExistingDocumentOpensAtOnce)
 {
     ASSERT_TRUE(write_file(program + QStringLiteral("\\learner_acd.pdf"), pdf_bytes));
     open_help_pdf(QStringLiteral("learner_acd.pdf"));
@@ -139,7 +139,7 @@ TEST_F(help_documents, ExistingDocumentOpensAtOnce)
     EXPECT_TRUE(test::dialogs().calls().empty());
 }
 
-TEST_F(help_documents, OnlyPlainPdfNamesAreOpened)
+TEST_F(HelpDocuments, OnlyPlainPdfNamesAreOpened)
 {
     ASSERT_TRUE(write_file(program + QStringLiteral("\\notes.txt"), "text"));
     for (const char* name : {"notes.txt", "..\\..\\ProgramData\\x.pdf", "sub/x.pdf"}) {
@@ -150,7 +150,7 @@ TEST_F(help_documents, OnlyPlainPdfNamesAreOpened)
     EXPECT_TRUE(test::dialogs().calls().empty());
 }
 
-TEST_F(help_documents, MissingDocumentWithoutServerSaysSoAndOffersNoDownload)
+TEST_F(HelpDocuments, MissingDocumentWithoutServerSaysSoAndOffersNoDownload)
 {
     struct {
         bool afrikaans;
@@ -173,7 +173,7 @@ TEST_F(help_documents, MissingDocumentWithoutServerSaysSoAndOffersNoDownload)
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
-TEST_F(help_documents, AnswerNoTouchesNoNetwork)
+TEST_F(HelpDocuments, AnswerNoTouchesNoNetwork)
 {
     local_ftp_server server;
     server.put(QStringLiteral("web/KORVANDIS/PDFS/learner_acd.pdf"), pdf_bytes);
@@ -198,7 +198,7 @@ TEST_F(help_documents, AnswerNoTouchesNoNetwork)
     EXPECT_TRUE(server.log().isEmpty()) << server.log().join(u'|').toStdString();
 }
 
-TEST_F(help_documents, YesDownloadsThePdfThenOpensIt)
+TEST_F(HelpDocuments, YesDownloadsThePdfThenOpensIt)
 {
     const QString name = QStringLiteral("opstel van graad faktore.pdf");
     local_ftp_server server;
@@ -227,7 +227,7 @@ TEST_F(help_documents, YesDownloadsThePdfThenOpensIt)
     }));
 }
 
-TEST_F(help_documents, FailedDownloadLeavesNoFileAndSaysSo)
+TEST_F(HelpDocuments, FailedDownloadLeavesNoFileAndSaysSo)
 {
     struct {
         const char* label;
@@ -266,7 +266,7 @@ TEST_F(help_documents, FailedDownloadLeavesNoFileAndSaysSo)
     }
 }
 
-TEST_F(help_documents, FtpFoldersAreRelativeToTheCurrentOne)
+TEST_F(HelpDocuments, FtpFoldersAreRelativeToTheCurrentOne)
 {
     local_ftp_server server;
     server.put(QStringLiteral("web/KORVANDIS/PDFS/a.pdf"), pdf_bytes);
@@ -305,7 +305,7 @@ TEST(FtpRemoteName, FolderIsTakenAsGiven)
     }
 }
 
-TEST_F(help_documents, NewsOpensOnceOnAMonday)
+TEST_F(HelpDocuments, NewsOpensOnceOnAMonday)
 {
     const QString news = program + QStringLiteral("\\NEWS.PDF");
     const QString date_file = program + QStringLiteral("\\NEWS.dte");
@@ -331,7 +331,7 @@ TEST_F(help_documents, NewsOpensOnceOnAMonday)
     EXPECT_EQ(read_file(date_file).value_or(QByteArray()), QByteArray("#2024-01-08#\r\n"));
 }
 
-TEST_F(help_documents, NewsThatIsNoPdfIsLeftAlone)
+TEST_F(HelpDocuments, NewsThatIsNoPdfIsLeftAlone)
 {
     news_document_path = program + QStringLiteral("\\news.doc");
     ASSERT_TRUE(write_file(news_document_path, "doc"));

@@ -99,9 +99,9 @@ TEST(WindowsUserName, IsTheHostUser)
     }
 }
 
-class make_folder_path_test : public test::suite_test {};
+class MakeFolderPath : public test::suite_test {};
 
-TEST_F(make_folder_path_test, CreatesEachMissingLevel)
+TEST_F(MakeFolderPath, CreatesEachMissingLevel)
 {
     EXPECT_TRUE(make_folder_path(QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026")));
     EXPECT_TRUE(QFileInfo(host(QStringLiteral("KORVANDIS/STAFF/P2026"))).isDir());

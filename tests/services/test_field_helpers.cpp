@@ -1,6 +1,10 @@
 #include "common/services/field_helpers.h"
 
+#include "platform/dbase/data_control.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "tests/services/services_test.h"
+#include "tests/support/test_support.h"
 
 using namespace tavro;
 
@@ -175,4 +179,100 @@ TEST(FillArray, SetsEveryElement)
     std::vector<value> none;
     fill_array(none, value(0));
     EXPECT_TRUE(none.empty());
+}
+
+namespace {
+
+// A table of each field kind with one row, open on a data control.
+class TableFieldTest : public test::suite_test {
+protected:
+    void SetUp() override
+    {
+        suite_test::SetUp();
+        ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\DATA")));
+        create_dbase_table(QStringLiteral("C:\\DATA\\ppl_cmp.dbf"),
+                           {dbase_field::character("PD_VAN", 30), dbase_field::character("PD_KLAS", 3),
+                            dbase_field::number("PD_T_NR", 6), dbase_field::date("PD_G_DATUM"),
+                            dbase_field::logical("PX_LSN"), dbase_field::memo("PD_MEMO")});
+        control.set_database_name(QStringLiteral("C:\\DATA"));
+        control.set_record_source(QStringLiteral("ppl_cmp"));
+        control.refresh();
+        dbase_table& t = control.recordset();
+        t.add_new();
+        t.set_field(u"PD_VAN", QStringLiteral("SMIT"));
+        t.set_field(u"PD_T_NR", 1500);
+        t.set_field(u"PD_G_DATUM", QStringLiteral("2010/02/03"));
+        t.set_field(u"PD_MEMO", QStringLiteral("Remark one.  "));
+        t.update();
+        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-ADMIN"), QStringLiteral("TAVRO-ADMIN"));
+    }
+
+    QString stored(const char* field) const
+    {
+        return field_text(control.recordset().field(QLatin1String(field)));
+    }
+
+    data_control control{QStringLiteral("ppl_dta")};
+};
+
+} // namespace
+
+TEST_F(TableFieldTest, FieldValuePaddedGivesTheFieldsWidth)
+{
+    EXPECT_EQ(field_value_padded(control, QStringLiteral("pd_van")),
+              QStringLiteral("SMIT") + QString(26, u' '));
+    EXPECT_EQ(field_value_padded(control, QStringLiteral("PD_KLAS")), QStringLiteral("   "));
+    EXPECT_EQ(field_value_padded(control, QStringLiteral("PD_VAN"), 2, 2), u"MI");
+    EXPECT_EQ(field_value_padded(control, QStringLiteral("PD_VAN"), 3, 5), u"IT   ");
+    EXPECT_EQ(field_value_padded(control, QStringLiteral("PD_G_DATUM")), u"2010/02/");
+    EXPECT_EQ(field_value_padded(control, QStringLiteral("PD_MEMO")), u"Remark one.");
+    EXPECT_THROW(field_value_padded(control, QStringLiteral("PD_NONE")), dbase_error);
+}
+
+TEST_F(TableFieldTest, SetTableFieldWritesEachKindAndSavesTheRow)
+{
+    const struct {
+        const char* field;
+        value in;
+        const char* stored;
+    } cases[] = {
+        {"PD_VAN", "  DU PLESSIS  ", "DU PLESSIS"},
+        {"PD_KLAS", "10AB", "10A"},
+        {"PD_T_NR", 1501, "1501"},
+        {"PD_T_NR", "1502", "1502"},
+        {"PD_T_NR", "not a number", "1502"}, // refused: the field keeps its value
+        {"PD_G_DATUM", "2011/04/05", "2011/04/05"},
+        {"PD_G_DATUM", "   ", ""},
+        {"PX_LSN", true, "True"},
+        {"PX_LSN", std::int16_t(-1), "True"},
+        {"PX_LSN", "True", "False"},
+        {"PD_MEMO", "  New remark. ", "New remark."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        SCOPED_TRACE(c.in.text_or_empty().toStdString());
+        value v = c.in;
+        set_table_field(control, QLatin1String(c.field), v);
+        EXPECT_FALSE(control.recordset().editing());
+        // What another reader of the file sees.
+        control.refresh();
+        EXPECT_EQ(stored(c.field), QLatin1String(c.stored));
+    }
+    EXPECT_NO_THROW(set_table_field(control, QStringLiteral("PD_NONE"), value("x")));
+}
+
+TEST_F(TableFieldTest, SetTableFieldPadsTheCallersNumberValue)
+{
+    value v = 1503;
+    set_table_field(control, QStringLiteral("PD_T_NR"), v);
+    EXPECT_EQ(v, value(QStringLiteral("1503  ")));
+}
+
+TEST_F(TableFieldTest, SetTableFieldChangesNothingInTavroRuvavo)
+{
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+    const QByteArray before = *read_file(QStringLiteral("C:\\DATA\\ppl_cmp.dbf"));
+    set_table_field(control, QStringLiteral("PD_VAN"), value("BOTHA"));
+    set_table_field(control, QStringLiteral("PD_T_NR"), value(0));
+    EXPECT_EQ(*read_file(QStringLiteral("C:\\DATA\\ppl_cmp.dbf")), before);
 }

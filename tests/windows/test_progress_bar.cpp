@@ -13,7 +13,7 @@
 namespace tavro {
 namespace {
 
-class progress_bar_test : public ::testing::Test {
+class ProgressBar : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -38,7 +38,7 @@ protected:
     QProgressBar* m_bar = nullptr;
 };
 
-TEST_F(progress_bar_test, HidesAtNinetyFivePercentShowingTheMaximum)
+TEST_F(ProgressBar, HidesAtNinetyFivePercentShowingTheMaximum)
 {
     progress_start(100);
     EXPECT_TRUE(m_bar->isVisible());
@@ -69,7 +69,7 @@ TEST_F(progress_bar_test, HidesAtNinetyFivePercentShowingTheMaximum)
     EXPECT_FALSE(m_bar->isVisible());
 }
 
-TEST_F(progress_bar_test, FinishHidesAndRestoresThePointers)
+TEST_F(ProgressBar, FinishHidesAndRestoresThePointers)
 {
     progress_finish(); // without a start
     EXPECT_FALSE(m_bar->isVisible());
@@ -83,7 +83,7 @@ TEST_F(progress_bar_test, FinishHidesAndRestoresThePointers)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(progress_bar_test, GoneBarIsIgnored)
+TEST_F(ProgressBar, GoneBarIsIgnored)
 {
     delete m_bar;
     progress_start(10);

@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     tavro::sample_school_options options;
     options.root = args[1];
     options.staff = true;
+    options.settings_files = true;
     if (args.size() > 2)
         options.year = args[2].toInt();
     if (!tavro::make_sample_school(options)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tavro {
 
@@ -15,12 +16,29 @@ struct sample_school_options {
     bool families = true;
     // The staff folder KORVANDIS\STAFF\P<year> with a few staff members.
     bool staff = false;
+    // Grades whose learner table ppl_cmp.dbf is written, each in the folder L<grade><yy>.
+    QStringList grades = {QStringLiteral("11"), QStringLiteral("12")};
+    // Learners a grade: two classes (<grade>A and <grade>B), every fifth learner inactive,
+    // two learners a family.
+    int learners_per_grade = 6;
+    // Also the side files of each grade: the families of its learners (added to the family
+    // file), subjects, marks of every subject, history and additional data.
+    bool grade_files = false;
+    int subjects_per_learner = 7;
+    // The settings a workstation keeps: the network file with the default data paths of the
+    // year, and setup.txt (English).
+    bool settings_files = false;
 };
 
-// Builds a suite root in a host folder: drive C: with the program folder, the local settings
-// folder, the learner data folder, the general year folder holding the school file, the
-// year's family folder and on request the staff folder.
+// Builds a suite root in a host folder: drive C: with the program folder holding the table
+// templates, the local settings folder, the learner data folder with the learner tables of the
+// grades, the general year folder holding the school file (name, number, province, address,
+// principal and grades 8 to 12), the year's family folder and on request the staff folder and
+// the workstation's settings files.
 // Returns False when a folder or file could not be written.
 bool make_sample_school(const sample_school_options& options);
+
+// The learner data folder of a grade in the sample school: C:\KORVANDIS\ADMIN\L<grade><yy>.
+QString sample_grade_folder(const QString& grade, int year);
 
 } // namespace tavro

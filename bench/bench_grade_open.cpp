@@ -1,0 +1,156 @@
+// Opening a grade of 2,000 learners as the grade and year chooser does: every data file of the
+// grade by key, the learner, history and additional-data indexes, and the learner list filled.
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/open_table.h"
+#include "common/datafiles/random_file.h"
+#include "common/records/additional_data.h"
+#include "common/records/learner_history.h"
+#include "common/records/learner_index.h"
+#include "common/records/learner_list.h"
+#include "common/services/globals.h"
+#include "common/windows/learner_list_view.h"
+#include "platform/dbase/data_control.h"
+#include "platform/suite_path.h"
+#include "tools/sample_school/sample_school.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace tavro;
+
+constexpr int learners = 2000;
+
+// The sample school, built once for every benchmark: grade 10 of 2026 with its families,
+// subjects, marks, history and additional data.
+class large_school {
+public:
+    large_school()
+    {
+        sample_school_options options;
+        options.root = m_dir.path();
+        options.grades = {QStringLiteral("10")};
+        options.learners_per_grade = learners;
+        options.grade_files = true;
+        if (!m_dir.isValid() || !make_sample_school(options)) {
+            std::fprintf(stderr, "could not build the sample school\n");
+            std::exit(1);
+        }
+        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+        program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
+        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+        admission_counter_folder = program_data_folder;
+        admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
+        general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026");
+        school_record_folder = general_data_path;
+        working_year = QStringLiteral("2026");
+        working_grade = QStringLiteral("10");
+        grade_year_path = sample_grade_folder(working_grade, 2026);
+        // The first open of every key creates the grade's missing files; that is not timed.
+        open_data_files(QStringLiteral("*"), grade_year_path);
+        close_data_file(std::int16_t(close_all_files));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+large_school& school()
+{
+    static large_school s;
+    return s;
+}
+
+void open_grade(data_control& ppl_dta)
+{
+    close_data_file(std::int16_t(close_all_files));
+    open_data_files(QStringLiteral("*"), grade_year_path);
+    index_active_learners(ppl_dta, false);
+    load_history_index();
+    load_additional_data_index();
+}
+
+void BM_OpenGradeWithIndexesAndList(benchmark::State& state)
+{
+    school();
+    QTreeWidget list;
+    for (auto _ : state) {
+        data_control ppl_dta(QStringLiteral("ppl_dta"));
+        open_grade(ppl_dta);
+        open_table_on_data_control(grade_year_path, ppl_dta, true);
+        const auto counts = fill_learner_list_view(&list, ppl_dta, nullptr, QString(), false, false, false);
+        if (!counts || list.topLevelItemCount() != learners)
+            state.SkipWithError("the list is not complete");
+    }
+    state.SetItemsProcessed(state.iterations() * learners);
+}
+BENCHMARK(BM_OpenGradeWithIndexesAndList)->Unit(benchmark::kMillisecond);
+
+void BM_OpenGradeWithIndexes(benchmark::State& state)
+{
+    school();
+    for (auto _ : state) {
+        data_control ppl_dta(QStringLiteral("ppl_dta"));
+        open_grade(ppl_dta);
+        if (learner_index().size() != learners || history_index().size() != learners ||
+            additional_data_index().size() != learners)
+            state.SkipWithError("an index is not complete");
+    }
+    state.SetItemsProcessed(state.iterations() * learners);
+}
+BENCHMARK(BM_OpenGradeWithIndexes)->Unit(benchmark::kMillisecond);
+
+void BM_IndexActiveLearners(benchmark::State& state)
+{
+    school();
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    for (auto _ : state)
+        index_active_learners(ppl_dta, false);
+    state.SetItemsProcessed(state.iterations() * learners);
+}
+BENCHMARK(BM_IndexActiveLearners)->Unit(benchmark::kMillisecond);
+
+void BM_WalkLearnerTable(benchmark::State& state)
+{
+    school();
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    open_table_on_data_control(grade_year_path, ppl_dta, true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walk_learner_table(ppl_dta, QString(), false, false));
+    state.SetItemsProcessed(state.iterations() * learners);
+}
+BENCHMARK(BM_WalkLearnerTable)->Unit(benchmark::kMillisecond);
+
+void BM_FillLearnerListView(benchmark::State& state)
+{
+    school();
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    open_table_on_data_control(grade_year_path, ppl_dta, true);
+    QTreeWidget list;
+    for (auto _ : state)
+        fill_learner_list_view(&list, ppl_dta, nullptr, QString(), false, false, false);
+    state.SetItemsProcessed(state.iterations() * learners);
+}
+BENCHMARK(BM_FillLearnerListView)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

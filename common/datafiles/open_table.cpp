@@ -1,0 +1,263 @@
+#include "common/datafiles/open_table.h"
+
+#include "common/datafiles/combined_learner_table.h"
+#include "common/datafiles/drive_check.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/record_locks.h"
+#include "common/services/text_helpers.h"
+#include "platform/dbase/data_control.h"
+#include "platform/dialogs.h"
+#include "platform/program_runner.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+namespace tavro {
+
+namespace {
+
+std::function<void()>& close_out_handler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+void close_out()
+{
+    if (close_out_handler())
+        close_out_handler()();
+    else
+        end_program(0);
+}
+
+QString file_in(const QString& folder, const QString& table, const char* extension)
+{
+    return join_suite_path(folder, table + QLatin1String(extension));
+}
+
+QString repair_folder(const QString& folder)
+{
+    const QString root = admin_data_path.trimmed().isEmpty() ? folder : admin_data_path;
+    return join_suite_path(root, QStringLiteral("temp"));
+}
+
+void ensure_path_lock_file()
+{
+    if (program_data_folder.trimmed().isEmpty())
+        return;
+    const QString path = program_data_folder + QStringLiteral("\\networklock.txt");
+    if (!file_exists(path))
+        write_file(path, QByteArrayLiteral("False\r\n"));
+}
+
+// A table that a window asks for and that is missing gets its template.
+bool restore_template(const QString& folder, const QString& table)
+{
+    const QString dbf = file_in(folder, table, ".dbf");
+    const QString dbt = file_in(folder, table, ".dbt");
+    const QString org = file_in(program_folder, table, ".org");
+    const QString ort = file_in(program_folder, table, ".ort");
+    if (!file_exists(dbf)) {
+        if (!file_exists(org))
+            return false;
+        copy_file(org, dbf);
+        if (file_exists(ort))
+            copy_file(ort, dbt);
+    }
+    if (file_exists(ort) && !file_exists(dbt))
+        copy_file(ort, dbt);
+    return true;
+}
+
+void show_corrupt(const QString& folder, const QString& table)
+{
+    const QString t = to_upper_text(table);
+    const QString f = to_upper_text(folder);
+    message_box(in_language(QStringLiteral("LEêR  '") + t + QStringLiteral("'  IN  '") + f +
+                                QStringLiteral("'  IS KORRUP!\r\nHERWIN ASB U LAASTE RUGSTEUN KOPIE ..."),
+                            QStringLiteral("FILE  '") + t + QStringLiteral("'  IN  '") + f +
+                                QStringLiteral("'  IS CORRUPT!\r\nPLEASE RESTORE YOUR LAST BACKUP COPY ...")),
+                dialog_buttons::ok, dialog_icon::critical);
+}
+
+void show_dataset_message(const QString& folder, const QString& table, const QString& af_tail,
+                          const QString& en_tail)
+{
+    const QString path = folder + u'\\' + table;
+    message_box(in_language(to_upper_text(QStringLiteral("DATASTEL ") + path) + af_tail,
+                            to_upper_text(QStringLiteral("DATASET ") + path) + en_tail),
+                dialog_buttons::ok, dialog_icon::critical);
+}
+
+// Puts the template in the place of a damaged table. The table's files go to the repair folder
+// first; nothing is replaced when they cannot be kept or when there is no template.
+bool repair_table(const QString& folder, const QString& table, bool replace_memo)
+{
+    const QString dbf = file_in(folder, table, ".dbf");
+    const QString dbt = file_in(folder, table, ".dbt");
+    const QString org = file_in(program_folder, table, ".org");
+    const QString ort = file_in(program_folder, table, ".ort");
+    const QString kept = repair_folder(folder);
+    if (!file_exists(org))
+        return false;
+    if (!folder_exists(kept) && !create_folder_path(kept))
+        return false;
+    if (file_exists(dbf) && !copy_file(dbf, file_in(kept, table, ".dbf")))
+        return false;
+    if (file_exists(dbt) && !copy_file(dbt, file_in(kept, table, ".dbt")))
+        return false;
+    if (!copy_file(org, dbf))
+        return false;
+    if (replace_memo && file_exists(ort))
+        copy_file(ort, dbt);
+
+    const QString t = to_upper_text(table);
+    const QString f = to_upper_text(folder);
+    const QString k = to_upper_text(kept);
+    message_box(in_language(QStringLiteral("LEêR  '") + t + QStringLiteral("'  IN  '") + f +
+                                QStringLiteral("'  WAS BESKADIG EN IS MET 'N LEë TABEL VERVANG.\r\n"
+                                               "DIE OU LEêRS IS IN  '") +
+                                k + QStringLiteral("'  BEWAAR ..."),
+                            QStringLiteral("FILE  '") + t + QStringLiteral("'  IN  '") + f +
+                                QStringLiteral("'  WAS DAMAGED AND HAS BEEN REPLACED BY AN EMPTY TABLE.\r\n"
+                                               "THE OLD FILES ARE KEPT IN  '") +
+                                k + QStringLiteral("' ...")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+    return true;
+}
+
+bool is_local_admin_folder(const QString& folder)
+{
+    const QString parent = to_upper_text(parent_suite_folder(folder)).trimmed();
+    return parent == u"C:\\KORVANDIS\\ADMIN" || parent == u"C:\\TAVRONIMBA\\KORVANDIS\\ADMIN";
+}
+
+void detach(data_control& control)
+{
+    control.set_database_name(QString());
+    control.set_record_source(QString());
+    control.close_database();
+}
+
+} // namespace
+
+void set_table_close_out(std::function<void()> handler)
+{
+    close_out_handler() = std::move(handler);
+}
+
+bool open_table_on_data_control(const QString& folder, data_control& control, bool require_records,
+                                const QString& table_name, bool exclusive)
+{
+    QString f = folder;
+    return open_table_on_data_control(f, control, require_records, table_name, exclusive);
+}
+
+bool open_table_on_data_control(QString& folder, data_control& control, bool require_records,
+                                const QString& table_name, bool& exclusive)
+{
+    if (folder.trimmed().isEmpty())
+        return false;
+    require_drive(folder);
+    ensure_path_lock_file();
+
+    QString table = table_name.isEmpty() ? control.name() : table_name;
+    if (!folder_exists(folder)) {
+        const QString drive = drive_part(folder.trimmed());
+        if (!drive.isEmpty() && drive_exists(drive))
+            create_folder_path(folder);
+        if (!folder_exists(folder))
+            return false;
+    }
+
+    if (table == u"ppl_dta") {
+        control.set_caption(QStringLiteral("ppl_cmp"));
+        table = QStringLiteral("ppl_cmp");
+        if (!file_exists(file_in(folder, QStringLiteral("Ppl_cmp"), ".dbf"))) {
+            build_combined_learner_table(folder, control);
+            // A build that could not finish leaves the older tables where they are; an empty
+            // template in their place would hide them for good.
+            if (!file_exists(file_in(folder, QStringLiteral("Ppl_cmp"), ".dbf")) &&
+                file_exists(file_in(folder, QStringLiteral("Ppl_dta"), ".dbf")))
+                return false;
+        }
+    }
+
+    bool repaired = false;
+    while (true) {
+        if (!restore_template(folder, table))
+            return false;
+        if (!folder.contains(u'\\'))
+            folder += u'\\';
+        detach(control);
+        if (control.caption() == u"ppl_cmp") {
+            if (is_local_admin_folder(folder))
+                exclusive = true;
+            if (!path_folder_exists(folder))
+                return false;
+        }
+
+        // One open with the wanted mode, so that a refusal is answered with its message.
+        control.set_database_name(folder);
+        control.set_record_source(table + QStringLiteral(".dbf"));
+        control.set_exclusive(exclusive);
+        try {
+            control.refresh();
+        } catch (const dbase_error& e) {
+            switch (e.failure()) {
+            case dbase_failure::not_found:
+                return false;
+            case dbase_failure::unusable:
+            case dbase_failure::format:
+                if (!repaired && repair_table(folder, table, e.failure() == dbase_failure::format)) {
+                    repaired = true;
+                    continue;
+                }
+                show_corrupt(folder, table);
+                close_out();
+                return false;
+            case dbase_failure::disk:
+                show_corrupt(folder, table);
+                close_out();
+                return false;
+            case dbase_failure::read_only:
+                show_dataset_message(folder, table,
+                                     QStringLiteral("  IS 'READ ONLY' ... SKAKEL TAVRO-NIMBA !"),
+                                     QStringLiteral("  IS 'READ ONLY' ... CONTACT TAVRO-NIMBA !"));
+                end_program(0);
+            case dbase_failure::in_use:
+                show_dataset_message(folder, table,
+                                     QStringLiteral("  REEDS IN GEBRUIK ... PROBEER WEER LATER !"),
+                                     QStringLiteral("  ALREADY IN  USE ... TRY AGAIN LATER !"));
+                close_out();
+                return false;
+            default:
+                message_box(QString::number(e.number()) + QStringLiteral(" ... ") + e.description());
+                end_program(0);
+            }
+        }
+
+        try {
+            dbase_table& rs = control.recordset();
+            if (rs.record_count() != 0 && rs.eof()) {
+                control.close_database();
+                if (!repaired && repair_table(folder, table, true)) {
+                    repaired = true;
+                    continue;
+                }
+                return false;
+            }
+            if (require_records && (rs.record_count() == 0 || rs.eof()))
+                return false;
+            if (rs.record_count() > 0 && !rs.eof()) {
+                rs.move_last();
+                rs.move_first();
+            }
+            return true;
+        } catch (const dbase_error&) {
+            return false;
+        }
+    }
+}
+
+} // namespace tavro

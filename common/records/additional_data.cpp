@@ -1,0 +1,78 @@
+#include "common/records/additional_data.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/services/globals.h"
+
+namespace tavro {
+
+namespace {
+
+void open_if_closed()
+{
+    if (keys::PPLADD.file_number == 0)
+        open_data_files(QStringLiteral("PPLADD"), grade_year_path);
+}
+
+// A new record: zero numbers and blank texts, nothing of the record read last.
+learner_additional_record new_record(double admission_number)
+{
+    auto r = zeroed_record<learner_additional_record>();
+    r.lsn_text.set(u"");
+    r.extra_text_1.set(u"");
+    r.extra_text_2.set(u"");
+    r.extra_text_3.set(u"");
+    r.extra_text_4.set(u"");
+    r.extra_text_5.set(u"");
+    r.admission_number = static_cast<float>(admission_number);
+    r.grade.set(working_grade);
+    r.year.set(working_year);
+    return r;
+}
+
+} // namespace
+
+record_index& additional_data_index()
+{
+    static record_index index;
+    return index;
+}
+
+void load_additional_data_index()
+{
+    open_if_closed();
+    record_index& index = additional_data_index();
+    index.clear();
+    auto& file = keys::PPLADD;
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (!file.read(n) || file.record.admission_number == 0)
+            continue;
+        const QString key = admission_key(file.record.admission_number);
+        if (index.contains(key)) {
+            file.record.admission_number = 0;
+            file.write(n);
+        } else {
+            index.insert(key, static_cast<std::int16_t>(n));
+        }
+    }
+}
+
+bool additional_data_record_for(double admission_number)
+{
+    open_if_closed();
+    auto& file = keys::PPLADD;
+    const QString key = admission_key(admission_number);
+    const auto found = additional_data_index().constFind(key);
+    if (found != additional_data_index().cend()) {
+        file.read(*found);
+        return true;
+    }
+    file.record = new_record(admission_number);
+    // Taken from the file's length at the write, so another workstation's new record is kept.
+    const int n = file.append();
+    if (n > 0)
+        additional_data_index().insert(key, static_cast<std::int16_t>(n));
+    return false;
+}
+
+} // namespace tavro

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "common/records/learner_index.h"
+
+namespace tavro {
+
+// The learners' records in the additional-data file of grade_year_path (key "PPLADD"): the
+// admission key to the record number.
+record_index& additional_data_index();
+
+// Rebuilds additional_data_index from the file in one pass, opening the file when it is not
+// open. The first record of an admission number is the learner's; every later record with the
+// same number is made free (its number 0) in the file.
+void load_additional_data_index();
+
+// Reads the learner's record into the key's buffer and gives True; a learner without one gets
+// a new record, appended after the file's last record from a cleared buffer with the working
+// grade and year, and False. Relies on the index being loaded for the folder.
+bool additional_data_record_for(double admission_number);
+
+} // namespace tavro

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tavro {
+
+class data_control;
+
+// One listed learner: the row number (every row walked counts) and the six columns after it.
+struct learner_list_row {
+    std::int16_t row_number = 0;
+    QString names;     // surname, ", ", names in proper case
+    QString admission; // the admission number's shortest text
+    QString language;
+    QString gender;
+    QString inactive; // the inactive marker, empty for an active learner
+    QString class_code;
+};
+
+struct learner_list_fill {
+    std::vector<learner_list_row> rows;
+    std::array<std::int16_t, 2> counts{}; // active and inactive learners of every class
+};
+
+// Walks the learner table open on the control once, from its first row: rows that fail the
+// learner row check are marked inactive and skipped; the others are counted, get their
+// language defaults and, when they pass the filters, are listed. Sets class_filter and
+// class_filter_text from the class choice ("code:text (more)"), listed_active_count,
+// current_learner_number and learner_language, and fills the learner lookups. Nothing when a
+// failure ends the walk (from the first counted row on, or from the start with a class choice).
+std::optional<learner_list_fill> walk_learner_table(data_control& control, const QString& class_choice,
+                                                    bool leave_out_inactive, bool leave_out_active);
+
+// The lookups of the last fill: the admission number's text to the row number of its first
+// listed row, and the row number's text to the class.
+QHash<QString, std::int16_t>& learner_row_lookup();
+QHash<QString, QString>& row_class_lookup();
+// The row number of a listed learner, -1 when not listed.
+std::int16_t list_row_of_learner(const value& admission_number);
+// The class of a listed row, empty text when not listed.
+QString list_text_of_learner(const value& row_number);
+
+// Two hidden lists filled in step by the fills of TAVRO-RUVAVO and TAVRO-BEHAVIOUR: each
+// listed row's admission number (with the row number as its item data) and its class.
+struct numbered_list {
+    QStringList items;
+    QList<int> item_data;
+    void clear();
+    void add(const QString& item, int data);
+};
+numbered_list& ppl_lys();
+QStringList& klas_lys();
+
+} // namespace tavro

@@ -1,0 +1,94 @@
+#include "common/records/learner_row_check.h"
+
+#include "common/records/learner_state.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "platform/dbase/data_control.h"
+#include "platform/dialogs.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+namespace tavro {
+
+namespace {
+
+// The error number a file that cannot be written is reported with.
+constexpr int file_access_error = 75;
+
+struct counter_error {
+    QString path;
+};
+
+void save_admission_counter()
+{
+    const QString path = admission_counter_file();
+    if (!write_file(path, (double_text(next_admission_number) + QStringLiteral("\r\n")).toLatin1()))
+        throw counter_error{path};
+}
+
+void give_admission_number(data_control& control)
+{
+    // An admission number is never 0 or negative: such a row would no longer pass the check.
+    if (next_admission_number < 1)
+        next_admission_number = 1;
+    set_table_field(control, QStringLiteral("PD_T_NR"), value(next_admission_number));
+    next_admission_number += 1;
+    save_admission_counter();
+}
+
+} // namespace
+
+QString admission_counter_file()
+{
+    return join_suite_path(admission_counter_folder, QStringLiteral("skl_dta_tnr.txt"));
+}
+
+void load_admission_counter()
+{
+    next_admission_number = 0;
+    automatic_admission_numbers = true;
+    const auto bytes = read_file(admission_counter_file());
+    if (!bytes)
+        return;
+    settings_reader reader(*bytes);
+    double counter = reader.next().number().value_or(0);
+    if (counter > 99999999)
+        counter = 1;
+    next_admission_number = counter;
+    automatic_admission_numbers = counter != -1;
+}
+
+bool check_learner_row(data_control& control, bool require_active)
+{
+    try {
+        const dbase_table& row = control.recordset();
+        const QString surname = field_text(row.field(u"pd_van"));
+        const QString names = field_text(row.field(u"pd_name"));
+        if (trim_blanks(surname).isEmpty() || trim_blanks(names).isEmpty()) {
+            set_table_field(control, QStringLiteral("PD_T_NR"), value(0));
+            return false;
+        }
+        const QChar first = surname.front();
+        if (first < u'A' || first > u'Z') {
+            set_table_field(control, QStringLiteral("PD_T_NR"), value(0));
+            return false;
+        }
+        const double number = to_number(field_text(row.field(u"pd_t_nr")));
+        if (number == 0)
+            return false;
+        if (automatic_admission_numbers && number < 0 && running_program_name() != u"TAVRO-RUVAVO")
+            give_admission_number(control);
+        if (!require_active)
+            return true;
+        return trim_blanks(field_text(row.field(u"pd_aktief"))).isEmpty();
+    } catch (const dbase_error& e) {
+        message_box(QString::number(e.number()) + QStringLiteral("\r\n") + e.description());
+    } catch (const counter_error& e) {
+        message_box(QString::number(file_access_error) + QStringLiteral("\r\nPath/File access error: ") +
+                    e.path);
+    }
+    return true;
+}
+
+} // namespace tavro

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace tavro {
+
+class data_control;
+
+// Whether the current row of the learner table is a learner to list: surname and names given,
+// the surname starting with a capital A to Z, an admission number other than 0, and with
+// `require_active` no inactive marker. A row without surname or names gets number 0. A negative
+// number is replaced by the next automatic admission number, and the counter is advanced and
+// saved at once; TAVRO-RUVAVO, which does not write the table, leaves the row and the counter.
+// A failure on the way is shown, and the row counts as a learner.
+bool check_learner_row(data_control& control, bool require_active);
+
+// skl_dta_tnr.txt in admission_counter_folder: one line, the next admission number to give,
+// or -1 when automatic numbering is off.
+QString admission_counter_file();
+// Loads next_admission_number and automatic_admission_numbers from the counter file, as the
+// grade and year chooser does: a value above 99999999 counts as 1, -1 switches numbering off,
+// and without a file numbering is on.
+void load_admission_counter();
+
+} // namespace tavro

@@ -1,0 +1,41 @@
+#include "common/records/learner_state.h"
+
+#include "common/records/additional_data.h"
+#include "common/records/learner_history.h"
+#include "common/records/learner_index.h"
+#include "common/records/learner_list.h"
+
+namespace tavro {
+
+QString class_filter;
+QString class_filter_text;
+std::int16_t listed_active_count = 0;
+float current_learner_number = 0;
+QString learner_language;
+bool hide_inactive_learners = false;
+double next_admission_number = 0;
+bool automatic_admission_numbers = true;
+std::int16_t years_in_phase = 0;
+
+void reset_learner_state()
+{
+    class_filter.clear();
+    class_filter_text.clear();
+    listed_active_count = 0;
+    current_learner_number = 0;
+    learner_language.clear();
+    hide_inactive_learners = false;
+    next_admission_number = 0;
+    automatic_admission_numbers = true;
+    years_in_phase = 0;
+    learner_index().clear();
+    grade_key_index() = {};
+    additional_data_index().clear();
+    history_index().clear();
+    learner_row_lookup().clear();
+    row_class_lookup().clear();
+    ppl_lys().clear();
+    klas_lys().clear();
+}
+
+} // namespace tavro

@@ -1,0 +1,296 @@
+#include "common/services/data_paths.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/services/data_path_tool.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/text_helpers.h"
+#include "platform/dialogs.h"
+#include "platform/program_runner.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+#include <array>
+
+namespace tavro {
+
+namespace {
+
+enum class pass_result { done, again };
+
+const QString korvandis = QStringLiteral("\\KORVANDIS");
+
+std::array<QString*, 8> data_paths()
+{
+    return {&admin_data_path,  &funds_data_path,     &stock_data_path, &staff_data_path,
+            &hbooks_data_path, &timetable_data_path, &media_data_path, &budget_data_path};
+}
+
+// The drive part of a path, as the file-system object gives it.
+QString drive_of(const QString& path)
+{
+    return drive_part(path.trimmed());
+}
+
+void create_if_missing(const QString& folder)
+{
+    if (!folder_exists(folder))
+        create_folder(folder);
+}
+
+// A drive or share root as a folder: "F:" and "\\SERVER\DATA" are their roots.
+bool root_folder_exists(const QString& prefix)
+{
+    return !prefix.isEmpty() && folder_exists(prefix + u'\\');
+}
+
+// Values missing from a shorter file leave their paths as they were.
+void read_network_file()
+{
+    const auto bytes = read_file(network_file());
+    if (!bytes)
+        return;
+    settings_reader reader(*bytes);
+    for (QString* path : data_paths()) {
+        if (reader.at_end())
+            return;
+        *path = reader.next_text();
+    }
+}
+
+void show_critical(const QString& text)
+{
+    message_box(text, dialog_buttons::ok, dialog_icon::critical);
+}
+
+QString mapping_message()
+{
+    return QStringLiteral("YOUR NETWORK MAPPING IS ONE LEVEL TOO DEEP!!\r\n\r\n"
+                          "IN A NETWORK ENVIRONMENT THE 'KORVANDIS' FOLDER WITH ALL ITS SUB FOLDERS MUST BE "
+                          "STORED, ON THE 'SERVER', IN A "
+                          "PARENT FOLDER I.E. 'TAVRO-NIMBA' AND ONLY THIS PARENT FOLDER MUST BE SHARED AS "
+                          "DRIVE F: / M: or Z:!!");
+}
+
+QString learner_folder_message(const QString& prefix)
+{
+    return in_language(QStringLiteral("GIDS  ") + prefix +
+                           QStringLiteral("  VIR 'LEERDERS/GESINNE' NIE BESKIKBAAR NIE ...\r\n\r\n"
+                                          "KONTAK U NETWERKADMINISTRATEUR !"),
+                       QStringLiteral("FOLDER  ") + prefix +
+                           QStringLiteral("  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE ...\r\n\r\n"
+                                          "CONTACT YOUR NETWORK ADMINISTRATOR !"));
+}
+
+QString staff_drive_message(const QString& drive)
+{
+    return in_language(QStringLiteral("NETWERK AANDRYWER  ") + drive +
+                           QStringLiteral("  VIR 'PERSONEEL' NIE BESKIKBAAR NIE ...\r\n\r\n"
+                                          "KONTAK U NETWERKADMINISTRATEUR !"),
+                       QStringLiteral("NETWORK DRIVE  ") + drive +
+                           QStringLiteral("  FOR 'STAFF' NOT AVAILABLE ...\r\n\r\n"
+                                          "CONTACT YOUR NETWORK ADMINISTRATOR !"));
+}
+
+QString school_name_prompt()
+{
+    return in_language(QStringLiteral("TIK DIE SKOOL SE AMPTELIKE NAAM IN:"),
+                       QStringLiteral("TYPE THE SCHOOL'S OFFICIAL NAME:"));
+}
+
+// QUORIN-LINK started: read the paths again. Not installed: the program ends.
+pass_result again_with_data_path_tool()
+{
+    if (!launch_data_path_tool())
+        end_program(0);
+    return pass_result::again;
+}
+
+// One reading of the network file with its checks. QUORIN-LINK runs on its own: a pass that
+// started it asks for another, which reads whatever the file holds by then.
+pass_result data_folders_pass()
+{
+    data_drive = drive_of(program_data_folder);
+
+    if (file_exists(network_file()))
+        read_network_file();
+
+    if (admin_data_path.trimmed().isEmpty()) {
+        write_default_network_file();
+        return again_with_data_path_tool();
+    }
+
+    if (!admin_data_path.contains(QStringLiteral("KORVANDIS"))) {
+        show_critical(mapping_message());
+        return again_with_data_path_tool();
+    }
+
+    const QString prefix = data_root_prefix(admin_data_path);
+    data_drive = prefix;
+
+    if (!admin_data_path.contains(QStringLiteral("ADMIN"))) {
+        create_if_missing(data_drive + korvandis);
+        create_if_missing(data_drive + korvandis + QStringLiteral("\\ADMIN"));
+        admin_data_path = data_drive + korvandis + QStringLiteral("\\ADMIN");
+        message_box(QStringLiteral("SKAKEL ASB TAVRO-NIMBA"));
+        end_program(0);
+    }
+
+    if (!folder_exists(admin_data_path))
+        create_folder_path(admin_data_path);
+
+    data_drive = drive_of(program_folder);
+
+    if (!root_folder_exists(prefix)) {
+        show_critical(learner_folder_message(prefix));
+        return again_with_data_path_tool();
+    }
+
+    if (staff_data_path.trimmed().isEmpty())
+        staff_data_path = data_drive + QStringLiteral("\\KORVANDIS\\STAFF\\P") + working_year;
+
+    data_drive = drive_of(staff_data_path);
+    if (!drive_exists(data_drive)) {
+        show_critical(staff_drive_message(data_drive));
+        return again_with_data_path_tool();
+    }
+
+    // On the install root's drive, not on the data root.
+    data_drive = drive_of(install_root.isEmpty() ? program_folder : install_root);
+    create_if_missing(data_drive + korvandis);
+    create_if_missing(data_drive + QStringLiteral("\\KORVANDIS\\GENERAL"));
+
+    data_drive = prefix;
+    if (!admin_data_path.contains(QStringLiteral("\\KORVANDIS\\ADMIN")))
+        admin_data_path = data_drive + QStringLiteral("\\KORVANDIS\\ADMIN");
+
+    general_data_path = general_folder_of(admin_data_path, working_year);
+    // The data root may have no GENERAL folder yet: the whole chain is made.
+    if (!folder_exists(general_data_path))
+        create_folder_path(general_data_path);
+
+    school_record_folder = general_data_path;
+    admission_counter_folder = program_data_folder;
+
+    open_data_files(QStringLiteral("SKL"), school_record_folder);
+    // A general folder that is still missing has been reported by the opener.
+    if (!folder_exists(school_record_folder))
+        return pass_result::done;
+
+    school_name = to_upper_text(field_text(value(keys::SKL.record.SD_SKOOL.get()))).trimmed();
+
+    if (school_name.isEmpty()) {
+        school_name = input_box(school_name_prompt(), QString(), QString()).value_or(QString());
+        if (to_upper_text(school_name).trimmed().isEmpty())
+            return pass_result::done;
+    }
+    school_name = to_upper_text(school_name);
+
+    school_number = trim_blanks(field_text(value(keys::SKL.record.SD_WYK.get())));
+
+    program_settings_folder = program_data_folder + u'\\' + running_program_name().replace(u'_', u'-');
+    create_if_missing(program_settings_folder);
+    return pass_result::done;
+}
+
+// The extension's leading number; 0 when there is no extension or it begins with no digit.
+double extension_number(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return 0;
+    const QString extension = name.mid(dot + 1);
+    if (extension.isEmpty() || !extension[0].isDigit())
+        return 0;
+    return leading_number(extension);
+}
+
+// Deleting an empty data file would make the next open convert a stale table again.
+bool always_kept(const QString& upper)
+{
+    return upper.endsWith(QStringLiteral("_RANDOM.TXT")) ||
+           upper.endsWith(QStringLiteral("_PERSONEEL.TXT")) || upper.contains(QStringLiteral("CONVERT")) ||
+           upper.endsWith(QStringLiteral(".DBF")) || upper.endsWith(QStringLiteral(".DBT"));
+}
+
+const std::array<const char*, 18> deleted_fragments = {
+    "COPY ", ".BAK", ".DBK", ".ERR", ".FXP", ".BUP", ".ZIP",  ".EXE", ".MDB",
+    ".NEW",  ".SVE", ".AVI", ".LOG", ".DTA", ".ORG", ".DISK", ".VVV", "FOXUSER",
+};
+
+bool is_deleted(const QString& folder, const QString& name)
+{
+    const QString upper = to_upper_text(name);
+    if (always_kept(upper))
+        return false;
+    for (const char* fragment : deleted_fragments) {
+        if (upper.contains(QLatin1String(fragment)))
+            return true;
+    }
+    if (upper.contains(QStringLiteral("MAAND_KALENDER")) &&
+        extension_number(name) < leading_number(working_year) - 3)
+        return true;
+    return file_length(join_suite_path(folder, name)) == 0;
+}
+
+} // namespace
+
+void find_data_folders()
+{
+    for (int pass = 0; pass < data_path_passes; ++pass) {
+        if (data_folders_pass() == pass_result::done)
+            return;
+    }
+    message_box(updates_install_text(), dialog_buttons::ok, dialog_icon::critical);
+    end_program(0);
+}
+
+bool write_default_network_file()
+{
+    data_drive = drive_of(program_folder);
+    const QString root = data_drive + korvandis;
+    const std::array<QString, 8> defaults = {
+        root + QStringLiteral("\\ADMIN"),
+        root + QStringLiteral("\\FUNDS\\") + working_year,
+        root + QStringLiteral("\\STOCK\\V") + working_year,
+        root + QStringLiteral("\\STAFF\\P") + working_year,
+        root + QStringLiteral("\\HBOOKS"),
+        root + QStringLiteral("\\ROSTER\\R") + working_year,
+        root + QStringLiteral("\\MEDIA\\B") + working_year,
+        root + QStringLiteral("\\BUDGET\\B") + working_year,
+    };
+    settings_writer writer;
+    const auto paths = data_paths();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        *paths[i] = defaults[i];
+        writer.write_line(defaults[i]);
+    }
+    return write_file(network_file(), writer.bytes());
+}
+
+void clean_data_folder(const QString& folder)
+{
+    if (!folder_exists(folder))
+        return;
+    for (const QString& name : list_files(folder)) {
+        if (is_deleted(folder, name))
+            delete_file(join_suite_path(folder, name));
+    }
+}
+
+QString data_root_prefix(const QString& admin_path)
+{
+    const qsizetype at = admin_path.indexOf(korvandis);
+    return at < 0 ? drive_of(admin_path) : admin_path.left(at);
+}
+
+QString general_folder_of(const QString& admin_path, const QString& year)
+{
+    return QString(admin_path).replace(QStringLiteral("ADMIN"), QStringLiteral("GENERAL\\G") + year);
+}
+
+} // namespace tavro

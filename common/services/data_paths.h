@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace tavro {
+
+// The eight data paths of the network file and the folders derived from them.
+
+// A failed check starts QUORIN-LINK and reads the paths again; after this many passes the
+// program gives up with the install message.
+inline constexpr int data_path_passes = 3;
+
+// Reads the network file (writing the default one when it names no learner path), checks the
+// learner and staff paths and drives, and sets the eight data paths, general_data_path,
+// school_record_folder, admission_counter_folder, data_drive, school_name, school_number and
+// program_settings_folder. A failed check starts QUORIN-LINK and reads again, or ends the
+// program. Returns early, leaving school_number and program_settings_folder, when the school
+// has no name and none is typed, or when the general folder is not there.
+void find_data_folders();
+
+// Sets the eight data paths to the defaults on the program's drive for working_year and
+// writes them, bare, as a new network file. False when the file could not be written.
+bool write_default_network_file();
+
+// Deletes copies, backups, temporary files, month calendars older than three years before
+// working_year and empty files from a data folder. Data files, conversion markers and dBASE
+// tables are always kept.
+void clean_data_folder(const QString& folder);
+
+// The drive or share that holds the data root: the path before "\KORVANDIS" (the path's drive
+// when it holds no "\KORVANDIS").
+QString data_root_prefix(const QString& admin_path);
+// The general folder of a year: every "ADMIN" (exact case) replaced by "GENERAL\G" and the year.
+QString general_folder_of(const QString& admin_path, const QString& year);
+
+} // namespace tavro

@@ -1,0 +1,221 @@
+#include "common/services/school_details.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/public_arrays.h"
+#include "common/services/school_pictures.h"
+#include "common/services/sorting.h"
+#include "common/services/text_helpers.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+#include <array>
+
+namespace tavro {
+
+namespace {
+
+// A record text with leading and trailing blanks removed; a field never written is empty.
+template <std::size_t N> QString field(const fixed_text<N>& text)
+{
+    return trim_blanks(field_text(value(text.get())));
+}
+
+school_record& record()
+{
+    return keys::SKL.record;
+}
+
+bool open_school_file()
+{
+    open_data_files(QStringLiteral("SKL"), school_record_folder);
+    return keys::SKL.is_open();
+}
+
+// The picture when the file is there and readable; otherwise the store keeps what it had.
+void load_into(QImage& store, const QString& path)
+{
+    if (!file_exists(path))
+        return;
+    if (const auto picture = load_picture(path))
+        store = *picture;
+}
+
+// Last year's general folder: only the year in the folder's own name changes.
+QString last_year_folder(const QString& general_folder)
+{
+    const QString last_year = QString::number(static_cast<long long>(leading_number(working_year)) - 1);
+    const qsizetype cut = general_folder.lastIndexOf(u'\\');
+    QString name = general_folder.mid(cut + 1);
+    name.replace(working_year, last_year);
+    return general_folder.left(cut + 1) + name;
+}
+
+// The school crest of the general folder; an older crest of the admin folder moves there,
+// and last year's JPG is copied. Empty text when there is none; nothing on a failed copy.
+std::optional<QString> find_school_crest()
+{
+    const QString jpg = join_suite_path(general_data_path, QStringLiteral("SKOOLWAPEN.JPG"));
+    const QString bmp = join_suite_path(general_data_path, QStringLiteral("SKOOLWAPEN.BMP"));
+    if (file_exists(jpg))
+        return jpg;
+    if (file_exists(bmp))
+        return bmp;
+    const QString older = join_suite_path(admin_data_path, QStringLiteral("BMP_SKN1.BMP"));
+    if (file_exists(older)) {
+        if (!copy_file(older, bmp))
+            return std::nullopt;
+        delete_file(older);
+        return bmp;
+    }
+    const QString last_year =
+        join_suite_path(last_year_folder(general_data_path), QStringLiteral("SKOOLWAPEN.JPG"));
+    if (file_exists(last_year)) {
+        if (!copy_file(last_year, jpg))
+            return std::nullopt;
+        return jpg;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString province_of_school_number(const QString& number)
+{
+    static const std::array<const char*, 9> codes = {"WC", "EC", "NC", "FS", "KN", "NW", "GT", "MP", "LP"};
+    const QString trimmed = trim_blanks(number);
+    if (trimmed.isEmpty() || trimmed[0] < u'1' || trimmed[0] > u'9')
+        return QString();
+    return QLatin1String(codes[static_cast<std::size_t>(trimmed[0].unicode() - u'1')]);
+}
+
+void load_school_record()
+{
+    if (!open_school_file())
+        return;
+    keys::SKL.clear_buffer();
+    const bool held = keys::SKL.record_count > 0 && keys::SKL.read(1);
+    school_number = field(record().SD_WYK);
+    const QString province = province_of_school_number(school_number);
+    if (!province.isEmpty()) {
+        const QString stored = record().SD_PROV.get();
+        record().SD_PROV.set(province);
+        // An empty file gets no cleared record, and an unchanged record is not rewritten.
+        if (held && record().SD_PROV.get() != stored)
+            keys::SKL.write(1);
+    }
+    province_code = field(record().SD_PROV);
+}
+
+void load_school_details()
+{
+    grade_count = 0;
+    if (!open_school_file() || keys::SKL.record_count < 1)
+        return;
+    const school_record& r = record();
+
+    const QString name = field(r.SD_SKOOL);
+    if (school_name != name)
+        school_name = to_upper_text(name);
+
+    school_address_1 = field(r.SD_ADRES1);
+    school_address_2 = field(r.SD_ADRES2);
+    school_address_3 = field(r.SD_ADRES3) + u' ' + field(r.SD_KODE);
+    school_phone = trim_blanks(field(r.SD_FOON_K) + u' ' + field(r.SD_FOON));
+    school_fax = trim_blanks(field(r.SD_FAKS_K) + u' ' + field(r.SD_FAKS));
+    school_email = field(r.SD_EMAIL);
+    express_flag = r.SX_EXPRESS != 0;
+
+    QStringList& grades = public_arrays.valid_grades;
+    QStringList& names = public_arrays.print_grades;
+    grades = {QString()};
+    names = {QString()};
+    for (std::size_t slot = 1; slot <= 20; ++slot) {
+        const QString code = field(r.SD_ST[slot]);
+        if (code.isEmpty())
+            continue;
+        // "~" pads the codes to one width, so that the code-sum order ranks R before 1 before 10.
+        grades.append(pad_left(value(code), 3, QStringLiteral("~")));
+        names.append(r.SD_NME[slot].get());
+    }
+    sort_list_box(grades, names, 1, grade_sort_order);
+    for (qsizetype i = 1; i < grades.size(); ++i)
+        grades[i] = trim_blanks(QString(grades[i]).remove(u'~'));
+    grade_count = static_cast<float>(grades.size() - 1);
+}
+
+void load_principal_details()
+{
+    const school_record& r = record();
+    principal_name = field(r.SX_TTL_HF) + u' ' + field(r.SX_VRL_HF) + u' ' + field(r.SX_HOOF);
+    district_name = field(r.SD_DISTRIK);
+    school_number = field(r.SD_WYK);
+    school_phone = field(r.SD_FOON);
+    school_email = field(r.SD_EMAIL);
+
+    const QString jpg = join_suite_path(school_record_folder, QStringLiteral("hoof handtekening.jpg"));
+    const QString bmp = join_suite_path(school_record_folder, QStringLiteral("hoof handtekening.bmp"));
+    if (file_exists(jpg))
+        load_into(school_pictures.hoof_handtekening, jpg);
+    else if (file_exists(bmp))
+        load_into(school_pictures.hoof_handtekening, bmp);
+}
+
+bool load_school_crest()
+{
+    load_school_record();
+    school_crest_path.clear();
+    if (!keys::SKL.is_open())
+        return false;
+    const auto crest = find_school_crest();
+    if (!crest)
+        return false;
+    school_crest_path = *crest;
+
+    if (trim_blanks(province_code).isEmpty() || province_code[0] == QChar(0))
+        return true;
+    const auto province = province_crest(province_code + QStringLiteral("_OD"));
+    if (!province)
+        return false;
+    school_pictures.prv_wapen = *province;
+    return true;
+}
+
+void load_school_year_details()
+{
+    // The folder's name ends in the year it holds.
+    if (school_record_folder.size() < 4)
+        return;
+    school_record_folder = school_record_folder.left(school_record_folder.size() - 4) + working_year;
+    open_data_files(QStringLiteral("SKL"), school_record_folder);
+    load_school_details();
+
+    load_school_crest();
+    if (!school_crest_path.trimmed().isEmpty())
+        load_into(school_pictures.skl_wapen, school_crest_path);
+    load_into(school_pictures.dbe_wapen, join_suite_path(program_folder, QStringLiteral("dbe.jpg")));
+}
+
+QString province_name(const QString& code)
+{
+    for (const QString& entry : public_arrays.provinsie_lys) {
+        if (entry.left(2) == code)
+            return entry.mid(5);
+    }
+    return QString();
+}
+
+void carry_admission_counter()
+{
+    const QString local = join_suite_path(program_data_folder, QStringLiteral("skl_dta_tnr.txt"));
+    if (file_exists(local))
+        return;
+    if (!folder_exists(school_record_folder) || !folder_exists(program_data_folder))
+        return;
+    copy_file(join_suite_path(school_record_folder, QStringLiteral("skl_dta_tnr.txt")), local);
+}
+
+} // namespace tavro

@@ -1,0 +1,20 @@
+// TAVRO-RUVAVO: browse and print the school's learner, staff and time-table data.
+#include "platform/suite_path.h"
+#include "platform/windows/widget_dialogs.h"
+#include "ruvavo/shell/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TAVRO-RUVAVO"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVRO_RUVAVO_VERSION));
+    tavro::init_suite_paths(QCoreApplication::applicationFilePath());
+    tavro::install_widget_dialogs();
+
+    tavro::startup frame;
+    frame.show();
+    frame.Form_Load();
+    return app.exec();
+}

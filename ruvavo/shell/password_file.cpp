@@ -1,0 +1,150 @@
+#include "ruvavo/shell/password_file.h"
+
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/passwords.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <tuple>
+
+namespace tavro {
+
+menu_passwords held_passwords;
+
+namespace {
+
+constexpr const char* default_user_password = "tulco";
+constexpr const char* default_supervisor_password = "$lanket$ow";
+constexpr double default_timeout_seconds = 300;
+constexpr double least_timeout_seconds = 60;
+
+bool is_hash(const QString& line)
+{
+    return line.trimmed().startsWith(QStringLiteral("pbkdf2$"));
+}
+
+// Each line whole; nothing for the lines the file does not hold.
+std::array<std::optional<QString>, 3> read_lines(const QString& path)
+{
+    std::array<std::optional<QString>, 3> lines;
+    const auto bytes = read_file(path);
+    if (!bytes)
+        return lines;
+    settings_reader reader(*bytes);
+    for (auto& line : lines) {
+        if (reader.at_end())
+            break;
+        line = reader.line();
+    }
+    return lines;
+}
+
+QByteArray file_bytes(const QStringList& lines)
+{
+    settings_writer writer;
+    for (const QString& line : lines)
+        writer.write_line(line);
+    return writer.bytes();
+}
+
+} // namespace
+
+QString password_file()
+{
+    return join_suite_path(program_folder, QStringLiteral("password.txt"));
+}
+
+QString default_password_file()
+{
+    return join_suite_path(program_settings_folder, QStringLiteral("default_passwords.txt"));
+}
+
+menu_passwords default_password_hashes()
+{
+    const auto lines = program_settings_folder.isEmpty() ? std::array<std::optional<QString>, 3>{}
+                                                         : read_lines(default_password_file());
+    menu_passwords defaults;
+    bool typed = false;
+    for (auto [line, hash, built_in] :
+         {std::tuple{lines[0], &defaults.user_hash, default_user_password},
+          std::tuple{lines[1], &defaults.supervisor_hash, default_supervisor_password}}) {
+        if (!line || line->trimmed().isEmpty()) {
+            *hash = hash_password(QLatin1String(built_in));
+            continue;
+        }
+        typed = typed || !is_hash(*line);
+        *hash = is_hash(*line) ? line->trimmed() : hash_password(*line);
+    }
+    // A password typed into the setting does not stay there in clear.
+    if (typed)
+        write_file(default_password_file(), file_bytes({defaults.user_hash, defaults.supervisor_hash}));
+    return defaults;
+}
+
+void load_password_file()
+{
+    idle_timeout_seconds = default_timeout_seconds;
+    if (!file_exists(password_file())) {
+        held_passwords = default_password_hashes();
+        save_password_file();
+    }
+    const auto lines = read_lines(password_file());
+    bool scrambled = false;
+    for (auto [line, hash] : {std::pair{lines[0], &held_passwords.user_hash},
+                              std::pair{lines[1], &held_passwords.supervisor_hash}}) {
+        if (!line)
+            continue;
+        if (line->trimmed().isEmpty()) {
+            hash->clear(); // no password opens an empty line, not even an empty one
+        } else if (is_hash(*line)) {
+            *hash = line->trimmed();
+        } else {
+            // The older file kept the passwords scrambled, which anyone could undo.
+            *hash = hash_password(unscramble_text(*line));
+            scrambled = true;
+        }
+    }
+    if (lines[2])
+        idle_timeout_seconds = leading_number(*lines[2]);
+    idle_timeout_seconds = std::max(idle_timeout_seconds, least_timeout_seconds);
+    if (scrambled) {
+        // The file keeps its own time-out; only the passwords change form.
+        const double timeout = lines[2] ? leading_number(*lines[2]) : default_timeout_seconds;
+        write_file(password_file(), file_bytes({held_passwords.user_hash, held_passwords.supervisor_hash,
+                                                double_text(timeout)}));
+    }
+}
+
+bool save_password_file()
+{
+    return write_file(password_file(), file_bytes({held_passwords.user_hash, held_passwords.supervisor_hash,
+                                                   double_text(idle_timeout_seconds)}));
+}
+
+double entered_timeout_seconds(const QString& answer)
+{
+    return std::max(leading_number(answer) * 60, least_timeout_seconds);
+}
+
+QString timeout_minutes_text(double seconds)
+{
+    return single_text(static_cast<float>(seconds / 60)).trimmed();
+}
+
+QString changes_document(const QString& version)
+{
+    const QStringList parts = version.split(u'.');
+    auto part = [&](int i) { return QString::number(static_cast<int>(leading_number(parts.value(i)))); };
+    return join_suite_path(program_folder, QStringLiteral("veranderings ") + part(0) +
+                                               pad_left(value(part(1)), 2, QStringLiteral("0")) +
+                                               pad_left(value(part(2)), 2, QStringLiteral("0")) +
+                                               QStringLiteral(".rtf"));
+}
+
+} // namespace tavro

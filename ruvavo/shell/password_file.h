@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace tavro {
+
+// The main menu's passwords file "password.txt" in the program folder: the user password,
+// the supervisor password (each as a salted hash, see passwords.h) and the idle time-out in
+// seconds, one a line.
+struct menu_passwords {
+    QString user_hash;
+    QString supervisor_hash;
+};
+
+// The passwords held since the file was last read or written.
+extern menu_passwords held_passwords;
+
+QString password_file();
+// The local setting that gives a new passwords file its two passwords:
+// "default_passwords.txt" in program_settings_folder, line 1 the user password, line 2 the
+// supervisor password, each a hash or a password as typed (rewritten as its hash when read).
+QString default_password_file();
+// The hashes of the two default passwords: the setting's, else those of the suite's defaults.
+menu_passwords default_password_hashes();
+
+// Reads the file into held_passwords and idle_timeout_seconds (raised to at least 60). A
+// missing file is first written with the default passwords and 300 seconds; a missing line
+// leaves its value as it was. A password in the older scrambled form is read as that
+// password and the file rewritten with its hash.
+void load_password_file();
+// Writes held_passwords and idle_timeout_seconds. False when it could not be written.
+bool save_password_file();
+
+// The time-out an answer to "TIME OUT IN MINUTES" gives: its leading number of minutes in
+// seconds, at least 60.
+double entered_timeout_seconds(const QString& answer);
+// The time-out in minutes, up to seven significant digits ("2.5").
+QString timeout_minutes_text(double seconds);
+
+// The changes document of a version "major.minor.revision":
+// program_folder + "\veranderings " + major + minor and revision in two digits + ".rtf".
+QString changes_document(const QString& version);
+
+} // namespace tavro

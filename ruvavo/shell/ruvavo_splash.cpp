@@ -1,0 +1,297 @@
+#include "ruvavo/shell/ruvavo_splash.h"
+
+#include "common/services/data_path_tool.h"
+#include "common/services/data_paths.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/passwords.h"
+#include "common/services/program_folders.h"
+#include "common/services/running_check.h"
+#include "common/services/setup_file.h"
+#include "common/windows/form_helpers.h"
+#include "common/windows/window_look.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/program_runner.h"
+#include "platform/running_programs.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/shell/shell_helpers.h"
+#include "ruvavo/shell/sk9_mnu.h"
+#include "ruvavo/shell/splash_steps.h"
+#include "ruvavo/shell/startup.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace tavro {
+
+namespace {
+
+constexpr int language_wait_ms = 2000;
+
+// Light red, orange, yellow, green, cyan, blue and pink.
+constexpr std::array<unsigned int, 7> skin_colours = {0xC0C0FF, 0xC0E0FF, 0xC0FFFF, 0xC0FFC0,
+                                                      0xFFFFC0, 0xFFC0C0, 0xFFC0FF};
+
+QLabel* make_label(QWidget* parent, const QString& name, int pixel_size, bool bold, const QColor& colour)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixel_size);
+    font.setBold(bold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+void show_critical(const QString& text)
+{
+    message_box(text, dialog_buttons::ok, dialog_icon::critical);
+}
+
+} // namespace
+
+ruvavo_splash::ruvavo_splash(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ruvavo_splash"));
+    setFixedSize(twips_to_pixels(7545), twips_to_pixels(4230));
+    skin_colour = bgr_colour(skin_colours[0]);
+
+    lblBrand = make_label(this, QStringLiteral("lblBrand"), 18, true, QColor(0, 90, 90));
+    lblBrand->setGeometry(0, 22, width(), 26);
+    lblProductName = make_label(this, QStringLiteral("lblProductName"), 40, true, QColor(128, 0, 0));
+    lblProductName->setGeometry(0, 56, width(), 56);
+    lblSlogan = make_label(this, QStringLiteral("lblSlogan"), 13, false, QColor(40, 40, 40));
+    lblSlogan->setGeometry(0, 116, width(), 22);
+    lblVersion = make_label(this, QStringLiteral("lblVersion"), 12, true, QColor(0, 0, 128));
+    lblVersion->setGeometry(0, 144, width(), 20);
+
+    for (int i : {1, 2}) {
+        chk_lang[static_cast<std::size_t>(i)] =
+            make_candy_button(this, QStringLiteral("chk_lang_%1").arg(i), true);
+    }
+    const int button_width = 150;
+    const int gap = 40;
+    const int left = (width() - 2 * button_width - gap) / 2;
+    chk_lang[1]->setGeometry(left, height() - 80, button_width, 36);
+    chk_lang[2]->setGeometry(left + button_width + gap, height() - 80, button_width, 36);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(language_wait_ms);
+    Timer1->setSingleShot(true);
+    Timer1->start();
+
+    set_captions();
+    new key_preview(this, [](QKeyEvent*) {
+        reset_idle_clock();
+        return false;
+    });
+
+    connect(Timer1, &QTimer::timeout, this, &ruvavo_splash::Timer1_Timer);
+    connect(chk_lang[1], &QPushButton::clicked, this, [this] { chk_lang_Click(1); });
+    connect(chk_lang[2], &QPushButton::clicked, this, [this] { chk_lang_Click(2); });
+}
+
+void ruvavo_splash::set_captions()
+{
+    lblBrand->setText(QStringLiteral("KORVANDIS"));
+    lblSlogan->setText(QStringLiteral("SCHOOL ADMINISTRATION SOLUTIONS"));
+    chk_lang[1]->setText(QStringLiteral("AFRIKAANS"));
+    chk_lang[2]->setText(QStringLiteral("ENGLISH"));
+}
+
+void ruvavo_splash::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(0.45, skin_colour);
+    gradient.setColorAt(1, skin_colour.darker(125));
+    painter.fillRect(rect(), gradient);
+    painter.setPen(QPen(skin_colour.darker(170), 3));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 15, 15);
+}
+
+void ruvavo_splash::Form_Load()
+{
+    m_loading = true;
+    centre_form(this);
+    if (QWidget* sub = parentWidget())
+        sub->show();
+    show();
+    repaint();
+
+    skin_colour = bgr_colour(skin_colours[QRandomGenerator::global()->bounded(int(skin_colours.size()))]);
+    shade_colour = {255, 192, 158};
+    round_window_corners(this, 30);
+    if (QWidget* sub = parentWidget())
+        round_window_corners(sub, 30);
+    grid_shade_colour = 0xE0E0E0;
+    grid_pick_colour = 0x80FF80;
+
+    data_drive = drive_part(running_program_folder());
+    find_program_folders();
+    program_folder = install_root + QStringLiteral("\\TAVRO-RUVAVO");
+    program_home_folder = program_folder;
+    set_current_folder(program_folder);
+    working_year = QString::number(today().year());
+
+    // The program's own entry would count as a copy: it registers after the check.
+    if (find_window_by_title(startup::frame_caption()) != 0) {
+        show_critical(in_language(QStringLiteral("TAVRO-RUVAVO reeds gelaai - sien 'TASK BAR' ..."),
+                                  QStringLiteral("TAVRO-RUVAVO already loaded - see TASK BAR ...")));
+        end_program(0);
+    }
+    register_running_program(startup::frame_caption());
+
+    lblVersion->setText(version_text());
+    lblProductName->setText(QStringLiteral("TAVRO-RUVAVO"));
+    Timer1->stop();
+
+    find_data_folders();
+    check_learner_drive();
+    if (!make_year_folders())
+        return;
+    check_staff_drive();
+
+    general_data_path = general_folder_of(admin_data_path, working_year);
+    if (!folder_exists(general_data_path) && !create_folder_path(general_data_path)) {
+        show_critical(in_language(
+            QStringLiteral("DIE GIDS ") + general_data_path + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
+            QStringLiteral("THE FOLDER ") + general_data_path + QStringLiteral(" COULD NOT BE CREATED!")));
+        end_program(0);
+    }
+    school_record_folder = general_data_path;
+
+    Timer1->start();
+    check_school_record_present();
+    hide_admin_menu = true;
+    ruvavo_mode_flag = true;
+    direct_timetable_flag = true;
+    show_chooser_utilities = true;
+    load_setup_file();
+    m_loading = false;
+}
+
+void ruvavo_splash::check_learner_drive()
+{
+    data_drive = drive_part(admin_data_path.trimmed());
+    if (drive_exists(data_drive))
+        return;
+    show_critical(in_language(QStringLiteral("NETWERK AANDRYWER  ") + data_drive +
+                                  QStringLiteral("  VIR 'LEERDERS/GESINNE' NIE BESKIKBAAR NIE ...\r\n\r\n"
+                                                 "KONTAK U STELSELADMINISTRATEUR !"),
+                              QStringLiteral("NETWORK DRIVE  ") + data_drive +
+                                  QStringLiteral("  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE ...\r\n\r\n"
+                                                 "CONTACT YOUR SYSTEM ADMINISTRATOR !")));
+    if (data_path_tool_installed() && start_program(data_path_tool_program()))
+        return;
+    show_critical(briskel_install_text());
+    end_program(0);
+}
+
+bool ruvavo_splash::make_year_folders()
+{
+    const QString drive = data_drive;
+    for (const QString& folder :
+         {drive + QStringLiteral("\\KORVANDIS"), drive + QStringLiteral("\\KORVANDIS\\STAFF"),
+          drive + QStringLiteral("\\KORVANDIS\\STAFF\\P") + working_year}) {
+        if (folder_exists(folder) || create_folder(folder))
+            continue;
+        // Nothing after this point can work without the folder.
+        show_critical(
+            in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
+                        QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!")));
+        end_program(0);
+        return false;
+    }
+    return true;
+}
+
+void ruvavo_splash::check_staff_drive()
+{
+    if (staff_data_path.trimmed().isEmpty())
+        return;
+    data_drive = drive_part(staff_data_path.trimmed());
+    if (drive_exists(data_drive))
+        return;
+    show_critical(in_language(QStringLiteral("NETWERK AANDRYWER  ") + data_drive +
+                                  QStringLiteral("  VIR 'PERSONEEL' NIE BESKIKBAAR NIE ...\r\n\r\n"
+                                                 "KONTAK U STELSELADMINISTRATEUR !"),
+                              QStringLiteral("NETWORK DRIVE  ") + data_drive +
+                                  QStringLiteral("  FOR 'STAFF' NOT AVAILABLE ...\r\n\r\n"
+                                                 "CONTACT YOUR SYSTEM ADMINISTRATOR !")));
+    end_program(0);
+}
+
+void ruvavo_splash::check_school_record_present()
+{
+    if (file_exists(join_suite_path(school_record_folder, QStringLiteral("skl_dta_random.txt"))))
+        return;
+    message_box(
+        in_language(QStringLiteral(" KORVANDIS\\ADMIN nie op C:\\ ... Spesifiseer Aandrywer en Gidsnaam "),
+                    QStringLiteral(" KORVANDIS\\ADMIN not on C:\\ ... Specify Drive and Directory ")));
+    if (!(data_path_tool_installed() && start_program(data_path_tool_program()))) {
+        show_critical(briskel_install_text());
+        end_program(0);
+    }
+    find_data_folders();
+}
+
+void ruvavo_splash::Timer1_Timer()
+{
+    // A tick while a message of the load is still open waits for the load to finish.
+    if (m_loading) {
+        Timer1->start();
+        return;
+    }
+    load_setup_file();
+    save_setup_file(ui_language_afrikaans);
+    chk_lang_Click(ui_language_afrikaans ? 1 : 2);
+}
+
+void ruvavo_splash::chk_lang_Click(int index)
+{
+    // The timer's step runs once; after a failed school-file test only a click repeats it.
+    Timer1->stop();
+    if (m_handed_over || m_loading)
+        return;
+    ui_language_afrikaans = index == 1;
+    chk_lang[index == 1 ? 2 : 1]->setChecked(false);
+    chk_lang[static_cast<std::size_t>(index)]->setChecked(true);
+
+    if (!file_exists(join_suite_path(school_record_folder, QStringLiteral("skl_dta_random.txt")))) {
+        message_box(QStringLiteral("No 'SKL_DTA_RANDOM.TXT' found on ") + school_record_folder +
+                    QStringLiteral(" ... Try again"));
+        return;
+    }
+    take_school_for_start();
+    hand_over();
+}
+
+void ruvavo_splash::hand_over()
+{
+    m_handed_over = true;
+    unload_self(this);
+    if (startup* frame = startup::instance()) {
+        frame->show_main_menu();
+    } else {
+        auto* menu = new sk9_mnu;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->Form_Load();
+        menu->show();
+    }
+}
+
+} // namespace tavro

@@ -1,0 +1,97 @@
+#include "ruvavo/shell/shell_helpers.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+
+namespace tavro {
+
+QIcon ruvavo_icon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, 0, size);
+        gradient.setColorAt(0, QColor(0, 150, 150));
+        gradient.setColorAt(1, QColor(0, 80, 80));
+        painter.setBrush(gradient);
+        painter.setPen(QPen(QColor(255, 192, 158), size / 16.0 + 0.5));
+        painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 5.0, size / 5.0);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setBold(true);
+        font.setPixelSize(size * 2 / 3);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("R"));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void unload_self(QWidget* window)
+{
+    if (!window)
+        return;
+    QWidget* target = window;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        target = sub;
+    target->hide();
+    target->deleteLater();
+}
+
+QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checkable)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setCheckable(checkable);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #202020; font: bold 10pt 'DejaVu Sans'; border: 1px solid #606060;"
+        " border-radius: 8px; padding: 4px 10px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:0.5 #dfe8ef,"
+        " stop:1 #b8c8d8); }"
+        "QPushButton:hover { border-color: #0060c0; }"
+        "QPushButton:pressed, QPushButton:checked { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #ffe0b0, stop:1 #ffb060); }"
+        "QPushButton:disabled { color: #909090; background: #d8d8d8; border-color: #a0a0a0; }"));
+    return button;
+}
+
+void click_label::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+    QLabel::mousePressEvent(event);
+}
+
+key_preview::key_preview(QWidget* window, std::function<bool(QKeyEvent*)> handler)
+    : QObject(window), m_window(window), m_handler(std::move(handler))
+{
+    // The application sees each key press once, before the control it is meant for; a key
+    // that a control ignores climbs to its parents, which must not handle it again.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool key_preview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !m_handler || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != m_window && !m_window->isAncestorOf(widget))
+        return false;
+    return m_handler(static_cast<QKeyEvent*>(event));
+}
+
+} // namespace tavro

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QLabel>
+#include <QObject>
+
+#include <functional>
+
+class QIcon;
+class QKeyEvent;
+class QPushButton;
+class QString;
+class QWidget;
+
+namespace tavro {
+
+// The program's icon (title bars and the notification area).
+QIcon ruvavo_icon();
+
+// Closes a window from one of its own handlers: hidden at once, destroyed when control is
+// back in the event loop. A window in the frame's MDI area goes with its sub-window.
+void unload_self(QWidget* window);
+
+// The large gradient button of the splash and the main menu; checkable when asked.
+QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checkable = false);
+
+// A label that reports a click of the left mouse button.
+class click_label : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// Lets a window see every key press before its controls do, as a window that previews keys.
+// The handler returns True to take the key from the control.
+class key_preview : public QObject {
+public:
+    key_preview(QWidget* window, std::function<bool(QKeyEvent*)> handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_window;
+    std::function<bool(QKeyEvent*)> m_handler;
+};
+
+} // namespace tavro

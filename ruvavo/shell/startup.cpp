@@ -1,0 +1,177 @@
+#include "ruvavo/shell/startup.h"
+
+#include "common/services/desktop_environment.h"
+#include "common/services/globals.h"
+#include "common/services/passwords.h"
+#include "common/windows/form_helpers.h"
+#include "common/windows/progress_bar.h"
+#include "common/windows/window_look.h"
+#include "ruvavo/shell/ruvavo_splash.h"
+#include "ruvavo/shell/shell_helpers.h"
+#include "ruvavo/shell/sk9_mnu.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tavro {
+
+namespace {
+
+startup* running_frame = nullptr;
+
+constexpr int idle_watch_ms = 100;
+
+// A modal dialog is closed first and its caller gets control back; the windows go at a later
+// tick, when no handler waits in a dialog of theirs any more.
+bool close_modal_dialog()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+    return true;
+}
+
+bool is_program_window(const QWidget* widget)
+{
+    return QString::fromLatin1(widget->metaObject()->className()).startsWith(QStringLiteral("tavro::"));
+}
+
+} // namespace
+
+startup::startup(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("startup"));
+    running_frame = this;
+    setWindowTitle(frame_caption());
+    setWindowIcon(ruvavo_icon());
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    mdi_area = new QMdiArea(central);
+    mdi_area->setObjectName(QStringLiteral("mdi_area"));
+    mdi_area->setBackground(bgr_colour(0x00808000));
+    layout->addWidget(mdi_area, 1);
+    ProgressBar1 = new QProgressBar(central);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    layout->addWidget(ProgressBar1);
+    setCentralWidget(central);
+    set_progress_bar(ProgressBar1);
+
+    cursor_position = [] { return QCursor::pos(); };
+    tmrCheckMouse = new QTimer(this);
+    tmrCheckMouse->setObjectName(QStringLiteral("tmrCheckMouse"));
+    tmrCheckMouse->setInterval(idle_watch_ms);
+    connect(tmrCheckMouse, &QTimer::timeout, this, &startup::tmrCheckMouse_Timer);
+    tmrCheckMouse->start();
+}
+
+startup::~startup()
+{
+    set_progress_bar(nullptr);
+    if (running_frame == this)
+        running_frame = nullptr;
+}
+
+startup* startup::instance()
+{
+    return running_frame;
+}
+
+QString startup::frame_caption()
+{
+    return QStringLiteral("TAVRO-RUVAVO  -  KORVANDIS  -  SCHOOL ADMINISTRATION SOLUTIONS");
+}
+
+void startup::Form_Load()
+{
+    idle_timeout_seconds = 300;
+    reset_idle_clock();
+    list_back_colour = 0xFFFFFF;
+    if (const QScreen* screen = this->screen())
+        resize(screen->availableGeometry().size());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    disable_close_button(this);
+    windows_name = fix_number_separators();
+
+    auto* splash = new ruvavo_splash;
+    add_child(splash, Qt::FramelessWindowHint);
+    splash->Form_Load();
+}
+
+QMdiSubWindow* startup::add_child(QWidget* child, Qt::WindowFlags flags)
+{
+    QMdiSubWindow* sub = mdi_area->addSubWindow(child, Qt::SubWindow | flags);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(ruvavo_icon());
+    sub->adjustSize();
+    return sub;
+}
+
+sk9_mnu* startup::show_main_menu()
+{
+    auto* menu = new sk9_mnu;
+    QMdiSubWindow* sub = add_child(menu, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    sub->setFixedSize(sub->size());
+    menu->Form_Load();
+    sub->show();
+    menu->ww_raam->setVisible(true);
+    m_lock_armed = true;
+    return menu;
+}
+
+void startup::unload_all_but_start_form()
+{
+    for (QMdiSubWindow* sub : mdi_area->subWindowList()) {
+        sub->hide();
+        sub->deleteLater();
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == this || !is_program_window(window))
+            continue;
+        window->hide();
+        window->deleteLater();
+    }
+}
+
+void startup::tmrCheckMouse_Timer()
+{
+    const QPoint position = cursor_position();
+    if (!m_cursor_seen) {
+        m_cursor_seen = true;
+    } else if (position != m_cursor) {
+        reset_idle_clock();
+    }
+    m_cursor = position;
+
+    if (m_lock_armed && idle_clock_seconds() > last_activity_time + idle_timeout_seconds)
+        idle_lock();
+}
+
+void startup::idle_lock()
+{
+    // A long step lets the timer tick from inside its handler; its windows must outlive it.
+    if (!ProgressBar1->isHidden())
+        return;
+    if (close_modal_dialog())
+        return;
+    unload_all_but_start_form();
+    show_main_menu();
+    reset_idle_clock();
+}
+
+} // namespace tavro

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+
+#include <functional>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QProgressBar;
+class QTimer;
+
+namespace tavro {
+
+class sk9_mnu;
+
+// TAVRO-RUVAVO's frame window: the MDI frame of the splash, the main menu and the browsers,
+// the progress bar of long steps, and the idle watch that locks the program when nobody has
+// moved the mouse or typed for idle_timeout_seconds.
+class startup : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit startup(QWidget* parent = nullptr);
+    ~startup() override;
+
+    // The frame of the run; nullptr before it is made and after it is gone.
+    static startup* instance();
+    // The frame's caption, also the title the program is known by among the running ones.
+    static QString frame_caption();
+
+    // The load: program-wide values, the screen's size, the splash and its checks.
+    void Form_Load();
+
+    // Hosts a child window in the MDI area, at its own size, with the sub-window's flags.
+    QMdiSubWindow* add_child(QWidget* child, Qt::WindowFlags flags);
+    // Loads the main menu afresh, locked; from then on the idle lock is armed.
+    sk9_mnu* show_main_menu();
+    // Every window but the frame goes: MDI children, the program's own windows, dialogs.
+    void unload_all_but_start_form();
+
+    void tmrCheckMouse_Timer();
+
+    QMdiArea* mdi_area = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QTimer* tmrCheckMouse = nullptr;
+
+    // The mouse pointer's screen position; tests move a pointer of their own.
+    std::function<QPoint()> cursor_position;
+
+private:
+    void idle_lock();
+
+    // cursor_watch
+    bool m_cursor_seen = false;
+    QPoint m_cursor;
+    // The lock waits until the splash has handed over to the main menu.
+    bool m_lock_armed = false;
+};
+
+} // namespace tavro

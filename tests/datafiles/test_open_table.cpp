@@ -1,0 +1,269 @@
+#include "common/datafiles/open_table.h"
+
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/dbase/data_control.h"
+#include "platform/program_runner.h"
+#include "platform/suite_files.h"
+#include "tests/datafiles/datafiles_test.h"
+#include "tests/dbase/open_probe.h"
+
+namespace tavro::test {
+
+namespace {
+
+// The sample school's program folder with its templates, and a close-out that is counted.
+class OpenTable : public datafiles_test {
+protected:
+    void SetUp() override
+    {
+        datafiles_test::SetUp();
+        program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
+        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+        set_table_close_out([this] { ++close_outs; });
+    }
+    void TearDown() override
+    {
+        set_table_close_out(nullptr);
+        datafiles_test::TearDown();
+    }
+
+    // The sample school's grade 11 learner table: six learners.
+    static QString grade_11() { return QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1126"); }
+    static QString template_of(const QString& file) { return in(program_folder, file); }
+
+    // A copy of the grade 11 learner table cut short by a few bytes.
+    void cut_learner_table(const QString& folder)
+    {
+        ASSERT_TRUE(create_folder_path(folder));
+        QByteArray bytes = bytes_of(in(grade_11(), QStringLiteral("ppl_cmp.dbf")));
+        bytes.chop(40);
+        write(in(folder, QStringLiteral("ppl_cmp.dbf")), bytes);
+        write(in(folder, QStringLiteral("ppl_cmp.dbt")),
+              bytes_of(in(grade_11(), QStringLiteral("ppl_cmp.dbt"))));
+    }
+
+    int close_outs = 0;
+};
+
+TEST_F(OpenTable, BlankFolderFailsBeforeAnythingIsTouched)
+{
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    data_drive = QStringLiteral("X:");
+    EXPECT_FALSE(open_table_on_data_control(QStringLiteral("   "), ppl_dta, false));
+    EXPECT_EQ(data_drive, u"X:");
+    EXPECT_FALSE(file_exists(program_data_folder + QStringLiteral("\\networklock.txt")));
+    EXPECT_TRUE(dialogs().calls().empty());
+}
+
+TEST_F(OpenTable, MissingDriveEndsTheProgramNamingTheDrive)
+{
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    EXPECT_THROW(open_table_on_data_control(QStringLiteral("F:\\KORVANDIS\\ADMIN\\L1026"), ppl_dta, false),
+                 program_ended);
+    EXPECT_EQ(data_drive, u"F:");
+    ASSERT_EQ(dialogs().calls().size(), 1u);
+    EXPECT_EQ(dialogs().calls()[0].text,
+              u"NETWORK DRIVE  F:  NOT AVAILABLE ...\r\n\r\nCONTACT YOUR NETWORK ADMINISTRATOR !");
+    EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
+
+    // A folder without a drive part is checked against C:.
+    data_drive.clear();
+    open_table_on_data_control(QStringLiteral("KORVANDIS"), ppl_dta, false, QStringLiteral("nothing"));
+    EXPECT_EQ(data_drive, u"C:");
+}
+
+TEST_F(OpenTable, NewGradeFolderGetsAnEmptyLearnerTable)
+{
+    const QString folder = QStringLiteral("C:\\KORVANDIS\\ADMIN\\L0926");
+    for (const bool require_records : {false, true}) {
+        SCOPED_TRACE(require_records);
+        data_control ppl_dta(QStringLiteral("ppl_dta"));
+        QString f = folder;
+        bool exclusive = false;
+        EXPECT_EQ(open_table_on_data_control(f, ppl_dta, require_records, QString(), exclusive),
+                  !require_records);
+        EXPECT_EQ(ppl_dta.caption(), u"ppl_cmp");
+        EXPECT_TRUE(exclusive) << "the learner data lies in the default folder on drive C:";
+        EXPECT_TRUE(file_exists(in(folder, QStringLiteral("ppl_cmp.dbf"))));
+        EXPECT_TRUE(file_exists(in(folder, QStringLiteral("ppl_cmp.dbt"))));
+    }
+    EXPECT_EQ(bytes_of(program_data_folder + QStringLiteral("\\networklock.txt")), QByteArray("False\r\n"));
+    EXPECT_TRUE(dialogs().calls().empty());
+}
+
+TEST_F(OpenTable, TableNameInAnotherLetterCaseIsNotTheLearnerTable)
+{
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    EXPECT_FALSE(open_table_on_data_control(grade_11(), ppl_dta, false, QStringLiteral("PPL_DTA")));
+    EXPECT_EQ(ppl_dta.caption(), u"ppl_dta");
+    EXPECT_FALSE(file_exists(in(grade_11(), QStringLiteral("PPL_DTA.dbf"))));
+    EXPECT_TRUE(dialogs().calls().empty());
+}
+
+TEST_F(OpenTable, MissingFilesComeFromTheTemplates)
+{
+    // No .dbf: both template files, the memo written over an existing one.
+    create_dbase_table(template_of(QStringLiteral("notes.org")),
+                       {dbase_field::character("NAME", 10), dbase_field::memo("NOTE")},
+                       template_of(QStringLiteral("notes.ort")));
+    const QString folder = grade_folder();
+    write(in(folder, QStringLiteral("notes.dbt")), QByteArray(1024, 'x'));
+    data_control notes(QStringLiteral("notes"));
+    ASSERT_TRUE(open_table_on_data_control(folder, notes, false));
+    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("notes.dbf"))),
+              bytes_of(template_of(QStringLiteral("notes.org"))));
+    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("notes.dbt"))),
+              bytes_of(template_of(QStringLiteral("notes.ort"))));
+
+    // A .dbf without its memo file gets only the memo.
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    ASSERT_TRUE(delete_file(in(grade_11(), QStringLiteral("ppl_cmp.dbt"))));
+    const QByteArray table = bytes_of(in(grade_11(), QStringLiteral("ppl_cmp.dbf")));
+    ASSERT_TRUE(open_table_on_data_control(grade_11(), ppl_dta, true));
+    EXPECT_EQ(bytes_of(in(grade_11(), QStringLiteral("ppl_cmp.dbf"))), table);
+    EXPECT_EQ(bytes_of(in(grade_11(), QStringLiteral("ppl_cmp.dbt"))),
+              bytes_of(template_of(QStringLiteral("Ppl_cmp.ort"))));
+    EXPECT_EQ(ppl_dta.recordset().record_count(), 6);
+
+    // Another table of the windows, and one the program folder has no template for.
+    data_control kls_dta(QStringLiteral("kls_dta"));
+    EXPECT_TRUE(open_table_on_data_control(folder, kls_dta, false));
+    EXPECT_EQ(kls_dta.recordset().field_index(u"kd_pos_nr"), 4);
+    data_control other(QStringLiteral("other"));
+    EXPECT_FALSE(open_table_on_data_control(folder, other, false));
+    EXPECT_FALSE(file_exists(in(folder, QStringLiteral("other.dbf"))));
+    EXPECT_TRUE(dialogs().calls().empty());
+}
+
+TEST_F(OpenTable, OpenedTableStandsOnItsFirstRow)
+{
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    ASSERT_TRUE(open_table_on_data_control(grade_11(), ppl_dta, true));
+    EXPECT_EQ(ppl_dta.recordset().absolute_position(), 0);
+    EXPECT_EQ(ppl_dta.recordset().field(u"pd_t_nr").text_or_empty(), u"1001");
+}
+
+TEST_F(OpenTable, LocalLearnerTableIsOpenedExclusively)
+{
+    map_drive(QStringLiteral("D:"), QStringLiteral("d"));
+    ASSERT_TRUE(create_folder_path(QStringLiteral("D:\\KORVANDIS\\ADMIN\\L1126")));
+    ASSERT_TRUE(copy_file(in(grade_11(), QStringLiteral("ppl_cmp.dbf")),
+                          QStringLiteral("D:\\KORVANDIS\\ADMIN\\L1126\\ppl_cmp.dbf")));
+    ASSERT_TRUE(copy_file(in(grade_11(), QStringLiteral("ppl_cmp.dbt")),
+                          QStringLiteral("D:\\KORVANDIS\\ADMIN\\L1126\\ppl_cmp.dbt")));
+
+    const struct {
+        const char* folder;
+        const char* table_file; // the same table seen from the other program
+        bool exclusive;
+    } cases[] = {
+        {"C:\\KORVANDIS\\ADMIN\\L1126", "C:\\KORVANDIS\\ADMIN\\L1126\\ppl_cmp.dbf", true},
+        {"c:\\korvandis\\admin\\l1126", "C:\\KORVANDIS\\ADMIN\\L1126\\ppl_cmp.dbf", true},
+        {"D:\\KORVANDIS\\ADMIN\\L1126", "D:\\KORVANDIS\\ADMIN\\L1126\\ppl_cmp.dbf", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        data_control ppl_dta(QStringLiteral("ppl_dta"));
+        QString folder = QLatin1String(c.folder);
+        bool exclusive = false;
+        ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, true, QString(), exclusive));
+        EXPECT_EQ(exclusive, c.exclusive);
+        EXPECT_EQ(open_elsewhere(root(), QLatin1String(c.table_file), "shared"), c.exclusive ? 3051 : 0);
+    }
+}
+
+TEST_F(OpenTable, TableHeldElsewhereIsRefusedWithTheInUseMessage)
+{
+    open_probe holder(root(), in(grade_11(), QStringLiteral("ppl_cmp.dbf")), "exclusive", true);
+    ASSERT_EQ(holder.result(), 0);
+
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    EXPECT_FALSE(open_table_on_data_control(grade_11(), ppl_dta, false));
+    ASSERT_EQ(dialogs().calls().size(), 1u);
+    EXPECT_EQ(dialogs().calls()[0].text,
+              u"DATASET C:\\KORVANDIS\\ADMIN\\L1126\\PPL_CMP  ALREADY IN  USE ... TRY AGAIN LATER !");
+    EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
+    EXPECT_EQ(close_outs, 1);
+    EXPECT_FALSE(ppl_dta.has_database());
+}
+
+TEST_F(OpenTable, DamagedTableIsReplacedAndItsFilesKept)
+{
+    const struct {
+        const char* label;
+        bool cut;       // cut short, else not a dBASE table at all
+        bool memo_kept; // the table's own memo file stays in the folder
+    } cases[] = {
+        {"cut short", true, true},
+        {"unknown format", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        dialogs().clear();
+        const QString folder = use_grade(QStringLiteral("9"), 2026);
+        cut_learner_table(folder);
+        if (!c.cut)
+            write(in(folder, QStringLiteral("ppl_cmp.dbf")), QByteArray(600, 'z'));
+        const QByteArray old_table = bytes_of(in(folder, QStringLiteral("ppl_cmp.dbf")));
+        const QByteArray old_memo = bytes_of(in(folder, QStringLiteral("ppl_cmp.dbt")));
+
+        data_control ppl_dta(QStringLiteral("ppl_dta"));
+        ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
+        EXPECT_EQ(ppl_dta.recordset().record_count(), 0);
+        EXPECT_EQ(bytes_of(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.dbf")), old_table);
+        EXPECT_EQ(bytes_of(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.dbt")), old_memo);
+        EXPECT_EQ(bytes_of(in(folder, QStringLiteral("ppl_cmp.dbt"))) == old_memo, c.memo_kept);
+        ASSERT_EQ(dialogs().calls().size(), 1u);
+        EXPECT_EQ(
+            dialogs().calls()[0].text,
+            u"FILE  'PPL_CMP'  IN  'C:\\KORVANDIS\\ADMIN\\L926'  WAS DAMAGED AND HAS BEEN REPLACED BY AN "
+            u"EMPTY TABLE.\r\nTHE OLD FILES ARE KEPT IN  'C:\\KORVANDIS\\ADMIN\\TEMP' ...");
+        ppl_dta.close_database();
+        ASSERT_TRUE(delete_folder(folder));
+    }
+}
+
+TEST_F(OpenTable, RepairRunsOnceAndThenReportsTheTableCorrupt)
+{
+    // The template itself is unusable: after one repair the call gives up.
+    write(template_of(QStringLiteral("Ppl_cmp.org")), QByteArray(100, 'z'));
+    const QString folder = use_grade(QStringLiteral("9"), 2026);
+    cut_learner_table(folder);
+
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    EXPECT_FALSE(open_table_on_data_control(folder, ppl_dta, false));
+    ASSERT_EQ(dialogs().calls().size(), 2u);
+    EXPECT_EQ(dialogs().calls()[1].text, u"FILE  'PPL_CMP'  IN  'C:\\KORVANDIS\\ADMIN\\L926'  IS "
+                                         u"CORRUPT!\r\nPLEASE RESTORE YOUR LAST BACKUP COPY ...");
+    EXPECT_EQ(close_outs, 1);
+}
+
+TEST_F(OpenTable, DamagedTableWithoutTemplateIsLeftAsItIs)
+{
+    const QString folder = use_grade(QStringLiteral("9"), 2026);
+    cut_learner_table(folder);
+    const QByteArray old_table = bytes_of(in(folder, QStringLiteral("ppl_cmp.dbf")));
+    ASSERT_TRUE(delete_file(template_of(QStringLiteral("Ppl_cmp.org"))));
+
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    EXPECT_FALSE(open_table_on_data_control(folder, ppl_dta, false));
+    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("ppl_cmp.dbf"))), old_table);
+    EXPECT_EQ(dialogs().texts().size(), 1);
+    EXPECT_EQ(close_outs, 1);
+}
+
+TEST_F(OpenTable, AfrikaansMessages)
+{
+    ui_language_afrikaans = true;
+    open_probe holder(root(), in(grade_11(), QStringLiteral("ppl_cmp.dbf")), "exclusive", true);
+    ASSERT_EQ(holder.result(), 0);
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    EXPECT_FALSE(open_table_on_data_control(grade_11(), ppl_dta, false));
+    EXPECT_EQ(dialogs().texts().value(0),
+              u"DATASTEL C:\\KORVANDIS\\ADMIN\\L1126\\PPL_CMP  REEDS IN GEBRUIK ... PROBEER WEER LATER !");
+}
+
+} // namespace
+
+} // namespace tavro::test

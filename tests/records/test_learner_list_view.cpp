@@ -1,0 +1,321 @@
+#include "common/windows/learner_list_view.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/records/learner_index.h"
+#include "common/records/learner_list.h"
+#include "common/records/learner_state.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/suite_files.h"
+#include "tests/records/records_test.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace tavro::test {
+
+namespace {
+
+const QColor red(255, 0, 0);
+
+class LearnerListView : public records_test {
+protected:
+    void SetUp() override
+    {
+        records_test::SetUp();
+        write_learners({
+            {{"PD_VAN", "SMIT"},
+             {"PD_NAME", "ANNA MARIE"},
+             {"PD_T_NR", 1001},
+             {"PD_TAAL", "A"},
+             {"PD_GESLAG", "V"},
+             {"PD_KLAS", "10A"}},
+            {{"PD_VAN", "BOTHA"},
+             {"PD_NAME", "JAN"},
+             {"PD_T_NR", 1002},
+             {"PD_TAAL", "E"},
+             {"PD_GESLAG", "M"},
+             {"PD_AKTIEF", "*"},
+             {"PD_KLAS", "10B"}},
+            {{"PD_VAN", "NKOSI"},
+             {"PD_NAME", "THANDI"},
+             {"PD_T_NR", 1003},
+             {"PD_GESLAG", "V"},
+             {"PD_KLAS", "10A"}},
+            {{"PD_VAN", "venter"}, {"PD_NAME", "RUAN"}, {"PD_T_NR", 1004}, {"PD_KLAS", "10A"}},
+            {{"PD_VAN", "DU PLESSIS"},
+             {"PD_NAME", "PIETER"},
+             {"PD_T_NR", 1005},
+             {"PD_TAAL", "A"},
+             {"PD_GESLAG", "M"},
+             {"PD_AKTIEF", " "},
+             {"PD_KLAS", "10a"}},
+            {{"PD_VAN", "ADAMS"},
+             {"PD_NAME", "ZOE"},
+             {"PD_T_NR", 1001},
+             {"PD_TAAL", "E"},
+             {"PD_KLAS", "10B"}},
+        });
+        open_learners();
+    }
+
+    std::optional<std::array<std::int16_t, 2>>
+    fill(const QString& choice = QString(), bool leave_out_inactive = false, bool leave_out_active = false)
+    {
+        return fill_learner_list_view(&list, ppl_dta, nullptr, choice, leave_out_inactive, leave_out_active,
+                                      false);
+    }
+
+    // Each row as "number|names|admission|language|gender|marker|class", in the list's order.
+    QStringList shown() const
+    {
+        QStringList rows;
+        for (int r = 0; r < list.topLevelItemCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < list.columnCount(); ++c)
+                cells << list.topLevelItem(r)->text(c);
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+
+    QString stored(int row, const char* field)
+    {
+        dbase_table& t = ppl_dta.recordset();
+        t.move_first();
+        t.move(row - 1);
+        return field_text(t.field(QLatin1String(field)));
+    }
+
+    QTreeWidget list;
+};
+
+TEST_F(LearnerListView, ListsTheLearnersWithTheirColumnsAndCounts)
+{
+    const auto counts = fill();
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{4, 1}));
+    EXPECT_EQ(listed_active_count, 4);
+    EXPECT_FALSE(list.isHidden());
+
+    QStringList headings;
+    for (int c = 0; c < list.columnCount(); ++c)
+        headings << list.headerItem()->text(c);
+    EXPECT_EQ(headings, (QStringList{"NO", "SURNAME & NAMES", "A.NO", "LANG", "G", "", "CLASS"}));
+
+    // Sorted on the names; row 4 failed the check, so its number is missing.
+    EXPECT_EQ(shown(), (QStringList{
+                           "6|ADAMS, Zoe|1001|E|||10B",
+                           "2|BOTHA, Jan|1002|E|M|*|10B",
+                           "5|DU PLESSIS, Pieter|1005|A|M||10a",
+                           "3|NKOSI, Thandi|1003|E|V||10A",
+                           "1|SMIT, Anna Marie|1001|A|V||10A",
+                       }));
+    const QTreeWidgetItem* botha = list.topLevelItem(1);
+    for (int c : {1, 2, 3})
+        EXPECT_EQ(botha->foreground(c).color(), red) << c;
+    EXPECT_NE(botha->foreground(4).color(), red);
+    EXPECT_NE(list.topLevelItem(0)->foreground(1).color(), red);
+    EXPECT_EQ(list.topLevelItem(0)->textAlignment(2) & Qt::AlignRight, Qt::AlignRight);
+}
+
+TEST_F(LearnerListView, WritesTheRowDefaultsOutsideTavroRuvavo)
+{
+    ASSERT_TRUE(fill());
+    // The refused row is marked inactive and loses its number.
+    EXPECT_EQ(stored(4, "PD_AKTIEF"), u"*");
+    EXPECT_EQ(stored(4, "PD_T_NR"), u"0");
+    // A learner without a language gets the program's; preferred language and direction follow.
+    EXPECT_EQ(stored(3, "PD_TAAL"), u"E");
+    EXPECT_EQ(stored(3, "PX_PRF_LNG"), u"E");
+    EXPECT_EQ(stored(3, "PD_RIGTING"), u"");
+    EXPECT_EQ(stored(1, "PX_PRF_LNG"), u"A");
+}
+
+TEST_F(LearnerListView, TavroRuvavoWritesNothingAndStillAnswersTheLookups)
+{
+    run_as(QStringLiteral("TAVRO-RUVAVO"));
+    const QByteArray before = *read_file(learner_table());
+    ASSERT_TRUE(fill());
+    ppl_dta.close_database();
+    EXPECT_EQ(*read_file(learner_table()), before);
+
+    EXPECT_EQ(list_row_of_learner(value(QStringLiteral("1003"))), 3);
+    EXPECT_EQ(list_text_of_learner(value(QStringLiteral("3"))), u"10A");
+    EXPECT_EQ(ppl_lys().items, (QStringList{"1001", "1002", "1003", "1005", "1001"}));
+    EXPECT_EQ(ppl_lys().item_data, (QList<int>{1, 2, 3, 5, 6}));
+    EXPECT_EQ(klas_lys(), (QStringList{"10A", "10B", "10A", "10a", "10B"}));
+    // In the row shown, the language not written stays empty.
+    EXPECT_EQ(shown().value(3), u"3|NKOSI, Thandi|1003||V||10A");
+}
+
+TEST_F(LearnerListView, LookupsKeepTheFirstRowOfANumber)
+{
+    ASSERT_TRUE(fill());
+    EXPECT_EQ(list_row_of_learner(value(QStringLiteral("1001"))), 1);
+    EXPECT_EQ(list_text_of_learner(value(QStringLiteral("6"))), u"10B");
+    EXPECT_EQ(list_row_of_learner(value(QStringLiteral("1004"))), -1);
+    EXPECT_EQ(list_text_of_learner(value(QStringLiteral("4"))), u"");
+    EXPECT_TRUE(ppl_lys().items.isEmpty()) << "the hidden lists belong to TAVRO-RUVAVO and TAVRO-BEHAVIOUR";
+}
+
+TEST_F(LearnerListView, ClassChoiceListsOnlyThatClass)
+{
+    const struct {
+        const char* choice;
+        const char* filter;
+        const char* filter_text;
+        int rows;
+    } cases[] = {
+        {"10A: MR SMIT (ROOM 4)", "10A", "MR SMIT ", 2},
+        {"10A", "10A", "", 2},
+        {" : MRS DU TOIT (B2)", "???", "MRS DU TOIT ", 0},
+        {"   ", "", "", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        const auto counts = fill(QLatin1String(c.choice));
+        ASSERT_TRUE(counts);
+        EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{4, 1})) << "the counts cover every class";
+        EXPECT_EQ(class_filter, QLatin1String(c.filter));
+        EXPECT_EQ(class_filter_text, QLatin1String(c.filter_text));
+        EXPECT_EQ(list.topLevelItemCount(), c.rows);
+    }
+}
+
+TEST_F(LearnerListView, InactiveLearnersHiddenOrLeftOut)
+{
+    hide_inactive_learners = true;
+    auto counts = fill();
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{4, 1}));
+    EXPECT_EQ(list.topLevelItemCount(), 4);
+
+    hide_inactive_learners = false;
+    counts = fill(QString(), true, false);
+    EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{4, 0}));
+    counts = fill(QString(), true, true);
+    EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{0, 0}));
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+}
+
+TEST_F(LearnerListView, FailureEndsTheFillWithTheListHidden)
+{
+    // A table without a class field fails at the first counted row.
+    ppl_dta.close_database();
+    create_dbase_table(learner_table(),
+                       {dbase_field::character("PD_VAN", 30), dbase_field::character("PD_NAME", 30),
+                        dbase_field::number("PD_T_NR", 8), dbase_field::character("PD_AKTIEF", 1),
+                        dbase_field::character("PD_TAAL", 1), dbase_field::character("PX_PRF_LNG", 1),
+                        dbase_field::character("PD_RIGTING", 1)});
+    {
+        const auto t = dbase_table::open(learner_table(), dbase_open_mode::shared);
+        t->add_new();
+        t->set_field(u"PD_VAN", QStringLiteral("SMIT"));
+        t->set_field(u"PD_NAME", QStringLiteral("ANNA"));
+        t->set_field(u"PD_T_NR", 1001);
+        t->update();
+    }
+    open_learners();
+    EXPECT_FALSE(fill());
+    EXPECT_TRUE(list.isHidden());
+}
+
+TEST_F(LearnerListView, EmptyTableGivesTheHeadingsOnly)
+{
+    ppl_dta.close_database();
+    write_learners({});
+    open_learners();
+    ui_language_afrikaans = true;
+    const auto counts = fill();
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{0, 0}));
+    EXPECT_EQ(list.columnCount(), 7);
+    EXPECT_EQ(list.headerItem()->text(1), u"VAN & NAME");
+    EXPECT_EQ(list.headerItem()->text(6), u"KLAS");
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+}
+
+TEST_F(LearnerListView, SearchFindsNamesInOtherCapitals)
+{
+    ASSERT_TRUE(fill());
+    const struct {
+        const char* typed;
+        QStringList selected; // admission numbers of the selected rows
+    } cases[] = {
+        {"smit", {"1001"}},                      // the surname in capitals
+        {"anna", {"1001"}},                      // the names in proper case
+        {"PIET", {"1005"}},                      // as typed
+        {"E", {"1001", "1002", "1003", "1005"}}, // also the language column
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        list.clearSelection();
+        dialogs().answer_text(QLatin1String(c.typed));
+        search_list_view(&list);
+        QStringList selected;
+        for (const QTreeWidgetItem* item : list.selectedItems())
+            selected << item->text(2);
+        selected.sort();
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(last_search_text, QLatin1String(c.typed));
+    }
+    EXPECT_EQ(dialogs().calls().back().text, u"SEARCH : SURNAME/NAMES (or PART of)");
+    EXPECT_EQ(dialogs().calls().back().start, u"PIET");
+
+    list.clearSelection();
+    dialogs().answer_cancel();
+    search_list_view(&list);
+    EXPECT_EQ(last_search_text, u"");
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+}
+
+TEST_F(LearnerListView, SelectsARowByItsNumber)
+{
+    ASSERT_TRUE(fill());
+    select_list_view_key(&list, 5);
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(list.selectedItems()[0]->text(1), u"DU PLESSIS, Pieter");
+    list.clearSelection();
+    for (std::int16_t number : {0, 4}) {
+        select_list_view_key(&list, number);
+        EXPECT_TRUE(list.selectedItems().isEmpty()) << number;
+    }
+}
+
+TEST_F(LearnerListView, RemovedLearnerList)
+{
+    open_data_files(QStringLiteral("PPLDEL"), grade_folder());
+    auto& file = keys::PPLDEL;
+    const auto add = [&](const char* surname, const char* names, float number, double birth) {
+        file.record = zeroed_record<removed_learner_record>();
+        file.record.PD_VAN.set(QString::fromLatin1(surname));
+        file.record.PD_NAME.set(QString::fromLatin1(names));
+        file.record.PD_T_NR = number;
+        file.record.PD_G_DATUM = birth;
+        file.record.PD_TAAL.set(u"A");
+        file.record.PD_KLAS.set(u"10B");
+        ASSERT_GT(file.append(), 0);
+    };
+    add("SMIT", "ANNA", 1001, 39000);
+    add("NOBODY", "NUMBER", 0, 39000);
+    add("   ", "BLANK SURNAME", 1003, 39000);
+    add("BOTHA", "JAN", -5, 0);
+    release_all_file_numbers();
+    keys::PPLDEL.record_count = 0;
+
+    fill_removed_learner_list(&list, nullptr);
+    EXPECT_EQ(list.columnCount(), 6);
+    EXPECT_EQ(list.headerItem()->text(4), u"BRTHDTE");
+    EXPECT_EQ(shown(), (QStringList{"4|BOTHA, Jan|-5|A||10B", "1|SMIT, Anna|1001|A|2006/10/10|10B"}));
+    EXPECT_EQ(current_learner_number, -5);
+    EXPECT_EQ(grade_key_index().keyless, (QStringList{"1001", "-5"}));
+    working_grade = QStringLiteral("10");
+    EXPECT_EQ(grade_key_index_of(value(1001)), -1);
+}
+
+} // namespace
+
+} // namespace tavro::test

@@ -1,0 +1,313 @@
+#include "common/services/data_path_tool.h"
+#include "common/services/data_paths.h"
+#include "common/services/language.h"
+#include "platform/program_runner.h"
+#include "platform/text_codec.h"
+#include "tests/services/school_data_test.h"
+
+using namespace tavro;
+
+namespace {
+
+const char* const network_dta = "ProgramData/KORVANDIS/network.dta";
+const char* const setup_program = "Program Files (x86)/TAVRO-SETUP/QUORIN-LINK";
+
+class DataPaths : public test::school_data_test {
+protected:
+    void write_network(const QByteArray& bytes) { write_host(network_dta, bytes); }
+
+    // A network file whose learner and staff lines are the given ones, the others defaults.
+    void write_network(const QString& admin, const QString& staff)
+    {
+        QByteArray bytes;
+        for (const QString& line :
+             {admin, QStringLiteral("C:\\KORVANDIS\\FUNDS\\2026"),
+              QStringLiteral("C:\\KORVANDIS\\STOCK\\V2026"), staff, QStringLiteral("C:\\KORVANDIS\\HBOOKS"),
+              QStringLiteral("C:\\KORVANDIS\\ROSTER\\R2026"), QStringLiteral("C:\\KORVANDIS\\MEDIA\\B2026"),
+              QStringLiteral("C:\\KORVANDIS\\BUDGET\\B2026")})
+            bytes += encode_1252(line) + "\r\n";
+        write_network(bytes);
+    }
+
+    QStringList texts() const { return test::dialogs().texts(); }
+};
+
+const QString updates_message =
+    QStringLiteral("PLEASE LOAD AND INSTALL THE LATEST COPY OF TAVRO-UPDATES FROM !");
+
+} // namespace
+
+TEST_F(DataPaths, WithoutNetworkFileTheDefaultsAreWrittenAndTheSetupProgramStarts)
+{
+    install_program(setup_program);
+
+    find_data_folders();
+
+    EXPECT_EQ(read_host(network_dta), QByteArray("C:\\KORVANDIS\\ADMIN\r\n"
+                                                 "C:\\KORVANDIS\\FUNDS\\2026\r\n"
+                                                 "C:\\KORVANDIS\\STOCK\\V2026\r\n"
+                                                 "C:\\KORVANDIS\\STAFF\\P2026\r\n"
+                                                 "C:\\KORVANDIS\\HBOOKS\r\n"
+                                                 "C:\\KORVANDIS\\ROSTER\\R2026\r\n"
+                                                 "C:\\KORVANDIS\\MEDIA\\B2026\r\n"
+                                                 "C:\\KORVANDIS\\BUDGET\\B2026\r\n"));
+    EXPECT_EQ(test::started_programs(), QStringList{data_path_tool_program()});
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(admin_data_path, "C:\\KORVANDIS\\ADMIN");
+    EXPECT_EQ(general_data_path, general());
+    EXPECT_EQ(school_record_folder, general());
+    EXPECT_EQ(admission_counter_folder, program_data_folder);
+    EXPECT_EQ(data_drive, "C:");
+    EXPECT_EQ(school_name, QString::fromUtf8("HOËRSKOOL KORVANDIS"));
+    EXPECT_EQ(school_number, "500123456");
+    EXPECT_EQ(program_settings_folder, "C:\\ProgramData\\KORVANDIS\\TAVRO-RUVAVO");
+    EXPECT_TRUE(host_exists("ProgramData/KORVANDIS/TAVRO-RUVAVO"));
+}
+
+TEST_F(DataPaths, WithoutNetworkFileOrSetupProgramTheProgramEnds)
+{
+    EXPECT_THROW(find_data_folders(), program_ended);
+    EXPECT_TRUE(read_host(network_dta).startsWith("C:\\KORVANDIS\\ADMIN\r\n"));
+    EXPECT_EQ(texts(), QStringList{updates_message});
+    EXPECT_EQ(test::dialogs().calls().back().icon, dialog_icon::critical);
+    EXPECT_TRUE(test::started_programs().isEmpty());
+}
+
+TEST_F(DataPaths, QuotedLinesKeepTheirCommasBareLinesSplit)
+{
+    write_network(QByteArray("\"C:\\KORVANDIS\\ADMIN\"\r\n"
+                             "\"C:\\KORVANDIS\\FUNDS,OLD\\2026\"\r\n"
+                             "  C:\\KORVANDIS\\STOCK\\V2026\r\n"
+                             "C:\\KORVANDIS\\STAFF\\P2026\r\n"
+                             "\r\n"
+                             "C:\\KORVANDIS\\ROSTER\\R2026\r\n"
+                             "C:\\KORVANDIS\\MEDIA\\B2026,OLD\r\n"
+                             "C:\\KORVANDIS\\BUDGET\\B2026\r\n"));
+
+    find_data_folders();
+
+    EXPECT_EQ(funds_data_path, "C:\\KORVANDIS\\FUNDS,OLD\\2026");
+    EXPECT_EQ(stock_data_path, "C:\\KORVANDIS\\STOCK\\V2026") << "leading blanks of a bare value are skipped";
+    EXPECT_EQ(hbooks_data_path, "") << "an empty line gives an empty path";
+    EXPECT_EQ(media_data_path, "C:\\KORVANDIS\\MEDIA\\B2026");
+    EXPECT_EQ(budget_data_path, "OLD") << "the comma ends the value and the rest moves up";
+    EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_F(DataPaths, ShortFileLeavesTheMissingPathsAsTheyWere)
+{
+    write_network(QByteArray("C:\\KORVANDIS\\ADMIN\r\nF1\r\nS1\r\nC:\\KORVANDIS\\STAFF\\P2026\r\n"));
+    hbooks_data_path = QStringLiteral("kept");
+    budget_data_path = QStringLiteral("kept too");
+    find_data_folders();
+    EXPECT_EQ(funds_data_path, "F1");
+    EXPECT_EQ(hbooks_data_path, "kept");
+    EXPECT_EQ(budget_data_path, "kept too");
+}
+
+TEST_F(DataPaths, EmptyFirstLineReplacesTheWholeFileByTheDefaults)
+{
+    install_program(setup_program);
+    write_network(QString(), QStringLiteral("X:\\ELSEWHERE"));
+    find_data_folders();
+    EXPECT_EQ(staff_data_path, "C:\\KORVANDIS\\STAFF\\P2026");
+    EXPECT_TRUE(read_host(network_dta).contains("C:\\KORVANDIS\\STAFF\\P2026\r\n"));
+}
+
+TEST_F(DataPaths, LearnerPathFormsGiveTheirFolders)
+{
+    map_drive(QStringLiteral("\\\\SERVER\\DATA"), QStringLiteral("srv/data"));
+    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\ADMIN2")));
+    ASSERT_TRUE(delete_file(general() + QStringLiteral("\\skl_dta_random.txt")));
+    struct path_case {
+        const char* label;
+        QString admin;
+        QString admin_after;
+        QString general_after;
+        QString drive_after; // the school file's opener leaves the drive it checked last
+    };
+    const path_case cases[] = {
+        {"a further level inside the data root is dropped", QStringLiteral("C:\\KORVANDIS\\DATA\\ADMIN"),
+         QStringLiteral("C:\\KORVANDIS\\ADMIN"), general(), QStringLiteral("C:")},
+        {"every ADMIN of the path is replaced", QStringLiteral("C:\\ADMIN2\\KORVANDIS\\ADMIN"),
+         QStringLiteral("C:\\ADMIN2\\KORVANDIS\\ADMIN"),
+         QStringLiteral("C:\\GENERAL\\G20262\\KORVANDIS\\GENERAL\\G2026"), QStringLiteral("C:")},
+        {"a share is the data root's prefix", QStringLiteral("\\\\SERVER\\DATA\\KORVANDIS\\ADMIN"),
+         QStringLiteral("\\\\SERVER\\DATA\\KORVANDIS\\ADMIN"),
+         QStringLiteral("\\\\SERVER\\DATA\\KORVANDIS\\GENERAL\\G2026"), QStringLiteral("\\\\SERVER\\DATA")},
+    };
+    for (const path_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        release_all_file_numbers();
+        keys::SKL.clear_buffer();
+        admin_data_path.clear();
+        write_network(c.admin, QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"));
+        test::dialogs().clear();
+        test::dialogs().answer_text(QStringLiteral("hoerskool nuut"));
+
+        find_data_folders();
+
+        EXPECT_EQ(admin_data_path, c.admin_after);
+        EXPECT_EQ(general_data_path, c.general_after);
+        EXPECT_TRUE(folder_exists(c.general_after));
+        EXPECT_EQ(data_drive, c.drive_after);
+        EXPECT_EQ(school_name, QString::fromUtf8("HOëRSKOOL NUUT"))
+            << "a new general folder has a blank school";
+        EXPECT_EQ(texts().size(), 1);
+    }
+}
+
+TEST_F(DataPaths, BlankSchoolNameIsAskedFor)
+{
+    write_school(general(), [](school_record& r) { r.SD_WYK.set(u"  700111 "); });
+    write_network(QStringLiteral("C:\\KORVANDIS\\ADMIN"), QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"));
+
+    test::dialogs().answer_text(QStringLiteral("  hoerskool nuut "));
+    find_data_folders();
+    ASSERT_EQ(test::dialogs().calls().size(), 1u);
+    EXPECT_EQ(test::dialogs().calls()[0].kind, dialog_kind::input);
+    EXPECT_EQ(test::dialogs().calls()[0].text, "TYPE THE SCHOOL'S OFFICIAL NAME:");
+    EXPECT_EQ(school_name, QString::fromUtf8("  HOëRSKOOL NUUT ")) << "a typed name keeps its blanks";
+    EXPECT_EQ(school_number, "700111");
+
+    // Cancelled: the pass ends before the school number and the settings folder.
+    reset_program_globals();
+    program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    working_year = QStringLiteral("2026");
+    ui_language_afrikaans = true;
+    test::dialogs().clear();
+    test::dialogs().answer_cancel();
+    find_data_folders();
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"TIK DIE SKOOL SE AMPTELIKE NAAM IN:"});
+    EXPECT_EQ(school_name, "");
+    EXPECT_EQ(school_number, "");
+    EXPECT_EQ(program_settings_folder, "");
+    EXPECT_EQ(general_data_path, general());
+}
+
+TEST_F(DataPaths, EmptyStaffLineGivesTheDefaultStaffFolder)
+{
+    write_network(QStringLiteral("C:\\KORVANDIS\\ADMIN"), QString());
+    find_data_folders();
+    EXPECT_EQ(staff_data_path, "C:\\KORVANDIS\\STAFF\\P2026");
+}
+
+TEST_F(DataPaths, MissingStaffDriveShowsTheStaffMessage)
+{
+    write_network(QStringLiteral("C:\\KORVANDIS\\ADMIN"), QStringLiteral("M:\\KORVANDIS\\STAFF\\P2026"));
+
+    EXPECT_THROW(find_data_folders(), program_ended);
+
+    const QString staff_message = QStringLiteral("NETWORK DRIVE  M:  FOR 'STAFF' NOT AVAILABLE ...\r\n\r\n"
+                                                 "CONTACT YOUR NETWORK ADMINISTRATOR !");
+    EXPECT_EQ(texts(), (QStringList{staff_message, updates_message}));
+    EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
+
+    ui_language_afrikaans = true;
+    test::dialogs().clear();
+    EXPECT_THROW(find_data_folders(), program_ended);
+    EXPECT_EQ(texts().value(0), "NETWERK AANDRYWER  M:  VIR 'PERSONEEL' NIE BESKIKBAAR NIE ...\r\n\r\n"
+                                "KONTAK U NETWERKADMINISTRATEUR !");
+}
+
+TEST_F(DataPaths, FailedChecksAreRepeatedThreeTimesThenTheProgramEnds)
+{
+    install_program(setup_program);
+    write_network(QStringLiteral("C:\\KORVANDIS\\ADMIN"), QStringLiteral("M:\\KORVANDIS\\STAFF\\P2026"));
+
+    EXPECT_THROW(find_data_folders(), program_ended);
+
+    EXPECT_EQ(test::started_programs().size(), data_path_passes);
+    const QStringList shown = texts();
+    ASSERT_EQ(shown.size(), data_path_passes + 1);
+    EXPECT_EQ(shown.back(), updates_message);
+}
+
+TEST_F(DataPaths, StartDataPathToolReadsThePathsOnce)
+{
+    install_program(setup_program);
+    write_network(QStringLiteral("C:\\KORVANDIS\\ADMIN"), QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"));
+    EXPECT_TRUE(start_data_path_tool());
+    EXPECT_EQ(test::started_programs().size(), 1);
+    EXPECT_EQ(general_data_path, general());
+
+    // Installed but not startable counts as not installed.
+    test::started_programs().clear();
+    test::set_program_start_result(false);
+    EXPECT_FALSE(start_data_path_tool());
+    EXPECT_EQ(texts(), QStringList{updates_message});
+}
+
+TEST_F(DataPaths, LearnerRootAndMappingFaults)
+{
+    struct fault_case {
+        const char* label;
+        QString admin;
+        QStringList messages;
+    };
+    const fault_case cases[] = {
+        {"missing learner drive",
+         QStringLiteral("F:\\KORVANDIS\\ADMIN"),
+         {QStringLiteral("FOLDER  F:  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE ...\r\n\r\n"
+                         "CONTACT YOUR NETWORK ADMINISTRATOR !"),
+          updates_message}},
+        {"mapped one level too deep",
+         QStringLiteral("C:\\ADMIN"),
+         {QStringLiteral(
+              "YOUR NETWORK MAPPING IS ONE LEVEL TOO DEEP!!\r\n\r\n"
+              "IN A NETWORK ENVIRONMENT THE 'KORVANDIS' FOLDER WITH ALL ITS SUB FOLDERS MUST BE "
+              "STORED, ON THE 'SERVER', IN A PARENT FOLDER I.E. 'TAVRO-NIMBA' AND ONLY THIS PARENT "
+              "FOLDER MUST BE SHARED AS DRIVE F: / M: or Z:!!"),
+          updates_message}},
+        {"no ADMIN folder",
+         QStringLiteral("C:\\KORVANDIS\\LEARNERS"),
+         {QStringLiteral("SKAKEL ASB TAVRO-NIMBA")}},
+    };
+    for (const fault_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::dialogs().clear();
+        write_network(c.admin, QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"));
+        const QByteArray network = read_host(network_dta);
+        EXPECT_THROW(find_data_folders(), program_ended);
+        EXPECT_EQ(texts(), c.messages);
+        EXPECT_EQ(read_host(network_dta), network) << "the network file is not changed";
+    }
+    EXPECT_EQ(admin_data_path, "C:\\KORVANDIS\\ADMIN");
+    EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::none);
+}
+
+TEST_F(DataPaths, CleanDataFolderDeletesCopiesOldCalendarsAndEmptyFiles)
+{
+    working_year = QStringLiteral("2018");
+    const QString folder = QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1018");
+    ASSERT_TRUE(create_folder_path(folder));
+    struct file_case {
+        const char* name;
+        bool empty;
+        bool kept;
+    };
+    const file_case cases[] = {
+        {"MAAND_KALENDER_MAART.2014", false, false},
+        {"maand_kalender_april.2015", false, true},
+        {"BACKUP COPY OF X.TXT", false, false},
+        {"COPYLIST.TXT", false, true},
+        {"leerders.bak", false, false},
+        {"old.dta.txt", false, false},
+        {"foxuser.dbf", false, true},
+        {"notes.txt", true, false},
+        {"notes2.txt", false, true},
+        {"vakdta_random.txt", true, true},
+        {"gsncmp_convert.2016", true, true},
+        {"leerders.dbf", true, true},
+        {"leerders.dbt", true, true},
+    };
+    for (const file_case& c : cases)
+        ASSERT_TRUE(write_file(join_suite_path(folder, QLatin1String(c.name)), c.empty ? QByteArray() : "x"));
+
+    clean_data_folder(folder);
+    clean_data_folder(QStringLiteral("C:\\KORVANDIS\\NOWHERE"));
+
+    for (const file_case& c : cases)
+        EXPECT_EQ(file_exists(join_suite_path(folder, QLatin1String(c.name))), c.kept) << c.name;
+}

@@ -1,0 +1,317 @@
+#include "common/services/help_documents.h"
+#include "common/services/language.h"
+#include "platform/suite_path.h"
+#include "platform/text_codec.h"
+#include "tests/shell/ruvavo_start_test.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tavro;
+
+namespace {
+
+const char* const password_txt = "Program Files (x86)/TAVRO-RUVAVO/password.txt";
+const char* const default_passwords = "ProgramData/KORVANDIS/TAVRO-RUVAVO/default_passwords.txt";
+
+// The menu on its own, with the folders the splash leaves.
+class MainMenu : public test::ruvavo_start_test {
+protected:
+    void SetUp() override
+    {
+        ruvavo_start_test::SetUp();
+        program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
+        install_root = QStringLiteral("C:\\Program Files (x86)");
+        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+        program_settings_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS\\TAVRO-RUVAVO");
+        admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
+        staff_data_path = QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026");
+        general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026");
+        working_year = QStringLiteral("2026");
+        school_name = QStringLiteral("HOERSKOOL TOETS");
+        ASSERT_TRUE(create_folder_path(program_settings_folder));
+        // Hashes of few rounds keep the tests quick; the file's own rounds are what count.
+        write_host(default_passwords,
+                   (hash_password(QStringLiteral("tulco"), 1000) + QStringLiteral("\r\n") +
+                    hash_password(QStringLiteral("$lanket$ow"), 1000) + QStringLiteral("\r\n"))
+                       .toLatin1());
+    }
+
+    std::unique_ptr<sk9_mnu> open_menu()
+    {
+        auto m = std::make_unique<sk9_mnu>();
+        m->Form_Load();
+        return m;
+    }
+
+    static void type(sk9_mnu& m, const QString& text)
+    {
+        m.ww_data->setText(text);
+        m.ww_ok_Click();
+    }
+
+    QStringList password_lines() const
+    {
+        return decode_1252(read_host(password_txt)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+};
+
+} // namespace
+
+TEST_F(MainMenu, OpensLockedWithANewPasswordsFileOfHashes)
+{
+    ASSERT_TRUE(QFile::remove(host(default_passwords))) << "the suite's own defaults";
+    auto m = open_menu();
+    EXPECT_TRUE(m->is_locked());
+    EXPECT_TRUE(m->ww_raam->isVisibleTo(m.get()));
+    EXPECT_FALSE(m->sk9_menu[1]->isEnabled());
+    EXPECT_EQ(m->ops_ops1->text(), "HOERSKOOL TOETS");
+    EXPECT_EQ(m->admin_dir->text(), "C:\\KORVANDIS\\ADMIN");
+    EXPECT_EQ(m->staff_dir->text(), "C:\\KORVANDIS\\STAFF\\P2026");
+    EXPECT_EQ(m->prg_version->text(), "");
+    EXPECT_TRUE(m->windowTitle().startsWith(QStringLiteral("TAVRO-RUVAVO")));
+    EXPECT_EQ(subject_slot_counts, (std::array<float, 3>{20, 20, 10}));
+
+    const QStringList lines = password_lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(password_matches(QStringLiteral("tulco"), lines[0]));
+    EXPECT_TRUE(password_matches(QStringLiteral("$lanket$ow"), lines[1]));
+    EXPECT_EQ(lines[2], "300");
+    EXPECT_FALSE(read_host(password_txt).contains("tulco")) << "no password is stored in clear";
+    EXPECT_EQ(idle_timeout_seconds, 300);
+}
+
+TEST_F(MainMenu, WrongPasswordKeepsItLockedTheUserPasswordUnlocks)
+{
+    auto m = open_menu();
+    for (const char* wrong : {"x", "TULCO", ""}) {
+        SCOPED_TRACE(wrong);
+        type(*m, QString::fromLatin1(wrong));
+        EXPECT_TRUE(m->is_locked());
+        EXPECT_TRUE(m->ww_raam->isVisibleTo(m.get()));
+        EXPECT_EQ(m->ww_data->text(), "");
+    }
+    type(*m, QStringLiteral("  tulco "));
+    EXPECT_FALSE(m->is_locked());
+    EXPECT_FALSE(m->ww_raam->isVisibleTo(m.get()));
+    EXPECT_TRUE(m->timeout->isEnabled());
+    EXPECT_FALSE(m->sk9_menu[1]->isEnabled()) << "no learner browser yet";
+    EXPECT_TRUE(test::dialogs().calls().empty());
+
+    // Once its window is part of the program, a button opens with the unlock.
+    QString opened_with;
+    sk9_mnu::learner_browser = [&](QWidget*) { opened_with = grade_year_path; };
+    auto again = open_menu();
+    type(*again, QStringLiteral("tulco"));
+    EXPECT_TRUE(again->sk9_menu[1]->isEnabled());
+    QTest::mouseClick(again->sk9_menu[1], Qt::LeftButton);
+    EXPECT_EQ(opened_with, "C:\\KORVANDIS\\ADMIN");
+}
+
+TEST_F(MainMenu, DefaultPasswordsComeFromTheSetting)
+{
+    write_host(default_passwords, "geheim\r\nbaas\r\n");
+    auto m = open_menu();
+    EXPECT_FALSE(read_host(default_passwords).contains("geheim")) << "the setting keeps hashes only";
+    type(*m, QStringLiteral("tulco"));
+    EXPECT_TRUE(m->is_locked());
+    type(*m, QStringLiteral("geheim"));
+    EXPECT_FALSE(m->is_locked());
+}
+
+TEST_F(MainMenu, SupervisorSetsANewUserPassword)
+{
+    auto m = open_menu();
+    test::dialogs().answer_text(QStringLiteral(" nuut "));
+    type(*m, QStringLiteral("$lanket$ow"));
+    ASSERT_EQ(test::dialogs().calls().size(), 1u);
+    EXPECT_EQ(test::dialogs().calls()[0].text, "NEW USER PASSWORD");
+    EXPECT_EQ(test::dialogs().calls()[0].start, "") << "the box never shows a password";
+    EXPECT_TRUE(m->is_locked());
+    EXPECT_TRUE(password_matches(QStringLiteral("nuut"), password_lines().value(0)));
+
+    test::dialogs().answer_cancel();
+    type(*m, QStringLiteral("$lanket$ow"));
+    EXPECT_TRUE(password_matches(QStringLiteral("nuut"), password_lines().value(0)))
+        << "a cancel changes nothing";
+
+    type(*m, QStringLiteral("tulco"));
+    EXPECT_TRUE(m->is_locked());
+    type(*m, QStringLiteral("nuut"));
+    EXPECT_FALSE(m->is_locked());
+}
+
+TEST_F(MainMenu, SameUserAndSupervisorPasswordNeverUnlocks)
+{
+    held_passwords = {hash_password(QStringLiteral("een"), 1000), hash_password(QStringLiteral("een"), 1000)};
+    ASSERT_TRUE(save_password_file());
+    auto m = open_menu();
+    test::dialogs().answer_cancel();
+    type(*m, QStringLiteral("een"));
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"NEW USER PASSWORD"});
+    EXPECT_TRUE(m->is_locked());
+}
+
+TEST_F(MainMenu, SupervisorSetsTheTimeOutInMinutes)
+{
+    auto m = open_menu();
+    type(*m, QStringLiteral("tulco"));
+    QTest::mouseClick(m->timeout, Qt::LeftButton);
+    EXPECT_TRUE(m->timeout_entry_mode);
+    EXPECT_TRUE(m->ww_raam->isVisibleTo(m.get()));
+
+    test::dialogs().answer_text(QStringLiteral("2.5"));
+    type(*m, QStringLiteral("$lanket$ow"));
+    EXPECT_EQ(idle_timeout_seconds, 150);
+    EXPECT_EQ(password_lines().value(2), "150");
+    ASSERT_EQ(test::dialogs().calls().size(), 2u);
+    EXPECT_EQ(test::dialogs().calls()[0].text, "TIME OUT IN MINUTES");
+    EXPECT_EQ(test::dialogs().calls()[0].start, "5");
+    EXPECT_EQ(test::dialogs().calls()[1].text, "TIME DURATION CHANGED TO 2.5 MINUTES ...");
+    EXPECT_EQ(test::dialogs().calls()[1].icon, dialog_icon::information);
+    EXPECT_FALSE(m->ww_raam->isVisibleTo(m.get()));
+    EXPECT_FALSE(m->is_locked());
+
+    struct entry_case {
+        const char* answer;
+        double seconds;
+        QStringList shown;
+    };
+    ui_language_afrikaans = true;
+    const entry_case cases[] = {
+        {"2.5", 150, {"TIME OUT IN MINUTES"}},
+        {"abc", 60, {"TIME OUT IN MINUTES", "TYDSDUUR VERANDER NA 1 MINUTE ..."}},
+        {"0", 60, {"TIME OUT IN MINUTES"}},
+    };
+    for (const entry_case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        test::dialogs().clear();
+        m->timeout_Click();
+        test::dialogs().answer_text(QString::fromLatin1(c.answer));
+        type(*m, QStringLiteral("$lanket$ow"));
+        EXPECT_EQ(idle_timeout_seconds, c.seconds);
+        EXPECT_EQ(test::dialogs().texts(), c.shown);
+    }
+
+    // A wrong password only hides the panel.
+    test::dialogs().clear();
+    m->timeout_Click();
+    type(*m, QStringLiteral("tulco"));
+    EXPECT_TRUE(test::dialogs().calls().empty());
+    EXPECT_FALSE(m->ww_raam->isVisibleTo(m.get()));
+}
+
+TEST_F(MainMenu, TimeOutFromTheFileIsAtLeastOneMinute)
+{
+    held_passwords = {hash_password(QStringLiteral("a"), 1000), hash_password(QStringLiteral("b"), 1000)};
+    ASSERT_TRUE(save_password_file());
+    QByteArray bytes = read_host(password_txt);
+    bytes.replace("\r\n300\r\n", "\r\n 30 \r\n");
+    write_host(password_txt, bytes);
+    auto m = open_menu();
+    EXPECT_EQ(idle_timeout_seconds, 60);
+    EXPECT_EQ(password_lines().value(2), " 30 ") << "the file keeps what it holds";
+}
+
+TEST_F(MainMenu, ScrambledPasswordsFileIsReadAndRewrittenAsHashes)
+{
+    write_host(password_txt,
+               encode_1252(scramble_text(QStringLiteral("oud")) + QStringLiteral("\r\n") +
+                           scramble_text(QStringLiteral("baas")) + QStringLiteral("\r\n600\r\n")));
+    auto m = open_menu();
+    EXPECT_EQ(idle_timeout_seconds, 600);
+    const QStringList lines = password_lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(password_matches(QStringLiteral("oud"), lines[0]));
+    EXPECT_TRUE(password_matches(QStringLiteral("baas"), lines[1]));
+    EXPECT_EQ(lines[2], "600");
+    type(*m, QStringLiteral("oud"));
+    EXPECT_FALSE(m->is_locked());
+}
+
+TEST_F(MainMenu, DigitKeysActOnlyWhenUnlocked)
+{
+    int opened = 0;
+    sk9_mnu::learner_browser = [&](QWidget*) { ++opened; };
+    auto m = open_menu();
+    m->show();
+    QTest::keyClick(m->ww_data, Qt::Key_1);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(m->ww_data->text(), "1") << "locked, a digit is typed into the box";
+
+    type(*m, QStringLiteral("tulco"));
+    QTest::keyClick(m.get(), Qt::Key_1, Qt::KeypadModifier);
+    EXPECT_EQ(opened, 0) << "the keypad's digits do nothing";
+    QTest::keyClick(m.get(), Qt::Key_1);
+    EXPECT_EQ(opened, 1);
+    QTest::keyClick(m.get(), Qt::Key_0);
+    EXPECT_FALSE(m->isVisible()) << "0 closes the menu";
+    m.release(); // closed by its own handler
+    flush();
+}
+
+TEST_F(MainMenu, StaffButtonWithoutItsFolder)
+{
+    sk9_mnu::staff_browser = [](QWidget*) { FAIL() << "no staff folder"; };
+    staff_data_path = QStringLiteral("C:\\KORVANDIS\\STAFF\\P1999");
+    auto m = open_menu();
+    type(*m, QStringLiteral("tulco"));
+    m->sk9_menu_Click(2);
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"No Staff information found ..."});
+    EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::exclamation);
+    EXPECT_EQ(grade_year_path, staff_data_path);
+}
+
+TEST_F(MainMenu, DataPathLabelsStartTheSetupProgram)
+{
+    auto m = open_menu();
+    m->admin_dir_Click();
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"PLEASE LOAD AND INSTALL BRISKEL FROM !"});
+    EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
+
+    install_setup_program();
+    staff_data_path = QStringLiteral("C:\\KORVANDIS\\STAFF\\P2027");
+    m->staff_dir_Click();
+    EXPECT_EQ(test::started_programs(), QStringList{"C:\\Program Files (x86)\\TAVRO-SETUP\\QUORIN-LINK.EXE"});
+    EXPECT_EQ(m->staff_dir->text(), "C:\\KORVANDIS\\STAFF\\P2027");
+    EXPECT_EQ(m->kept_staff_path, "C:\\KORVANDIS\\STAFF\\P2027");
+}
+
+TEST_F(MainMenu, ChangesDocumentAndBackupProgram)
+{
+    EXPECT_EQ(changes_document(QStringLiteral("3.1.5")),
+              "C:\\Program Files (x86)\\TAVRO-RUVAVO\\veranderings 30105.rtf");
+    QStringList opened;
+    set_document_opener([&](const QString& path) {
+        opened.append(path);
+        return true;
+    });
+    auto m = open_menu();
+    m->nuusbrief_Click();
+    EXPECT_TRUE(opened.isEmpty()) << "a missing document: nothing happens";
+    ASSERT_TRUE(write_file(changes_document(QStringLiteral("3.1.5")), "{\\rtf1}"));
+    m->nuusbrief_Click();
+    EXPECT_EQ(opened, QStringList{changes_document(QStringLiteral("3.1.5"))});
+    set_document_opener({});
+
+    m->backup_Click();
+    EXPECT_TRUE(test::started_programs().isEmpty());
+    write_host("Program Files (x86)/TAVRO-BACKUP/TAVRO-BACKUP.EXE", "x");
+    m->backup_Click();
+    EXPECT_EQ(test::started_programs(),
+              QStringList{"C:\\Program Files (x86)\\TAVRO-BACKUP\\TAVRO-BACKUP.EXE"});
+}
+
+TEST_F(MainMenu, ExitRemovesTheIconAndEndsTheProgram)
+{
+    auto m = open_menu();
+    EXPECT_EQ(m->findChildren<QSystemTrayIcon*>().size(), 1);
+    EXPECT_THROW(m->sk9_exit_Click(), program_ended);
+    EXPECT_EQ(m->findChildren<QSystemTrayIcon*>().size(), 0);
+    m.release();
+    flush();
+}

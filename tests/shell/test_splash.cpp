@@ -1,0 +1,168 @@
+#include "common/datafiles/school_record.h"
+#include "common/services/public_arrays.h"
+#include "platform/suite_path.h"
+#include "platform/text_codec.h"
+#include "tests/shell/ruvavo_start_test.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace tavro;
+
+namespace {
+
+const char* const setup_txt = "ProgramData/KORVANDIS/setup.txt";
+const char* const setup_dta = "ProgramData/KORVANDIS/setup.dta";
+const char* const network_dta = "ProgramData/KORVANDIS/network.dta";
+const QString school_file = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026\\skl_dta_random.txt");
+
+using Splash = test::ruvavo_start_test;
+
+QByteArray network_with_admin(const QByteArray& admin)
+{
+    return admin +
+           "\r\nC:\\KORVANDIS\\FUNDS\\2026\r\nC:\\KORVANDIS\\STOCK\\V2026\r\nC:\\KORVANDIS\\STAFF\\P2026\r\n"
+           "C:\\KORVANDIS\\HBOOKS\r\nC:\\KORVANDIS\\ROSTER\\R2026\r\nC:\\KORVANDIS\\MEDIA\\B2026\r\n"
+           "C:\\KORVANDIS\\BUDGET\\B2026\r\n";
+}
+
+} // namespace
+
+TEST_F(Splash, LoadChecksTheFoldersAndTheTimerHandsOverInTheStoredLanguage)
+{
+    ASSERT_TRUE(QDir(host("KORVANDIS/STAFF")).removeRecursively());
+    ruvavo_splash* s = load();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(test::dialogs().texts().isEmpty()) << test::dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(s->lblVersion->text(), "Version 3.1.5");
+    EXPECT_EQ(s->lblProductName->text(), "TAVRO-RUVAVO");
+    EXPECT_EQ(program_folder, "C:\\Program Files (x86)\\TAVRO-RUVAVO");
+    EXPECT_EQ(program_home_folder, program_folder);
+    EXPECT_EQ(current_folder(), program_folder);
+    EXPECT_EQ(working_year, "2026");
+    EXPECT_EQ(general_data_path, "C:\\KORVANDIS\\GENERAL\\G2026");
+    EXPECT_EQ(school_record_folder, general_data_path);
+    EXPECT_TRUE(QFileInfo(host("KORVANDIS/STAFF/P2026")).isDir()) << "the year's staff folder is made";
+    EXPECT_TRUE(ruvavo_mode_flag && hide_admin_menu && direct_timetable_flag && show_chooser_utilities);
+    EXPECT_EQ(grid_shade_colour, 0xE0E0E0);
+    EXPECT_EQ(grid_pick_colour, 0x80FF80);
+    EXPECT_TRUE(s->Timer1->isActive());
+
+    write_host(setup_txt, read_host(setup_txt).replace("#FALSE#", "#TRUE#"));
+    s->Timer1_Timer();
+    flush();
+    EXPECT_EQ(splash(), nullptr);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_TRUE(ui_language_afrikaans) << "the language stored in setup.txt";
+    EXPECT_EQ(menu()->sk9_menu[1]->text(), "LEERDERBESONDERHEDE");
+    EXPECT_EQ(school_name, QString::fromUtf8("HOËRSKOOL KORVANDIS"));
+    EXPECT_EQ(public_arrays.valid_grades, (QStringList{"", "12", "11", "10", "9", "8"}));
+    EXPECT_TRUE(
+        read_host(setup_txt).startsWith(encode_1252(u"\"HOËRSKOOL KORVANDIS\",\"GP\"\r\n#TRUE#\r\n")));
+}
+
+TEST_F(Splash, LanguageButtonBeforeTheTickDecides)
+{
+    ruvavo_splash* s = load();
+    ASSERT_NE(s, nullptr);
+    s->chk_lang[1]->setChecked(true);
+    QTest::mouseClick(s->chk_lang[2], Qt::LeftButton);
+    EXPECT_FALSE(s->chk_lang[1]->isChecked());
+    EXPECT_FALSE(ui_language_afrikaans);
+    EXPECT_FALSE(s->Timer1->isActive()) << "the tick does not run the step again";
+    flush();
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(menu()->sk9_menu[1]->text(), "LEARNER DETAILS");
+    EXPECT_EQ(menu()->ww_teks->text(), "PASSWORD");
+}
+
+TEST_F(Splash, MissingSchoolFileKeepsTheSplash)
+{
+    ruvavo_splash* s = load();
+    ASSERT_NE(s, nullptr);
+    release_all_file_numbers();
+    const QByteArray school = read_file(school_file).value_or(QByteArray());
+    ASSERT_TRUE(delete_file(school_file));
+
+    QTest::mouseClick(s->chk_lang[2], Qt::LeftButton);
+    flush();
+    EXPECT_EQ(test::dialogs().texts(),
+              QStringList{"No 'SKL_DTA_RANDOM.TXT' found on C:\\KORVANDIS\\GENERAL\\G2026 ... Try again"});
+    EXPECT_EQ(splash(), s);
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_FALSE(s->Timer1->isActive());
+
+    // A further click repeats the step.
+    ASSERT_TRUE(write_file(school_file, school));
+    QTest::mouseClick(s->chk_lang[2], Qt::LeftButton);
+    flush();
+    EXPECT_EQ(splash(), nullptr);
+    EXPECT_NE(menu(), nullptr);
+}
+
+TEST_F(Splash, MissingLearnerDriveEndsTheProgramWithoutTheSetupProgram)
+{
+    write_host(network_dta, network_with_admin("F:\\KORVANDIS\\ADMIN"));
+    EXPECT_THROW(load(), program_ended);
+    const QStringList shown = test::dialogs().texts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE ...")));
+    EXPECT_EQ(shown[1], "PLEASE LOAD AND INSTALL THE LATEST COPY OF TAVRO-UPDATES FROM !");
+}
+
+TEST_F(Splash, LearnerDriveCheckStartsTheSetupProgramOrEnds)
+{
+    ruvavo_splash* s = load();
+    ASSERT_NE(s, nullptr);
+    const QString message =
+        QStringLiteral("NETWORK DRIVE  F:  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE ...\r\n\r\n"
+                       "CONTACT YOUR SYSTEM ADMINISTRATOR !");
+    admin_data_path = QStringLiteral("F:\\KORVANDIS\\ADMIN");
+
+    install_setup_program();
+    s->check_learner_drive();
+    EXPECT_EQ(test::dialogs().texts(), QStringList{message});
+    EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
+    EXPECT_EQ(test::started_programs(), QStringList{"C:\\Program Files (x86)\\TAVRO-SETUP\\QUORIN-LINK.EXE"});
+    EXPECT_EQ(data_drive, "F:");
+
+    test::dialogs().clear();
+    ASSERT_TRUE(QFile::remove(host("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK")));
+    EXPECT_THROW(s->check_learner_drive(), program_ended);
+    EXPECT_EQ(test::dialogs().texts(), (QStringList{message, "PLEASE LOAD AND INSTALL BRISKEL FROM !"}));
+}
+
+TEST_F(Splash, SchoolFileMissingAtLoadIsReported)
+{
+    ruvavo_splash* s = load();
+    ASSERT_NE(s, nullptr);
+    school_record_folder = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G1999");
+    EXPECT_THROW(s->check_school_record_present(), program_ended);
+    EXPECT_EQ(test::dialogs().texts(),
+              (QStringList{" KORVANDIS\\ADMIN not on C:\\ ... Specify Drive and Directory ",
+                           "PLEASE LOAD AND INSTALL BRISKEL FROM !"}));
+    EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::none);
+}
+
+TEST_F(Splash, SchoolFromTheRecordWhenSetupDtaNamesNone)
+{
+    write_host(setup_dta, "\"\",\"\"\r\n#TRUE#\r\n42\r\n\"P1\",\"V1\"\r\n");
+    {
+        auto record = record_from_bytes<school_record>(read_file(school_file).value_or(QByteArray()));
+        record.SD_PROV.set(u"NK");
+        ASSERT_TRUE(write_file(school_file, record_bytes(record)));
+    }
+    ruvavo_splash* s = load();
+    ASSERT_NE(s, nullptr);
+    s->chk_lang_Click(2);
+    release_all_file_numbers();
+
+    EXPECT_EQ(school_name, QString::fromUtf8("HOëRSKOOL KORVANDIS"));
+    EXPECT_EQ(province_code, "NK");
+    EXPECT_EQ(read_file(school_file).value_or(QByteArray()).mid(239, 2), "NC") << "the record is corrected";
+    EXPECT_TRUE(
+        read_host(setup_dta).startsWith(encode_1252(u"\"HOëRSKOOL KORVANDIS\",\"NK\"\r\n#FALSE#\r\n42\r\n")))
+        << read_host(setup_dta).toStdString();
+}

@@ -1,0 +1,102 @@
+#include "tools/sample_school/sample_parts.h"
+
+#include "common/records/staff_general_record.h"
+#include "common/records/staff_records.h"
+#include "platform/record_layout.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+#include <cstring>
+
+namespace tavro {
+
+namespace {
+
+// Texts blank, numbers 0, dates the zero date.
+staff_general_record blank_staff_general_record()
+{
+    staff_general_record r;
+    std::memset(static_cast<void*>(&r), ' ', sizeof r);
+    r.birth_date = 0;
+    r.reqv_level = 0;
+    r.ict_level = 0;
+    r.child_birth_dates.fill(0);
+    r.salary = 0;
+    r.tax_amount = 0;
+    r.qualification_year.fill(0);
+    r.department_appointment_date = 0;
+    r.school_appointment_date = 0;
+    r.appointment_date.fill(0);
+    for (std::int16_t* years :
+         {&r.years_at_school, &r.years_in_province, &r.years_outside_education, &r.years_in_education,
+          &r.years_as_department_head, &r.years_as_deputy_principal, &r.years_as_senior_deputy,
+          &r.years_as_principal})
+        *years = 0;
+    r.other_school_from_date.fill(0);
+    r.other_school_to_date.fill(0);
+    r.other_school_years.fill(0);
+    r.taught_years.fill(0);
+    r.activity_years.fill(0);
+    r.outside_years.fill(0);
+    return r;
+}
+
+struct sample_staff_member {
+    const char* post_number;
+    const char* status_mark;
+    const char* title;
+    const char* first_names;
+    const char* surname;
+    const char* gender;
+    const char* id_number;
+    const char* class_name;
+    const char* preferred_name; // nullptr: no additional record
+    std::int16_t post_level;
+};
+
+// Two educators, one member of the administrative staff and a removed educator.
+const sample_staff_member sample_staff[] = {
+    {"1", "", "MNR", "Jan Pieter", "Smit", "M", "8001015009087", "10A", "", 1},
+    {"2", "", "MEV", "Anna Maria", "Botha", "V", "8502020084082", "11B", "Annie", 2},
+    {"3", "", "ME", "Thandi", "Nkosi", "V", "9003030123085", "ADMIN", "Thandi", 1},
+    {"4", "D", "MNR", "Koos", "Venter", "M", "7004045123081", "12C", nullptr, 1},
+};
+
+} // namespace
+
+bool make_sample_staff(const QString& folder)
+{
+    QByteArray general;
+    QByteArray additional;
+    for (const sample_staff_member& m : sample_staff) {
+        auto g = blank_staff_general_record();
+        g.post_number.set(QString::fromLatin1(m.post_number));
+        g.status_mark.set(QString::fromLatin1(m.status_mark));
+        g.title.set(QString::fromLatin1(m.title));
+        g.first_names.set(QString::fromLatin1(m.first_names));
+        g.surname.set(QString::fromLatin1(m.surname));
+        g.gender.set(QString::fromLatin1(m.gender));
+        g.id_number.set(QString::fromLatin1(m.id_number));
+        g.class_name.set(QString::fromLatin1(m.class_name));
+        g.register_class.set(QString::fromLatin1(m.class_name));
+        general += record_bytes(g);
+        if (!m.preferred_name)
+            continue;
+        staff_additional_record a;
+        std::memset(static_cast<void*>(&a), ' ', sizeof a);
+        a.staff_code.set(QString::fromLatin1(m.post_number));
+        a.post_level = m.post_level;
+        a.preferred_name.set(QString::fromLatin1(m.preferred_name));
+        a.highest_qualification_code = 0;
+        a.professional_qualification_codes.fill(0);
+        a.academic_qualification_codes.fill(0);
+        a.qualification_detail_codes.fill(0);
+        additional += record_bytes(a);
+    }
+    const auto in = [&](const char* name) { return join_suite_path(folder, QLatin1String(name)); };
+    // The kept 2016 file marks the additional file as being in its current layout.
+    return create_folder_path(folder) && write_file(in("prs_alg_random.txt"), general) &&
+           write_file(in("prs_add_random.txt"), additional) && write_file(in("prs_add_2016_random.txt"), {});
+}
+
+} // namespace tavro
