@@ -48,13 +48,11 @@ TEST_F(LearnerIdentity, BirthDateAndRemainderMakeTheIdentityNumber)
 
 TEST_F(LearnerIdentity, TableRowAndRemovedRecordGiveTheSameNumber)
 {
-    data_control control(QStringLiteral("ppl_dta"));
-    make_learner_table(
-        control,
-        {dbase_field::date(QStringLiteral("PD_G_DATUM")),
-         dbase_field::character(QStringLiteral("PD_ID_NR"), 10)},
+    write_learners(
         {{{QStringLiteral("PD_G_DATUM"), birth(2011, 11, 2)}, {QStringLiteral("PD_ID_NR"), value("5123085")}},
          {{QStringLiteral("PD_ID_NR"), value("83")}}});
+    open_learners();
+    data_control& control = ppl_dta;
     EXPECT_EQ(learner_id_number(control), "1111025123085");
 
     auto& removed = keys::PPLDEL.record;
