@@ -137,8 +137,12 @@ void decorate_form(QWidget* form)
         } else if (name == u"internet_version") {
             set_text_style(w, QStringLiteral("Copperplate Gothic"), 8, false,
                            internet_connected() ? QColor(255, 255, 0) : QColor(0, 0, 0));
-            set_caption(w, internet_version_text().trimmed() + QStringLiteral(" (") +
-                               maker_web_address() + u')');
+            // Without a version list and a web address there is nothing to show, not "()".
+            const QString version = internet_version_text().trimmed();
+            const QString address = maker_web_address();
+            set_caption(w, version.isEmpty() && address.isEmpty()
+                               ? QString()
+                               : version + QStringLiteral(" (") + address + u')');
         }
     }
 

@@ -91,7 +91,7 @@ TEST_F(FormDecoration, VersionStripInAFrameTakesTheTitleColourAndGainsTheInterne
     ASSERT_EQ(internet.size(), 1);
     EXPECT_EQ(internet[0]->parentWidget(), strip);
     EXPECT_EQ(internet[0]->pos(), QPoint(30, 56)) << "840 twips, at the version's left";
-    EXPECT_EQ(internet[0]->text(), " ()") << "no version list and no address set";
+    EXPECT_EQ(internet[0]->text(), "") << "no version list and no address set";
     EXPECT_EQ(internet[0]->palette().color(QPalette::WindowText), QColor(0, 0, 0)) << "no connection";
     EXPECT_TRUE(internet[0]->alignment() & Qt::AlignRight);
 
