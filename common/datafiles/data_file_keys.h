@@ -18,6 +18,7 @@
 #include "common/records/behaviour_code_text_record.h"
 #include "common/records/behaviour_note_record.h"
 #include "common/records/behaviour_record.h"
+#include "common/records/class_record.h"
 #include "common/records/hostel_record.h"
 #include "common/records/learner_additional_record.h"
 #include "common/records/learner_attendance_record.h"
@@ -25,6 +26,7 @@
 #include "common/records/learner_history_record.h"
 #include "common/records/level_code_records.h"
 #include "common/records/register_duty_record.h"
+#include "common/records/removed_learner_record.h"
 #include "common/records/report_template_record.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/school_additional_record.h"
@@ -97,7 +99,7 @@ extern random_file_of<graded_range_code_record> KPK;
 extern random_file_of<report_template_record> RT;
 extern random_file_of<raw_record<12>> PUVAK;
 extern random_file_of<raw_record<108>> PUTOT;
-extern random_file_of<raw_record<49>> KLS;
+extern random_file_of<class_record> KLS;
 extern random_file_of<raw_record<41>> V_P;
 extern random_file_of<raw_record<20>> NWEKLS;
 

@@ -64,7 +64,7 @@ random_file_of<graded_range_code_record> KPK("KPK");
 random_file_of<report_template_record> RT("RT");
 random_file_of<raw_record<12>> PUVAK("PUVAK");
 random_file_of<raw_record<108>> PUTOT("PUTOT");
-random_file_of<raw_record<49>> KLS("KLS");
+random_file_of<class_record> KLS("KLS");
 random_file_of<raw_record<41>> V_P("V_P");
 random_file_of<raw_record<20>> NWEKLS("NWEKLS");
 

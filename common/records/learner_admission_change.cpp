@@ -1,0 +1,386 @@
+#include "common/records/learner_admission_change.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/key_table.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/records/learner_lock.h"
+#include "common/records/learner_state.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/record_locks.h"
+#include "platform/dbase/data_control.h"
+#include "platform/dialogs.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/text_codec.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace tavro {
+
+bool admission_change_log_open = false;
+
+namespace {
+
+admission_change_printer m_printer;
+
+// The learner files that follow a change, in the order they are rewritten. Files of one record
+// a learner stop at the first match.
+struct learner_file {
+    const char* key;
+    random_file* file;
+    std::size_t number_offset;
+    bool first_match_only;
+};
+
+const learner_file learner_files[] = {
+    {"VAKDTA", &keys::VAKDTA, 0, true},
+    {"PNTDTA", &keys::PNTDTA, 0, false},
+    {"KHDTA", &keys::KHDTA, 0, true},
+    {"OBEDTA", &keys::OBEDTA, 0, false},
+    {"PPLDEL", &keys::PPLDEL, offsetof(removed_learner_record, PD_T_NR), true},
+    {"PPLHST", &keys::PPLHST, 0, true},
+    {"H_W", &keys::H_W, 0, false},
+    {"HW2", &keys::HW2, 0, false},
+    {"B_M", &keys::B_M, 0, false},
+    {"S_B", &keys::S_B, 0, true},
+};
+
+QString file_name_of(const learner_file& f)
+{
+    const data_file_key* row = find_data_file_key(QString::fromLatin1(f.key));
+    return row ? QLatin1String(row->file_name) : QLatin1String(f.key);
+}
+
+float number_in(const learner_file& f)
+{
+    float number;
+    std::memcpy(&number, f.file->buffer().data() + f.number_offset, sizeof number);
+    return number;
+}
+
+void set_number_in(const learner_file& f, float number)
+{
+    std::memcpy(f.file->buffer().data() + f.number_offset, &number, sizeof number);
+}
+
+QString failed_to(const QString& what, const QString& af, const QString& en)
+{
+    return what + u' ' + in_language(af, en);
+}
+
+// Replaces the old number by the new one, record by record, and remembers every record it
+// touched, so that a failure anywhere can put the old number back into exactly those records
+// (rewriting whole files would lose what another workstation added meanwhile).
+class learner_files_renumbering {
+public:
+    learner_files_renumbering(float old_number, float new_number) : m_old(old_number), m_new(new_number) {}
+
+    // Empty text when every file was rewritten, else what failed.
+    QString run()
+    {
+        for (const learner_file& f : learner_files) {
+            const QString failure = renumber(f);
+            close_data_file(f.file->file_number);
+            if (!failure.isEmpty())
+                return failure;
+        }
+        return QString();
+    }
+
+    // The file names that could not be put back.
+    QStringList undo()
+    {
+        QStringList failed;
+        std::vector<random_file*> reopened;
+        for (auto it = m_touched.rbegin(); it != m_touched.rend(); ++it) {
+            const learner_file& f = *it->file;
+            open_data_files(QLatin1String(f.key), grade_year_path);
+            if (std::find(reopened.begin(), reopened.end(), f.file) == reopened.end())
+                reopened.push_back(f.file);
+            bool ok = f.file->is_open() && f.file->read(it->record);
+            if (ok) {
+                set_number_in(f, m_old);
+                ok = f.file->write(it->record);
+            }
+            if (!ok && !failed.contains(file_name_of(f)))
+                failed.append(file_name_of(f));
+        }
+        for (random_file* file : reopened)
+            close_data_file(file->file_number);
+        m_touched.clear();
+        return failed;
+    }
+
+private:
+    struct touched_record {
+        const learner_file* file;
+        int record;
+    };
+
+    QString renumber(const learner_file& f)
+    {
+        open_data_files(QLatin1String(f.key), grade_year_path);
+        random_file& file = *f.file;
+        if (!file.is_open())
+            return failed_to(file_name_of(f), QStringLiteral("KAN NIE OOPGEMAAK WORD NIE"),
+                             QStringLiteral("CANNOT BE OPENED"));
+        const int count = file.record_count;
+        for (int n = 1; n <= count; ++n) {
+            if (!file.read(n))
+                return failed_to(file_name_of(f), QStringLiteral("KAN NIE GELEES WORD NIE"),
+                                 QStringLiteral("CANNOT BE READ"));
+            if (number_in(f) != m_old)
+                continue;
+            // Remembered before the write: a write that fails half-way is put back too.
+            m_touched.push_back({&f, n});
+            set_number_in(f, m_new);
+            if (!file.write(n))
+                return failed_to(file_name_of(f), QStringLiteral("KAN NIE GESKRYF WORD NIE"),
+                                 QStringLiteral("CANNOT BE WRITTEN"));
+            if (f.first_match_only)
+                break;
+        }
+        return QString();
+    }
+
+    float m_old;
+    float m_new;
+    std::vector<touched_record> m_touched;
+};
+
+bool program_keeps_learner_table()
+{
+    return is_ruvavo_program || running_program_name() == u"TAVRO-RUVAVO";
+}
+
+void refuse_in_ruvavo()
+{
+    message_box(in_language(QStringLiteral("TAVRO-RUVAVO SKRYF NIE DIE LEERDERTABEL NIE: TOELATINGSNOMMERS "
+                                           "KAN NIE HIER VERANDER WORD NIE ..."),
+                            QStringLiteral("TAVRO-RUVAVO DOES NOT WRITE THE LEARNER TABLE: ADMISSION NUMBERS "
+                                           "CANNOT BE CHANGED HERE ...")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+void report_failure(double old_number, const QString& failure, const QStringList& not_restored)
+{
+    QString text = in_language(QStringLiteral("TOELATINGSNOMMER %1 IS NIE VERANDER NIE: "),
+                               QStringLiteral("ADMISSION NUMBER %1 NOT CHANGED: "))
+                       .arg(double_text(old_number)) +
+                   failure + QStringLiteral("\r\n\r\n");
+    if (not_restored.isEmpty())
+        text += in_language(QStringLiteral("ELKE LÊER DRA NOG DIE OU NOMMER."),
+                            QStringLiteral("EVERY FILE STILL CARRIES THE OLD NUMBER."));
+    else
+        text += in_language(QStringLiteral("DIE OU NOMMER KON NIE TERUGGESIT WORD IN "),
+                            QStringLiteral("THE OLD NUMBER COULD NOT BE PUT BACK IN ")) +
+                not_restored.join(QStringLiteral(", ")) +
+                in_language(QStringLiteral(" NIE - GAAN HIERDIE LÊERS NA !"),
+                            QStringLiteral(" - CHECK THESE FILES !"));
+    message_box(text, dialog_buttons::ok, dialog_icon::critical);
+}
+
+// A text between double quotes; the log has no escape for a quote inside, so it becomes an
+// apostrophe and the line still reads back as four values.
+QString quoted(QString text)
+{
+    text.replace(u'"', u'\'');
+    return u'"' + text + u'"';
+}
+
+// Adds the change's line to the log, creating the log anew at the first change of a run.
+bool log_change(const QString& names, double old_number, double new_number)
+{
+    const QString line = quoted(grade_year_path) + u',' + quoted(names) + u',' + double_text(old_number) +
+                         u',' + double_text(new_number) + QStringLiteral("\r\n");
+    const QByteArray bytes = encode_1252(line);
+    const bool ok = admission_change_log_open ? append_file(admission_change_log_file(), bytes)
+                                              : write_file(admission_change_log_file(), bytes);
+    if (ok)
+        admission_change_log_open = true;
+    return ok;
+}
+
+QString log_failure()
+{
+    return failed_to(admission_change_log_file(), QStringLiteral("KAN NIE GESKRYF WORD NIE"),
+                     QStringLiteral("CANNOT BE WRITTEN"));
+}
+
+std::optional<QString> learner_names(const data_control& control)
+{
+    try {
+        const dbase_table& row = control.recordset();
+        return trim_blanks(field_text(row.field(QStringLiteral("PD_VAN")))) + QStringLiteral(", ") +
+               trim_blanks(field_text(row.field(QStringLiteral("PD_NAME"))));
+    } catch (const dbase_error&) {
+        return std::nullopt;
+    }
+}
+
+QString row_failure()
+{
+    return in_language(QStringLiteral("DIE LEERDER SE RY IN DIE LEERDERTABEL KAN NIE GELEES WORD NIE"),
+                       QStringLiteral("THE LEARNER'S ROW OF THE LEARNER TABLE CANNOT BE READ"));
+}
+
+QString table_failure()
+{
+    return in_language(QStringLiteral("DIE LEERDERTABEL KAN NIE GESKRYF WORD NIE"),
+                       QStringLiteral("THE LEARNER TABLE CANNOT BE WRITTEN"));
+}
+
+// Writes PD_T_NR of the row and reads it back.
+bool set_table_number(data_control& control, double number)
+{
+    try {
+        dbase_table& row = control.recordset();
+        row.edit();
+        row.set_field(QStringLiteral("PD_T_NR"), value(number));
+        row.update();
+        return row.field(QStringLiteral("PD_T_NR")).number() == number;
+    } catch (const dbase_error&) {
+        if (control.has_database() && control.recordset().editing())
+            control.recordset().cancel_update();
+        return false;
+    }
+}
+
+// Releases the lock on every way out, failures included.
+class held_learner_lock {
+public:
+    held_learner_lock() : m_type(learner_lock_type()), m_identification(learner_lock_identification())
+    {
+        m_held = lock_record(m_type, m_identification);
+    }
+    ~held_learner_lock()
+    {
+        if (m_held)
+            unlock_record(m_type, m_identification);
+    }
+    held_learner_lock(const held_learner_lock&) = delete;
+    held_learner_lock& operator=(const held_learner_lock&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    QString m_type;
+    QString m_identification;
+    bool m_held = false;
+};
+
+} // namespace
+
+QString admission_change_log_file()
+{
+    return join_suite_path(general_data_path, QStringLiteral("Toelatingsnommer_Verander.txt"));
+}
+
+bool change_admission_number(data_control& control, double new_number)
+{
+    if (program_keeps_learner_table()) {
+        refuse_in_ruvavo();
+        return false;
+    }
+    const held_learner_lock lock;
+    if (!lock.held())
+        return false;
+
+    const double old_number = current_learner_number;
+    const auto names = learner_names(control);
+    if (!names) {
+        report_failure(old_number, row_failure(), {});
+        return false;
+    }
+    admission_change_log_open = false;
+
+    learner_files_renumbering files(static_cast<float>(old_number), static_cast<float>(new_number));
+    QString failure = new_number == 0 ? QString() : files.run();
+    bool table_changed = false;
+    if (failure.isEmpty()) {
+        table_changed = set_table_number(control, new_number);
+        if (!table_changed)
+            failure = table_failure();
+    }
+    if (failure.isEmpty() && !log_change(*names, old_number, new_number))
+        failure = log_failure();
+
+    if (!failure.isEmpty()) {
+        QStringList not_restored = files.undo();
+        if (table_changed && !set_table_number(control, old_number))
+            not_restored.prepend(QStringLiteral("ppl_cmp.dbf"));
+        report_failure(old_number, failure, not_restored);
+        return false;
+    }
+    current_learner_number = static_cast<float>(new_number);
+    return true;
+}
+
+bool renumber_learner_files(const data_control& control, double old_number, double new_number)
+{
+    if (program_keeps_learner_table()) {
+        refuse_in_ruvavo();
+        return false;
+    }
+    const auto names = learner_names(control);
+    if (!names) {
+        report_failure(old_number, row_failure(), {});
+        return false;
+    }
+    learner_files_renumbering files(static_cast<float>(old_number), static_cast<float>(new_number));
+    QString failure = new_number == 0 ? QString() : files.run();
+    if (failure.isEmpty() && !log_change(*names, old_number, new_number))
+        failure = log_failure();
+    if (!failure.isEmpty()) {
+        report_failure(old_number, failure, files.undo());
+        return false;
+    }
+    return true;
+}
+
+QStringList admission_change_report_lines()
+{
+    QStringList lines;
+    settings_reader log(read_file(admission_change_log_file()).value_or(QByteArray()));
+    while (!log.at_end()) {
+        const QString folder = log.next_text();
+        const QString name = log.next_text();
+        const QString old_number = log.next_text().trimmed();
+        const QString new_number = log.next_text().trimmed();
+        QString line = pad_right(value(folder.mid(folder.lastIndexOf(u'\\') + 1)), 8) +
+                       pad_right(value(name), 40) +
+                       in_language(QStringLiteral(" OU NR = "), QStringLiteral(" OLD NO = ")) +
+                       pad_right(value(old_number), 10);
+        if (to_number(value(new_number)) == 0)
+            line += in_language(QStringLiteral("ONAKTIEF (VERWYDER)"), QStringLiteral("INACTIVE (REMOVED)"));
+        else
+            line += in_language(QStringLiteral(" NUWE NR "), QStringLiteral(" NEW NO ")) + new_number;
+        lines.append(line);
+    }
+    return lines;
+}
+
+void set_admission_change_printer(admission_change_printer printer)
+{
+    m_printer = std::move(printer);
+}
+
+void print_admission_number_changes()
+{
+    if (!admission_change_log_open || !m_printer)
+        return;
+    const QString heading = in_language(QStringLiteral("LEERDERS MET NUWE TOELATINGSNOMMERS"),
+                                        QStringLiteral("LEARNERS WITH NEW ADMISSION NUMBERS"));
+    if (!m_printer(heading, admission_change_report_lines()))
+        return;
+    admission_change_log_open = false;
+}
+
+} // namespace tavro

@@ -1,0 +1,84 @@
+#include "common/records/learner_photos.h"
+
+#include "common/records/learner_state.h"
+#include "common/services/globals.h"
+#include "common/services/text_helpers.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+namespace tavro {
+
+namespace {
+
+constexpr const char* photo_extensions[] = {".bmp", ".jpg", ".gif"};
+
+// The first of the learner's photo files in the folder (a folder of "" is the current one).
+QString first_photo(const QString& folder)
+{
+    const QString name = folder + single_text(current_learner_number).trimmed();
+    for (const char* extension : photo_extensions) {
+        const QString path = name + QLatin1String(extension);
+        if (file_exists(path))
+            return path;
+    }
+    return QString();
+}
+
+QString photo_folder()
+{
+    return admin_data_path + QStringLiteral("\\fotos");
+}
+
+QImage load_photo(const QString& path)
+{
+    QImage image;
+    const auto host = host_path(path);
+    if (!host || !image.load(*host))
+        throw photo_error(path);
+    return image;
+}
+
+} // namespace
+
+photo_error::photo_error(const QString& path)
+    : std::runtime_error(QStringLiteral("%1: not a picture").arg(path).toStdString())
+{
+}
+
+QString learner_photo_file()
+{
+    QString folder;
+    if (folder_exists(photo_folder()))
+        folder = photo_folder() + u'\\';
+    else if (folder_exists(to_upper_text(photo_folder())))
+        folder = to_upper_text(photo_folder()) + u'\\';
+    return first_photo(folder);
+}
+
+bool show_learner_photo(picture_control& control)
+{
+    const QString path = learner_photo_file();
+    if (path.isEmpty()) {
+        control.set_picture(QImage());
+        return false;
+    }
+    control.set_picture(load_photo(path));
+    control.set_stretch(true);
+    return true;
+}
+
+bool print_learner_photo(QPainter& printer, double x, double y, double width, double height)
+{
+    const QString path = first_photo(photo_folder() + u'\\');
+    if (path.isEmpty())
+        return false;
+    printer.drawImage(QRectF(x, y, width, height), load_photo(path));
+    return true;
+}
+
+} // namespace tavro

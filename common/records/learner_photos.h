@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+class QImage;
+class QPainter;
+
+namespace tavro {
+
+// Learner photos: <admin_data_path>\fotos\<admission number>.bmp, .jpg or .gif, the first of
+// that order counting. The learner is current_learner_number's. Nothing here writes photos.
+
+// A window's picture box, as the photo routines fill it; the windows that show photos
+// implement it over their own control.
+class picture_control {
+public:
+    virtual ~picture_control() = default;
+    // A null image clears the picture.
+    virtual void set_picture(const QImage& picture) = 0;
+    // Whether the picture is stretched to the control's own size.
+    virtual void set_stretch(bool stretch) = 0;
+};
+
+// A photo file that exists but cannot be read as a picture.
+class photo_error : public std::runtime_error {
+public:
+    explicit photo_error(const QString& path);
+};
+
+// The photo file of the current learner as show_learner_photo finds it (the fotos folder,
+// else the same path in upper case, else the current folder); empty text when there is none.
+QString learner_photo_file();
+
+// Shows the current learner's photo stretched in the control and gives True; without one the
+// control is left empty and False comes back. Throws photo_error for an unreadable file.
+bool show_learner_photo(picture_control& control);
+
+// Draws the current learner's photo stretched into the rectangle (in the painter's current
+// units) and gives True; False, drawing nothing, when there is none. Throws photo_error for an
+// unreadable file.
+bool print_learner_photo(QPainter& printer, double x, double y, double width, double height);
+
+} // namespace tavro
