@@ -44,15 +44,7 @@ public:
             std::exit(1);
         }
         set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
-        program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
-        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
-        admission_counter_folder = program_data_folder;
-        admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
-        general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026");
-        school_record_folder = general_data_path;
-        working_year = QStringLiteral("2026");
-        working_grade = QStringLiteral("10");
-        grade_year_path = sample_grade_folder(working_grade, 2026);
+        use_sample_school_paths(2026, QStringLiteral("10"));
         // The first open of every key creates the grade's missing files; that is not timed.
         open_data_files(QStringLiteral("*"), grade_year_path);
         close_data_file(std::int16_t(close_all_files));

@@ -39,21 +39,6 @@ constexpr int language_wait_ms = 2000;
 constexpr std::array<unsigned int, 7> skin_colours = {0xC0C0FF, 0xC0E0FF, 0xC0FFFF, 0xC0FFC0,
                                                       0xFFFFC0, 0xFFC0C0, 0xFFC0FF};
 
-QLabel* make_label(QWidget* parent, const QString& name, int pixel_size, bool bold, const QColor& colour)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixel_size);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
 void show_critical(const QString& text)
 {
     message_box(text, dialog_buttons::ok, dialog_icon::critical);
@@ -67,13 +52,14 @@ ruvavo_splash::ruvavo_splash(QWidget* parent) : QWidget(parent)
     setFixedSize(twips_to_pixels(7545), twips_to_pixels(4230));
     skin_colour = bgr_colour(skin_colours[0]);
 
-    lblBrand = make_label(this, QStringLiteral("lblBrand"), 18, true, QColor(0, 90, 90));
+    lblBrand = make_label(this, QStringLiteral("lblBrand"), 18, true, QColor(0, 90, 90), Qt::AlignCenter);
     lblBrand->setGeometry(0, 22, width(), 26);
-    lblProductName = make_label(this, QStringLiteral("lblProductName"), 40, true, QColor(128, 0, 0));
+    lblProductName =
+        make_label(this, QStringLiteral("lblProductName"), 40, true, QColor(128, 0, 0), Qt::AlignCenter);
     lblProductName->setGeometry(0, 56, width(), 56);
-    lblSlogan = make_label(this, QStringLiteral("lblSlogan"), 13, false, QColor(40, 40, 40));
+    lblSlogan = make_label(this, QStringLiteral("lblSlogan"), 13, false, QColor(40, 40, 40), Qt::AlignCenter);
     lblSlogan->setGeometry(0, 116, width(), 22);
-    lblVersion = make_label(this, QStringLiteral("lblVersion"), 12, true, QColor(0, 0, 128));
+    lblVersion = make_label(this, QStringLiteral("lblVersion"), 12, true, QColor(0, 0, 128), Qt::AlignCenter);
     lblVersion->setGeometry(0, 144, width(), 20);
 
     for (int i : {1, 2}) {

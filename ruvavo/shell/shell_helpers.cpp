@@ -14,6 +14,22 @@
 
 namespace tavro {
 
+QLabel* make_label(QWidget* parent, const QString& name, int pixel_size, bool bold, const QColor& colour,
+                   Qt::Alignment alignment)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixel_size);
+    font.setBold(bold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAlignment(alignment);
+    return label;
+}
+
 QIcon ruvavo_icon()
 {
     QIcon icon;

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QColor;
 class QIcon;
 class QKeyEvent;
 class QPushButton;
@@ -19,6 +20,11 @@ QIcon ruvavo_icon();
 // Closes a window from one of its own handlers: hidden at once, destroyed when control is
 // back in the event loop. A window in the frame's MDI area goes with its sub-window.
 void unload_self(QWidget* window);
+
+// A label of the splash and the main menu: its objectName, a DejaVu Sans font of that pixel
+// size and weight, its text colour and alignment.
+QLabel* make_label(QWidget* parent, const QString& name, int pixel_size, bool bold, const QColor& colour,
+                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
 // The large gradient button of the splash and the main menu; checkable when asked.
 QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checkable = false);

@@ -46,20 +46,6 @@ constexpr std::int32_t tray_icon_id = 1;
 constexpr std::int32_t tray_flags = notify_icon_message | notify_icon_icon | notify_icon_tip;
 constexpr std::int32_t tray_message = 1;
 
-QLabel* make_label(QWidget* parent, const QString& name, int pixel_size, bool bold, const QColor& colour)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixel_size);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
 click_label* make_framed_label(QWidget* parent, const QString& name)
 {
     auto* label = new click_label(parent);

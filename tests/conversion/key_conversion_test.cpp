@@ -17,13 +17,8 @@ void key_conversion_test::SetUp()
     suite_test::SetUp();
     reset_keys();
     reset_data_file_hooks();
-    admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
-    general_data_path = general_folder();
-    school_record_folder = general_folder();
+    use_sample_school_paths(2013, QStringLiteral("10"));
     staff_data_path = staff_folder();
-    working_year = QStringLiteral("2013");
-    working_grade = QStringLiteral("10");
-    grade_year_path = grade_folder();
     for (const QString& folder : {grade_folder(), general_folder(), staff_folder()})
         ASSERT_TRUE(create_folder_path(folder));
 }

@@ -24,14 +24,7 @@ protected:
     {
         suite_test::SetUp();
         make_school();
-        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
-        program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
-        admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
-        staff_data_path = QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026");
-        funds_data_path = QStringLiteral("C:\\KORVANDIS\\FUNDS\\2026");
-        media_data_path = QStringLiteral("C:\\KORVANDIS\\MEDIA\\B2026");
-        working_year = QStringLiteral("2026");
-        working_grade = QStringLiteral("10");
+        use_sample_school_paths(2026, QStringLiteral("10"));
         windows_name = QStringLiteral(" Linux Desktop ");
         reset_audit_buffer();
         set_fixed_today(QDate(2026, 3, 9));

@@ -19,13 +19,7 @@ protected:
     {
         suite_test::SetUp();
         make_school();
-        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
-        admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
-        funds_data_path = QStringLiteral("C:\\KORVANDIS\\FUNDS\\2026");
-        staff_data_path = QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026");
-        general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026");
-        working_year = QStringLiteral("2026");
-        working_grade = QStringLiteral("10");
+        use_sample_school_paths(2026, QStringLiteral("10"));
         m_saved_user = qgetenv("USER");
         set_user("ANNA");
         reset_audit_buffer();

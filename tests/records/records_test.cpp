@@ -22,15 +22,7 @@ void records_test::SetUp()
     }
     reset_learner_state();
     make_school();
-    program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
-    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
-    admission_counter_folder = program_data_folder;
-    admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
-    general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026");
-    school_record_folder = general_data_path;
-    working_year = QStringLiteral("2026");
-    working_grade = QStringLiteral("10");
-    grade_year_path = grade_folder();
+    use_sample_school_paths(2026, QStringLiteral("10"));
     ASSERT_TRUE(create_folder_path(grade_year_path));
     set_table_close_out([] { ADD_FAILURE() << "a window was closed"; });
     run_as(QStringLiteral("TAVRO-ADMIN"));

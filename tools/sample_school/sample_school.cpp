@@ -2,6 +2,7 @@
 
 #include "common/datafiles/school_record.h"
 #include "common/datafiles/table_templates.h"
+#include "common/services/globals.h"
 #include "platform/record_layout.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
@@ -73,6 +74,29 @@ bool write_settings_files(const sample_school_options& o)
 }
 
 } // namespace
+
+void use_sample_school_paths(int year, const QString& grade)
+{
+    const QString y = QString::number(year);
+    program_folder = program_folder_path;
+    install_root = QStringLiteral("C:\\Program Files (x86)");
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    program_settings_folder = program_data_folder + QStringLiteral("\\TAVRO-RUVAVO");
+    admission_counter_folder = program_data_folder;
+    admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
+    funds_data_path = QStringLiteral("C:\\KORVANDIS\\FUNDS\\") + y;
+    stock_data_path = QStringLiteral("C:\\KORVANDIS\\STOCK\\V") + y;
+    staff_data_path = QStringLiteral("C:\\KORVANDIS\\STAFF\\P") + y;
+    hbooks_data_path = QStringLiteral("C:\\KORVANDIS\\HBOOKS");
+    timetable_data_path = QStringLiteral("C:\\KORVANDIS\\ROSTER\\R") + y;
+    media_data_path = QStringLiteral("C:\\KORVANDIS\\MEDIA\\B") + y;
+    budget_data_path = QStringLiteral("C:\\KORVANDIS\\BUDGET\\B") + y;
+    general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G") + y;
+    school_record_folder = general_data_path;
+    working_year = y;
+    working_grade = grade;
+    grade_year_path = sample_grade_folder(grade, year);
+}
 
 bool make_sample_school(const sample_school_options& o)
 {
