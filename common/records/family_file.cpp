@@ -17,7 +17,6 @@
 
 namespace tavro {
 
-QString family_data_path;
 std::int16_t current_family_record_number = 0;
 
 namespace {

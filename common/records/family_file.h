@@ -8,9 +8,6 @@
 
 namespace tavro {
 
-// The year's family folder: admin_data_path, "\F" and the last two digits of working_year.
-// Set with the other data paths when a grade and year are chosen.
-extern QString family_data_path;
 // The family record last found or stepped through; -1 after a failed lookup.
 extern std::int16_t current_family_record_number;
 

@@ -5,6 +5,7 @@
 #include "common/records/family_file.h"
 #include "common/services/field_helpers.h"
 #include "common/services/ftp_download.h"
+#include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/progress.h"
 #include "common/services/text_helpers.h"

@@ -25,6 +25,7 @@ QString media_data_path;
 QString budget_data_path;
 QString general_data_path;
 QString school_record_folder;
+QString family_data_path;
 
 QString school_name;
 QString school_number;
@@ -83,16 +84,36 @@ void reset_program_globals()
 {
     ui_language_afrikaans = false;
     is_ruvavo_program = false;
-    for (QString* s : {&program_folder, &data_drive, &install_root, &program_data_folder,
-                       &program_settings_folder, &admission_counter_folder, &windows_name, &admin_data_path,
-                       &funds_data_path, &stock_data_path, &staff_data_path, &hbooks_data_path,
-                       &timetable_data_path, &media_data_path, &budget_data_path, &general_data_path,
-                       &school_record_folder, &school_name, &school_number, &province_code, &working_year,
-                       &working_grade, &grade_year_path, &help_file_name, &id_check_message})
+    for (QString* s : {&program_folder,
+                       &data_drive,
+                       &install_root,
+                       &program_data_folder,
+                       &program_settings_folder,
+                       &admission_counter_folder,
+                       &windows_name,
+                       &admin_data_path,
+                       &funds_data_path,
+                       &stock_data_path,
+                       &staff_data_path,
+                       &hbooks_data_path,
+                       &timetable_data_path,
+                       &media_data_path,
+                       &budget_data_path,
+                       &general_data_path,
+                       &school_record_folder,
+                       &family_data_path,
+                       &school_name,
+                       &school_number,
+                       &province_code,
+                       &working_year,
+                       &working_grade,
+                       &grade_year_path,
+                       &help_file_name,
+                       &id_check_message})
         s->clear();
-    for (QString* s : {&school_address_1, &school_address_2, &school_address_3, &school_phone, &school_fax,
-                       &school_email, &principal_name, &district_name, &grade_sort_order, &school_crest_path,
-                       &program_home_folder})
+    for (QString* s :
+         {&school_address_1, &school_address_2, &school_address_3, &school_phone, &school_fax, &school_email,
+          &principal_name, &district_name, &grade_sort_order, &school_crest_path, &program_home_folder})
         s->clear();
     express_flag = false;
     grade_count = 0;

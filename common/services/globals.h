@@ -32,6 +32,9 @@ extern QString media_data_path;
 extern QString budget_data_path;
 extern QString general_data_path;
 extern QString school_record_folder;
+// The year's family folder: admin_data_path, "\F" and the last two digits of working_year; set
+// with the other data paths when a grade and year are chosen.
+extern QString family_data_path;
 
 // The school (find_data_folders, load_school_record, load_school_details,
 // load_principal_details, load_school_crest).

@@ -1,6 +1,7 @@
 #include "tests/records/family_test.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/services/globals.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/records/family_file.h"
