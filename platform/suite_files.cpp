@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace tavro {
 
 namespace {
@@ -121,6 +123,23 @@ bool move_file(const QString& from, const QString& to)
         return false;
     make_writable(src);
     return QFile::remove(src);
+}
+
+bool replace_file(const QString& from, const QString& to)
+{
+    const QString src = host_or_empty(from);
+    const QString dst = host_or_empty(to);
+    return !src.isEmpty() && !dst.isEmpty() && QFileInfo(src).isFile() &&
+           std::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0;
+}
+
+bool write_file_replacing(const QString& path, const QByteArray& bytes, const QString& work_path)
+{
+    const QString work = work_path.isEmpty() ? path + QStringLiteral(".new") : work_path;
+    if (write_file(work, bytes) && replace_file(work, path))
+        return true;
+    delete_file(work);
+    return false;
 }
 
 qint64 file_length(const QString& path)

@@ -26,6 +26,12 @@ bool delete_file(const QString& path);
 bool delete_folder(const QString& path);
 // Moves or renames a file or folder; fails when the target exists.
 bool move_file(const QString& from, const QString& to);
+// Renames a file over another in one step, replacing it when it exists: a reader never finds
+// the target missing or half written.
+bool replace_file(const QString& from, const QString& to);
+// Writes the whole file through a work file renamed over it, so a failure never leaves half a
+// file in place (the work file is <path>.new unless one is given).
+bool write_file_replacing(const QString& path, const QByteArray& bytes, const QString& work_path = QString());
 // Length in bytes, -1 when the file is missing.
 qint64 file_length(const QString& path);
 // Last-modified time, invalid when the file is missing.

@@ -89,10 +89,7 @@ QString conversion_work_file(const QString& folder, const QString& data_file)
 
 bool finish_conversion_work_file(const QString& folder, const QString& data_file)
 {
-    const QString target = join_suite_path(folder, data_file);
-    if (file_exists(target) && !delete_file(target))
-        return false;
-    return move_file(conversion_work_file(folder, data_file), target);
+    return replace_file(conversion_work_file(folder, data_file), join_suite_path(folder, data_file));
 }
 
 std::optional<QByteArray> read_sequential_file(const QString& path)

@@ -9,9 +9,7 @@
 #include "platform/suite_path.h"
 #include "platform/value.h"
 
-#include <QFile>
 
-#include <cstdio>
 
 namespace tavro {
 
@@ -46,20 +44,6 @@ void mark_current_layout(const QString& kept_path)
         write_file(kept_path, QByteArray());
 }
 
-bool replace_file_contents(const QString& path, const QByteArray& bytes, const QString& work_path)
-{
-    const QString work = work_path.isEmpty() ? path + QStringLiteral(".new") : work_path;
-    if (!write_file(work, bytes))
-        return false;
-    const auto from = host_path(work);
-    const auto to = host_path(path);
-    if (from && to &&
-        std::rename(QFile::encodeName(*from).constData(), QFile::encodeName(*to).constData()) == 0)
-        return true;
-    delete_file(work);
-    return false;
-}
-
 QString save_folder_of(const QString& folder)
 {
     const QString save = join_suite_path(folder, QStringLiteral("save"));
@@ -84,9 +68,5 @@ bool write_date_marker(const QString& path)
     return write_file(path, out.bytes());
 }
 
-int working_grade_number()
-{
-    return static_cast<int>(leading_number(working_grade));
-}
 
 } // namespace tavro

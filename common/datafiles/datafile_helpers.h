@@ -23,11 +23,6 @@ void report_unknown_layout(const QString& path, int old_length, int new_length);
 // the current layout.
 void mark_current_layout(const QString& kept_path);
 
-// Writes the whole file through a work file renamed over it, so a failure never leaves half a
-// file in place.
-bool replace_file_contents(const QString& path, const QByteArray& bytes,
-                           const QString& work_path = QString());
-
 // <folder>\save, created when missing.
 QString save_folder_of(const QString& folder);
 // Copies <folder>\<name> into <folder>\save, overwriting; False when it could not.
@@ -38,6 +33,5 @@ bool move_to_save_folder(const QString& folder, const QString& name);
 // One line holding today's date as #yyyy-mm-dd#.
 bool write_date_marker(const QString& path);
 
-int working_grade_number();
 
 } // namespace tavro

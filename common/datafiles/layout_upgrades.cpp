@@ -74,7 +74,7 @@ bool keep_and_replace(const QString& path, const QString& kept_path, const QByte
 {
     if (!copy_file(path, kept_path))
         return false;
-    if (replace_file_contents(path, new_bytes))
+    if (write_file_replacing(path, new_bytes))
         return true;
     delete_file(kept_path);
     return false;
@@ -182,7 +182,7 @@ void upgrade_pi1_to_pi11(const QString& folder)
             copy_entries(r.PI1_TR, old.PI1_TR, 1, 7);
         });
     // Without a record nothing is converted, and the slot values stay.
-    if (out.isEmpty() || !replace_file_contents(pi11, out))
+    if (out.isEmpty() || !write_file_replacing(pi11, out))
         return;
     // The cycle file is now in the current layout, and the slot values of the old slot
     // layout no longer fit it.
@@ -279,7 +279,7 @@ void upgrade_pi4_vh_file(const QString& folder)
     // The records past the 50th are kept in the save folder, not lost.
     if (!copy_to_save_folder(folder, QStringLiteral("pi4_vh_random.txt")))
         return;
-    replace_file_contents(path, bytes->left(qsizetype(kept_records) * length),
+    write_file_replacing(path, bytes->left(qsizetype(kept_records) * length),
                           in(folder, "pi4_vh1_random.txt"));
 }
 

@@ -49,10 +49,6 @@ bool repair_allowed(open_call& call)
     return true;
 }
 
-int working_year_number()
-{
-    return static_cast<int>(leading_number(working_year));
-}
 
 step_result close_before_open(open_call& call)
 {

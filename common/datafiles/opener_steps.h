@@ -27,7 +27,6 @@ struct open_call {
 
 // A repair step that restarts the pass runs once per key and call, so the pass always ends.
 bool repair_allowed(open_call& call);
-int working_year_number();
 
 // School keys.
 step_result close_before_open(open_call& call);

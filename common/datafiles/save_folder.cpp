@@ -106,7 +106,7 @@ bool compact_learner_additional_file(const QString& folder)
         kept_numbers.insert(number);
         out += bytes->mid(at, length);
     }
-    if (!replace_file_contents(path, out))
+    if (!write_file_replacing(path, out))
         return false;
     keys::PPLADD.record_count = static_cast<std::int16_t>(kept_numbers.size());
     return true;

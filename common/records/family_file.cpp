@@ -7,11 +7,9 @@
 #include "platform/suite_path.h"
 #include "platform/value.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <span>
 
@@ -179,13 +177,13 @@ template <typename Old, typename New> bool convert_step(const QString& folder, c
 
     ok = ok && write_file(marker_work_path, marker_text()) &&
          copy_file(family_path, join_suite_path(folder, old_copy_name)) &&
-         replace_family_work_file(new_path, family_path);
+         replace_file(new_path, family_path);
     if (!ok) {
         delete_file(new_path);
         delete_file(marker_work_path);
         return false;
     }
-    if (!replace_family_work_file(marker_work_path, marker_path))
+    if (!replace_file(marker_work_path, marker_path))
         write_file(marker_path, marker_text());
     delete_file(marker_work_path);
     return true;
@@ -203,15 +201,6 @@ QString family_key(const family_record& record)
     return family_key(record.surname.get(), record.initials.get(), record.title.get());
 }
 
-// A rename: a reader of the family file never finds it missing or half written.
-bool replace_family_work_file(const QString& from, const QString& to)
-{
-    const auto source = host_path(from);
-    const auto target = host_path(to);
-    if (!source || !target)
-        return false;
-    return std::rename(QFile::encodeName(*source).constData(), QFile::encodeName(*target).constData()) == 0;
-}
 
 family_record blank_family_record()
 {

@@ -19,9 +19,6 @@ QString family_key(const family_record& record);
 // A family record with blank texts, zero numbers and zero dates.
 family_record blank_family_record();
 
-// Puts a file in the place of another in one step (the family file is never missing).
-bool replace_family_work_file(const QString& from, const QString& to);
-
 // Converts the family file of the folder by one layout step: 2046 to 2090 bytes while the
 // marker "gsncmp_convert.2016" is missing, otherwise 2090 to 2120 bytes, ending with the
 // marker "gsncmp_convert2.2016". The file before the step is kept as "gsn_cmp_random.old".

@@ -245,7 +245,7 @@ void compact_family_file(QStringList& key_list)
         report(path_access_error);
         return;
     }
-    if (!replace_family_work_file(work_path, family_path)) {
+    if (!replace_file(work_path, family_path)) {
         report(permission_denied);
         return;
     }

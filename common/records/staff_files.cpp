@@ -12,10 +12,8 @@
 #include "platform/value.h"
 
 #include <QDate>
-#include <QFile>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -64,18 +62,7 @@ QString in(const QString& folder, const QString& name)
     return join_suite_path(folder, name);
 }
 
-int working_year_number()
-{
-    return static_cast<int>(leading_number(working_year));
-}
 
-bool rename_over(const QString& from, const QString& to)
-{
-    const auto source = host_path(from);
-    const auto target = host_path(to);
-    return source && target &&
-           std::rename(QFile::encodeName(*source).constData(), QFile::encodeName(*target).constData()) == 0;
-}
 
 // Files that the upgrades would delete are kept in the folder's "save" sub-folder.
 bool move_to_save_folder(const QString& folder, const QString& name)
@@ -183,7 +170,7 @@ std::optional<int> upgrade_layout(const QString& folder, const QString& name, co
         delete_file(work);
         return std::nullopt;
     }
-    if (!rename_over(work, path)) {
+    if (!replace_file(work, path)) {
         delete_file(work);
         if (!had_kept)
             delete_file(kept);
@@ -211,7 +198,7 @@ void restore_kept_absence_file(const QString& folder)
         delete_file(work);
         return;
     }
-    if ((file_exists(path) && !move_to_save_folder(folder, absence_file)) || !rename_over(work, path)) {
+    if ((file_exists(path) && !move_to_save_folder(folder, absence_file)) || !replace_file(work, path)) {
         delete_file(work);
         return;
     }

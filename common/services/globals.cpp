@@ -1,6 +1,7 @@
 #include "common/services/globals.h"
 
 #include "common/services/language.h"
+#include "platform/value.h"
 #include "common/services/public_arrays.h"
 #include "common/services/school_pictures.h"
 
@@ -79,6 +80,16 @@ product_row_table product_rows;
 QString id_check_message;
 
 QString last_search_text;
+
+int working_year_number()
+{
+    return static_cast<int>(leading_number(working_year));
+}
+
+int working_grade_number()
+{
+    return static_cast<int>(leading_number(working_grade));
+}
 
 void reset_program_globals()
 {

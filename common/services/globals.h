@@ -108,6 +108,10 @@ extern QString id_check_message;
 // next search's default.
 extern QString last_search_text;
 
+// working_year and working_grade read as numbers by the leading-number rule ("R" reads 0).
+int working_year_number();
+int working_grade_number();
+
 void reset_program_globals();
 
 } // namespace tavro
