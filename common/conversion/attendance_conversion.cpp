@@ -62,8 +62,7 @@ void convert_attendance_total_table(const QString& folder, data_control& control
         {folder, QStringLiteral("sbt_random.txt"), QStringLiteral("s_b_tot.dbf"), table_move::table}, control,
         keys::SBT, [](const table_row& row, layout& r) {
             r.ST_T_NR = static_cast<float>(row.number(u"ST_T_NR"));
-            for (std::size_t month = 1; month <= 12; ++month)
-                r.ST_MAAND[month] = static_cast<float>(row.number(table_row::numbered(u"ST_MAAND", month)));
+            row.numbers_into(u"ST_MAAND", r.ST_MAAND, 12);
             r.ST_TOTAAL = static_cast<float>(row.number(u"ST_TOTAAL"));
         });
     control.set_record_source(QString());

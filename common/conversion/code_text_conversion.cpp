@@ -2,6 +2,7 @@
 
 #include "common/conversion/table_conversion.h"
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/datafile_helpers.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
 #include "platform/settings_text.h"
@@ -150,7 +151,6 @@ void read_code_texts(const code_text_source& source, const QByteArray& bytes, in
 
 void convert_hw_code_texts(const QString& folder)
 {
-    const QString data_file = QStringLiteral("hw_kodes_random.txt");
     code_text_file file;
     int known = 0;
     bool any_source = false;
@@ -173,24 +173,15 @@ void convert_hw_code_texts(const QString& folder)
 
     // The opener holds the empty file open; it opens the finished one anew.
     close_data_file(keys::HWK.file_number);
-    const QString work = conversion_work_file(folder, data_file);
-    if (!write_file(work, file.bytes) || !finish_conversion_work_file(folder, data_file)) {
-        delete_file(work);
-        report_failed_conversion(
-            folder, QLatin1String(sources[0].file),
-            in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) +
-                join_suite_path(folder, data_file));
+    if (!write_converted_file(folder, QStringLiteral("hw_kodes_random.txt"), file.bytes,
+                              QLatin1String(sources[0].file)))
         return;
-    }
     keys::HWK.record_count = static_cast<std::int16_t>(file.record_count());
 
-    const QString save = join_suite_path(folder, QStringLiteral("save"));
-    if (!folder_exists(save))
-        create_folder(save);
     for (const code_text_source& source : sources) {
         const QString name = QLatin1String(source.file);
         if (file_exists(join_suite_path(folder, name)))
-            copy_file(join_suite_path(folder, name), join_suite_path(save, name));
+            copy_to_save_folder(folder, name);
     }
 }
 

@@ -18,13 +18,6 @@ std::size_t slot_entries(std::size_t array_size)
     return std::min<std::size_t>(working_year_slot_count() + 2, array_size - 1);
 }
 
-template <std::size_t K>
-void numbers_into(const table_row& row, QStringView stem, std::array<float, K>& members, std::size_t count)
-{
-    for (std::size_t i = 1; i <= count; ++i)
-        members[i] = static_cast<float>(row.number(table_row::numbered(stem, i)));
-}
-
 } // namespace
 
 void convert_hostel_table(const QString& folder, data_control& control)
@@ -66,10 +59,10 @@ void convert_pig_table(const QString& folder, data_control& control)
         control, keys::PIG, [](const table_row& row, layout& r) {
             r.PG_T_NR = static_cast<float>(row.number(u"PG_T_NR"));
             const std::size_t count = slot_entries(r.PG_GEM.size());
-            numbers_into(row, u"PG_GEM_", r.PG_GEM, count);
-            numbers_into(row, u"PG_PIG_", r.PG_PIG, count);
-            numbers_into(row, u"PG_B6G_", r.PG_B6G, count);
-            numbers_into(row, u"PG_B6P_", r.PG_B6P, count);
+            row.numbers_into(u"PG_GEM_", r.PG_GEM, count);
+            row.numbers_into(u"PG_PIG_", r.PG_PIG, count);
+            row.numbers_into(u"PG_B6G_", r.PG_B6G, count);
+            row.numbers_into(u"PG_B6P_", r.PG_B6P, count);
         });
     // Without the kept name the opener would read these 372-byte records as the older
     // 244-byte ones and rebuild them.

@@ -2,7 +2,6 @@
 
 #include "common/conversion/table_conversion.h"
 #include "common/datafiles/data_file_keys.h"
-#include "common/services/field_helpers.h"
 
 namespace tavro {
 
@@ -11,11 +10,6 @@ namespace {
 constexpr std::size_t codes_per_learner = 50;
 constexpr std::size_t grade_positions = 20;
 constexpr std::size_t levels_per_learner = 10;
-
-QString trimmed(const table_row& row, QStringView field)
-{
-    return trim_blanks(row.text(field));
-}
 
 } // namespace
 
@@ -26,8 +20,7 @@ void convert_lhm_table(const QString& folder, data_control& control)
                           control, keys::LHMKDE, [](const table_row& row, L& r) {
                               blank_members(r, &L::lhm_pu);
                               r.lhm_t_nr = static_cast<float>(row.number(u"lhm_t_nr"));
-                              for (std::size_t i = 1; i <= codes_per_learner; ++i)
-                                  r.lhm_pu[i].set(trimmed(row, table_row::numbered(u"lhm_pu", i)));
+                              row.trimmed_texts_into(u"lhm_pu", r.lhm_pu, codes_per_learner);
                           });
 }
 
@@ -38,13 +31,13 @@ void convert_lhp_code_table(const QString& folder, data_control& control)
                           control, keys::LHPKDE, [](const table_row& row, L& r) {
                               blank_members(r, &L::lhp_kode, &L::lhp_tipe, &L::lhp_grp, &L::lhp_lb,
                                             &L::lhp_kb);
-                              r.lhp_kode.set(trimmed(row, u"lhp_kode"));
-                              r.lhp_tipe.set(trimmed(row, u"lhp_tipe"));
-                              r.lhp_grp.set(trimmed(row, u"lhp_grp"));
-                              r.lhp_lb[1].set(trimmed(row, u"lhp_lb_1"));
-                              r.lhp_kb[1].set(trimmed(row, u"lhp_kb_1"));
-                              r.lhp_lb[2].set(trimmed(row, u"lhp_lb_2"));
-                              r.lhp_kb[2].set(trimmed(row, u"lhp_kb_2"));
+                              r.lhp_kode.set(row.trimmed_text(u"lhp_kode"));
+                              r.lhp_tipe.set(row.trimmed_text(u"lhp_tipe"));
+                              r.lhp_grp.set(row.trimmed_text(u"lhp_grp"));
+                              r.lhp_lb[1].set(row.trimmed_text(u"lhp_lb_1"));
+                              r.lhp_kb[1].set(row.trimmed_text(u"lhp_kb_1"));
+                              r.lhp_lb[2].set(row.trimmed_text(u"lhp_lb_2"));
+                              r.lhp_kb[2].set(row.trimmed_text(u"lhp_kb_2"));
                           });
 }
 

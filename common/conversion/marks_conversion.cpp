@@ -2,7 +2,6 @@
 
 #include "common/conversion/table_conversion.h"
 #include "common/datafiles/data_file_keys.h"
-#include "common/services/field_helpers.h"
 
 namespace tavro {
 
@@ -13,14 +12,6 @@ constexpr std::size_t academic_subjects = 20;
 constexpr std::size_t combining_subjects = 15;
 constexpr std::size_t other_subjects = 5;
 constexpr std::size_t fe_values = 4;
-
-template <std::size_t N, std::size_t K>
-void trimmed_texts_into(const table_row& row, QStringView stem, std::array<fixed_text<N>, K>& members,
-                        std::size_t count)
-{
-    for (std::size_t i = 1; i <= count && i < K; ++i)
-        members[i].set(trim_blanks(row.text(table_row::numbered(stem, i))));
-}
 
 } // namespace
 
@@ -33,16 +24,16 @@ void convert_subject_allocation_table(const QString& folder, data_control& contr
                                             &L::VD_S_POS, &L::VD_S_SMT, &L::VD_S_KMB, &L::VD_N_VAK,
                                             &L::VD_N_POS, &L::VD_N_KMB);
                               r.VD_T_NR = static_cast<float>(row.number(u"VD_T_NR"));
-                              trimmed_texts_into(row, u"VD_A_VAK", r.VD_A_VAK, academic_subjects);
-                              trimmed_texts_into(row, u"VD_A_POS", r.VD_A_POS, academic_subjects);
-                              trimmed_texts_into(row, u"VD_A_KMB", r.VD_A_KMB, academic_subjects);
-                              trimmed_texts_into(row, u"VD_S_VAK", r.VD_S_VAK, combining_subjects);
-                              trimmed_texts_into(row, u"VD_S_POS", r.VD_S_POS, combining_subjects);
-                              trimmed_texts_into(row, u"VD_S_SMT", r.VD_S_SMT, combining_subjects);
-                              trimmed_texts_into(row, u"VD_S_KMB", r.VD_S_KMB, combining_subjects);
-                              trimmed_texts_into(row, u"VD_N_VAK", r.VD_N_VAK, other_subjects);
-                              trimmed_texts_into(row, u"VD_N_POS", r.VD_N_POS, other_subjects);
-                              trimmed_texts_into(row, u"VD_N_KMB", r.VD_N_KMB, other_subjects);
+                              row.trimmed_texts_into(u"VD_A_VAK", r.VD_A_VAK, academic_subjects);
+                              row.trimmed_texts_into(u"VD_A_POS", r.VD_A_POS, academic_subjects);
+                              row.trimmed_texts_into(u"VD_A_KMB", r.VD_A_KMB, academic_subjects);
+                              row.trimmed_texts_into(u"VD_S_VAK", r.VD_S_VAK, combining_subjects);
+                              row.trimmed_texts_into(u"VD_S_POS", r.VD_S_POS, combining_subjects);
+                              row.trimmed_texts_into(u"VD_S_SMT", r.VD_S_SMT, combining_subjects);
+                              row.trimmed_texts_into(u"VD_S_KMB", r.VD_S_KMB, combining_subjects);
+                              row.trimmed_texts_into(u"VD_N_VAK", r.VD_N_VAK, other_subjects);
+                              row.trimmed_texts_into(u"VD_N_POS", r.VD_N_POS, other_subjects);
+                              row.trimmed_texts_into(u"VD_N_KMB", r.VD_N_KMB, other_subjects);
                           });
 }
 

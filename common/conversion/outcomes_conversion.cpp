@@ -17,8 +17,7 @@ void convert_outcomes_table(const QString& folder, data_control& control)
             row.text_into(u"OD_PRG_ORG", r.OD_PRG_ORG);
             row.texts_into(u"OD_S_U_", r.OD_S_U, 30);
             row.texts_into(u"OD_SMB_", r.OD_SMB, 30);
-            for (std::size_t i = 1; i <= 30; ++i)
-                r.OD_ASS[i] = static_cast<float>(row.number(table_row::numbered(u"OD_ASS_", i)));
+            row.numbers_into(u"OD_ASS_", r.OD_ASS, 30);
         });
 }
 

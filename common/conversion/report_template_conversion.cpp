@@ -33,15 +33,13 @@ void convert_report_template_table(const QString& folder, data_control& control)
 
 void create_promotion_parameter_file(const QString& folder)
 {
-    const QString data_file = QStringLiteral("prm_prom_random.txt");
     random_file_of<promotion_settings_record>& settings = keys::PRMPROM;
     close_data_file(settings.file_number);
     settings.record = default_promotion_settings;
     settings.current_record = 1;
     // A folder that cannot be written keeps what it had; the opener goes on without the file.
-    const QString work = conversion_work_file(folder, data_file);
-    if (!write_file(work, record_bytes(settings.record)) || !finish_conversion_work_file(folder, data_file))
-        delete_file(work);
+    write_file_replacing(join_suite_path(folder, QStringLiteral("prm_prom_random.txt")),
+                         record_bytes(settings.record));
 }
 
 } // namespace tavro

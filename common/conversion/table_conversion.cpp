@@ -1,5 +1,7 @@
 #include "common/conversion/table_conversion.h"
 
+#include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/shared_data_control.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -33,6 +35,25 @@ QString memo_of(const QString& table_file)
     return memo + QStringLiteral(".dbt");
 }
 
+QString cannot_write(const QString& path)
+{
+    return in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) + path;
+}
+
+// The table (and its memo) into <folder>\save, each file deleted only once its copy is made.
+void move_table_to_save(const QString& folder, const QString& table_file, table_move move)
+{
+    if (move == table_move::none)
+        return;
+    QStringList files{table_file};
+    if (move == table_move::table_and_memo)
+        files.append(memo_of(table_file));
+    for (const QString& name : files) {
+        if (file_exists(join_suite_path(folder, name)))
+            move_to_save_folder(folder, name);
+    }
+}
+
 } // namespace
 
 QString table_row::text(QStringView field) const
@@ -40,6 +61,11 @@ QString table_row::text(QStringView field) const
     if (m_table.field_index(field) < 0)
         return QString();
     return field_text(m_table.field(field));
+}
+
+QString table_row::trimmed_text(QStringView field) const
+{
+    return trim_blanks(text(field));
 }
 
 double table_row::number(QStringView field) const
@@ -82,16 +108,6 @@ QString table_row::numbered(QStringView stem, std::size_t i)
     return stem.toString() + QString::number(i);
 }
 
-QString conversion_work_file(const QString& folder, const QString& data_file)
-{
-    return join_suite_path(folder, data_file + QStringLiteral(".new"));
-}
-
-bool finish_conversion_work_file(const QString& folder, const QString& data_file)
-{
-    return replace_file(conversion_work_file(folder, data_file), join_suite_path(folder, data_file));
-}
-
 std::optional<QByteArray> read_sequential_file(const QString& path)
 {
     auto bytes = read_file(path);
@@ -112,13 +128,24 @@ void report_failed_conversion(const QString& folder, const QString& source, cons
                 dialog_buttons::ok, dialog_icon::critical);
 }
 
+bool write_converted_file(const QString& folder, const QString& data_file, const QByteArray& bytes,
+                          const QString& source)
+{
+    const QString path = join_suite_path(folder, data_file);
+    if (write_file_replacing(path, bytes))
+        return true;
+    report_failed_conversion(folder, source, cannot_write(path));
+    return false;
+}
+
 std::function<void(const QString&, const QString&)> table_converter(table_converter_routine routine)
 {
     return [routine = std::move(routine)](const QString& folder, const QString& table_file) {
-        data_control data1(QStringLiteral("data1"));
-        data1.set_database_name(folder);
-        data1.set_record_source(table_file);
-        routine(folder, data1);
+        data_control& control = data1();
+        control.set_database_name(folder);
+        control.set_record_source(table_file);
+        control.set_exclusive(false);
+        routine(folder, control);
     };
 }
 
@@ -126,37 +153,21 @@ int working_year_slot_count()
 {
     if (slot_count > 0)
         return slot_count;
-    return leading_number(working_year) < 2015 ? 12 : 20;
-}
-
-void move_table_to_save(const QString& folder, const QString& table_file, table_move move)
-{
-    if (move == table_move::none)
-        return;
-    QStringList files{table_file};
-    if (move == table_move::table_and_memo)
-        files.append(memo_of(table_file));
-    const QString save = join_suite_path(folder, QStringLiteral("save"));
-    if (!folder_exists(save) && !create_folder(save))
-        return;
-    for (const QString& name : files) {
-        const QString from = join_suite_path(folder, name);
-        if (file_exists(from) && copy_file(from, join_suite_path(save, name)))
-            delete_file(from);
-    }
+    return working_year_number() < 2015 ? 12 : 20;
 }
 
 bool convert_rows(const table_conversion& c, data_control& control, random_file& key,
                   const std::function<void(const table_row&)>& fill_key_record)
 {
-    const QString work = conversion_work_file(c.folder, c.data_file);
+    const QString data_path = join_suite_path(c.folder, c.data_file);
+    const QString work = data_path + QStringLiteral(".new");
     delete_file(work);
     close_data_file(key.file_number);
     key.file_number = next_free_file_number(false);
     QString failure;
     int written = 0;
     if (!open_random_file(key.file_number, work, key.record_length())) {
-        failure = in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) + work;
+        failure = cannot_write(work);
     } else {
         try {
             control.refresh();
@@ -184,9 +195,8 @@ bool convert_rows(const table_conversion& c, data_control& control, random_file&
     close_data_file(key.file_number);
     control.close_database();
 
-    if (failure.isEmpty() && !finish_conversion_work_file(c.folder, c.data_file))
-        failure = in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) +
-                  join_suite_path(c.folder, c.data_file);
+    if (failure.isEmpty() && !replace_file(work, data_path))
+        failure = cannot_write(data_path);
     if (!failure.isEmpty()) {
         delete_file(work);
         report_failed_conversion(c.folder, c.table_file, failure);

@@ -27,6 +27,7 @@ public:
     explicit table_row(const dbase_table& table) : m_table(table) {}
 
     QString text(QStringView field) const;
+    QString trimmed_text(QStringView field) const;
     // The leading number of the text, 0 when it starts with none.
     double number(QStringView field) const;
     // The number taken to the nearest whole number, a half to the even one; out of range fails.
@@ -48,6 +49,13 @@ public:
     {
         for (std::size_t i = 1; i <= count && i < K; ++i)
             members[i].set(text(numbered(stem, i)));
+    }
+    // The same with each text's leading and trailing blanks taken off first.
+    template <std::size_t N, std::size_t K>
+    void trimmed_texts_into(QStringView stem, std::array<fixed_text<N>, K>& members, std::size_t count) const
+    {
+        for (std::size_t i = 1; i <= count && i < K; ++i)
+            members[i].set(trimmed_text(numbered(stem, i)));
     }
     // Elements 1 to count of a number array (singles) or an integer array (2-byte integers).
     template <std::size_t K>
@@ -97,8 +105,8 @@ bool convert_table_rows(const table_conversion& conversion, data_control& contro
     return convert_rows(conversion, control, key, [&](const table_row& row) { fill(row, key.record); });
 }
 
-// The opener's hook for a converter of a table: loads the table named by the key's row on a data
-// control of the folder and hands both to the converter.
+// The opener's hook for a converter of a table: points the shared data control data1 at the
+// table named by the key's row in the folder and hands both to the converter.
 using table_converter_routine = std::function<void(const QString& folder, data_control& control)>;
 std::function<void(const QString& folder, const QString& table_file)>
 table_converter(table_converter_routine routine);
@@ -107,19 +115,15 @@ table_converter(table_converter_routine routine);
 // year's own count, 12 before 2015 and 20 from 2015.
 int working_year_slot_count();
 
-// Copies the table (and its memo) into <folder>\save, replacing earlier copies, and deletes
-// each file whose copy was made.
-void move_table_to_save(const QString& folder, const QString& table_file, table_move move);
-
-// A work file written whole and renamed into place: the data file of a conversion that does
-// not read a table (code texts, merged task files).
-QString conversion_work_file(const QString& folder, const QString& data_file);
-// Renames the finished work file over the data file. False when it could not.
-bool finish_conversion_work_file(const QString& folder, const QString& data_file);
 // The bytes of a sequential text file that a conversion reads entry by entry, without the
 // blank lines and end-of-file marks after its last entry; nothing when it cannot be read.
 std::optional<QByteArray> read_sequential_file(const QString& path);
 // Tells the user that the conversion of a source in the folder failed, and why.
 void report_failed_conversion(const QString& folder, const QString& source, const QString& reason);
+// The data file of a conversion that does not read a table (code texts, task files), written
+// whole through a work file renamed into place. When it cannot be written the data file stays
+// as it was and the user is told that the source's conversion failed.
+bool write_converted_file(const QString& folder, const QString& data_file, const QByteArray& bytes,
+                          const QString& source);
 
 } // namespace tavro

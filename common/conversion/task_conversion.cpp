@@ -2,9 +2,9 @@
 
 #include "common/conversion/table_conversion.h"
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/datafile_helpers.h"
 #include "common/services/field_helpers.h"
 #include "common/services/ftp_download.h"
-#include "common/services/language.h"
 #include "common/services/text_helpers.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
@@ -25,13 +25,6 @@ constexpr std::array<std::size_t, 4> flagged_cycles{1, 2, 3, 5};
 QString in(const QString& folder, const QString& name)
 {
     return join_suite_path(folder, name);
-}
-
-void make_save_folder(const QString& folder)
-{
-    const QString save = in(folder, QStringLiteral("save"));
-    if (!folder_exists(save))
-        create_folder(save);
 }
 
 bool reads_as_true(const value& item)
@@ -81,26 +74,12 @@ task_import_record merged_subject(const QString& code, const QByteArray& bytes)
     return r;
 }
 
-bool write_data_file(const QString& folder, const QString& data_file, const QByteArray& bytes)
-{
-    const QString work = conversion_work_file(folder, data_file);
-    if (write_file(work, bytes) && finish_conversion_work_file(folder, data_file))
-        return true;
-    delete_file(work);
-    return false;
-}
-
-QString cannot_write(const QString& path)
-{
-    return in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) + path;
-}
-
 } // namespace
 
 void merge_su_files(const QString& folder)
 {
     const QString data_file = QStringLiteral("pi4_su_random.txt");
-    make_save_folder(folder);
+    save_folder_of(folder);
     close_data_file(keys::PI4SU.file_number);
 
     // Windows lists a folder in name order; the subjects' record order follows it.
@@ -123,25 +102,20 @@ void merge_su_files(const QString& folder)
         merged.append(task_file);
     }
 
-    if (!write_data_file(folder, data_file, records)) {
-        report_failed_conversion(folder, merged.value(0, data_file), cannot_write(in(folder, data_file)));
+    if (!write_converted_file(folder, data_file, records, merged.value(0, data_file)))
         return;
-    }
     keys::PI4SU.record_count = static_cast<std::int16_t>(merged.size());
 
     // Only now that their records are in place do the skill files leave the folder.
-    const QString save = in(folder, QStringLiteral("save"));
-    for (const QString& task_file : merged) {
-        if (copy_file(in(folder, task_file), in(save, task_file)))
-            delete_file(in(folder, task_file));
-    }
+    for (const QString& task_file : merged)
+        move_to_save_folder(folder, task_file);
 }
 
 void build_pi4_vh_file(const QString& folder)
 {
     const QString data_file = QStringLiteral("pi4_vh_random.txt");
     const QString source = QStringLiteral("pi4_su_random.txt");
-    make_save_folder(folder);
+    save_folder_of(folder);
     close_data_file(keys::PI4VH.file_number);
     if (!file_exists(in(folder, source)))
         merge_su_files(folder);
@@ -168,10 +142,8 @@ void build_pi4_vh_file(const QString& folder)
         ++count;
     }
 
-    if (!write_data_file(folder, data_file, records)) {
-        report_failed_conversion(folder, source, cannot_write(in(folder, data_file)));
+    if (!write_converted_file(folder, data_file, records, source))
         return;
-    }
     keys::PI4VH.record_count = static_cast<std::int16_t>(count);
 }
 

@@ -34,9 +34,6 @@
 #include "common/datafiles/school_record.h"
 #include "common/records/family_code_records.h"
 #include "common/records/family_record.h"
-#include "common/records/learner_additional_record.h"
-#include "common/records/learner_history_record.h"
-#include "common/records/removed_learner_record.h"
 
 namespace tavro::keys {
 

@@ -1,6 +1,5 @@
 #include "common/datafiles/datafile_helpers.h"
 
-#include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -8,8 +7,6 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
-
-
 
 namespace tavro {
 
@@ -67,6 +64,5 @@ bool write_date_marker(const QString& path)
     out.write_record({value(date_value{serial_of_date(today())})});
     return write_file(path, out.bytes());
 }
-
 
 } // namespace tavro

@@ -33,5 +33,4 @@ bool move_to_save_folder(const QString& folder, const QString& name);
 // One line holding today's date as #yyyy-mm-dd#.
 bool write_date_marker(const QString& path);
 
-
 } // namespace tavro

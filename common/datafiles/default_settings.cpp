@@ -43,7 +43,7 @@ const level seven_levels[] = {
 std::span<const level> default_scale()
 {
     const int grade = working_grade_number();
-    const int year = static_cast<int>(leading_number(working_year));
+    const int year = working_year_number();
     if (grade > 3 && grade < 7 && year < 2013)
         return four_levels;
     return seven_levels;

@@ -24,10 +24,8 @@
 #include "common/services/language.h"
 #include "common/services/record_locks.h"
 #include "platform/dialogs.h"
-#include "platform/program_runner.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
-#include "platform/value.h"
 
 namespace tavro {
 
@@ -65,7 +63,7 @@ opener_hooks built_in_hooks()
     h.convert_report_template_table = table_converter(convert_report_template_table);
     h.convert_hw_code_texts = convert_hw_code_texts;
     h.create_promotion_parameter_file = create_promotion_parameter_file;
-    h.release_folder_locks = [](const QString& folder) { release_folder_locks(folder); };
+    h.release_folder_locks = release_folder_locks;
     h.convert_family_file = convert_family_file;
     h.family_file_opened = [](const QString&) { refresh_family_index(); };
     return h;
@@ -171,7 +169,8 @@ void open_in_folder(const QString& key, const QString& folder, const QString& se
         return;
     }
     require_drive(folder);
-    require_drive(second_path.trimmed().isEmpty() ? folder : second_path);
+    if (!second_path.trimmed().isEmpty())
+        require_drive(second_path);
 
     open_call call;
     call.key = key;
@@ -180,27 +179,6 @@ void open_in_folder(const QString& key, const QString& folder, const QString& se
 }
 
 } // namespace
-
-QString drive_of_path(const QString& path)
-{
-    const QString drive = drive_part(path.trimmed());
-    return drive.isEmpty() ? QStringLiteral("C:") : drive;
-}
-
-void require_drive(const QString& path)
-{
-    const QString drive = drive_of_path(path);
-    data_drive = drive;
-    if (drive_exists(drive))
-        return;
-    message_box(
-        in_language(QStringLiteral("NETWERK AANDRYWER  ") + drive +
-                        QStringLiteral("  NIE BESKIKBAAR NIE ...\r\n\r\nKONTAK U NETWERKADMINISTRATEUR !"),
-                    QStringLiteral("NETWORK DRIVE  ") + drive +
-                        QStringLiteral("  NOT AVAILABLE ...\r\n\r\nCONTACT YOUR NETWORK ADMINISTRATOR !")),
-        dialog_buttons::ok, dialog_icon::critical);
-    end_program(0);
-}
 
 opener_hooks& data_file_hooks()
 {

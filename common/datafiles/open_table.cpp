@@ -163,8 +163,8 @@ bool open_table_on_data_control(QString& folder, data_control& control, bool req
 
     QString table = table_name.isEmpty() ? control.name() : table_name;
     if (!folder_exists(folder)) {
-        const QString drive = drive_part(folder.trimmed());
-        if (!drive.isEmpty() && drive_exists(drive))
+        // The drive was checked above; a folder without a drive part is not created.
+        if (!drive_part(folder.trimmed()).isEmpty())
             create_folder_path(folder);
         if (!folder_exists(folder))
             return false;

@@ -5,6 +5,7 @@
 #include "common/datafiles/default_settings.h"
 #include "common/datafiles/layout_upgrades.h"
 #include "common/datafiles/save_folder.h"
+#include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -22,11 +23,19 @@ bool exists_in(const QString& folder, const char* name)
 void strip_leading_blanks(fixed_text<5>& code)
 {
     const QString text = code.get();
-    qsizetype blanks = 0;
-    while (blanks < text.size() && text[blanks] == u' ')
-        ++blanks;
-    if (blanks > 0)
-        code.set(text.mid(blanks));
+    if (text.startsWith(u' '))
+        code.set(trim_blanks(text));
+}
+
+// "PI11" and "PI3" found empty: last year's settings are copied in and the pass restarts, once
+// per call between them.
+bool take_last_years_settings(open_call& call)
+{
+    if (++call.retry_allowance != 1)
+        return false;
+    close_data_file(call.state().file_number);
+    copy_settings_from_last_year();
+    return true;
 }
 
 } // namespace
@@ -48,7 +57,6 @@ bool repair_allowed(open_call& call)
     call.restarted_for_repair.insert(call.row);
     return true;
 }
-
 
 step_result close_before_open(open_call& call)
 {
@@ -75,23 +83,15 @@ step_result read_or_write_first_record(open_call& call)
     return step_result::go_on;
 }
 
-step_result read_or_write_blank_mail_record(open_call&)
+step_result read_or_write_blank_mail_record(open_call& call)
 {
-    random_file_of<school_mail_record>& state = keys::SKLEPOS;
-    if (state.record_count > 0) {
-        state.read(1);
-        return step_result::go_on;
+    if (keys::SKLEPOS.record_count == 0) {
+        for (std::size_t i = 1; i <= 5; ++i)
+            blank_members(keys::SKLEPOS.record.entries[i], &school_mail_entry::method,
+                          &school_mail_entry::address, &school_mail_entry::user_name,
+                          &school_mail_entry::password);
     }
-    for (std::size_t i = 1; i <= 5; ++i) {
-        school_mail_entry& e = state.record.entries[i];
-        e.method.fill(' ');
-        e.address.fill(' ');
-        e.user_name.fill(' ');
-        e.password.fill(' ');
-    }
-    if (state.write(1))
-        state.record_count = 1;
-    return step_result::go_on;
+    return read_or_write_first_record(call);
 }
 
 step_result reopen_existing_file(open_call& call)
@@ -112,9 +112,9 @@ void upgrade_family_file(const QString& folder)
     const folder_hook& convert = data_file_hooks().convert_family_file;
     if (!convert)
         return;
-    if (!file_exists(join_suite_path(folder, QStringLiteral("gsncmp_convert.2016"))))
+    if (!exists_in(folder, "gsncmp_convert.2016"))
         convert(folder);
-    if (!file_exists(join_suite_path(folder, QStringLiteral("gsncmp_convert2.2016"))))
+    if (!exists_in(folder, "gsncmp_convert2.2016"))
         convert(folder);
 }
 
@@ -163,14 +163,10 @@ step_result copy_settings_when_missing(open_call& call)
 
 step_result cycle_definition_steps(open_call& call)
 {
-    random_file& cycles = call.state();
-    if (cycles.record_count == 0) {
+    if (call.state().record_count == 0) {
         if (working_year_number() >= 2016) {
-            if (++call.retry_allowance == 1) {
-                close_data_file(cycles.file_number);
-                copy_settings_from_last_year();
+            if (take_last_years_settings(call))
                 return step_result::restart;
-            }
         } else if (exists_in(call.folder, "pi1_random.txt") && repair_allowed(call)) {
             upgrade_pi1_to_pi11(call.folder);
             return step_result::restart;
@@ -208,11 +204,8 @@ step_result fill_empty_level_table(open_call& call)
 step_result subject_settings_steps(open_call& call)
 {
     random_file_of<subject_record>& subjects = keys::PI3;
-    if (subjects.record_count == 0 && ++call.retry_allowance == 1) {
-        close_data_file(subjects.file_number);
-        copy_settings_from_last_year();
+    if (subjects.record_count == 0 && take_last_years_settings(call))
         return step_result::restart;
-    }
     subject_record& r = subjects.record;
     for (int n = 1; n <= subjects.record_count; ++n) {
         if (!subjects.read(n))

@@ -34,16 +34,13 @@ void show_file_error(const QString& path)
     message_box(QStringLiteral("75\r\nPath/File access error: ") + path);
 }
 
-// Copies into the save folder and deletes the original; a failure is shown.
+// Moves into the save folder; a failure is shown.
 bool move_with_message(const QString& folder, const QString& name)
 {
-    const QString from = join_suite_path(folder, name);
-    if (!copy_file(from, join_suite_path(join_suite_path(folder, QStringLiteral("save")), name)) ||
-        (file_exists(from) && !delete_file(from))) {
-        show_file_error(from);
-        return false;
-    }
-    return true;
+    if (move_to_save_folder(folder, name))
+        return true;
+    show_file_error(join_suite_path(folder, name));
+    return false;
 }
 
 } // namespace
@@ -114,7 +111,7 @@ bool compact_learner_additional_file(const QString& folder)
 
 void copy_settings_from_last_year()
 {
-    const int year = static_cast<int>(leading_number(working_year));
+    const int year = working_year_number();
     if (grade_year_path.size() < 2)
         return;
     const QString last_year =

@@ -1,12 +1,11 @@
 #include "common/datafiles/timetable_files.h"
 
 #include "common/datafiles/drive_check.h"
+#include "common/services/ftp_download.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
 #include "platform/suite_path.h"
-
-#include <QRegularExpression>
 
 namespace tavro {
 
@@ -35,13 +34,6 @@ const timetable_key timetable_keys[] = {
     {"RSTR_KMR", &keys::RSTR_KMR, "Kmr_Dta_random.txt", 2180},
 };
 
-// A name given for a file: letters, digits, blank, "-", "_" and "." only, never "..".
-bool is_plain_name(const QString& name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9 ._-]+$"));
-    return plain.match(name).hasMatch() && !name.contains(QStringLiteral(".."));
-}
-
 } // namespace
 
 void reuse_open_timetable_file(std::int16_t& number, const QString&)
@@ -60,7 +52,7 @@ void open_timetable_files(const QString& key, const QString& folder_in, const QS
         QString file_name = QLatin1String(row.file_name);
         if (row.state == &keys::RSTR_VAK && !subject_file_name.trimmed().isEmpty()) {
             const QString given = subject_file_name.trimmed();
-            if (!is_plain_name(given)) {
+            if (!is_plain_file_name(given)) {
                 message_box(in_language(QStringLiteral("ONGELDIGE LÊERNAAM: ") + given,
                                         QStringLiteral("INVALID FILE NAME: ") + given),
                             dialog_buttons::ok, dialog_icon::exclamation);

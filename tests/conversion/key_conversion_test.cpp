@@ -60,6 +60,17 @@ void key_conversion_test::write_table(const QString& folder, const QString& tabl
     }
 }
 
+void key_conversion_test::convert(const table_converter_routine& routine, const QString& folder,
+                                  const QString& table)
+{
+    table_converter(routine)(folder, table);
+}
+
+void key_conversion_test::write(const QString& path, const QByteArray& bytes)
+{
+    ASSERT_TRUE(write_file(path, bytes)) << path.toStdString();
+}
+
 QByteArray key_conversion_test::bytes_of(const QString& path)
 {
     return read_file(path).value_or(QByteArray());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/conversion/table_conversion.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/record_layout.h"
 #include "platform/value.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -18,9 +20,9 @@ namespace tavro::test {
 // One row of a fixture table: values by field name; fields not named stay empty.
 using table_row_values = std::vector<std::pair<QString, value>>;
 
-// Converters reached through the key opener, in a data root of the working year 2013 with a
-// grade folder, a general year folder and a staff folder; every key closed and cleared, the
-// opener's hooks built in.
+// Converters called directly or reached through the key opener, in a data root of the working
+// year 2013 with a grade folder, a general year folder and a staff folder; every key closed and
+// cleared, the opener's hooks built in.
 class key_conversion_test : public suite_test {
 protected:
     void SetUp() override;
@@ -35,7 +37,19 @@ protected:
     static void write_table(const QString& folder, const QString& table,
                             const std::vector<dbase_field>& fields,
                             const std::vector<table_row_values>& rows);
+    // Calls the converter as the opener does, with the table loaded on a data control.
+    static void convert(const table_converter_routine& routine, const QString& folder, const QString& table);
+
+    static void write(const QString& path, const QByteArray& bytes);
     static QByteArray bytes_of(const QString& path);
+    // Record n (from 1) of a data file.
+    template <typename Layout> static Layout record_of(const QString& path, int n = 1)
+    {
+        const QByteArray bytes = bytes_of(path);
+        const qsizetype at = qsizetype(n - 1) * qsizetype(sizeof(Layout));
+        EXPECT_GE(bytes.size(), at + qsizetype(sizeof(Layout))) << path.toStdString() << " record " << n;
+        return record_from_bytes<Layout>(bytes.mid(at, sizeof(Layout)));
+    }
     // Every key closed and its record count, current record and buffer cleared.
     static void reset_keys();
 };

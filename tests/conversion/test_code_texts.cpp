@@ -1,4 +1,4 @@
-#include "tests/conversion/legacy_tables_test.h"
+#include "tests/conversion/key_conversion_test.h"
 
 #include "common/conversion/code_text_conversion.h"
 #include "common/datafiles/data_file_keys.h"
@@ -12,12 +12,12 @@ namespace {
 
 using record = behaviour_code_text_record;
 
-class CodeTexts : public legacy_tables_test {
+class CodeTexts : public key_conversion_test {
 protected:
-    QString data_path() const { return in(general(), QStringLiteral("hw_kodes_random.txt")); }
+    QString data_path() const { return in(general_folder(), QStringLiteral("hw_kodes_random.txt")); }
     void text_file(const char* name, const QByteArray& lines)
     {
-        write(in(general(), QLatin1String(name)), lines);
+        write(in(general_folder(), QLatin1String(name)), lines);
     }
     record code(int n) const { return record_of<record>(data_path(), n); }
     QByteArray bytes_of_record(int n) const { return bytes_of(data_path()).mid((n - 1) * 1547, 1547); }
@@ -38,7 +38,7 @@ TEST_F(CodeTexts, GapsStayZeroAndTheLastDuplicateWins)
     text_file("hwi_drk1.txt", "5,#TRUE#,0\r\n");
     working_year = QStringLiteral("2015");
 
-    open_data_files(QStringLiteral("HWK"), general());
+    open_data_files(QStringLiteral("HWK"), general_folder());
     ASSERT_EQ(bytes_of(data_path()).size(), 5 * 1547) << "code 7 had no first text";
     EXPECT_EQ(keys::HWK.record_count, 5);
 
@@ -71,8 +71,9 @@ TEST_F(CodeTexts, GapsStayZeroAndTheLastDuplicateWins)
 
     // The text files stay, and copies go to the save folder.
     for (const char* name : {"hwi_kde1.txt", "hwi_kde2.txt", "hwi_kde3.txt", "hwi_drk1.txt"}) {
-        EXPECT_TRUE(file_exists(in(general(), QLatin1String(name)))) << name;
-        EXPECT_TRUE(file_exists(in(general(), QStringLiteral("save\\") + QLatin1String(name)))) << name;
+        EXPECT_TRUE(file_exists(in(general_folder(), QLatin1String(name)))) << name;
+        EXPECT_TRUE(file_exists(in(general_folder(), QStringLiteral("save\\") + QLatin1String(name))))
+            << name;
     }
     EXPECT_TRUE(dialogs().calls().empty());
 }
@@ -80,7 +81,7 @@ TEST_F(CodeTexts, GapsStayZeroAndTheLastDuplicateWins)
 TEST_F(CodeTexts, CodesRoundHalfToEvenAndResultsAloneMakeTheirRecords)
 {
     text_file("hwi_kde2.txt", "4.5,\"Four\",\"Vier\",2.5\r\n5.5,\"Six\",\"Ses\",3.5\r\n");
-    convert_hw_code_texts(general());
+    convert_hw_code_texts(general_folder());
 
     ASSERT_EQ(bytes_of(data_path()).size(), 6 * 1547);
     const record four = code(4);
@@ -111,17 +112,17 @@ TEST_F(CodeTexts, UnreadableEntryLeavesTheFileAsItWas)
         dialogs().clear();
         write(data_path(), QByteArray());
         text_file(c.file, c.text);
-        convert_hw_code_texts(general());
+        convert_hw_code_texts(general_folder());
         EXPECT_EQ(bytes_of(data_path()), QByteArray());
         ASSERT_EQ(dialogs().calls().size(), 1u);
         EXPECT_TRUE(dialogs().texts()[0].contains(QLatin1String(c.file)));
-        EXPECT_FALSE(file_exists(in(general(), QStringLiteral("save\\") + QLatin1String(c.file))));
-        delete_file(in(general(), QLatin1String(c.file)));
+        EXPECT_FALSE(file_exists(in(general_folder(), QStringLiteral("save\\") + QLatin1String(c.file))));
+        delete_file(in(general_folder(), QLatin1String(c.file)));
     }
 
     // Without any of the text files nothing is written and nothing is said.
     dialogs().clear();
-    convert_hw_code_texts(general());
+    convert_hw_code_texts(general_folder());
     EXPECT_EQ(bytes_of(data_path()), QByteArray());
     EXPECT_TRUE(dialogs().calls().empty());
 }

@@ -1,4 +1,4 @@
-#include "tests/conversion/legacy_tables_test.h"
+#include "tests/conversion/key_conversion_test.h"
 
 #include "common/conversion/grade_settings_conversion.h"
 #include "common/datafiles/data_file_keys.h"
@@ -10,7 +10,7 @@ namespace {
 
 using field = dbase_field;
 
-class GradeSettings : public legacy_tables_test {};
+class GradeSettings : public key_conversion_test {};
 
 TEST_F(GradeSettings, SeveralCycleRowsGiveOneRecordFromTheFirst)
 {
@@ -25,19 +25,19 @@ TEST_F(GradeSettings, SeveralCycleRowsGiveOneRecordFromTheFirst)
         fields.push_back(field::number(QStringLiteral("pi1_tf_%1").arg(j), 6, 2));
         fields.push_back(field::number(QStringLiteral("PI1_TR_%1").arg(j), 4));
     }
-    make_table(grade(), QStringLiteral("pi1_dta.dbf"), fields,
-               {{{"pi1_OUD_B", 1.25},
-                 {"pi1_SIKL", 4.0},
-                 {"PI1_SN_1", "SIK1"},
-                 {"PI1_SN_4", "CYCLE4"},
-                 {"PI1_SF_4", 0.25},
-                 {"PI1_TN_8", "T8"},
-                 {"pi1_tf_8", 0.5},
-                 {"PI1_TR_8", 4.0}},
-                {{"pi1_OUD_B", 9.0}, {"PI1_SN_1", "OTHER"}}});
-    convert(convert_pi1_table, grade(), QStringLiteral("pi1_dta.dbf"));
+    write_table(grade_folder(), QStringLiteral("pi1_dta.dbf"), fields,
+                {{{"pi1_OUD_B", 1.25},
+                  {"pi1_SIKL", 4.0},
+                  {"PI1_SN_1", "SIK1"},
+                  {"PI1_SN_4", "CYCLE4"},
+                  {"PI1_SF_4", 0.25},
+                  {"PI1_TN_8", "T8"},
+                  {"pi1_tf_8", 0.5},
+                  {"PI1_TR_8", 4.0}},
+                 {{"pi1_OUD_B", 9.0}, {"PI1_SN_1", "OTHER"}}});
+    convert(convert_pi1_table, grade_folder(), QStringLiteral("pi1_dta.dbf"));
 
-    const QByteArray bytes = bytes_of(in(grade(), QStringLiteral("pi1_random.txt")));
+    const QByteArray bytes = bytes_of(in(grade_folder(), QStringLiteral("pi1_random.txt")));
     ASSERT_EQ(bytes.size(), 172);
     const auto r = record_from_bytes<cycle_definition_record_pi1>(bytes);
     EXPECT_EQ(r.pi1_OUD_B, 1.25f);
@@ -52,20 +52,20 @@ TEST_F(GradeSettings, SeveralCycleRowsGiveOneRecordFromTheFirst)
     EXPECT_EQ(r.pi1_tf[8], 0.5f);
     EXPECT_EQ(r.PI1_TR[8], 4.0f);
     EXPECT_EQ(r.PI1_TR[0], 0.0f);
-    EXPECT_TRUE(file_exists(in(grade(), QStringLiteral("save\\pi1_dta.dbf"))));
-    EXPECT_FALSE(file_exists(in(grade(), QStringLiteral("pi1_dta.dbf"))));
+    EXPECT_TRUE(file_exists(in(grade_folder(), QStringLiteral("save\\pi1_dta.dbf"))));
+    EXPECT_FALSE(file_exists(in(grade_folder(), QStringLiteral("pi1_dta.dbf"))));
 }
 
 TEST_F(GradeSettings, RatingScaleRowsBecomeRecords)
 {
-    make_table(grade(), QStringLiteral("pi2_dta.dbf"),
-               {field::character(QStringLiteral("PI2_SIMBL"), 2),
-                field::number(QStringLiteral("PI2_GRNS_B"), 6, 1),
-                field::number(QStringLiteral("PI2_GRNS_O"), 6, 1)},
-               {{{"PI2_SIMBL", "A"}, {"PI2_GRNS_B", 100.0}, {"PI2_GRNS_O", 79.5}},
-                {{"PI2_SIMBL", "B"}, {"PI2_GRNS_B", 79.4}, {"PI2_GRNS_O", 70.0}}});
-    convert(convert_rating_scale_table, grade(), QStringLiteral("pi2_dta.dbf"));
-    const QString path = in(grade(), QStringLiteral("pi2_random.txt"));
+    write_table(grade_folder(), QStringLiteral("pi2_dta.dbf"),
+                {field::character(QStringLiteral("PI2_SIMBL"), 2),
+                 field::number(QStringLiteral("PI2_GRNS_B"), 6, 1),
+                 field::number(QStringLiteral("PI2_GRNS_O"), 6, 1)},
+                {{{"PI2_SIMBL", "A"}, {"PI2_GRNS_B", 100.0}, {"PI2_GRNS_O", 79.5}},
+                 {{"PI2_SIMBL", "B"}, {"PI2_GRNS_B", 79.4}, {"PI2_GRNS_O", 70.0}}});
+    convert(convert_rating_scale_table, grade_folder(), QStringLiteral("pi2_dta.dbf"));
+    const QString path = in(grade_folder(), QStringLiteral("pi2_random.txt"));
     ASSERT_EQ(bytes_of(path).size(), 20);
     EXPECT_EQ(bytes_of(path).left(2), QByteArray("A "));
     EXPECT_EQ(record_of<rating_scale_record>(path, 1).PI2_GRNS_O, 79.5f);
@@ -88,7 +88,7 @@ TEST_F(GradeSettings, SubjectListToleratesAMissingColumnAndRoundsTotalsHalfToEve
         std::int16_t stored;
     };
     const std::vector<total_case> totals{{87.5, 88}, {86.5, 86}, {150.0, 150}, {2.5, 2}};
-    std::vector<row> rows;
+    std::vector<table_row_values> rows;
     for (const total_case& c : totals)
         rows.push_back({{"pi3_v_ref", "WIS"}, {"PI3_V_TOT", c.total}});
     rows[0].insert(rows[0].end(), {{"pi3_v_naam", "Wiskunde en Wiskundige Geletterdheid"},
@@ -97,12 +97,12 @@ TEST_F(GradeSettings, SubjectListToleratesAMissingColumnAndRoundsTotalsHalfToEve
                                    {"PI3_V_TAB9", 3.5},
                                    {"PI3_V_OPS1", "OPSIE EEN EN TWEE"},
                                    {"PI3_V_RES", "AFR"}});
-    make_table(grade(), QStringLiteral("pi3_dta.dbf"), fields, rows);
-    ASSERT_TRUE(create_folder(in(grade(), QStringLiteral("save"))));
-    write(in(grade(), QStringLiteral("save\\pi3_dta.dbf")), "older copy");
-    convert(convert_subject_settings_table, grade(), QStringLiteral("pi3_dta.dbf"));
+    write_table(grade_folder(), QStringLiteral("pi3_dta.dbf"), fields, rows);
+    ASSERT_TRUE(create_folder(in(grade_folder(), QStringLiteral("save"))));
+    write(in(grade_folder(), QStringLiteral("save\\pi3_dta.dbf")), "older copy");
+    convert(convert_subject_settings_table, grade_folder(), QStringLiteral("pi3_dta.dbf"));
 
-    const QString path = in(grade(), QStringLiteral("pi3_random.txt"));
+    const QString path = in(grade_folder(), QStringLiteral("pi3_random.txt"));
     ASSERT_EQ(bytes_of(path).size(), 4 * 250);
     for (std::size_t i = 0; i < totals.size(); ++i) {
         SCOPED_TRACE(totals[i].total);
@@ -121,10 +121,10 @@ TEST_F(GradeSettings, SubjectListToleratesAMissingColumnAndRoundsTotalsHalfToEve
     EXPECT_EQ(first.mid(245, 5), QByteArray("AFR  "));
 
     // The table replaces the older copy in save; its memo file stays in the folder.
-    EXPECT_FALSE(file_exists(in(grade(), QStringLiteral("pi3_dta.dbf"))));
-    EXPECT_NE(bytes_of(in(grade(), QStringLiteral("save\\pi3_dta.dbf"))), QByteArray("older copy"));
-    EXPECT_TRUE(file_exists(in(grade(), QStringLiteral("pi3_dta.dbt"))));
-    EXPECT_FALSE(file_exists(in(grade(), QStringLiteral("save\\pi3_dta.dbt"))));
+    EXPECT_FALSE(file_exists(in(grade_folder(), QStringLiteral("pi3_dta.dbf"))));
+    EXPECT_NE(bytes_of(in(grade_folder(), QStringLiteral("save\\pi3_dta.dbf"))), QByteArray("older copy"));
+    EXPECT_TRUE(file_exists(in(grade_folder(), QStringLiteral("pi3_dta.dbt"))));
+    EXPECT_FALSE(file_exists(in(grade_folder(), QStringLiteral("save\\pi3_dta.dbt"))));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/conversion/legacy_tables_test.h"
+#include "tests/conversion/key_conversion_test.h"
 
 #include "common/datafiles/key_table.h"
 #include "common/datafiles/open_data_files.h"
@@ -8,7 +8,7 @@ namespace tavro::test {
 
 namespace {
 
-class GradeTableWiring : public legacy_tables_test {};
+class GradeTableWiring : public key_conversion_test {};
 
 // Every table of a grade folder converts on the first open of its key; an empty table gives
 // an empty file and still moves to the save folder.
@@ -35,16 +35,17 @@ TEST_F(GradeTableWiring, EmptyTableConvertsOnTheFirstOpenOfItsKey)
         SCOPED_TRACE(c.key);
         const data_file_key* row = find_data_file_key(QString::fromLatin1(c.key));
         ASSERT_NE(row, nullptr);
-        make_table(grade(), QLatin1String(c.table), {dbase_field::character(QLatin1String(c.field), 5)}, {});
-        open_data_files(QLatin1String(c.key), grade());
+        write_table(grade_folder(), QLatin1String(c.table),
+                    {dbase_field::character(QLatin1String(c.field), 5)}, {});
+        open_data_files(QLatin1String(c.key), grade_folder());
 
-        const QString path = in(grade(), QLatin1String(row->file_name));
+        const QString path = in(grade_folder(), QLatin1String(row->file_name));
         EXPECT_TRUE(file_exists(path));
         if (c.stays_empty) {
             EXPECT_EQ(file_length(path), 0);
         }
-        EXPECT_FALSE(file_exists(in(grade(), QLatin1String(c.table))));
-        EXPECT_TRUE(file_exists(in(grade(), QStringLiteral("save\\") + QLatin1String(c.table))));
+        EXPECT_FALSE(file_exists(in(grade_folder(), QLatin1String(c.table))));
+        EXPECT_TRUE(file_exists(in(grade_folder(), QStringLiteral("save\\") + QLatin1String(c.table))));
     }
     EXPECT_TRUE(dialogs().calls().empty());
 }

@@ -1,4 +1,4 @@
-#include "tests/conversion/legacy_tables_test.h"
+#include "tests/conversion/key_conversion_test.h"
 
 #include "common/conversion/averages_conversion.h"
 #include "common/conversion/marks_conversion.h"
@@ -11,7 +11,7 @@ namespace {
 
 using field = dbase_field;
 
-class MarksTables : public legacy_tables_test {};
+class MarksTables : public key_conversion_test {};
 
 TEST_F(MarksTables, MarksKeepLeadingBlanksWhileAllocationsTrim)
 {
@@ -31,16 +31,16 @@ TEST_F(MarksTables, MarksKeepLeadingBlanksWhileAllocationsTrim)
           code_case{"convert_marks_table", convert_marks_table, "pnt_dta.dbf", "PD_T_NR", "PD_VAK_NR",
                     "pnt_dta_random.txt", 4, " WIS "}}) {
         SCOPED_TRACE(c.label);
-        make_table(grade(), QLatin1String(c.table),
-                   {field::number(QLatin1String(c.learner_field), 8),
-                    field::character(QLatin1String(c.code_field), 6)},
-                   {{{c.learner_field, 4711.0}, {c.code_field, " WIS"}}});
-        convert(c.converter, grade(), QLatin1String(c.table));
-        const QByteArray bytes = bytes_of(in(grade(), QLatin1String(c.data_file)));
+        write_table(grade_folder(), QLatin1String(c.table),
+                    {field::number(QLatin1String(c.learner_field), 8),
+                     field::character(QLatin1String(c.code_field), 6)},
+                    {{{c.learner_field, 4711.0}, {c.code_field, " WIS"}}});
+        convert(c.converter, grade_folder(), QLatin1String(c.table));
+        const QByteArray bytes = bytes_of(in(grade_folder(), QLatin1String(c.data_file)));
         EXPECT_EQ(bytes.mid(c.code_offset, 5), c.stored);
         EXPECT_EQ(record_from_bytes<float>(bytes), 4711.0f);
-        EXPECT_FALSE(file_exists(in(grade(), QLatin1String(c.table))));
-        EXPECT_TRUE(file_exists(in(grade(), QStringLiteral("save\\") + QLatin1String(c.table))));
+        EXPECT_FALSE(file_exists(in(grade_folder(), QLatin1String(c.table))));
+        EXPECT_TRUE(file_exists(in(grade_folder(), QStringLiteral("save\\") + QLatin1String(c.table))));
     }
 }
 
@@ -51,15 +51,16 @@ TEST_F(MarksTables, AllocationBlocksTakeTwentyFifteenAndFiveSubjects)
         for (int i : {1, 5, 6, 15, 16, 20})
             fields.push_back(field::character(QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(i), 5));
     }
-    row values{{"VD_T_NR", 12.0}};
+    table_row_values values{{"VD_T_NR", 12.0}};
     for (const field& f : fields) {
         if (f.name != u"VD_T_NR")
             values.push_back({f.name, f.name.mid(5)}); // "VAK20" in VD_A_VAK20
     }
-    make_table(grade(), QStringLiteral("vak_dta.dbf"), fields, {values});
-    convert(convert_subject_allocation_table, grade(), QStringLiteral("vak_dta.dbf"));
+    write_table(grade_folder(), QStringLiteral("vak_dta.dbf"), fields, {values});
+    convert(convert_subject_allocation_table, grade_folder(), QStringLiteral("vak_dta.dbf"));
 
-    const auto r = record_of<subject_allocation_record>(in(grade(), QStringLiteral("vak_dta_random.txt")));
+    const auto r =
+        record_of<subject_allocation_record>(in(grade_folder(), QStringLiteral("vak_dta_random.txt")));
     EXPECT_EQ(r.VD_A_VAK[20].get(), QStringLiteral("VAK20"));
     EXPECT_EQ(r.VD_A_VAK[0].get(), QStringLiteral("     "));
     EXPECT_EQ(r.VD_S_VAK[15].get(), QStringLiteral("VAK15"));
@@ -73,7 +74,7 @@ TEST_F(MarksTables, AllocationBlocksTakeTwentyFifteenAndFiveSubjects)
 TEST_F(MarksTables, MarkSlotsBeyondTheYearStayEmpty)
 {
     std::vector<field> fields{field::number(QStringLiteral("PD_T_NR"), 8)};
-    row values{{"PD_T_NR", 5.0}};
+    table_row_values values{{"PD_T_NR", 5.0}};
     for (int slot : {1, 12, 13}) {
         fields.push_back(field::character(QStringLiteral("PD_PNT_%1").arg(slot), 5));
         fields.push_back(field::character(QStringLiteral("PD_P_S_%1").arg(slot), 3));
@@ -85,10 +86,10 @@ TEST_F(MarksTables, MarkSlotsBeyondTheYearStayEmpty)
                 {QStringLiteral("PD_FE%1_%2").arg(k).arg(slot), QStringLiteral("%1%2").arg(k).arg(slot)});
         }
     }
-    make_table(grade(), QStringLiteral("pnt_dta.dbf"), fields, {values});
-    convert(convert_marks_table, grade(), QStringLiteral("pnt_dta.dbf"));
+    write_table(grade_folder(), QStringLiteral("pnt_dta.dbf"), fields, {values});
+    convert(convert_marks_table, grade_folder(), QStringLiteral("pnt_dta.dbf"));
 
-    const QByteArray bytes = bytes_of(in(grade(), QStringLiteral("pnt_dta_random.txt")));
+    const QByteArray bytes = bytes_of(in(grade_folder(), QStringLiteral("pnt_dta_random.txt")));
     ASSERT_EQ(bytes.size(), 492);
     EXPECT_EQ(bytes.mid(9, 5), QByteArray("     ")) << "slot 0";
     EXPECT_EQ(bytes.mid(9 + 5 * 1, 5), QByteArray("51   "));
@@ -105,8 +106,8 @@ TEST_F(MarksTables, MarkSlotsBeyondTheYearStayEmpty)
 
 TEST_F(MarksTables, AveragesRoundGroupNumbersAndFillTwelveSlots)
 {
-    make_table(
-        grade(), QStringLiteral("gem_dta.dbf"),
+    write_table(
+        grade_folder(), QStringLiteral("gem_dta.dbf"),
         {field::character(QStringLiteral("GD_VAK_NR"), 5), field::character(QStringLiteral("GD_TIPE"), 1),
          field::number(QStringLiteral("GD_P_K_NR"), 5, 1), field::number(QStringLiteral("GD_PPL_12"), 5),
          field::number(QStringLiteral("GD_PNT_12"), 8, 2), field::number(QStringLiteral("GD_PPL_13"), 5)},
@@ -117,9 +118,9 @@ TEST_F(MarksTables, AveragesRoundGroupNumbersAndFillTwelveSlots)
           {"GD_PNT_12", 1523.75},
           {"GD_PPL_13", 9.0}},
          {{"GD_VAK_NR", "ENG"}, {"GD_P_K_NR", 3.5}}});
-    convert(convert_averages_table, grade(), QStringLiteral("gem_dta.dbf"));
+    convert(convert_averages_table, grade_folder(), QStringLiteral("gem_dta.dbf"));
 
-    const QString path = in(grade(), QStringLiteral("gem_dta_random.txt"));
+    const QString path = in(grade_folder(), QStringLiteral("gem_dta_random.txt"));
     ASSERT_EQ(bytes_of(path).size(), 2 * 179);
     const auto first = record_of<averages_record>(path, 1);
     EXPECT_EQ(first.GD_VAK_NR.get(), QStringLiteral("WIS  "));
@@ -136,17 +137,17 @@ TEST_F(MarksTables, AveragesRoundGroupNumbersAndFillTwelveSlots)
 TEST_F(MarksTables, GroupPairsFillTheGroupsTheTableNames)
 {
     std::vector<field> fields{field::character(QStringLiteral("GPK_VAK_NR"), 5)};
-    row values{{"GPK_VAK_NR", "AFR"}};
+    table_row_values values{{"GPK_VAK_NR", "AFR"}};
     for (int i = 1; i <= 3; ++i) {
         fields.push_back(field::character(QStringLiteral("GPK_POS_%1").arg(i), 5));
         fields.push_back(field::character(QStringLiteral("GPK_KLS_%1").arg(i), 3));
         values.push_back({QStringLiteral("GPK_POS_%1").arg(i), QString::number(i) + QStringLiteral("234")});
         values.push_back({QStringLiteral("GPK_KLS_%1").arg(i), QStringLiteral("10%1").arg(i)});
     }
-    make_table(grade(), QStringLiteral("gem_p_k.dbf"), fields, {values});
-    convert(convert_class_averages_table, grade(), QStringLiteral("gem_p_k.dbf"));
+    write_table(grade_folder(), QStringLiteral("gem_p_k.dbf"), fields, {values});
+    convert(convert_class_averages_table, grade_folder(), QStringLiteral("gem_p_k.dbf"));
 
-    const QByteArray bytes = bytes_of(in(grade(), QStringLiteral("gem_p_k_random.txt")));
+    const QByteArray bytes = bytes_of(in(grade_folder(), QStringLiteral("gem_p_k_random.txt")));
     ASSERT_EQ(bytes.size(), 131);
     EXPECT_EQ(bytes.left(5), QByteArray("AFR  "));
     EXPECT_EQ(bytes.mid(5, 3), QByteArray("   "));

@@ -1,4 +1,4 @@
-#include "tests/conversion/legacy_tables_test.h"
+#include "tests/conversion/key_conversion_test.h"
 
 #include "common/conversion/task_conversion.h"
 #include "common/datafiles/data_file_keys.h"
@@ -10,10 +10,10 @@ namespace tavro::test {
 
 namespace {
 
-class TaskFiles : public legacy_tables_test {
+class TaskFiles : public key_conversion_test {
 protected:
-    static QString merged_path() { return in(grade(), QStringLiteral("pi4_su_random.txt")); }
-    static QString built_path() { return in(grade(), QStringLiteral("pi4_vh_random.txt")); }
+    static QString merged_path() { return in(grade_folder(), QStringLiteral("pi4_su_random.txt")); }
+    static QString built_path() { return in(grade_folder(), QStringLiteral("pi4_vh_random.txt")); }
     // A skill file of n tasks: task t named "<prefix> t" and "<prefix> t b", flagged for
     // cycles 1 and 5 only.
     static QByteArray tasks(const QString& prefix, int n)
@@ -31,27 +31,28 @@ TEST_F(TaskFiles, BothCasesOfTheFileNameGiveTheSameCode)
 {
     for (const char* name : {"SU_WIS.TXT", "su_wis.txt"}) {
         SCOPED_TRACE(name);
-        delete_folder(in(grade(), QStringLiteral("save")));
-        write(in(grade(), QLatin1String(name)), tasks(QStringLiteral("Toets"), 1));
-        merge_su_files(grade());
+        delete_folder(in(grade_folder(), QStringLiteral("save")));
+        write(in(grade_folder(), QLatin1String(name)), tasks(QStringLiteral("Toets"), 1));
+        merge_su_files(grade_folder());
 
         const QByteArray bytes = bytes_of(merged_path());
         ASSERT_EQ(bytes.size(), 1237);
         EXPECT_EQ(bytes.left(5), QByteArray("WIS  "));
-        EXPECT_EQ(list_files(in(grade(), QStringLiteral("save"))), QStringList{QStringLiteral("su_WIS.txt")});
-        EXPECT_FALSE(file_exists(in(grade(), QLatin1String(name))));
+        EXPECT_EQ(list_files(in(grade_folder(), QStringLiteral("save"))),
+                  QStringList{QStringLiteral("su_WIS.txt")});
+        EXPECT_FALSE(file_exists(in(grade_folder(), QLatin1String(name))));
     }
 }
 
 TEST_F(TaskFiles, EachSubjectStartsEmptyAndKeepsTenTasks)
 {
-    write(in(grade(), QStringLiteral("su_ENG.txt")), tasks(QStringLiteral("English"), 12));
-    write(in(grade(), QStringLiteral("su_AFR.txt")), tasks(QStringLiteral("Afrikaans"), 3));
-    write(in(grade(), QStringLiteral("su_WISKUND.txt")), tasks(QStringLiteral("Wiskunde"), 1));
+    write(in(grade_folder(), QStringLiteral("su_ENG.txt")), tasks(QStringLiteral("English"), 12));
+    write(in(grade_folder(), QStringLiteral("su_AFR.txt")), tasks(QStringLiteral("Afrikaans"), 3));
+    write(in(grade_folder(), QStringLiteral("su_WISKUND.txt")), tasks(QStringLiteral("Wiskunde"), 1));
     // Passed over: a merged file's name, and a name whose skill file does not exist.
-    write(in(grade(), QStringLiteral("old_su_random.txt")), tasks(QStringLiteral("Old"), 1));
-    write(in(grade(), QStringLiteral("XSU_GES.TXT")), tasks(QStringLiteral("History"), 1));
-    merge_su_files(grade());
+    write(in(grade_folder(), QStringLiteral("old_su_random.txt")), tasks(QStringLiteral("Old"), 1));
+    write(in(grade_folder(), QStringLiteral("XSU_GES.TXT")), tasks(QStringLiteral("History"), 1));
+    merge_su_files(grade_folder());
 
     const QByteArray bytes = bytes_of(merged_path());
     ASSERT_EQ(bytes.size(), 3 * 1237);
@@ -74,19 +75,19 @@ TEST_F(TaskFiles, EachSubjectStartsEmptyAndKeepsTenTasks)
     // Task 2, cycle 5 of the first record at 1105 + 2 x (2 + 11 x 5).
     EXPECT_EQ(bytes.mid(1105 + 2 * (2 + 11 * 5), 2), QByteArray("\xff\xff", 2));
 
-    const QStringList saved = list_files(in(grade(), QStringLiteral("save")));
+    const QStringList saved = list_files(in(grade_folder(), QStringLiteral("save")));
     EXPECT_EQ(saved.size(), 3);
     EXPECT_TRUE(saved.contains(QStringLiteral("su_WISKUND.txt")));
-    EXPECT_TRUE(file_exists(in(grade(), QStringLiteral("XSU_GES.TXT"))));
-    EXPECT_TRUE(file_exists(in(grade(), QStringLiteral("old_su_random.txt"))));
+    EXPECT_TRUE(file_exists(in(grade_folder(), QStringLiteral("XSU_GES.TXT"))));
+    EXPECT_TRUE(file_exists(in(grade_folder(), QStringLiteral("old_su_random.txt"))));
 }
 
 TEST_F(TaskFiles, OpenerMergesAndBuildsTheTaskMarksFile)
 {
     working_year = QStringLiteral("2015");
-    write(in(grade(), QStringLiteral("su_ENG.txt")), tasks(QStringLiteral("English"), 2));
-    write(in(grade(), QStringLiteral("su_AFR.txt")), tasks(QStringLiteral("Afrikaans"), 1));
-    open_data_files(QStringLiteral("PI4VH"), grade());
+    write(in(grade_folder(), QStringLiteral("su_ENG.txt")), tasks(QStringLiteral("English"), 2));
+    write(in(grade_folder(), QStringLiteral("su_AFR.txt")), tasks(QStringLiteral("Afrikaans"), 1));
+    open_data_files(QStringLiteral("PI4VH"), grade_folder());
 
     EXPECT_EQ(file_length(merged_path()), 2 * 1237);
     ASSERT_EQ(file_length(built_path()), 2 * 5717);
@@ -106,10 +107,10 @@ TEST_F(TaskFiles, OpenerMergesAndBuildsTheTaskMarksFile)
 
 TEST_F(TaskFiles, FolderWithoutSkillFilesGivesEmptyFiles)
 {
-    build_pi4_vh_file(grade());
+    build_pi4_vh_file(grade_folder());
     EXPECT_EQ(file_length(merged_path()), 0);
     EXPECT_EQ(file_length(built_path()), 0);
-    EXPECT_TRUE(folder_exists(in(grade(), QStringLiteral("save"))));
+    EXPECT_TRUE(folder_exists(in(grade_folder(), QStringLiteral("save"))));
     EXPECT_TRUE(dialogs().calls().empty());
 }
 
