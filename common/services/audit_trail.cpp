@@ -23,10 +23,7 @@ audit_entry& buffer()
 // The trail at its limit is renamed rather than deleted, so the history is not lost.
 void keep_full_trail()
 {
-    const QString kept = kept_audit_trail_file();
-    if (file_exists(kept))
-        delete_file(kept);
-    if (!move_file(audit_trail_file(), kept))
+    if (!replace_file(audit_trail_file(), kept_audit_trail_file()))
         delete_file(audit_trail_file());
 }
 

@@ -76,7 +76,8 @@ QString path_lock_file()
 
 void make_path_lock_file()
 {
-    if (file_exists(path_lock_file()))
+    // Before the settings folder is known the name would point at a drive's root.
+    if (program_data_folder.trimmed().isEmpty() || file_exists(path_lock_file()))
         return;
     settings_writer w;
     w.write_line(QStringLiteral("False"));

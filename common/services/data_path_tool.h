@@ -38,7 +38,8 @@ QString briskel_install_text();
 // The data-path lock file "networklock.txt" in the local settings folder: one line, True or
 // False.
 QString path_lock_file();
-// Creates the lock file holding False when it is missing; failures are ignored.
+// Creates the lock file holding False when it is missing and program_data_folder is set;
+// failures are ignored.
 void make_path_lock_file();
 
 } // namespace tavro

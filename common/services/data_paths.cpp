@@ -76,26 +76,6 @@ QString mapping_message()
                           "DRIVE F: / M: or Z:!!");
 }
 
-QString learner_folder_message(const QString& prefix)
-{
-    return in_language(QStringLiteral("GIDS  ") + prefix +
-                           QStringLiteral("  VIR 'LEERDERS/GESINNE' NIE BESKIKBAAR NIE ...\r\n\r\n"
-                                          "KONTAK U NETWERKADMINISTRATEUR !"),
-                       QStringLiteral("FOLDER  ") + prefix +
-                           QStringLiteral("  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE ...\r\n\r\n"
-                                          "CONTACT YOUR NETWORK ADMINISTRATOR !"));
-}
-
-QString staff_drive_message(const QString& drive)
-{
-    return in_language(QStringLiteral("NETWERK AANDRYWER  ") + drive +
-                           QStringLiteral("  VIR 'PERSONEEL' NIE BESKIKBAAR NIE ...\r\n\r\n"
-                                          "KONTAK U NETWERKADMINISTRATEUR !"),
-                       QStringLiteral("NETWORK DRIVE  ") + drive +
-                           QStringLiteral("  FOR 'STAFF' NOT AVAILABLE ...\r\n\r\n"
-                                          "CONTACT YOUR NETWORK ADMINISTRATOR !"));
-}
-
 QString school_name_prompt()
 {
     return in_language(QStringLiteral("TIK DIE SKOOL SE AMPTELIKE NAAM IN:"),
@@ -146,7 +126,7 @@ pass_result data_folders_pass()
     data_drive = drive_of(program_folder);
 
     if (!root_folder_exists(prefix)) {
-        show_critical(learner_folder_message(prefix));
+        show_critical(not_available_text(missing_place::folder, prefix, data_use::learners));
         return again_with_data_path_tool();
     }
 
@@ -155,7 +135,7 @@ pass_result data_folders_pass()
 
     data_drive = drive_of(staff_data_path);
     if (!drive_exists(data_drive)) {
-        show_critical(staff_drive_message(data_drive));
+        show_critical(not_available_text(missing_place::network_drive, data_drive, data_use::staff));
         return again_with_data_path_tool();
     }
 
@@ -190,7 +170,7 @@ pass_result data_folders_pass()
     }
     school_name = to_upper_text(school_name);
 
-    school_number = trim_blanks(field_text(value(keys::SKL.record.SD_WYK.get())));
+    school_number = trimmed_field_text(keys::SKL.record.SD_WYK);
 
     program_settings_folder = program_data_folder + u'\\' + running_program_name().replace(u'_', u'-');
     create_if_missing(program_settings_folder);
@@ -280,6 +260,28 @@ void clean_data_folder(const QString& folder)
         if (is_deleted(folder, name))
             delete_file(join_suite_path(folder, name));
     }
+}
+
+QString not_available_text(missing_place place, const QString& name, data_use use, administrator contact)
+{
+    const bool drive = place == missing_place::network_drive;
+    const bool network = contact == administrator::network;
+    if (ui_language_afrikaans) {
+        const QString what = use == data_use::learners ? QStringLiteral("VIR 'LEERDERS/GESINNE' ")
+                             : use == data_use::staff  ? QStringLiteral("VIR 'PERSONEEL' ")
+                                                       : QString();
+        return (drive ? QStringLiteral("NETWERK AANDRYWER  ") : QStringLiteral("GIDS  ")) + name +
+               QStringLiteral("  ") + what + QStringLiteral("NIE BESKIKBAAR NIE ...\r\n\r\nKONTAK U ") +
+               (network ? QStringLiteral("NETWERK") : QStringLiteral("STELSEL")) +
+               QStringLiteral("ADMINISTRATEUR !");
+    }
+    const QString what = use == data_use::learners ? QStringLiteral("FOR 'LEARNERS/FAMILIES' ")
+                         : use == data_use::staff  ? QStringLiteral("FOR 'STAFF' ")
+                                                   : QString();
+    return (drive ? QStringLiteral("NETWORK DRIVE  ") : QStringLiteral("FOLDER  ")) + name +
+           QStringLiteral("  ") + what + QStringLiteral("NOT AVAILABLE ...\r\n\r\nCONTACT YOUR ") +
+           (network ? QStringLiteral("NETWORK") : QStringLiteral("SYSTEM")) +
+           QStringLiteral(" ADMINISTRATOR !");
 }
 
 QString data_root_prefix(const QString& admin_path)

@@ -27,6 +27,18 @@ bool write_default_network_file();
 // tables are always kept.
 void clean_data_folder(const QString& folder);
 
+// What the message of a missing data drive or folder names.
+enum class missing_place { network_drive, folder };
+enum class data_use { any, learners, staff };
+enum class administrator { network, system };
+
+// "NETWORK DRIVE  <name>  NOT AVAILABLE ...", two line ends and "CONTACT YOUR NETWORK
+// ADMINISTRATOR !", in the program's language; "FOLDER  " for a folder, "FOR 'STAFF' " or
+// "FOR 'LEARNERS/FAMILIES' " before "NOT AVAILABLE" for what the place holds, and "SYSTEM" for
+// the system administrator.
+QString not_available_text(missing_place place, const QString& name, data_use use = data_use::any,
+                           administrator contact = administrator::network);
+
 // The drive or share that holds the data root: the path before "\KORVANDIS" (the path's drive
 // when it holds no "\KORVANDIS").
 QString data_root_prefix(const QString& admin_path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/record_layout.h"
 #include "platform/value.h"
 
 #include <QString>
@@ -20,6 +21,12 @@ QString trim_trailing_blanks(QStringView text);
 // blanks only and a text that begins with the character of code 0 (a record field never
 // written); otherwise the value's text without trailing blanks.
 QString field_text(const value& v);
+
+// field_text of a record member with its leading blanks removed too.
+template <std::size_t N> QString trimmed_field_text(const fixed_text<N>& member)
+{
+    return trim_blanks(field_text(value(member.get())));
+}
 
 // A field of the current row of the control's table as a fixed-width text: `length`
 // (default the field's declared size) characters from `start` (1 = the first) of its

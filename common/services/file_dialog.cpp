@@ -6,13 +6,6 @@
 
 namespace tavro {
 
-QString file_dialog_title;
-QString file_dialog_folder;
-bool file_dialog_open = false;
-QString file_dialog_file_name;
-QString file_dialog_filter;
-bool file_dialog_cancelled = false;
-
 namespace {
 
 QString m_start_folder;

@@ -53,6 +53,7 @@ std::int16_t slot_count = 0;
 
 double idle_timeout_seconds = 300;
 QString help_file_name;
+QString news_document_path;
 std::array<double, 3> shade_colour = {255, 192, 158};
 bool ruvavo_mode_flag = false;
 QString program_home_folder;
@@ -70,6 +71,13 @@ std::array<QStringList, 2> wagwoord_lys;
 QString asked_function_name;
 QString asked_function_prompt;
 bool function_password_verdict = false;
+
+QString file_dialog_title;
+QString file_dialog_folder;
+bool file_dialog_open = false;
+QString file_dialog_file_name;
+QString file_dialog_filter;
+bool file_dialog_cancelled = false;
 
 bool blank_zero_amounts = false;
 std::int16_t fees_start_month = 0;
@@ -116,15 +124,30 @@ void reset_program_globals()
                        &school_name,
                        &school_number,
                        &province_code,
+                       &school_address_1,
+                       &school_address_2,
+                       &school_address_3,
+                       &school_phone,
+                       &school_fax,
+                       &school_email,
+                       &principal_name,
+                       &district_name,
+                       &grade_sort_order,
+                       &school_crest_path,
                        &working_year,
                        &working_grade,
                        &grade_year_path,
                        &help_file_name,
-                       &id_check_message})
-        s->clear();
-    for (QString* s :
-         {&school_address_1, &school_address_2, &school_address_3, &school_phone, &school_fax, &school_email,
-          &principal_name, &district_name, &grade_sort_order, &school_crest_path, &program_home_folder})
+                       &news_document_path,
+                       &program_home_folder,
+                       &asked_function_name,
+                       &asked_function_prompt,
+                       &file_dialog_title,
+                       &file_dialog_folder,
+                       &file_dialog_file_name,
+                       &file_dialog_filter,
+                       &id_check_message,
+                       &last_search_text})
         s->clear();
     express_flag = false;
     grade_count = 0;
@@ -146,14 +169,13 @@ void reset_program_globals()
     last_activity_time = 0;
     for (QStringList& list : wagwoord_lys)
         list.clear();
-    asked_function_name.clear();
-    asked_function_prompt.clear();
     function_password_verdict = false;
+    file_dialog_open = false;
+    file_dialog_cancelled = false;
     blank_zero_amounts = false;
     fees_start_month = 0;
     setup_pair = {};
     product_rows = {};
-    last_search_text.clear();
 }
 
 } // namespace tavro

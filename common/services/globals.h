@@ -65,6 +65,9 @@ extern std::int16_t slot_count; // cycle_count + test_count
 // Shell (frame window, splash, main menu).
 extern double idle_timeout_seconds;
 extern QString help_file_name;
+// The full path of the news document, a ".pdf" file, set by whoever offers the news; its date
+// file is the same path ending ".dte" (open_news_pdf).
+extern QString news_document_path;
 extern std::array<double, 3> shade_colour;
 extern bool ruvavo_mode_flag;
 extern QString program_home_folder;
@@ -87,6 +90,14 @@ extern std::array<QStringList, 2> wagwoord_lys;
 extern QString asked_function_name;
 extern QString asked_function_prompt;
 extern bool function_password_verdict;
+
+// The shared file dialog: the caller sets these before file_dialog and reads them after it.
+extern QString file_dialog_title;
+extern QString file_dialog_folder;    // start folder before; the chosen file's folder after
+extern bool file_dialog_open;         // True: the Open dialog; False: the Save dialog
+extern QString file_dialog_file_name; // proposed name before; chosen name without folder after
+extern QString file_dialog_filter;    // "Description|*.ext|..." pairs; blank for none
+extern bool file_dialog_cancelled;
 
 // Fees grid settings read by the money helpers.
 extern bool blank_zero_amounts;

@@ -3,6 +3,7 @@
 #include "common/services/ftp_download.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/open_manual_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/settings_text.h"
@@ -17,8 +18,6 @@
 
 namespace tavro {
 
-QString news_document_path;
-
 namespace {
 
 document_opener m_opener;
@@ -29,45 +28,52 @@ bool desktop_open(const QString& suite_path)
     return host && QDesktopServices::openUrl(QUrl::fromLocalFile(*host));
 }
 
-bool is_pdf_name(const QString& name)
+struct missing_document_texts {
+    QString not_here;
+    QString install_from; // followed by the updates page
+    QString install_end;  // after the page, when no download is offered
+    QString install_or;   // after the page, before the offer
+    QString offer;
+    QString ask;
+};
+
+const missing_document_texts& missing_texts()
 {
-    return name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    static const missing_document_texts afrikaans{
+        QStringLiteral("is nie op u rekenaar gelaai nie. "),
+        QStringLiteral("U kan 'TAVRO-PDFS' van '"),
+        QStringLiteral("' aflaai en installeer."),
+        QStringLiteral("' aflaai en installeer of "),
+        QStringLiteral("indien u aan die internet gekoppel is kan die program outomaties die leer aflaai en "
+                       "vertoon!"),
+        QStringLiteral("Moet die program nou die LEêR aflaai?"),
+    };
+    static const missing_document_texts english{
+        QStringLiteral("is not available on your computer. "),
+        QStringLiteral("You can download and install 'TAVRO-PDFS' from '"),
+        QStringLiteral("'."),
+        QStringLiteral("' or "),
+        QStringLiteral("if your computer is connected to internet the program could download and display the "
+                       "required file!"),
+        QStringLiteral("Must the required file be downloaded now?"),
+    };
+    return ui_language_afrikaans ? afrikaans : english;
 }
 
+// Without an updates page the message names none, and the offer starts the sentence.
 QString missing_document_text(const QString& file_name, const update_server_settings& server)
 {
+    const missing_document_texts& t = missing_texts();
     const QString page = server.updates_page;
-    QString text = u'\'' + file_name + QLatin1String("'\r\n");
-    if (ui_language_afrikaans) {
-        text += QStringLiteral("is nie op u rekenaar gelaai nie. ");
-        if (!server.download_offered())
-            return page.isEmpty() ? text.trimmed()
-                                  : text + QStringLiteral("U kan 'TAVRO-PDFS' van '") + page +
-                                        QStringLiteral("' aflaai en installeer.");
-        QString offer =
-            QStringLiteral("indien u aan die internet gekoppel is kan die program outomaties die leer "
-                           "aflaai en vertoon!");
-        if (page.isEmpty())
-            offer[0] = offer[0].toUpper();
-        else
-            text += QStringLiteral("U kan 'TAVRO-PDFS' van '") + page +
-                    QStringLiteral("' aflaai en installeer of ");
-        return text + offer + QStringLiteral("\r\n\r\nMoet die program nou die LEêR aflaai?");
-    }
-    text += QStringLiteral("is not available on your computer. ");
+    QString text = u'\'' + file_name + QLatin1String("'\r\n") + t.not_here;
     if (!server.download_offered())
-        return page.isEmpty() ? text.trimmed()
-                              : text + QStringLiteral("You can download and install 'TAVRO-PDFS' from '") +
-                                    page + QStringLiteral("'.");
-    QString offer =
-        QStringLiteral("if your computer is connected to internet the program could download and display the "
-                       "required file!");
+        return page.isEmpty() ? text.trimmed() : text + t.install_from + page + t.install_end;
+    QString offer = t.offer;
     if (page.isEmpty())
         offer[0] = offer[0].toUpper();
     else
-        text += QStringLiteral("You can download and install 'TAVRO-PDFS' from '") + page +
-                QStringLiteral("' or ");
-    return text + offer + QStringLiteral("\r\n\r\nMust the required file be downloaded now?");
+        text += t.install_from + page + t.install_or;
+    return text + offer + QStringLiteral("\r\n\r\n") + t.ask;
 }
 
 // A failed download used to end silently; the user now hears why nothing opens.
@@ -106,7 +112,7 @@ void set_document_opener(document_opener opener)
 
 void open_help_pdf(const QString& file_name)
 {
-    if (!is_pdf_name(file_name) || !is_plain_file_name(file_name))
+    if (!is_pdf_path(file_name) || !is_plain_file_name(file_name))
         return;
     const QString path = join_suite_path(program_folder, file_name);
     if (!file_exists(path)) {
@@ -128,11 +134,9 @@ void open_help_pdf(const QString& file_name)
 
 void open_news_pdf()
 {
-    // Only the extension changes: a ".PDF" name or a ".pdf" folder must not make the date
-    // file overwrite the document or land elsewhere.
-    if (!is_pdf_name(news_document_path))
+    const QString date_file = read_marker_path(news_document_path);
+    if (date_file.isEmpty())
         return;
-    const QString date_file = news_document_path.left(news_document_path.size() - 4) + QLatin1String(".dte");
 
     const QDate day = today();
     QDate last_opened = day.addDays(-1);
@@ -145,10 +149,7 @@ void open_news_pdf()
         return;
 
     help_file_name = news_document_path;
-    open_document(news_document_path);
-    settings_writer writer;
-    writer.write_record({value(date_value{serial_of_date(day)})});
-    write_file(date_file, writer.bytes());
+    open_manual_file(news_document_path); // also writes today into the date file
 }
 
 bool internet_connected()

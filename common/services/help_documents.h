@@ -6,17 +6,13 @@
 
 namespace tavro {
 
-// The full path of the news document, a ".pdf" file; its date file is the same path ending
-// ".dte". Set by the caller that opens the news document.
-extern QString news_document_path;
-
 // The server folder that holds the help documents.
 inline constexpr const char* help_documents_server_folder = "web/KORVANDIS/PDFS";
 
 // Opens program_folder + "\" + file name with the desktop's handler. A missing document may
 // be downloaded from the update server first, when the user agrees. Only ".pdf" files open.
 void open_help_pdf(const QString& file_name);
-// Opens the news document when today is a Monday on which it has not yet been opened.
+// Opens news_document_path when today is a Monday on which it has not yet been opened.
 void open_news_pdf();
 // Always False: nothing goes to the network to find out.
 bool internet_connected();

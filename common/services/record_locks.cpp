@@ -173,8 +173,7 @@ void unlock_record(const QString& lock_type, const QString& identification)
         if (!is_free(*entry) && same_lock_type(lock_type, entry->lock_type.get()) &&
             wanted_id == entry->identification.get().trimmed() && entry->user.get().trimmed() == user &&
             entry->program.get().trimmed() == program) {
-            entry->lock_type.set(QString());
-            entry->identification.set(QString());
+            blank_members(*entry, &lock_entry::lock_type, &lock_entry::identification);
             file.write_record(i, *entry);
             return;
         }
@@ -209,10 +208,8 @@ bool release_folder_locks(const QString& folder)
         if (entry->identification.get().trimmed() == wanted && entry->lock_type.get().trimmed() == u"L" &&
             entry->user.get().trimmed() == user) {
             lock_entry blank = zeroed_record<lock_entry>();
-            blank.user.set(QString());
-            blank.program.set(QString());
-            blank.lock_type.set(QString());
-            blank.identification.set(QString());
+            blank_members(blank, &lock_entry::user, &lock_entry::program, &lock_entry::lock_type,
+                          &lock_entry::identification);
             file.write_record(i, blank);
             return true;
         }

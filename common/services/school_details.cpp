@@ -18,12 +18,6 @@ namespace tavro {
 
 namespace {
 
-// A record text with leading and trailing blanks removed; a field never written is empty.
-template <std::size_t N> QString field(const fixed_text<N>& text)
-{
-    return trim_blanks(field_text(value(text.get())));
-}
-
 school_record& record()
 {
     return keys::SKL.record;
@@ -98,7 +92,7 @@ void load_school_record()
         return;
     keys::SKL.clear_buffer();
     const bool held = keys::SKL.record_count > 0 && keys::SKL.read(1);
-    school_number = field(record().SD_WYK);
+    school_number = trimmed_field_text(record().SD_WYK);
     const QString province = province_of_school_number(school_number);
     if (!province.isEmpty()) {
         const QString stored = record().SD_PROV.get();
@@ -107,7 +101,7 @@ void load_school_record()
         if (held && record().SD_PROV.get() != stored)
             keys::SKL.write(1);
     }
-    province_code = field(record().SD_PROV);
+    province_code = trimmed_field_text(record().SD_PROV);
 }
 
 void load_school_details()
@@ -117,16 +111,16 @@ void load_school_details()
         return;
     const school_record& r = record();
 
-    const QString name = field(r.SD_SKOOL);
+    const QString name = trimmed_field_text(r.SD_SKOOL);
     if (school_name != name)
         school_name = to_upper_text(name);
 
-    school_address_1 = field(r.SD_ADRES1);
-    school_address_2 = field(r.SD_ADRES2);
-    school_address_3 = field(r.SD_ADRES3) + u' ' + field(r.SD_KODE);
-    school_phone = trim_blanks(field(r.SD_FOON_K) + u' ' + field(r.SD_FOON));
-    school_fax = trim_blanks(field(r.SD_FAKS_K) + u' ' + field(r.SD_FAKS));
-    school_email = field(r.SD_EMAIL);
+    school_address_1 = trimmed_field_text(r.SD_ADRES1);
+    school_address_2 = trimmed_field_text(r.SD_ADRES2);
+    school_address_3 = trimmed_field_text(r.SD_ADRES3) + u' ' + trimmed_field_text(r.SD_KODE);
+    school_phone = trim_blanks(trimmed_field_text(r.SD_FOON_K) + u' ' + trimmed_field_text(r.SD_FOON));
+    school_fax = trim_blanks(trimmed_field_text(r.SD_FAKS_K) + u' ' + trimmed_field_text(r.SD_FAKS));
+    school_email = trimmed_field_text(r.SD_EMAIL);
     express_flag = r.SX_EXPRESS != 0;
 
     QStringList& grades = public_arrays.valid_grades;
@@ -134,7 +128,7 @@ void load_school_details()
     grades = {QString()};
     names = {QString()};
     for (std::size_t slot = 1; slot <= 20; ++slot) {
-        const QString code = field(r.SD_ST[slot]);
+        const QString code = trimmed_field_text(r.SD_ST[slot]);
         if (code.isEmpty())
             continue;
         // "~" pads the codes to one width, so that the code-sum order ranks R before 1 before 10.
@@ -150,11 +144,12 @@ void load_school_details()
 void load_principal_details()
 {
     const school_record& r = record();
-    principal_name = field(r.SX_TTL_HF) + u' ' + field(r.SX_VRL_HF) + u' ' + field(r.SX_HOOF);
-    district_name = field(r.SD_DISTRIK);
-    school_number = field(r.SD_WYK);
-    school_phone = field(r.SD_FOON);
-    school_email = field(r.SD_EMAIL);
+    principal_name = trimmed_field_text(r.SX_TTL_HF) + u' ' + trimmed_field_text(r.SX_VRL_HF) + u' ' +
+                     trimmed_field_text(r.SX_HOOF);
+    district_name = trimmed_field_text(r.SD_DISTRIK);
+    school_number = trimmed_field_text(r.SD_WYK);
+    school_phone = trimmed_field_text(r.SD_FOON);
+    school_email = trimmed_field_text(r.SD_EMAIL);
 
     const QString jpg = join_suite_path(school_record_folder, QStringLiteral("hoof handtekening.jpg"));
     const QString bmp = join_suite_path(school_record_folder, QStringLiteral("hoof handtekening.bmp"));

@@ -1,14 +1,13 @@
 #include "common/services/version_list.h"
 
+#include "common/services/data_path_tool.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/text_helpers.h"
 #include "platform/clock.h"
-#include "platform/program_runner.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
-#include "platform/text_codec.h"
 
 #include <array>
 
@@ -53,19 +52,7 @@ QString in_settings_folder(const QString& name)
 QString first_line(const QString& path)
 {
     const auto bytes = read_file(path);
-    if (!bytes)
-        return QString();
-    const QString text = decode_1252(*bytes);
-    qsizetype end = 0;
-    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
-        ++end;
-    return text.left(end);
-}
-
-// A program file "X.EXE" is installed as the executable "X".
-bool program_installed(const QString& path)
-{
-    return file_exists(path) || !program_host_executable(path).isEmpty();
+    return bytes ? settings_reader(*bytes).line() : QString();
 }
 
 // The path without its last component; empty text for an empty path.
@@ -95,7 +82,7 @@ void write_version_list()
         const QString path = to_upper_text(install_root + u'\\' + QLatin1String(program.folder) + u'\\' +
                                            QLatin1String(program.file_name) + QStringLiteral(".exe"));
         // Our executables carry no version resource, so the version text stays empty.
-        if (program_installed(path))
+        if (suite_program_installed(path))
             list.write_record({path, QString()});
     }
     // The marker follows only a list that was written, so a failed day is tried again.
@@ -145,9 +132,7 @@ void copy_setup_files(const QString& folder_name)
             continue;
         if (!upper.contains(QStringLiteral("NETWORK")) && !upper.contains(QStringLiteral(".TXT")))
             continue;
-        const QString target = destination + u'\\' + file;
-        if (!file_exists(target))
-            copy_file(source + u'\\' + file, target, false);
+        copy_file(source + u'\\' + file, destination + u'\\' + file, false); // never replaces
     }
 }
 

@@ -1,6 +1,7 @@
 #include "common/services/window_helpers.h"
 
 #include "common/services/language.h"
+#include "common/services/running_check.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
 
@@ -65,9 +66,7 @@ bool warn_irreversible_change()
 
 QString notify_icon_data::tip_text() const
 {
-    const QString all = tip.get();
-    const qsizetype nul = all.indexOf(QChar(0));
-    return nul < 0 ? all : all.left(nul);
+    return text_before_nul(tip.get());
 }
 
 void make_tray_icon_data(notify_icon_data& record, QWidget* window, std::int32_t icon_id, std::int32_t flags,

@@ -12,11 +12,7 @@ protected:
         suite_test::SetUp();
         reset_file_dialog();
         file_dialog_title = QStringLiteral("FOLDER ADDRESS FOR EXCEL EXPORT");
-        file_dialog_folder.clear();
-        file_dialog_open = false;
         file_dialog_file_name = QStringLiteral("Class list");
-        file_dialog_filter.clear();
-        file_dialog_cancelled = false;
         ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\Export")));
     }
 };

@@ -89,7 +89,6 @@ protected:
         ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("ProgramData/KORVANDIS"))));
         program_folder = program;
         program_data_folder = settings_folder;
-        news_document_path.clear();
         for (const char* name : {"ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"})
             qunsetenv(name);
         set_document_opener([this](const QString& path) {

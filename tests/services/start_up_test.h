@@ -11,23 +11,19 @@
 
 namespace tavro::test {
 
-// A suite test whose desktop folder and registry of running programs lie inside its own root,
-// so no test touches the user's desktop or sees the user's running programs.
+// A suite test (its desktop folder and registry of running programs lie inside its own root)
+// whose desktop folder exists, with helpers for host files and installed programs.
 class start_up_test : public suite_test {
 protected:
     void SetUp() override
     {
         suite_test::SetUp();
         ASSERT_TRUE(QDir().mkpath(host("Desktop")));
-        set_desktop_folder(host("Desktop"));
-        set_running_programs_folder(host("run"));
     }
 
     void TearDown() override
     {
         unregister_running_program();
-        set_desktop_folder(QString());
-        set_running_programs_folder(QString());
         set_os_release_file(QString());
         suite_test::TearDown();
     }

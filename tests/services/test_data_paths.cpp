@@ -311,3 +311,32 @@ TEST_F(DataPaths, CleanDataFolderDeletesCopiesOldCalendarsAndEmptyFiles)
     for (const file_case& c : cases)
         EXPECT_EQ(file_exists(join_suite_path(folder, QLatin1String(c.name))), c.kept) << c.name;
 }
+
+TEST(NotAvailableText, DriveMessagesOfTheOtherCallers)
+{
+    struct text_case {
+        bool afrikaans;
+        data_use use;
+        administrator contact;
+        const char* expected;
+    };
+    const text_case cases[] = {
+        {false, data_use::any, administrator::network,
+         "NETWORK DRIVE  F:  NOT AVAILABLE ...\r\n\r\nCONTACT YOUR NETWORK ADMINISTRATOR !"},
+        {true, data_use::any, administrator::network,
+         "NETWERK AANDRYWER  F:  NIE BESKIKBAAR NIE ...\r\n\r\nKONTAK U NETWERKADMINISTRATEUR !"},
+        {false, data_use::learners, administrator::system,
+         "NETWORK DRIVE  F:  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE ...\r\n\r\nCONTACT YOUR SYSTEM "
+         "ADMINISTRATOR !"},
+        {true, data_use::staff, administrator::system,
+         "NETWERK AANDRYWER  F:  VIR 'PERSONEEL' NIE BESKIKBAAR NIE ...\r\n\r\nKONTAK U "
+         "STELSELADMINISTRATEUR !"},
+    };
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ui_language_afrikaans = c.afrikaans;
+        EXPECT_EQ(not_available_text(missing_place::network_drive, QStringLiteral("F:"), c.use, c.contact),
+                  QString::fromUtf8(c.expected));
+    }
+    ui_language_afrikaans = false;
+}

@@ -163,4 +163,8 @@ TEST_F(SetupFile, DataPathToolFiles)
     write_host("ProgramData/KORVANDIS/networklock.txt", "True\r\n");
     make_path_lock_file();
     EXPECT_EQ(read_host("ProgramData/KORVANDIS/networklock.txt"), "True\r\n");
+
+    program_data_folder.clear();
+    make_path_lock_file();
+    EXPECT_FALSE(host_exists("networklock.txt")) << "no settings folder: nothing at the drive root";
 }
