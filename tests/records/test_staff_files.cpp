@@ -1,4 +1,4 @@
-#include "tests/records/staff_test.h"
+#include "tests/records/records_test.h"
 
 #include "common/datafiles/random_file.h"
 #include "common/records/staff_files.h"
