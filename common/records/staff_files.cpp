@@ -29,7 +29,7 @@ random_file_of<staff_teaching_record> PRSNME("PRSNME");
 random_file_of<raw_record<1077>> BHRLGM("BHRLGM");
 random_file_of<staff_absence_record> PRSAFW("PRSAFW");
 random_file_of<raw_record<325>> PRSLNE("PRSLNE");
-random_file_of<raw_record<50>> PRSSBI("PRSSBI");
+random_file_of<attendance_code_record> PRSSBI("PRSSBI");
 random_file_of<lurits_staff_record> PRSLURITS("PRSLURITS");
 } // namespace keys
 
