@@ -14,16 +14,10 @@ void open_if_closed()
         open_data_files(QStringLiteral("PPLADD"), grade_year_path);
 }
 
-// A new record: zero numbers and blank texts, nothing of the record read last.
+// A new record: nothing of the record read last.
 learner_additional_record new_record(double admission_number)
 {
-    auto r = zeroed_record<learner_additional_record>();
-    r.lsn_text.set(u"");
-    r.extra_text_1.set(u"");
-    r.extra_text_2.set(u"");
-    r.extra_text_3.set(u"");
-    r.extra_text_4.set(u"");
-    r.extra_text_5.set(u"");
+    auto r = blank_learner_additional_record();
     r.admission_number = static_cast<float>(admission_number);
     r.grade.set(working_grade);
     r.year.set(working_year);

@@ -94,7 +94,7 @@ QString previous_family_folder()
 {
     const QString folder = family_data_path.trimmed();
     const QString year_digits = working_year.trimmed().right(2);
-    const int year = working_year.trimmed().toInt();
+    const int year = working_year_number();
     if (year_digits.size() != 2 || year <= 0 || !folder.endsWith(year_digits))
         return QString();
     const QString previous_digits = QStringLiteral("%1").arg((year - 1) % 100, 2, 10, QLatin1Char('0'));

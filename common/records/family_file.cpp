@@ -1,17 +1,16 @@
 #include "common/records/family_file.h"
 
+#include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/field_helpers.h"
-#include "platform/clock.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <span>
+#include <optional>
 
 namespace tavro {
 
@@ -131,24 +130,24 @@ template <typename Old, typename New> New converted_record(const Old& o)
     return n;
 }
 
-template <typename T> std::span<char> bytes_of(T& record)
+// The records of the older file, converted. A trailing partial record counts as the opener
+// counts it, its missing bytes read as zero.
+template <typename Old, typename New> QByteArray converted_file(const QByteArray& old, const QString& path)
 {
-    return {reinterpret_cast<char*>(&record), sizeof(T)};
+    QByteArray converted;
+    const int count = record_count_of(old.size(), static_cast<int>(sizeof(Old)), path);
+    for (qsizetype n = 0; n < count; ++n) {
+        const qsizetype at = std::min(n * static_cast<qsizetype>(sizeof(Old)), old.size());
+        converted +=
+            record_bytes(converted_record<Old, New>(record_from_bytes<Old>(QByteArrayView(old).sliced(at))));
+    }
+    return converted;
 }
 
-template <typename T> std::span<const char> bytes_of(const T& record)
-{
-    return {reinterpret_cast<const char*>(&record), sizeof(T)};
-}
-
-QByteArray marker_text()
-{
-    return QByteArray("#") + today().toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + "#\r\n";
-}
-
-// Writes the converted file beside the family file and puts it in place only when every
-// record was written; the marker follows the file at once. A failure leaves the family file
-// and the markers as they were, so the next opening tries the step again.
+// Writes the converted file beside the family file and puts it in place only when it was
+// written whole; the marker follows the file at once. A failure leaves the family file and
+// the markers as they were, so the next opening tries the step again. A missing family file
+// converts as an empty one.
 template <typename Old, typename New> bool convert_step(const QString& folder, const QString& marker)
 {
     const QString family_path = join_suite_path(folder, family_file_name);
@@ -156,35 +155,18 @@ template <typename Old, typename New> bool convert_step(const QString& folder, c
     const QString marker_path = join_suite_path(folder, marker);
     const QString marker_work_path = marker_path + QStringLiteral(".new");
 
-    std::int16_t old_number = next_free_file_number(false);
-    if (!open_random_file(old_number, family_path, static_cast<int>(sizeof(Old)))) {
-        close_data_file(old_number);
-        return false;
-    }
-    const std::int16_t count = count_records(old_number);
-
-    if (file_exists(new_path))
-        delete_file(new_path);
-    std::int16_t new_number = next_free_file_number(false);
-    bool ok = !file_exists(new_path) && open_random_file(new_number, new_path, static_cast<int>(sizeof(New)));
-    for (int n = 1; ok && n <= count; ++n) {
-        Old old_record = zeroed_record<Old>();
-        ok = read_record(old_number, n, bytes_of(old_record)) &&
-             write_record(new_number, n, bytes_of(converted_record<Old, New>(old_record)));
-    }
-    close_data_file(old_number);
-    close_data_file(new_number);
-
-    ok = ok && write_file(marker_work_path, marker_text()) &&
-         copy_file(family_path, join_suite_path(folder, old_copy_name)) &&
-         replace_file(new_path, family_path);
+    const std::optional<QByteArray> old = file_exists(family_path) ? read_file(family_path) : QByteArray();
+    const bool ok = old && write_file(new_path, converted_file<Old, New>(*old, family_path)) &&
+                    write_date_marker(marker_work_path) &&
+                    write_file(join_suite_path(folder, old_copy_name), *old) &&
+                    replace_file(new_path, family_path);
     if (!ok) {
         delete_file(new_path);
         delete_file(marker_work_path);
         return false;
     }
     if (!replace_file(marker_work_path, marker_path))
-        write_file(marker_path, marker_text());
+        write_date_marker(marker_path);
     delete_file(marker_work_path);
     return true;
 }
@@ -200,7 +182,6 @@ QString family_key(const family_record& record)
 {
     return family_key(record.surname.get(), record.initials.get(), record.title.get());
 }
-
 
 family_record blank_family_record()
 {

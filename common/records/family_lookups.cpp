@@ -1,6 +1,7 @@
 #include "common/records/family_lookups.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/records/family_file.h"
 #include "common/services/field_helpers.h"
@@ -196,28 +197,14 @@ void compact_family_file(QStringList& key_list)
         return;
     }
 
-    const QString family_path = join_suite_path(family_data_path, family_file_name);
-    const QString work_path = join_suite_path(family_data_path, work_file_name);
-    if (file_exists(work_path) && !delete_file(work_path)) {
-        report(permission_denied);
-        return;
-    }
-    std::int16_t work_number = next_free_file_number(false);
-    if (!open_random_file(work_number, work_path, sizeof(family_record))) {
-        close_data_file(work_number);
-        report(path_access_error);
-        return;
-    }
-
     progress_start(gsn.record_count);
     key_list.clear();
     QSet<QString> kept_keys;
-    int kept = 0;
+    QByteArray kept;
     for (int n = 1; n <= gsn.record_count; ++n) {
         current_family_record_number = static_cast<std::int16_t>(n);
         progress_step();
         if (!gsn.read(n)) {
-            close_data_file(work_number);
             report(device_error);
             return;
         }
@@ -228,27 +215,21 @@ void compact_family_file(QStringList& key_list)
             continue;
         kept_keys.insert(index_key(key));
         key_list.append(key);
-        ++kept;
-        if (!write_record(work_number, kept, gsn.buffer())) {
-            close_data_file(work_number);
-            report(device_error);
-            return;
-        }
+        kept += record_bytes(gsn.record);
     }
     close_data_file(gsn.file_number);
-    close_data_file(work_number);
 
-    // The families left out are gone from the file: the file as it was goes to "save" first.
-    const QString save_folder = join_suite_path(family_data_path, QStringLiteral("save"));
-    if (!create_folder(save_folder) ||
-        !copy_file(family_path, join_suite_path(save_folder, family_file_name))) {
-        report(path_access_error);
-        return;
-    }
-    if (!replace_file(work_path, family_path)) {
+    // The families left out are gone from the file: the file as it was goes to "save" before
+    // the work file takes its place.
+    const QString family_path = join_suite_path(family_data_path, family_file_name);
+    const QString work_path = join_suite_path(family_data_path, work_file_name);
+    if (file_exists(work_path) && !delete_file(work_path))
         report(permission_denied);
-        return;
-    }
+    else if (!write_file(work_path, kept) || !copy_to_save_folder(family_data_path, family_file_name))
+        report(path_access_error);
+    else if (!replace_file(work_path, family_path))
+        report(permission_denied);
+    delete_file(work_path);
     open_data_files(QStringLiteral("GSN"), family_data_path);
 }
 

@@ -53,4 +53,14 @@ static_assert(offsetof(learner_additional_record, extra_text_4) == 172);
 static_assert(offsetof(learner_additional_record, extra_number_4) == 173);
 static_assert(offsetof(learner_additional_record, extra_text_5) == 175);
 
+// A cleared record, as a new one starts: numbers 0, texts blank.
+inline learner_additional_record blank_learner_additional_record()
+{
+    using r = learner_additional_record;
+    auto record = zeroed_record<r>();
+    blank_members(record, &r::lsn_text, &r::extra_text_1, &r::extra_text_2, &r::grade, &r::year,
+                  &r::extra_text_3, &r::extra_text_4, &r::extra_text_5);
+    return record;
+}
+
 } // namespace tavro

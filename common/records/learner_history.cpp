@@ -18,16 +18,8 @@ void open_if_closed()
 
 learner_history_record new_record(double admission_number)
 {
-    auto r = zeroed_record<learner_history_record>();
+    auto r = blank_learner_history_record();
     r.PH_T_NR = static_cast<float>(admission_number);
-    for (auto& grade : r.PH_STD)
-        grade.set(u"");
-    for (auto& text : r.history_extra_1)
-        text.set(u"");
-    for (auto& text : r.history_extra_2)
-        text.set(u"");
-    for (auto& text : r.history_extra_3)
-        text.set(u"");
     return r;
 }
 

@@ -32,4 +32,13 @@ static_assert(offsetof(learner_history_record, history_extra_1) == 34);
 static_assert(offsetof(learner_history_record, history_extra_2) == 46);
 static_assert(offsetof(learner_history_record, history_extra_3) == 76);
 
+// A cleared record, as a new one starts: numbers 0, texts blank.
+inline learner_history_record blank_learner_history_record()
+{
+    using r = learner_history_record;
+    auto record = zeroed_record<r>();
+    blank_members(record, &r::PH_STD, &r::history_extra_1, &r::history_extra_2, &r::history_extra_3);
+    return record;
+}
+
 } // namespace tavro

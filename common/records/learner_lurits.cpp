@@ -114,10 +114,8 @@ void rewrite_old_keys(const QByteArray& bytes)
             out += ',' + (*fields)[i].raw;
         out += "\r\n";
     }
-    if (!write_file(work_file(), out))
-        return;
-    if (changed && copy_file(work_file(), id_file()))
-        delete_file(work_file());
+    if (write_file(work_file(), out) && changed)
+        replace_file(work_file(), id_file());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "common/records/staff_files.h"
 
+#include "common/datafiles/datafile_helpers.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -28,7 +29,7 @@ random_file_of<staff_teaching_record> PRSNME("PRSNME");
 random_file_of<raw_record<1077>> BHRLGM("BHRLGM");
 random_file_of<staff_absence_record> PRSAFW("PRSAFW");
 random_file_of<raw_record<325>> PRSLNE("PRSLNE");
-random_file_of<raw_record<50>> PRSSBI("PRSSBI");
+random_file_of<attendance_code_record> PRSSBI("PRSSBI");
 random_file_of<lurits_staff_record> PRSLURITS("PRSLURITS");
 } // namespace keys
 
@@ -62,24 +63,6 @@ QString in(const QString& folder, const QString& name)
     return join_suite_path(folder, name);
 }
 
-
-
-// Files that the upgrades would delete are kept in the folder's "save" sub-folder.
-bool move_to_save_folder(const QString& folder, const QString& name)
-{
-    const QString save = in(folder, QStringLiteral("save"));
-    if (!folder_exists(save) && !create_folder(save))
-        return false;
-    return copy_file(in(folder, name), in(save, name)) && delete_file(in(folder, name));
-}
-
-// A file that holds whole records of the new layout and not of the old one was written in
-// the new layout (by another program or workstation) and must not be converted again.
-bool holds_new_layout(qint64 length, int old_length, int new_length)
-{
-    return length > 0 && length % new_length == 0 && length % old_length != 0;
-}
-
 template <typename Old> Old old_record(const QByteArray& bytes, int n)
 {
     const qsizetype at = static_cast<qsizetype>(n - 1) * static_cast<qsizetype>(sizeof(Old));
@@ -91,26 +74,13 @@ template <typename Old> int old_record_count(const QByteArray& bytes, const QStr
     return record_count_of(bytes.size(), static_cast<int>(sizeof(Old)), path);
 }
 
-staff_additional_record blank_additional_record()
-{
-    auto record = zeroed_record<staff_additional_record>();
-    record.staff_code.fill(' ');
-    record.preferred_name.fill(' ');
-    record.passport_number.fill(' ');
-    record.work_permit_number.fill(' ');
-    record.education_type.fill(' ');
-    record.staff_category.fill(' ');
-    record.reserve_text.fill(' ');
-    return record;
-}
-
 QByteArray additional_records_from_2016(const QByteArray& old, const QString& path)
 {
     QByteArray converted;
     const int n = old_record_count<staff_additional_record_2016>(old, path);
     for (int i = 1; i <= n; ++i) {
         const auto from = old_record<staff_additional_record_2016>(old, i);
-        auto record = blank_additional_record();
+        auto record = blank_staff_additional_record();
         record.staff_code = from.staff_code;
         record.post_level = from.post_level;
         record.preferred_name = from.preferred_name;
@@ -145,33 +115,28 @@ QByteArray absence_records_from_2014(const QByteArray& old, const QString& path)
 
 using layout_conversion = std::function<QByteArray(const QByteArray& old, const QString& path)>;
 
-// Rebuilds a file of the folder from its older layout and keeps the old file under the kept
-// name. The new file is written aside and renamed into place, so a failure at any step
-// leaves the file as it was and the next open tries again. Gives the number of records
-// written, nothing when the file was not converted.
+// Rebuilds a file of whole old-length records in the new layout and keeps the old file under
+// the kept name. A file already in the new layout (written by another program or
+// workstation) is not converted again, and a file of neither length is reported and left
+// alone. The new file replaces the old one in one step, so a failure leaves the file as it
+// was and the next open tries again. Gives the number of records written, nothing when the
+// file was not converted.
 std::optional<int> upgrade_layout(const QString& folder, const QString& name, const QString& kept_name,
                                   int old_length, int new_length, const layout_conversion& convert)
 {
     const QString path = in(folder, name);
-    const QString kept = in(folder, kept_name);
-    const auto old = read_file(path);
+    const found_layout layout = layout_of(path, old_length, new_length);
+    if (layout == found_layout::unknown)
+        report_unknown_layout(path, old_length, new_length);
+    const auto old = layout == found_layout::old ? read_file(path) : std::nullopt;
     if (!old)
         return std::nullopt;
-    if (holds_new_layout(old->size(), old_length, new_length))
-        return std::nullopt;
     const QByteArray converted = convert(*old, path);
-    const QString work = path + QStringLiteral(".new");
-    if (!write_file(work, converted)) {
-        delete_file(work);
-        return std::nullopt;
-    }
+    const QString kept = in(folder, kept_name);
     const bool had_kept = file_exists(kept);
-    if (!copy_file(path, kept)) {
-        delete_file(work);
+    if (!copy_file(path, kept))
         return std::nullopt;
-    }
-    if (!replace_file(work, path)) {
-        delete_file(work);
+    if (!write_file_replacing(path, converted)) {
         if (!had_kept)
             delete_file(kept);
         return std::nullopt;
@@ -184,38 +149,38 @@ std::optional<int> upgrade_layout(const QString& folder, const QString& name, co
 // file and the copy both go to the "save" sub-folder.
 void restore_kept_absence_file(const QString& folder)
 {
-    const QString path = in(folder, absence_file);
     const QString kept = in(folder, absence_kept_file);
+    constexpr int old_length = sizeof(staff_absence_record_2014);
+    constexpr int new_length = sizeof(staff_absence_record);
+    const found_layout layout = layout_of(kept, old_length, new_length);
+    if (layout == found_layout::unknown) {
+        report_unknown_layout(kept, old_length, new_length);
+        return;
+    }
     const auto old = read_file(kept);
     if (!old)
         return;
     const QByteArray restored =
-        holds_new_layout(old->size(), sizeof(staff_absence_record_2014), sizeof(staff_absence_record))
-            ? *old
-            : absence_records_from_2014(*old, kept);
-    const QString work = path + QStringLiteral(".new");
-    if (!write_file(work, restored)) {
-        delete_file(work);
+        layout == found_layout::current ? *old : absence_records_from_2014(*old, kept);
+    const QString path = in(folder, absence_file);
+    if ((file_exists(path) && !copy_to_save_folder(folder, absence_file)) ||
+        !write_file_replacing(path, restored))
         return;
-    }
-    if ((file_exists(path) && !move_to_save_folder(folder, absence_file)) || !replace_file(work, path)) {
-        delete_file(work);
-        return;
-    }
     move_to_save_folder(folder, absence_kept_file);
 }
 
 void prepare_additional_file(const QString& folder)
 {
-    if (file_exists(in(folder, additional_kept_file)))
+    const QString kept = in(folder, additional_kept_file);
+    if (file_exists(kept))
         return;
-    const qint64 length = file_length(in(folder, additional_file));
-    if (holds_new_layout(length, sizeof(staff_additional_record_2016), sizeof(staff_additional_record))) {
-        // Mark the file as converted: 21 current records are also 65 old ones.
-        copy_file(in(folder, additional_file), in(folder, additional_kept_file));
-        return;
-    }
-    convert_staff_additional_file(folder);
+    // A file already in the current layout only gets its kept name, which also keeps 21
+    // current records (65 old ones as well) from being taken for the old layout later.
+    if (layout_of(in(folder, additional_file), sizeof(staff_additional_record_2016),
+                  sizeof(staff_additional_record)) == found_layout::current)
+        mark_current_layout(kept);
+    else
+        convert_staff_additional_file(folder);
 }
 
 void prepare_subjects_file(const QString& folder)
@@ -389,15 +354,12 @@ void load_lurits_staff_ids(const QString& folder)
 void clear_staff_additional_record()
 {
     auto& record = keys::PRSADD.record;
-    record.staff_code.fill(' ');
+    blank_members(record, &staff_additional_record::staff_code, &staff_additional_record::preferred_name,
+                  &staff_additional_record::passport_number, &staff_additional_record::work_permit_number,
+                  &staff_additional_record::reserve_text, &staff_additional_record::education_type,
+                  &staff_additional_record::staff_category);
     record.post_level = 0;
-    record.preferred_name.fill(' ');
-    record.passport_number.fill(' ');
-    record.work_permit_number.fill(' ');
-    record.reserve_text.fill(' ');
     record.highest_qualification_code = 0;
-    record.education_type.fill(' ');
-    record.staff_category.fill(' ');
     keys::PRSADD.write(keys::PRSADD.current_record);
 }
 
@@ -413,15 +375,10 @@ void ensure_staff_subject_record(const QString& staff_code)
     // A new record starts blank: nothing of the record last read reaches it.
     auto& record = file.record;
     record = zeroed_record<staff_subjects_record>();
+    blank_members(record, &staff_subjects_record::table_subject_code,
+                  &staff_subjects_record::table_subject_grade, &staff_subjects_record::subject_code,
+                  &staff_subjects_record::subject_grade);
     record.staff_code.set(staff_code.trimmed());
-    for (auto& text : record.table_subject_code)
-        text.fill(' ');
-    for (auto& text : record.table_subject_grade)
-        text.fill(' ');
-    for (auto& text : record.subject_code)
-        text.fill(' ');
-    for (auto& text : record.subject_grade)
-        text.fill(' ');
     file.append();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/datafiles/random_file.h"
+#include "common/records/attendance_code_record.h"
 #include "common/records/staff_general_record.h"
 #include "common/records/staff_records.h"
 
@@ -19,8 +20,8 @@ extern random_file_of<staff_subjects_record> PRSVAK;
 extern random_file_of<staff_teaching_record> PRSNME;
 extern random_file_of<raw_record<1077>> BHRLGM; // governing body; only opened
 extern random_file_of<staff_absence_record> PRSAFW;
-extern random_file_of<raw_record<325>> PRSLNE; // salaries; only opened
-extern random_file_of<raw_record<50>> PRSSBI;  // the staff's attendance codes
+extern random_file_of<raw_record<325>> PRSLNE;        // salaries; only opened
+extern random_file_of<attendance_code_record> PRSSBI; // the staff's attendance codes
 extern random_file_of<lurits_staff_record> PRSLURITS;
 } // namespace keys
 

@@ -151,4 +151,15 @@ static_assert(sizeof(staff_absence_record_2014) == 1085);
 static_assert(offsetof(staff_absence_record_2014, mark_blocks) == 5);
 static_assert(offsetof(staff_absence_record_2014, reason_blocks) == 365);
 
+// An additional record as a new staff member starts: texts blank, numbers 0.
+inline staff_additional_record blank_staff_additional_record()
+{
+    auto record = zeroed_record<staff_additional_record>();
+    blank_members(record, &staff_additional_record::staff_code, &staff_additional_record::preferred_name,
+                  &staff_additional_record::passport_number, &staff_additional_record::work_permit_number,
+                  &staff_additional_record::education_type, &staff_additional_record::staff_category,
+                  &staff_additional_record::reserve_text);
+    return record;
+}
+
 } // namespace tavro

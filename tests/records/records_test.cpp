@@ -1,28 +1,78 @@
 #include "tests/records/records_test.h"
 
 #include "common/datafiles/key_table.h"
+#include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/table_templates.h"
+#include "common/records/family_file.h"
+#include "common/records/learner_lurits.h"
 #include "common/records/learner_state.h"
+#include "common/records/staff_files.h"
 #include "common/services/globals.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
+#include <QDateTime>
+#include <QFile>
+
 namespace tavro::test {
 
-void records_test::SetUp()
+namespace {
+
+void clear_key_state(random_file& state)
+{
+    state.record_count = 0;
+    state.current_record = 0;
+    state.clear_buffer();
+}
+
+} // namespace
+
+void data_files_test::SetUp()
 {
     suite_test::SetUp();
     release_all_file_numbers();
-    for (const data_file_key& row : data_file_key_table()) {
-        row.state->record_count = 0;
-        row.state->current_record = 0;
-        row.state->clear_buffer();
-    }
-    reset_learner_state();
-    make_school();
+    reset_data_file_hooks();
+    reset_lurits_lookup();
+    for (const data_file_key& row : data_file_key_table())
+        clear_key_state(*row.state);
+    for (const staff_file_key& row : staff_file_keys())
+        clear_key_state(*row.state);
+    sample_school_options options;
+    options.staff = true;
+    make_school(options);
     use_sample_school_paths(2026, QStringLiteral("10"));
+}
+
+void data_files_test::TearDown()
+{
+    release_all_file_numbers();
+    reset_data_file_hooks();
+    reset_lurits_lookup();
+    suite_test::TearDown();
+}
+
+QString data_files_test::in(const QString& folder, const QString& file)
+{
+    return join_suite_path(folder, file);
+}
+
+void data_files_test::write(const QString& path, const QByteArray& bytes)
+{
+    ASSERT_TRUE(create_folder_path(parent_suite_folder(path))) << path.toStdString();
+    ASSERT_TRUE(write_file(path, bytes)) << path.toStdString();
+}
+
+QByteArray data_files_test::bytes_of(const QString& path)
+{
+    return read_file(path).value_or(QByteArray());
+}
+
+void records_test::SetUp()
+{
+    data_files_test::SetUp();
+    reset_learner_state();
     ASSERT_TRUE(create_folder_path(grade_year_path));
     set_table_close_out([] { ADD_FAILURE() << "a window was closed"; });
     run_as(QStringLiteral("TAVRO-ADMIN"));
@@ -31,10 +81,9 @@ void records_test::SetUp()
 void records_test::TearDown()
 {
     ppl_dta.close_database();
-    release_all_file_numbers();
     set_table_close_out(nullptr);
     reset_learner_state();
-    suite_test::TearDown();
+    data_files_test::TearDown();
 }
 
 void records_test::write_learners(const std::vector<learner_row>& rows)
@@ -57,6 +106,46 @@ void records_test::open_learners()
 void records_test::run_as(const QString& program)
 {
     set_program(QStringLiteral("C:\\Program Files (x86)\\") + program, program);
+}
+
+void family_test::SetUp()
+{
+    data_files_test::SetUp();
+    current_family_record_number = 0;
+}
+
+family_record family_test::family(const QString& surname, const QString& initials, const QString& title,
+                                  const QString& mark)
+{
+    family_record r = blank_family_record();
+    r.surname.set(surname);
+    r.initials.set(initials);
+    r.title.set(title);
+    r.family_mark.set(mark);
+    return r;
+}
+
+QByteArray family_test::file_of(const std::vector<family_record>& families)
+{
+    QByteArray bytes;
+    for (const family_record& r : families)
+        bytes += record_bytes(r);
+    return bytes;
+}
+
+family_record family_test::record_in(const QByteArray& file, int n)
+{
+    const qsizetype length = sizeof(family_record);
+    return record_from_bytes<family_record>(file.mid((n - 1) * length, length));
+}
+
+void staff_test::set_file_day(const QString& path, const QDate& day)
+{
+    const auto host = host_path(path);
+    ASSERT_TRUE(host.has_value());
+    QFile file(*host);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(day, QTime(12, 0)), QFileDevice::FileModificationTime));
 }
 
 } // namespace tavro::test

@@ -1,4 +1,4 @@
-#include "tests/records/learner_files_test.h"
+#include "tests/records/records_test.h"
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/key_table.h"
@@ -43,11 +43,11 @@ const std::vector<learner_file_case> learner_files{
     {"S_B", "sb_random.txt", 0, {999, 12345}, {999, 54321}},
 };
 
-class AdmissionChange : public learner_files_test {
+class AdmissionChange : public records_test {
 protected:
     void SetUp() override
     {
-        learner_files_test::SetUp();
+        records_test::SetUp();
         m_saved_user = qgetenv("USER");
         qputenv("USER", "ANNA");
         // The history file is in its current layout already.
@@ -64,7 +64,7 @@ protected:
     {
         set_admission_change_printer(nullptr);
         qputenv("USER", m_saved_user);
-        learner_files_test::TearDown();
+        records_test::TearDown();
     }
 
     static QString path_of(const learner_file_case& f) { return in(grade_folder(), QLatin1String(f.file)); }

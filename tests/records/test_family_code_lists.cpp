@@ -1,4 +1,4 @@
-#include "tests/records/family_test.h"
+#include "tests/records/records_test.h"
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/records/family_code_lists.h"

@@ -1,4 +1,4 @@
-#include "tests/records/learner_files_test.h"
+#include "tests/records/records_test.h"
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/records/class_record.h"
@@ -13,7 +13,7 @@ namespace tavro::test {
 
 namespace {
 
-using LearnerIdentity = learner_files_test;
+using LearnerIdentity = records_test;
 
 value birth(int y, int m, int d)
 {

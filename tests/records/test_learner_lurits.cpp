@@ -1,4 +1,4 @@
-#include "tests/records/learner_files_test.h"
+#include "tests/records/records_test.h"
 
 #include "common/records/learner_lurits.h"
 #include "common/services/globals.h"
@@ -8,7 +8,7 @@ namespace tavro::test {
 
 namespace {
 
-class LuritsIds : public learner_files_test {
+class LuritsIds : public records_test {
 protected:
     static QString id_file() { return in(general_folder(), QStringLiteral("lurits_learnerid.txt")); }
     static QString work_file() { return in(general_folder(), QStringLiteral("lurits_learnerid.new")); }

@@ -1,4 +1,4 @@
-#include "tests/records/learner_files_test.h"
+#include "tests/records/records_test.h"
 
 #include "common/records/learner_photos.h"
 #include "common/records/learner_state.h"
@@ -23,11 +23,11 @@ public:
     bool stretch = false;
 };
 
-class LearnerPhotos : public learner_files_test {
+class LearnerPhotos : public records_test {
 protected:
     void SetUp() override
     {
-        learner_files_test::SetUp();
+        records_test::SetUp();
         ASSERT_TRUE(create_folder(photos()));
         current_learner_number = 1234;
     }

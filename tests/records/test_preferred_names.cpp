@@ -1,4 +1,4 @@
-#include "tests/records/learner_files_test.h"
+#include "tests/records/records_test.h"
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
@@ -11,11 +11,11 @@ namespace tavro::test {
 
 namespace {
 
-class PreferredNames : public learner_files_test {
+class PreferredNames : public records_test {
 protected:
     void SetUp() override
     {
-        learner_files_test::SetUp();
+        records_test::SetUp();
         write_learners({
             {{"PD_NAME", "  JAN PIETER"}},
             {{"PD_NAME", "ANNA-MARIE SUSAN"}},

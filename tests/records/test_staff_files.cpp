@@ -1,4 +1,4 @@
-#include "tests/records/staff_test.h"
+#include "tests/records/records_test.h"
 
 #include "common/datafiles/random_file.h"
 #include "common/records/staff_files.h"
@@ -238,6 +238,23 @@ TEST_F(StaffAdditionalUpgrade, AFileAlreadyInTheCurrentLayoutIsOnlyMarked)
     write(path, QByteArray(195 * 21, 'C'));
     open_staff_files(QStringLiteral("PRSADD"));
     EXPECT_EQ(file_length(path), 195 * 21);
+}
+
+TEST_F(StaffAdditionalUpgrade, AFileOfNeitherLayoutIsReportedAndLeftAlone)
+{
+    // Three current records and part of a fourth: read as 63-byte records it would be garbled.
+    const QString path = staff_file(QStringLiteral("prs_add_random.txt"));
+    const QString kept = staff_file(QStringLiteral("prs_add_2016_random.txt"));
+    delete_file(kept);
+    const QByteArray damaged(195 * 3 + 10, 'C');
+    write(path, damaged);
+
+    open_staff_files(QStringLiteral("PRSADD"));
+
+    EXPECT_EQ(bytes_of(path), damaged);
+    EXPECT_FALSE(file_exists(kept));
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(u"prs_add_random.txt")) << dialogs().texts()[0].toStdString();
 }
 
 TEST_F(OpenStaffFiles, SubjectsFileOfTheOldLayoutMovesToTheSaveFolder)

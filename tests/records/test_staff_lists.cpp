@@ -1,4 +1,4 @@
-#include "tests/records/staff_test.h"
+#include "tests/records/records_test.h"
 
 #include "common/records/staff_files.h"
 #include "common/records/staff_lists.h"

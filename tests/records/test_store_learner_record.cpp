@@ -1,4 +1,4 @@
-#include "tests/records/learner_files_test.h"
+#include "tests/records/records_test.h"
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
@@ -14,7 +14,7 @@ namespace tavro::test {
 
 namespace {
 
-class StoreLearnerRecord : public learner_files_test {
+class StoreLearnerRecord : public records_test {
 protected:
     static QString removed_file() { return in(grade_folder(), QStringLiteral("Ppl_del_random.txt")); }
 

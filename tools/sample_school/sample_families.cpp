@@ -117,14 +117,19 @@ bool make_sample_families(const QString& folder, int year)
         general_code_bytes("L", "ZA", "SUID-AFRIKA") + general_code_bytes("W", "W01", "WATERKLOOF") +
         general_code_bytes("B", "B1", "ROETE 1");
 
-    const QByteArray marker = QStringLiteral("#%1-01-10#\r\n").arg(year).toLatin1();
     bool ok = create_folder_path(folder);
     ok = write_file(join_suite_path(folder, QStringLiteral("Gsn_Cmp_random.txt")), family_file) && ok;
-    ok = write_file(join_suite_path(folder, QStringLiteral("gsncmp_convert.2016")), marker) && ok;
-    ok = write_file(join_suite_path(folder, QStringLiteral("gsncmp_convert2.2016")), marker) && ok;
+    ok = write_family_layout_markers(folder, year) && ok;
     ok = write_file(join_suite_path(folder, QStringLiteral("Brp_Dta_random.txt")), occupations) && ok;
     ok = write_file(join_suite_path(folder, QStringLiteral("Gsn_kde_random.txt")), codes) && ok;
     return ok;
+}
+
+bool write_family_layout_markers(const QString& folder, int year)
+{
+    const QByteArray marker = QStringLiteral("#%1-01-10#\r\n").arg(year).toLatin1();
+    return write_file(join_suite_path(folder, QStringLiteral("gsncmp_convert.2016")), marker) &&
+           write_file(join_suite_path(folder, QStringLiteral("gsncmp_convert2.2016")), marker);
 }
 
 } // namespace tavro

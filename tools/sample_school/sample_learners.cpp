@@ -1,14 +1,15 @@
 #include "tools/sample_school/sample_parts.h"
 
 #include "common/datafiles/table_templates.h"
+#include "common/marks/marks_record.h"
+#include "common/marks/subject_allocation_record.h"
+#include "common/records/family_record.h"
 #include "common/records/learner_additional_record.h"
 #include "common/records/learner_history_record.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
-
-#include <QDate>
 
 #include <algorithm>
 #include <array>
@@ -72,42 +73,39 @@ void add_learner(dbase_table& table, const QString& grade, int n, int number, in
     table.update();
 }
 
-void put_text(QByteArray& record, int offset, int width, const QString& text)
+// A record of blanks throughout, as the sample's subject and marks records start before their
+// learner number is set.
+template <typename Record> Record blank_filled()
 {
-    encode_fixed_text(record.data() + offset, static_cast<std::size_t>(width), text);
+    Record record;
+    std::memset(static_cast<void*>(&record), ' ', sizeof record);
+    return record;
 }
 
-void put_single(QByteArray& record, int offset, float number)
+QString subject_code(int s)
 {
-    std::memcpy(record.data() + offset, &number, sizeof number);
-}
-
-QString family_folder(int year)
-{
-    return QStringLiteral("C:\\KORVANDIS\\ADMIN\\F%1").arg(year % 100, 2, 10, QChar(u'0'));
+    return QString::fromLatin1(subject_codes[static_cast<std::size_t>(s - 1)]);
 }
 
 // The family file of the year: one record a family of the grade's learners, in the current
 // layout (both conversion markers written).
 bool write_families(const sample_school_options& o, int learners)
 {
-    const QString folder = family_folder(o.year);
+    const QString folder = sample_family_folder(o.year);
+    const QString path = join_suite_path(folder, QStringLiteral("Gsn_Cmp_random.txt"));
     if (!create_folder_path(folder))
         return false;
-    QByteArray file = read_file(folder + QStringLiteral("\\Gsn_Cmp_random.txt")).value_or(QByteArray());
+    QByteArray file = read_file(path).value_or(QByteArray());
     for (int n = 0; n < learners; n += 2) {
         const family_key family = family_of(n);
-        QByteArray record(2120, '\0');
-        put_text(record, 0, 30, family.surname);
-        put_text(record, 30, 5, family.initials);
-        put_text(record, 35, 5, family.title);
-        put_text(record, 40, 10, QStringLiteral("F%1").arg(n / 2 + 1));
-        file += record;
+        auto record = zeroed_record<family_record>();
+        record.surname.set(family.surname);
+        record.initials.set(family.initials);
+        record.title.set(family.title);
+        record.reference_number.set(QStringLiteral("F%1").arg(n / 2 + 1));
+        file += record_bytes(record);
     }
-    const QByteArray stamp = QDate(o.year, 1, 10).toString(QStringLiteral("#yyyy-MM-dd#\r\n")).toLatin1();
-    return write_file(folder + QStringLiteral("\\Gsn_Cmp_random.txt"), file) &&
-           write_file(folder + QStringLiteral("\\gsncmp_convert.2016"), stamp) &&
-           write_file(folder + QStringLiteral("\\gsncmp_convert2.2016"), stamp);
+    return write_file(path, file) && write_family_layout_markers(folder, o.year);
 }
 
 } // namespace
@@ -124,46 +122,34 @@ bool write_grade_side_files(const sample_school_options& o, const QString& grade
     for (int n = 0; n < o.learners_per_grade; ++n) {
         const auto number = static_cast<float>(first_number + n);
 
-        QByteArray allocation(692, ' ');
-        put_single(allocation, 0, number);
+        auto allocation = blank_filled<subject_allocation_record>();
+        allocation.VD_T_NR = number;
         for (int s = 1; s <= subjects; ++s)
-            put_text(allocation, 4 + 5 * s, 5,
-                     QString::fromLatin1(subject_codes[static_cast<std::size_t>(s - 1)]));
-        allocations += allocation;
+            allocation.VD_A_VAK[static_cast<std::size_t>(s)].set(subject_code(s));
+        allocations += record_bytes(allocation);
 
         for (int s = 1; s <= subjects; ++s) {
-            QByteArray mark(492, ' ');
-            put_single(mark, 0, number);
-            put_text(mark, 4, 5, QString::fromLatin1(subject_codes[static_cast<std::size_t>(s - 1)]));
-            for (int slot = 1; slot <= 5; ++slot)
-                put_text(mark, 9 + 5 * slot, 5, QString::number(40 + (n * 7 + s * 11 + slot * 5) % 60));
-            marks += mark;
+            auto mark = blank_filled<marks_record>();
+            mark.PD_T_NR = number;
+            mark.PD_VAK_NR.set(subject_code(s));
+            for (std::size_t slot = 1; slot <= 5; ++slot)
+                mark.PD_PNT[slot].set(
+                    QString::number(40 + (n * 7 + s * 11 + static_cast<int>(slot) * 5) % 60));
+            marks += record_bytes(mark);
         }
 
-        auto h = zeroed_record<learner_history_record>();
+        auto h = blank_learner_history_record();
         h.PH_T_NR = number;
-        for (std::size_t i = 0; i < 6; ++i) {
-            h.PH_STD[i].set(u"");
-            h.history_extra_1[i].set(u"");
-            h.history_extra_2[i].set(u"");
-            h.history_extra_3[i].set(u"");
-        }
         for (int back = 1; back <= 2 && grade.toInt() - back > 0; ++back) {
             h.PH_STD[static_cast<std::size_t>(back)].set(QString::number(grade.toInt() - back));
             h.PH_JAAR[static_cast<std::size_t>(back)] = static_cast<std::int16_t>(o.year - back);
         }
         history += record_bytes(h);
 
-        auto a = zeroed_record<learner_additional_record>();
+        auto a = blank_learner_additional_record();
         a.admission_number = number;
-        a.lsn_text.set(u"");
-        a.extra_text_1.set(u"");
-        a.extra_text_2.set(u"");
         a.grade.set(grade);
         a.year.set(QString::number(o.year));
-        a.extra_text_3.set(u"");
-        a.extra_text_4.set(u"");
-        a.extra_text_5.set(u"");
         a.allowance_flag = n % 9 == 0 ? -1 : 0;
         additional += record_bytes(a);
     }
@@ -194,6 +180,11 @@ bool write_learner_table(const sample_school_options& o, const QString& grade, i
 QString sample_grade_folder(const QString& grade, int year)
 {
     return QStringLiteral("C:\\KORVANDIS\\ADMIN\\L%1%2").arg(grade).arg(year % 100, 2, 10, QChar(u'0'));
+}
+
+QString sample_family_folder(int year)
+{
+    return QStringLiteral("C:\\KORVANDIS\\ADMIN\\F%1").arg(year % 100, 2, 10, QChar(u'0'));
 }
 
 } // namespace tavro

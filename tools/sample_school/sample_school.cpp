@@ -95,6 +95,7 @@ void use_sample_school_paths(int year, const QString& grade)
     school_record_folder = general_data_path;
     working_year = y;
     working_grade = grade;
+    family_data_path = sample_family_folder(year);
     grade_year_path = sample_grade_folder(grade, year);
 }
 
@@ -114,10 +115,7 @@ bool make_sample_school(const sample_school_options& o)
     if (o.settings_files)
         ok = write_settings_files(o) && ok;
     if (o.families)
-        ok = make_sample_families(
-                 QStringLiteral("C:\\KORVANDIS\\ADMIN\\F%1").arg(o.year % 100, 2, 10, QLatin1Char('0')),
-                 o.year) &&
-             ok;
+        ok = make_sample_families(sample_family_folder(o.year), o.year) && ok;
     if (o.staff)
         ok = make_sample_staff(QStringLiteral("C:\\KORVANDIS\\STAFF\\P%1").arg(o.year)) && ok;
     int next_number = 1001;

@@ -40,10 +40,13 @@ bool make_sample_school(const sample_school_options& options);
 
 // Points the program-wide folders and data paths at the sample school of that year, as the
 // start-up and the grade and year chooser would: the program and settings folders, the eight
-// data paths of the default network file, the general folder, and the grade's folder.
+// data paths of the default network file, the general folder, the family folder and the
+// grade's folder.
 void use_sample_school_paths(int year, const QString& grade);
 
 // The learner data folder of a grade in the sample school: C:\KORVANDIS\ADMIN\L<grade><yy>.
 QString sample_grade_folder(const QString& grade, int year);
+// The family folder of a year in the sample school: C:\KORVANDIS\ADMIN\F<yy>.
+QString sample_family_folder(int year);
 
 } // namespace tavro

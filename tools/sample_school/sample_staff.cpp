@@ -82,15 +82,10 @@ bool make_sample_staff(const QString& folder)
         general += record_bytes(g);
         if (!m.preferred_name)
             continue;
-        staff_additional_record a;
-        std::memset(static_cast<void*>(&a), ' ', sizeof a);
+        auto a = blank_staff_additional_record();
         a.staff_code.set(QString::fromLatin1(m.post_number));
         a.post_level = m.post_level;
         a.preferred_name.set(QString::fromLatin1(m.preferred_name));
-        a.highest_qualification_code = 0;
-        a.professional_qualification_codes.fill(0);
-        a.academic_qualification_codes.fill(0);
-        a.qualification_detail_codes.fill(0);
         additional += record_bytes(a);
     }
     const auto in = [&](const char* name) { return join_suite_path(folder, QLatin1String(name)); };
