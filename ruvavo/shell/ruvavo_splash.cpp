@@ -8,6 +8,7 @@
 #include "common/services/program_folders.h"
 #include "common/services/running_check.h"
 #include "common/services/setup_file.h"
+#include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -21,7 +22,6 @@
 #include "ruvavo/shell/splash_steps.h"
 #include "ruvavo/shell/startup.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -49,17 +49,20 @@ void show_critical(const QString& text)
 ruvavo_splash::ruvavo_splash(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ruvavo_splash"));
-    setFixedSize(twips_to_pixels(7545), twips_to_pixels(4230));
+    setFixedSize(twips_to_size(this, 7545, 4230));
     skin_colour = bgr_colour(skin_colours[0]);
 
-    lblBrand = make_label(this, QStringLiteral("lblBrand"), 18, true, QColor(0, 90, 90), Qt::AlignCenter);
+    lblBrand = make_label(this, QStringLiteral("lblBrand"), shell_font(18, true), QColor(0, 90, 90),
+                          Qt::AlignCenter);
     lblBrand->setGeometry(0, 22, width(), 26);
-    lblProductName =
-        make_label(this, QStringLiteral("lblProductName"), 40, true, QColor(128, 0, 0), Qt::AlignCenter);
+    lblProductName = make_label(this, QStringLiteral("lblProductName"), shell_font(40, true),
+                                QColor(128, 0, 0), Qt::AlignCenter);
     lblProductName->setGeometry(0, 56, width(), 56);
-    lblSlogan = make_label(this, QStringLiteral("lblSlogan"), 13, false, QColor(40, 40, 40), Qt::AlignCenter);
+    lblSlogan = make_label(this, QStringLiteral("lblSlogan"), shell_font(13, false), QColor(40, 40, 40),
+                           Qt::AlignCenter);
     lblSlogan->setGeometry(0, 116, width(), 22);
-    lblVersion = make_label(this, QStringLiteral("lblVersion"), 12, true, QColor(0, 0, 128), Qt::AlignCenter);
+    lblVersion = make_label(this, QStringLiteral("lblVersion"), shell_font(12, true), QColor(0, 0, 128),
+                            Qt::AlignCenter);
     lblVersion->setGeometry(0, 144, width(), 20);
 
     for (int i : {1, 2}) {
