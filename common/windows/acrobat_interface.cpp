@@ -1,25 +1,21 @@
 #include "common/windows/acrobat_interface.h"
 
-#include "common/windows/form_helpers.h"
-
 #include "common/services/globals.h"
-#include "common/services/language.h"
 #include "common/services/help_documents.h"
+#include "common/services/language.h"
 #include "common/services/open_manual_file.h"
+#include "common/windows/controls.h"
+#include "common/windows/form_helpers.h"
+#include "common/windows/gradient.h"
 #include "common/windows/window_look.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tavro {
@@ -37,46 +33,28 @@ QFrame* make_panel(QWidget* parent, const QString& name)
     return panel;
 }
 
-QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap icon)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setIconSize(QSize(24, 24));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 acrobat_interface::acrobat_interface(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("acrobat_interface"));
-    setFixedSize(twips_to_pixels(10335), twips_to_pixels(4575));
+    setFixedSize(twips_to_size(this, 10335, 4575));
 
     pdf_raam1 = make_panel(this, QStringLiteral("pdf_raam1"));
     pdf_raam2 = make_panel(this, QStringLiteral("pdf_raam2"));
     m_options = new QButtonGroup(this);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(9);
+    const QFont font = point_font(QStringLiteral("Arial"), 9);
     for (int i = 1; i <= manual_count; ++i) {
         auto* option = new QRadioButton(this);
         option->setObjectName(QStringLiteral("um_opsie(%1)").arg(i));
         option->setFont(font);
         option->setLayoutDirection(Qt::RightToLeft); // caption left of the button
-        QPalette palette = option->palette();
-        palette.setColor(QPalette::WindowText, option_colour);
-        option->setPalette(palette);
+        set_text_colour(option, option_colour);
         m_options->addButton(option, i);
         um_opsie[static_cast<std::size_t>(i)] = option;
     }
-    Label1 = new QLabel(QStringLiteral("TAVRO-BEHAVIOUR"), pdf_raam1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(font);
-    QPalette label_palette = Label1->palette();
-    label_palette.setColor(QPalette::WindowText, option_colour);
-    Label1->setPalette(label_palette);
+    Label1 = make_label(pdf_raam1, QStringLiteral("Label1"), font, option_colour);
 
     auto* left = new QVBoxLayout(pdf_raam1);
     for (int i : {1, 13, 14, 2})
@@ -113,8 +91,10 @@ acrobat_interface::acrobat_interface(QWidget* parent)
     layout->addLayout(buttons);
 
     set_captions(ui_language_afrikaans);
-    clear_options();
+    // White to silver grey from top to bottom.
+    paint_gradient(this, 255, 255, 255, 192, 192, 192, 0, height());
     centre_form(this);
+    clear_options();
 
     connect(pdf_ok, &QPushButton::clicked, this, &acrobat_interface::pdf_ok_Click);
     connect(pdf_soek, &QPushButton::clicked, this, &acrobat_interface::pdf_soek_Click);
@@ -136,21 +116,12 @@ acrobat_interface* acrobat_interface::load(QWidget* parent)
 void acrobat_interface::set_captions(bool afrikaans)
 {
     setWindowTitle(QStringLiteral("TAVRO-ADMIN - ACROBAT READER"));
+    Label1->setText(QStringLiteral("TAVRO-BEHAVIOUR"));
     for (int i = 1; i <= manual_count; ++i) {
         const manual_entry& entry = manual(i);
         um_opsie[static_cast<std::size_t>(i)]->setText(afrikaans ? entry.afrikaans_caption
                                                                  : entry.english_caption);
     }
-}
-
-void acrobat_interface::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, QColor(255, 255, 255));
-    gradient.setColorAt(1, QColor(192, 192, 192));
-    painter.fillRect(rect(), gradient);
-    QDialog::paintEvent(event);
 }
 
 void acrobat_interface::clear_options()

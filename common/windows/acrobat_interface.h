@@ -32,9 +32,6 @@ public:
     QPushButton* pdf_ok = nullptr;
     QPushButton* pdf_exit = nullptr;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void set_captions(bool afrikaans);
     void clear_options();

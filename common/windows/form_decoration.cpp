@@ -1,9 +1,12 @@
 #include "common/windows/form_decoration.h"
 
 #include "common/services/audit_trail.h"
+#include "common/services/date_text.h"
 #include "common/services/form_context.h"
 #include "common/services/globals.h"
 #include "common/services/help_documents.h"
+#include "common/windows/controls.h"
+#include "common/windows/form_helpers.h"
 #include "platform/clock.h"
 #include "platform/suite_path.h"
 
@@ -14,21 +17,13 @@
 #include <QPalette>
 #include <QWidget>
 
-#include <cmath>
-
 namespace tavro {
 
 namespace {
 
-// 1440 twips an inch at 96 pixels an inch.
-int pixels(int twips)
-{
-    return static_cast<int>(std::lround(twips / 15.0));
-}
-
 void set_top(QWidget* w, int twips)
 {
-    w->move(w->x(), pixels(twips));
+    w->move(w->x(), twips_to_pixels_y(w, twips));
 }
 
 void set_background(QWidget* w, const QColor& colour)
@@ -42,9 +37,7 @@ void set_background(QWidget* w, const QColor& colour)
 
 void set_text_style(QWidget* w, const QString& family, int points, bool bold, const QColor& colour)
 {
-    QFont f(family, points);
-    f.setBold(bold);
-    w->setFont(f);
+    w->setFont(point_font(family, points, bold));
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, colour);
     p.setColor(QPalette::ButtonText, colour);
@@ -107,7 +100,8 @@ void decorate_form(QWidget* form)
     if (version && !has_internet_version) {
         auto* label = new QLabel(QStringLiteral("version"), version->parentWidget());
         label->setObjectName(QStringLiteral("internet_version"));
-        label->setGeometry(version->x(), pixels(840), pixels(510), pixels(195));
+        label->setGeometry(version->x(), twips_to_pixels_y(label, 840), twips_to_pixels_x(label, 510),
+                           twips_to_pixels_y(label, 195));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->setAutoFillBackground(false);
@@ -126,7 +120,7 @@ void decorate_form(QWidget* form)
             set_background(w, title);
         if (name == u"ops_datum") {
             set_text_style(w, QStringLiteral("TAHOMA"), 8, false, Qt::white);
-            set_caption(w, short_date_text(serial_of_date(today())).replace(u'/', u'.'));
+            set_caption(w, display_date(serial_of_date(today())));
         } else if (name == u"ops_tyd") {
             set_text_style(w, QStringLiteral("TAHOMA"), 8, false, Qt::white);
             set_caption(w, now().time().toString(QStringLiteral("HH:mm:ss")));
@@ -161,12 +155,8 @@ value show_data_context(QWidget* form, bool year_only)
     // The first in the window's order, as decorate_form walks it.
     const QList<QWidget*> labels = form->findChildren<QWidget*>(QStringLiteral("dir_disp"));
     if (QWidget* label = labels.value(0)) {
-        QFont f(QStringLiteral("ARIAL"), 12);
-        f.setBold(true);
-        label->setFont(f);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, QColor(128, 0, 128));
-        label->setPalette(p);
+        label->setFont(point_font(QStringLiteral("ARIAL"), 12, true));
+        set_text_colour(label, QColor(128, 0, 128));
         set_top(label, running_program_name() == u"TAVRO-STAFF" ? 710 : 750);
     }
     const data_context context = data_context_for(form->windowTitle(), year_only);

@@ -64,6 +64,11 @@ int twips_to_pixels_y(const QWidget* widget, double twips)
     return static_cast<int>(std::lround(twips * dpi_y(widget) / 1440.0));
 }
 
+QSize twips_to_size(const QWidget* widget, double width, double height)
+{
+    return QSize(twips_to_pixels_x(widget, width), twips_to_pixels_y(widget, height));
+}
+
 void centre_form(QWidget* window)
 {
     if (!window)

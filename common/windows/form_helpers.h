@@ -1,6 +1,7 @@
 #pragma once
 
 class QListWidget;
+class QSize;
 class QString;
 class QWidget;
 
@@ -9,6 +10,7 @@ namespace tavro {
 // Screen lengths in twips (1440 to the inch) as pixels of the widget's screen.
 int twips_to_pixels_x(const QWidget* widget, double twips);
 int twips_to_pixels_y(const QWidget* widget, double twips);
+QSize twips_to_size(const QWidget* widget, double width, double height);
 
 // Centres the window on the screen, 480 twips above the middle. A window in the frame's MDI
 // area moves its sub-window.

@@ -1,54 +1,34 @@
 #include "common/windows/frmMessage.h"
 
-#include "common/windows/form_helpers.h"
-
 #include "common/services/closing_countdown.h"
 #include "common/services/language.h"
+#include "common/windows/controls.h"
+#include "common/windows/form_helpers.h"
 #include "common/windows/window_look.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavro {
 
-namespace {
-
-QLabel* make_label(QWidget* parent, const QString& name, double points, unsigned int bgr)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, bgr_colour(bgr));
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
-
 frmMessage::frmMessage(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmMessage"));
-    setFixedSize(twips_to_pixels(5115), twips_to_pixels(2775));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, bgr_colour(0x00E0E0E0));
-    setPalette(palette);
+    setFixedSize(twips_to_size(this, 5115, 2775));
+    set_back_colour(this, bgr_colour(0x00E0E0E0));
 
     for (std::size_t i = 0; i < lblMessage.size(); ++i) {
-        lblMessage[i] = make_label(this, QStringLiteral("lblMessage(%1)").arg(i), 12, 0x00C00000);
+        lblMessage[i] =
+            make_label(this, QStringLiteral("lblMessage(%1)").arg(i), point_font(QStringLiteral("Arial"), 12),
+                       bgr_colour(0x00C00000), Qt::AlignCenter);
         lblMessage[i]->setFrameShape(QFrame::Box);
     }
-    lblClose = make_label(this, QStringLiteral("lblClose"), 20.25, 0x0000C000);
+    lblClose = make_label(this, QStringLiteral("lblClose"), point_font(QStringLiteral("Arial"), 20.25),
+                          bgr_colour(0x0000C000), Qt::AlignCenter);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));

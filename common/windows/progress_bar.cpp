@@ -2,8 +2,8 @@
 
 #include "common/services/progress.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/window_look.h"
 
-#include <QColor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
@@ -15,11 +15,6 @@ namespace {
 
 const char* const bar_colour_property = "tavro_bar_colour";
 const char* const back_colour_property = "tavro_back_colour";
-
-QColor colour_of_value(std::int32_t colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
 
 // Border and colours together, as one style sheet holds them.
 void restyle(QProgressBar* bar)
@@ -129,7 +124,7 @@ void set_progress_bar_colour(QProgressBar* bar, std::int32_t colour)
 {
     if (!bar)
         return;
-    bar->setProperty(bar_colour_property, colour_of_value(colour));
+    bar->setProperty(bar_colour_property, bgr_colour(static_cast<unsigned int>(colour)));
     restyle(bar);
 }
 
@@ -137,7 +132,7 @@ void set_progress_back_colour(QProgressBar* bar, std::int32_t colour)
 {
     if (!bar)
         return;
-    bar->setProperty(back_colour_property, colour_of_value(colour));
+    bar->setProperty(back_colour_property, bgr_colour(static_cast<unsigned int>(colour)));
     restyle(bar);
 }
 

@@ -4,12 +4,6 @@
 
 namespace tavro {
 
-// Window sizes are given in twips; at the usual 96 dots an inch a pixel is 15 twips.
-constexpr int twips_to_pixels(int twips)
-{
-    return twips / 15;
-}
-
 // A colour written as &H00BBGGRR (blue in the high byte, red in the low one).
 inline QColor bgr_colour(unsigned int bgr)
 {

@@ -1,5 +1,7 @@
 #include "ruvavo/shell/MathCalc.h"
 
+#include "common/windows/controls.h"
+#include "common/windows/form_helpers.h"
 #include "common/windows/window_look.h"
 #include "platform/dialogs.h"
 
@@ -17,7 +19,7 @@ QPushButton* make_button(QWidget* parent, const QString& name)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
-    button->setFixedSize(twips_to_pixels(465), twips_to_pixels(450));
+    button->setFixedSize(twips_to_size(button, 465, 450));
     return button;
 }
 
@@ -27,20 +29,15 @@ MathCalc::MathCalc(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("MathCalc"));
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
-    setFont(font);
-    setFixedSize(twips_to_pixels(3180), twips_to_pixels(3420));
+    setFont(point_font(QStringLiteral("Verdana"), 9.75));
+    setFixedSize(twips_to_size(this, 3180, 3420));
 
     Display = new QLabel(this);
     Display->setObjectName(QStringLiteral("Display"));
     Display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Display->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Display->setAutoFillBackground(true);
-    QPalette palette = Display->palette();
-    palette.setColor(QPalette::Window, bgr_colour(0x00C0FFFF));
-    Display->setPalette(palette);
-    Display->setMinimumHeight(twips_to_pixels(450));
+    set_back_colour(Display, bgr_colour(0x00C0FFFF));
+    Display->setMinimumHeight(twips_to_pixels_y(Display, 450));
 
     for (std::size_t i = 0; i < Digits.size(); ++i)
         Digits[i] = make_button(this, QStringLiteral("Digits(%1)").arg(i));
@@ -53,7 +50,7 @@ MathCalc::MathCalc(QWidget* parent)
     ClearBttn = make_button(this, QStringLiteral("ClearBttn"));
     DotBttn = make_button(this, QStringLiteral("DotBttn"));
     Equals = make_button(this, QStringLiteral("Equals"));
-    Equals->setFixedWidth(2 * twips_to_pixels(465) + 4);
+    Equals->setFixedWidth(2 * twips_to_pixels_x(Equals, 465) + 4);
 
     auto* grid = new QGridLayout;
     grid->setSpacing(4);

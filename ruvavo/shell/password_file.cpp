@@ -7,6 +7,7 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
+#include "ruvavo/shell/splash_steps.h"
 
 #include <algorithm>
 #include <array>
@@ -110,14 +111,12 @@ void load_password_file()
             scrambled = true;
         }
     }
-    if (lines[2])
-        idle_timeout_seconds = leading_number(*lines[2]);
-    idle_timeout_seconds = std::max(idle_timeout_seconds, least_timeout_seconds);
+    const double file_timeout = lines[2] ? leading_number(*lines[2]) : default_timeout_seconds;
+    idle_timeout_seconds = std::max(file_timeout, least_timeout_seconds);
     if (scrambled) {
         // The file keeps its own time-out; only the passwords change form.
-        const double timeout = lines[2] ? leading_number(*lines[2]) : default_timeout_seconds;
         write_file(password_file(), file_bytes({held_passwords.user_hash, held_passwords.supervisor_hash,
-                                                double_text(timeout)}));
+                                                double_text(file_timeout)}));
     }
 }
 
@@ -139,11 +138,10 @@ QString timeout_minutes_text(double seconds)
 
 QString changes_document(const QString& version)
 {
-    const QStringList parts = version.split(u'.');
-    auto part = [&](int i) { return QString::number(static_cast<int>(leading_number(parts.value(i)))); };
-    return join_suite_path(program_folder, QStringLiteral("veranderings ") + part(0) +
-                                               pad_left(value(part(1)), 2, QStringLiteral("0")) +
-                                               pad_left(value(part(2)), 2, QStringLiteral("0")) +
+    const QStringList numbers = version_numbers(version);
+    return join_suite_path(program_folder, QStringLiteral("veranderings ") + numbers[0] +
+                                               pad_left(value(numbers[1]), 2, QStringLiteral("0")) +
+                                               pad_left(value(numbers[2]), 2, QStringLiteral("0")) +
                                                QStringLiteral(".rtf"));
 }
 

@@ -1,27 +1,18 @@
 #include "ruvavo/shell/ruvavo_splash.h"
 
-#include "common/services/data_path_tool.h"
-#include "common/services/data_paths.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
-#include "common/services/program_folders.h"
-#include "common/services/running_check.h"
 #include "common/services/setup_file.h"
+#include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/window_look.h"
-#include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/program_runner.h"
-#include "platform/running_programs.h"
-#include "platform/suite_files.h"
-#include "platform/suite_path.h"
 #include "ruvavo/shell/shell_helpers.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/splash_steps.h"
 #include "ruvavo/shell/startup.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -39,27 +30,25 @@ constexpr int language_wait_ms = 2000;
 constexpr std::array<unsigned int, 7> skin_colours = {0xC0C0FF, 0xC0E0FF, 0xC0FFFF, 0xC0FFC0,
                                                       0xFFFFC0, 0xFFC0C0, 0xFFC0FF};
 
-void show_critical(const QString& text)
-{
-    message_box(text, dialog_buttons::ok, dialog_icon::critical);
-}
-
 } // namespace
 
 ruvavo_splash::ruvavo_splash(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ruvavo_splash"));
-    setFixedSize(twips_to_pixels(7545), twips_to_pixels(4230));
+    setFixedSize(twips_to_size(this, 7545, 4230));
     skin_colour = bgr_colour(skin_colours[0]);
 
-    lblBrand = make_label(this, QStringLiteral("lblBrand"), 18, true, QColor(0, 90, 90), Qt::AlignCenter);
+    lblBrand = make_label(this, QStringLiteral("lblBrand"), shell_font(18, true), QColor(0, 90, 90),
+                          Qt::AlignCenter);
     lblBrand->setGeometry(0, 22, width(), 26);
-    lblProductName =
-        make_label(this, QStringLiteral("lblProductName"), 40, true, QColor(128, 0, 0), Qt::AlignCenter);
+    lblProductName = make_label(this, QStringLiteral("lblProductName"), shell_font(40, true),
+                                QColor(128, 0, 0), Qt::AlignCenter);
     lblProductName->setGeometry(0, 56, width(), 56);
-    lblSlogan = make_label(this, QStringLiteral("lblSlogan"), 13, false, QColor(40, 40, 40), Qt::AlignCenter);
+    lblSlogan = make_label(this, QStringLiteral("lblSlogan"), shell_font(13, false), QColor(40, 40, 40),
+                           Qt::AlignCenter);
     lblSlogan->setGeometry(0, 116, width(), 22);
-    lblVersion = make_label(this, QStringLiteral("lblVersion"), 12, true, QColor(0, 0, 128), Qt::AlignCenter);
+    lblVersion = make_label(this, QStringLiteral("lblVersion"), shell_font(12, true), QColor(0, 0, 128),
+                            Qt::AlignCenter);
     lblVersion->setGeometry(0, 144, width(), 20);
 
     for (int i : {1, 2}) {
@@ -126,40 +115,14 @@ void ruvavo_splash::Form_Load()
     grid_shade_colour = 0xE0E0E0;
     grid_pick_colour = 0x80FF80;
 
-    data_drive = drive_part(running_program_folder());
-    find_program_folders();
-    program_folder = install_root + QStringLiteral("\\TAVRO-RUVAVO");
-    program_home_folder = program_folder;
-    set_current_folder(program_folder);
-    working_year = QString::number(today().year());
-
-    // The program's own entry would count as a copy: it registers after the check.
-    if (find_window_by_title(startup::frame_caption()) != 0) {
-        show_critical(in_language(QStringLiteral("TAVRO-RUVAVO reeds gelaai - sien 'TASK BAR' ..."),
-                                  QStringLiteral("TAVRO-RUVAVO already loaded - see TASK BAR ...")));
-        end_program(0);
-    }
-    register_running_program(startup::frame_caption());
+    take_program_folders();
+    refuse_second_copy(startup::frame_caption());
 
     lblVersion->setText(version_text());
     lblProductName->setText(QStringLiteral("TAVRO-RUVAVO"));
     Timer1->stop();
 
-    find_data_folders();
-    check_learner_drive();
-    if (!make_year_folders())
-        return;
-    check_staff_drive();
-
-    general_data_path = general_folder_of(admin_data_path, working_year);
-    if (!folder_exists(general_data_path) && !create_folder_path(general_data_path)) {
-        show_critical(in_language(
-            QStringLiteral("DIE GIDS ") + general_data_path + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
-            QStringLiteral("THE FOLDER ") + general_data_path + QStringLiteral(" COULD NOT BE CREATED!")));
-        end_program(0);
-    }
-    school_record_folder = general_data_path;
-
+    check_data_folders();
     Timer1->start();
     check_school_record_present();
     hide_admin_menu = true;
@@ -168,71 +131,6 @@ void ruvavo_splash::Form_Load()
     show_chooser_utilities = true;
     load_setup_file();
     m_loading = false;
-}
-
-void ruvavo_splash::check_learner_drive()
-{
-    data_drive = drive_part(admin_data_path.trimmed());
-    if (drive_exists(data_drive))
-        return;
-    show_critical(in_language(QStringLiteral("NETWERK AANDRYWER  ") + data_drive +
-                                  QStringLiteral("  VIR 'LEERDERS/GESINNE' NIE BESKIKBAAR NIE ...\r\n\r\n"
-                                                 "KONTAK U STELSELADMINISTRATEUR !"),
-                              QStringLiteral("NETWORK DRIVE  ") + data_drive +
-                                  QStringLiteral("  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE ...\r\n\r\n"
-                                                 "CONTACT YOUR SYSTEM ADMINISTRATOR !")));
-    if (data_path_tool_installed() && start_program(data_path_tool_program()))
-        return;
-    show_critical(briskel_install_text());
-    end_program(0);
-}
-
-bool ruvavo_splash::make_year_folders()
-{
-    const QString drive = data_drive;
-    for (const QString& folder :
-         {drive + QStringLiteral("\\KORVANDIS"), drive + QStringLiteral("\\KORVANDIS\\STAFF"),
-          drive + QStringLiteral("\\KORVANDIS\\STAFF\\P") + working_year}) {
-        if (folder_exists(folder) || create_folder(folder))
-            continue;
-        // Nothing after this point can work without the folder.
-        show_critical(
-            in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
-                        QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!")));
-        end_program(0);
-        return false;
-    }
-    return true;
-}
-
-void ruvavo_splash::check_staff_drive()
-{
-    if (staff_data_path.trimmed().isEmpty())
-        return;
-    data_drive = drive_part(staff_data_path.trimmed());
-    if (drive_exists(data_drive))
-        return;
-    show_critical(in_language(QStringLiteral("NETWERK AANDRYWER  ") + data_drive +
-                                  QStringLiteral("  VIR 'PERSONEEL' NIE BESKIKBAAR NIE ...\r\n\r\n"
-                                                 "KONTAK U STELSELADMINISTRATEUR !"),
-                              QStringLiteral("NETWORK DRIVE  ") + data_drive +
-                                  QStringLiteral("  FOR 'STAFF' NOT AVAILABLE ...\r\n\r\n"
-                                                 "CONTACT YOUR SYSTEM ADMINISTRATOR !")));
-    end_program(0);
-}
-
-void ruvavo_splash::check_school_record_present()
-{
-    if (file_exists(join_suite_path(school_record_folder, QStringLiteral("skl_dta_random.txt"))))
-        return;
-    message_box(
-        in_language(QStringLiteral(" KORVANDIS\\ADMIN nie op C:\\ ... Spesifiseer Aandrywer en Gidsnaam "),
-                    QStringLiteral(" KORVANDIS\\ADMIN not on C:\\ ... Specify Drive and Directory ")));
-    if (!(data_path_tool_installed() && start_program(data_path_tool_program()))) {
-        show_critical(briskel_install_text());
-        end_program(0);
-    }
-    find_data_folders();
 }
 
 void ruvavo_splash::Timer1_Timer()
@@ -257,7 +155,7 @@ void ruvavo_splash::chk_lang_Click(int index)
     chk_lang[index == 1 ? 2 : 1]->setChecked(false);
     chk_lang[static_cast<std::size_t>(index)]->setChecked(true);
 
-    if (!file_exists(join_suite_path(school_record_folder, QStringLiteral("skl_dta_random.txt")))) {
+    if (!school_record_present()) {
         message_box(QStringLiteral("No 'SKL_DTA_RANDOM.TXT' found on ") + school_record_folder +
                     QStringLiteral(" ... Try again"));
         return;

@@ -25,10 +25,6 @@ public:
     // The language step: 1 Afrikaans, 2 English.
     void chk_lang_Click(int index);
 
-    // Steps of the load that a test may run on their own.
-    void check_learner_drive();
-    void check_school_record_present();
-
     QTimer* Timer1 = nullptr;
     std::array<QPushButton*, 3> chk_lang{}; // 1 and 2; entry 0 unused
     QLabel* lblVersion = nullptr;
@@ -44,8 +40,6 @@ protected:
 
 private:
     void set_captions();
-    bool make_year_folders();
-    void check_staff_drive();
     void hand_over();
 
     bool m_loading = false;

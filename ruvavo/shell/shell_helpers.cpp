@@ -14,20 +14,12 @@
 
 namespace tavro {
 
-QLabel* make_label(QWidget* parent, const QString& name, int pixel_size, bool bold, const QColor& colour,
-                   Qt::Alignment alignment)
+QFont shell_font(int pixel_size, bool bold)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixel_size);
     font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->setAlignment(alignment);
-    return label;
+    return font;
 }
 
 QIcon ruvavo_icon()
@@ -44,10 +36,7 @@ QIcon ruvavo_icon()
         painter.setBrush(gradient);
         painter.setPen(QPen(QColor(255, 192, 158), size / 16.0 + 0.5));
         painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 5.0, size / 5.0);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setBold(true);
-        font.setPixelSize(size * 2 / 3);
-        painter.setFont(font);
+        painter.setFont(shell_font(size * 2 / 3, true));
         painter.setPen(Qt::white);
         painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("R"));
         painter.end();

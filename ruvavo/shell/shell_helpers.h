@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class QColor;
+class QFont;
 class QIcon;
 class QKeyEvent;
 class QPushButton;
@@ -21,10 +21,8 @@ QIcon ruvavo_icon();
 // back in the event loop. A window in the frame's MDI area goes with its sub-window.
 void unload_self(QWidget* window);
 
-// A label of the splash and the main menu: its objectName, a DejaVu Sans font of that pixel
-// size and weight, its text colour and alignment.
-QLabel* make_label(QWidget* parent, const QString& name, int pixel_size, bool bold, const QColor& colour,
-                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+// The font of the splash's and the main menu's own texts, at a size in pixels.
+QFont shell_font(int pixel_size, bool bold);
 
 // The large gradient button of the splash and the main menu; checkable when asked.
 QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checkable = false);

@@ -1,8 +1,12 @@
 #include "ruvavo/shell/sk0_calendar.h"
 
+#include "common/services/date_text.h"
 #include "common/services/language.h"
+#include "common/windows/controls.h"
+#include "common/windows/form_helpers.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
+#include "platform/value.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -13,13 +17,8 @@ QString calendar_date;
 
 namespace {
 
-constexpr int shadow_offset = twips_to_pixels(120);
+constexpr int shadow_twips = 120;
 constexpr int margin = 6;
-
-QString display_date(const QDate& date)
-{
-    return date.toString(QStringLiteral("yyyy.MM.dd"));
-}
 
 } // namespace
 
@@ -27,11 +26,8 @@ sk0_calendar::sk0_calendar(QWidget* owner)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("sk0_calendar"));
-    resize(twips_to_pixels(3630), twips_to_pixels(3255));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, bgr_colour(0x00808080));
-    setPalette(palette);
+    resize(twips_to_size(this, 3630, 3255));
+    set_back_colour(this, bgr_colour(0x00808080));
 
     dr_shadow = new QFrame(this);
     dr_shadow->setObjectName(QStringLiteral("dr_shadow"));
@@ -41,12 +37,13 @@ sk0_calendar::sk0_calendar(QWidget* owner)
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     const QSize view = MonthView1->sizeHint();
+    const QSize shadow = twips_to_size(this, shadow_twips, shadow_twips);
     MonthView1->setGeometry(margin, margin, view.width(), view.height());
-    dr_shadow->setGeometry(margin + shadow_offset, margin + shadow_offset, view.width() + 2,
+    dr_shadow->setGeometry(margin + shadow.width(), margin + shadow.height(), view.width() + 2,
                            view.height() + 2);
     dr_shadow->lower();
-    resize(std::max(width(), view.width() + 2 * margin + shadow_offset),
-           std::max(height(), view.height() + 2 * margin + shadow_offset));
+    resize(std::max(width(), view.width() + 2 * margin + shadow.width()),
+           std::max(height(), view.height() + 2 * margin + shadow.height()));
 
     set_captions(ui_language_afrikaans);
     MonthView1->setSelectedDate(today());
@@ -61,7 +58,7 @@ void sk0_calendar::set_captions(bool afrikaans)
 
 void sk0_calendar::MonthView1_DateClick(const QDate& date)
 {
-    calendar_date = display_date(date);
+    calendar_date = display_date(serial_of_date(date));
     accept();
 }
 

@@ -8,10 +8,10 @@
 #include "common/services/language.h"
 #include "common/services/passwords.h"
 #include "common/windows/acrobat_interface.h"
+#include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/tray_icon.h"
-#include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/program_runner.h"
@@ -52,25 +52,13 @@ click_label* make_framed_label(QWidget* parent, const QString& name)
     label->setObjectName(name);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setAutoFillBackground(true);
     label->setCursor(Qt::PointingHandCursor);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 225));
-    label->setPalette(palette);
+    set_back_colour(label, QColor(255, 255, 225));
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(12);
     label->setFont(font);
     label->setIndent(6);
     return label;
-}
-
-QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap pixmap)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(pixmap));
-    button->setIconSize(QSize(24, 24));
-    return button;
 }
 
 // The time-out picture: a clock face.
@@ -90,11 +78,6 @@ QIcon clock_icon()
     return QIcon(pixmap);
 }
 
-void beep()
-{
-    QApplication::beep();
-}
-
 } // namespace
 
 sk9_mnu::sk9_mnu(QWidget* parent) : QWidget(parent)
@@ -102,27 +85,27 @@ sk9_mnu::sk9_mnu(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("sk9_mnu"));
     setWindowTitle(QStringLiteral("TAVRO-RUVAVO"));
     setWindowIcon(ruvavo_icon());
-    setFixedSize(twips_to_pixels(9840), twips_to_pixels(7935));
+    setFixedSize(twips_to_size(this, 9840, 7935));
 
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("kop_raam"));
     header->setGeometry(0, 0, width(), 76);
     header->setStyleSheet(QStringLiteral("QFrame#kop_raam { background: qlineargradient(x1:0, y1:0, x2:0, "
                                          "y2:1, stop:0 #006060, stop:1 #003838); }"));
-    admin_ops = make_label(header, QStringLiteral("admin_ops"), 24, true, Qt::white);
+    admin_ops = make_label(header, QStringLiteral("admin_ops"), shell_font(24, true), Qt::white);
     admin_ops->setGeometry(12, 6, 320, 34);
-    ops_ops1 = make_label(header, QStringLiteral("ops_ops1"), 13, true, QColor(255, 224, 160));
+    ops_ops1 = make_label(header, QStringLiteral("ops_ops1"), shell_font(13, true), QColor(255, 224, 160));
     ops_ops1->setGeometry(14, 44, 330, 22);
-    dir_disp = make_label(header, QStringLiteral("dir_disp"), 12, true, QColor(128, 0, 128));
+    dir_disp = make_label(header, QStringLiteral("dir_disp"), shell_font(12, true), QColor(128, 0, 128));
     dir_disp->setGeometry(350, 50, 170, 22);
     auto* date_panel = new QFrame(header);
     date_panel->setObjectName(QStringLiteral("datum_raam"));
     date_panel->setGeometry(width() - 124, 0, 124, 76);
-    ops_datum = make_label(date_panel, QStringLiteral("ops_datum"), 11, false, Qt::white);
+    ops_datum = make_label(date_panel, QStringLiteral("ops_datum"), shell_font(11, false), Qt::white);
     ops_datum->setGeometry(8, 8, 110, 15);
-    ops_tyd = make_label(date_panel, QStringLiteral("ops_tyd"), 11, false, Qt::white);
+    ops_tyd = make_label(date_panel, QStringLiteral("ops_tyd"), shell_font(11, false), Qt::white);
     ops_tyd->setGeometry(8, 24, 110, 15);
-    prg_version = make_label(date_panel, QStringLiteral("prg_version"), 11, false, Qt::white);
+    prg_version = make_label(date_panel, QStringLiteral("prg_version"), shell_font(11, false), Qt::white);
     prg_version->setGeometry(8, 40, 110, 15);
 
     const int button_width = 250;
@@ -144,8 +127,8 @@ sk9_mnu::sk9_mnu(QWidget* parent) : QWidget(parent)
     ww_raam->setGeometry((width() - 300) / 2, 196, 300, 112);
     ww_raam->setStyleSheet(QStringLiteral("QFrame#ww_raam { background: #f4f0e0; border: 2px solid #006060;"
                                           " border-radius: 10px; }"));
-    ww_teks = make_label(ww_raam, QStringLiteral("ww_teks"), 14, true, QColor(0, 70, 70));
-    ww_teks->setAlignment(Qt::AlignCenter);
+    ww_teks = make_label(ww_raam, QStringLiteral("ww_teks"), shell_font(14, true), QColor(0, 70, 70),
+                         Qt::AlignCenter);
     ww_teks->setGeometry(10, 10, 280, 24);
     ww_data = new QLineEdit(ww_raam);
     ww_data->setObjectName(QStringLiteral("ww_data"));
@@ -236,7 +219,7 @@ void sk9_mnu::Form_Load()
                         running_program_name());
     shell_notify_icon(notify_icon_action::add, m_tray);
 
-    ops_datum->setText(show_date(value(date_value{serial_of_date(today())})));
+    ops_datum->setText(display_date(serial_of_date(today())));
     Timer1_Timer();
     ops_ops1->setText(school_name);
     dir_disp->setText(show_data_context(this, false).text_or_empty());
@@ -284,12 +267,12 @@ void sk9_mnu::ww_ok_Click()
                 held_passwords.user_hash = hash_password(trim_blanks(*answer));
                 save_password_file();
             }
-            beep();
+            QApplication::beep();
         } else if (password_matches(typed, held_passwords.user_hash)) {
             ww_raam->hide();
             set_locked(false);
         } else {
-            beep();
+            QApplication::beep();
             ww_data->setFocus();
         }
         return;

@@ -2,11 +2,19 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/services/data_path_tool.h"
+#include "common/services/data_paths.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_folders.h"
+#include "common/services/running_check.h"
 #include "common/services/school_details.h"
 #include "common/services/setup_file.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/program_runner.h"
+#include "platform/running_programs.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -15,13 +23,129 @@
 
 namespace tavro {
 
-QString version_text()
+namespace {
+
+void show_critical(const QString& text)
 {
-    const QStringList parts = QCoreApplication::applicationVersion().split(u'.');
+    message_box(text, dialog_buttons::ok, dialog_icon::critical);
+}
+
+// Nothing after this point can work without the folder.
+void make_folder_or_end(const QString& folder)
+{
+    if (folder_exists(folder) || create_folder_path(folder))
+        return;
+    show_critical(
+        in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
+                    QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!")));
+    end_program(0);
+}
+
+void start_data_path_tool_or_end()
+{
+    if (data_path_tool_installed() && start_program(data_path_tool_program()))
+        return;
+    show_critical(briskel_install_text());
+    end_program(0);
+}
+
+// The message of a missing data drive: the drive, what it holds and whom to ask.
+QString drive_missing_text(const QString& drive, const QString& afrikaans, const QString& english)
+{
+    return in_language(QStringLiteral("NETWERK AANDRYWER  ") + drive + afrikaans +
+                           QStringLiteral("\r\n\r\nKONTAK U STELSELADMINISTRATEUR !"),
+                       QStringLiteral("NETWORK DRIVE  ") + drive + english +
+                           QStringLiteral("\r\n\r\nCONTACT YOUR SYSTEM ADMINISTRATOR !"));
+}
+
+// Only a staff path that is set is checked; its drive missing ends the program.
+void check_staff_drive()
+{
+    if (staff_data_path.trimmed().isEmpty())
+        return;
+    data_drive = drive_part(staff_data_path.trimmed());
+    if (drive_exists(data_drive))
+        return;
+    show_critical(drive_missing_text(data_drive, QStringLiteral("  VIR 'PERSONEEL' NIE BESKIKBAAR NIE ..."),
+                                     QStringLiteral("  FOR 'STAFF' NOT AVAILABLE ...")));
+    end_program(0);
+}
+
+} // namespace
+
+void take_program_folders()
+{
+    data_drive = drive_part(running_program_folder());
+    find_program_folders();
+    program_folder = install_root + QStringLiteral("\\TAVRO-RUVAVO");
+    program_home_folder = program_folder;
+    set_current_folder(program_folder);
+    working_year = QString::number(today().year());
+}
+
+void refuse_second_copy(const QString& title)
+{
+    // The program's own entry would count as a copy: it registers after the check.
+    if (find_window_by_title(title) != 0) {
+        show_critical(in_language(QStringLiteral("TAVRO-RUVAVO reeds gelaai - sien 'TASK BAR' ..."),
+                                  QStringLiteral("TAVRO-RUVAVO already loaded - see TASK BAR ...")));
+        end_program(0);
+    }
+    register_running_program(title);
+}
+
+void check_data_folders()
+{
+    find_data_folders();
+    check_learner_drive();
+    for (const QString& folder : {QStringLiteral("\\KORVANDIS"), QStringLiteral("\\KORVANDIS\\STAFF"),
+                                  QStringLiteral("\\KORVANDIS\\STAFF\\P") + working_year})
+        make_folder_or_end(data_drive + folder);
+    check_staff_drive();
+    general_data_path = general_folder_of(admin_data_path, working_year);
+    make_folder_or_end(general_data_path);
+    school_record_folder = general_data_path;
+}
+
+void check_learner_drive()
+{
+    data_drive = drive_part(admin_data_path.trimmed());
+    if (drive_exists(data_drive))
+        return;
+    show_critical(drive_missing_text(data_drive,
+                                     QStringLiteral("  VIR 'LEERDERS/GESINNE' NIE BESKIKBAAR NIE ..."),
+                                     QStringLiteral("  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE ...")));
+    start_data_path_tool_or_end();
+}
+
+bool school_record_present()
+{
+    return file_exists(join_suite_path(school_record_folder, QStringLiteral("skl_dta_random.txt")));
+}
+
+void check_school_record_present()
+{
+    if (school_record_present())
+        return;
+    message_box(
+        in_language(QStringLiteral(" KORVANDIS\\ADMIN nie op C:\\ ... Spesifiseer Aandrywer en Gidsnaam "),
+                    QStringLiteral(" KORVANDIS\\ADMIN not on C:\\ ... Specify Drive and Directory ")));
+    start_data_path_tool_or_end();
+    find_data_folders();
+}
+
+QStringList version_numbers(const QString& version)
+{
+    const QStringList parts = version.split(u'.');
     QStringList numbers;
     for (int i = 0; i < 3; ++i)
         numbers.append(QString::number(static_cast<long long>(leading_number(parts.value(i)))));
-    return QStringLiteral("Version ") + numbers.join(u'.');
+    return numbers;
+}
+
+QString version_text()
+{
+    return QStringLiteral("Version ") + version_numbers(QCoreApplication::applicationVersion()).join(u'.');
 }
 
 QString setup_dta_file()

@@ -1,11 +1,37 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tavro {
 
-// The steps of TAVRO-RUVAVO's start-up that need no window.
+// The steps of TAVRO-RUVAVO's start-up that need no window. A step that cannot go on tells
+// the user why and ends the program.
 
+// data_drive becomes the program's own drive; find_program_folders runs; program_folder and
+// program_home_folder become install_root + "\TAVRO-RUVAVO", also the current folder;
+// working_year becomes the current year.
+void take_program_folders();
+// Ends the program when a program of that title is already running; otherwise registers this
+// one under it.
+void refuse_second_copy(const QString& title);
+
+// Reads the data paths, checks the learner drive, makes the year's staff folders on it, checks
+// the staff drive and makes the general folder of working_year (general_data_path, also
+// school_record_folder).
+void check_data_folders();
+// data_drive becomes the drive of admin_data_path. A missing drive is reported, then
+// QUORIN-LINK is started and the start goes on; without QUORIN-LINK the program ends.
+void check_learner_drive();
+
+bool school_record_present();
+// Without the school file in school_record_folder: reports it, starts QUORIN-LINK (or ends
+// the program) and reads the data paths again.
+void check_school_record_present();
+
+// The major, minor and revision numbers of a version text "major.minor.revision", each read
+// without its leading zeros.
+QStringList version_numbers(const QString& version);
 // "Version " and the program's version as major.minor.revision, each without leading zeros.
 QString version_text();
 

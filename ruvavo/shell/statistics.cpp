@@ -1,6 +1,8 @@
 #include "ruvavo/shell/statistics.h"
 
 #include "common/services/globals.h"
+#include "common/windows/controls.h"
+#include "common/windows/form_helpers.h"
 #include "common/windows/window_look.h"
 #include "platform/suite_path.h"
 #include "ruvavo/shell/system_information.h"
@@ -14,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 
 #include <cmath>
 
@@ -22,7 +23,7 @@ namespace tavro {
 
 namespace {
 
-constexpr int shadow_offset = twips_to_pixels(120);
+constexpr int shadow_twips = 120;
 constexpr int margin = 10;
 
 struct box_row {
@@ -64,7 +65,7 @@ statistics::statistics(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("statistics"));
-    resize(twips_to_pixels(9495), twips_to_pixels(5415));
+    resize(twips_to_size(this, 9495, 5415));
 
     dr_shadow = new QFrame(this);
     dr_shadow->setObjectName(QStringLiteral("dr_shadow"));
@@ -74,38 +75,26 @@ statistics::statistics(QWidget* parent)
     stat_raam->setStyleSheet(
         QStringLiteral("QFrame#stat_raam { background: #E0E0E0; border: 1px solid #80FF80; }"));
 
-    QFont label_font(QStringLiteral("Arial"));
-    label_font.setPointSizeF(8.25);
-    QPalette label_palette = palette();
-    label_palette.setColor(QPalette::WindowText, bgr_colour(0x00800000));
+    const QFont label_font = point_font(QStringLiteral("Arial"), 8.25);
     auto* grid = new QGridLayout(stat_raam);
     const int rows_a_column = 8;
     int index = 0;
     for (const box_row& row : box_rows) {
         auto* box = new QLineEdit(stat_raam);
         box->setObjectName(QString::fromLatin1(row.name));
+        // The drive lists are plain boxes; every other box is locked.
+        box->setReadOnly(row.box != &statistics::txtLocalDrives && row.box != &statistics::txtNetworkDrives);
         this->*row.box = box;
-        auto* label = new QLabel(stat_raam);
-        label->setObjectName(QStringLiteral("lbl_") + QString::fromLatin1(row.name));
-        label->setFont(label_font);
-        label->setPalette(label_palette);
+        auto* label = make_label(stat_raam, QStringLiteral("lbl_") + QString::fromLatin1(row.name),
+                                 label_font, bgr_colour(0x00800000));
         label->setBuddy(box);
         const int column = 2 * (index / rows_a_column);
         grid->addWidget(label, index % rows_a_column, column);
         grid->addWidget(box, index % rows_a_column, column + 1);
         ++index;
     }
-    // The drive lists are plain boxes; every other box is locked.
-    for (const QObject* child : stat_raam->children()) {
-        if (auto* box = qobject_cast<QLineEdit*>(const_cast<QObject*>(child)))
-            box->setReadOnly(box != txtLocalDrives && box != txtNetworkDrives);
-    }
 
-    stat_exit = new QPushButton(this);
-    stat_exit->setObjectName(QStringLiteral("stat_exit"));
-    stat_exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    stat_exit->setIconSize(QSize(24, 24));
-    stat_exit->setAutoDefault(false);
+    stat_exit = make_picture_button(this, QStringLiteral("stat_exit"), QStyle::SP_DialogCloseButton);
 
     set_captions();
     fill_boxes();
@@ -164,10 +153,12 @@ void statistics::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     const int button = 40;
-    const QRect panel(margin, margin, width() - 2 * margin - shadow_offset,
-                      height() - 3 * margin - shadow_offset - button);
+    const int shadow_x = twips_to_pixels_x(this, shadow_twips);
+    const int shadow_y = twips_to_pixels_y(this, shadow_twips);
+    const QRect panel(margin, margin, width() - 2 * margin - shadow_x,
+                      height() - 3 * margin - shadow_y - button);
     stat_raam->setGeometry(panel);
-    dr_shadow->setGeometry(panel.translated(shadow_offset, shadow_offset));
+    dr_shadow->setGeometry(panel.translated(shadow_x, shadow_y));
     stat_exit->setGeometry((width() - button) / 2, height() - margin - button, button, button);
 }
 

@@ -8,20 +8,16 @@
 #include "common/services/passwords.h"
 #include "platform/clock.h"
 #include "platform/program_runner.h"
-#include "platform/running_programs.h"
 #include "platform/suite_files.h"
 #include "ruvavo/shell/password_file.h"
 #include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/shell_helpers.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
+#include "tests/services/start_up_test.h"
 #include "tests/support/qt_print.h"
-#include "tests/support/test_support.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -32,11 +28,11 @@ namespace tavro::test {
 // A workstation with the sample school of 2026 (network file and setup.txt included), the
 // program installed below C:\Program Files (x86), a clock for the idle lock that the test
 // moves, and TAVRO-RUVAVO's version 3.1.5.
-class ruvavo_start_test : public suite_test {
+class ruvavo_start_test : public start_up_test {
 protected:
     void SetUp() override
     {
-        suite_test::SetUp();
+        start_up_test::SetUp();
         release_all_file_numbers();
         reset_data_file_hooks();
         keys::SKL.clear_buffer();
@@ -56,14 +52,13 @@ protected:
     {
         frame.reset();
         flush();
-        unregister_running_program();
         set_idle_clock({});
         set_fixed_today(QDate());
         QCoreApplication::setApplicationVersion(QString());
         release_all_file_numbers();
         sk9_mnu::learner_browser = nullptr;
         sk9_mnu::staff_browser = nullptr;
-        suite_test::TearDown();
+        start_up_test::TearDown();
     }
 
     // Windows closed by their own handlers go now.
@@ -87,24 +82,9 @@ protected:
     sk9_mnu* menu() const { return frame ? frame->findChild<sk9_mnu*>() : nullptr; }
     int tray_icons() const { return frame ? int(frame->findChildren<QSystemTrayIcon*>().size()) : 0; }
 
-    void write_host(const QString& relative, const QByteArray& bytes)
-    {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(host(relative)).absolutePath()));
-        QFile file(host(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray read_host(const QString& relative) const
-    {
-        QFile file(host(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    // QUORIN-LINK installed: the executable that stands for its program file.
     void install_setup_program()
     {
-        const QString relative = QStringLiteral("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK");
-        write_host(relative, "#!/bin/sh\n");
-        QFile::setPermissions(host(relative), QFile::permissions(host(relative)) | QFileDevice::ExeOwner);
+        install_program(QStringLiteral("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK"));
     }
 
     std::unique_ptr<startup> frame;

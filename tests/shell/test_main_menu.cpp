@@ -24,14 +24,7 @@ protected:
     void SetUp() override
     {
         ruvavo_start_test::SetUp();
-        program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
-        install_root = QStringLiteral("C:\\Program Files (x86)");
-        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
-        program_settings_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS\\TAVRO-RUVAVO");
-        admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
-        staff_data_path = QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026");
-        general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026");
-        working_year = QStringLiteral("2026");
+        use_sample_school_paths(2026, QString());
         school_name = QStringLiteral("HOERSKOOL TOETS");
         ASSERT_TRUE(create_folder_path(program_settings_folder));
         // Hashes of few rounds keep the tests quick; the file's own rounds are what count.

@@ -2,6 +2,7 @@
 #include "common/services/public_arrays.h"
 #include "platform/suite_path.h"
 #include "platform/text_codec.h"
+#include "ruvavo/shell/splash_steps.h"
 #include "tests/shell/ruvavo_start_test.h"
 
 #include <QLabel>
@@ -122,7 +123,7 @@ TEST_F(Splash, LearnerDriveCheckStartsTheSetupProgramOrEnds)
     admin_data_path = QStringLiteral("F:\\KORVANDIS\\ADMIN");
 
     install_setup_program();
-    s->check_learner_drive();
+    check_learner_drive();
     EXPECT_EQ(test::dialogs().texts(), QStringList{message});
     EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
     EXPECT_EQ(test::started_programs(), QStringList{"C:\\Program Files (x86)\\TAVRO-SETUP\\QUORIN-LINK.EXE"});
@@ -130,7 +131,7 @@ TEST_F(Splash, LearnerDriveCheckStartsTheSetupProgramOrEnds)
 
     test::dialogs().clear();
     ASSERT_TRUE(QFile::remove(host("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK")));
-    EXPECT_THROW(s->check_learner_drive(), program_ended);
+    EXPECT_THROW(check_learner_drive(), program_ended);
     EXPECT_EQ(test::dialogs().texts(), (QStringList{message, "PLEASE LOAD AND INSTALL BRISKEL FROM !"}));
 }
 
@@ -139,7 +140,7 @@ TEST_F(Splash, SchoolFileMissingAtLoadIsReported)
     ruvavo_splash* s = load();
     ASSERT_NE(s, nullptr);
     school_record_folder = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G1999");
-    EXPECT_THROW(s->check_school_record_present(), program_ended);
+    EXPECT_THROW(check_school_record_present(), program_ended);
     EXPECT_EQ(test::dialogs().texts(),
               (QStringList{" KORVANDIS\\ADMIN not on C:\\ ... Specify Drive and Directory ",
                            "PLEASE LOAD AND INSTALL BRISKEL FROM !"}));
@@ -165,4 +166,14 @@ TEST_F(Splash, SchoolFromTheRecordWhenSetupDtaNamesNone)
     EXPECT_TRUE(
         read_host(setup_dta).startsWith(encode_1252(u"\"HOëRSKOOL KORVANDIS\",\"NK\"\r\n#FALSE#\r\n42\r\n")))
         << read_host(setup_dta).toStdString();
+}
+
+TEST_F(Splash, YearFolderThatCannotBeMadeEndsTheStartNamingIt)
+{
+    // A file where the staff folder belongs: nothing can be made below it.
+    ASSERT_TRUE(QDir(host("KORVANDIS/STAFF")).removeRecursively());
+    write_host("KORVANDIS/STAFF", "not a folder");
+    EXPECT_THROW(load(), program_ended);
+    ASSERT_EQ(test::dialogs().texts(), QStringList{"THE FOLDER C:\\KORVANDIS\\STAFF COULD NOT BE CREATED!"});
+    EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStyle>
+
+class QColor;
+class QFont;
+class QLabel;
+class QPushButton;
+class QString;
+class QWidget;
+
+namespace tavro {
+
+// A font as the window designs give them: a family at a point size ("Arial 8.25").
+QFont point_font(const QString& family, double points, bool bold = false);
+
+void set_text_colour(QWidget* widget, const QColor& colour);
+// Fills the widget's background with the colour.
+void set_back_colour(QWidget* widget, const QColor& colour);
+
+// A label named after its member, in the font, colour and alignment given.
+QLabel* make_label(QWidget* parent, const QString& name, const QFont& font, const QColor& colour,
+                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+// A button that shows one of the style's standard pictures; never a dialog's default button.
+QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture);
+
+} // namespace tavro
