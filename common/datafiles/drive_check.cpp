@@ -1,7 +1,7 @@
 #include "common/datafiles/drive_check.h"
 
+#include "common/services/data_paths.h"
 #include "common/services/globals.h"
-#include "common/services/language.h"
 #include "platform/dialogs.h"
 #include "platform/program_runner.h"
 #include "platform/suite_path.h"
@@ -20,12 +20,8 @@ void require_drive(const QString& path)
     data_drive = drive;
     if (drive_exists(drive))
         return;
-    message_box(
-        in_language(QStringLiteral("NETWERK AANDRYWER  ") + drive +
-                        QStringLiteral("  NIE BESKIKBAAR NIE ...\r\n\r\nKONTAK U NETWERKADMINISTRATEUR !"),
-                    QStringLiteral("NETWORK DRIVE  ") + drive +
-                        QStringLiteral("  NOT AVAILABLE ...\r\n\r\nCONTACT YOUR NETWORK ADMINISTRATOR !")),
-        dialog_buttons::ok, dialog_icon::critical);
+    message_box(not_available_text(missing_place::network_drive, drive), dialog_buttons::ok,
+                dialog_icon::critical);
     end_program(0);
 }
 

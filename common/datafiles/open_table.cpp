@@ -2,6 +2,7 @@
 
 #include "common/datafiles/combined_learner_table.h"
 #include "common/datafiles/drive_check.h"
+#include "common/services/data_path_tool.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/record_locks.h"
@@ -39,15 +40,6 @@ QString repair_folder(const QString& folder)
 {
     const QString root = admin_data_path.trimmed().isEmpty() ? folder : admin_data_path;
     return join_suite_path(root, QStringLiteral("temp"));
-}
-
-void ensure_path_lock_file()
-{
-    if (program_data_folder.trimmed().isEmpty())
-        return;
-    const QString path = program_data_folder + QStringLiteral("\\networklock.txt");
-    if (!file_exists(path))
-        write_file(path, QByteArrayLiteral("False\r\n"));
 }
 
 // A table that a window asks for and that is missing gets its template.
@@ -159,7 +151,7 @@ bool open_table_on_data_control(QString& folder, data_control& control, bool req
     if (folder.trimmed().isEmpty())
         return false;
     require_drive(folder);
-    ensure_path_lock_file();
+    make_path_lock_file();
 
     QString table = table_name.isEmpty() ? control.name() : table_name;
     if (!folder_exists(folder)) {

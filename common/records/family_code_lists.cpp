@@ -53,11 +53,6 @@ constexpr std::array<const char*, 11> home_languages{
     "S:SESOTHO",   "W:SETSWANA", "C:SISWATI",    "V:TSHIVENDA", "T:XITSONGA",
 };
 
-QString text_of(const QString& member)
-{
-    return trim_blanks(field_text(value(member)));
-}
-
 } // namespace
 
 QString code_description(const QStringList& list, const value& code)
@@ -120,7 +115,7 @@ void fill_occupation_lists(QStringList& code_list, QStringList& name_list, bool 
     for (int n = 1; n <= brp.record_count; ++n) {
         if (!brp.read(n))
             break;
-        const QString code = text_of(brp.record.occupation_code.get());
+        const QString code = trimmed_field_text(brp.record.occupation_code);
         if (code.isEmpty())
             continue;
         bool listed = false;
@@ -150,7 +145,7 @@ void fill_family_code_lists(QStringList& church_list, QStringList& language_list
     for (int n = 1; n <= gkde.record_count; ++n) {
         if (!gkde.read(n))
             break;
-        const QString code = text_of(gkde.record.code.get());
+        const QString code = trimmed_field_text(gkde.record.code);
         if (code.isEmpty())
             continue;
         QStringList* list = nullptr;

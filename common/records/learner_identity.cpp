@@ -116,7 +116,7 @@ QString class_name_of(const QString& class_code)
         file.current_record = static_cast<std::int16_t>(n);
         if (!file.read(n))
             break;
-        if (trim_blanks(field_text(value(file.record.class_code.get()))) == class_code) {
+        if (trimmed_field_text(file.record.class_code) == class_code) {
             name = file.record.description.get();
             break;
         }

@@ -29,7 +29,7 @@ QString preferred_name_from_names(data_control& control)
 QString preferred_name_in_record()
 {
     auto& file = keys::PPLDEL;
-    const QString preferred = trim_blanks(field_text(value(file.record.PX_NOEMNM.get())));
+    const QString preferred = trimmed_field_text(file.record.PX_NOEMNM);
     if (!preferred.isEmpty())
         return preferred;
     const QString first = first_name_of(field_text(value(file.record.PD_NAME.get())));

@@ -17,14 +17,9 @@ namespace {
 // The lists consider the first 200 staff records only.
 constexpr int staff_list_limit = 200;
 
-template <std::size_t N> QString member_text(const fixed_text<N>& text)
-{
-    return trim_blanks(field_text(value(text.get())));
-}
-
 bool is_listed(const staff_general_record& record)
 {
-    return member_text(record.status_mark).isEmpty() && !member_text(record.post_number).isEmpty();
+    return trimmed_field_text(record.status_mark).isEmpty() && !trimmed_field_text(record.post_number).isEmpty();
 }
 
 bool listed_staff_beyond_limit()
@@ -56,15 +51,15 @@ void fill_staff_lists(std::vector<staff_list_item>& code_list, QStringList& name
     for (int n = 1; n <= last; ++n) {
         if (!general.read(n) || !is_listed(general.record))
             continue;
-        const QString post_number = member_text(general.record.post_number);
+        const QString post_number = trimmed_field_text(general.record.post_number);
         const QString code = pad_left(value(post_number), 3);
         code_list.push_back({code, n});
         QString name = staff_name_by_code(post_number);
         if (name.trimmed().isEmpty())
-            name = member_text(general.record.first_names);
-        name_list << code + u':' + member_text(general.record.title) + u' ' +
+            name = trimmed_field_text(general.record.first_names);
+        name_list << code + u':' + trimmed_field_text(general.record.title) + u' ' +
                          names_with_initials(value(name), 1) + QStringLiteral("  ") +
-                         member_text(general.record.surname);
+                         trimmed_field_text(general.record.surname);
     }
     if (general.record_count > staff_list_limit && listed_staff_beyond_limit()) {
         message_box(in_language(QStringLiteral("SLEGS DIE EERSTE 200 PERSONEELREKORDS WORD GELYS; "
@@ -83,8 +78,8 @@ QString staff_name_by_code(const QString& staff_code)
     auto& additional = keys::PRSADD;
     const QString code = trim_blanks(staff_code);
     for (int n = 1; n <= additional.record_count; ++n) {
-        if (additional.read(n) && member_text(additional.record.staff_code) == code)
-            return member_text(additional.record.preferred_name);
+        if (additional.read(n) && trimmed_field_text(additional.record.staff_code) == code)
+            return trimmed_field_text(additional.record.preferred_name);
     }
     return QString();
 }

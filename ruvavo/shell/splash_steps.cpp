@@ -49,15 +49,6 @@ void start_data_path_tool_or_end()
     end_program(0);
 }
 
-// The message of a missing data drive: the drive, what it holds and whom to ask.
-QString drive_missing_text(const QString& drive, const QString& afrikaans, const QString& english)
-{
-    return in_language(QStringLiteral("NETWERK AANDRYWER  ") + drive + afrikaans +
-                           QStringLiteral("\r\n\r\nKONTAK U STELSELADMINISTRATEUR !"),
-                       QStringLiteral("NETWORK DRIVE  ") + drive + english +
-                           QStringLiteral("\r\n\r\nCONTACT YOUR SYSTEM ADMINISTRATOR !"));
-}
-
 // Only a staff path that is set is checked; its drive missing ends the program.
 void check_staff_drive()
 {
@@ -66,8 +57,8 @@ void check_staff_drive()
     data_drive = drive_part(staff_data_path.trimmed());
     if (drive_exists(data_drive))
         return;
-    show_critical(drive_missing_text(data_drive, QStringLiteral("  VIR 'PERSONEEL' NIE BESKIKBAAR NIE ..."),
-                                     QStringLiteral("  FOR 'STAFF' NOT AVAILABLE ...")));
+    show_critical(
+        not_available_text(missing_place::network_drive, data_drive, data_use::staff, administrator::system));
     end_program(0);
 }
 
@@ -112,9 +103,8 @@ void check_learner_drive()
     data_drive = drive_part(admin_data_path.trimmed());
     if (drive_exists(data_drive))
         return;
-    show_critical(drive_missing_text(data_drive,
-                                     QStringLiteral("  VIR 'LEERDERS/GESINNE' NIE BESKIKBAAR NIE ..."),
-                                     QStringLiteral("  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE ...")));
+    show_critical(
+        not_available_text(missing_place::network_drive, data_drive, data_use::learners, administrator::system));
     start_data_path_tool_or_end();
 }
 
