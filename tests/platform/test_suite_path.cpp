@@ -106,6 +106,30 @@ TEST_F(SuitePath, FileOperations)
     EXPECT_FALSE(folder_exists(QStringLiteral("C:\\sub")));
 }
 
+TEST_F(SuitePath, ACopyOntoItselfKeepsTheFile)
+{
+    ASSERT_TRUE(write_file(QStringLiteral("C:\\ppl_cmp.dbf"), "table"));
+    EXPECT_FALSE(copy_file(QStringLiteral("C:\\ppl_cmp.dbf"), QStringLiteral("C:\\PPL_CMP.DBF")));
+    EXPECT_EQ(read_host("ppl_cmp.dbf"), "table");
+}
+
+TEST_F(SuitePath, ReplacingAFileLeavesNoWorkFile)
+{
+    const QString file = QStringLiteral("C:\\data.txt");
+    ASSERT_TRUE(write_file(file, "old"));
+    EXPECT_TRUE(write_file_replacing(file, "new"));
+    EXPECT_EQ(read_host("data.txt"), "new");
+    EXPECT_FALSE(file_exists(file + QStringLiteral(".new")));
+    EXPECT_FALSE(write_file_replacing(QStringLiteral("C:\\no folder\\data.txt"), "new"));
+
+    ASSERT_TRUE(write_file(QStringLiteral("C:\\work.tmp"), "newer"));
+    EXPECT_TRUE(replace_file(QStringLiteral("C:\\WORK.TMP"), QStringLiteral("C:\\DATA.TXT")));
+    EXPECT_EQ(read_host("data.txt"), "newer");
+    EXPECT_FALSE(file_exists(QStringLiteral("C:\\work.tmp")));
+    EXPECT_FALSE(replace_file(QStringLiteral("C:\\work.tmp"), file)) << "no work file";
+    EXPECT_EQ(read_host("data.txt"), "newer");
+}
+
 TEST_F(SuitePath, ListingsMatchPatternsWithoutRegardToCase)
 {
     write_host("d/ONE.DBF", "x");
