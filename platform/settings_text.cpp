@@ -2,7 +2,8 @@
 
 #include "platform/text_codec.h"
 
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 
 #include <cmath>
 
@@ -24,99 +25,21 @@ value hash_item(const QString& inner)
         return value(false);
     if (upper == u"NULL")
         return value::null();
-    for (const char* form : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
-        const QDateTime dt = QDateTime::fromString(upper, QString::fromLatin1(form));
-        if (dt.isValid()) {
-            const double time = dt.time().msecsSinceStartOfDay() / 86400000.0;
-            return value(date_value{serial_of_date(dt.date()) + time});
-        }
+    // Date and time are read apart: a stored time is a clock reading, never shifted by the
+    // local time zone (a time in a daylight-saving gap is still a time).
+    const QStringList parts = upper.split(u' ');
+    const QDate date = QDate::fromString(parts.front(), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(parts.back(), QStringLiteral("HH:mm:ss"));
+    const bool is_date = parts.size() == 1 ? date.isValid() || time.isValid()
+                                           : parts.size() == 2 && date.isValid() && time.isValid();
+    if (is_date) {
+        const double day = date.isValid() ? serial_of_date(date) : 0.0;
+        return value(date_value{day + (time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0.0)});
     }
-    const QTime t = QTime::fromString(upper, QStringLiteral("HH:mm:ss"));
-    if (t.isValid())
-        return value(date_value{t.msecsSinceStartOfDay() / 86400000.0});
     return value(u'#' + inner + u'#');
 }
 
-} // namespace
-
-settings_reader::settings_reader(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-
-bool settings_reader::at_end() const
-{
-    return m_pos >= m_bytes.size();
-}
-
-void settings_reader::skip_blanks()
-{
-    while (m_pos < m_bytes.size() && (m_bytes[m_pos] == ' ' || m_bytes[m_pos] == '\t'))
-        ++m_pos;
-}
-
-void settings_reader::skip_delimiter()
-{
-    if (m_pos >= m_bytes.size())
-        return;
-    if (m_bytes[m_pos] == ',') {
-        ++m_pos;
-        return;
-    }
-    if (m_bytes[m_pos] == '\r')
-        ++m_pos;
-    if (m_pos < m_bytes.size() && m_bytes[m_pos] == '\n')
-        ++m_pos;
-}
-
-value settings_reader::next()
-{
-    skip_blanks();
-    if (at_end())
-        return value();
-
-    if (m_bytes[m_pos] == '"') {
-        const qsizetype start = ++m_pos;
-        while (m_pos < m_bytes.size() && m_bytes[m_pos] != '"')
-            ++m_pos;
-        const QString text = decode_1252(QByteArrayView(m_bytes).sliced(start, m_pos - start));
-        if (m_pos < m_bytes.size())
-            ++m_pos; // the closing quote
-        // Anything after the closing quote up to the delimiter is dropped.
-        while (m_pos < m_bytes.size() && m_bytes[m_pos] != ',' && !is_line_end(m_bytes[m_pos]))
-            ++m_pos;
-        skip_delimiter();
-        return value(text);
-    }
-
-    const qsizetype start = m_pos;
-    while (m_pos < m_bytes.size() && m_bytes[m_pos] != ',' && !is_line_end(m_bytes[m_pos]))
-        ++m_pos;
-    QString text = decode_1252(QByteArrayView(m_bytes).sliced(start, m_pos - start));
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    skip_delimiter();
-    if (text.size() >= 2 && text.front() == u'#' && text.back() == u'#')
-        return hash_item(text.mid(1, text.size() - 2));
-    return value(text);
-}
-
-QString settings_reader::next_text()
-{
-    return next().text_or_empty();
-}
-
-QString settings_reader::line()
-{
-    const qsizetype start = m_pos;
-    while (m_pos < m_bytes.size() && !is_line_end(m_bytes[m_pos]))
-        ++m_pos;
-    const QString text = decode_1252(QByteArrayView(m_bytes).sliced(start, m_pos - start));
-    if (m_pos < m_bytes.size() && m_bytes[m_pos] == '\r')
-        ++m_pos;
-    if (m_pos < m_bytes.size() && m_bytes[m_pos] == '\n')
-        ++m_pos;
-    return text;
-}
-
-QString settings_writer::item_text(const value& v)
+QString item_text(const value& v)
 {
     switch (v.type()) {
     case value::kind::empty:
@@ -143,6 +66,91 @@ QString settings_writer::item_text(const value& v)
     default:
         return v.text_or_empty();
     }
+}
+
+} // namespace
+
+settings_reader::settings_reader(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+
+bool settings_reader::at_end() const
+{
+    return m_pos >= m_bytes.size();
+}
+
+void settings_reader::skip_blanks()
+{
+    while (m_pos < m_bytes.size() && (m_bytes[m_pos] == ' ' || m_bytes[m_pos] == '\t'))
+        ++m_pos;
+}
+
+void settings_reader::skip_to_delimiter()
+{
+    while (m_pos < m_bytes.size() && m_bytes[m_pos] != ',' && !is_line_end(m_bytes[m_pos]))
+        ++m_pos;
+}
+
+void settings_reader::skip_line_end()
+{
+    if (m_pos < m_bytes.size() && m_bytes[m_pos] == '\r')
+        ++m_pos;
+    if (m_pos < m_bytes.size() && m_bytes[m_pos] == '\n')
+        ++m_pos;
+}
+
+void settings_reader::skip_delimiter()
+{
+    if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',')
+        ++m_pos;
+    else
+        skip_line_end();
+}
+
+QString settings_reader::text_from(qsizetype start) const
+{
+    return decode_1252(QByteArrayView(m_bytes).sliced(start, m_pos - start));
+}
+
+value settings_reader::next()
+{
+    skip_blanks();
+    if (at_end())
+        return value();
+
+    if (m_bytes[m_pos] == '"') {
+        const qsizetype start = ++m_pos;
+        while (m_pos < m_bytes.size() && m_bytes[m_pos] != '"')
+            ++m_pos;
+        const QString text = text_from(start);
+        // Anything after the closing quote up to the delimiter is dropped.
+        skip_to_delimiter();
+        skip_delimiter();
+        return value(text);
+    }
+
+    const qsizetype start = m_pos;
+    skip_to_delimiter();
+    QString text = text_from(start);
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.chop(1);
+    skip_delimiter();
+    if (text.size() >= 2 && text.front() == u'#' && text.back() == u'#')
+        return hash_item(text.mid(1, text.size() - 2));
+    return value(text);
+}
+
+QString settings_reader::next_text()
+{
+    return next().text_or_empty();
+}
+
+QString settings_reader::line()
+{
+    const qsizetype start = m_pos;
+    while (m_pos < m_bytes.size() && !is_line_end(m_bytes[m_pos]))
+        ++m_pos;
+    const QString text = text_from(start);
+    skip_line_end();
+    return text;
 }
 
 void settings_writer::write_record(std::initializer_list<value> values)

@@ -29,7 +29,10 @@ public:
 
 private:
     void skip_blanks();
+    void skip_to_delimiter();
+    void skip_line_end();
     void skip_delimiter();
+    QString text_from(qsizetype start) const;
 
     QByteArray m_bytes;
     qsizetype m_pos = 0;
@@ -42,8 +45,6 @@ public:
     // One raw line, then CR LF.
     void write_line(const QString& text);
     const QByteArray& bytes() const { return m_bytes; }
-
-    static QString item_text(const value& v);
 
 private:
     QByteArray m_bytes;

@@ -81,7 +81,8 @@ bool copy_file(const QString& from, const QString& to, bool overwrite)
     if (src.isEmpty() || dst.isEmpty() || !QFileInfo(src).isFile())
         return false;
     if (QFileInfo::exists(dst)) {
-        if (!overwrite)
+        // The same file under another spelling: removing the target would lose it.
+        if (!overwrite || QFileInfo(src).canonicalFilePath() == QFileInfo(dst).canonicalFilePath())
             return false;
         make_writable(dst);
         if (!QFile::remove(dst))

@@ -19,6 +19,7 @@ bool create_folder(const QString& path);
 // Creates every missing folder of the path.
 bool create_folder_path(const QString& path);
 // Copies a file; an existing target is replaced (also when read-only) unless told otherwise.
+// A file is never copied onto itself.
 bool copy_file(const QString& from, const QString& to, bool overwrite = true);
 // Deletes a file, also a read-only one.
 bool delete_file(const QString& path);

@@ -80,19 +80,20 @@ double leading_number(QStringView text)
         const QChar radix = s[1].toUpper();
         const int base = radix == u'H' ? 16 : radix == u'O' ? 8 : 0;
         if (base != 0) {
-            qint64 n = 0;
+            // Unsigned, so sixteen hexadecimal digits cannot overflow.
+            quint64 n = 0;
             int count = 0;
             for (qsizetype i = 2; i < s.size() && count < 16; ++i, ++count) {
                 const int d = digit_value(s[i]);
                 if (d < 0 || d >= base)
                     break;
-                n = n * base + d;
+                n = n * base + static_cast<quint64>(d);
             }
             // Short literals are 2-byte integers, longer ones 4-byte: wrap as those do.
             if (n <= 0xFFFF && n > 0x7FFF)
-                n -= 0x10000;
-            else if (n <= 0xFFFFFFFFLL && n > 0x7FFFFFFF)
-                n -= 0x100000000LL;
+                return static_cast<double>(static_cast<qint64>(n) - 0x10000);
+            if (n <= 0xFFFFFFFFULL && n > 0x7FFFFFFF)
+                return static_cast<double>(static_cast<qint64>(n) - 0x100000000LL);
             return static_cast<double>(n);
         }
     }

@@ -144,13 +144,11 @@ private:
     void check_index(int index) const;
     void load_current();
     void leave_edit();
+    qint64 record_offset(quint32 row) const;
     QByteArray read_record(quint32 row) const;
     value decode_field(int index, const QByteArray& record) const;
     std::optional<QString> read_memo(quint32 block) const;
     quint32 append_memo(const QString& text);
-    void write_header_count(quint32 count);
-    void read_exact(int fd, QByteArray& buffer, qint64 offset, const QString& what) const;
-    void write_exact(int fd, const QByteArray& bytes, qint64 offset, const QString& what);
 
     QString m_path;
     QString m_memo_path;

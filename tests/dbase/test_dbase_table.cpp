@@ -60,7 +60,7 @@ protected:
     }
 
     QString path(const QString& name) const { return folder + u'\\' + name; }
-    QByteArray bytes(const QString& name) const { return read_file(path(name)).value_or(QByteArray()); }
+    QByteArray bytes(const QString& name) const { return test::file_bytes(path(name)); }
 
     static int open_error(const QString& table_path, dbase_open_mode mode = dbase_open_mode::shared)
     {

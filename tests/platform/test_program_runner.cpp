@@ -2,8 +2,7 @@
 #include "platform/suite_path.h"
 #include "tests/support/test_support.h"
 
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 using namespace tavro;
 
@@ -11,15 +10,10 @@ class ProgramRunner : public tavro::test::suite_test {};
 
 TEST_F(ProgramRunner, ExeNameFindsTheExecutableWithoutExtension)
 {
-    QDir().mkpath(host("Program Files (x86)/TAVRO-SETUP"));
-    QFile exe(host("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK"));
-    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
-    exe.write("#!/bin/sh\n");
-    exe.close();
-    exe.setPermissions(exe.permissions() | QFileDevice::ExeOwner);
+    install_program("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK");
 
     EXPECT_EQ(program_host_executable(QStringLiteral("C:\\Program Files (x86)\\TAVRO-SETUP\\QUORIN-LINK.EXE")),
-              QFileInfo(exe.fileName()).absoluteFilePath());
+              QFileInfo(host("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK")).absoluteFilePath());
     EXPECT_EQ(program_host_executable(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP\\TAVRO-BACKUP.EXE")),
               QString());
 }

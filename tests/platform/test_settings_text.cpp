@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace tavro;
 
 TEST(SettingsReader, ReadsTheFourKindsOfItem)
@@ -26,6 +28,24 @@ TEST(SettingsReader, BareItemsEmptyItemsAndLines)
     EXPECT_EQ(r.next_text(), "last");
     EXPECT_TRUE(r.at_end());
     EXPECT_TRUE(r.next().is_empty());
+}
+
+TEST(SettingsReader, AStoredTimeReadsWhateverTheLocalTimeZone)
+{
+    // 02:30 on 2018-03-25 is skipped by clocks in central Europe.
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    settings_reader r("#2018-03-25 02:30:00#,#02:30:00#\r\n");
+    const value date_and_time = r.next();
+    const value time = r.next();
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
+    EXPECT_EQ(date_and_time, value(date_value{serial_of_date(QDate(2018, 3, 25)) + 2.5 / 24}));
+    EXPECT_EQ(time, value(date_value{2.5 / 24}));
 }
 
 TEST(SettingsReader, TextIsWindows1252)

@@ -3,22 +3,10 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 using namespace tavro;
 using tavro::test::suite_test;
-
-namespace {
-
-void touch(const QString& host, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(host).absolutePath());
-    QFile f(host);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 TEST(DrivePart, AsTheFileSystemGivesIt)
 {
@@ -45,7 +33,7 @@ class SuitePath : public suite_test {};
 TEST_F(SuitePath, MappedDriveFindsFileInOtherCapitals)
 {
     map_drive("F:", "srv/f");
-    touch(host("srv/f/KORVANDIS/Admin/L1024/ppl_cmp.dbf"));
+    write_host("srv/f/KORVANDIS/Admin/L1024/ppl_cmp.dbf", "x");
     const auto found = host_path(QStringLiteral("F:\\KORVANDIS\\ADMIN\\l1024\\PPL_CMP.DBF"));
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(*found, host("srv/f/KORVANDIS/Admin/L1024/ppl_cmp.dbf"));
@@ -85,7 +73,7 @@ TEST_F(SuitePath, NewNamesKeepTheirCaseAndRelativePathsUseTheCurrentFolder)
 
 TEST_F(SuitePath, ProgramDriveIsTwoLevelsAboveTheProgramFolder)
 {
-    touch(host("Program Files (x86)/TAVRO-RUVAVO/TAVRO-RUVAVO"));
+    write_host("Program Files (x86)/TAVRO-RUVAVO/TAVRO-RUVAVO", "x");
     init_suite_paths(host("Program Files (x86)/TAVRO-RUVAVO/TAVRO-RUVAVO"));
     EXPECT_EQ(running_program_folder(), "C:\\Program Files (x86)\\TAVRO-RUVAVO");
     EXPECT_EQ(running_program_name(), "TAVRO-RUVAVO");
@@ -118,11 +106,35 @@ TEST_F(SuitePath, FileOperations)
     EXPECT_FALSE(folder_exists(QStringLiteral("C:\\sub")));
 }
 
+TEST_F(SuitePath, ACopyOntoItselfKeepsTheFile)
+{
+    ASSERT_TRUE(write_file(QStringLiteral("C:\\ppl_cmp.dbf"), "table"));
+    EXPECT_FALSE(copy_file(QStringLiteral("C:\\ppl_cmp.dbf"), QStringLiteral("C:\\PPL_CMP.DBF")));
+    EXPECT_EQ(read_host("ppl_cmp.dbf"), "table");
+}
+
+TEST_F(SuitePath, ReplacingAFileLeavesNoWorkFile)
+{
+    const QString file = QStringLiteral("C:\\data.txt");
+    ASSERT_TRUE(write_file(file, "old"));
+    EXPECT_TRUE(write_file_replacing(file, "new"));
+    EXPECT_EQ(read_host("data.txt"), "new");
+    EXPECT_FALSE(file_exists(file + QStringLiteral(".new")));
+    EXPECT_FALSE(write_file_replacing(QStringLiteral("C:\\no folder\\data.txt"), "new"));
+
+    ASSERT_TRUE(write_file(QStringLiteral("C:\\work.tmp"), "newer"));
+    EXPECT_TRUE(replace_file(QStringLiteral("C:\\WORK.TMP"), QStringLiteral("C:\\DATA.TXT")));
+    EXPECT_EQ(read_host("data.txt"), "newer");
+    EXPECT_FALSE(file_exists(QStringLiteral("C:\\work.tmp")));
+    EXPECT_FALSE(replace_file(QStringLiteral("C:\\work.tmp"), file)) << "no work file";
+    EXPECT_EQ(read_host("data.txt"), "newer");
+}
+
 TEST_F(SuitePath, ListingsMatchPatternsWithoutRegardToCase)
 {
-    touch(host("d/ONE.DBF"));
-    touch(host("d/two.dbf"));
-    touch(host("d/three.txt"));
+    write_host("d/ONE.DBF", "x");
+    write_host("d/two.dbf", "x");
+    write_host("d/three.txt", "x");
     QDir().mkpath(host("d/folder"));
     QStringList dbf = list_files(QStringLiteral("C:\\D"), QStringLiteral("*.dbf"));
     dbf.sort();

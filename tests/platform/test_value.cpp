@@ -29,6 +29,7 @@ TEST(ValueRules, LeadingNumberRule)
         {"3.14.15", 3.14},  {"1,234", 1},      {"&H1F", 31},       {"&HFFFF", -1},
         {"&O17", 15},       {"+7", 7},         {"", 0},            {".5", 0.5},
         {"1D2", 100},       {"2E", 2},         {"-", 0},           {"&H7FFFFFFF", 2147483647},
+        {"&HFFFFFFFFFFFFFFFF", 18446744073709551615.0}, // sixteen digits do not overflow
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,18 +1,9 @@
-// One QApplication on the offscreen platform per test binary; scripted dialogs, recorded
-// program starts and an interceptable program end for every test.
+// One QApplication on the offscreen platform per test binary; every test starts with the
+// services and state that prepare_test sets.
 #include "tests/support/test_support.h"
 
-#include "common/services/desktop_environment.h"
-#include "platform/program_runner.h"
-#include "platform/running_programs.h"
-
-#include <QTemporaryDir>
-
 #include <QApplication>
-
-namespace tavro::test {
-bool recorded_start(const QString& suite_file);
-}
+#include <QTemporaryDir>
 
 namespace {
 
@@ -24,19 +15,7 @@ QTemporaryDir& sandbox()
 }
 
 class reset_listener : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        using namespace tavro;
-        set_desktop_folder(sandbox().path() + QStringLiteral("/Desktop"));
-        set_running_programs_folder(sandbox().path() + QStringLiteral("/run"));
-        test::dialogs().clear();
-        test::started_programs().clear();
-        test::set_program_start_result(true);
-        set_dialog_backend(&test::dialogs());
-        set_default_dialog_title(QStringLiteral("TAVRO-RUVAVO"));
-        set_program_starter(&test::recorded_start);
-        set_program_end_handler([](int code) { throw program_ended{code}; });
-    }
+    void OnTestStart(const ::testing::TestInfo&) override { tavro::test::prepare_test(sandbox().path()); }
 };
 
 } // namespace

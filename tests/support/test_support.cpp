@@ -1,19 +1,36 @@
 #include "tests/support/test_support.h"
 
-#include "common/services/globals.h"
 #include "common/services/desktop_environment.h"
+#include "common/services/globals.h"
 #include "platform/clock.h"
+#include "platform/program_runner.h"
 #include "platform/running_programs.h"
+#include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tavro::test {
 
 namespace {
+
 bool start_result = true;
+
+bool recorded_start(const QString& suite_file)
+{
+    started_programs().append(suite_file);
+    return start_result;
 }
+
+// Where the suite's tests run TAVRO-RUVAVO from.
+void use_ruvavo_program_folder()
+{
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+}
+
+} // namespace
 
 scripted_dialogs& dialogs()
 {
@@ -32,22 +49,29 @@ void set_program_start_result(bool ok)
     start_result = ok;
 }
 
-bool recorded_start(const QString& suite_file)
+void prepare_test(const QString& sandbox_folder)
 {
-    started_programs().append(suite_file);
-    return start_result;
+    // Nothing a test does may touch the user's own desktop or running-program registry.
+    set_desktop_folder(sandbox_folder + QStringLiteral("/Desktop"));
+    set_running_programs_folder(sandbox_folder + QStringLiteral("/run"));
+    dialogs().clear();
+    started_programs().clear();
+    start_result = true;
+    set_dialog_backend(&dialogs());
+    set_default_dialog_title(QStringLiteral("TAVRO-RUVAVO"));
+    set_program_starter(&recorded_start);
+    set_program_end_handler([](int code) { throw program_ended{code}; });
+    reset_program_globals();
+    set_fixed_today(QDate());
 }
 
 void suite_test::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
     set_drive_c(m_dir.path());
-    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
-    reset_program_globals();
-    // Nothing a test does may touch the user's own desktop or running-program registry.
+    use_ruvavo_program_folder();
     set_desktop_folder(host(QStringLiteral("Desktop")));
     set_running_programs_folder(host(QStringLiteral("run")));
-    set_fixed_today(QDate());
 }
 
 void suite_test::TearDown()
@@ -55,11 +79,32 @@ void suite_test::TearDown()
     EXPECT_TRUE(dialogs().all_answers_used()) << "scripted answers were left unused";
 }
 
+void suite_test::write_host(const QString& relative, const QByteArray& bytes) const
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(host(relative)).absolutePath()));
+    QFile file(host(relative));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray suite_test::read_host(const QString& relative) const
+{
+    QFile file(host(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void suite_test::install_program(const QString& relative) const
+{
+    write_host(relative, "#!/bin/sh\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(host(relative), QFile::permissions(host(relative)) | QFileDevice::ExeOwner));
+}
+
 void suite_test::make_school(sample_school_options options)
 {
     options.root = m_dir.path();
     ASSERT_TRUE(make_sample_school(options));
-    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+    use_ruvavo_program_folder();
 }
 
 void suite_test::map_drive(const QString& drive, const QString& relative_folder)
@@ -70,6 +115,11 @@ void suite_test::map_drive(const QString& drive, const QString& relative_folder)
     table.write((drive + u' ' + relative_folder + u'\n').toUtf8());
     table.close();
     reload_drive_table();
+}
+
+QByteArray file_bytes(const QString& suite_path)
+{
+    return read_file(suite_path).value_or(QByteArray());
 }
 
 QString fixture_path(const QString& relative)

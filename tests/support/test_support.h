@@ -4,6 +4,7 @@
 #include "tests/support/qt_print.h"
 #include "tools/sample_school/sample_school.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +20,10 @@ QStringList& started_programs();
 // Whether a recorded start reports success (default True).
 void set_program_start_result(bool ok);
 
+// Run by the test main before each test: the scripted services above, desktop files and
+// running-program entries in the sandbox folder, the program globals cleared, the real clock.
+void prepare_test(const QString& sandbox_folder);
+
 // A test with its own drive C: in a temporary folder, removed afterwards.
 class suite_test : public ::testing::Test {
 protected:
@@ -28,6 +33,12 @@ protected:
     QString root() const { return m_dir.path(); }
     // Host path below the root, "/"-separated.
     QString host(const QString& relative) const { return m_dir.path() + u'/' + relative; }
+    // Writes a host file below the root, with any folders it needs.
+    void write_host(const QString& relative, const QByteArray& bytes) const;
+    // The bytes of a host file below the root; empty when it cannot be read.
+    QByteArray read_host(const QString& relative) const;
+    // An installed program below the root: the executable "X" that stands for "X.EXE".
+    void install_program(const QString& relative) const;
     // Builds the sample school in the root.
     void make_school(sample_school_options options = {});
     // Writes a drive table line: drive -> host folder below the root (created).
@@ -36,6 +47,9 @@ protected:
 private:
     QTemporaryDir m_dir;
 };
+
+// The bytes of a file at a suite path; empty when it cannot be read.
+QByteArray file_bytes(const QString& suite_path);
 
 // Path of a committed fixture file.
 QString fixture_path(const QString& relative);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace tavro {
+
+// Reads and writes at an offset of an open file descriptor, for the record and table files
+// that are worked on in place. Interrupted and short transfers are carried on until done.
+
+// Reads up to size bytes at the offset: the count read, less than size only at the end of
+// the file; -1 when the read fails.
+qint64 read_at(int fd, char* data, qint64 size, qint64 offset);
+// Writes every byte at the offset; false when the file system refuses.
+bool write_at(int fd, const char* data, qint64 size, qint64 offset);
+// The length of the open file, -1 when it cannot be told.
+qint64 open_file_size(int fd);
+
+} // namespace tavro
