@@ -28,13 +28,6 @@ template <typename T> T whole_number(double x, QStringView field)
     return static_cast<T>(r);
 }
 
-QString memo_of(const QString& table_file)
-{
-    QString memo = table_file;
-    memo.chop(QStringView(memo).mid(memo.lastIndexOf(u'.')).size());
-    return memo + QStringLiteral(".dbt");
-}
-
 QString cannot_write(const QString& path)
 {
     return in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) + path;
@@ -47,7 +40,7 @@ void move_table_to_save(const QString& folder, const QString& table_file, table_
         return;
     QStringList files{table_file};
     if (move == table_move::table_and_memo)
-        files.append(memo_of(table_file));
+        files.append(suite_file_name(dbase_memo_path(table_file)));
     for (const QString& name : files) {
         if (file_exists(join_suite_path(folder, name)))
             move_to_save_folder(folder, name);

@@ -4,6 +4,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/program_runner.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
@@ -90,36 +91,6 @@ void report_too_many_records_once(const QString& path)
         return;
     reported.insert(path);
     report_too_many_records(path);
-}
-
-bool pread_whole(int fd, char* data, std::size_t size, off_t offset, std::size_t& got)
-{
-    got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, data + got, size - got, offset + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool pwrite_whole(int fd, const char* data, std::size_t size, off_t offset)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // False when the path no longer names the open file: another program deleted or replaced it
@@ -301,8 +272,9 @@ bool read_record(int number, int n, std::span<char> buffer)
     if (!f || n < 1)
         return false;
     std::vector<char> data(buffer.size());
-    std::size_t got = 0;
-    if (!pread_whole(f->fd, data.data(), data.size(), record_offset(n, f->record_length), got) || got == 0)
+    const qint64 got =
+        read_at(f->fd, data.data(), static_cast<qint64>(data.size()), record_offset(n, f->record_length));
+    if (got <= 0)
         return false;
     std::fill(data.begin() + static_cast<std::ptrdiff_t>(got), data.end(), '\0');
     std::copy(data.begin(), data.end(), buffer.begin());
@@ -314,7 +286,8 @@ bool write_record(int number, int n, std::span<const char> buffer)
     const host_file* f = open_host_file(number);
     if (!f || n < 1 || n > max_record_count)
         return false;
-    return pwrite_whole(f->fd, buffer.data(), buffer.size(), record_offset(n, f->record_length));
+    return write_at(f->fd, buffer.data(), static_cast<qint64>(buffer.size()),
+                    record_offset(n, f->record_length));
 }
 
 int append_record(int number, std::span<const char> buffer)

@@ -1,5 +1,6 @@
 #include "common/services/record_file.h"
 
+#include "platform/file_io.h"
 #include "platform/suite_path.h"
 
 #include <QFile>
@@ -62,40 +63,16 @@ bool record_file::read(qint64 number, void* bytes) const
 {
     if (m_fd < 0 || number < 1)
         return false;
-    auto* out = static_cast<char*>(bytes);
-    off_t at = static_cast<off_t>((number - 1) * static_cast<qint64>(m_length));
-    std::size_t left = m_length;
-    while (left > 0) {
-        const ssize_t n = ::pread(m_fd, out, left, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        out += n;
-        at += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
+    const auto length = static_cast<qint64>(m_length);
+    return read_at(m_fd, static_cast<char*>(bytes), length, (number - 1) * length) == length;
 }
 
 bool record_file::write(qint64 number, const void* bytes)
 {
     if (m_fd < 0 || number < 1)
         return false;
-    const auto* in = static_cast<const char*>(bytes);
-    off_t at = static_cast<off_t>((number - 1) * static_cast<qint64>(m_length));
-    std::size_t left = m_length;
-    while (left > 0) {
-        const ssize_t n = ::pwrite(m_fd, in, left, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        in += n;
-        at += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
+    const auto length = static_cast<qint64>(m_length);
+    return write_at(m_fd, static_cast<const char*>(bytes), length, (number - 1) * length);
 }
 
 } // namespace tavro
