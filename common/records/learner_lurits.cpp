@@ -92,9 +92,9 @@ QString work_file()
 }
 
 // Writes every line to the work file with its key in the current form, and puts the work file
-// in the place of the file when a key changed. A line that is not four fields is copied as it
-// stands, so the rewrite never loses a learner.
-void rewrite_old_keys(const QByteArray& bytes)
+// in the place of the file when a key changed; gives the file's bytes as they now stand. A
+// line that is not four fields is copied as it stands, so the rewrite never loses a learner.
+QByteArray rewrite_old_keys(const QByteArray& bytes)
 {
     QByteArray out;
     bool changed = false;
@@ -114,8 +114,9 @@ void rewrite_old_keys(const QByteArray& bytes)
             out += ',' + (*fields)[i].raw;
         out += "\r\n";
     }
-    if (write_file(work_file(), out) && changed)
-        replace_file(work_file(), id_file());
+    if (write_file(work_file(), out) && changed && replace_file(work_file(), id_file()))
+        return out;
+    return bytes;
 }
 
 } // namespace
@@ -129,12 +130,10 @@ void load_lurits_ids()
     m_loaded_folder = general_data_path;
     m_loaded = true;
 
-    if (const auto before = read_file(path))
-        rewrite_old_keys(*before);
-
-    const auto bytes = read_file(path);
+    auto bytes = read_file(path);
     if (!bytes)
         return;
+    bytes = rewrite_old_keys(*bytes);
     progress_start(static_cast<int>(bytes->size() / 33));
     for (const QByteArray& line : file_lines(*bytes)) {
         progress_step();
