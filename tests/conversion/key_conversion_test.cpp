@@ -71,11 +71,6 @@ void key_conversion_test::write(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(write_file(path, bytes)) << path.toStdString();
 }
 
-QByteArray key_conversion_test::bytes_of(const QString& path)
-{
-    return read_file(path).value_or(QByteArray());
-}
-
 std::vector<dbase_field> numbered_fields(const QString& stem, int first, int last, char type, int length,
                                          int decimals)
 {

@@ -41,11 +41,10 @@ protected:
     static void convert(const table_converter_routine& routine, const QString& folder, const QString& table);
 
     static void write(const QString& path, const QByteArray& bytes);
-    static QByteArray bytes_of(const QString& path);
     // Record n (from 1) of a data file.
     template <typename Layout> static Layout record_of(const QString& path, int n = 1)
     {
-        const QByteArray bytes = bytes_of(path);
+        const QByteArray bytes = file_bytes(path);
         const qsizetype at = qsizetype(n - 1) * qsizetype(sizeof(Layout));
         EXPECT_GE(bytes.size(), at + qsizetype(sizeof(Layout))) << path.toStdString() << " record " << n;
         return record_from_bytes<Layout>(bytes.mid(at, sizeof(Layout)));

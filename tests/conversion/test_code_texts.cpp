@@ -20,7 +20,7 @@ protected:
         write(in(general_folder(), QLatin1String(name)), lines);
     }
     record code(int n) const { return record_of<record>(data_path(), n); }
-    QByteArray bytes_of_record(int n) const { return bytes_of(data_path()).mid((n - 1) * 1547, 1547); }
+    QByteArray bytes_of_record(int n) const { return file_bytes(data_path()).mid((n - 1) * 1547, 1547); }
 };
 
 TEST_F(CodeTexts, GapsStayZeroAndTheLastDuplicateWins)
@@ -39,7 +39,7 @@ TEST_F(CodeTexts, GapsStayZeroAndTheLastDuplicateWins)
     working_year = QStringLiteral("2015");
 
     open_data_files(QStringLiteral("HWK"), general_folder());
-    ASSERT_EQ(bytes_of(data_path()).size(), 5 * 1547) << "code 7 had no first text";
+    ASSERT_EQ(file_bytes(data_path()).size(), 5 * 1547) << "code 7 had no first text";
     EXPECT_EQ(keys::HWK.record_count, 5);
 
     const record one = code(1);
@@ -83,7 +83,7 @@ TEST_F(CodeTexts, CodesRoundHalfToEvenAndResultsAloneMakeTheirRecords)
     text_file("hwi_kde2.txt", "4.5,\"Four\",\"Vier\",2.5\r\n5.5,\"Six\",\"Ses\",3.5\r\n");
     convert_hw_code_texts(general_folder());
 
-    ASSERT_EQ(bytes_of(data_path()).size(), 6 * 1547);
+    ASSERT_EQ(file_bytes(data_path()).size(), 6 * 1547);
     const record four = code(4);
     EXPECT_EQ(four.code_number, 4);
     EXPECT_EQ(four.result_value, 2);
@@ -113,7 +113,7 @@ TEST_F(CodeTexts, UnreadableEntryLeavesTheFileAsItWas)
         write(data_path(), QByteArray());
         text_file(c.file, c.text);
         convert_hw_code_texts(general_folder());
-        EXPECT_EQ(bytes_of(data_path()), QByteArray());
+        EXPECT_EQ(file_bytes(data_path()), QByteArray());
         ASSERT_EQ(dialogs().calls().size(), 1u);
         EXPECT_TRUE(dialogs().texts()[0].contains(QLatin1String(c.file)));
         EXPECT_FALSE(file_exists(in(general_folder(), QStringLiteral("save\\") + QLatin1String(c.file))));
@@ -123,7 +123,7 @@ TEST_F(CodeTexts, UnreadableEntryLeavesTheFileAsItWas)
     // Without any of the text files nothing is written and nothing is said.
     dialogs().clear();
     convert_hw_code_texts(general_folder());
-    EXPECT_EQ(bytes_of(data_path()), QByteArray());
+    EXPECT_EQ(file_bytes(data_path()), QByteArray());
     EXPECT_TRUE(dialogs().calls().empty());
 }
 

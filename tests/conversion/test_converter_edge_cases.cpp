@@ -33,7 +33,7 @@ TEST_F(ConverterEdgeCase, ConvertedHistoryIsNotTakenForTheOlderLayout)
 
     open_data_files(QStringLiteral("PPLHST"), grade_folder());
 
-    const QByteArray bytes = bytes_of(in(grade_folder(), QStringLiteral("Ppl_hst_random.txt")));
+    const QByteArray bytes = file_bytes(in(grade_folder(), QStringLiteral("Ppl_hst_random.txt")));
     ASSERT_EQ(bytes.size(), 17 * 88);
     for (int i = 1; i <= 17; ++i) {
         SCOPED_TRACE(i);
@@ -50,7 +50,7 @@ TEST_F(ConverterEdgeCase, HistoryFieldThatCannotBeReadLeavesOnlyItsEntryEmpty)
 
     open_data_files(QStringLiteral("PPLHST"), grade_folder());
 
-    const QByteArray bytes = bytes_of(in(grade_folder(), QStringLiteral("Ppl_hst_random.txt")));
+    const QByteArray bytes = file_bytes(in(grade_folder(), QStringLiteral("Ppl_hst_random.txt")));
     ASSERT_EQ(bytes.size(), 88);
     EXPECT_EQ(integer_at(bytes, 24), 2001);
     EXPECT_EQ(integer_at(bytes, 26), 0) << "a year out of range";
@@ -79,7 +79,7 @@ TEST_F(ConverterEdgeCase, BehaviourLearnerNumberThatIsNoNumberFailsUntilTheTable
     reset_keys();
     open_data_files(QStringLiteral("H_W"), grade_folder());
 
-    const QByteArray bytes = bytes_of(data_file);
+    const QByteArray bytes = file_bytes(data_file);
     ASSERT_EQ(bytes.size(), 2 * 29);
     EXPECT_EQ(single_at(bytes, 29), 13.0f);
     EXPECT_FALSE(file_exists(in(grade_folder(), QStringLiteral("h_w_dta.dbf"))));
@@ -121,7 +121,7 @@ TEST_F(ConverterEdgeCase, AttendanceCodesConvertInAnyYearAlsoOverAnEmptyFile)
 
     open_data_files(QStringLiteral("SBI"), general);
 
-    const QByteArray bytes = bytes_of(in(general, QStringLiteral("sbi_random.txt")));
+    const QByteArray bytes = file_bytes(in(general, QStringLiteral("sbi_random.txt")));
     ASSERT_EQ(bytes.size(), 2 * 50);
     EXPECT_EQ(text_at(bytes, 50, 4), "LAAT");
     EXPECT_TRUE(file_exists(in(general, QStringLiteral("save\\sbi_kde.dbf"))));
@@ -141,11 +141,11 @@ TEST_F(ConverterEdgeCase, MoreSlotsThanTheCommentRecordHoldsStopAtItsLastEntry)
     open_data_files(QStringLiteral("PRMREM"), grade_folder());
     open_data_files(QStringLiteral("PIG"), grade_folder());
 
-    const QByteArray comments = bytes_of(in(grade_folder(), QStringLiteral("prm_rem_random.txt")));
+    const QByteArray comments = file_bytes(in(grade_folder(), QStringLiteral("prm_rem_random.txt")));
     ASSERT_EQ(comments.size(), 934);
     EXPECT_EQ(integer_at(comments, 874 + 2 * 14), 6);
     EXPECT_EQ(integer_at(comments, 904), 0) << "entry 15 has no room; nothing spills over";
-    const QByteArray positions = bytes_of(in(grade_folder(), QStringLiteral("Ppl_pig_random.txt")));
+    const QByteArray positions = file_bytes(in(grade_folder(), QStringLiteral("Ppl_pig_random.txt")));
     ASSERT_EQ(positions.size(), 372);
     EXPECT_EQ(single_at(positions, 4 + 4 * 22), 8.0f) << "20 slots and two reach entry 22";
     EXPECT_TRUE(dialogs().calls().empty());
@@ -160,7 +160,7 @@ TEST_F(ConverterEdgeCase, NoteTableWithoutMemoFileStillMovesToSave)
 
     open_data_files(QStringLiteral("HW2"), grade_folder());
 
-    const QByteArray bytes = bytes_of(in(grade_folder(), QStringLiteral("hw2_random.txt")));
+    const QByteArray bytes = file_bytes(in(grade_folder(), QStringLiteral("hw2_random.txt")));
     ASSERT_EQ(bytes.size(), 129);
     EXPECT_EQ(text_at(bytes, 29, 4), "KORT");
     EXPECT_FALSE(file_exists(in(grade_folder(), QStringLiteral("hw2_dta.dbf"))));

@@ -420,7 +420,7 @@ TEST_F(FirstOpenConversion, ConvertsOnceIntoTheRecordLayoutAndMovesTheTable)
 
         open_data_files(QLatin1String(c.files.key), folder);
 
-        const QByteArray bytes = bytes_of(data_file);
+        const QByteArray bytes = file_bytes(data_file);
         ASSERT_EQ(bytes.size(), qsizetype(c.rows.size()) * c.files.record_length);
         c.check(bytes);
         EXPECT_TRUE(dialogs().calls().empty());
@@ -440,7 +440,7 @@ TEST_F(FirstOpenConversion, ConvertsOnceIntoTheRecordLayoutAndMovesTheTable)
         write_table(folder, table, c.fields, {});
         reset_keys();
         open_data_files(QLatin1String(c.files.key), folder);
-        EXPECT_EQ(bytes_of(data_file), bytes) << "a second open converts nothing";
+        EXPECT_EQ(file_bytes(data_file), bytes) << "a second open converts nothing";
         EXPECT_TRUE(file_exists(in(folder, table)));
         reset_keys();
     }

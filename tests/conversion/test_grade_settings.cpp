@@ -37,7 +37,7 @@ TEST_F(GradeSettings, SeveralCycleRowsGiveOneRecordFromTheFirst)
                  {{"pi1_OUD_B", 9.0}, {"PI1_SN_1", "OTHER"}}});
     convert(convert_pi1_table, grade_folder(), QStringLiteral("pi1_dta.dbf"));
 
-    const QByteArray bytes = bytes_of(in(grade_folder(), QStringLiteral("pi1_random.txt")));
+    const QByteArray bytes = file_bytes(in(grade_folder(), QStringLiteral("pi1_random.txt")));
     ASSERT_EQ(bytes.size(), 172);
     const auto r = record_from_bytes<cycle_definition_record_pi1>(bytes);
     EXPECT_EQ(r.pi1_OUD_B, 1.25f);
@@ -66,8 +66,8 @@ TEST_F(GradeSettings, RatingScaleRowsBecomeRecords)
                  {{"PI2_SIMBL", "B"}, {"PI2_GRNS_B", 79.4}, {"PI2_GRNS_O", 70.0}}});
     convert(convert_rating_scale_table, grade_folder(), QStringLiteral("pi2_dta.dbf"));
     const QString path = in(grade_folder(), QStringLiteral("pi2_random.txt"));
-    ASSERT_EQ(bytes_of(path).size(), 20);
-    EXPECT_EQ(bytes_of(path).left(2), QByteArray("A "));
+    ASSERT_EQ(file_bytes(path).size(), 20);
+    EXPECT_EQ(file_bytes(path).left(2), QByteArray("A "));
     EXPECT_EQ(record_of<rating_scale_record>(path, 1).PI2_GRNS_O, 79.5f);
     EXPECT_EQ(record_of<rating_scale_record>(path, 2).PI2_GRNS_B, 79.4f);
 }
@@ -103,12 +103,12 @@ TEST_F(GradeSettings, SubjectListToleratesAMissingColumnAndRoundsTotalsHalfToEve
     convert(convert_subject_settings_table, grade_folder(), QStringLiteral("pi3_dta.dbf"));
 
     const QString path = in(grade_folder(), QStringLiteral("pi3_random.txt"));
-    ASSERT_EQ(bytes_of(path).size(), 4 * 250);
+    ASSERT_EQ(file_bytes(path).size(), 4 * 250);
     for (std::size_t i = 0; i < totals.size(); ++i) {
         SCOPED_TRACE(totals[i].total);
         EXPECT_EQ(record_of<subject_record>(path, int(i) + 1).PI3_V_TOT, totals[i].stored);
     }
-    const QByteArray first = bytes_of(path).left(250);
+    const QByteArray first = file_bytes(path).left(250);
     EXPECT_EQ(first.left(5), QByteArray("WIS  "));
     EXPECT_EQ(first.mid(5, 25), QByteArray("Wiskunde en Wiskundige Ge"));
     EXPECT_EQ(first.mid(55, 2), QByteArray("  ")) << "pi3_v_vlak is not in the table";
@@ -122,7 +122,7 @@ TEST_F(GradeSettings, SubjectListToleratesAMissingColumnAndRoundsTotalsHalfToEve
 
     // The table replaces the older copy in save; its memo file stays in the folder.
     EXPECT_FALSE(file_exists(in(grade_folder(), QStringLiteral("pi3_dta.dbf"))));
-    EXPECT_NE(bytes_of(in(grade_folder(), QStringLiteral("save\\pi3_dta.dbf"))), QByteArray("older copy"));
+    EXPECT_NE(file_bytes(in(grade_folder(), QStringLiteral("save\\pi3_dta.dbf"))), QByteArray("older copy"));
     EXPECT_TRUE(file_exists(in(grade_folder(), QStringLiteral("pi3_dta.dbt"))));
     EXPECT_FALSE(file_exists(in(grade_folder(), QStringLiteral("save\\pi3_dta.dbt"))));
 }

@@ -19,7 +19,7 @@ TEST_F(LevelCodes, LearnerCodesAndDefinitionsAreTrimmed)
                  field::character(QStringLiteral("lhm_pu50"), 3)},
                 {{{"lhm_t_nr", 4711.0}, {"lhm_pu1", " AB "}, {"lhm_pu50", "XYZ"}}});
     convert(convert_lhm_table, grade_folder(), QStringLiteral("lhm_kde.dbf"));
-    const QByteArray codes = bytes_of(in(grade_folder(), QStringLiteral("lhm_kde_random.txt")));
+    const QByteArray codes = file_bytes(in(grade_folder(), QStringLiteral("lhm_kde_random.txt")));
     ASSERT_EQ(codes.size(), 157);
     EXPECT_EQ(record_from_bytes<float>(codes), 4711.0f);
     EXPECT_EQ(codes.mid(4, 3), QByteArray("   ")) << "element 0";
@@ -36,7 +36,7 @@ TEST_F(LevelCodes, LearnerCodesAndDefinitionsAreTrimmed)
           {"lhp_lb_1", QString(60, u'l')},
           {"lhp_kb_2", "kort"}}});
     convert(convert_lhp_code_table, grade_folder(), QStringLiteral("lhp_kde.dbf"));
-    const QByteArray definition = bytes_of(in(grade_folder(), QStringLiteral("lhp_kde_random.txt")));
+    const QByteArray definition = file_bytes(in(grade_folder(), QStringLiteral("lhp_kde_random.txt")));
     ASSERT_EQ(definition.size(), 224);
     EXPECT_EQ(definition.left(4), QByteArray("AB  ")) << "code and the blank type";
     EXPECT_EQ(definition.mid(4, 10), QByteArray("GROEP     "));
@@ -74,7 +74,7 @@ TEST_F(LevelCodes, GradedRangesStartEmptyForEveryRow)
     convert(convert_kpk_code_table, grade_folder(), QStringLiteral("kpv_kde.dbf"));
 
     const QString path = in(grade_folder(), QStringLiteral("kpk_random.txt"));
-    ASSERT_EQ(bytes_of(path).size(), 2 * 284);
+    ASSERT_EQ(file_bytes(path).size(), 2 * 284);
     const auto first = record_of<graded_range_code_record>(path, 1);
     EXPECT_EQ(first.KPv_BSK1.get(), QString(25, u'b'));
     EXPECT_EQ(first.KPv_GRD[1].get(), QStringLiteral("8  "));

@@ -36,7 +36,7 @@ TEST_F(MarksTables, MarksKeepLeadingBlanksWhileAllocationsTrim)
                      field::character(QLatin1String(c.code_field), 6)},
                     {{{c.learner_field, 4711.0}, {c.code_field, " WIS"}}});
         convert(c.converter, grade_folder(), QLatin1String(c.table));
-        const QByteArray bytes = bytes_of(in(grade_folder(), QLatin1String(c.data_file)));
+        const QByteArray bytes = file_bytes(in(grade_folder(), QLatin1String(c.data_file)));
         EXPECT_EQ(bytes.mid(c.code_offset, 5), c.stored);
         EXPECT_EQ(record_from_bytes<float>(bytes), 4711.0f);
         EXPECT_FALSE(file_exists(in(grade_folder(), QLatin1String(c.table))));
@@ -89,7 +89,7 @@ TEST_F(MarksTables, MarkSlotsBeyondTheYearStayEmpty)
     write_table(grade_folder(), QStringLiteral("pnt_dta.dbf"), fields, {values});
     convert(convert_marks_table, grade_folder(), QStringLiteral("pnt_dta.dbf"));
 
-    const QByteArray bytes = bytes_of(in(grade_folder(), QStringLiteral("pnt_dta_random.txt")));
+    const QByteArray bytes = file_bytes(in(grade_folder(), QStringLiteral("pnt_dta_random.txt")));
     ASSERT_EQ(bytes.size(), 492);
     EXPECT_EQ(bytes.mid(9, 5), QByteArray("     ")) << "slot 0";
     EXPECT_EQ(bytes.mid(9 + 5 * 1, 5), QByteArray("51   "));
@@ -121,7 +121,7 @@ TEST_F(MarksTables, AveragesRoundGroupNumbersAndFillTwelveSlots)
     convert(convert_averages_table, grade_folder(), QStringLiteral("gem_dta.dbf"));
 
     const QString path = in(grade_folder(), QStringLiteral("gem_dta_random.txt"));
-    ASSERT_EQ(bytes_of(path).size(), 2 * 179);
+    ASSERT_EQ(file_bytes(path).size(), 2 * 179);
     const auto first = record_of<averages_record>(path, 1);
     EXPECT_EQ(first.GD_VAK_NR.get(), QStringLiteral("WIS  "));
     EXPECT_EQ(first.GD_TIPE.get(), QStringLiteral("T"));
@@ -147,7 +147,7 @@ TEST_F(MarksTables, GroupPairsFillTheGroupsTheTableNames)
     write_table(grade_folder(), QStringLiteral("gem_p_k.dbf"), fields, {values});
     convert(convert_class_averages_table, grade_folder(), QStringLiteral("gem_p_k.dbf"));
 
-    const QByteArray bytes = bytes_of(in(grade_folder(), QStringLiteral("gem_p_k_random.txt")));
+    const QByteArray bytes = file_bytes(in(grade_folder(), QStringLiteral("gem_p_k_random.txt")));
     ASSERT_EQ(bytes.size(), 131);
     EXPECT_EQ(bytes.left(5), QByteArray("AFR  "));
     EXPECT_EQ(bytes.mid(5, 3), QByteArray("   "));

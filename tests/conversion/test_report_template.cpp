@@ -24,7 +24,7 @@ TEST_F(ReportTemplate, PositionsAreStoredAsSingles)
     convert(convert_report_template_table, grade_folder(), QStringLiteral("rt_dta.dbf"));
 
     const QString path = in(grade_folder(), QStringLiteral("rt_random.txt"));
-    ASSERT_EQ(bytes_of(path).size(), 2 * 28);
+    ASSERT_EQ(file_bytes(path).size(), 2 * 28);
     const auto r = record_of<report_template_record>(path);
     EXPECT_EQ(r.RT_VELD_NR, 2.0f);
     EXPECT_EQ(r.RT_LENGTE, 12.75f);
@@ -53,7 +53,7 @@ TEST_F(ReportTemplate, PromotionParameterFileHoldsTheDefaultRecord)
         write(path, QByteArray(110, '\x01'));
         keys::PRMPROM.record = promotion_settings_record{0, 0, 0, -1, 0};
         create_promotion_parameter_file(folder);
-        EXPECT_EQ(bytes_of(path), default_record);
+        EXPECT_EQ(file_bytes(path), default_record);
         EXPECT_EQ(record_bytes(keys::PRMPROM.record), default_record);
         EXPECT_EQ(keys::PRMPROM.file_number, 0);
     }

@@ -35,7 +35,7 @@ TEST_F(TaskFiles, BothCasesOfTheFileNameGiveTheSameCode)
         write(in(grade_folder(), QLatin1String(name)), tasks(QStringLiteral("Toets"), 1));
         merge_su_files(grade_folder());
 
-        const QByteArray bytes = bytes_of(merged_path());
+        const QByteArray bytes = file_bytes(merged_path());
         ASSERT_EQ(bytes.size(), 1237);
         EXPECT_EQ(bytes.left(5), QByteArray("WIS  "));
         EXPECT_EQ(list_files(in(grade_folder(), QStringLiteral("save"))),
@@ -54,7 +54,7 @@ TEST_F(TaskFiles, EachSubjectStartsEmptyAndKeepsTenTasks)
     write(in(grade_folder(), QStringLiteral("XSU_GES.TXT")), tasks(QStringLiteral("History"), 1));
     merge_su_files(grade_folder());
 
-    const QByteArray bytes = bytes_of(merged_path());
+    const QByteArray bytes = file_bytes(merged_path());
     ASSERT_EQ(bytes.size(), 3 * 1237);
     const auto afr = record_of<task_import_record>(merged_path(), 1);
     const auto eng = record_of<task_import_record>(merged_path(), 2);
@@ -102,7 +102,7 @@ TEST_F(TaskFiles, OpenerMergesAndBuildsTheTaskMarksFile)
     EXPECT_EQ(eng.task_cycle_flags[4][2], 0);
     EXPECT_EQ(eng.task_name_1[3].get(), QString(50, u' '));
     EXPECT_EQ(eng.task_name_1[50].get(), QString(50, u' '));
-    EXPECT_EQ(bytes_of(built_path()).mid(5717 + 5105 + 2 * (2 + 51 * 5), 2), QByteArray("\xff\xff", 2));
+    EXPECT_EQ(file_bytes(built_path()).mid(5717 + 5105 + 2 * (2 + 51 * 5), 2), QByteArray("\xff\xff", 2));
 }
 
 TEST_F(TaskFiles, FolderWithoutSkillFilesGivesEmptyFiles)

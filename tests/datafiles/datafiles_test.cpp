@@ -67,11 +67,6 @@ void datafiles_test::write(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(write_file(path, bytes)) << path.toStdString();
 }
 
-QByteArray datafiles_test::bytes_of(const QString& path)
-{
-    return read_file(path).value_or(QByteArray());
-}
-
 QByteArray datafiles_test::records(int n, int length)
 {
     QByteArray bytes;

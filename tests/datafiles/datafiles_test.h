@@ -26,7 +26,6 @@ protected:
     static QString in(const QString& folder, const QString& file);
 
     static void write(const QString& path, const QByteArray& bytes);
-    static QByteArray bytes_of(const QString& path);
     // A file of n records of the length, record i (from 1) filled with the byte 'A' + i - 1.
     static QByteArray records(int n, int length);
 };

@@ -163,10 +163,10 @@ TEST_F(CombinedLearnerTable, ExistingTableIsRebuiltOnTheTemplatesFields)
         {dbase_field::character("PD_VAN", 30), dbase_field::number("PD_T_NR", 8),
          dbase_field::character("PD_GONE", 4)},
         {{{"PD_VAN", "SMIT"}, {"PD_T_NR", 501}, {"PD_GONE", "x"}}, {{"PD_VAN", "BOTHA"}, {"PD_T_NR", 502}}});
-    const QByteArray old_table = bytes_of(in(folder, QStringLiteral("Ppl_cmp.dbf")));
+    const QByteArray old_table = file_bytes(in(folder, QStringLiteral("Ppl_cmp.dbf")));
 
     build_combined_learner_table(folder, ppl_dta);
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("cmp_bak.dbf"))), old_table);
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("cmp_bak.dbf"))), old_table);
     ASSERT_TRUE(ppl_dta.has_database());
     dbase_table& t = ppl_dta.recordset();
     EXPECT_EQ(t.field_count(), static_cast<int>(learner_table_fields().size()));

@@ -16,7 +16,7 @@ class DefaultSettings : public datafiles_test {
 protected:
     template <typename T> static std::vector<T> read_all(const QString& path)
     {
-        const QByteArray bytes = bytes_of(path);
+        const QByteArray bytes = file_bytes(path);
         std::vector<T> out;
         for (qsizetype at = 0; at + qsizetype(sizeof(T)) <= bytes.size(); at += sizeof(T))
             out.push_back(record_from_bytes<T>(bytes.mid(at, sizeof(T))));
@@ -39,7 +39,7 @@ TEST_F(DefaultSettings, RatingScaleByGradeAndYear)
         const QString folder = use_grade(QString::fromLatin1(c.grade), c.year);
         open_data_files(QStringLiteral("PI2"), folder);
         EXPECT_EQ(keys::PI2.record_count, c.levels);
-        const QByteArray bytes = bytes_of(in(folder, QStringLiteral("pi2_random.txt")));
+        const QByteArray bytes = file_bytes(in(folder, QStringLiteral("pi2_random.txt")));
         ASSERT_EQ(bytes.size(), 10 * c.levels);
         const auto first = record_from_bytes<rating_scale_record>(bytes);
         EXPECT_EQ(bytes.left(2), "1 ");
@@ -75,7 +75,7 @@ TEST_F(DefaultSettings, LevelTableHoldsTheInterfaceLanguageFirst)
     const QString folder = use_grade(QStringLiteral("9"), 2022);
     write(in(folder, QStringLiteral("psmb_random.txt")), records(2, 218));
     open_data_files(QStringLiteral("PSMB"), folder);
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("psmb_random.txt"))), records(2, 218));
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("psmb_random.txt"))), records(2, 218));
 }
 
 // Cycle definitions with the given test codes (slot -> code) and two slot-value records whose
@@ -106,7 +106,7 @@ protected:
     cycle_definition_record cycles(const QString& folder)
     {
         return record_from_bytes<cycle_definition_record>(
-            bytes_of(in(folder, QStringLiteral("pi11_random.txt"))));
+            file_bytes(in(folder, QStringLiteral("pi11_random.txt"))));
     }
 
     // The slot values that were cleared, the same in every record.
@@ -196,13 +196,13 @@ TEST_F(ReservedSlots, SlotEdgeCases)
     for (const edge_case& c : cases) {
         SCOPED_TRACE(c.label);
         const QString folder = prepare("8", c.codes, c.tests);
-        const QByteArray before = bytes_of(in(folder, QStringLiteral("pi11_random.txt")));
+        const QByteArray before = file_bytes(in(folder, QStringLiteral("pi11_random.txt")));
         open_data_files(QStringLiteral("PI11"), folder);
         const cycle_definition_record r = cycles(folder);
         if (c.adj_slot)
             EXPECT_EQ(r.PI1_TN[c.adj_slot].get(), QStringLiteral("ADJ  "));
         else
-            EXPECT_EQ(bytes_of(in(folder, QStringLiteral("pi11_random.txt"))), before);
+            EXPECT_EQ(file_bytes(in(folder, QStringLiteral("pi11_random.txt"))), before);
         EXPECT_EQ(cleared(folder), c.cleared);
     }
 }
@@ -214,7 +214,7 @@ TEST_F(ReservedSlots, SlotValuesOfAnOlderLayoutAreLeftAlone)
     write(in(folder, QStringLiteral("pi5_random.txt")), QByteArray(2 * 57, '\x01'));
     open_data_files(QStringLiteral("PI11"), folder);
     EXPECT_EQ(cycles(folder).PI1_TN[7].get(), QStringLiteral("ADJ  "));
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("pi5_random.txt"))), QByteArray(2 * 57, '\x01'));
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("pi5_random.txt"))), QByteArray(2 * 57, '\x01'));
 }
 
 } // namespace

@@ -31,10 +31,10 @@ protected:
         open_data_files(key, folder);
         QHash<QString, QByteArray> after_first;
         for (const QString& name : list_files(folder))
-            after_first.insert(name, bytes_of(in(folder, name)));
+            after_first.insert(name, file_bytes(in(folder, name)));
         open_data_files(key, folder);
         for (const QString& name : list_files(folder))
-            EXPECT_EQ(bytes_of(in(folder, name)), after_first.value(name)) << name.toStdString();
+            EXPECT_EQ(file_bytes(in(folder, name)), after_first.value(name)) << name.toStdString();
         EXPECT_EQ(list_files(folder).size(), after_first.size());
     }
 };
@@ -59,7 +59,7 @@ TEST_F(LayoutUpgrades, SchoolAdditionalRecordGrowsTo198Bytes)
     write(in(general(), QStringLiteral("skl_add_random.txt")), old + old);
 
     open_twice(QStringLiteral("SKLADD"), general());
-    const QByteArray b = bytes_of(in(general(), QStringLiteral("skl_add_random.txt")));
+    const QByteArray b = file_bytes(in(general(), QStringLiteral("skl_add_random.txt")));
     ASSERT_EQ(b.size(), 2 * 198);
     QByteArray expected = old;
     put<std::int16_t>(expected, 82, 0);
@@ -67,8 +67,8 @@ TEST_F(LayoutUpgrades, SchoolAdditionalRecordGrowsTo198Bytes)
     expected += QByteArray(6, '\0');
     EXPECT_EQ(b.left(198), expected);
     EXPECT_EQ(b.mid(198), expected);
-    EXPECT_EQ(bytes_of(in(general(), QStringLiteral("skl_add_prv_random.txt"))), old + old);
-    EXPECT_EQ(bytes_of(in(general(), QStringLiteral("skladd_convert.2016"))), "#2016-03-01#\r\n");
+    EXPECT_EQ(file_bytes(in(general(), QStringLiteral("skl_add_prv_random.txt"))), old + old);
+    EXPECT_EQ(file_bytes(in(general(), QStringLiteral("skladd_convert.2016"))), "#2016-03-01#\r\n");
     EXPECT_EQ(keys::SKLADD.record.SD_SEKSIE21_INFO[6], 16);
 
     // From 2017 on the file is never upgraded.
@@ -77,7 +77,7 @@ TEST_F(LayoutUpgrades, SchoolAdditionalRecordGrowsTo198Bytes)
     working_year = QStringLiteral("2017");
     write(in(later, QStringLiteral("skl_add_random.txt")), old);
     open_data_files(QStringLiteral("SKLADD"), later);
-    EXPECT_EQ(bytes_of(in(later, QStringLiteral("skl_add_random.txt"))), old);
+    EXPECT_EQ(file_bytes(in(later, QStringLiteral("skl_add_random.txt"))), old);
     EXPECT_FALSE(file_exists(in(later, QStringLiteral("skladd_convert.2016"))));
 }
 
@@ -97,7 +97,7 @@ TEST_F(LayoutUpgrades, AttendanceKeepsEveryLearnerAndShiftsTheDays)
     write(in(folder, QStringLiteral("sb_random.txt")), old);
 
     open_twice(QStringLiteral("S_B"), folder);
-    const QByteArray b = bytes_of(in(folder, QStringLiteral("sb_random.txt")));
+    const QByteArray b = file_bytes(in(folder, QStringLiteral("sb_random.txt")));
     ASSERT_EQ(b.size(), 600 * 1327);
     EXPECT_EQ(keys::S_B.record_count, 600);
     const QByteArray last = b.mid(599 * 1327, 1327);
@@ -107,7 +107,7 @@ TEST_F(LayoutUpgrades, AttendanceKeepsEveryLearnerAndShiftsTheDays)
     EXPECT_EQ(last[4 + 440], 'l');
     EXPECT_EQ(last[445 + 10], '3');
     EXPECT_EQ(last[886 + 366], 'x');
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("sb2014_random.txt"))), old);
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("sb2014_random.txt"))), old);
 
     // From 2016 on an old file is not upgraded.
     const QString later = use_grade(QStringLiteral("8"), 2016);
@@ -135,7 +135,7 @@ TEST_F(LayoutUpgrades, GradePositionsAndHistoryTakeEntriesOneOn)
     open_twice(QStringLiteral("PIG"), folder);
     open_twice(QStringLiteral("PPLHST"), folder);
 
-    const QByteArray p = bytes_of(in(folder, QStringLiteral("Ppl_pig_random.txt")));
+    const QByteArray p = file_bytes(in(folder, QStringLiteral("Ppl_pig_random.txt")));
     ASSERT_EQ(p.size(), 372);
     EXPECT_EQ(get<float>(p, 0), 77.0f);
     EXPECT_EQ(get<float>(p, 4), 0.0f); // entry 0 not carried
@@ -143,9 +143,9 @@ TEST_F(LayoutUpgrades, GradePositionsAndHistoryTakeEntriesOneOn)
     EXPECT_EQ(get<float>(p, 96 + 4 * 1), 101.0f);
     EXPECT_EQ(get<float>(p, 280 + 4 * 14), 314.0f);
     EXPECT_EQ(get<float>(p, 280 + 4 * 15), 0.0f);
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("pig2014_random.txt"))), pig);
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("pig2014_random.txt"))), pig);
 
-    const QByteArray h = bytes_of(in(folder, QStringLiteral("Ppl_hst_random.txt")));
+    const QByteArray h = file_bytes(in(folder, QStringLiteral("Ppl_hst_random.txt")));
     ASSERT_EQ(h.size(), 88);
     EXPECT_EQ(get<float>(h, 0), 12345.0f);
     EXPECT_EQ(h.mid(4, 3), QByteArray(3, '\0'));
@@ -167,7 +167,7 @@ TEST_F(LayoutUpgrades, CurrentOrUnknownFilesAreNeverConverted)
     const QByteArray current = records(2, 372);
     write(in(folder, QStringLiteral("Ppl_pig_random.txt")), current);
     open_data_files(QStringLiteral("PIG"), folder);
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("Ppl_pig_random.txt"))), current);
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("Ppl_pig_random.txt"))), current);
     EXPECT_EQ(file_length(in(folder, QStringLiteral("pig2014_random.txt"))), 0);
     EXPECT_TRUE(dialogs().calls().empty());
 
@@ -205,7 +205,7 @@ TEST_F(LayoutUpgrades, CycleAndSlotFilesOf2014Grow)
 
     open_twice(QStringLiteral("PI5"), folder);
     const auto c =
-        record_from_bytes<cycle_definition_record>(bytes_of(in(folder, QStringLiteral("pi11_random.txt"))));
+        record_from_bytes<cycle_definition_record>(file_bytes(in(folder, QStringLiteral("pi11_random.txt"))));
     EXPECT_EQ(file_length(in(folder, QStringLiteral("pi11_random.txt"))), 272);
     EXPECT_EQ(c.pi1_OUD_B, 1.5f);
     EXPECT_EQ(c.pi1_SIKL, 5);
@@ -215,7 +215,7 @@ TEST_F(LayoutUpgrades, CycleAndSlotFilesOf2014Grow)
     EXPECT_EQ(c.PI1_TN[7].get(), QStringLiteral("T7   "));
     EXPECT_EQ(c.pi1_tf[7], 3.0f);
     EXPECT_EQ(c.PI1_TR[7], 5.0f);
-    const QByteArray v = bytes_of(in(folder, QStringLiteral("pi5_random.txt")));
+    const QByteArray v = file_bytes(in(folder, QStringLiteral("pi5_random.txt")));
     ASSERT_EQ(v.size(), 2 * 89);
     const auto s = record_from_bytes<subject_slot_values_record>(v);
     EXPECT_EQ(s.subject_code.get(), QStringLiteral("WISK "));
@@ -251,7 +251,7 @@ TEST_F(LayoutUpgrades, CyclesOfEarlierYearsBecomeFiveCycles)
     EXPECT_EQ(cycle_count, 5);
     EXPECT_EQ(keys::PI11.record_count, 1);
     const auto c =
-        record_from_bytes<cycle_definition_record>(bytes_of(in(folder, QStringLiteral("pi11_random.txt"))));
+        record_from_bytes<cycle_definition_record>(file_bytes(in(folder, QStringLiteral("pi11_random.txt"))));
     EXPECT_EQ(c.pi1_SIKL, 5);
     EXPECT_EQ(c.PI1_SN[3].get(), QStringLiteral("SK3  "));
     EXPECT_EQ(c.PI1_SN[4].get(), QStringLiteral("4E4  "));
@@ -261,9 +261,9 @@ TEST_F(LayoutUpgrades, CyclesOfEarlierYearsBecomeFiveCycles)
     EXPECT_EQ(c.PI1_TN[8].bytes[0], '\0'); // the eighth test is not carried over
     EXPECT_EQ(c.pi1_tf[7], 7.0f);
     EXPECT_EQ(c.PI1_TR[7], 3.0f);
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("pi1_random.txt"))), record_bytes(old));
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("pi1_random.txt"))), record_bytes(old));
     EXPECT_FALSE(file_exists(in(folder, QStringLiteral("pi5_random.txt"))));
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("save\\pi5_random.txt"))), QByteArray(57, 's'));
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("save\\pi5_random.txt"))), QByteArray(57, 's'));
 }
 
 TEST_F(LayoutUpgrades, TaskMarksAreCutToFiftyRecords)

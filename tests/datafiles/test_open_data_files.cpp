@@ -184,7 +184,7 @@ TEST_F(OpenDataFiles, EmptyMailFileGetsBlankEntries)
     keys::SKLEPOS.record.selected_entry = 3;
     open_data_files(QStringLiteral("SKLEPOS"), general());
     EXPECT_EQ(keys::SKLEPOS.record_count, 1);
-    const QByteArray bytes = bytes_of(in(general(), QStringLiteral("skl_epos_random.txt")));
+    const QByteArray bytes = file_bytes(in(general(), QStringLiteral("skl_epos_random.txt")));
     ASSERT_EQ(bytes.size(), 1922);
     EXPECT_EQ(bytes.left(320), QByteArray(320, '\0'));
     EXPECT_EQ(bytes.mid(320, 1600), QByteArray(1600, ' '));

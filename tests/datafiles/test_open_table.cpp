@@ -36,11 +36,11 @@ protected:
     void cut_learner_table(const QString& folder)
     {
         ASSERT_TRUE(create_folder_path(folder));
-        QByteArray bytes = bytes_of(in(grade_11(), QStringLiteral("ppl_cmp.dbf")));
+        QByteArray bytes = file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbf")));
         bytes.chop(40);
         write(in(folder, QStringLiteral("ppl_cmp.dbf")), bytes);
         write(in(folder, QStringLiteral("ppl_cmp.dbt")),
-              bytes_of(in(grade_11(), QStringLiteral("ppl_cmp.dbt"))));
+              file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbt"))));
     }
 
     int close_outs = 0;
@@ -88,7 +88,7 @@ TEST_F(OpenTable, NewGradeFolderGetsAnEmptyLearnerTable)
         EXPECT_TRUE(file_exists(in(folder, QStringLiteral("ppl_cmp.dbf"))));
         EXPECT_TRUE(file_exists(in(folder, QStringLiteral("ppl_cmp.dbt"))));
     }
-    EXPECT_EQ(bytes_of(program_data_folder + QStringLiteral("\\networklock.txt")), QByteArray("False\r\n"));
+    EXPECT_EQ(file_bytes(program_data_folder + QStringLiteral("\\networklock.txt")), QByteArray("False\r\n"));
     EXPECT_TRUE(dialogs().calls().empty());
 }
 
@@ -111,19 +111,19 @@ TEST_F(OpenTable, MissingFilesComeFromTheTemplates)
     write(in(folder, QStringLiteral("notes.dbt")), QByteArray(1024, 'x'));
     data_control notes(QStringLiteral("notes"));
     ASSERT_TRUE(open_table_on_data_control(folder, notes, false));
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("notes.dbf"))),
-              bytes_of(template_of(QStringLiteral("notes.org"))));
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("notes.dbt"))),
-              bytes_of(template_of(QStringLiteral("notes.ort"))));
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("notes.dbf"))),
+              file_bytes(template_of(QStringLiteral("notes.org"))));
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("notes.dbt"))),
+              file_bytes(template_of(QStringLiteral("notes.ort"))));
 
     // A .dbf without its memo file gets only the memo.
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     ASSERT_TRUE(delete_file(in(grade_11(), QStringLiteral("ppl_cmp.dbt"))));
-    const QByteArray table = bytes_of(in(grade_11(), QStringLiteral("ppl_cmp.dbf")));
+    const QByteArray table = file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbf")));
     ASSERT_TRUE(open_table_on_data_control(grade_11(), ppl_dta, true));
-    EXPECT_EQ(bytes_of(in(grade_11(), QStringLiteral("ppl_cmp.dbf"))), table);
-    EXPECT_EQ(bytes_of(in(grade_11(), QStringLiteral("ppl_cmp.dbt"))),
-              bytes_of(template_of(QStringLiteral("Ppl_cmp.ort"))));
+    EXPECT_EQ(file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbf"))), table);
+    EXPECT_EQ(file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbt"))),
+              file_bytes(template_of(QStringLiteral("Ppl_cmp.ort"))));
     EXPECT_EQ(ppl_dta.recordset().record_count(), 6);
 
     // Another table of the windows, and one the program folder has no template for.
@@ -205,15 +205,15 @@ TEST_F(OpenTable, DamagedTableIsReplacedAndItsFilesKept)
         cut_learner_table(folder);
         if (!c.cut)
             write(in(folder, QStringLiteral("ppl_cmp.dbf")), QByteArray(600, 'z'));
-        const QByteArray old_table = bytes_of(in(folder, QStringLiteral("ppl_cmp.dbf")));
-        const QByteArray old_memo = bytes_of(in(folder, QStringLiteral("ppl_cmp.dbt")));
+        const QByteArray old_table = file_bytes(in(folder, QStringLiteral("ppl_cmp.dbf")));
+        const QByteArray old_memo = file_bytes(in(folder, QStringLiteral("ppl_cmp.dbt")));
 
         data_control ppl_dta(QStringLiteral("ppl_dta"));
         ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
         EXPECT_EQ(ppl_dta.recordset().record_count(), 0);
-        EXPECT_EQ(bytes_of(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.dbf")), old_table);
-        EXPECT_EQ(bytes_of(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.dbt")), old_memo);
-        EXPECT_EQ(bytes_of(in(folder, QStringLiteral("ppl_cmp.dbt"))) == old_memo, c.memo_kept);
+        EXPECT_EQ(file_bytes(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.dbf")), old_table);
+        EXPECT_EQ(file_bytes(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.dbt")), old_memo);
+        EXPECT_EQ(file_bytes(in(folder, QStringLiteral("ppl_cmp.dbt"))) == old_memo, c.memo_kept);
         ASSERT_EQ(dialogs().calls().size(), 1u);
         EXPECT_EQ(
             dialogs().calls()[0].text,
@@ -243,12 +243,12 @@ TEST_F(OpenTable, DamagedTableWithoutTemplateIsLeftAsItIs)
 {
     const QString folder = use_grade(QStringLiteral("9"), 2026);
     cut_learner_table(folder);
-    const QByteArray old_table = bytes_of(in(folder, QStringLiteral("ppl_cmp.dbf")));
+    const QByteArray old_table = file_bytes(in(folder, QStringLiteral("ppl_cmp.dbf")));
     ASSERT_TRUE(delete_file(template_of(QStringLiteral("Ppl_cmp.org"))));
 
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     EXPECT_FALSE(open_table_on_data_control(folder, ppl_dta, false));
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("ppl_cmp.dbf"))), old_table);
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("ppl_cmp.dbf"))), old_table);
     EXPECT_EQ(dialogs().texts().size(), 1);
     EXPECT_EQ(close_outs, 1);
 }

@@ -58,7 +58,7 @@ TEST_F(RandomFile, AppendTakesTheCountFromTheFileAsItIsNow)
     keys::B_M.record.bytes.fill('n');
     EXPECT_EQ(keys::B_M.append(), 3);
     EXPECT_EQ(keys::B_M.record_count, 3);
-    EXPECT_EQ(bytes_of(path), records(2, 20) + QByteArray(20, 'n'));
+    EXPECT_EQ(file_bytes(path), records(2, 20) + QByteArray(20, 'n'));
 }
 
 TEST_F(RandomFile, RecordsAreReadAndWrittenWholeByNumber)
@@ -70,7 +70,7 @@ TEST_F(RandomFile, RecordsAreReadAndWrittenWholeByNumber)
     EXPECT_EQ(QByteArray(keys::B_M.record.bytes.data(), 20), QByteArray(20, 'B'));
     keys::B_M.record.bytes.fill('z');
     ASSERT_TRUE(keys::B_M.write(3));
-    EXPECT_EQ(bytes_of(path), records(2, 20) + QByteArray(20, 'z'));
+    EXPECT_EQ(file_bytes(path), records(2, 20) + QByteArray(20, 'z'));
     // A read past the end keeps the buffer.
     EXPECT_FALSE(keys::B_M.read(9));
     EXPECT_EQ(keys::B_M.record.bytes[0], 'z');

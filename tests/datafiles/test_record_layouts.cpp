@@ -60,7 +60,7 @@ TEST_F(RecordLayouts, SchoolRecordMembersLieAtTheirOffsets)
 
 TEST_F(RecordLayouts, SampleSchoolIsReadThroughTheLayout)
 {
-    const QByteArray b = bytes_of(in(general(), QStringLiteral("skl_dta_random.txt")));
+    const QByteArray b = file_bytes(in(general(), QStringLiteral("skl_dta_random.txt")));
     ASSERT_EQ(b.size(), 1119);
     EXPECT_EQ(b.mid(239, 2), "GP");
     EXPECT_EQ(b.mid(538, 10), "500123456 ");

@@ -28,11 +28,11 @@ TEST_F(RepairSteps, DamagedPromotionParametersGetTheDefaultRecord)
         if (QByteArrayView(c.label) != "missing")
             write(path, c.file);
         open_data_files(QStringLiteral("PRMPROM"), general());
-        EXPECT_EQ(bytes_of(path), default_record);
+        EXPECT_EQ(file_bytes(path), default_record);
         EXPECT_EQ(keys::PRMPROM.record_count, 1);
         EXPECT_TRUE(keys::PRMPROM.is_open());
     }
-    EXPECT_EQ(bytes_of(in(general(), QStringLiteral("save\\prm_prom_random.txt"))), QByteArray());
+    EXPECT_EQ(file_bytes(in(general(), QStringLiteral("save\\prm_prom_random.txt"))), QByteArray());
     EXPECT_FALSE(file_exists(in(grade_folder(), QStringLiteral("prm_prom_random.txt"))));
 
     // Ten records are a sound file.
@@ -66,7 +66,7 @@ TEST_F(RepairSteps, OlderBehaviourNotesAreAbsorbed)
     write(notes, records(1, 129));
     write(older, QByteArray(129, 'x') + QByteArray(129, 'y'));
     open_data_files(QStringLiteral("HW2"), grade_folder());
-    EXPECT_EQ(bytes_of(notes), records(1, 129) + QByteArray(129, 'x') + QByteArray(129, 'y'));
+    EXPECT_EQ(file_bytes(notes), records(1, 129) + QByteArray(129, 'x') + QByteArray(129, 'y'));
     EXPECT_EQ(keys::HW2.record_count, 3);
     EXPECT_FALSE(file_exists(older));
     EXPECT_TRUE(file_exists(in(grade_folder(), QStringLiteral("save\\gedrag2_random.txt"))));
@@ -75,7 +75,7 @@ TEST_F(RepairSteps, OlderBehaviourNotesAreAbsorbed)
     const QString folder = use_grade(QStringLiteral("9"), 2026);
     write(in(folder, QStringLiteral("gedrag2_random.txt")), records(2, 129));
     open_data_files(QStringLiteral("HW2"), folder);
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("hw2_random.txt"))), records(2, 129));
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("hw2_random.txt"))), records(2, 129));
     EXPECT_EQ(keys::HW2.record_count, 2);
     EXPECT_TRUE(keys::HW2.read(2));
     EXPECT_EQ(keys::HW2.record.HD_MEMO.get(), QString(100, u'B'));
@@ -111,7 +111,7 @@ TEST_F(RepairSteps, SubjectSettingsAreRepairedInPlace)
     write(in(grade_folder(), QStringLiteral("pi3_random.txt")), file);
 
     open_data_files(QStringLiteral("PI3"), grade_folder());
-    const QByteArray after = bytes_of(in(grade_folder(), QStringLiteral("pi3_random.txt")));
+    const QByteArray after = file_bytes(in(grade_folder(), QStringLiteral("pi3_random.txt")));
     ASSERT_EQ(after.size(), file.size());
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -136,7 +136,7 @@ TEST_F(RepairSteps, EmptyCycleFileTakesLastYearsSettingsOnce)
     const QString now = use_grade(QStringLiteral("10"), 2026);
     open_data_files(QStringLiteral("*"), now);
     EXPECT_EQ(keys::PI11.record_count, 1);
-    EXPECT_EQ(bytes_of(in(now, QStringLiteral("pi11_random.txt"))), record_bytes(cycles));
+    EXPECT_EQ(file_bytes(in(now, QStringLiteral("pi11_random.txt"))), record_bytes(cycles));
     // The rating scale comes after the cycles: last year's was copied before it was opened.
     EXPECT_EQ(keys::PI2.record_count, 3);
     // No subject settings last year: the second empty file gets no further copy, and the

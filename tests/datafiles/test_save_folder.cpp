@@ -125,10 +125,10 @@ TEST_F(SaveFolder, CompactionKeepsTheFirstRecordOfEachLearner)
         write(path, c.file);
         keys::PPLADD.record_count = 99;
         EXPECT_TRUE(compact_learner_additional_file(grade_folder()));
-        EXPECT_EQ(bytes_of(path), c.kept);
+        EXPECT_EQ(file_bytes(path), c.kept);
         EXPECT_EQ(keys::PPLADD.record_count, c.count);
         EXPECT_EQ(keys::PPLADD.file_number, 0);
-        EXPECT_EQ(bytes_of(in(grade_folder(), QStringLiteral("save\\ppl_add_random.txt"))), c.file);
+        EXPECT_EQ(file_bytes(in(grade_folder(), QStringLiteral("save\\ppl_add_random.txt"))), c.file);
     }
 }
 
@@ -143,10 +143,10 @@ TEST_F(SaveFolder, LastYearsSettingsFillOnlyWhatIsMissingOrEmpty)
     write(in(now, QStringLiteral("pi3_random.txt")), QByteArray());
 
     copy_settings_from_last_year();
-    EXPECT_EQ(bytes_of(in(now, QStringLiteral("pi11_random.txt"))), "this year");
-    EXPECT_EQ(bytes_of(in(now, QStringLiteral("pi3_random.txt"))), "last PI3_random.txt");
-    EXPECT_EQ(bytes_of(in(now, QStringLiteral("rt_random.txt"))), "last rt_random.txt");
-    EXPECT_EQ(bytes_of(in(now, QStringLiteral("punte.10"))), "last punte.10");
+    EXPECT_EQ(file_bytes(in(now, QStringLiteral("pi11_random.txt"))), "this year");
+    EXPECT_EQ(file_bytes(in(now, QStringLiteral("pi3_random.txt"))), "last PI3_random.txt");
+    EXPECT_EQ(file_bytes(in(now, QStringLiteral("rt_random.txt"))), "last rt_random.txt");
+    EXPECT_EQ(file_bytes(in(now, QStringLiteral("punte.10"))), "last punte.10");
     EXPECT_FALSE(file_exists(in(now, QStringLiteral("punte.11"))));
     EXPECT_FALSE(file_exists(in(now, QStringLiteral("sb_random.txt"))));
 
@@ -156,7 +156,7 @@ TEST_F(SaveFolder, LastYearsSettingsFillOnlyWhatIsMissingOrEmpty)
     ASSERT_TRUE(create_folder_path(y1999));
     write(in(y1999, QStringLiteral("pi2_random.txt")), "1999");
     copy_settings_from_last_year();
-    EXPECT_EQ(bytes_of(in(y2000, QStringLiteral("pi2_random.txt"))), "1999");
+    EXPECT_EQ(file_bytes(in(y2000, QStringLiteral("pi2_random.txt"))), "1999");
     const QString y2030 = use_grade(QStringLiteral("10"), 2030);
     copy_settings_from_last_year();
     EXPECT_TRUE(list_files(y2030).isEmpty());

@@ -29,11 +29,6 @@ protected:
         reset_audit_buffer();
         set_fixed_today(QDate(2026, 3, 9));
     }
-    void TearDown() override
-    {
-        set_fixed_today(QDate());
-        suite_test::TearDown();
-    }
 
     template <typename T = QLabel> static T* add(QWidget* parent, const char* name, int x = 0, int y = 0)
     {

@@ -104,7 +104,6 @@ protected:
             ADD_FAILURE() << "opened outside a test: " << path.toStdString();
             return false;
         });
-        set_fixed_today(QDate());
         suite_test::TearDown();
     }
 

@@ -28,16 +28,11 @@ protected:
     void TearDown() override
     {
         qputenv("USER", m_saved_user);
-        set_fixed_today(QDate());
         suite_test::TearDown();
     }
 
     static void set_user(const char* name) { qputenv("USER", name); }
 
-    static QByteArray bytes_of(const QString& suite_file)
-    {
-        return read_file(suite_file).value_or(QByteArray());
-    }
 
     // A field of a stored record: the bytes at the offset, as the file holds them.
     static QByteArray field(const QByteArray& file, qsizetype offset, qsizetype size)

@@ -16,7 +16,7 @@ TEST_F(AuditTrail, EntriesShareOneBufferSoTextEntriesRepeatThePaths)
     ASSERT_TRUE(append_audit_entry(QString(60, u'W')));
     ASSERT_TRUE(write_audit_entry(QStringLiteral("VERWYDER REEKS LEERDERS")));
 
-    const QByteArray file = bytes_of(audit_trail_file());
+    const QByteArray file = file_bytes(audit_trail_file());
     ASSERT_EQ(file.size(), 3 * 258);
     const QByteArray zeros30(30, '\0');
     EXPECT_EQ(field(file, 0, 50), padded("ANNA", 50));
@@ -55,7 +55,7 @@ TEST_F(AuditTrail, AppendCountsWholeRecords)
             ASSERT_TRUE(write_file(audit_trail_file(), QByteArray(r.length, 'x')));
         }
         ASSERT_TRUE(write_audit_entry(QStringLiteral("X")));
-        const QByteArray file = bytes_of(audit_trail_file());
+        const QByteArray file = file_bytes(audit_trail_file());
         EXPECT_EQ(file.size(), r.expected);
         EXPECT_EQ(field(file, r.expected - 258 + 68, 1), "X");
     }
@@ -72,10 +72,10 @@ TEST_F(AuditTrail, OnlyALockRestartsAFullTrailKeepingTheOldOne)
     ASSERT_TRUE(write_file(audit_trail_file(), full));
 
     ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
-    const QByteArray file = bytes_of(audit_trail_file());
+    const QByteArray file = file_bytes(audit_trail_file());
     ASSERT_EQ(file.size(), 258);
     EXPECT_EQ(field(file, 68, 50), padded("LEARNER=10:1", 50));
-    EXPECT_EQ(bytes_of(kept_audit_trail_file()), full) << "the full trail replaces the older one";
+    EXPECT_EQ(file_bytes(kept_audit_trail_file()), full) << "the full trail replaces the older one";
 
     ASSERT_TRUE(write_file(audit_trail_file(), QByteArray(258 * 1000, 'o')));
     ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:2")));

@@ -66,7 +66,7 @@ TEST_F(Passwords, SystemPasswordDefaultsToTheSuitesPasswordAndKeepsBlanksAndCase
 TEST_F(Passwords, SystemPasswordSettingHoldsOnlyAHash)
 {
     ASSERT_TRUE(save_system_password(QStringLiteral("N3w-pass")));
-    const QByteArray setting = bytes_of(system_password_file());
+    const QByteArray setting = file_bytes(system_password_file());
     EXPECT_FALSE(setting.contains("N3w-pass"));
     EXPECT_TRUE(setting.startsWith("\"pbkdf2$"));
     EXPECT_TRUE(password_matches(QStringLiteral("N3w-pass"), system_password_hash()));
@@ -100,7 +100,7 @@ TEST_F(Passwords, SetFunctionPasswordRewritesTheFileInListOrder)
     const QByteArray expected = "\"\"\r\n\"INL/INP:9\",\"" +
                                 encode_1252(scramble_text(QStringLiteral("nuut"))) +
                                 "\"\r\n\"SK12_MENU:2\",\"\"\r\n";
-    EXPECT_EQ(bytes_of(function_password_file()), expected);
+    EXPECT_EQ(file_bytes(function_password_file()), expected);
     EXPECT_EQ(encode_1252(scramble_text(QStringLiteral("nuut"))), QByteArray("\xEE\xF5\xF5\xF4"));
 
     dialogs().clear();
@@ -109,7 +109,7 @@ TEST_F(Passwords, SetFunctionPasswordRewritesTheFileInListOrder)
     EXPECT_EQ(dialogs().calls()[0].text, "WAGWOORD VIR \r\nINPUT MARKS");
     EXPECT_EQ(dialogs().calls()[1].text, "BEVESTIG WAGWOORD VIR \r\nINPUT MARKS");
     EXPECT_EQ(wagwoord_lys[1][0], "Nuut");
-    EXPECT_EQ(bytes_of(function_password_file()), expected) << "a mismatch stores nothing";
+    EXPECT_EQ(file_bytes(function_password_file()), expected) << "a mismatch stores nothing";
 }
 
 TEST_F(Passwords, AskFunctionPasswordByProgramKind)

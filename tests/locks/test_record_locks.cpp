@@ -18,7 +18,7 @@ namespace {
 
 class RecordLocks : public school_test {
 protected:
-    QByteArray lock_bytes() const { return bytes_of(lock_file()); }
+    QByteArray lock_bytes() const { return file_bytes(lock_file()); }
     QByteArray slot_field(qint64 slot, qsizetype offset, qsizetype size) const
     {
         return field(lock_bytes(), (slot - 1) * 140 + offset, size);
@@ -55,7 +55,7 @@ TEST_F(RecordLocks, LockWritesOneEntryAndOneAuditEntry)
     EXPECT_EQ(int16_at(file, 88), 2026);
     EXPECT_EQ(field(file, 90, 50), padded("10:12345", 50));
 
-    const QByteArray audit = bytes_of(audit_trail_file());
+    const QByteArray audit = file_bytes(audit_trail_file());
     ASSERT_EQ(audit.size(), 258);
     EXPECT_EQ(field(audit, 0, 50), padded("ANNA", 50));
     EXPECT_EQ(field(audit, 68, 50), padded("LEARNER=10:12345", 50));
@@ -96,7 +96,7 @@ TEST_F(RecordLocks, OtherUserIsRefusedAcrossLanguagesWithTheHolderNamed)
         EXPECT_EQ(dialogs().calls()[0].text, QString::fromLatin1(r.message));
         EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
         EXPECT_EQ(lock_bytes().size(), 140) << "a refusal writes nothing";
-        EXPECT_EQ(bytes_of(audit_trail_file()).size(), 258) << "nor audits";
+        EXPECT_EQ(file_bytes(audit_trail_file()).size(), 258) << "nor audits";
         delete_file(audit_trail_file());
     }
 }
@@ -268,7 +268,7 @@ TEST_F(RecordLocks, RacingProcessesEachTakeTheirOwnSlot)
         ids.insert(identification_at(slot));
     EXPECT_EQ(ids.size(), children + 1) << "no entry was overwritten";
     EXPECT_EQ(lock_bytes().size(), (children + 1) * 140);
-    EXPECT_EQ(bytes_of(audit_trail_file()).size(), children * 258) << "every audit entry kept";
+    EXPECT_EQ(file_bytes(audit_trail_file()).size(), children * 258) << "every audit entry kept";
 }
 
 TEST_F(RecordLocks, ReleaseFolderLocksClearsOnlyTheCurrentUsersFolderEntry)

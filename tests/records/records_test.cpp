@@ -64,11 +64,6 @@ void data_files_test::write(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(write_file(path, bytes)) << path.toStdString();
 }
 
-QByteArray data_files_test::bytes_of(const QString& path)
-{
-    return read_file(path).value_or(QByteArray());
-}
-
 void records_test::SetUp()
 {
     data_files_test::SetUp();

@@ -25,7 +25,6 @@ protected:
     static QString in(const QString& folder, const QString& file);
     // Writes the whole file, creating its folder when missing.
     static void write(const QString& path, const QByteArray& bytes);
-    static QByteArray bytes_of(const QString& path);
 };
 
 // A learner row of the learner table: field name to value.

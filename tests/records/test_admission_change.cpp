@@ -84,7 +84,7 @@ protected:
     {
         std::map<QString, QByteArray> files;
         for (const learner_file_case& f : learner_files)
-            files[QLatin1String(f.file)] = bytes_of(path_of(f));
+            files[QLatin1String(f.file)] = file_bytes(path_of(f));
         return files;
     }
     QString table_number() const { return field_text(ppl_dta.recordset().field(QStringLiteral("PD_T_NR"))); }
@@ -113,12 +113,12 @@ TEST_F(AdmissionChange, EveryLearnerFileTableAndLogCarryTheNewNumber)
 
     for (const learner_file_case& f : learner_files) {
         SCOPED_TRACE(f.file);
-        EXPECT_EQ(bytes_of(path_of(f)), file_with(f, f.renumbered));
+        EXPECT_EQ(file_bytes(path_of(f)), file_with(f, f.renumbered));
         EXPECT_EQ(data_file_by_key(QString::fromLatin1(f.key))->file_number, 0) << "closed afterwards";
     }
     EXPECT_EQ(table_number(), "54321");
     EXPECT_EQ(current_learner_number, 54321.0f);
-    EXPECT_EQ(bytes_of(log_file()), "\"C:\\KORVANDIS\\ADMIN\\L1026\",\"SMIT, ANNA 'ANNIE'\",12345,54321\r\n");
+    EXPECT_EQ(file_bytes(log_file()), "\"C:\\KORVANDIS\\ADMIN\\L1026\",\"SMIT, ANNA 'ANNIE'\",12345,54321\r\n");
     EXPECT_TRUE(admission_change_log_open);
     EXPECT_TRUE(lock_is_free(QStringLiteral("10:12345")));
     EXPECT_TRUE(dialogs().calls().empty());
@@ -202,7 +202,7 @@ TEST_F(AdmissionChange, NumberZeroIsLoggedAndChangesNoFile)
     EXPECT_TRUE(change_admission_number(ppl_dta, 0));
     EXPECT_EQ(learner_file_bytes(), before);
     EXPECT_EQ(table_number(), "0");
-    EXPECT_EQ(bytes_of(log_file()), "\"C:\\KORVANDIS\\ADMIN\\L1026\",\"SMIT, ANNA 'ANNIE'\",12345,0\r\n");
+    EXPECT_EQ(file_bytes(log_file()), "\"C:\\KORVANDIS\\ADMIN\\L1026\",\"SMIT, ANNA 'ANNIE'\",12345,0\r\n");
 }
 
 TEST_F(AdmissionChange, RunIsLoggedAndPrintedOnce)
@@ -214,7 +214,7 @@ TEST_F(AdmissionChange, RunIsLoggedAndPrintedOnce)
     ASSERT_TRUE(renumber_learner_files(ppl_dta, 999, 0));
     ASSERT_TRUE(renumber_learner_files(ppl_dta, 54321, 16777217));
     EXPECT_EQ(table_number(), "12345") << "the caller writes the table";
-    EXPECT_EQ(bytes_of(in(grade_folder(), QStringLiteral("pnt_dta_random.txt"))),
+    EXPECT_EQ(file_bytes(in(grade_folder(), QStringLiteral("pnt_dta_random.txt"))),
               file_with(learner_files[1], {16777216, 999, 16777216}))
         << "numbers are stored as singles";
 

@@ -122,7 +122,7 @@ TEST_F(FamilyCodeLists, EmptyOccupationFileCopiesLastYears)
         fill_occupation_lists(codes, names, false);
 
         EXPECT_EQ(codes, last_year_has_file ? QStringList({"ONDW ", "BOER "}) : QStringList());
-        EXPECT_EQ(bytes_of(this_years_file), last_year_has_file ? last_years_file : QByteArray());
+        EXPECT_EQ(file_bytes(this_years_file), last_year_has_file ? last_years_file : QByteArray());
     }
 }
 

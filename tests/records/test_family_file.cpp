@@ -106,17 +106,17 @@ TEST_F(FamilyFile, OldestLayoutConvertsInOneOpeningThroughTheIntermediateLayout)
     names.sort();
     EXPECT_EQ(names, QStringList({"Gsn_Cmp_random.txt", "gsn_cmp_random.old", "gsncmp_convert.2016",
                                   "gsncmp_convert2.2016"}));
-    EXPECT_EQ(bytes_of(in(folder(), QStringLiteral("gsncmp_convert.2016"))), "#2026-02-03#\r\n");
-    EXPECT_EQ(bytes_of(in(folder(), QStringLiteral("gsncmp_convert2.2016"))), "#2026-02-03#\r\n");
+    EXPECT_EQ(file_bytes(in(folder(), QStringLiteral("gsncmp_convert.2016"))), "#2026-02-03#\r\n");
+    EXPECT_EQ(file_bytes(in(folder(), QStringLiteral("gsncmp_convert2.2016"))), "#2026-02-03#\r\n");
 
     // The kept copy is the intermediate file: the first 1222 bytes of each record as they
     // were, then the corrected learner count.
-    const QByteArray intermediate = bytes_of(in(folder(), QStringLiteral("gsn_cmp_random.old")));
+    const QByteArray intermediate = file_bytes(in(folder(), QStringLiteral("gsn_cmp_random.old")));
     ASSERT_EQ(intermediate.size(), 3 * 2090);
     EXPECT_EQ(slice(intermediate, 0, 1222), slice(oldest, 0, 1222));
     EXPECT_EQ(slice(intermediate, 1222, 1224), QByteArray("\x0a\0", 2));
 
-    const QByteArray current = bytes_of(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")));
+    const QByteArray current = file_bytes(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")));
     ASSERT_EQ(current.size(), 3 * 2120);
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
@@ -161,10 +161,10 @@ TEST_F(FamilyFile, IntermediateLayoutTakesOnlyTheSecondStep)
 
     open_data_files(QStringLiteral("GSN"), folder());
 
-    EXPECT_EQ(bytes_of(in(folder(), QStringLiteral("gsn_cmp_random.old"))), intermediate);
-    EXPECT_EQ(bytes_of(in(folder(), QStringLiteral("gsncmp_convert.2016"))), "#2016-01-10#\r\n");
-    EXPECT_EQ(bytes_of(in(folder(), QStringLiteral("gsncmp_convert2.2016"))), "#2026-02-03#\r\n");
-    const QByteArray current = bytes_of(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")));
+    EXPECT_EQ(file_bytes(in(folder(), QStringLiteral("gsn_cmp_random.old"))), intermediate);
+    EXPECT_EQ(file_bytes(in(folder(), QStringLiteral("gsncmp_convert.2016"))), "#2016-01-10#\r\n");
+    EXPECT_EQ(file_bytes(in(folder(), QStringLiteral("gsncmp_convert2.2016"))), "#2026-02-03#\r\n");
+    const QByteArray current = file_bytes(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")));
     ASSERT_EQ(current.size(), 2120);
     EXPECT_EQ(slice(current, 588, 1252), slice(intermediate, 558, 1222));
     const family_record r = record_in(current, 1);
@@ -194,7 +194,7 @@ TEST_F(FamilyFile, FolderWithBothMarkersIsNotTouched)
 
     open_data_files(QStringLiteral("GSN"), folder());
 
-    EXPECT_EQ(bytes_of(in(folder(), QStringLiteral("Gsn_Cmp_random.txt"))), QByteArray(100, 'x'));
+    EXPECT_EQ(file_bytes(in(folder(), QStringLiteral("Gsn_Cmp_random.txt"))), QByteArray(100, 'x'));
     EXPECT_FALSE(file_exists(in(folder(), QStringLiteral("gsn_cmp_random.old"))));
 }
 
@@ -207,7 +207,7 @@ TEST_F(FamilyFile, FailedStepLeavesTheFolderToTryAgain)
 
     open_data_files(QStringLiteral("GSN"), folder());
 
-    EXPECT_EQ(bytes_of(in(folder(), QStringLiteral("Gsn_Cmp_random.txt"))), oldest);
+    EXPECT_EQ(file_bytes(in(folder(), QStringLiteral("Gsn_Cmp_random.txt"))), oldest);
     EXPECT_FALSE(file_exists(in(folder(), QStringLiteral("gsncmp_convert.2016"))));
     EXPECT_FALSE(file_exists(in(folder(), QStringLiteral("gsncmp_convert2.2016"))));
 

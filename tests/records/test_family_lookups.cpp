@@ -94,7 +94,7 @@ TEST_F(FamilyLookups, CompactionKeepsTheFirstFamilyOfEachKey)
     for (const compaction_case& c : cases) {
         SCOPED_TRACE(c.label);
         use_families(c.families);
-        const QByteArray before = bytes_of(family_file());
+        const QByteArray before = file_bytes(family_file());
 
         QStringList key_list{QStringLiteral("left over")};
         compact_family_file(key_list);
@@ -105,11 +105,11 @@ TEST_F(FamilyLookups, CompactionKeepsTheFirstFamilyOfEachKey)
             kept.push_back(c.families[static_cast<std::size_t>(i)]);
             kept_keys.append(family_key(kept.back()));
         }
-        EXPECT_EQ(bytes_of(family_file()), file_of(kept));
+        EXPECT_EQ(file_bytes(family_file()), file_of(kept));
         EXPECT_EQ(key_list, kept_keys);
         EXPECT_TRUE(keys::GSN.is_open());
         EXPECT_EQ(keys::GSN.record_count, static_cast<int>(kept.size()));
-        EXPECT_EQ(bytes_of(in(family_folder(), QStringLiteral("save\\Gsn_Cmp_random.txt"))), before);
+        EXPECT_EQ(file_bytes(in(family_folder(), QStringLiteral("save\\Gsn_Cmp_random.txt"))), before);
         EXPECT_FALSE(file_exists(in(family_folder(), QStringLiteral("Gsn_Cmp_random.tmp"))));
         EXPECT_EQ(family_record_index(QStringLiteral("H"), family_key(kept.back()), false),
                   static_cast<int>(kept.size()));
@@ -119,7 +119,7 @@ TEST_F(FamilyLookups, CompactionKeepsTheFirstFamilyOfEachKey)
 
 TEST_F(FamilyLookups, FailedCompactionSaysWhyAndLeavesTheFile)
 {
-    const QByteArray before = bytes_of(family_file());
+    const QByteArray before = file_bytes(family_file());
     ASSERT_TRUE(create_folder(in(family_folder(), QStringLiteral("Gsn_Cmp_random.tmp"))));
 
     QStringList key_list;
@@ -127,7 +127,7 @@ TEST_F(FamilyLookups, FailedCompactionSaysWhyAndLeavesTheFile)
 
     EXPECT_EQ(dialogs().texts(), QStringList({"75\r\nPath/File access error"}));
     EXPECT_EQ(dialogs().calls().front().icon, dialog_icon::none);
-    EXPECT_EQ(bytes_of(family_file()), before);
+    EXPECT_EQ(file_bytes(family_file()), before);
     EXPECT_FALSE(folder_exists(in(family_folder(), QStringLiteral("save"))));
 }
 
@@ -241,7 +241,7 @@ TEST_F(FamilyLookups, NotesNameIsNeverSharedAndIsStored)
     EXPECT_EQ(new_family_notes_name(), "VANDE5");
 
     EXPECT_EQ(keys::GSN.record.notes_name.get().trimmed(), "VANDE5");
-    EXPECT_EQ(record_in(bytes_of(family_file()), 1).notes_name.get().trimmed(), "VANDE5");
+    EXPECT_EQ(record_in(file_bytes(family_file()), 1).notes_name.get().trimmed(), "VANDE5");
 }
 
 TEST_F(FamilyLookups, StoredNotesNameIsUsedOnlyWhenItIsAPlainName)
@@ -255,7 +255,7 @@ TEST_F(FamilyLookups, StoredNotesNameIsUsedOnlyWhenItIsAPlainName)
         const QString name = family_notes_name();
         EXPECT_TRUE(name.startsWith(u"SMITH")) << name.toStdString();
         EXPECT_NE(name, QString::fromUtf8(stored));
-        EXPECT_EQ(record_in(bytes_of(family_file()), 2).notes_name.get().trimmed(), name);
+        EXPECT_EQ(record_in(file_bytes(family_file()), 2).notes_name.get().trimmed(), name);
     }
 
     EXPECT_EQ(family_notes_path(QStringLiteral("SMITH3")),

@@ -25,7 +25,7 @@ TEST_F(LuritsIds, OlderKeysAreRewrittenAndUnreadableLinesKept)
 
     load_lurits_ids();
 
-    EXPECT_EQ(bytes_of(id_file()), QByteArray("\"100314       \",\"123456789\",\"x\",\"y\"\r\n"
+    EXPECT_EQ(file_bytes(id_file()), QByteArray("\"100314       \",\"123456789\",\"x\",\"y\"\r\n"
                                               "\"1003140001234\",987654321,\"a\",\"b\"\r\n"
                                               "\"1003140001234\",111,\"c\",\"d\"\r\n"
                                               "\"1003145084087\",55\r\n"
@@ -42,9 +42,9 @@ TEST_F(LuritsIds, OlderKeysAreRewrittenAndUnreadableLinesKept)
         << "the number is looked up exactly as passed";
 
     // A second run finds nothing to change.
-    const QByteArray after = bytes_of(id_file());
+    const QByteArray after = file_bytes(id_file());
     load_lurits_ids();
-    EXPECT_EQ(bytes_of(id_file()), after);
+    EXPECT_EQ(file_bytes(id_file()), after);
 }
 
 TEST_F(LuritsIds, CurrentFormFileStaysAsItWas)
@@ -55,7 +55,7 @@ TEST_F(LuritsIds, CurrentFormFileStaysAsItWas)
 
     load_lurits_ids();
 
-    EXPECT_EQ(bytes_of(id_file()), current);
+    EXPECT_EQ(file_bytes(id_file()), current);
     EXPECT_TRUE(file_exists(work_file()));
     EXPECT_EQ(lurits_id_of(QStringLiteral("991201")), value(5.0));
 

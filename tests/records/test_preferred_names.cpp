@@ -69,14 +69,14 @@ TEST_F(PreferredNames, RemovedRecordGetsTheNameWrittenBackInPlace)
     open_data_files(QStringLiteral("PPLDEL"), grade_folder());
 
     ASSERT_TRUE(keys::PPLDEL.read(1));
-    const QByteArray before = bytes_of(file);
+    const QByteArray before = file_bytes(file);
     EXPECT_EQ(preferred_name_in_record(), "SUS");
-    EXPECT_EQ(bytes_of(file), before) << "a stored preferred name is not written";
+    EXPECT_EQ(file_bytes(file), before) << "a stored preferred name is not written";
 
     ASSERT_TRUE(keys::PPLDEL.read(2));
     EXPECT_EQ(preferred_name_in_record(), "ANNA");
-    EXPECT_EQ(bytes_of(file).mid(1224 + 798, 30), QByteArray("ANNA").leftJustified(30));
-    EXPECT_EQ(bytes_of(file).left(1224), before.left(1224));
+    EXPECT_EQ(file_bytes(file).mid(1224 + 798, 30), QByteArray("ANNA").leftJustified(30));
+    EXPECT_EQ(file_bytes(file).left(1224), before.left(1224));
 
     close_data_file(keys::PPLDEL.file_number);
     keys::PPLDEL.record.PX_NOEMNM.set(QString());

@@ -198,8 +198,8 @@ TEST_F(StaffAdditionalUpgrade, OldRecordsGrowTo195BytesAndTheOldFileIsKept)
 
     open_staff_files(QStringLiteral("PRSADD"));
 
-    EXPECT_EQ(bytes_of(kept), old);
-    const QByteArray now = bytes_of(path);
+    EXPECT_EQ(file_bytes(kept), old);
+    const QByteArray now = file_bytes(path);
     ASSERT_EQ(now.size(), 2 * 195);
     EXPECT_EQ(keys::PRSADD.record_count, 2);
     const QByteArray first = now.left(195);
@@ -218,7 +218,7 @@ TEST_F(StaffAdditionalUpgrade, OldRecordsGrowTo195BytesAndTheOldFileIsKept)
 
     // Converted once only.
     open_staff_files(QStringLiteral("PRSADD"));
-    EXPECT_EQ(bytes_of(path), now);
+    EXPECT_EQ(file_bytes(path), now);
 }
 
 TEST_F(StaffAdditionalUpgrade, AFileAlreadyInTheCurrentLayoutIsOnlyMarked)
@@ -231,7 +231,7 @@ TEST_F(StaffAdditionalUpgrade, AFileAlreadyInTheCurrentLayoutIsOnlyMarked)
 
     open_staff_files(QStringLiteral("PRSADD"));
 
-    EXPECT_EQ(bytes_of(path), current);
+    EXPECT_EQ(file_bytes(path), current);
     EXPECT_EQ(keys::PRSADD.record_count, 3);
     EXPECT_TRUE(file_exists(kept));
     // Once marked, a file of 21 records (also 65 old ones) is never taken for the old layout.
@@ -251,7 +251,7 @@ TEST_F(StaffAdditionalUpgrade, AFileOfNeitherLayoutIsReportedAndLeftAlone)
 
     open_staff_files(QStringLiteral("PRSADD"));
 
-    EXPECT_EQ(bytes_of(path), damaged);
+    EXPECT_EQ(file_bytes(path), damaged);
     EXPECT_FALSE(file_exists(kept));
     ASSERT_EQ(dialogs().texts().size(), 1);
     EXPECT_TRUE(dialogs().texts()[0].contains(u"prs_add_random.txt")) << dialogs().texts()[0].toStdString();
@@ -276,7 +276,7 @@ TEST_F(OpenStaffFiles, SubjectsFileOfTheOldLayoutMovesToTheSaveFolder)
 
         EXPECT_EQ(keys::PRSVAK.record_count, c.moved ? 0 : 2);
         EXPECT_EQ(file_length(path), c.moved ? 0 : 2 * 1160);
-        EXPECT_EQ(bytes_of(saved), c.moved ? old : QByteArray());
+        EXPECT_EQ(file_bytes(saved), c.moved ? old : QByteArray());
     }
 }
 
@@ -296,9 +296,9 @@ TEST_F(StaffAbsenceUpgrade, Before2016The2014LayoutIsConvertedDayByDay)
 
     open_staff_files(QStringLiteral("PRSAFW"), folder_2015());
 
-    EXPECT_EQ(bytes_of(kept), old);
+    EXPECT_EQ(file_bytes(kept), old);
     EXPECT_EQ(keys::PRSAFW.record_count, 2);
-    const QByteArray now = bytes_of(path);
+    const QByteArray now = file_bytes(path);
     ASSERT_EQ(now.size(), 2 * 1118);
     const QByteArray first = now.left(1118);
     EXPECT_EQ(first.left(5), padded("7", 5));
@@ -314,7 +314,7 @@ TEST_F(StaffAbsenceUpgrade, Before2016The2014LayoutIsConvertedDayByDay)
     EXPECT_EQ(now.mid(1118, 5), padded("12345", 5));
 
     open_staff_files(QStringLiteral("PRSAFW"), folder_2015());
-    EXPECT_EQ(bytes_of(path), now);
+    EXPECT_EQ(file_bytes(path), now);
 }
 
 TEST_F(StaffAbsenceUpgrade, From2016OnTheFileIsNeverConverted)
@@ -325,7 +325,7 @@ TEST_F(StaffAbsenceUpgrade, From2016OnTheFileIsNeverConverted)
 
     open_staff_files(QStringLiteral("PRSAFW"));
 
-    EXPECT_EQ(bytes_of(path), old);
+    EXPECT_EQ(file_bytes(path), old);
     EXPECT_FALSE(file_exists(staff_file(QStringLiteral("prs_afw_2014_random.txt"))));
 }
 
@@ -341,21 +341,21 @@ TEST_F(StaffAbsenceUpgrade, AKeptCopyOfTheWorkingYearIsPutBackConverted)
     write(kept, old);
     set_file_day(kept, QDate(2025, 6, 1));
     open_staff_files(QStringLiteral("PRSAFW"));
-    EXPECT_EQ(bytes_of(path), current);
-    EXPECT_EQ(bytes_of(kept), old);
+    EXPECT_EQ(file_bytes(path), current);
+    EXPECT_EQ(file_bytes(kept), old);
 
     set_file_day(kept, QDate(2026, 3, 2));
     open_staff_files(QStringLiteral("PRSAFW"));
 
-    const QByteArray now = bytes_of(path);
+    const QByteArray now = file_bytes(path);
     ASSERT_EQ(now.size(), 1118);
     EXPECT_EQ(keys::PRSAFW.record_count, 1);
     EXPECT_EQ(now.left(5), padded("9", 5));
     EXPECT_EQ(now[5 + 200], day_mark(200));
     EXPECT_EQ(now.mid(376 + 400, 2), day_reason(200));
     EXPECT_FALSE(file_exists(kept));
-    EXPECT_EQ(bytes_of(staff_file(QStringLiteral("save\\prs_afw_2014_random.txt"))), old);
-    EXPECT_EQ(bytes_of(staff_file(QStringLiteral("save\\prs_afw_random.txt"))), current);
+    EXPECT_EQ(file_bytes(staff_file(QStringLiteral("save\\prs_afw_2014_random.txt"))), old);
+    EXPECT_EQ(file_bytes(staff_file(QStringLiteral("save\\prs_afw_random.txt"))), current);
 }
 
 class LuritsStaffFile : public staff_test {};
@@ -370,7 +370,7 @@ TEST_F(LuritsStaffFile, AnEmptyFileImportsTheIdentifierFileUpToABadLine)
     open_staff_files(QStringLiteral("PRSLURITS"));
 
     EXPECT_EQ(keys::PRSLURITS.record_count, 2);
-    const QByteArray bytes = bytes_of(staff_file(QStringLiteral("lurits_random.txt")));
+    const QByteArray bytes = file_bytes(staff_file(QStringLiteral("lurits_random.txt")));
     ASSERT_EQ(bytes.size(), 2 * 26);
     EXPECT_EQ(bytes.mid(0, 13), "8001015009087");
     EXPECT_EQ(bytes.mid(13, 9), "123456789");
@@ -395,7 +395,7 @@ TEST_F(LuritsStaffFile, AnEmptyFileTakesLastYearsRecords)
 
     EXPECT_EQ(keys::PRSLURITS.record_count, 2);
     EXPECT_TRUE(keys::PRSLURITS.is_open());
-    EXPECT_EQ(bytes_of(in(folder, QStringLiteral("lurits_random.txt"))), records);
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("lurits_random.txt"))), records);
     ASSERT_TRUE(keys::PRSLURITS.read(2));
     EXPECT_EQ(keys::PRSLURITS.record.id_number.get(), QString(13, u'M'));
 }
@@ -425,12 +425,12 @@ TEST_F(StaffSubjectRecord, EnsureFindsTheFirstOrAppendsOneEmptyRecord)
     ensure_staff_subject_record(QStringLiteral(" 5 "));
     EXPECT_EQ(keys::PRSVAK.current_record, 1);
     EXPECT_EQ(keys::PRSVAK.record.subject_code[1].get(), QString(8, u'a'));
-    EXPECT_EQ(bytes_of(path), three);
+    EXPECT_EQ(file_bytes(path), three);
 
     ensure_staff_subject_record(QStringLiteral("12"));
     EXPECT_EQ(keys::PRSVAK.record_count, 4);
     EXPECT_EQ(keys::PRSVAK.current_record, 4);
-    const QByteArray added = bytes_of(path).mid(3 * 1160);
+    const QByteArray added = file_bytes(path).mid(3 * 1160);
     ASSERT_EQ(added.size(), 1160);
     EXPECT_EQ(added.left(5), padded("12", 5));
     EXPECT_EQ(added.mid(5, 528 + 198), QByteArray(528 + 198, ' '));
@@ -457,7 +457,7 @@ TEST_F(StaffSubjectRecord, ClearingTheAdditionalRecordKeepsTheQualificationCodes
 
     clear_staff_additional_record();
 
-    const QByteArray record = bytes_of(staff_file(QStringLiteral("prs_add_random.txt"))).mid(195, 195);
+    const QByteArray record = file_bytes(staff_file(QStringLiteral("prs_add_random.txt"))).mid(195, 195);
     ASSERT_EQ(record.size(), 195);
     EXPECT_EQ(record.left(5), padded("", 5));
     EXPECT_EQ(int16_at(record, 5), 0);

@@ -96,7 +96,7 @@ protected:
 
     QByteArray record_on_file() const
     {
-        return bytes_of(staff_file(QStringLiteral("prs_alg_random.txt"))).mid(record_length, record_length);
+        return file_bytes(staff_file(QStringLiteral("prs_alg_random.txt"))).mid(record_length, record_length);
     }
 };
 

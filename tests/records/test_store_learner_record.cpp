@@ -63,7 +63,7 @@ TEST_F(StoreLearnerRecord, WritesTheRowAtTheRecordsOffsetsAndBlanksIt)
 
     EXPECT_EQ(keys::PPLDEL.record_count, 1);
     EXPECT_EQ(keys::PPLDEL.current_record, 1);
-    const QByteArray file = bytes_of(removed_file());
+    const QByteArray file = file_bytes(removed_file());
     ASSERT_EQ(file.size(), 1224);
     EXPECT_EQ(file.mid(0, 30), surname.toLatin1().leftJustified(30));
     EXPECT_EQ(file.mid(30, 30), QByteArray("PIETER JAN").leftJustified(30));
@@ -103,7 +103,7 @@ TEST_F(StoreLearnerRecord, ReplacesTheFirstRecordOfTheNumber)
     store_learner_record(ppl_dta);
 
     EXPECT_EQ(keys::PPLDEL.record_count, 4);
-    const QByteArray file = bytes_of(removed_file());
+    const QByteArray file = file_bytes(removed_file());
     ASSERT_EQ(file.size(), 4 * 1224);
     EXPECT_EQ(file.mid(1224, 4), "SMIT");
     EXPECT_EQ(file.mid(1224 + 498, 4), "kept") << "a replaced record keeps its spare texts";
@@ -121,7 +121,7 @@ TEST_F(StoreLearnerRecord, EightDigitNumbersAreFoundAsSingles)
     store_learner_record(ppl_dta);
 
     EXPECT_EQ(keys::PPLDEL.record_count, 1);
-    EXPECT_EQ(bytes_of(removed_file()).mid(0, 4), "SMIT");
+    EXPECT_EQ(file_bytes(removed_file()).mid(0, 4), "SMIT");
 }
 
 TEST_F(StoreLearnerRecord, RuvavoWritesTheRecordAndKeepsTheRow)
@@ -133,7 +133,7 @@ TEST_F(StoreLearnerRecord, RuvavoWritesTheRecordAndKeepsTheRow)
 
     store_learner_record(ppl_dta);
 
-    EXPECT_EQ(bytes_of(removed_file()).mid(0, 4), "SMIT");
+    EXPECT_EQ(file_bytes(removed_file()).mid(0, 4), "SMIT");
     EXPECT_EQ(row_text("PD_VAN"), "SMIT");
     EXPECT_EQ(row_text("PD_NAME"), "ANNA");
     EXPECT_EQ(row_text("PD_AKTIEF"), "*");

@@ -1,12 +1,15 @@
 #include "common/services/date_text.h"
 
-#include "tests/services/services_test.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/clock.h"
+#include "tests/support/test_support.h"
 
 using namespace tavro;
 
 namespace {
 
-using DateText = test::services_test;
+using DateText = ::testing::Test;
 
 date_value day(int y, int m, int d)
 {

@@ -3,7 +3,6 @@
 #include "platform/dbase/data_control.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
-#include "tests/services/services_test.h"
 #include "tests/support/test_support.h"
 
 using namespace tavro;

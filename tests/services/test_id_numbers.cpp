@@ -1,11 +1,13 @@
 #include "common/services/id_numbers.h"
 
-#include "tests/services/services_test.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "tests/support/test_support.h"
 
 using namespace tavro;
 
 namespace {
-using IdNumbers = test::services_test;
+using IdNumbers = ::testing::Test;
 } // namespace
 
 TEST_F(IdNumbers, CheckIdNumber)

@@ -1,7 +1,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/sorting.h"
 
-#include "tests/services/services_test.h"
+#include "tests/support/test_support.h"
 
 using namespace tavro;
 

@@ -1,14 +1,15 @@
 #include "common/services/amounts.h"
 #include "common/services/text_helpers.h"
 
-#include "tests/services/services_test.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
 #include "tests/support/test_support.h"
 
 using namespace tavro;
 
 namespace {
-using TextHelpers = test::services_test;
-using FormatAmount = test::services_test;
+using TextHelpers = ::testing::Test;
+using FormatAmount = ::testing::Test;
 } // namespace
 
 TEST_F(TextHelpers, UpperAndProperText)

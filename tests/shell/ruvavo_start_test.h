@@ -53,7 +53,6 @@ protected:
         frame.reset();
         flush();
         set_idle_clock({});
-        set_fixed_today(QDate());
         QCoreApplication::setApplicationVersion(QString());
         release_all_file_numbers();
         sk9_mnu::learner_browser = nullptr;

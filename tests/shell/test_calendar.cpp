@@ -31,13 +31,7 @@ protected:
     void SetUp() override
     {
         calendar_date.clear();
-        ui_language_afrikaans = false;
         set_fixed_today(QDate(2026, 3, 5));
-    }
-    void TearDown() override
-    {
-        set_fixed_today(QDate());
-        ui_language_afrikaans = false;
     }
 };
 
