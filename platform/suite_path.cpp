@@ -280,6 +280,17 @@ QString suite_path_of_host(const QString& host)
     return best_drive + rest;
 }
 
+bool is_plain_file_name(const QString& name)
+{
+    if (name.trimmed().isEmpty() || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber() && c != u' ' && c != u'-' && c != u'_' && c != u'.')
+            return false;
+    }
+    return true;
+}
+
 QString join_suite_path(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())

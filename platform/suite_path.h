@@ -44,6 +44,10 @@ std::optional<QString> host_path(const QString& path);
 // The suite path of a host path on a known drive; empty text when it lies on none.
 QString suite_path_of_host(const QString& host);
 
+// A name taken from data that may name a file: letters, digits, blank, "-", "_" and "." only,
+// no "..", not blank. Such a name cannot leave the folder it is joined to.
+bool is_plain_file_name(const QString& name);
+
 // Text helpers on suite paths.
 QString join_suite_path(const QString& folder, const QString& name);
 QString parent_suite_folder(const QString& path);

@@ -199,17 +199,6 @@ QString ftp_remote_name(const QString& server_folder, const QString& file_name)
     return server_folder + u'/' + file_name;
 }
 
-bool is_plain_file_name(const QString& name)
-{
-    if (name.trimmed().isEmpty() || name.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : name) {
-        if (!c.isLetterOrNumber() && c != u' ' && c != u'-' && c != u'_' && c != u'.')
-            return false;
-    }
-    return true;
-}
-
 bool ftp_get_file(const QString& server_folder, const QString& file_name, const QString& local_folder,
                   const QByteArray& required_start)
 {

@@ -36,7 +36,5 @@ bool ftp_get_file(const QString& server_folder, const QString& file_name, const 
 // The name ftp_get_file asks the server for: the server folder as given, "/" and the file name,
 // or the bare file name when the folder is blank.
 QString ftp_remote_name(const QString& server_folder, const QString& file_name);
-// Letters, digits, blank, "-", "_" and "."; no "..".
-bool is_plain_file_name(const QString& name);
 
 } // namespace tavro

@@ -143,3 +143,19 @@ TEST_F(SuitePath, ListingsMatchPatternsWithoutRegardToCase)
     EXPECT_EQ(list_folders(QStringLiteral("C:\\D")), QStringList{"folder"});
     EXPECT_TRUE(list_files(QStringLiteral("C:\\nowhere")).isEmpty());
 }
+
+TEST(IsPlainFileName, OnlyNamesThatStayInTheirFolder)
+{
+    const struct {
+        const char* name;
+        bool plain;
+    } cases[] = {
+        {"su_WIS.txt", true},   {"SMITH 3", true},   {"ruvavo_eng.pdf", true}, {"", false},
+        {"   ", false},         {"..", false},       {"a..b", false},          {"..\\x", false},
+        {"sub\\name", false},   {"sub/name", false}, {"C:name", false},        {"name*", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(is_plain_file_name(QString::fromLatin1(c.name)), c.plain);
+    }
+}
