@@ -83,6 +83,11 @@ bool password_matches(const QString& text, const QString& stored)
     return same_bytes(derive(text, salt, iterations), hash);
 }
 
+bool is_password_hash(const QString& stored)
+{
+    return stored.trimmed().startsWith(QLatin1String("pbkdf2$"));
+}
+
 QString system_password_file()
 {
     return join_suite_path(program_data_folder, QStringLiteral("tavro-system-password.txt"));

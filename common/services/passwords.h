@@ -12,6 +12,8 @@ inline constexpr int password_hash_iterations = 100000;
 QString hash_password(const QString& text, int iterations = password_hash_iterations);
 // True when the text hashes to the stored value; False for a malformed stored value.
 bool password_matches(const QString& text, const QString& stored);
+// Whether a stored line holds a hash made by hash_password (not a password in clear).
+bool is_password_hash(const QString& stored);
 
 // The system password is a setting: the hash in this file of program_data_folder, or the
 // suite's default password when the file is missing.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <tuple>
 
@@ -21,14 +22,8 @@ menu_passwords held_passwords;
 namespace {
 
 constexpr const char* default_user_password = "tulco";
-constexpr const char* default_supervisor_password = "$lanket$ow";
 constexpr double default_timeout_seconds = 300;
 constexpr double least_timeout_seconds = 60;
-
-bool is_hash(const QString& line)
-{
-    return line.trimmed().startsWith(QStringLiteral("pbkdf2$"));
-}
 
 // Each line whole; nothing for the lines the file does not hold.
 std::array<std::optional<QString>, 3> read_lines(const QString& path)
@@ -72,15 +67,17 @@ menu_passwords default_password_hashes()
                                                          : read_lines(default_password_file());
     menu_passwords defaults;
     bool typed = false;
+    // A new file's supervisor password is the system password (its setting, or the default).
+    const auto built_in_user = [] { return hash_password(QLatin1String(default_user_password)); };
     for (auto [line, hash, built_in] :
-         {std::tuple{lines[0], &defaults.user_hash, default_user_password},
-          std::tuple{lines[1], &defaults.supervisor_hash, default_supervisor_password}}) {
+         {std::tuple{lines[0], &defaults.user_hash, std::function<QString()>(built_in_user)},
+          std::tuple{lines[1], &defaults.supervisor_hash, std::function<QString()>(system_password_hash)}}) {
         if (!line || line->trimmed().isEmpty()) {
-            *hash = hash_password(QLatin1String(built_in));
+            *hash = built_in();
             continue;
         }
-        typed = typed || !is_hash(*line);
-        *hash = is_hash(*line) ? line->trimmed() : hash_password(*line);
+        typed = typed || !is_password_hash(*line);
+        *hash = is_password_hash(*line) ? line->trimmed() : hash_password(*line);
     }
     // A password typed into the setting does not stay there in clear.
     if (typed)
@@ -103,7 +100,7 @@ void load_password_file()
             continue;
         if (line->trimmed().isEmpty()) {
             hash->clear(); // no password opens an empty line, not even an empty one
-        } else if (is_hash(*line)) {
+        } else if (is_password_hash(*line)) {
             *hash = line->trimmed();
         } else {
             // The older file kept the passwords scrambled, which anyone could undo.
