@@ -48,6 +48,12 @@ QString default_dialog_title()
     return default_title();
 }
 
+void beep()
+{
+    if (backend)
+        backend->beep();
+}
+
 dialog_answer message_box(const QString& text, dialog_buttons buttons, dialog_icon icon, const QString& title)
 {
     dialog_request r;
@@ -167,6 +173,7 @@ void scripted_dialogs::clear()
 {
     m_calls.clear();
     m_replies.clear();
+    m_beeps = 0;
 }
 
 void scripted_dialogs::set_unexpected_handler(std::function<void(const dialog_request&)> handler)

@@ -39,6 +39,7 @@ class dialog_backend {
 public:
     virtual ~dialog_backend() = default;
     virtual dialog_reply show(const dialog_request& request) = 0;
+    virtual void beep() {}
 };
 
 // The backend in use; without one, dialogs are written to stderr and take their default.
@@ -47,6 +48,9 @@ dialog_backend* current_dialog_backend();
 // The title a dialog gets when its caller gives none (the running program's title).
 void set_default_dialog_title(const QString& title);
 QString default_dialog_title();
+
+// The warning sound of a refused entry.
+void beep();
 
 dialog_answer message_box(const QString& text, dialog_buttons buttons = dialog_buttons::ok,
                           dialog_icon icon = dialog_icon::none, const QString& title = QString());
@@ -70,8 +74,10 @@ public:
     void answer_cancel();
 
     dialog_reply show(const dialog_request& request) override;
+    void beep() override { ++m_beeps; }
 
     const std::vector<dialog_request>& calls() const { return m_calls; }
+    int beeps() const { return m_beeps; }
     QStringList texts() const;
     bool all_answers_used() const { return m_replies.empty(); }
     void clear();
@@ -81,6 +87,7 @@ private:
     std::vector<dialog_request> m_calls;
     std::deque<dialog_reply> m_replies;
     std::function<void(const dialog_request&)> m_unexpected;
+    int m_beeps = 0;
 };
 
 } // namespace tavro

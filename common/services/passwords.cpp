@@ -22,11 +22,6 @@ constexpr const char* default_system_password = "$lanket$ow";
 constexpr int salt_bytes = 16;
 constexpr int hash_bytes = 32;
 
-// Stand-in until the platform offers a beep: a refused password has no other signal.
-void beep()
-{
-}
-
 QByteArray derive(const QString& text, const QByteArray& salt, int iterations)
 {
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, text.toUtf8(), salt, iterations,

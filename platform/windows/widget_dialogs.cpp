@@ -125,6 +125,11 @@ dialog_reply widget_dialogs::show(const dialog_request& request)
     return {};
 }
 
+void widget_dialogs::beep()
+{
+    QApplication::beep();
+}
+
 void install_widget_dialogs()
 {
     static widget_dialogs backend;

@@ -8,6 +8,7 @@ namespace tavro {
 class widget_dialogs : public dialog_backend {
 public:
     dialog_reply show(const dialog_request& request) override;
+    void beep() override;
 };
 
 // Installs one widget_dialogs backend for the life of the program.

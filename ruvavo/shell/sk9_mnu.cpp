@@ -267,12 +267,12 @@ void sk9_mnu::ww_ok_Click()
                 held_passwords.user_hash = hash_password(trim_blanks(*answer));
                 save_password_file();
             }
-            QApplication::beep();
+            beep();
         } else if (password_matches(typed, held_passwords.user_hash)) {
             ww_raam->hide();
             set_locked(false);
         } else {
-            QApplication::beep();
+            beep();
             ww_data->setFocus();
         }
         return;

@@ -63,6 +63,21 @@ TEST_F(Passwords, SystemPasswordDefaultsToTheSuitesPasswordAndKeepsBlanksAndCase
     }
 }
 
+TEST_F(Passwords, OnlyAWrongSystemPasswordBeeps)
+{
+    const struct {
+        const char* answer;
+        int beeps;
+    } cases[] = {{"$lanket$ow", 0}, {"wrong", 1}, {"   ", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        dialogs().clear();
+        dialogs().answer_text(QString::fromLatin1(c.answer));
+        ask_system_password();
+        EXPECT_EQ(dialogs().beeps(), c.beeps);
+    }
+}
+
 TEST_F(Passwords, SystemPasswordSettingHoldsOnlyAHash)
 {
     ASSERT_TRUE(save_system_password(QStringLiteral("N3w-pass")));
