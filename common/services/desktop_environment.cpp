@@ -108,19 +108,33 @@ void desktop_shortcut(const QString& name, const QString& target, const std::opt
                                                    QFileDevice::ExeUser);
 }
 
-QString fix_number_separators()
+QByteArray os_release_text()
 {
-    const QString path =
-        os_release_override().isEmpty() ? QStringLiteral("/etc/os-release") : os_release_override();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    for (const QString& line : lines) {
-        if (line.startsWith(QStringLiteral("PRETTY_NAME=")))
-            return unquoted(line.mid(12)).trimmed();
+    const QStringList paths =
+        os_release_override().isEmpty()
+            ? QStringList{QStringLiteral("/etc/os-release"), QStringLiteral("/usr/lib/os-release")}
+            : QStringList{os_release_override()};
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll();
+    }
+    return QByteArray();
+}
+
+QString os_release_value(const QByteArray& os_release, const QString& key)
+{
+    for (const QByteArray& raw : os_release.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(key + u'='))
+            return unquoted(line.mid(key.size() + 1));
     }
     return QString();
+}
+
+QString fix_number_separators()
+{
+    return os_release_value(os_release_text(), QStringLiteral("PRETTY_NAME")).trimmed();
 }
 
 void set_os_release_file(const QString& host_path)

@@ -21,6 +21,10 @@ void desktop_shortcut(const QString& name, const QString& target,
 // The host's product name (PRETTY_NAME of the os-release file). The number separators need no
 // change: the programs write numbers with "." and "," themselves.
 QString fix_number_separators();
+// The host's os-release text (the file set for tests, else /etc/os-release or
+// /usr/lib/os-release), and one value of it without its quoting.
+QByteArray os_release_text();
+QString os_release_value(const QByteArray& os_release, const QString& key);
 // The os-release file read for the product name (tests; empty text restores /etc/os-release).
 void set_os_release_file(const QString& host_path);
 

@@ -1,5 +1,6 @@
 #include "ruvavo/shell/system_information.h"
 
+#include "common/services/desktop_environment.h"
 #include "common/services/window_helpers.h"
 
 #include <QDir>
@@ -218,20 +219,6 @@ std::optional<disk_space> disk_space_of(const QString& host_folder, std::chrono:
     return shared->space;
 }
 
-QString os_release_value(const QByteArray& os_release, const QString& key)
-{
-    for (const QByteArray& raw : os_release.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (!line.startsWith(key + u'='))
-            continue;
-        QString v = line.mid(key.size() + 1);
-        if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-            v = v.mid(1, v.size() - 2);
-        return v;
-    }
-    return QString();
-}
-
 QString processor_name(const QByteArray& cpuinfo)
 {
     for (const char* key : {"model name", "Model", "Hardware", "cpu model", "cpu"}) {
@@ -284,10 +271,7 @@ system_information read_system_information(const QString& program_host_folder)
     info.local_drives = drives.local;
     info.network_drives = drives.network;
 
-    QByteArray os_release = read_host_file(QStringLiteral("/etc/os-release"));
-    if (os_release.isEmpty())
-        os_release = read_host_file(QStringLiteral("/usr/lib/os-release"));
-    info.operating_system = os_release_value(os_release, QStringLiteral("PRETTY_NAME"));
+    info.operating_system = fix_number_separators();
     utsname uts{};
     if (uname(&uts) == 0) {
         if (info.operating_system.isEmpty())

@@ -59,8 +59,6 @@ std::optional<disk_space> query_statvfs(const QByteArray& host_folder);
 std::optional<disk_space> disk_space_of(const QString& host_folder, std::chrono::milliseconds limit,
                                         disk_space_query query = query_statvfs);
 
-// A value of /etc/os-release without its quotes.
-QString os_release_value(const QByteArray& os_release, const QString& key);
 // The processor's model name from /proc/cpuinfo; empty text when it names none.
 QString processor_name(const QByteArray& cpuinfo);
 // "6.1" of a kernel release "6.1.0-18-amd64".

@@ -1,3 +1,4 @@
+#include "common/services/desktop_environment.h"
 #include "ruvavo/shell/statistics.h"
 #include "ruvavo/shell/system_information.h"
 #include "tests/support/qt_print.h"
