@@ -19,6 +19,11 @@ QDateTime now()
     return QDateTime(fixed_day, real.time());
 }
 
+QString time_text_now()
+{
+    return now().time().toString(QStringLiteral("HH:mm:ss"));
+}
+
 void set_fixed_today(const QDate& day)
 {
     fixed_day = day;

@@ -34,7 +34,7 @@ bool append(const QString& text, bool with_paths, bool restart_when_full)
     audit_entry& entry = buffer();
     entry.user.set(windows_user_name());
     entry.date = serial_of_date(today());
-    entry.time.set(now().time().toString(QStringLiteral("HH:mm:ss")));
+    entry.time.set(time_text_now());
     entry.text.set(text);
     if (with_paths) {
         entry.admin_path.set(admin_data_path);

@@ -24,6 +24,11 @@ bool write_quoted_network_file(const QStringList& paths)
     return write_file(network_file(), w.bytes());
 }
 
+QString backup_program()
+{
+    return install_root + QStringLiteral("\\TAVRO-BACKUP\\TAVRO-BACKUP.EXE");
+}
+
 QString data_path_tool_program()
 {
     return install_root + QStringLiteral("\\TAVRO-SETUP\\QUORIN-LINK.EXE");

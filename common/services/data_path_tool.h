@@ -16,6 +16,8 @@ bool write_quoted_network_file(const QStringList& paths);
 
 // QUORIN-LINK's program file below the install root.
 QString data_path_tool_program();
+// The backup program's file: install_root\TAVRO-BACKUP\TAVRO-BACKUP.EXE.
+QString backup_program();
 
 // True when a suite program file is installed: the file itself, or the executable "X" that
 // stands for the program file "X.EXE".

@@ -123,7 +123,7 @@ void decorate_form(QWidget* form)
             set_caption(w, display_date(serial_of_date(today())));
         } else if (name == u"ops_tyd") {
             set_text_style(w, QStringLiteral("TAHOMA"), 8, false, Qt::white);
-            set_caption(w, now().time().toString(QStringLiteral("HH:mm:ss")));
+            set_caption(w, time_text_now());
         } else if (name == u"prg_version") {
             set_text_style(w, QStringLiteral("Copperplate Gothic"), 8, false, QColor(255, 0, 0));
             set_caption(w, QStringLiteral(" (") + windows_name.trimmed().toUpper() + u')');

@@ -373,7 +373,7 @@ void sk9_mnu::os_naam_Click()
 
 void sk9_mnu::backup_Click()
 {
-    const QString program = install_root + QStringLiteral("\\TAVRO-BACKUP\\TAVRO-BACKUP.EXE");
+    const QString program = backup_program();
     if (suite_program_installed(program))
         start_program(program);
 }
@@ -409,7 +409,7 @@ void sk9_mnu::sk9_exit_Click()
 
 void sk9_mnu::Timer1_Timer()
 {
-    ops_tyd->setText(now().time().toString(QStringLiteral("HH:mm:ss")));
+    ops_tyd->setText(time_text_now());
 }
 
 } // namespace tavro
