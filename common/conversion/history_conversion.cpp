@@ -27,8 +27,7 @@ void convert_learner_history_table(const QString& folder, data_control& control)
     const bool converted = convert_table_rows<layout>(
         {folder, QStringLiteral("Ppl_hst_random.txt"), QStringLiteral("Ppl_hst.dbf"), table_move::table},
         control, keys::PPLHST, [](const table_row& row, layout& r) {
-            blank_members(r, &layout::PH_STD, &layout::history_extra_1, &layout::history_extra_2,
-                          &layout::history_extra_3);
+            r = blank_learner_history_record();
             r.PH_T_NR = static_cast<float>(row.number(u"PH_T_NR"));
             row.texts_into(u"PH_STD_", r.PH_STD, 5);
             for (std::size_t i = 1; i <= 5; ++i)
