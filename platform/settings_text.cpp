@@ -70,7 +70,16 @@ QString item_text(const value& v)
 
 } // namespace
 
-settings_reader::settings_reader(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+settings_reader::settings_reader(QByteArray bytes) : m_bytes(std::move(bytes))
+{
+    // As with sequential input, the end-of-file mark ends the text, and blanks and line ends
+    // after the last item are no further item.
+    const qsizetype eof_mark = m_bytes.indexOf('\x1a');
+    if (eof_mark >= 0)
+        m_bytes.truncate(eof_mark);
+    while (!m_bytes.isEmpty() && QByteArrayView(" \t\r\n").contains(m_bytes.back()))
+        m_bytes.chop(1);
+}
 
 bool settings_reader::at_end() const
 {

@@ -156,7 +156,7 @@ void convert_hw_code_texts(const QString& folder)
     bool any_source = false;
     for (const code_text_source& source : sources) {
         const QString name = QLatin1String(source.file);
-        if (const auto bytes = read_sequential_file(join_suite_path(folder, name))) {
+        if (const auto bytes = read_file(join_suite_path(folder, name))) {
             any_source = true;
             try {
                 read_code_texts(source, *bytes, known, file);

@@ -101,16 +101,6 @@ QString table_row::numbered(QStringView stem, std::size_t i)
     return stem.toString() + QString::number(i);
 }
 
-std::optional<QByteArray> read_sequential_file(const QString& path)
-{
-    auto bytes = read_file(path);
-    if (bytes) {
-        while (!bytes->isEmpty() && QByteArrayView(" \t\r\n\x1a").contains(bytes->back()))
-            bytes->chop(1);
-    }
-    return bytes;
-}
-
 void report_failed_conversion(const QString& folder, const QString& source, const QString& reason)
 {
     const QString path = join_suite_path(folder, source);

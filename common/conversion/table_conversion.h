@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 namespace tavro {
@@ -115,9 +114,6 @@ table_converter(table_converter_routine routine);
 // year's own count, 12 before 2015 and 20 from 2015.
 int working_year_slot_count();
 
-// The bytes of a sequential text file that a conversion reads entry by entry, without the
-// blank lines and end-of-file marks after its last entry; nothing when it cannot be read.
-std::optional<QByteArray> read_sequential_file(const QString& path);
 // Tells the user that the conversion of a source in the folder failed, and why.
 void report_failed_conversion(const QString& folder, const QString& source, const QString& reason);
 // The data file of a conversion that does not read a table (code texts, task files), written

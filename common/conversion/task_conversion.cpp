@@ -94,7 +94,7 @@ void merge_su_files(const QString& folder)
         // Two names of one subject (SU_WIS.TXT beside su_wis.txt) merge once.
         if (code.isEmpty() || !is_plain_file_name(task_file) || codes.contains(code))
             continue;
-        const auto bytes = read_sequential_file(in(folder, task_file));
+        const auto bytes = read_file(in(folder, task_file));
         if (!bytes)
             continue;
         codes.insert(code);

@@ -66,3 +66,11 @@ TEST(SettingsWriter, WritesRecordsWithCrLf)
     EXPECT_EQ(r.next_text(), QString::fromUtf8("HOëRSKOOL"));
     EXPECT_EQ(r.next(), value(false));
 }
+
+TEST(SettingsReader, EndOfFileMarkAndTrailingBlankLinesEndTheItems)
+{
+    settings_reader r("\"a\",1\r\n\r\n  \r\n\x1a\"never\"\r\n");
+    EXPECT_EQ(r.next_text(), "a");
+    EXPECT_EQ(r.next_text(), "1");
+    EXPECT_TRUE(r.at_end());
+}
