@@ -48,6 +48,12 @@ std::vector<std::int16_t*>& number_variables()
     return v;
 }
 
+std::vector<random_file*>& key_objects()
+{
+    static std::vector<random_file*> v;
+    return v;
+}
+
 void forget_variable(std::int16_t* variable)
 {
     auto& v = number_variables();
@@ -326,11 +332,23 @@ file_number_variable::~file_number_variable()
 random_file::random_file(const char* key, std::span<char> buffer) : m_key(key), m_buffer(buffer)
 {
     number_variables().push_back(&file_number);
+    key_objects().push_back(this);
 }
 
 random_file::~random_file()
 {
     forget_variable(&file_number);
+    auto& v = key_objects();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void clear_key_states()
+{
+    for (random_file* key : key_objects()) {
+        key->record_count = 0;
+        key->current_record = 0;
+        key->clear_buffer();
+    }
 }
 
 bool random_file::read(int n)

@@ -50,6 +50,8 @@ void forget_file_number(int number);
 void reset_file_number_globals();
 // Closes every file and frees every number, reopening nothing (program end, tests).
 void release_all_file_numbers();
+// Every key's record count, current record and buffer back to zero (tests).
+void clear_key_states();
 
 // Host file behind a handed-out number. A missing file is created empty.
 bool open_random_file(int number, const QString& path, int record_length);

@@ -1,7 +1,5 @@
 #include "tests/conversion/key_conversion_test.h"
 
-#include "common/datafiles/key_table.h"
-#include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/globals.h"
 #include "platform/suite_files.h"
@@ -15,29 +13,16 @@ namespace tavro::test {
 void key_conversion_test::SetUp()
 {
     suite_test::SetUp();
-    reset_keys();
-    reset_data_file_hooks();
     use_sample_school_paths(2013, QStringLiteral("10"));
     staff_data_path = staff_folder();
     for (const QString& folder : {grade_folder(), general_folder(), staff_folder()})
         ASSERT_TRUE(create_folder_path(folder));
 }
 
-void key_conversion_test::TearDown()
-{
-    reset_keys();
-    reset_data_file_hooks();
-    suite_test::TearDown();
-}
-
 void key_conversion_test::reset_keys()
 {
     release_all_file_numbers();
-    for (const data_file_key& row : data_file_key_table()) {
-        row.state->record_count = 0;
-        row.state->current_record = 0;
-        row.state->clear_buffer();
-    }
+    clear_key_states();
 }
 
 QString key_conversion_test::in(const QString& folder, const QString& file)

@@ -26,7 +26,6 @@ using table_row_values = std::vector<std::pair<QString, value>>;
 class key_conversion_test : public suite_test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     static QString grade_folder() { return QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1013"); }
     static QString general_folder() { return QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2013"); }

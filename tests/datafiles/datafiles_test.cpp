@@ -1,50 +1,20 @@
 #include "tests/datafiles/datafiles_test.h"
 
-#include "common/datafiles/key_table.h"
 #include "common/datafiles/open_data_files.h"
-#include "common/datafiles/random_file.h"
-#include "common/datafiles/timetable_files.h"
 #include "common/services/globals.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
 namespace tavro::test {
 
-namespace {
-
-void clear_state(random_file& state)
-{
-    state.record_count = 0;
-    state.current_record = 0;
-    state.clear_buffer();
-}
-
-} // namespace
-
 void datafiles_test::SetUp()
 {
     suite_test::SetUp();
-    release_all_file_numbers();
-    reset_data_file_hooks();
-    for (const data_file_key& row : data_file_key_table())
-        clear_state(*row.state);
-    for (random_file* state :
-         {static_cast<random_file*>(&keys::RSTR_SKL), static_cast<random_file*>(&keys::RSTR_PRS),
-          static_cast<random_file*>(&keys::RSTR_VAK), static_cast<random_file*>(&keys::RSTR_POS),
-          static_cast<random_file*>(&keys::RSTR_KMR)})
-        clear_state(*state);
     make_school();
     admin_data_path = admin();
     general_data_path = general();
     school_record_folder = general();
     grade_year_path = use_grade(QStringLiteral("10"), 2026);
-}
-
-void datafiles_test::TearDown()
-{
-    release_all_file_numbers();
-    reset_data_file_hooks();
-    suite_test::TearDown();
 }
 
 QString datafiles_test::use_grade(const QString& grade, int year)

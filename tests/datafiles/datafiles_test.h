@@ -14,7 +14,6 @@ namespace tavro::test {
 class datafiles_test : public suite_test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Suite paths of the sample school.
     static QString admin() { return QStringLiteral("C:\\KORVANDIS\\ADMIN"); }

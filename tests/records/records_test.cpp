@@ -1,14 +1,11 @@
 #include "tests/records/records_test.h"
 
-#include "common/datafiles/key_table.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
-#include "common/datafiles/random_file.h"
 #include "common/datafiles/table_templates.h"
 #include "common/records/family_file.h"
 #include "common/records/learner_lurits.h"
 #include "common/records/learner_state.h"
-#include "common/records/staff_files.h"
 #include "common/services/globals.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -18,27 +15,10 @@
 
 namespace tavro::test {
 
-namespace {
-
-void clear_key_state(random_file& state)
-{
-    state.record_count = 0;
-    state.current_record = 0;
-    state.clear_buffer();
-}
-
-} // namespace
-
 void data_files_test::SetUp()
 {
     suite_test::SetUp();
-    release_all_file_numbers();
-    reset_data_file_hooks();
     reset_lurits_lookup();
-    for (const data_file_key& row : data_file_key_table())
-        clear_key_state(*row.state);
-    for (const staff_file_key& row : staff_file_keys())
-        clear_key_state(*row.state);
     sample_school_options options;
     options.staff = true;
     make_school(options);
@@ -47,8 +27,6 @@ void data_files_test::SetUp()
 
 void data_files_test::TearDown()
 {
-    release_all_file_numbers();
-    reset_data_file_hooks();
     reset_lurits_lookup();
     suite_test::TearDown();
 }

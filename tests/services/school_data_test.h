@@ -1,8 +1,6 @@
 #pragma once
 
 #include "common/datafiles/data_file_keys.h"
-#include "common/datafiles/open_data_files.h"
-#include "common/datafiles/random_file.h"
 #include "common/datafiles/school_record.h"
 #include "common/services/globals.h"
 #include "platform/record_layout.h"
@@ -23,22 +21,11 @@ protected:
     void SetUp() override
     {
         start_up_test::SetUp();
-        release_all_file_numbers();
-        reset_data_file_hooks();
-        keys::SKL.clear_buffer();
-        keys::SKL.record_count = 0;
         make_school();
         program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
         install_root = QStringLiteral("C:\\Program Files (x86)");
         program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
         working_year = QStringLiteral("2026");
-    }
-
-    void TearDown() override
-    {
-        release_all_file_numbers();
-        keys::SKL.clear_buffer();
-        start_up_test::TearDown();
     }
 
     static QString general() { return QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026"); }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "common/datafiles/data_file_keys.h"
-#include "common/datafiles/open_data_files.h"
-#include "common/datafiles/random_file.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
@@ -33,10 +30,6 @@ protected:
     void SetUp() override
     {
         start_up_test::SetUp();
-        release_all_file_numbers();
-        reset_data_file_hooks();
-        keys::SKL.clear_buffer();
-        keys::SKL.record_count = 0;
         held_passwords = {};
         sk9_mnu::learner_browser = nullptr;
         sk9_mnu::staff_browser = nullptr;
@@ -54,7 +47,6 @@ protected:
         flush();
         set_idle_clock({});
         QCoreApplication::setApplicationVersion(QString());
-        release_all_file_numbers();
         sk9_mnu::learner_browser = nullptr;
         sk9_mnu::staff_browser = nullptr;
         start_up_test::TearDown();

@@ -1,3 +1,4 @@
+#include "common/datafiles/random_file.h"
 #include "common/datafiles/school_record.h"
 #include "common/services/public_arrays.h"
 #include "platform/suite_path.h"

@@ -1,5 +1,7 @@
 #include "tests/support/test_support.h"
 
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/random_file.h"
 #include "common/services/desktop_environment.h"
 #include "common/services/globals.h"
 #include "platform/clock.h"
@@ -63,6 +65,9 @@ void prepare_test(const QString& sandbox_folder)
     set_program_end_handler([](int code) { throw program_ended{code}; });
     reset_program_globals();
     set_fixed_today(QDate());
+    release_all_file_numbers();
+    clear_key_states();
+    reset_data_file_hooks();
 }
 
 void suite_test::SetUp()
@@ -76,6 +81,8 @@ void suite_test::SetUp()
 
 void suite_test::TearDown()
 {
+    // Nothing stays open on the folder about to be removed.
+    release_all_file_numbers();
     EXPECT_TRUE(dialogs().all_answers_used()) << "scripted answers were left unused";
 }
 
