@@ -94,6 +94,34 @@ bool copy_file(const QString& from, const QString& to, bool overwrite)
     return true;
 }
 
+bool copy_folder_contents(const QString& from, const QString& to, QString* failed)
+{
+    const auto fail = [failed](const QString& path) {
+        if (failed)
+            *failed = path;
+        return false;
+    };
+    const QString src = host_or_empty(from);
+    if (src.isEmpty() || !QFileInfo(src).isDir() || QFileInfo(src).isSymLink())
+        return fail(from);
+    if (!folder_exists(to) && !create_folder(to))
+        return fail(to);
+    QDirIterator it(src, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoSymLinks |
+                             QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString source = join_suite_path(from, it.fileName());
+        const QString target = join_suite_path(to, it.fileName());
+        if (it.fileInfo().isDir()) {
+            if (!copy_folder_contents(source, target, failed))
+                return false;
+        } else if (!copy_file(source, target)) {
+            return fail(target);
+        }
+    }
+    return true;
+}
+
 bool delete_file(const QString& path)
 {
     const QString host = host_or_empty(path);
@@ -163,8 +191,8 @@ bool set_read_only(const QString& path, bool read_only)
     if (host.isEmpty() || !QFileInfo::exists(host))
         return false;
     QFileDevice::Permissions p = QFile::permissions(host);
-    const auto write = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup |
-                       QFileDevice::WriteOther;
+    const auto write =
+        QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     p = read_only ? (p & ~write) : (p | QFileDevice::WriteOwner);
     return QFile::setPermissions(host, p);
 }

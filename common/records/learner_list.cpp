@@ -144,7 +144,7 @@ std::optional<learner_list_fill> walk_learner_table(data_control& control, const
                 ++fill.counts[0];
                 ++listed_active_count;
             }
-            if (inactive && hide_inactive_learners) {
+            if (inactive && active_learners_only) {
                 table.move_next();
                 continue;
             }

@@ -47,7 +47,7 @@ QString admission_counter_file()
 void load_admission_counter()
 {
     next_admission_number = 0;
-    automatic_admission_numbers = true;
+    auto_admission_numbers = true;
     const auto bytes = read_file(admission_counter_file());
     if (!bytes)
         return;
@@ -56,7 +56,7 @@ void load_admission_counter()
     if (counter > 99999999)
         counter = 1;
     next_admission_number = counter;
-    automatic_admission_numbers = counter != -1;
+    auto_admission_numbers = counter != -1;
 }
 
 bool check_learner_row(data_control& control, bool require_active)
@@ -77,7 +77,7 @@ bool check_learner_row(data_control& control, bool require_active)
         const double number = to_number(field_text(row.field(u"pd_t_nr")));
         if (number == 0)
             return false;
-        if (automatic_admission_numbers && number < 0 && running_program_name() != u"TAVRO-RUVAVO")
+        if (auto_admission_numbers && number < 0 && running_program_name() != u"TAVRO-RUVAVO")
             give_admission_number(control);
         if (!require_active)
             return true;

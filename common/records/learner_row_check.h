@@ -17,7 +17,7 @@ bool check_learner_row(data_control& control, bool require_active);
 // skl_dta_tnr.txt in admission_counter_folder: one line, the next admission number to give,
 // or -1 when automatic numbering is off.
 QString admission_counter_file();
-// Loads next_admission_number and automatic_admission_numbers from the counter file, as the
+// Loads next_admission_number and auto_admission_numbers from the counter file, as the
 // grade and year chooser does: a value above 99999999 counts as 1, -1 switches numbering off,
 // and without a file numbering is on.
 void load_admission_counter();

@@ -12,9 +12,9 @@ QString class_filter_text;
 std::int16_t listed_active_count = 0;
 float current_learner_number = 0;
 QString learner_language;
-bool hide_inactive_learners = false;
+bool active_learners_only = false;
 double next_admission_number = 0;
-bool automatic_admission_numbers = true;
+bool auto_admission_numbers = true;
 std::int16_t years_in_phase = 0;
 
 void reset_learner_state()
@@ -24,9 +24,9 @@ void reset_learner_state()
     listed_active_count = 0;
     current_learner_number = 0;
     learner_language.clear();
-    hide_inactive_learners = false;
+    active_learners_only = false;
     next_admission_number = 0;
-    automatic_admission_numbers = true;
+    auto_admission_numbers = true;
     years_in_phase = 0;
     learner_index().clear();
     grade_key_index() = {};

@@ -19,11 +19,11 @@ extern float current_learner_number;
 // "A" or "E": the language of the current learner's documents.
 extern QString learner_language;
 // Set by the grade and year chooser: inactive learners are counted but not listed.
-extern bool hide_inactive_learners;
+extern bool active_learners_only;
 
 // The admission counter of this workstation (skl_dta_tnr.txt in admission_counter_folder).
 extern double next_admission_number;
-extern bool automatic_admission_numbers;
+extern bool auto_admission_numbers;
 
 // Years of the current learner in the school phase, set by history_year_count.
 extern std::int16_t years_in_phase;

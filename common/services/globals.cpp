@@ -50,6 +50,18 @@ QString grade_year_path;
 std::int16_t cycle_count = 0;
 std::int16_t test_count = 0;
 std::int16_t slot_count = 0;
+std::array<QString, 24> cycle_names;
+std::array<float, 24> cycle_factors = {};
+bool grade_year_chosen = false;
+QString last_chosen_grade;
+QString last_chosen_year;
+QString print_grade_name;
+bool mark_rounding = false;
+bool unrounded_marks = false;
+bool sma_mark_switch = false;
+double promotion_allowance = 0;
+std::int16_t report_kind = 0;
+QString report_title;
 
 double idle_timeout_seconds = 300;
 QString help_file_name;
@@ -137,6 +149,10 @@ void reset_program_globals()
                        &working_year,
                        &working_grade,
                        &grade_year_path,
+                       &last_chosen_grade,
+                       &last_chosen_year,
+                       &print_grade_name,
+                       &report_title,
                        &help_file_name,
                        &news_document_path,
                        &program_home_folder,
@@ -163,6 +179,14 @@ void reset_program_globals()
     cycle_count = 0;
     test_count = 0;
     slot_count = 0;
+    cycle_names = {};
+    cycle_factors = {};
+    grade_year_chosen = false;
+    mark_rounding = false;
+    unrounded_marks = false;
+    sma_mark_switch = false;
+    promotion_allowance = 0;
+    report_kind = 0;
     idle_timeout_seconds = 300;
     shade_colour = {255, 192, 158};
     ruvavo_mode_flag = false;

@@ -61,6 +61,22 @@ extern QString grade_year_path;
 extern std::int16_t cycle_count;
 extern std::int16_t test_count;
 extern std::int16_t slot_count; // cycle_count + test_count
+// Name and factor of assessment cycle n at index n (1 to 23), from the grade's cycle table.
+extern std::array<QString, 24> cycle_names;
+extern std::array<float, 24> cycle_factors;
+
+// The rest of the working context that a grade and year choice sets.
+extern bool grade_year_chosen; // the last chooser ended with a choice
+extern QString last_chosen_grade;
+extern QString last_chosen_year;
+extern QString print_grade_name; // the grade's print name without "+" and "*"
+extern bool mark_rounding;       // punt_afronding.txt of the grade folder
+extern bool unrounded_marks;     // not mark_rounding, until a marks window changes it
+extern bool sma_mark_switch;     // sma_oorspronklike_punt.txt of the grade folder
+extern double promotion_allowance;
+// The report the report chooser last stored, and its caption (the workbook's default name).
+extern std::int16_t report_kind;
+extern QString report_title;
 
 // Shell (frame window, splash, main menu).
 extern double idle_timeout_seconds;

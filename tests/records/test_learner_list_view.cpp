@@ -187,13 +187,13 @@ TEST_F(LearnerListView, ClassChoiceListsOnlyThatClass)
 
 TEST_F(LearnerListView, InactiveLearnersHiddenOrLeftOut)
 {
-    hide_inactive_learners = true;
+    active_learners_only = true;
     auto counts = fill();
     ASSERT_TRUE(counts);
     EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{4, 1}));
     EXPECT_EQ(list.topLevelItemCount(), 4);
 
-    hide_inactive_learners = false;
+    active_learners_only = false;
     counts = fill(QString(), true, false);
     EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{4, 0}));
     counts = fill(QString(), true, true);

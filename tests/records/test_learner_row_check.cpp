@@ -71,7 +71,7 @@ TEST_F(LearnerRowCheck, AcceptsOnlyRowsOfRealLearners)
 TEST_F(LearnerRowCheck, NegativeNumberGetsTheNextAdmissionNumber)
 {
     next_admission_number = 1500;
-    automatic_admission_numbers = true;
+    auto_admission_numbers = true;
     one_row({{"PD_VAN", "SMIT"}, {"PD_NAME", "ANNA"}, {"PD_T_NR", -1}});
     EXPECT_TRUE(check_learner_row(ppl_dta, false));
     EXPECT_EQ(number(), u"1500");
@@ -79,7 +79,7 @@ TEST_F(LearnerRowCheck, NegativeNumberGetsTheNextAdmissionNumber)
     EXPECT_EQ(counter_file(), QByteArray("1501\r\n"));
 
     // Numbering off: the row keeps its number.
-    automatic_admission_numbers = false;
+    auto_admission_numbers = false;
     one_row({{"PD_VAN", "SMIT"}, {"PD_NAME", "ANNA"}, {"PD_T_NR", -1}});
     EXPECT_TRUE(check_learner_row(ppl_dta, false));
     EXPECT_EQ(number(), u"-1");
@@ -158,7 +158,7 @@ TEST_F(LearnerRowCheck, CounterFileIsReadAsTheChooserDoes)
         }
         load_admission_counter();
         EXPECT_EQ(next_admission_number, c.counter);
-        EXPECT_EQ(automatic_admission_numbers, c.automatic);
+        EXPECT_EQ(auto_admission_numbers, c.automatic);
     }
 }
 

@@ -35,10 +35,10 @@ QByteArray sample_school_record(const sample_school_options& o)
     record.SX_TTL_HF.set(u"DR");
     record.SX_VRL_HF.set(u"A.B.");
     record.SX_HOOF.set(u"VAN DER MERWE");
-    const char* grades[] = {"8", "9", "10", "11", "12"};
-    for (std::size_t slot = 1; slot <= std::size(grades); ++slot) {
-        record.SD_ST[slot].set(QString::fromLatin1(grades[slot - 1]));
-        record.SD_NME[slot].set(QString::fromLatin1(grades[slot - 1]));
+    for (qsizetype slot = 1; slot <= o.school_grades.size() && slot < qsizetype(record.SD_ST.size());
+         ++slot) {
+        record.SD_ST[slot].set(o.school_grades[slot - 1]);
+        record.SD_NME[slot].set(o.school_grades[slot - 1]);
     }
     return record_bytes(record);
 }

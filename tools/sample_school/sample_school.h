@@ -11,6 +11,9 @@ struct sample_school_options {
     QString school_name = QStringLiteral("HOëRSKOOL KORVANDIS");
     QString school_number = QStringLiteral("500123456");
     QString province_code = QStringLiteral("GP");
+    // The school's grades in its school record (up to 20), each its own print name.
+    QStringList school_grades = {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"),
+                                 QStringLiteral("11"), QStringLiteral("12")};
     // The year's family folder (ADMIN\F<yy>) with a few families in the current layout, their
     // occupation and general code files.
     bool families = true;
