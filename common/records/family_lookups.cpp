@@ -197,7 +197,7 @@ void compact_family_file(QStringList& key_list)
         return;
     }
 
-    progress_start(gsn.record_count);
+    const progress_scope bar(gsn.record_count);
     key_list.clear();
     QSet<QString> kept_keys;
     QByteArray kept;

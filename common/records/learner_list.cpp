@@ -107,17 +107,18 @@ std::optional<learner_list_fill> walk_learner_table(data_control& control, const
     }
     listed_active_count = 0;
 
+    int record_count = 0;
     try {
         control.refresh();
-        dbase_table& table = control.recordset();
-        progress_start(table.record_count());
-        table.move_first();
+        record_count = control.recordset().record_count();
+        control.recordset().move_first();
     } catch (const dbase_error&) {
         if (strict)
             return std::nullopt;
         return fill;
     }
     dbase_table& table = control.recordset();
+    const progress_scope bar(record_count);
 
     std::int16_t row_number = 0;
     while (!table.eof()) {

@@ -134,7 +134,7 @@ void load_lurits_ids()
     if (!bytes)
         return;
     bytes = rewrite_old_keys(*bytes);
-    progress_start(static_cast<int>(bytes->size() / 33));
+    const progress_scope bar(static_cast<int>(bytes->size() / 33));
     for (const QByteArray& line : file_lines(*bytes)) {
         progress_step();
         const auto fields = split_line(line);
@@ -144,7 +144,6 @@ void load_lurits_ids()
         if (!m_lookup.contains(key))
             m_lookup.insert(key, stored_number((*fields)[1]));
     }
-    progress_finish();
 }
 
 value lurits_id_of(const QString& id_number)

@@ -15,7 +15,7 @@ std::vector<removed_learner_row> read_removed_learners()
 {
     open_data_files(QStringLiteral("PPLDEL"), grade_year_path);
     auto& file = keys::PPLDEL;
-    progress_start(file.record_count);
+    const progress_scope bar(file.record_count);
     keyed_learner_index& grade_keys = grade_key_index();
     grade_keys.keyed.clear();
     grade_keys.keyless.clear();

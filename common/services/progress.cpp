@@ -9,6 +9,7 @@ namespace tavro {
 namespace {
 
 progress_display* m_display = nullptr;
+int m_pumping_depth = 0;
 
 // Whole parts of Max x 0.95 and Max x 0.05, in integers so 95 % of 100 is exactly 95.
 int whole_percent(int maximum, int percent)
@@ -96,8 +97,18 @@ void progress_finish()
 
 void process_pending_messages()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    if (!QCoreApplication::instance())
+        return;
+    ++m_pumping_depth;
+    struct leave {
+        ~leave() { --m_pumping_depth; }
+    } on_return;
+    QCoreApplication::processEvents();
+}
+
+bool inside_long_step()
+{
+    return m_pumping_depth > 0;
 }
 
 } // namespace tavro

@@ -38,8 +38,22 @@ void progress_start(int step_count);
 void progress_step();
 void progress_finish();
 
+// A long step's bar: started with the step count, finished when the step leaves its scope on
+// any path, so no early return or exception leaves the bar standing.
+class progress_scope {
+public:
+    explicit progress_scope(int step_count) { progress_start(step_count); }
+    ~progress_scope() { progress_finish(); }
+    progress_scope(const progress_scope&) = delete;
+    progress_scope& operator=(const progress_scope&) = delete;
+};
+
 // Lets the window messages that are waiting run, in the middle of a long step. Handlers of
-// other windows and timers may run inside the caller.
+// other windows and timers may run inside the caller. Long steps let messages run only
+// through here.
 void process_pending_messages();
+// True while a long step lets messages run: a handler reached from here runs inside the
+// step, whose windows must outlive it (the idle lock waits for the step to end).
+bool inside_long_step();
 
 } // namespace tavro

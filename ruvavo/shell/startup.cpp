@@ -3,6 +3,7 @@
 #include "common/services/desktop_environment.h"
 #include "common/services/globals.h"
 #include "common/services/passwords.h"
+#include "common/services/progress.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/progress_bar.h"
 #include "common/windows/window_look.h"
@@ -159,16 +160,20 @@ void startup::tmrCheckMouse_Timer()
     m_cursor = position;
 
     if (m_lock_armed && idle_clock_seconds() > last_activity_time + idle_timeout_seconds)
+        m_lock_due = true;
+    if (m_lock_due)
         idle_lock();
 }
 
 void startup::idle_lock()
 {
-    // A long step lets the timer tick from inside its handler; its windows must outlive it.
-    if (!ProgressBar1->isHidden())
+    // Once due, the lock comes whatever happens meanwhile: dialogs are closed first and their
+    // callers return; a long step that lets this tick run from inside its handler ends first,
+    // as its windows must outlive it.
+    if (close_modal_dialog() || inside_long_step())
         return;
-    if (close_modal_dialog())
-        return;
+    m_lock_due = false;
+    progress_finish();
     unload_all_but_start_form();
     show_main_menu();
     reset_idle_clock();

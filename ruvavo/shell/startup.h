@@ -55,6 +55,8 @@ private:
     QPoint m_cursor;
     // The lock waits until the splash has handed over to the main menu.
     bool m_lock_armed = false;
+    // The time-out ran out; the lock comes at the first tick that can unload the windows.
+    bool m_lock_due = false;
 };
 
 } // namespace tavro

@@ -3,6 +3,8 @@
 
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace tavro {
 namespace {
 
@@ -85,12 +87,49 @@ TEST(ProgressRules, RoutinesWithoutABarDoNothing)
     EXPECT_EQ(current_progress_display(), nullptr);
 }
 
+TEST(ProgressScope, FinishesTheBarOnEveryPath)
+{
+    struct recording_display : progress_display {
+        progress_state shown;
+        progress_state state() const override { return shown; }
+        void show_state(const progress_state& s) override { shown = s; }
+    } display;
+    set_progress_display(&display);
+    const auto step_over = [](int count, bool fail_early) {
+        const progress_scope bar(count);
+        if (fail_early)
+            throw std::runtime_error("read failed");
+    };
+    struct {
+        const char* label;
+        int count;
+        bool fail_early;
+    } cases[] = {{"empty file, never stepped", 0, false}, {"a long file left early", 1000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            step_over(c.count, c.fail_early);
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_FALSE(display.shown.visible);
+        EXPECT_FALSE(display.shown.busy_pointer);
+    }
+    set_progress_display(nullptr);
+}
+
 TEST(ProcessPendingMessages, RunsWhatIsWaitingAndReturns)
 {
     bool ran = false;
-    QTimer::singleShot(0, [&ran] { ran = true; });
+    bool inside = false;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        inside = inside_long_step();
+    });
+    EXPECT_FALSE(inside_long_step());
     process_pending_messages();
     EXPECT_TRUE(ran);
+    EXPECT_TRUE(inside) << "what runs in between runs inside the step";
+    EXPECT_FALSE(inside_long_step());
     process_pending_messages(); // an empty queue returns at once
 }
 

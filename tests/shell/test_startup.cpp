@@ -1,30 +1,56 @@
+#include "common/services/progress.h"
 #include "common/services/running_check.h"
 #include "ruvavo/shell/statistics.h"
 #include "tests/shell/ruvavo_start_test.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QProgressBar>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace tavro;
 
 namespace {
 
+constexpr int wait_ms = 10000;
+
 class Startup : public test::ruvavo_start_test {
 protected:
-    // Through the splash to the main menu, unlocked with the user password.
+    // Through the splash, its language step let run at a short interval, to the main menu,
+    // unlocked with the user password as a user types it.
     sk9_mnu* open_unlocked_menu()
     {
-        load()->Timer1_Timer();
-        flush();
-        sk9_mnu* m = menu();
-        if (!m)
+        load();
+        frame->show();
+        if (!splash())
             return nullptr;
-        m->ww_data->setText(QStringLiteral("tulco"));
-        m->ww_ok_Click();
-        return m;
+        splash()->Timer1->setInterval(10);
+        if (!QTest::qWaitFor([this] { return menu() != nullptr; }, wait_ms))
+            return nullptr;
+        sk9_mnu* m = menu();
+        QTest::keyClicks(m->ww_data, QStringLiteral("tulco"));
+        QTest::keyClick(m->ww_data, Qt::Key_Return);
+        return m->is_locked() ? nullptr : m;
+    }
+
+    // The menu that the idle lock loaded in place of the given one.
+    bool relocked(const QPointer<sk9_mnu>& before)
+    {
+        return QTest::qWaitFor([&] { return before.isNull() && menu() != nullptr; }, wait_ms) &&
+               menu()->is_locked() && menu()->ww_raam->isVisible();
+    }
+
+    // The idle watch's own clock, with a time-out that runs out while the test waits.
+    static void use_real_clock(double timeout_seconds)
+    {
+        set_idle_clock({});
+        reset_idle_clock();
+        idle_timeout_seconds = timeout_seconds;
     }
 };
 
@@ -51,72 +77,112 @@ TEST_F(Startup, FrameRegistersItselfAndRefusesASecondCopy)
 
 TEST_F(Startup, IdleTimeOutLocksTheMainMenuAgain)
 {
-    sk9_mnu* first = open_unlocked_menu();
-    ASSERT_NE(first, nullptr);
-    ASSERT_FALSE(first->is_locked());
+    QPointer<sk9_mnu> first = open_unlocked_menu();
+    ASSERT_FALSE(first.isNull());
     auto* other = new statistics; // a window of the program outside the MDI area
     other->show();
     QPointer<statistics> other_alive = other;
     EXPECT_EQ(tray_icons(), 1);
 
-    frame->tmrCheckMouse_Timer(); // the first tick only notes the pointer
-    clock = last_activity_time + 299;
-    cursor = {20, 20};
-    frame->tmrCheckMouse_Timer();
-    EXPECT_EQ(last_activity_time, clock) << "a moved pointer is activity";
-    clock += 300;
-    frame->tmrCheckMouse_Timer();
-    flush();
-    EXPECT_EQ(menu(), first) << "not yet: the deadline must be passed";
-
-    clock += 1;
-    frame->tmrCheckMouse_Timer();
-    flush();
-    sk9_mnu* second = menu();
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    use_real_clock(0.3);
+    ASSERT_TRUE(relocked(first));
     EXPECT_EQ(frame->findChildren<sk9_mnu*>().size(), 1);
-    EXPECT_TRUE(second->is_locked());
-    EXPECT_TRUE(second->ww_raam->isVisibleTo(second));
     EXPECT_TRUE(other_alive.isNull()) << "every window but the frame goes";
-    EXPECT_EQ(last_activity_time, clock);
     EXPECT_EQ(tray_icons(), 1) << "a relock adds no second icon";
+    EXPECT_GE(idle_timeout_seconds, 60) << "the new menu reads the passwords file";
 
     // Left alone, the locked menu is loaded again at the next time-out.
-    clock += 301;
-    frame->tmrCheckMouse_Timer();
-    flush();
-    EXPECT_NE(menu(), second);
-    EXPECT_TRUE(menu()->is_locked());
+    QPointer<sk9_mnu> second = menu();
+    idle_timeout_seconds = 0.3;
+    EXPECT_TRUE(relocked(second));
+}
+
+TEST_F(Startup, LockComesOnlyAfterTheDeadlineAndActivityPutsItOff)
+{
+    QPointer<sk9_mnu> first = open_unlocked_menu();
+    ASSERT_FALSE(first.isNull());
+
+    // The pointer moves between every two ticks: no lock, however long.
+    clock = last_activity_time + 100000;
+    frame->cursor_position = [this] { return cursor += QPoint(1, 0); };
+    QTest::qWait(400);
+    EXPECT_EQ(menu(), first);
+    EXPECT_EQ(last_activity_time, clock) << "a moved pointer is activity";
+    frame->cursor_position = [this] { return cursor; };
+
+    // A key typed into the menu is activity as well.
+    clock = last_activity_time + 299;
+    QTest::keyClick(first.data(), Qt::Key_Shift);
+    EXPECT_EQ(last_activity_time, clock);
+
+    clock = last_activity_time + 300;
+    QTest::qWait(400);
+    EXPECT_EQ(menu(), first) << "not yet: the deadline must be passed";
+    clock += 1;
+    EXPECT_TRUE(relocked(first));
+    EXPECT_EQ(last_activity_time, clock);
 }
 
 TEST_F(Startup, LockClosesAnOpenModalDialogFirst)
 {
-    sk9_mnu* first = open_unlocked_menu();
-    ASSERT_NE(first, nullptr);
-    clock += 1000;
+    QPointer<sk9_mnu> first = open_unlocked_menu();
+    ASSERT_FALSE(first.isNull());
     bool closed = false;
-    QTimer::singleShot(0, frame.get(), [&] { frame->tmrCheckMouse_Timer(); });
-    {
-        statistics dialog(first);
+    bool menu_outlived_dialog = false;
+    QTimer::singleShot(0, first.data(), [&] {
+        statistics dialog(first.data());
+        use_real_clock(0.3);
         dialog.exec();
+        menu_outlived_dialog = !first.isNull();
         closed = true;
-    }
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(menu(), first) << "the windows go at a later tick";
-    frame->tmrCheckMouse_Timer();
-    flush();
-    ASSERT_NE(menu(), nullptr);
-    EXPECT_NE(menu(), first);
-    EXPECT_TRUE(menu()->is_locked());
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, wait_ms));
+    EXPECT_TRUE(menu_outlived_dialog) << "the windows go once the dialog's caller returned";
+    EXPECT_TRUE(relocked(first));
+}
+
+TEST_F(Startup, LockWaitsForALongStepToEnd)
+{
+    QPointer<sk9_mnu> first = open_unlocked_menu();
+    ASSERT_FALSE(first.isNull());
+    QPointer<QWidget> step_window = new statistics;
+    step_window->show();
+    bool window_outlived_step = false;
+    bool step_done = false;
+    QTimer::singleShot(0, first.data(), [&] {
+        use_real_clock(0.2);
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < 800) {
+            process_pending_messages();
+            QThread::msleep(5);
+        }
+        window_outlived_step = !step_window.isNull();
+        step_done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return step_done; }, wait_ms));
+    EXPECT_TRUE(window_outlived_step);
+    EXPECT_TRUE(relocked(first)) << "the lock comes when the step has ended";
+    EXPECT_TRUE(step_window.isNull());
+}
+
+TEST_F(Startup, LockComesWhileAProgressBarIsUp)
+{
+    QPointer<sk9_mnu> first = open_unlocked_menu();
+    ASSERT_FALSE(first.isNull());
+    progress_start(0); // a step over an empty file, never stepped
+    ASSERT_TRUE(frame->ProgressBar1->isVisible());
+
+    use_real_clock(0.3);
+    EXPECT_TRUE(relocked(first));
+    EXPECT_FALSE(frame->ProgressBar1->isVisible()) << "the lock leaves no bar from the step before";
 }
 
 TEST_F(Startup, NoLockWhileTheSplashIsAtWork)
 {
     load();
-    clock += 10000;
-    frame->tmrCheckMouse_Timer();
-    flush();
+    use_real_clock(0.1);
+    QTest::qWait(400);
     EXPECT_NE(splash(), nullptr);
     EXPECT_EQ(menu(), nullptr);
 }
