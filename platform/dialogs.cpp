@@ -70,7 +70,10 @@ bool ask_yes_no(const QString& text, const QString& title)
     return message_box(text, dialog_buttons::yes_no, dialog_icon::question, title) == dialog_answer::yes;
 }
 
-std::optional<QString> input_box(const QString& prompt, const QString& title, const QString& default_text)
+namespace {
+
+std::optional<QString> typed_text(const QString& prompt, const QString& title, const QString& default_text,
+                                  bool masked)
 {
     dialog_request r;
     r.kind = dialog_kind::input;
@@ -78,10 +81,23 @@ std::optional<QString> input_box(const QString& prompt, const QString& title, co
     r.title = title;
     r.buttons = dialog_buttons::ok_cancel;
     r.start = default_text;
+    r.masked = masked;
     const dialog_reply reply = show(r);
     if (!reply.accepted)
         return std::nullopt;
     return reply.text;
+}
+
+} // namespace
+
+std::optional<QString> input_box(const QString& prompt, const QString& title, const QString& default_text)
+{
+    return typed_text(prompt, title, default_text, false);
+}
+
+std::optional<QString> password_box(const QString& prompt, const QString& title)
+{
+    return typed_text(prompt, title, QString(), true);
 }
 
 namespace {

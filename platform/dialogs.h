@@ -25,8 +25,9 @@ struct dialog_request {
     QString title;
     dialog_icon icon = dialog_icon::none;
     dialog_buttons buttons = dialog_buttons::ok;
-    QString start; // input default text, or start folder / file name (suite path)
-    QString filter; // file dialogs: "Description|*.ext|..." pairs
+    QString start;       // input default text, or start folder / file name (suite path)
+    bool masked = false; // input: the typed text shows as bullets
+    QString filter;      // file dialogs: "Description|*.ext|..." pairs
 };
 
 struct dialog_reply {
@@ -59,6 +60,8 @@ bool ask_yes_no(const QString& text, const QString& title = QString());
 // The typed text; nothing when the user cancelled.
 std::optional<QString> input_box(const QString& prompt, const QString& title = QString(),
                                  const QString& default_text = QString());
+// An input box for a password: what is typed never shows on the screen.
+std::optional<QString> password_box(const QString& prompt, const QString& title = QString());
 // A chosen file or folder as a suite path; empty text when cancelled.
 QString open_file_dialog(const QString& caption, const QString& start, const QString& filter);
 QString save_file_dialog(const QString& caption, const QString& start, const QString& filter);

@@ -44,18 +44,30 @@ bool data_path_tool_installed()
     return !install_root.isEmpty() && suite_program_installed(data_path_tool_program());
 }
 
+namespace {
+
+// "<request> FROM <address>!"; without an address there is nowhere to name.
+QString install_text(const QString& afrikaans, const QString& english)
+{
+    const QString address = maker_web_address();
+    const QString from = address.isEmpty()
+                             ? QString()
+                             : in_language(QStringLiteral(" VANAF "), QStringLiteral(" FROM ")) + address;
+    return in_language(afrikaans, english) + from + u'!';
+}
+
+} // namespace
+
 QString updates_install_text()
 {
-    return in_language(QStringLiteral("LAAI EN INSTALLEER ASB DIE NUUTSTE KOPIE VAN TAVRO-UPDATES VANAF "),
-                       QStringLiteral("PLEASE LOAD AND INSTALL THE LATEST COPY OF TAVRO-UPDATES FROM ")) +
-           maker_web_address() + u'!';
+    return install_text(QStringLiteral("LAAI EN INSTALLEER ASB DIE NUUTSTE KOPIE VAN TAVRO-UPDATES"),
+                        QStringLiteral("PLEASE LOAD AND INSTALL THE LATEST COPY OF TAVRO-UPDATES"));
 }
 
 QString briskel_install_text()
 {
-    return in_language(QStringLiteral("LAAI EN INSTALLEER ASB BRISKEL VANAF "),
-                       QStringLiteral("PLEASE LOAD AND INSTALL BRISKEL FROM ")) +
-           maker_web_address() + u'!';
+    return install_text(QStringLiteral("LAAI EN INSTALLEER ASB BRISKEL"),
+                        QStringLiteral("PLEASE LOAD AND INSTALL BRISKEL"));
 }
 
 bool launch_data_path_tool()

@@ -32,9 +32,9 @@ bool start_data_path_tool();
 // user has been told to install the updates.
 bool launch_data_path_tool();
 // "PLEASE LOAD AND INSTALL THE LATEST COPY OF TAVRO-UPDATES FROM <address>!", in the
-// program's language.
+// program's language; without the maker's web address the " FROM" phrase is left out.
 QString updates_install_text();
-// "PLEASE LOAD AND INSTALL BRISKEL FROM <address>!", in the program's language.
+// "PLEASE LOAD AND INSTALL BRISKEL FROM <address>!", likewise.
 QString briskel_install_text();
 
 // The data-path lock file "networklock.txt" in the local settings folder: one line, True or

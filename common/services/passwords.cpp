@@ -50,7 +50,7 @@ QString shifted(const QString& text, int shift)
 // Cancel answers as an empty text does.
 QString answer_or_empty(const QString& prompt)
 {
-    return input_box(prompt).value_or(QString());
+    return password_box(prompt).value_or(QString());
 }
 
 } // namespace

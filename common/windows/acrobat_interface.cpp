@@ -56,21 +56,26 @@ acrobat_interface::acrobat_interface(QWidget* parent)
     }
     Label1 = make_label(pdf_raam1, QStringLiteral("Label1"), font, option_colour);
 
+    // Each option at its own width from the panel's leading edge. An alignment would be read
+    // in the option's own right-to-left direction and push every option to the far edge.
+    const auto add_option = [this](QVBoxLayout* column, int i, int indent) {
+        auto* row = new QHBoxLayout;
+        row->addSpacing(indent);
+        row->addWidget(um_opsie[static_cast<std::size_t>(i)]);
+        row->addStretch(1);
+        column->addLayout(row);
+    };
     auto* left = new QVBoxLayout(pdf_raam1);
     for (int i : {1, 13, 14, 2})
-        left->addWidget(um_opsie[static_cast<std::size_t>(i)], 0, Qt::AlignLeft);
+        add_option(left, i, 0);
     left->addWidget(Label1);
-    for (int i : {4, 5, 6}) {
-        auto* indented = new QHBoxLayout;
-        indented->addSpacing(24);
-        indented->addWidget(um_opsie[static_cast<std::size_t>(i)], 0, Qt::AlignLeft);
-        left->addLayout(indented);
-    }
+    for (int i : {4, 5, 6})
+        add_option(left, i, 24);
     for (int i : {8, 11})
-        left->addWidget(um_opsie[static_cast<std::size_t>(i)], 0, Qt::AlignLeft);
+        add_option(left, i, 0);
     auto* right = new QVBoxLayout(pdf_raam2);
     for (int i : {3, 7, 9, 10, 12, 15})
-        right->addWidget(um_opsie[static_cast<std::size_t>(i)], 0, Qt::AlignLeft);
+        add_option(right, i, 0);
     right->addStretch(1);
 
     pdf_soek = make_picture_button(this, QStringLiteral("pdf_soek"), QStyle::SP_FileDialogContentsView);

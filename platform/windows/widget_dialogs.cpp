@@ -42,7 +42,9 @@ std::vector<button_row> buttons_of(dialog_buttons buttons)
     case dialog_buttons::ok_cancel:
         return {{B::Ok, dialog_answer::ok}, {B::Cancel, dialog_answer::cancel}};
     case dialog_buttons::abort_retry_ignore:
-        return {{B::Abort, dialog_answer::abort}, {B::Retry, dialog_answer::retry}, {B::Ignore, dialog_answer::ignore}};
+        return {{B::Abort, dialog_answer::abort},
+                {B::Retry, dialog_answer::retry},
+                {B::Ignore, dialog_answer::ignore}};
     case dialog_buttons::yes_no_cancel:
         return {{B::Yes, dialog_answer::yes}, {B::No, dialog_answer::no}, {B::Cancel, dialog_answer::cancel}};
     case dialog_buttons::yes_no:
@@ -105,8 +107,9 @@ dialog_reply widget_dialogs::show(const dialog_request& request)
     }
     case dialog_kind::input: {
         bool ok = false;
-        const QString text =
-            QInputDialog::getText(parent, request.title, request.text, QLineEdit::Normal, request.start, &ok);
+        const QString text = QInputDialog::getText(parent, request.title, request.text,
+                                                   request.masked ? QLineEdit::Password : QLineEdit::Normal,
+                                                   request.start, &ok);
         dialog_reply reply;
         reply.accepted = ok;
         reply.answer = ok ? dialog_answer::ok : dialog_answer::cancel;

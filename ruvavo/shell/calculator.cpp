@@ -92,7 +92,9 @@ calculator::outcome calculator::operator_key(QChar symbol)
         m_first = value_of(m_display);
     }
     m_pending = symbol;
-    m_display.clear();
+    // The running total stays in view; the next digit starts the operator's entry.
+    m_display = double_text(m_first);
+    m_new_entry = true;
     m_after_operator = true;
     m_entry_typed = false;
     return result;

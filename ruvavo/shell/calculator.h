@@ -7,8 +7,9 @@ namespace tavro {
 
 // The four-function calculator behind MathCalc: one display text, two operands and the
 // pending operator. An operator works out the operation still pending when a new entry was
-// typed for it, so 2 + 3 + 4 = gives 9; "=" keeps the operator and its first operand, so a
-// second "=" applies them again to the new display.
+// typed for it and shows the running total, so 2 + 3 + shows 5 and 2 + 3 + 4 = gives 9; "="
+// keeps the operator and its first operand, so a second "=" applies them again to the new
+// display.
 class calculator {
 public:
     enum class outcome { done, overflow };

@@ -112,15 +112,18 @@ void load_password_file()
     idle_timeout_seconds = std::max(file_timeout, least_timeout_seconds);
     if (scrambled) {
         // The file keeps its own time-out; only the passwords change form.
-        write_file(password_file(), file_bytes({held_passwords.user_hash, held_passwords.supervisor_hash,
-                                                double_text(file_timeout)}));
+        write_file_replacing(password_file(),
+                             file_bytes({held_passwords.user_hash, held_passwords.supervisor_hash,
+                                         double_text(file_timeout)}));
     }
 }
 
 bool save_password_file()
 {
-    return write_file(password_file(), file_bytes({held_passwords.user_hash, held_passwords.supervisor_hash,
-                                                   double_text(idle_timeout_seconds)}));
+    // Through a work file: a write cut short must not leave a file without its passwords.
+    return write_file_replacing(password_file(),
+                                file_bytes({held_passwords.user_hash, held_passwords.supervisor_hash,
+                                            double_text(idle_timeout_seconds)}));
 }
 
 double entered_timeout_seconds(const QString& answer)

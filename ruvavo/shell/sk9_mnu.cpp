@@ -262,10 +262,15 @@ void sk9_mnu::ww_ok_Click()
     const bool supervisor = password_matches(typed, held_passwords.supervisor_hash);
     if (!timeout_entry_mode) {
         if (supervisor) {
-            const auto answer = input_box(QStringLiteral("NEW USER PASSWORD"), QString(), QString());
+            const auto answer = password_box(QStringLiteral("NEW USER PASSWORD"));
             if (answer && !trim_blanks(*answer).isEmpty()) {
+                const menu_passwords before = held_passwords;
                 held_passwords.user_hash = hash_password(trim_blanks(*answer));
-                save_password_file();
+                if (!save_password_file()) {
+                    held_passwords = before;
+                    report_unsaved_password_file();
+                    return;
+                }
             }
             beep();
         } else if (password_matches(typed, held_passwords.user_hash)) {
@@ -284,7 +289,10 @@ void sk9_mnu::ww_ok_Click()
                                       timeout_minutes_text(idle_timeout_seconds));
         if (answer && !trim_blanks(*answer).isEmpty()) {
             idle_timeout_seconds = entered_timeout_seconds(*answer);
-            save_password_file();
+            if (!save_password_file()) {
+                idle_timeout_seconds = before;
+                report_unsaved_password_file();
+            }
         }
         if (idle_timeout_seconds != before) {
             const QString minutes = timeout_minutes_text(idle_timeout_seconds);
@@ -296,6 +304,16 @@ void sk9_mnu::ww_ok_Click()
         }
     }
     ww_raam->hide();
+}
+
+void sk9_mnu::report_unsaved_password_file()
+{
+    const QString file = password_file();
+    message_box(in_language(QStringLiteral("DIE LÊER ") + file +
+                                QStringLiteral(" KAN NIE GESKRYF WORD NIE.\r\n\r\nNIKS IS VERANDER NIE."),
+                            QStringLiteral("THE FILE ") + file +
+                                QStringLiteral(" CANNOT BE WRITTEN.\r\n\r\nNOTHING WAS CHANGED.")),
+                dialog_buttons::ok, dialog_icon::critical);
 }
 
 void sk9_mnu::timeout_Click()

@@ -16,7 +16,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavro {
@@ -25,6 +28,7 @@ namespace {
 
 constexpr int shadow_twips = 120;
 constexpr int margin = 10;
+constexpr int exit_size = 40;
 
 struct box_row {
     QLineEdit* statistics::*box;
@@ -37,8 +41,8 @@ const box_row box_rows[] = {
     {&statistics::txtUserName, "txtUserName", "Name"},
     {&statistics::txtTotalPhysicalMemory, "txtTotalPhysicalMemory", "Total Physical Memory"},
     {&statistics::txtTotalAvailableMemory, "txtTotalAvailableMemory", "Total Available Memory"},
-    {&statistics::txtTotalDiskSpace, "txtTotalDiskSpace", "Total Disk Space (MB)"},
-    {&statistics::txtTotalFreeDiskSpace, "txtTotalFreeDiskSpace", "Free Disk Space (MB)"},
+    {&statistics::txtTotalDiskSpace, "txtTotalDiskSpace", "Total Disk Space"},
+    {&statistics::txtTotalFreeDiskSpace, "txtTotalFreeDiskSpace", "Free Disk Space"},
     {&statistics::txtScreenResolution, "txtScreenResolution", "Screen Resolution"},
     {&statistics::txtColors, "txtColors", "Number of Colors"},
     {&statistics::txtCurrentDrive, "txtCurrentDrive", "Current Drive"},
@@ -50,6 +54,30 @@ const box_row box_rows[] = {
     {&statistics::txtServicePack, "txtServicePack", "Service Pack"},
     {&statistics::txtProcessor, "txtProcessor", "Processor"},
 };
+
+// The disk figures come in GB or MB by their size; their labels name the unit shown.
+bool label_names_unit(const box_row& row)
+{
+    return row.box == &statistics::txtTotalDiskSpace || row.box == &statistics::txtTotalFreeDiskSpace;
+}
+
+QString caption_with_unit(const QString& caption, const QString& figure)
+{
+    const qsizetype blank = figure.lastIndexOf(u' ');
+    return blank < 0 ? caption : caption + QStringLiteral(" (") + figure.mid(blank + 1) + u')';
+}
+
+// The width a box needs to show its whole text: the text, the box's own margins on both
+// sides (two pixels each and its text margins), its frame, and the cursor.
+int width_for_text(const QLineEdit* box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QMargins margins = box->textMargins();
+    return box->fontMetrics().horizontalAdvance(box->text()) + margins.left() + margins.right() + 2 * 2 +
+           2 * frame + 2;
+}
 
 QString program_host_folder()
 {
@@ -96,8 +124,9 @@ statistics::statistics(QWidget* parent)
 
     stat_exit = make_picture_button(this, QStringLiteral("stat_exit"), QStyle::SP_DialogCloseButton);
 
-    set_captions();
     fill_boxes();
+    set_captions();
+    fit_boxes();
 
     connect(stat_exit, &QPushButton::clicked, this, &statistics::reject);
 }
@@ -106,9 +135,29 @@ void statistics::set_captions()
 {
     setWindowTitle(QStringLiteral("STATISTICS"));
     for (const box_row& row : box_rows) {
-        if (auto* label = findChild<QLabel*>(QStringLiteral("lbl_") + QString::fromLatin1(row.name)))
-            label->setText(QString::fromLatin1(row.caption));
+        auto* label = findChild<QLabel*>(QStringLiteral("lbl_") + QString::fromLatin1(row.name));
+        if (!label)
+            continue;
+        const QString caption = QString::fromLatin1(row.caption);
+        label->setText(label_names_unit(row) ? caption_with_unit(caption, (this->*row.box)->text())
+                                             : caption);
     }
+}
+
+void statistics::fit_boxes()
+{
+    for (const box_row& row : box_rows) {
+        QLineEdit* box = this->*row.box;
+        box->setMinimumWidth(std::max(box->minimumSizeHint().width(), width_for_text(box)));
+    }
+    const int shadow_x = twips_to_pixels_x(this, shadow_twips);
+    const int shadow_y = twips_to_pixels_y(this, shadow_twips);
+    const QSize panel = stat_raam->layout()->minimumSize();
+    QSize needed(panel.width() + 2 * margin + shadow_x, panel.height() + 3 * margin + shadow_y + exit_size);
+    if (const QScreen* s = screen())
+        needed = needed.boundedTo(s->availableGeometry().size());
+    setMinimumSize(needed);
+    resize(size().expandedTo(needed));
 }
 
 void statistics::fill_boxes()
@@ -152,7 +201,7 @@ void statistics::paintEvent(QPaintEvent* event)
 void statistics::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    const int button = 40;
+    const int button = exit_size;
     const int shadow_x = twips_to_pixels_x(this, shadow_twips);
     const int shadow_y = twips_to_pixels_y(this, shadow_twips);
     const QRect panel(margin, margin, width() - 2 * margin - shadow_x,

@@ -41,6 +41,8 @@ protected:
 private:
     void set_captions();
     void fill_boxes();
+    // Every box as wide as its figure, the dialog as large as its boxes.
+    void fit_boxes();
 };
 
 } // namespace tavro

@@ -32,8 +32,7 @@ protected:
     QStringList texts() const { return test::dialogs().texts(); }
 };
 
-const QString updates_message =
-    QStringLiteral("PLEASE LOAD AND INSTALL THE LATEST COPY OF TAVRO-UPDATES FROM !");
+const QString updates_message = QStringLiteral("PLEASE LOAD AND INSTALL THE LATEST COPY OF TAVRO-UPDATES!");
 
 } // namespace
 

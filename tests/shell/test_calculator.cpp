@@ -71,7 +71,11 @@ const key_case key_cases[] = {
     {"equals without operator", "5 =", "0"},
     {"sum", "5 + 3 =", "8"},
     {"repeated equals", "5 + 3 = =", "13"},
+    {"operator shows its first operand", "2 +", "2"},
+    {"operator shows the running total", "2 + 3 +", "5"},
+    {"digit after an operator starts the entry", "2 + 3 + 4", "4"},
     {"operators work out the pending one", "2 + 3 + 4 =", "9"},
+    {"point after an operator starts the entry", "2 + . 5 =", "2.5"},
     {"mixed chain", "2 + 3 * 4 =", "20"},
     {"operator with nothing typed replaces", "2 + * 3 =", "6"},
     {"division by zero", "7 / 0 =", "ERROR"},
@@ -130,7 +134,7 @@ protected:
     MathCalc calc;
 };
 
-TEST_F(MathCalcWindow, ButtonsGiveThePartsResults)
+TEST_F(MathCalcWindow, ButtonClicksShowTheirResults)
 {
     EXPECT_EQ(calc.windowTitle(), "Math Calculator");
     EXPECT_EQ(display(), "");

@@ -4,6 +4,7 @@
 #include "platform/text_codec.h"
 #include "tests/shell/ruvavo_start_test.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,13 +39,26 @@ protected:
     {
         auto m = std::make_unique<sk9_mnu>();
         m->Form_Load();
+        m->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m.get()));
         return m;
     }
 
-    static void type(sk9_mnu& m, const QString& text)
+    // Types a password into the panel and confirms it, by Enter or by the OK button.
+    static void type(sk9_mnu& m, const QString& text, bool with_enter = true)
     {
-        m.ww_data->setText(text);
-        m.ww_ok_Click();
+        QTest::keyClicks(m.ww_data, text);
+        if (with_enter)
+            QTest::keyClick(m.ww_data, Qt::Key_Return);
+        else
+            QTest::mouseClick(m.ww_ok, Qt::LeftButton);
+    }
+
+    // The passwords file cannot be written: a folder stands in its place.
+    void make_password_file_unwritable()
+    {
+        ASSERT_TRUE(QFile::remove(host(password_txt)));
+        ASSERT_TRUE(QDir().mkpath(host(password_txt)));
     }
 
     QStringList password_lines() const
@@ -85,10 +99,12 @@ TEST_F(MainMenu, WrongPasswordKeepsItLockedTheUserPasswordUnlocks)
         SCOPED_TRACE(wrong);
         type(*m, QString::fromLatin1(wrong));
         EXPECT_TRUE(m->is_locked());
-        EXPECT_TRUE(m->ww_raam->isVisibleTo(m.get()));
+        EXPECT_TRUE(m->ww_raam->isVisible());
         EXPECT_EQ(m->ww_data->text(), "");
+        EXPECT_EQ(m->focusWidget(), m->ww_data);
     }
-    type(*m, QStringLiteral("  tulco "));
+    EXPECT_EQ(test::dialogs().beeps(), 3);
+    type(*m, QStringLiteral("  tulco "), false);
     EXPECT_FALSE(m->is_locked());
     EXPECT_FALSE(m->ww_raam->isVisibleTo(m.get()));
     EXPECT_TRUE(m->timeout->isEnabled());
@@ -124,6 +140,8 @@ TEST_F(MainMenu, SupervisorSetsANewUserPassword)
     ASSERT_EQ(test::dialogs().calls().size(), 1u);
     EXPECT_EQ(test::dialogs().calls()[0].text, "NEW USER PASSWORD");
     EXPECT_EQ(test::dialogs().calls()[0].start, "") << "the box never shows a password";
+    EXPECT_TRUE(test::dialogs().calls()[0].masked) << "what is typed never shows";
+    EXPECT_EQ(test::dialogs().beeps(), 1);
     EXPECT_TRUE(m->is_locked());
     EXPECT_TRUE(password_matches(QStringLiteral("nuut"), password_lines().value(0)));
 
@@ -136,6 +154,32 @@ TEST_F(MainMenu, SupervisorSetsANewUserPassword)
     EXPECT_TRUE(m->is_locked());
     type(*m, QStringLiteral("nuut"));
     EXPECT_FALSE(m->is_locked());
+}
+
+TEST_F(MainMenu, UnwrittenPasswordFileChangesNothing)
+{
+    auto m = open_menu();
+    make_password_file_unwritable();
+    test::dialogs().answer_text(QStringLiteral("nuut"));
+    type(*m, QStringLiteral("$lanket$ow"));
+    const QStringList shown = test::dialogs().texts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], "THE FILE C:\\Program Files (x86)\\TAVRO-RUVAVO\\password.txt CANNOT BE "
+                        "WRITTEN.\r\n\r\nNOTHING WAS CHANGED.");
+    EXPECT_EQ(test::dialogs().calls()[1].icon, dialog_icon::critical);
+    type(*m, QStringLiteral("nuut"));
+    EXPECT_TRUE(m->is_locked()) << "the new password was not kept";
+    type(*m, QStringLiteral("tulco"));
+    ASSERT_FALSE(m->is_locked()) << "the old one still opens";
+
+    test::dialogs().clear();
+    QTest::mouseClick(m->timeout, Qt::LeftButton);
+    test::dialogs().answer_text(QStringLiteral("10"));
+    type(*m, QStringLiteral("$lanket$ow"));
+    EXPECT_EQ(idle_timeout_seconds, 300) << "the time-out in use stays";
+    ASSERT_EQ(test::dialogs().texts().size(), 2);
+    EXPECT_TRUE(test::dialogs().texts()[1].startsWith(QStringLiteral("THE FILE ")));
+    EXPECT_FALSE(m->ww_raam->isVisible());
 }
 
 TEST_F(MainMenu, SameUserAndSupervisorPasswordNeverUnlocks)
@@ -155,7 +199,8 @@ TEST_F(MainMenu, SupervisorSetsTheTimeOutInMinutes)
     type(*m, QStringLiteral("tulco"));
     QTest::mouseClick(m->timeout, Qt::LeftButton);
     EXPECT_TRUE(m->timeout_entry_mode);
-    EXPECT_TRUE(m->ww_raam->isVisibleTo(m.get()));
+    EXPECT_TRUE(m->ww_raam->isVisible());
+    EXPECT_EQ(m->focusWidget(), m->ww_data);
 
     test::dialogs().answer_text(QStringLiteral("2.5"));
     type(*m, QStringLiteral("$lanket$ow"));
@@ -183,7 +228,7 @@ TEST_F(MainMenu, SupervisorSetsTheTimeOutInMinutes)
     for (const entry_case& c : cases) {
         SCOPED_TRACE(c.answer);
         test::dialogs().clear();
-        m->timeout_Click();
+        QTest::mouseClick(m->timeout, Qt::LeftButton);
         test::dialogs().answer_text(QString::fromLatin1(c.answer));
         type(*m, QStringLiteral("$lanket$ow"));
         EXPECT_EQ(idle_timeout_seconds, c.seconds);
@@ -192,9 +237,10 @@ TEST_F(MainMenu, SupervisorSetsTheTimeOutInMinutes)
 
     // A wrong password only hides the panel.
     test::dialogs().clear();
-    m->timeout_Click();
+    QTest::mouseClick(m->timeout, Qt::LeftButton);
     type(*m, QStringLiteral("tulco"));
     EXPECT_TRUE(test::dialogs().calls().empty());
+    EXPECT_EQ(test::dialogs().beeps(), 0);
     EXPECT_FALSE(m->ww_raam->isVisibleTo(m.get()));
 }
 
@@ -231,11 +277,11 @@ TEST_F(MainMenu, DigitKeysActOnlyWhenUnlocked)
     int opened = 0;
     sk9_mnu::learner_browser = [&](QWidget*) { ++opened; };
     auto m = open_menu();
-    m->show();
     QTest::keyClick(m->ww_data, Qt::Key_1);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(m->ww_data->text(), "1") << "locked, a digit is typed into the box";
 
+    QTest::keyClick(m->ww_data, Qt::Key_Backspace);
     type(*m, QStringLiteral("tulco"));
     QTest::keyClick(m.get(), Qt::Key_1, Qt::KeypadModifier);
     EXPECT_EQ(opened, 0) << "the keypad's digits do nothing";
@@ -253,7 +299,7 @@ TEST_F(MainMenu, StaffButtonWithoutItsFolder)
     staff_data_path = QStringLiteral("C:\\KORVANDIS\\STAFF\\P1999");
     auto m = open_menu();
     type(*m, QStringLiteral("tulco"));
-    m->sk9_menu_Click(2);
+    QTest::mouseClick(m->sk9_menu[2], Qt::LeftButton);
     EXPECT_EQ(test::dialogs().texts(), QStringList{"No Staff information found ..."});
     EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::exclamation);
     EXPECT_EQ(grade_year_path, staff_data_path);
@@ -262,13 +308,20 @@ TEST_F(MainMenu, StaffButtonWithoutItsFolder)
 TEST_F(MainMenu, DataPathLabelsStartTheSetupProgram)
 {
     auto m = open_menu();
-    m->admin_dir_Click();
-    EXPECT_EQ(test::dialogs().texts(), QStringList{"PLEASE LOAD AND INSTALL BRISKEL FROM !"});
+    QTest::mouseClick(m->admin_dir, Qt::LeftButton);
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"PLEASE LOAD AND INSTALL BRISKEL!"})
+        << "without the maker's address there is nowhere to name";
     EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
+    ASSERT_TRUE(write_file(program_data_folder + QStringLiteral("\\update_server.txt"),
+                           "\"updates_page\",\"www.example.org\"\r\n"));
+    ui_language_afrikaans = true;
+    QTest::mouseClick(m->staff_dir, Qt::LeftButton);
+    EXPECT_EQ(test::dialogs().texts().value(1), "LAAI EN INSTALLEER ASB BRISKEL VANAF www.example.org!");
+    ui_language_afrikaans = false;
 
     install_setup_program();
     staff_data_path = QStringLiteral("C:\\KORVANDIS\\STAFF\\P2027");
-    m->staff_dir_Click();
+    QTest::mouseClick(m->staff_dir, Qt::LeftButton);
     EXPECT_EQ(test::started_programs(), QStringList{"C:\\Program Files (x86)\\TAVRO-SETUP\\QUORIN-LINK.EXE"});
     EXPECT_EQ(m->staff_dir->text(), "C:\\KORVANDIS\\STAFF\\P2027");
     EXPECT_EQ(m->kept_staff_path, "C:\\KORVANDIS\\STAFF\\P2027");
@@ -284,17 +337,17 @@ TEST_F(MainMenu, ChangesDocumentAndBackupProgram)
         return true;
     });
     auto m = open_menu();
-    m->nuusbrief_Click();
+    QTest::mouseClick(m->nuusbrief, Qt::LeftButton);
     EXPECT_TRUE(opened.isEmpty()) << "a missing document: nothing happens";
     ASSERT_TRUE(write_file(changes_document(QStringLiteral("3.1.5")), "{\\rtf1}"));
-    m->nuusbrief_Click();
+    QTest::mouseClick(m->nuusbrief, Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{changes_document(QStringLiteral("3.1.5"))});
     set_document_opener({});
 
-    m->backup_Click();
+    QTest::mouseClick(m->backup, Qt::LeftButton);
     EXPECT_TRUE(test::started_programs().isEmpty());
     write_host("Program Files (x86)/TAVRO-BACKUP/TAVRO-BACKUP.EXE", "x");
-    m->backup_Click();
+    QTest::mouseClick(m->backup, Qt::LeftButton);
     EXPECT_EQ(test::started_programs(),
               QStringList{"C:\\Program Files (x86)\\TAVRO-BACKUP\\TAVRO-BACKUP.EXE"});
 }
@@ -303,7 +356,7 @@ TEST_F(MainMenu, ExitRemovesTheIconAndEndsTheProgram)
 {
     auto m = open_menu();
     EXPECT_EQ(m->findChildren<QSystemTrayIcon*>().size(), 1);
-    EXPECT_THROW(m->sk9_exit_Click(), program_ended);
+    EXPECT_THROW(QTest::mouseClick(m->sk9_exit, Qt::LeftButton), program_ended);
     EXPECT_EQ(m->findChildren<QSystemTrayIcon*>().size(), 0);
     m.release();
     flush();

@@ -162,6 +162,25 @@ TEST_F(ManualsViewer, ListOffersTheFifteenManualsInBothLanguages)
     }
 }
 
+TEST_F(ManualsViewer, BehaviourManualsAreIndentedBelowTheirHeading)
+{
+    for (bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        std::unique_ptr<acrobat_interface> window(acrobat_interface::load());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const auto left_of = [&](int i) { return window->um_opsie[static_cast<std::size_t>(i)]->x(); };
+        for (int i : {13, 14, 2, 8, 11})
+            EXPECT_EQ(left_of(i), left_of(1)) << i;
+        for (int i : {4, 5, 6})
+            EXPECT_GE(left_of(i), left_of(1) + 20) << i;
+        EXPECT_EQ(left_of(5), left_of(4));
+        // Caption left of its button: each option is only as wide as it needs.
+        EXPECT_LT(window->um_opsie[4]->width(), window->pdf_raam1->width() - 20);
+    }
+}
+
 TEST_F(ManualsViewer, OkWithoutAChoiceDoesNothingAndTheLastChoiceCounts)
 {
     ASSERT_TRUE(create_folder_path(manuals));

@@ -111,7 +111,7 @@ TEST_F(Splash, MissingLearnerDriveEndsTheProgramWithoutTheSetupProgram)
     const QStringList shown = test::dialogs().texts();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE ...")));
-    EXPECT_EQ(shown[1], "PLEASE LOAD AND INSTALL THE LATEST COPY OF TAVRO-UPDATES FROM !");
+    EXPECT_EQ(shown[1], "PLEASE LOAD AND INSTALL THE LATEST COPY OF TAVRO-UPDATES!");
 }
 
 TEST_F(Splash, LearnerDriveCheckStartsTheSetupProgramOrEnds)
@@ -133,7 +133,7 @@ TEST_F(Splash, LearnerDriveCheckStartsTheSetupProgramOrEnds)
     test::dialogs().clear();
     ASSERT_TRUE(QFile::remove(host("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK")));
     EXPECT_THROW(check_learner_drive(), program_ended);
-    EXPECT_EQ(test::dialogs().texts(), (QStringList{message, "PLEASE LOAD AND INSTALL BRISKEL FROM !"}));
+    EXPECT_EQ(test::dialogs().texts(), (QStringList{message, "PLEASE LOAD AND INSTALL BRISKEL!"}));
 }
 
 TEST_F(Splash, SchoolFileMissingAtLoadIsReported)
@@ -144,7 +144,7 @@ TEST_F(Splash, SchoolFileMissingAtLoadIsReported)
     EXPECT_THROW(check_school_record_present(), program_ended);
     EXPECT_EQ(test::dialogs().texts(),
               (QStringList{" KORVANDIS\\ADMIN not on C:\\ ... Specify Drive and Directory ",
-                           "PLEASE LOAD AND INSTALL BRISKEL FROM !"}));
+                           "PLEASE LOAD AND INSTALL BRISKEL!"}));
     EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::none);
 }
 

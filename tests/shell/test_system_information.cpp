@@ -4,6 +4,8 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -158,4 +160,36 @@ TEST(StatisticsDialog, ShowsTheWorkstationsFigures)
     dialog.show();
     QTest::mouseClick(dialog.stat_exit, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(StatisticsDialog, FiguresFitTheirBoxesAndLabelsNameTheirUnits)
+{
+    QTemporaryDir dir;
+    QFile os_release(dir.filePath("os-release"));
+    ASSERT_TRUE(os_release.open(QIODevice::WriteOnly));
+    os_release.write("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm) School Workstation Edition\"\n");
+    os_release.close();
+    set_os_release_file(os_release.fileName());
+    struct restore {
+        ~restore() { set_os_release_file(QString()); }
+    } restore_os_release;
+
+    statistics dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.txtOperatingSystem->text(), "Debian GNU/Linux 12 (bookworm) School Workstation Edition");
+    for (QLineEdit* box : dialog.findChildren<QLineEdit*>()) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->text()) + 8)
+            << box->text().toStdString();
+        EXPECT_TRUE(dialog.rect().contains(box->mapTo(&dialog, box->rect().bottomRight())));
+    }
+    for (const char* name : {"txtTotalDiskSpace", "txtTotalFreeDiskSpace"}) {
+        auto* box = dialog.findChild<QLineEdit*>(name);
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("lbl_") + name);
+        ASSERT_NE(label, nullptr);
+        const QString unit = box->text().section(u' ', -1);
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral(" (") + unit + u')'))
+            << label->text().toStdString();
+    }
 }
