@@ -18,8 +18,11 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavro {
 
@@ -159,6 +162,11 @@ void startup::tmrCheckMouse_Timer()
     }
     m_cursor = position;
 
+    // The ticks of the program's own event loop come at its lowest loop level; a tick at a
+    // higher one runs inside a handler that waits in a loop of its own.
+    const int loop_level = QThread::currentThread()->loopLevel();
+    m_event_loop_level = m_event_loop_level < 0 ? loop_level : std::min(m_event_loop_level, loop_level);
+
     if (m_lock_armed && idle_clock_seconds() > last_activity_time + idle_timeout_seconds)
         m_lock_due = true;
     if (m_lock_due)
@@ -168,9 +176,11 @@ void startup::tmrCheckMouse_Timer()
 void startup::idle_lock()
 {
     // Once due, the lock comes whatever happens meanwhile: dialogs are closed first and their
-    // callers return; a long step that lets this tick run from inside its handler ends first,
-    // as its windows must outlive it.
-    if (close_modal_dialog() || inside_long_step())
+    // callers return; a long step that lets this tick run from inside its handler, or a
+    // handler that waits in an event loop of its own, ends first, as its windows must outlive
+    // it.
+    if (close_modal_dialog() || inside_long_step() ||
+        QThread::currentThread()->loopLevel() > m_event_loop_level)
         return;
     m_lock_due = false;
     progress_finish();

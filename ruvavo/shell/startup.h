@@ -57,6 +57,7 @@ private:
     bool m_lock_armed = false;
     // The time-out ran out; the lock comes at the first tick that can unload the windows.
     bool m_lock_due = false;
+    int m_event_loop_level = -1;
 };
 
 } // namespace tavro

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -12,6 +13,9 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 using namespace tavro;
 
@@ -143,27 +147,43 @@ TEST_F(Startup, LockClosesAnOpenModalDialogFirst)
 
 TEST_F(Startup, LockWaitsForALongStepToEnd)
 {
-    QPointer<sk9_mnu> first = open_unlocked_menu();
-    ASSERT_FALSE(first.isNull());
-    QPointer<QWidget> step_window = new statistics;
-    step_window->show();
-    bool window_outlived_step = false;
-    bool step_done = false;
-    QTimer::singleShot(0, first.data(), [&] {
-        use_real_clock(0.2);
-        QElapsedTimer running;
-        running.start();
-        while (running.elapsed() < 800) {
-            process_pending_messages();
-            QThread::msleep(5);
-        }
-        window_outlived_step = !step_window.isNull();
-        step_done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return step_done; }, wait_ms));
-    EXPECT_TRUE(window_outlived_step);
-    EXPECT_TRUE(relocked(first)) << "the lock comes when the step has ended";
-    EXPECT_TRUE(step_window.isNull());
+    // A step that lets messages run, and a handler that waits in an event loop of its own.
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"pumping messages",
+         [] {
+             QElapsedTimer running;
+             running.start();
+             while (running.elapsed() < 800) {
+                 process_pending_messages();
+                 QThread::msleep(5);
+             }
+         }},
+        {"waiting in a loop",
+         [] {
+             QEventLoop pause;
+             QTimer::singleShot(800, &pause, &QEventLoop::quit);
+             pause.exec(QEventLoop::ExcludeUserInputEvents);
+         }},
+    };
+    for (const auto& [label, step] : steps) {
+        SCOPED_TRACE(label);
+        QPointer<sk9_mnu> first = menu() ? menu() : open_unlocked_menu();
+        ASSERT_FALSE(first.isNull());
+        QPointer<QWidget> step_window = new statistics;
+        step_window->show();
+        bool window_outlived_step = false;
+        bool step_done = false;
+        QTimer::singleShot(0, first.data(), [&] {
+            use_real_clock(0.2);
+            step();
+            window_outlived_step = !step_window.isNull();
+            step_done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return step_done; }, wait_ms));
+        EXPECT_TRUE(window_outlived_step);
+        EXPECT_TRUE(relocked(first)) << "the lock comes when the step has ended";
+        EXPECT_TRUE(step_window.isNull());
+    }
 }
 
 TEST_F(Startup, LockComesWhileAProgressBarIsUp)
