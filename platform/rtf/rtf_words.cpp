@@ -1,0 +1,183 @@
+#include "platform/rtf/rtf_words.h"
+
+#include <QHash>
+
+namespace tavro::rtf {
+
+namespace {
+
+const QHash<QByteArray, word_entry>& word_table()
+{
+    static const QHash<QByteArray, word_entry> table = [] {
+        const word_entry entries[] = {
+            {"fonttbl", word::font_table},
+            {"colortbl", word::colour_table},
+            {"pntext", word::list_text},
+            {"listtext", word::list_text},
+            {"pn", word::numbering},
+            {"plain", word::plain},
+            {"b", word::bold},
+            {"i", word::italic},
+            {"ul", word::underline},
+            {"uld", word::underline},
+            {"uldb", word::underline},
+            {"ulw", word::underline},
+            {"uldash", word::underline},
+            {"uldashd", word::underline},
+            {"uldashdd", word::underline},
+            {"ulwave", word::underline},
+            {"ulth", word::underline},
+            {"ulhair", word::underline},
+            {"ulnone", word::underline_none},
+            {"strike", word::strike},
+            {"striked", word::strike},
+            {"f", word::font},
+            {"fs", word::font_size},
+            {"cf", word::colour},
+            {"highlight", word::highlight},
+            {"cb", word::highlight},
+            {"chcbpat", word::highlight},
+            {"super", word::superscript},
+            {"sub", word::subscript},
+            {"nosupersub", word::no_super_sub},
+            {"up", word::raised},
+            {"dn", word::lowered},
+            {"pard", word::pard},
+            {"ql", word::align_left},
+            {"qc", word::align_centre},
+            {"qr", word::align_right},
+            {"qj", word::align_justify},
+            {"qd", word::align_justify},
+            {"li", word::left_indent},
+            {"lin", word::left_indent},
+            {"ri", word::right_indent},
+            {"rin", word::right_indent},
+            {"fi", word::first_indent},
+            {"sb", word::space_before},
+            {"sa", word::space_after},
+            {"ls", word::list_override},
+            {"pnlvlblt", word::numbering_bullet},
+            {"pnlvlbody", word::numbering_body},
+            {"pndec", word::numbering_decimal},
+            {"pnlcltr", word::numbering_lower_alpha},
+            {"pnucltr", word::numbering_upper_alpha},
+            {"pnlcrm", word::numbering_lower_roman},
+            {"pnucrm", word::numbering_upper_roman},
+            {"par", word::paragraph_end},
+            {"sect", word::paragraph_end},
+            {"page", word::paragraph_end},
+            {"row", word::paragraph_end},
+            {"line", word::line_break},
+            {"tab", word::tab},
+            {"cell", word::tab},
+            {"nestcell", word::tab},
+            {"emdash", word::special_char, 0x2014},
+            {"endash", word::special_char, 0x2013},
+            {"bullet", word::special_char, 0x2022},
+            {"lquote", word::special_char, 0x2018},
+            {"rquote", word::special_char, 0x2019},
+            {"ldblquote", word::special_char, 0x201C},
+            {"rdblquote", word::special_char, 0x201D},
+            {"emspace", word::special_char, 0x2003},
+            {"enspace", word::special_char, 0x2002},
+            {"qmspace", word::special_char, 0x2005},
+            {"u", word::unicode},
+            {"uc", word::unicode_skip},
+            {"bin", word::binary},
+            {"deff", word::default_font},
+            {"red", word::red},
+            {"green", word::green},
+            {"blue", word::blue},
+        };
+        // Groups whose content is no text of the document.
+        const std::string_view skipped[] = {
+            "stylesheet",
+            "info",
+            "pict",
+            "object",
+            "header",
+            "headerl",
+            "headerr",
+            "headerf",
+            "footer",
+            "footerl",
+            "footerr",
+            "footerf",
+            "footnote",
+            "annotation",
+            "fldinst",
+            "xe",
+            "tc",
+            "txe",
+            "rxe",
+            "bkmkstart",
+            "bkmkend",
+            "listtable",
+            "listoverridetable",
+            "revtbl",
+            "rsidtbl",
+            "generator",
+            "xmlnstbl",
+            "themedata",
+            "colorschememapping",
+            "latentstyles",
+            "datastore",
+            "shp",
+            "shpinst",
+            "nonshppict",
+            "shppict",
+            "pgdsctbl",
+            "userprops",
+            "do",
+            "filetbl",
+            "fchars",
+            "lchars",
+            "pnseclvl",
+            "pntxta",
+            "pntxtb",
+            "falt",
+            "panose",
+            "fontemb",
+            "fontfile",
+            "docvar",
+            "ftnsep",
+            "ftnsepc",
+            "aftnsep",
+            "aftnsepc",
+            "ftncn",
+            "aftncn",
+            "template",
+            "comment",
+            "atnid",
+            "atnauthor",
+            "atntime",
+            "atnref",
+            "atnicn",
+            "objdata",
+            "mmathPr",
+            "wgrffmtfilter",
+            "pgptbl",
+            "protusertbl",
+            "operator",
+            "company",
+            "title",
+        };
+        QHash<QByteArray, word_entry> out;
+        for (const word_entry& e : entries)
+            out.insert(QByteArray(e.name.data(), qsizetype(e.name.size())), e);
+        for (std::string_view name : skipped)
+            out.insert(QByteArray(name.data(), qsizetype(name.size())), word_entry{name, word::skipped});
+        return out;
+    }();
+    return table;
+}
+
+} // namespace
+
+const word_entry* find_word(const QByteArray& name)
+{
+    const auto found = word_table().constFind(name);
+    return found == word_table().cend() ? nullptr : &*found;
+}
+
+} // namespace tavro::rtf
