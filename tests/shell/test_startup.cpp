@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -105,6 +106,10 @@ TEST_F(Startup, LockComesOnlyAfterTheDeadlineAndActivityPutsItOff)
 {
     QPointer<sk9_mnu> first = open_unlocked_menu();
     ASSERT_FALSE(first.isNull());
+
+    // The watch has seen the pointer once, so that the next move counts.
+    QSignalSpy ticks(frame->tmrCheckMouse, &QTimer::timeout);
+    ASSERT_TRUE(ticks.wait(wait_ms));
 
     // The pointer moves between every two ticks: no lock, however long.
     clock = last_activity_time + 100000;
