@@ -363,14 +363,14 @@ void clear_staff_additional_record()
     keys::PRSADD.write(keys::PRSADD.current_record);
 }
 
-void ensure_staff_subject_record(const QString& staff_code)
+int ensure_staff_subject_record(const QString& staff_code)
 {
     auto& file = keys::PRSVAK;
     if (!file.is_open())
         open_staff_files(QStringLiteral("PRSVAK"));
     for (int n = 1; n <= file.record_count; ++n) {
         if (file.read(n) && trimmed_equal(file.record.staff_code.get(), staff_code))
-            return;
+            return n;
     }
     // A new record starts blank: nothing of the record last read reaches it.
     auto& record = file.record;
@@ -379,7 +379,7 @@ void ensure_staff_subject_record(const QString& staff_code)
                   &staff_subjects_record::table_subject_grade, &staff_subjects_record::subject_code,
                   &staff_subjects_record::subject_grade);
     record.staff_code.set(staff_code.trimmed());
-    file.append();
+    return file.append();
 }
 
 } // namespace tavro

@@ -54,7 +54,8 @@ void load_lurits_staff_ids(const QString& folder);
 // writes it at the current "PRSADD" record number.
 void clear_staff_additional_record();
 // Afterwards the "PRSVAK" buffer and current record are the staff code's record, appended
-// empty when the file had none.
-void ensure_staff_subject_record(const QString& staff_code);
+// empty when the file had none. Gives that record's number; 0 when the append failed, and the
+// current record then belongs to no one in particular.
+int ensure_staff_subject_record(const QString& staff_code);
 
 } // namespace tavro

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tavro {
 
@@ -220,5 +221,34 @@ static_assert(offsetof(staff_general_record, activity_years) == 3779);
 static_assert(offsetof(staff_general_record, outside_place) == 3791);
 static_assert(offsetof(staff_general_record, outside_position) == 3971);
 static_assert(offsetof(staff_general_record, outside_years) == 4091);
+
+// A general record as a new staff member starts: texts blank, numbers 0, dates the zero date.
+inline staff_general_record blank_staff_general_record()
+{
+    staff_general_record r;
+    std::memset(static_cast<void*>(&r), ' ', sizeof r);
+    r.birth_date = 0;
+    r.reqv_level = 0;
+    r.ict_level = 0;
+    r.child_birth_dates.fill(0);
+    r.salary = 0;
+    r.tax_amount = 0;
+    r.qualification_year.fill(0);
+    r.department_appointment_date = 0;
+    r.school_appointment_date = 0;
+    r.appointment_date.fill(0);
+    for (std::int16_t* years :
+         {&r.years_at_school, &r.years_in_province, &r.years_outside_education, &r.years_in_education,
+          &r.years_as_department_head, &r.years_as_deputy_principal, &r.years_as_senior_deputy,
+          &r.years_as_principal})
+        *years = 0;
+    r.other_school_from_date.fill(0);
+    r.other_school_to_date.fill(0);
+    r.other_school_years.fill(0);
+    r.taught_years.fill(0);
+    r.activity_years.fill(0);
+    r.outside_years.fill(0);
+    return r;
+}
 
 } // namespace tavro

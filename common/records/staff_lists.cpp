@@ -19,7 +19,8 @@ constexpr int staff_list_limit = 200;
 
 bool is_listed(const staff_general_record& record)
 {
-    return trimmed_field_text(record.status_mark).isEmpty() && !trimmed_field_text(record.post_number).isEmpty();
+    return trimmed_field_text(record.status_mark).isEmpty() &&
+           !trimmed_field_text(record.post_number).isEmpty();
 }
 
 bool listed_staff_beyond_limit()
@@ -108,7 +109,12 @@ std::vector<int> search_staff_list(const std::vector<QStringList>& rows)
 
 bool is_educator_post()
 {
-    const QString class_name = trim_blanks(keys::PRSALG.record.class_name.get());
+    return is_educator_post(keys::PRSALG.record);
+}
+
+bool is_educator_post(const staff_general_record& record)
+{
+    const QString class_name = trim_blanks(record.class_name.get());
     return class_name != u"PSS" && class_name != u"PS" && class_name != u"ADMIN";
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/records/staff_general_record.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,8 +25,10 @@ QString staff_name_by_code(const QString& staff_code);
 // columns 1 to 5 hold it; each row is a list view row's texts, column 0 first. The caller
 // selects the rows (every match, none unselected) and gives the list the focus.
 std::vector<int> search_staff_list(const std::vector<QStringList>& rows);
-// True unless the class of the "PRSALG" buffer is "PSS", "PS" or "ADMIN".
+// True unless the class of the "PRSALG" buffer (or of the record given) is "PSS", "PS" or
+// "ADMIN".
 bool is_educator_post();
+bool is_educator_post(const staff_general_record& record);
 
 // The staff browser's code lists: "A" for Afrikaans, any other language letter English.
 void fill_staff_personal_lists(const QString& language, QStringList& marital_status_list,

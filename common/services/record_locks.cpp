@@ -180,6 +180,26 @@ void unlock_record(const QString& lock_type, const QString& identification)
     }
 }
 
+std::optional<bool> lock_held_by_other_user(const QString& lock_type)
+{
+    if (!path_folder_exists(general_data_path) || !file_exists(lock_file()))
+        return false;
+    const QString user = as_stored<50>(windows_user_name());
+    record_file file(sizeof(lock_entry));
+    const qint64 count = file.open(lock_file(), true) ? file.count() : -1;
+    if (count < 0)
+        return std::nullopt;
+    for (qint64 i = 1; i <= count; ++i) {
+        const auto entry = file.read_record<lock_entry>(i);
+        if (!entry)
+            return std::nullopt;
+        if (!is_free(*entry) && same_lock_type(lock_type, entry->lock_type.get()) &&
+            entry->user.get().trimmed() != user)
+            return true;
+    }
+    return false;
+}
+
 void delete_lock_file()
 {
     if (path_folder_exists(general_data_path) && file_exists(lock_file()))

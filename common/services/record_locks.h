@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tavro {
 
@@ -38,6 +39,9 @@ bool lock_record(const QString& lock_type, const QString& identification);
 // Frees the caller's own entry for that record (same user, program, type, identification).
 void unlock_record(const QString& lock_type, const QString& identification);
 void delete_lock_file();
+// Whether another user holds a lock of the type (any identification); nothing when the lock
+// file exists but cannot be read. No general folder or no lock file: no one does.
+std::optional<bool> lock_held_by_other_user(const QString& lock_type);
 // False when the folder does not exist; otherwise clears the current user's first "L" entry
 // for the folder and returns True, whatever happens to the lock file.
 bool release_folder_locks(const QString& folder);

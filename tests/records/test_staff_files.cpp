@@ -115,13 +115,13 @@ TEST_F(OpenStaffFiles, KeysAreComparedLetterForLetter)
 
     EXPECT_TRUE(open_staff_files(QStringLiteral("PRSALG")));
     EXPECT_NE(keys::PRSALG.file_number, 0);
-    EXPECT_EQ(keys::PRSALG.record_count, 4); // the sample school's staff
+    EXPECT_EQ(keys::PRSALG.record_count, 5); // the sample school's staff
     EXPECT_EQ(keys::PRSADD.file_number, 0);
 
     // A second request closes the file and opens it again.
     EXPECT_TRUE(open_staff_files(QStringLiteral("PRSALG")));
     EXPECT_TRUE(keys::PRSALG.is_open());
-    EXPECT_EQ(keys::PRSALG.record_count, 4);
+    EXPECT_EQ(keys::PRSALG.record_count, 5);
 }
 
 TEST_F(OpenStaffFiles, RecordCountRoundsAPartialRecord)

@@ -6,40 +6,9 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
-#include <cstring>
-
 namespace tavro {
 
 namespace {
-
-// Texts blank, numbers 0, dates the zero date.
-staff_general_record blank_staff_general_record()
-{
-    staff_general_record r;
-    std::memset(static_cast<void*>(&r), ' ', sizeof r);
-    r.birth_date = 0;
-    r.reqv_level = 0;
-    r.ict_level = 0;
-    r.child_birth_dates.fill(0);
-    r.salary = 0;
-    r.tax_amount = 0;
-    r.qualification_year.fill(0);
-    r.department_appointment_date = 0;
-    r.school_appointment_date = 0;
-    r.appointment_date.fill(0);
-    for (std::int16_t* years :
-         {&r.years_at_school, &r.years_in_province, &r.years_outside_education, &r.years_in_education,
-          &r.years_as_department_head, &r.years_as_deputy_principal, &r.years_as_senior_deputy,
-          &r.years_as_principal})
-        *years = 0;
-    r.other_school_from_date.fill(0);
-    r.other_school_to_date.fill(0);
-    r.other_school_years.fill(0);
-    r.taught_years.fill(0);
-    r.activity_years.fill(0);
-    r.outside_years.fill(0);
-    return r;
-}
 
 struct sample_staff_member {
     const char* post_number;
@@ -54,12 +23,14 @@ struct sample_staff_member {
     std::int16_t post_level;
 };
 
-// Two educators, one member of the administrative staff and a removed educator.
+// Two educators, one member of the administrative staff, a removed educator and an inactive
+// one.
 const sample_staff_member sample_staff[] = {
     {"1", "", "MNR", "Jan Pieter", "Smit", "M", "8001015009087", "10A", "", 1},
     {"2", "", "MEV", "Anna Maria", "Botha", "V", "8502020084082", "11B", "Annie", 2},
     {"3", "", "ME", "Thandi", "Nkosi", "V", "9003030123085", "ADMIN", "Thandi", 1},
     {"4", "D", "MNR", "Koos", "Venter", "M", "7004045123081", "12C", nullptr, 1},
+    {"5", "*", "MNR", "Pieter Johannes", "De Wet", "M", "7505055123088", "9A", "Piet", 1},
 };
 
 } // namespace
