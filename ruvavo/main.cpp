@@ -2,6 +2,7 @@
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
 #include "ruvavo/shell/startup.h"
+#include "ruvavo/staff/sk411_prg.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TAVRO_RUVAVO_VERSION));
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
     tavro::install_widget_dialogs();
+    tavro::install_staff_browser();
 
     tavro::startup frame;
     frame.show();

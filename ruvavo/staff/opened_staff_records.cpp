@@ -1,0 +1,97 @@
+#include "ruvavo/staff/opened_staff_records.h"
+
+#include "common/datafiles/random_file.h"
+#include "common/records/staff_files.h"
+#include "common/services/field_helpers.h"
+#include "common/services/language.h"
+#include "platform/value.h"
+
+#include <algorithm>
+
+namespace tavro {
+
+namespace {
+
+// The number of the post number's additional record. The index is checked against the file,
+// as another program may have rewritten it since the browser opened.
+int find_additional_record(const QString& post, staff_additional_index& index)
+{
+    auto& additional = keys::PRSADD;
+    const auto known = index.constFind(post);
+    if (known != index.constEnd() && additional.read(*known) &&
+        trimmed_field_text(additional.record.staff_code) == post)
+        return *known;
+    additional.recount();
+    for (int n = 1; n <= additional.record_count; ++n) {
+        if (additional.read(n) && trimmed_field_text(additional.record.staff_code) == post) {
+            index.insert(post, n);
+            return n;
+        }
+    }
+    return 0;
+}
+
+int append_blank_additional_record(const QString& post, staff_additional_index& index)
+{
+    auto& additional = keys::PRSADD;
+    additional.record = blank_staff_additional_record();
+    additional.record.staff_code.set(post);
+    const int n = additional.append();
+    if (n == 0)
+        report_staff_file_not_written(QStringLiteral("prs_add_random.txt"));
+    else
+        index.insert(post, n);
+    return n;
+}
+
+} // namespace
+
+std::optional<opened_staff_records> read_staff_member(int record_number, const QString& listed_post_number,
+                                                      staff_additional_index& prs_add_lys)
+{
+    auto& general = keys::PRSALG;
+    if (record_number < 1 || !general.read(record_number) ||
+        trimmed_field_text(general.record.post_number) != trim_blanks(listed_post_number))
+        return std::nullopt;
+    opened_staff_records member;
+    member.general_number = record_number;
+    member.general = general.record;
+
+    const QString post = trimmed_field_text(member.general.post_number);
+    member.additional_number = find_additional_record(post, prs_add_lys);
+    if (member.additional_number == 0)
+        member.additional_number = append_blank_additional_record(post, prs_add_lys);
+    member.additional = keys::PRSADD.record;
+    return member;
+}
+
+void complete_staff_member(opened_staff_records& member)
+{
+    const double qualification = leading_number(trim_blanks(member.general.highest_qualification.get()));
+    const std::int16_t code = to_int16(round_half_even(std::min(qualification, 4.0)));
+    if (code != member.additional.highest_qualification_code && member.additional_number > 0) {
+        member.additional.highest_qualification_code = code;
+        auto& additional = keys::PRSADD;
+        additional.record = member.additional;
+        if (!additional.write(member.additional_number))
+            report_staff_file_not_written(QStringLiteral("prs_add_random.txt"));
+    }
+
+    member.subjects_number = ensure_staff_subject_record(trimmed_field_text(member.general.post_number));
+    if (member.subjects_number != 0)
+        member.subjects = keys::PRSVAK.record;
+    else
+        report_staff_file_not_written(QStringLiteral("prs_vak_random.txt"));
+}
+
+QString staff_lock_type()
+{
+    return in_language(QStringLiteral("PERSONEEL"), QStringLiteral("STAFF"));
+}
+
+QString staff_lock_identification(const opened_staff_records& member)
+{
+    return trimmed_field_text(member.general.id_number);
+}
+
+} // namespace tavro

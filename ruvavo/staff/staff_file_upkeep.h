@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace tavro {
+
+// The staff browser's index of the additional file: post number (trimmed) -> the number of
+// its additional record. The first record of a post number counts.
+using staff_additional_index = QHash<QString, int>;
+
+// Opens the general, additional and subjects files and the name index of staff_data_path and
+// gives every post number of the general file an additional record, with a post level from
+// the years of experience and a call name from the names. Gives the index; an empty one,
+// with nothing further opened, when the general file holds no record.
+staff_additional_index open_staff_browser_files();
+
+// The exit rewrite: the general records worth keeping, renumbered from 1, and a fresh name
+// index replace prs_alg_random.txt and prs_nme_random.txt; prs_lys becomes the post numbers
+// kept. Skipped while another user holds a staff record lock, as that user's record numbers
+// would point at other people afterwards. The old files are first copied to the staff
+// folder's "save" folder; a failure leaves both files as they were and says which file
+// failed. The general file and the name index are closed afterwards.
+void compact_staff_files(QStringList& prs_lys);
+
+// Tells the user that a staff file could not be written and is as it was.
+void report_staff_file_not_written(const QString& file_name);
+
+} // namespace tavro

@@ -1,0 +1,16 @@
+#include "ruvavo/staff/staff_globals.h"
+
+namespace tavro {
+
+bool show_educators = false;
+bool attendance_shows_educators = false;
+QString opened_post_number;
+
+void reset_staff_globals()
+{
+    show_educators = false;
+    attendance_shows_educators = false;
+    opened_post_number.clear();
+}
+
+} // namespace tavro

@@ -1,0 +1,229 @@
+#include "ruvavo/staff/staff_list_fill.h"
+
+#include "common/datafiles/random_file.h"
+#include "common/records/staff_files.h"
+#include "common/records/staff_lists.h"
+#include "common/services/field_helpers.h"
+#include "common/services/language.h"
+#include "common/services/progress.h"
+#include "ruvavo/staff/staff_file_upkeep.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cstring>
+#include <optional>
+
+namespace tavro {
+
+namespace {
+
+// Three digits up to record 999; beyond, the whole number, which the row carries anyway.
+QString record_number_text(int n)
+{
+    return n <= 999 ? pad_left(value(QString::number(n)), 3, QStringLiteral("0")) : QString::number(n);
+}
+
+// Identity number -> LURITS number as stored; the first record of a number counts, and only
+// a full 13-character number can match.
+QHash<QString, QString> read_lurits_numbers()
+{
+    QHash<QString, QString> numbers;
+    open_staff_files(QStringLiteral("PRSLURITS"));
+    auto& file = keys::PRSLURITS;
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (!file.read(n))
+            continue;
+        const QString id = trim_blanks(file.record.id_number.get());
+        if (id.size() == 13 && !numbers.contains(id))
+            numbers.insert(id, file.record.lurits_number.get());
+    }
+    close_data_file(file.file_number);
+    return numbers;
+}
+
+QSet<QString> subject_record_posts()
+{
+    auto& file = keys::PRSVAK;
+    if (!file.is_open())
+        open_staff_files(QStringLiteral("PRSVAK"));
+    QSet<QString> posts;
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (file.read(n))
+            posts.insert(trimmed_field_text(file.record.staff_code));
+    }
+    return posts;
+}
+
+bool is_nameless(const staff_general_record& r)
+{
+    return trimmed_field_text(r.title).isEmpty() && trimmed_field_text(r.first_names).isEmpty() &&
+           trimmed_field_text(r.surname).isEmpty();
+}
+
+class list_fill {
+public:
+    staff_list run();
+
+private:
+    void fill_record(int n);
+    bool repair_post_number(staff_general_record& r);
+    void ensure_subjects_record(const QString& post);
+    void write_if_changed(int n, const staff_general_record& before, const staff_general_record& after);
+
+    staff_list m_list;
+    QSet<QString> m_reserved;
+    // Read at the first listed member: a file without one opens neither file.
+    std::optional<QSet<QString>> m_subject_posts;
+    std::optional<QHash<QString, QString>> m_lurits;
+    int m_counter = 991;
+    bool m_write_reported = false;
+    bool m_subjects_reported = false;
+};
+
+// The post-number repairs; False when the record is not listed.
+bool list_fill::repair_post_number(staff_general_record& r)
+{
+    if (trimmed_field_text(r.post_number).isEmpty()) {
+        r.post_number.set(QString::number(m_counter));
+        ++m_counter;
+    }
+    if (is_nameless(r) || trimmed_field_text(r.status_mark) == u"D")
+        return false;
+    const bool educator = is_educator_post(r);
+    QString working = trimmed_field_text(r.post_number);
+    // One "0" a run: 007 becomes 07, and 7 at the next run.
+    if (working.startsWith(u'0')) {
+        r.post_number.set(working.mid(1));
+        working = trimmed_field_text(r.post_number);
+    }
+    if (!educator && !working.startsWith(u'A')) {
+        r.post_number.set(QStringLiteral("A") + working);
+        working = trimmed_field_text(r.post_number);
+    }
+    if (working.endsWith(u'D'))
+        working.remove(u'D');
+    // The first holder keeps the number, a second gets it with "D", a third is removed.
+    while (m_reserved.contains(working)) {
+        if (working.endsWith(u'D')) {
+            r.status_mark.set(u"D");
+            return false;
+        }
+        working += u'D';
+    }
+    r.post_number.set(working);
+    m_reserved.insert(working);
+    m_list.prs_lys << working;
+    return true;
+}
+
+void clear_empty_history_dates(staff_general_record& r)
+{
+    for (std::size_t i = 1; i <= 10; ++i) {
+        if (trimmed_field_text(r.appointment_institution[i]).isEmpty() &&
+            trimmed_field_text(r.appointment_post_type[i]).isEmpty() &&
+            trimmed_field_text(r.appointment_tenure[i]).isEmpty())
+            r.appointment_date[i] = zero_date;
+    }
+    for (std::size_t i = 1; i <= 5; ++i) {
+        if (trimmed_field_text(r.other_school_institution[i]).isEmpty()) {
+            r.other_school_from_date[i] = zero_date;
+            r.other_school_to_date[i] = zero_date;
+        }
+    }
+}
+
+// The post number as stored: a five-character number with its "D" is found again at the next
+// fill instead of getting another record.
+void list_fill::ensure_subjects_record(const QString& post)
+{
+    if (!m_subject_posts)
+        m_subject_posts = subject_record_posts();
+    if (m_subject_posts->contains(post))
+        return;
+    if (ensure_staff_subject_record(post) != 0) {
+        m_subject_posts->insert(post);
+    } else if (!m_subjects_reported) {
+        m_subjects_reported = true;
+        report_staff_file_not_written(QStringLiteral("prs_vak_random.txt"));
+    }
+}
+
+void list_fill::write_if_changed(int n, const staff_general_record& before, const staff_general_record& after)
+{
+    if (std::memcmp(&before, &after, sizeof after) == 0)
+        return;
+    auto& general = keys::PRSALG;
+    general.record = after;
+    if (!general.write(n) && !m_write_reported) {
+        m_write_reported = true;
+        report_staff_file_not_written(QStringLiteral("prs_alg_random.txt"));
+    }
+}
+
+void list_fill::fill_record(int n)
+{
+    auto& general = keys::PRSALG;
+    if (!general.read(n))
+        return;
+    const staff_general_record before = general.record;
+    staff_general_record r = before;
+    const bool listed = repair_post_number(r);
+    if (listed) {
+        ensure_subjects_record(trimmed_field_text(r.post_number));
+        clear_empty_history_dates(r);
+    }
+    write_if_changed(n, before, r);
+    if (!listed)
+        return;
+
+    if (!m_lurits)
+        m_lurits = read_lurits_numbers();
+    const QString id_number = trimmed_field_text(r.id_number);
+    const QString status = trimmed_field_text(r.status_mark);
+    m_list.rows.push_back(
+        {n,
+         {record_number_text(n), trimmed_field_text(r.post_number), status, trimmed_field_text(r.surname),
+          trimmed_field_text(r.first_names), trimmed_field_text(r.title), id_number,
+          m_lurits->value(id_number), trimmed_field_text(r.persal_number), trimmed_field_text(r.gender)},
+         !status.isEmpty()});
+}
+
+staff_list list_fill::run()
+{
+    const int count = keys::PRSALG.record_count;
+    progress_start(count);
+    for (int n = 1; n <= count; ++n) {
+        progress_step();
+        fill_record(n);
+    }
+    progress_finish();
+    return std::move(m_list);
+}
+
+} // namespace
+
+QStringList staff_list_headings()
+{
+    if (ui_language_afrikaans)
+        return {QStringLiteral("NR"),        QStringLiteral("POS"),       QStringLiteral("A/O"),
+                QStringLiteral("VAN"),       QStringLiteral("NAME"),      QStringLiteral("TTL"),
+                QStringLiteral("ID NOMMER"), QStringLiteral("LURITS NR"), QStringLiteral("PERSAL"),
+                QStringLiteral("GESLAG")};
+    return {QStringLiteral("NO"),        QStringLiteral("PST"),       QStringLiteral("A/I"),
+            QStringLiteral("SURNAME"),   QStringLiteral("NAMES"),     QStringLiteral("TTL"),
+            QStringLiteral("ID NUMBER"), QStringLiteral("LURITS NO"), QStringLiteral("PERSAL"),
+            QStringLiteral("GENDER")};
+}
+
+std::array<int, 10> staff_list_widths()
+{
+    return {500, 750, 0, 3000, 3000, 600, -1, -1, -1, -1};
+}
+
+staff_list fill_staff_list()
+{
+    return list_fill().run();
+}
+
+} // namespace tavro

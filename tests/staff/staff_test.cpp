@@ -1,0 +1,105 @@
+#include "tests/staff/staff_test.h"
+
+#include "common/services/globals.h"
+#include "common/services/record_locks.h"
+#include "platform/record_layout.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/staff/sk411_prg.h"
+#include "ruvavo/staff/staff_globals.h"
+
+#include <cstring>
+
+namespace tavro::test {
+
+void staff_test::SetUp()
+{
+    suite_test::SetUp();
+    sample_school_options options;
+    options.staff = true;
+    make_school(options);
+    use_sample_school_paths(2026, QString());
+    school_name = QStringLiteral("HOëRSKOOL KORVANDIS");
+    ruvavo_mode_flag = true;
+    reset_staff_globals();
+    sk411_prg::general_details = nullptr;
+    sk411_prg::attendance_register = nullptr;
+}
+
+void staff_test::TearDown()
+{
+    sk411_prg::general_details = nullptr;
+    sk411_prg::attendance_register = nullptr;
+    suite_test::TearDown();
+}
+
+QString staff_test::staff_file(const QString& name)
+{
+    return join_suite_path(staff_folder(), name);
+}
+
+staff_general_record staff_test::member(const QString& post, const QString& surname, const QString& names,
+                                        const QString& title, const QString& class_name)
+{
+    auto r = blank_staff_general_record();
+    r.post_number.set(post);
+    r.surname.set(surname);
+    r.first_names.set(names);
+    r.title.set(title);
+    r.class_name.set(class_name);
+    return r;
+}
+
+void staff_test::write_general_file(const std::vector<staff_general_record>& records)
+{
+    QByteArray bytes;
+    for (const auto& r : records)
+        bytes += record_bytes(r);
+    write_staff_file(QStringLiteral("prs_alg_random.txt"), bytes);
+}
+
+staff_general_record staff_test::general_record(const QByteArray& file, int n)
+{
+    return record_from_bytes<staff_general_record>(QByteArrayView(file).sliced(
+        std::min<qsizetype>(file.size(), (n - 1) * qsizetype(sizeof(staff_general_record)))));
+}
+
+std::vector<staff_general_record> staff_test::general_records(const QByteArray& file)
+{
+    std::vector<staff_general_record> records;
+    for (int n = 1; n * qsizetype(sizeof(staff_general_record)) <= file.size(); ++n)
+        records.push_back(general_record(file, n));
+    return records;
+}
+
+void staff_test::write_staff_file(const QString& name, const QByteArray& bytes)
+{
+    ASSERT_TRUE(write_file(staff_file(name), bytes));
+}
+
+void staff_test::add_lock_entry(const QString& user, const QString& type, const QString& identification)
+{
+    lock_entry entry = zeroed_record<lock_entry>();
+    entry.user.set(user);
+    entry.program.set(u"TAVRO-STAFF");
+    entry.lock_type.set(type);
+    entry.working_year = 2026;
+    entry.identification.set(identification);
+    ASSERT_TRUE(append_file(lock_file(), record_bytes(entry)));
+}
+
+std::int16_t int16_at(const QByteArray& bytes, qsizetype at)
+{
+    std::int16_t n = 0;
+    std::memcpy(&n, bytes.constData() + at, sizeof n);
+    return n;
+}
+
+double double_at(const QByteArray& bytes, qsizetype at)
+{
+    double d = 0;
+    std::memcpy(&d, bytes.constData() + at, sizeof d);
+    return d;
+}
+
+} // namespace tavro::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/records/staff_general_record.h"
+#include "common/records/staff_records.h"
+#include "tests/support/test_support.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace tavro::test {
+
+// The sample school of 2026 with its staff folder, the globals pointed at it, TAVRO-RUVAVO's
+// mode set, the staff globals cleared and no window set behind the browser's buttons.
+class staff_test : public suite_test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    static QString staff_folder() { return QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"); }
+    static QString staff_file(const QString& name);
+    static QByteArray staff_bytes(const QString& name) { return file_bytes(staff_file(name)); }
+
+    // A blank general record with the fields the staff lists show.
+    static staff_general_record member(const QString& post, const QString& surname,
+                                       const QString& names = QStringLiteral("JOHN"),
+                                       const QString& title = QStringLiteral("MR"),
+                                       const QString& class_name = QStringLiteral("10A"));
+    // Replaces the staff folder's general file with these records.
+    static void write_general_file(const std::vector<staff_general_record>& records);
+    // Record n (from 1) of a general file's bytes.
+    static staff_general_record general_record(const QByteArray& file, int n);
+    static std::vector<staff_general_record> general_records(const QByteArray& file);
+    static void write_staff_file(const QString& name, const QByteArray& bytes);
+    // A lock entry of another user in the general folder's lock file.
+    static void add_lock_entry(const QString& user, const QString& type, const QString& identification);
+};
+
+std::int16_t int16_at(const QByteArray& bytes, qsizetype at);
+double double_at(const QByteArray& bytes, qsizetype at);
+
+} // namespace tavro::test

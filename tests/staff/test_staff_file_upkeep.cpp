@@ -1,0 +1,243 @@
+#include "tests/staff/staff_test.h"
+
+#include "common/datafiles/random_file.h"
+#include "common/records/staff_files.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/window_helpers.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/staff/opened_staff_records.h"
+#include "ruvavo/staff/staff_file_upkeep.h"
+#include "ruvavo/staff/staff_list_fill.h"
+
+#include <QDir>
+
+namespace tavro::test {
+
+namespace {
+
+class StaffFileUpkeep : public staff_test {
+protected:
+    static QString name_at(const QByteArray& index, int n)
+    {
+        return QString::fromLatin1(index.mid((n - 1) * 281 + 5, 30));
+    }
+
+    // The browser's life: opened, listed, closed through its exit button.
+    QStringList open_fill_and_exit()
+    {
+        open_staff_browser_files();
+        QStringList prs_lys = fill_staff_list().prs_lys;
+        compact_staff_files(prs_lys);
+        return prs_lys;
+    }
+};
+
+staff_general_record with_years(const char* post, std::int16_t head, std::int16_t deputy, std::int16_t senior,
+                                std::int16_t principal)
+{
+    auto r =
+        staff_test::member(QString::fromLatin1(post), QStringLiteral("SMITH"), QStringLiteral("JOHN PETER"));
+    r.years_as_department_head = head;
+    r.years_as_deputy_principal = deputy;
+    r.years_as_senior_deputy = senior;
+    r.years_as_principal = principal;
+    return r;
+}
+
+} // namespace
+
+TEST_F(StaffFileUpkeep, OpeningGivesEveryPostNumberAnAdditionalRecord)
+{
+    auto nameless_post = member(QStringLiteral("8"), QString(), QStringLiteral("   "), QString());
+    write_general_file({with_years("1", 0, 0, 0, 0), with_years("2", 4, 0, 0, 0), with_years("3", 0, 3, 0, 0),
+                        with_years("4", 0, 0, 1, 0), with_years("5", 1, 1, 1, 2), with_years("3", 0, 0, 0, 0),
+                        member(QString(), QStringLiteral("X")), nameless_post});
+    write_staff_file(QStringLiteral("prs_add_random.txt"), QByteArray());
+
+    const staff_additional_index index = open_staff_browser_files();
+
+    const QByteArray additional = staff_bytes(QStringLiteral("prs_add_random.txt"));
+    ASSERT_EQ(additional.size(), 6 * 195) << "one a post number; none for an empty one";
+    const struct {
+        const char* post;
+        std::int16_t level;
+    } expected[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 3}, {"5", 4}, {"8", 1}};
+    for (int n = 1; n <= 6; ++n) {
+        const auto& e = expected[n - 1];
+        SCOPED_TRACE(e.post);
+        const auto r = record_from_bytes<staff_additional_record>(additional.mid((n - 1) * 195, 195));
+        EXPECT_EQ(trimmed_field_text(r.staff_code), QString::fromLatin1(e.post));
+        EXPECT_EQ(r.post_level, e.level);
+        EXPECT_EQ(r.preferred_name.get().trimmed(), n == 6 ? QString() : QStringLiteral("JOHN"));
+        EXPECT_EQ(r.professional_qualification_codes[1], 0);
+        EXPECT_EQ(index.value(QString::fromLatin1(e.post)), n);
+    }
+    for (const char* name : {"prs_vak_random.txt", "prs_nme_random.txt"})
+        EXPECT_TRUE(file_exists(staff_file(QLatin1String(name)))) << name;
+}
+
+TEST_F(StaffFileUpkeep, TheFirstAdditionalRecordOfAPostNumberCounts)
+{
+    auto additional = [](const char* name) {
+        auto r = blank_staff_additional_record();
+        r.staff_code.set(u"7");
+        r.preferred_name.set(QString::fromLatin1(name));
+        return record_bytes(r);
+    };
+    write_general_file({member(QStringLiteral("7"), QStringLiteral("SMITH"))});
+    write_staff_file(QStringLiteral("prs_add_random.txt"), additional("FIRST") + additional("SECOND"));
+
+    staff_additional_index index = open_staff_browser_files();
+    const auto opened = read_staff_member(1, QStringLiteral("7"), index);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->additional_number, 1);
+    EXPECT_EQ(opened->additional.preferred_name.get().trimmed(), "FIRST");
+}
+
+TEST_F(StaffFileUpkeep, AnEmptyGeneralFileOpensNothingElseAndStaysEmpty)
+{
+    write_general_file({});
+    for (const char* name : {"prs_add_random.txt", "prs_add_2016_random.txt"})
+        ASSERT_TRUE(delete_file(staff_file(QLatin1String(name))));
+
+    EXPECT_TRUE(open_staff_browser_files().isEmpty());
+    EXPECT_EQ(keys::PRSADD.file_number, 0);
+    EXPECT_FALSE(file_exists(staff_file(QStringLiteral("prs_add_random.txt"))));
+    EXPECT_TRUE(fill_staff_list().rows.empty());
+    EXPECT_FALSE(file_exists(staff_file(QStringLiteral("lurits_random.txt"))));
+
+    QStringList prs_lys{QStringLiteral("old")};
+    compact_staff_files(prs_lys);
+    EXPECT_TRUE(prs_lys.isEmpty());
+    EXPECT_EQ(file_length(staff_file(QStringLiteral("prs_alg_random.txt"))), 0);
+    EXPECT_EQ(file_length(staff_file(QStringLiteral("prs_nme_random.txt"))), 0);
+}
+
+TEST_F(StaffFileUpkeep, ExitKeepsTheRecordsWorthKeepingRenumbered)
+{
+    auto with_status = [](staff_general_record r, const char* status) {
+        r.status_mark.set(QString::fromLatin1(status));
+        return r;
+    };
+    const auto smith = [](const char* post) {
+        return member(QString::fromLatin1(post), QStringLiteral("SMITH"));
+    };
+    const struct {
+        const char* label;
+        std::vector<staff_general_record> records;
+        QStringList kept;
+    } cases[] = {
+        {"removed, active, active", {with_status(smith("1"), "D"), smith("2"), smith("3")}, {"2", "3"}},
+        {"an inactive record stays", {with_status(smith("1"), "*"), smith("2")}, {"1", "2"}},
+        {"12, 12D, 12", {smith("12"), smith("12D"), smith("12")}, {"12", "12D"}},
+        {"12D before 12", {smith("12D"), smith("12")}, {"12", "12D"}},
+        {"no names or no post number",
+         {member(QStringLiteral("1"), QString(), QString(), QString()),
+          member(QStringLiteral(" "), QStringLiteral("X")), smith("3")},
+         {"3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        close_data_file(std::int16_t{close_all_files});
+        write_general_file(c.records);
+        QStringList prs_lys;
+        compact_staff_files(prs_lys);
+        EXPECT_EQ(prs_lys, c.kept);
+        QStringList kept;
+        for (const auto& r : general_records(staff_bytes(QStringLiteral("prs_alg_random.txt"))))
+            kept << trimmed_field_text(r.post_number);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(staff_bytes(QStringLiteral("prs_nme_random.txt")).size(), c.kept.size() * 281);
+    }
+    EXPECT_EQ(keys::PRSALG.file_number, 0);
+    EXPECT_EQ(keys::PRSNME.file_number, 0);
+    EXPECT_FALSE(file_exists(staff_file(QStringLiteral("prs_alg_random.new"))));
+    EXPECT_FALSE(file_exists(staff_file(QStringLiteral("prs_nme_random.new"))));
+}
+
+TEST_F(StaffFileUpkeep, ExitAfterAFillDropsTheThirdHolderAndBuildsTheNameIndex)
+{
+    write_general_file(
+        {member(QStringLiteral("12"), QStringLiteral("SMITH"), QStringLiteral("JOHN PETER")),
+         member(QStringLiteral("12"), QStringLiteral("SMITH"), QStringLiteral("JOHN"), QString()),
+         member(QStringLiteral("12"), QStringLiteral("JONES"))});
+    EXPECT_EQ(open_fill_and_exit(), (QStringList{"12", "12D"}));
+
+    const QByteArray general = staff_bytes(QStringLiteral("prs_alg_random.txt"));
+    ASSERT_EQ(general.size(), 2 * 4103);
+    EXPECT_EQ(trimmed_field_text(general_record(general, 2).post_number), "12D");
+    const QByteArray index = staff_bytes(QStringLiteral("prs_nme_random.txt"));
+    ASSERT_EQ(index.size(), 2 * 281);
+    EXPECT_EQ(index.left(5), "12   ");
+    EXPECT_EQ(name_at(index, 1), QStringLiteral("MR JOHN SMITH").leftJustified(30));
+    EXPECT_EQ(index.mid(281, 5), "12D  ");
+    EXPECT_EQ(name_at(index, 2), QStringLiteral(" JOHN SMITH").leftJustified(30));
+    EXPECT_EQ(index.mid(35, 246), QByteArray(246, ' '));
+
+    const QString save = join_suite_path(staff_folder(), QStringLiteral("save"));
+    const QByteArray saved = file_bytes(join_suite_path(save, QStringLiteral("prs_alg_random.txt")));
+    ASSERT_EQ(saved.size(), 3 * 4103) << "the file as the fill left it";
+    EXPECT_EQ(saved.mid(4103, 5), "12D  ");
+    EXPECT_EQ(saved.mid(2 * 4103, 6), "12   D");
+    EXPECT_TRUE(file_exists(join_suite_path(save, QStringLiteral("prs_nme_random.txt"))));
+}
+
+TEST_F(StaffFileUpkeep, ExitLeavesTheFilesWhileAnotherUserHoldsAStaffLock)
+{
+    const QString general = QStringLiteral("prs_alg_random.txt");
+    const QString index = QStringLiteral("prs_nme_random.txt");
+    write_staff_file(index, QByteArray(281, 'x'));
+    const struct {
+        const char* label;
+        const char* user;
+        const char* type;
+        bool rewritten;
+    } cases[] = {
+        {"another user's staff lock", "SOMEONE ELSE", "STAFF", false},
+        {"in Afrikaans", "SOMEONE ELSE", "PERSONEEL", false},
+        {"another user's learner lock", "SOMEONE ELSE", "LEARNER", true},
+        {"the user's own staff lock", nullptr, "STAFF", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        delete_file(join_suite_path(general_data_path, QStringLiteral("user_lock_record.txt")));
+        add_lock_entry(c.user ? QString::fromLatin1(c.user) : windows_user_name(),
+                       QString::fromLatin1(c.type), QStringLiteral("8001015009087"));
+        const QByteArray general_before = staff_bytes(general);
+        const QByteArray index_before = staff_bytes(index);
+        QStringList prs_lys;
+        open_staff_browser_files();
+        compact_staff_files(prs_lys);
+        EXPECT_EQ(staff_bytes(general) != general_before || staff_bytes(index) != index_before, c.rewritten);
+        write_staff_file(index, QByteArray(281, 'x'));
+    }
+}
+
+TEST_F(StaffFileUpkeep, AWorkFileThatCannotBeWrittenLeavesBothFiles)
+{
+    write_staff_file(QStringLiteral("prs_nme_random.txt"), QByteArray(281, 'x'));
+    for (const char* work : {"prs_alg_random.new", "prs_nme_random.new"}) {
+        SCOPED_TRACE(work);
+        const QString blocker = QStringLiteral("KORVANDIS/STAFF/P2026/") + QLatin1String(work);
+        ASSERT_TRUE(QDir().mkpath(host(blocker))) << "a folder in the work file's place";
+        const QByteArray general = staff_bytes(QStringLiteral("prs_alg_random.txt"));
+        const QByteArray index = staff_bytes(QStringLiteral("prs_nme_random.txt"));
+        dialogs().clear();
+
+        QStringList prs_lys;
+        open_staff_browser_files();
+        compact_staff_files(prs_lys);
+
+        EXPECT_EQ(staff_bytes(QStringLiteral("prs_alg_random.txt")), general);
+        EXPECT_EQ(staff_bytes(QStringLiteral("prs_nme_random.txt")), index);
+        ASSERT_EQ(dialogs().calls().size(), 1u);
+        EXPECT_TRUE(dialogs().calls()[0].text.contains(QLatin1String(work)))
+            << dialogs().calls()[0].text.toStdString();
+        EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
+        ASSERT_TRUE(QDir(host(blocker)).removeRecursively());
+    }
+}
+
+} // namespace tavro::test

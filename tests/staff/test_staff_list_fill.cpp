@@ -1,0 +1,241 @@
+#include "tests/staff/staff_test.h"
+
+#include "common/datafiles/random_file.h"
+#include "common/records/staff_files.h"
+#include "common/services/field_helpers.h"
+#include "common/services/language.h"
+#include "platform/suite_files.h"
+#include "ruvavo/staff/staff_file_upkeep.h"
+#include "ruvavo/staff/staff_list_fill.h"
+
+#include <QFile>
+
+namespace tavro::test {
+
+namespace {
+
+class FillStaffList : public staff_test {
+protected:
+    staff_list fill()
+    {
+        if (!keys::PRSALG.is_open())
+            open_staff_browser_files();
+        return fill_staff_list();
+    }
+
+    static QStringList column(const staff_list& list, int c)
+    {
+        QStringList texts;
+        for (const auto& row : list.rows)
+            texts << row.columns.value(c);
+        return texts;
+    }
+
+    static staff_general_record educator(const char* post)
+    {
+        return member(QString::fromLatin1(post), QStringLiteral("SMITH"));
+    }
+    static staff_general_record employee(const char* post)
+    {
+        return member(QString::fromLatin1(post), QStringLiteral("SMITH"), QStringLiteral("JOHN"),
+                      QStringLiteral("MR"), QStringLiteral("ADMIN"));
+    }
+    static staff_general_record removed(const char* post)
+    {
+        auto r = educator(post);
+        r.status_mark.set(u"D");
+        return r;
+    }
+    static staff_general_record nameless(const char* post)
+    {
+        return member(QString::fromLatin1(post), QString(), QString(), QString());
+    }
+};
+
+struct stored_post {
+    QString post;
+    QString status;
+    bool operator==(const stored_post&) const = default;
+};
+
+void PrintTo(const stored_post& s, std::ostream* os)
+{
+    *os << '"' << s.post.toStdString() << "\"/\"" << s.status.toStdString() << '"';
+}
+
+} // namespace
+
+TEST_F(FillStaffList, RepairsPostNumbersAndListsTheSurvivors)
+{
+    const struct {
+        const char* label;
+        std::vector<staff_general_record> records;
+        int fills;
+        std::vector<stored_post> stored;
+        QStringList listed;
+    } cases[] = {
+        {"a second holder gets D, a third is removed",
+         {educator("12"), educator("12"), educator("12")},
+         1,
+         {{"12", ""}, {"12D", ""}, {"12", "D"}},
+         {"12", "12D"}},
+        {"other employees get an A, cut to five",
+         {employee("12"), employee("12345"), employee("A7")},
+         1,
+         {{"A12", ""}, {"A1234", ""}, {"A7", ""}},
+         {"A12", "A1234", "A7"}},
+        {"one leading zero goes a fill", {educator("0012")}, 1, {{"012", ""}}, {"012"}},
+        {"and the next at the next fill", {educator("0012")}, 2, {{"12", ""}}, {"12"}},
+        {"blank post numbers are numbered from 991",
+         {educator(""), nameless(""), educator("")},
+         1,
+         {{"991", ""}, {"992", ""}, {"993", ""}},
+         {"991", "993"}},
+        {"a number handed out meets one on file",
+         {educator("991"), educator("")},
+         1,
+         {{"991", ""}, {"991D", ""}},
+         {"991", "991D"}},
+        {"a 12D whose first holder went gets 12 back",
+         {educator("12D"), educator("12")},
+         1,
+         {{"12", ""}, {"12D", ""}},
+         {"12", "12D"}},
+        {"a removed record reserves nothing",
+         {removed("12"), educator("12")},
+         1,
+         {{"12", "D"}, {"12", ""}},
+         {"12"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        write_general_file(c.records);
+        staff_list list;
+        for (int i = 0; i < c.fills; ++i) {
+            close_data_file(std::int16_t{close_all_files});
+            list = fill();
+        }
+        std::vector<stored_post> stored;
+        for (const auto& r : general_records(staff_bytes(QStringLiteral("prs_alg_random.txt"))))
+            stored.push_back({trimmed_field_text(r.post_number), trimmed_field_text(r.status_mark)});
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(column(list, 1), c.listed);
+        EXPECT_EQ(list.prs_lys, c.listed);
+    }
+    EXPECT_TRUE(dialogs().calls().empty());
+}
+
+TEST_F(FillStaffList, RowsOfTheSampleSchool)
+{
+    ui_language_afrikaans = false;
+    const staff_list list = fill();
+    EXPECT_EQ(column(list, 0), (QStringList{"001", "002", "003", "005"}));
+    EXPECT_EQ(column(list, 1), (QStringList{"1", "2", "A3", "5"})) << "the removed member is not listed";
+    ASSERT_EQ(list.rows.size(), 4u);
+    EXPECT_EQ(list.rows[3].columns, (QStringList{"005", "5", "*", "De Wet", "Pieter Johannes", "MNR",
+                                                 "7505055123088", "", "", "M"}));
+    EXPECT_EQ(list.rows[3].record_number, 5);
+    EXPECT_TRUE(list.rows[3].inactive);
+    EXPECT_FALSE(list.rows[0].inactive);
+    EXPECT_EQ(staff_list_headings(), (QStringList{"NO", "PST", "A/I", "SURNAME", "NAMES", "TTL", "ID NUMBER",
+                                                  "LURITS NO", "PERSAL", "GENDER"}));
+}
+
+TEST_F(FillStaffList, EmptyHistoryEntriesLoseTheirDates)
+{
+    auto r = member(QStringLiteral("7"), QStringLiteral("SMITH"));
+    r.appointment_date[1] = 45000; // a date alone
+    r.appointment_date[2] = 45001;
+    r.appointment_tenure[2].set(u"P");
+    r.appointment_date[10] = 45002;
+    r.appointment_institution[10].set(u"HS NOORD");
+    r.other_school_from_date[1] = 40000; // no school named
+    r.other_school_to_date[1] = 40100;
+    r.other_school_institution[5].set(u"LS SUID");
+    r.other_school_from_date[5] = 41000;
+    r.other_school_to_date[5] = 41100;
+    write_general_file({r});
+
+    fill();
+
+    const auto after = general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 1);
+    EXPECT_EQ(after.appointment_date[1], 0);
+    EXPECT_EQ(after.appointment_date[2], 45001);
+    EXPECT_EQ(after.appointment_date[10], 45002);
+    EXPECT_EQ(after.other_school_from_date[1], 0);
+    EXPECT_EQ(after.other_school_to_date[1], 0);
+    EXPECT_EQ(after.other_school_from_date[5], 41000);
+    EXPECT_EQ(after.other_school_to_date[5], 41100);
+}
+
+TEST_F(FillStaffList, EveryListedMemberHasOneSubjectsRecord)
+{
+    write_general_file({educator("12345"), educator("12345"), educator("7")});
+    write_staff_file(QStringLiteral("prs_vak_random.txt"), QByteArray());
+
+    const staff_list first = fill();
+    EXPECT_EQ(first.prs_lys, (QStringList{"12345", "12345D", "7"}));
+    const QByteArray subjects = staff_bytes(QStringLiteral("prs_vak_random.txt"));
+    EXPECT_EQ(subjects.size(), 2 * 1160);
+    EXPECT_EQ(subjects.left(5), "12345");
+    EXPECT_EQ(subjects.mid(1160, 5), "7    ");
+
+    close_data_file(std::int16_t{close_all_files});
+    fill();
+    EXPECT_EQ(staff_bytes(QStringLiteral("prs_vak_random.txt")), subjects)
+        << "the cut second holder finds its record";
+}
+
+TEST_F(FillStaffList, LuritsNumbersMatchOnlyAFullIdentityNumber)
+{
+    auto lurits = [](const char* id, const char* number) {
+        auto r = zeroed_record<lurits_staff_record>();
+        r.id_number.set(QString::fromLatin1(id));
+        r.lurits_number.set(QString::fromLatin1(number));
+        return record_bytes(r);
+    };
+    write_staff_file(QStringLiteral("lurits_random.txt"),
+                     lurits("8001015009087", "111111111") + lurits("8001015009087", "222222222") +
+                         lurits("850202008408", "333333333") + lurits("9003030123085", "4444"));
+    auto twelve = member(QStringLiteral("2"), QStringLiteral("BOTHA"));
+    twelve.id_number.set(u"850202008408");
+    auto full = member(QStringLiteral("1"), QStringLiteral("SMIT"));
+    full.id_number.set(u"8001015009087");
+    auto padded = member(QStringLiteral("3"), QStringLiteral("NKOSI"));
+    padded.id_number.set(u"9003030123085");
+    write_general_file({full, twelve, padded});
+
+    const staff_list list = fill();
+    EXPECT_EQ(column(list, 7), (QStringList{"111111111", "", "4444     "}));
+    EXPECT_EQ(keys::PRSLURITS.file_number, 0);
+}
+
+TEST_F(FillStaffList, AGeneralRecordIsWrittenOnlyWhenARepairChangedIt)
+{
+    const QString path = staff_file(QStringLiteral("prs_alg_random.txt"));
+    fill();
+    close_data_file(std::int16_t{close_all_files});
+    const QByteArray clean = file_bytes(path);
+    const QDateTime old_time(QDate(2020, 1, 1), QTime(12, 0));
+    const auto set_time = [&] {
+        QFile file(QStringLiteral("%1/KORVANDIS/STAFF/P2026/prs_alg_random.txt").arg(root()));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old_time, QFileDevice::FileModificationTime));
+    };
+    set_time();
+
+    fill();
+    EXPECT_EQ(file_bytes(path), clean);
+    EXPECT_EQ(file_date(path), old_time) << "a clean file is not written";
+
+    close_data_file(std::int16_t{close_all_files});
+    auto records = general_records(clean);
+    records[0].post_number.set(u"01");
+    write_general_file(records);
+    set_time();
+    fill();
+    EXPECT_NE(file_date(path), old_time);
+    EXPECT_EQ(file_bytes(path), clean);
+}
+
+} // namespace tavro::test
