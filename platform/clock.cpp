@@ -4,7 +4,8 @@ namespace tavro {
 
 namespace {
 QDate fixed_day;
-}
+QTime fixed_time;
+} // namespace
 
 QDate today()
 {
@@ -16,7 +17,7 @@ QDateTime now()
     const QDateTime real = QDateTime::currentDateTime();
     if (!fixed_day.isValid())
         return real;
-    return QDateTime(fixed_day, real.time());
+    return QDateTime(fixed_day, fixed_time.isValid() ? fixed_time : real.time());
 }
 
 QString time_text_now()
@@ -27,6 +28,13 @@ QString time_text_now()
 void set_fixed_today(const QDate& day)
 {
     fixed_day = day;
+    if (!day.isValid())
+        fixed_time = QTime();
+}
+
+void set_fixed_time(const QTime& time)
+{
+    fixed_time = time;
 }
 
 } // namespace tavro

@@ -1,0 +1,251 @@
+#include "platform/printer/painter_device.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace tavro {
+
+namespace {
+
+constexpr double pdf_margin = 240; // twips
+constexpr int pdf_resolution = 1200;
+constexpr int line_resolution = 600; // dots of a line width on a PDF page
+
+QPageLayout::Orientation qt_orientation(page_orientation o)
+{
+    return o == page_orientation::landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// Draws on a paged Qt device with the painter mapped to twips from the top left of the
+// printable area.
+class painter_surface : public print_surface {
+public:
+    explicit painter_surface(QPagedPaintDevice* device) : m_device(device) {}
+
+    bool begin()
+    {
+        if (!m_painter.begin(m_device))
+            return false;
+        map_to_twips();
+        return true;
+    }
+
+    void start_page(page_orientation orientation) override
+    {
+        m_device->setPageOrientation(qt_orientation(orientation));
+        m_device->newPage();
+        map_to_twips();
+    }
+
+    void draw_text(const QPointF& at, const QString& text, const print_font& font, QRgb colour, bool opaque,
+                   double angle) override
+    {
+        m_painter.save();
+        m_painter.setFont(twips_font(font));
+        m_painter.setPen(QColor(colour));
+        m_painter.translate(at);
+        if (angle != 0)
+            m_painter.rotate(-angle);
+        const double ascent = text_ascent_twips(font);
+        if (opaque) {
+            m_painter.fillRect(QRectF(0, 0, text_width_twips(font, text), text_height_twips(font)),
+                               Qt::white);
+        }
+        m_painter.drawText(QPointF(0, ascent), text);
+        m_painter.restore();
+    }
+
+    void draw_line(const QPointF& from, const QPointF& to, double width, QRgb colour) override
+    {
+        QPen pen{QColor(colour)};
+        pen.setWidthF(width);
+        pen.setCapStyle(Qt::SquareCap);
+        m_painter.setPen(pen);
+        m_painter.drawLine(from, to);
+    }
+
+    void fill_rect(const QRectF& rect, QRgb colour) override { m_painter.fillRect(rect, QColor(colour)); }
+
+    void draw_picture(const QRectF& rect, const QImage& picture) override
+    {
+        m_painter.drawImage(rect, picture);
+    }
+
+    bool finish() override
+    {
+        const bool ended = m_painter.end();
+        return commit() && ended;
+    }
+
+    void discard() override
+    {
+        abort();
+        if (m_painter.isActive())
+            m_painter.end();
+        drop();
+    }
+
+protected:
+    // What the device does once the painter has ended well, and when the document is dropped
+    // (before and after the painter ends).
+    virtual bool commit() { return true; }
+    virtual void abort() {}
+    virtual void drop() {}
+
+private:
+    void map_to_twips()
+    {
+        // Device pixels per twip; the origin is already the printable area's corner.
+        const double s = m_device->logicalDpiX() / 1440.0;
+        m_painter.resetTransform();
+        m_painter.scale(s, m_device->logicalDpiY() / 1440.0);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::TextAntialiasing);
+    }
+
+    QPagedPaintDevice* m_device;
+    QPainter m_painter;
+};
+
+page_geometry geometry_of(const QPageLayout& layout, int resolution)
+{
+    page_geometry g;
+    const QRectF full = layout.fullRect(QPageLayout::Point);
+    const QRectF paint = layout.paintRect(QPageLayout::Point);
+    // A point is 20 twips.
+    g.paper_width = full.width() * 20;
+    g.paper_height = full.height() * 20;
+    g.left_offset = paint.left() * 20;
+    g.top_offset = paint.top() * 20;
+    g.printable_width = paint.width() * 20;
+    g.printable_height = paint.height() * 20;
+    g.resolution = resolution;
+    return g;
+}
+
+class printer_surface : public painter_surface {
+public:
+    explicit printer_surface(QPrinter* p) : painter_surface(p), m_printer(p) {}
+
+private:
+    void abort() override { m_printer->abort(); }
+    QPrinter* m_printer;
+};
+
+// A PDF document that writes its file only when it ends well.
+class pdf_surface : public painter_surface {
+public:
+    pdf_surface(std::unique_ptr<QFile> file, std::unique_ptr<QPdfWriter> writer, QString target)
+        : painter_surface(writer.get()), m_file(std::move(file)), m_writer(std::move(writer)),
+          m_target(std::move(target))
+    {
+    }
+
+private:
+    void drop() override
+    {
+        m_writer.reset();
+        m_file->remove();
+    }
+
+    bool commit() override
+    {
+        m_writer.reset();
+        if (!m_file->flush())
+            return false;
+        m_file->close();
+        QFile::remove(m_target);
+        return m_file->rename(m_target);
+    }
+
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QString m_target;
+};
+
+} // namespace
+
+system_printer_device::system_printer_device()
+    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+}
+
+system_printer_device::system_printer_device(const QString& printer_name)
+    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    m_printer->setPrinterName(printer_name);
+}
+
+system_printer_device::~system_printer_device() = default;
+
+QString system_printer_device::name() const
+{
+    return m_printer->printerName();
+}
+
+page_geometry system_printer_device::geometry(page_orientation orientation) const
+{
+    QPageLayout layout = m_printer->pageLayout();
+    layout.setOrientation(qt_orientation(orientation));
+    return geometry_of(layout, m_printer->resolution());
+}
+
+std::unique_ptr<print_surface> system_printer_device::open_document(page_orientation orientation, int copies)
+{
+    if (!printer_installed() || m_printer->printerName().isEmpty())
+        return nullptr;
+    m_printer->setPageOrientation(qt_orientation(orientation));
+    m_printer->setCopyCount(copies);
+    auto surface = std::make_unique<printer_surface>(m_printer.get());
+    if (!surface->begin())
+        return nullptr;
+    return surface;
+}
+
+bool system_printer_device::printer_installed()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+pdf_file_device::pdf_file_device(QString host_file, QString title)
+    : m_file(std::move(host_file)), m_title(std::move(title))
+{
+}
+
+page_geometry pdf_file_device::geometry(page_orientation orientation) const
+{
+    const page_geometry g = a4_geometry(pdf_margin, line_resolution);
+    return orientation == page_orientation::landscape ? g.turned() : g;
+}
+
+std::unique_ptr<print_surface> pdf_file_device::open_document(page_orientation orientation, int)
+{
+    // Drawn into a work file beside the target and renamed over it at the end, so a failed
+    // document never leaves half a file under the chosen name.
+    auto file = std::make_unique<QFile>(m_file + QStringLiteral(".part"));
+    if (!QFileInfo(m_file).absoluteDir().exists() || !file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return nullptr;
+    auto writer = std::make_unique<QPdfWriter>(file.get());
+    writer->setResolution(pdf_resolution);
+    writer->setTitle(m_title);
+    writer->setCreator(QStringLiteral("TAVRO"));
+    const double margin_mm = pdf_margin * 25.4 / 1440;
+    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), qt_orientation(orientation),
+                                      QMarginsF(margin_mm, margin_mm, margin_mm, margin_mm),
+                                      QPageLayout::Millimeter));
+    auto surface = std::make_unique<pdf_surface>(std::move(file), std::move(writer), m_file);
+    if (!surface->begin()) {
+        surface->discard();
+        return nullptr;
+    }
+    return surface;
+}
+
+} // namespace tavro

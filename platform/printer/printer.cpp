@@ -1,0 +1,291 @@
+#include "platform/printer/printer.h"
+
+#include "platform/printer/painter_device.h"
+
+#include <QStringList>
+
+namespace tavro {
+
+page_geometry page_geometry::turned() const
+{
+    page_geometry g = *this;
+    g.paper_width = paper_height;
+    g.paper_height = paper_width;
+    g.left_offset = top_offset;
+    g.top_offset = left_offset;
+    g.printable_width = printable_height;
+    g.printable_height = printable_width;
+    return g;
+}
+
+page_geometry a4_geometry(double margin, int resolution)
+{
+    page_geometry g;
+    g.paper_width = 210 * 1440 / 25.4;
+    g.paper_height = 297 * 1440 / 25.4;
+    g.left_offset = margin;
+    g.top_offset = margin;
+    g.printable_width = g.paper_width - 2 * margin;
+    g.printable_height = g.paper_height - 2 * margin;
+    g.resolution = resolution;
+    return g;
+}
+
+printer::printer() = default;
+printer::~printer() = default;
+
+void printer::set_device(std::shared_ptr<print_device> device)
+{
+    m_device = std::move(device);
+}
+
+print_device& printer::device() const
+{
+    if (!m_device)
+        m_device = std::make_shared<system_printer_device>();
+    return *m_device;
+}
+
+QString printer::device_name() const
+{
+    return device().name();
+}
+
+void printer::set_open_failure_handler(open_failure_handler handler)
+{
+    m_failure_handler = std::move(handler);
+}
+
+void printer::set_scale(scale_mode mode)
+{
+    if (mode == scale_mode::characters) {
+        m_unit_x = 120;
+        m_unit_y = 240;
+    } else if (mode == scale_mode::twips) {
+        m_unit_x = 1;
+        m_unit_y = 1;
+    }
+    m_scale = mode;
+}
+
+void printer::restore_scale(const scale_setting& s)
+{
+    m_scale = s.mode;
+    m_unit_x = s.unit_x;
+    m_unit_y = s.unit_y;
+}
+
+page_geometry printer::geometry() const
+{
+    return device().geometry(m_orientation);
+}
+
+double printer::scale_width() const
+{
+    return from_twips_x(geometry().printable_width);
+}
+
+double printer::scale_height() const
+{
+    return from_twips_y(geometry().printable_height);
+}
+
+void printer::set_scale_height(double height)
+{
+    if (height <= 0)
+        return;
+    m_unit_y = geometry().printable_height / height;
+    m_scale = scale_mode::user;
+}
+
+void printer::move_to(double x, double y)
+{
+    set_current_x(x);
+    set_current_y(y);
+}
+
+double printer::text_width(const QString& text) const
+{
+    // The widest of its lines, as a printed text with line breaks is measured.
+    double widest = 0;
+    for (const auto& part : QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n'))
+        widest = std::max(widest, text_width_twips(m_font, part));
+    return from_twips_x(widest);
+}
+
+double printer::text_height(const QString& text) const
+{
+    const auto lines =
+        text.isEmpty() ? 1
+                       : QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).count(u'\n') + 1;
+    return from_twips_y(lines * text_height_twips(m_font));
+}
+
+double printer::average_character_width() const
+{
+    // The mean width of the letters, as a tab column counts them.
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return text_width_twips(m_font, letters) / letters.size();
+}
+
+void printer::tab(int column)
+{
+    m_x = std::max(0, column - 1) * average_character_width();
+}
+
+print_surface* printer::surface_for_output()
+{
+    if (!m_surface && !m_open_failed) {
+        m_surface = device().open_document(m_orientation, m_copies);
+        if (!m_surface && m_failure_handler) {
+            if (auto other = m_failure_handler(device().name())) {
+                m_device = std::move(other);
+                m_surface = m_device->open_document(m_orientation, m_copies);
+            }
+        }
+        if (!m_surface) {
+            m_open_failed = true;
+            return nullptr;
+        }
+        m_surface_pages = 1;
+    }
+    if (!m_surface)
+        return nullptr;
+    // Pages that were started without output come out blank before this one.
+    while (m_surface_pages < m_page) {
+        m_surface->start_page(m_orientation);
+        ++m_surface_pages;
+    }
+    m_page_output = true;
+    return m_surface.get();
+}
+
+void printer::print(const QString& text, bool end_line)
+{
+    const auto lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    const double line_height = text_height_twips(m_font);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& part = lines[i];
+        if (!part.isEmpty()) {
+            if (auto* s = surface_for_output())
+                s->draw_text({m_x, m_y}, part, m_font, m_colour, !m_transparent, 0);
+            else
+                m_page_output = true;
+        }
+        const bool last = i + 1 == lines.size();
+        if (last && !end_line) {
+            m_x += text_width_twips(m_font, part);
+        } else {
+            m_x = 0;
+            m_y += line_height;
+        }
+    }
+}
+
+void printer::line(double x1, double y1, double x2, double y2)
+{
+    line(x1, y1, x2, y2, m_colour);
+}
+
+void printer::line(double x1, double y1, double x2, double y2, QRgb colour)
+{
+    const QPointF from(to_twips_x(x1), to_twips_y(y1));
+    const QPointF to(to_twips_x(x2), to_twips_y(y2));
+    const double width = m_draw_width * 1440.0 / std::max(1, device().geometry(m_orientation).resolution);
+    if (auto* s = surface_for_output())
+        s->draw_line(from, to, width, colour);
+    m_x = to.x();
+    m_y = to.y();
+}
+
+void printer::box(double x1, double y1, double x2, double y2, QRgb colour, bool filled)
+{
+    if (filled) {
+        const QRectF rect(QPointF(to_twips_x(x1), to_twips_y(y1)), QPointF(to_twips_x(x2), to_twips_y(y2)));
+        if (auto* s = surface_for_output())
+            s->fill_rect(rect.normalized(), colour);
+    } else {
+        line(x1, y1, x2, y1, colour);
+        line(x2, y1, x2, y2, colour);
+        line(x2, y2, x1, y2, colour);
+        line(x1, y2, x1, y1, colour);
+    }
+    m_x = to_twips_x(x2);
+    m_y = to_twips_y(y2);
+}
+
+void printer::paint_picture(const QImage& picture, double x, double y, double width, double height)
+{
+    if (picture.isNull())
+        return;
+    const QRectF rect(to_twips_x(x), to_twips_y(y), to_twips_x(width), to_twips_y(height));
+    if (auto* s = surface_for_output())
+        s->draw_picture(rect, picture);
+}
+
+void printer::print_rotated(const QString& text, double x, double y, double angle)
+{
+    if (text.isEmpty())
+        return;
+    if (auto* s = surface_for_output())
+        s->draw_text({to_twips_x(x), to_twips_y(y)}, text, m_font, m_colour, !m_transparent, angle);
+}
+
+void printer::new_page()
+{
+    ++m_page;
+    m_page_output = false;
+    m_x = 0;
+    m_y = 0;
+}
+
+int printer::end_doc()
+{
+    int pages = 0;
+    if (m_surface && m_surface->finish())
+        pages = m_surface_pages;
+    m_last_pages = pages;
+    reset_document();
+    return pages;
+}
+
+void printer::kill_doc()
+{
+    if (m_surface)
+        m_surface->discard();
+    m_last_pages = 0;
+    reset_document();
+}
+
+void printer::reset_document()
+{
+    m_surface.reset();
+    m_open_failed = false;
+    m_surface_pages = 0;
+    m_page = 1;
+    m_page_output = false;
+    m_x = 0;
+    m_y = 0;
+}
+
+void printer::reset()
+{
+    kill_doc();
+    m_failure_handler = nullptr;
+    m_last_pages = 0;
+    m_orientation = page_orientation::portrait;
+    m_copies = 1;
+    set_scale(scale_mode::twips);
+    m_font = print_font{};
+    m_transparent = true;
+    m_colour = qRgb(0, 0, 0);
+    m_draw_width = 1;
+}
+
+printer& current_printer()
+{
+    static printer p;
+    return p;
+}
+
+} // namespace tavro

@@ -1,0 +1,196 @@
+#include "platform/printer/painter_device.h"
+#include "platform/printer/printer.h"
+#include "platform/printer/recording_device.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tavro {
+namespace {
+
+// A page of 11 by 11 inches: 132 character columns wide minus nothing, 66 lines high.
+page_geometry eleven_inch_page()
+{
+    page_geometry g;
+    g.paper_width = 15840;
+    g.paper_height = 15840;
+    g.printable_width = 15840;
+    g.printable_height = 15840;
+    return g;
+}
+
+class PrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        p.set_device(device);
+        p.set_font({QStringLiteral("Lucida Console"), 10});
+    }
+
+    std::shared_ptr<recording_device> device = std::make_shared<recording_device>(eleven_inch_page());
+    printer p;
+};
+
+TEST_F(PrinterTest, CharacterScaleCountsColumnsAndLines)
+{
+    p.set_scale(scale_mode::characters);
+    EXPECT_DOUBLE_EQ(p.scale_width(), 132);
+    EXPECT_DOUBLE_EQ(p.scale_height(), 66);
+    p.move_to(2, 3);
+    p.set_scale(scale_mode::twips);
+    EXPECT_DOUBLE_EQ(p.current_x(), 240);
+    EXPECT_DOUBLE_EQ(p.current_y(), 720);
+}
+
+TEST_F(PrinterTest, StretchedHeightHoldsMoreLinesUntilTheScaleIsSetAgain)
+{
+    p.set_scale(scale_mode::characters);
+    p.set_scale_height(p.scale_height() * 1.5);
+    EXPECT_DOUBLE_EQ(p.scale_height(), 99);
+    EXPECT_DOUBLE_EQ(p.scale_width(), 132);
+    EXPECT_EQ(p.scale(), scale_mode::user);
+    p.set_scale(scale_mode::characters);
+    EXPECT_DOUBLE_EQ(p.scale_height(), 66);
+}
+
+TEST_F(PrinterTest, PrintedTextMovesThePosition)
+{
+    p.set_scale(scale_mode::twips);
+    p.move_to(100, 200);
+    p.print(QStringLiteral("ABC"), false);
+    // Lucida Console's stand-in has Courier's fixed pitch: 120 twips a character at 10 points.
+    EXPECT_NEAR(p.current_x(), 100 + 3 * 120, 0.5);
+    EXPECT_DOUBLE_EQ(p.current_y(), 200);
+    p.print(QStringLiteral("D"));
+    EXPECT_DOUBLE_EQ(p.current_x(), 0);
+    EXPECT_NEAR(p.current_y(), 200 + p.text_height(), 0.01);
+    p.print(QStringLiteral("E\r\nF"), false);
+    const QStringList& calls = device->calls();
+    ASSERT_EQ(calls.size(), 5);
+    EXPECT_EQ(calls[1], QStringLiteral("text 100 200 \"Lucida Console\" 10 transparent #000000 \"ABC\""));
+    EXPECT_TRUE(calls[4].startsWith(QStringLiteral("text 0 "))) << calls[4].toStdString();
+    EXPECT_NEAR(p.current_x(), 120, 0.5);
+}
+
+TEST_F(PrinterTest, TabColumnsCountAverageCharacterWidths)
+{
+    p.set_scale(scale_mode::twips);
+    p.tab(3);
+    EXPECT_NEAR(p.current_x(), 240, 0.5);
+    p.tab(0);
+    EXPECT_DOUBLE_EQ(p.current_x(), 0);
+}
+
+TEST_F(PrinterTest, LinesAndBoxesLeaveThePositionAtTheirEnd)
+{
+    p.set_scale(scale_mode::characters);
+    p.set_draw_width(2);
+    p.line(1, 2, 10, 2);
+    EXPECT_DOUBLE_EQ(p.current_x(), 10);
+    p.box(1, 3, 4, 5, qRgb(224, 224, 224), true);
+    EXPECT_DOUBLE_EQ(p.current_y(), 5);
+    const QStringList& calls = device->calls();
+    ASSERT_EQ(calls.size(), 3);
+    // Two dots at the device's 600 dots to the inch.
+    EXPECT_EQ(calls[1], QStringLiteral("line 120 480 1200 480 width 5 #000000"));
+    EXPECT_EQ(calls[2], QStringLiteral("fill 120 720 360 480 #e0e0e0"));
+}
+
+TEST_F(PrinterTest, PagesWithoutOutputAreNeverSentAtTheEnd)
+{
+    p.print(QStringLiteral("one"));
+    p.new_page();
+    EXPECT_EQ(p.page(), 2);
+    EXPECT_FALSE(p.page_has_output());
+    p.new_page();
+    p.print(QStringLiteral("three"));
+    p.new_page();
+    EXPECT_EQ(p.end_doc(), 3);
+    EXPECT_EQ(p.page(), 1);
+    const QStringList& calls = device->calls();
+    EXPECT_EQ(calls.filter(QStringLiteral("page ")).size(), 2);
+    EXPECT_EQ(calls.last(), QStringLiteral("end 3 pages"));
+}
+
+TEST_F(PrinterTest, NothingPrintedSendsNoDocument)
+{
+    p.new_page();
+    EXPECT_EQ(p.end_doc(), 0);
+    EXPECT_TRUE(device->calls().isEmpty());
+}
+
+TEST_F(PrinterTest, OrientationAppliesToTheNextPage)
+{
+    p.print(QStringLiteral("portrait"));
+    p.set_orientation(page_orientation::landscape);
+    p.new_page();
+    p.print(QStringLiteral("landscape"));
+    p.end_doc();
+    EXPECT_TRUE(device->calls().contains(QStringLiteral("page 2 landscape")));
+}
+
+TEST_F(PrinterTest, KilledDocumentPrintsNothing)
+{
+    p.print(QStringLiteral("gone"));
+    p.kill_doc();
+    EXPECT_EQ(device->calls().last(), QStringLiteral("discarded"));
+    EXPECT_EQ(p.end_doc(), 0);
+}
+
+TEST_F(PrinterTest, RefusedDocumentGoesToTheDeviceTheHandlerGives)
+{
+    device->set_refuse(true);
+    auto other = std::make_shared<recording_device>(eleven_inch_page(), QStringLiteral("OTHER"));
+    QString asked;
+    p.set_open_failure_handler([&](const QString& name) {
+        asked = name;
+        return other;
+    });
+    p.print(QStringLiteral("x"));
+    EXPECT_EQ(p.end_doc(), 1);
+    EXPECT_EQ(asked, QStringLiteral("RECORDER"));
+    EXPECT_EQ(other->calls().size(), 3);
+    EXPECT_EQ(p.device_name(), QStringLiteral("OTHER"));
+}
+
+TEST_F(PrinterTest, RefusedDocumentWithoutAnotherDeviceCountsNoPages)
+{
+    device->set_refuse(true);
+    p.set_open_failure_handler([](const QString&) { return nullptr; });
+    p.print(QStringLiteral("x"));
+    EXPECT_TRUE(p.page_has_output());
+    EXPECT_EQ(p.end_doc(), 0);
+}
+
+TEST(PdfFileDevice, WritesTheFileOnlyWhenTheDocumentEnds)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.pdf"));
+    printer p;
+    p.set_device(std::make_shared<pdf_file_device>(file));
+    p.set_scale(scale_mode::characters);
+    EXPECT_NEAR(p.scale_width(), (11906.0 - 480) / 120, 0.01);
+    p.print(QStringLiteral("Hello"));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(p.end_doc(), 1);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
+    p.print(QStringLiteral("Dropped"));
+    p.kill_doc();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});
+}
+
+TEST(PdfFileDevice, MissingFolderRefusesTheDocument)
+{
+    pdf_file_device device(QStringLiteral("/nonexistent-folder/out.pdf"));
+    EXPECT_EQ(device.open_document(page_orientation::portrait, 1), nullptr);
+}
+
+} // namespace
+} // namespace tavro
