@@ -1,4 +1,5 @@
 // TAVRO-RUVAVO: browse and print the school's learner, staff and time-table data.
+#include "common/printing/wys_druk_vordering.h"
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
 #include "ruvavo/shell/startup.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
     tavro::install_widget_dialogs();
     tavro::install_staff_browser();
+    tavro::install_print_progress_window();
 
     tavro::startup frame;
     frame.show();

@@ -2,9 +2,12 @@
 
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
+#include "common/printing/print_progress.h"
+#include "common/printing/print_state.h"
 #include "common/services/desktop_environment.h"
 #include "common/services/globals.h"
 #include "platform/clock.h"
+#include "platform/printer/printer.h"
 #include "platform/program_runner.h"
 #include "platform/running_programs.h"
 #include "platform/suite_files.h"
@@ -51,6 +54,33 @@ void set_program_start_result(bool ok)
     start_result = ok;
 }
 
+namespace {
+
+std::shared_ptr<recording_device> recording_printer()
+{
+    static auto device = std::make_shared<recording_device>(a4_geometry(240, 600));
+    return device;
+}
+
+// No test ever reaches a real printer.
+void use_recording_printer()
+{
+    current_printer().reset();
+    current_printer().set_device(recording_printer());
+    printed().clear();
+    printed().set_refuse(false);
+    reset_print_state();
+    set_print_progress_view(nullptr);
+    reset_print_progress();
+}
+
+} // namespace
+
+recording_device& printed()
+{
+    return *recording_printer();
+}
+
 void prepare_test(const QString& sandbox_folder)
 {
     // Nothing a test does may touch the user's own desktop or running-program registry.
@@ -68,6 +98,7 @@ void prepare_test(const QString& sandbox_folder)
     release_all_file_numbers();
     clear_key_states();
     reset_data_file_hooks();
+    use_recording_printer();
 }
 
 void suite_test::SetUp()

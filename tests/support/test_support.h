@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "platform/printer/recording_device.h"
 #include "tests/support/qt_print.h"
 #include "tools/sample_school/sample_school.h"
 
@@ -19,6 +20,10 @@ scripted_dialogs& dialogs();
 QStringList& started_programs();
 // Whether a recorded start reports success (default True).
 void set_program_start_result(bool ok);
+
+// The recording device the program's printer prints on in every test: A4 with its printable
+// area a sixth of an inch inside the edges; cleared before each test.
+recording_device& printed();
 
 // Run by the test main before each test: the scripted services above, desktop files and
 // running-program entries in the sandbox folder, the program globals cleared, the real clock.

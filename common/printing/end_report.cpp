@@ -1,0 +1,107 @@
+#include "common/printing/end_report.h"
+
+#include "common/printing/print_progress.h"
+#include "common/printing/print_state.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/printer/printer.h"
+#include "platform/suite_path.h"
+
+namespace tavro {
+
+namespace {
+
+std::function<void()> report_end_listener;
+
+QString brand_prefix()
+{
+    return running_program_name() + QStringLiteral(" KORVANDIS (");
+}
+
+void print_report_footer(printer& p)
+{
+    p.move_to(2, print_bottom_line - 0.5);
+    p.set_font_size(8);
+    p.print(report_heading, false);
+    const QString brand = QStringLiteral("KORVANDIS (") + windows_name.trimmed() + u')';
+    p.set_current_x(p.scale_width() - p.text_width(brand));
+    p.print(brand, true);
+}
+
+void print_end_brand_line(printer& p)
+{
+    if (!(p.scale_height() - 1.25 > p.current_y() + 2))
+        return;
+    p.move_to(2, print_bottom_line - 0.5);
+    p.set_font_size(6);
+    p.print(brand_prefix() + program_version_text.trimmed() + QStringLiteral("  ") + windows_name.trimmed() +
+                u')',
+            true);
+}
+
+void report_pages(int pages)
+{
+    if (pages > 0) {
+        message_box(in_language(QStringLiteral("DRUKWERK VOLTOOI (%1 bladsye)"),
+                                QStringLiteral("PRINTING COMPLETE (%1 pages)"))
+                        .arg(pages),
+                    dialog_buttons::ok, dialog_icon::information);
+    } else {
+        message_box(
+            in_language(QStringLiteral("NIKS IS GEDRUK NIE."), QStringLiteral("NOTHING WAS PRINTED.")),
+            dialog_buttons::ok, dialog_icon::exclamation);
+    }
+}
+
+void end_paper_report(bool report_footer, bool brand_line)
+{
+    printer& p = current_printer();
+    p.set_font({QStringLiteral("ARIAL"), 10});
+    p.set_fore_colour(qRgb(0, 0, 0));
+    // The foot of the page is found in lines even when a report left the printer in twips.
+    p.set_scale(scale_mode::characters);
+    if (p.current_y() > 5) {
+        if (report_footer)
+            print_report_footer(p);
+        else if (brand_line)
+            print_end_brand_line(p);
+    }
+    const int pages = p.end_doc();
+    if (report_end_listener)
+        report_end_listener();
+    set_print_progress_page(QStringLiteral("0"));
+    set_print_progress_heading(QString());
+    hide_print_progress();
+    report_pages(pages);
+}
+
+} // namespace
+
+void end_report(bool report_footer, bool brand_line)
+{
+    if (export_to_excel)
+        return;
+    end_paper_report(report_footer, brand_line);
+}
+
+void print_page_footer(double footer_line, bool new_page, bool print)
+{
+    printer& p = current_printer();
+    if (footer_line == 0)
+        footer_line = p.scale_height() - 1.25;
+    if (footer_line > p.current_y() + 2 && print) {
+        p.move_to(2, footer_line + 0.25);
+        p.set_font_size(6);
+        p.print(brand_prefix() + program_version_text.trimmed() + u')', true);
+    }
+    if (new_page)
+        p.new_page();
+}
+
+void set_report_end_listener(std::function<void()> listener)
+{
+    report_end_listener = std::move(listener);
+}
+
+} // namespace tavro

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+namespace tavro {
+
+// Ends the job that the printer choice began. On paper: the footer of the last page (the
+// report heading with the brand when `report_footer`, else the small brand line when
+// `brand_line` and there is room), the end of the document, the progress window emptied and
+// hidden, and the page count, or a warning when nothing reached the printer. Exporting: the
+// workbook is saved and the file named.
+void end_report(bool report_footer = true, bool brand_line = true);
+
+// The small brand line at the foot of a page a report is about to leave (`footer_line` 0:
+// the page's last line), when it lies more than two lines below the position and `print` is
+// set; then a new page when `new_page` is set. Paper only.
+void print_page_footer(double footer_line, bool new_page, bool print = true);
+
+// Called by end_report on paper so the printer choice can clear the report name it shows.
+void set_report_end_listener(std::function<void()> listener);
+
+} // namespace tavro

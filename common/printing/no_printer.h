@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tavro {
+
+class printer;
+
+// Lets a paper job that finds no usable printer go to a PDF file: when the printer cannot open
+// its document, the user is told so and may choose a PDF file to receive the pages instead.
+// Declining drops the job's output, and the report end then says nothing was printed.
+void use_pdf_when_no_printer(printer& p);
+
+} // namespace tavro

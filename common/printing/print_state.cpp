@@ -1,0 +1,52 @@
+#include "common/printing/print_state.h"
+
+#include "common/services/globals.h"
+#include "platform/suite_path.h"
+
+namespace tavro {
+
+bool export_to_excel = false;
+std::array<std::int16_t, 2> print_job_state{};
+std::int16_t print_font_size = 10;
+std::int16_t print_page_width = 0;
+std::int16_t print_page_columns = 0;
+float print_bottom_line = 0;
+float print_header_bottom = 0;
+bool colour_printing = false;
+QString report_heading;
+QString program_version_text;
+bool school_crest_enabled = false;
+bool print_go_flag = false;
+bool letterhead_loaded = false;
+double letter_right = 0;
+QString export_folder;
+std::int16_t export_sheet_count = 0;
+std::int16_t export_row = 0;
+
+QString colour_printer_file()
+{
+    return join_suite_path(general_data_path, QLatin1String(colour_printer_file_name));
+}
+
+void reset_print_state()
+{
+    export_to_excel = false;
+    print_job_state = {};
+    print_font_size = 10;
+    print_page_width = 0;
+    print_page_columns = 0;
+    print_bottom_line = 0;
+    print_header_bottom = 0;
+    colour_printing = false;
+    report_heading.clear();
+    program_version_text.clear();
+    school_crest_enabled = false;
+    print_go_flag = false;
+    letterhead_loaded = false;
+    letter_right = 0;
+    export_folder.clear();
+    export_sheet_count = 0;
+    export_row = 0;
+}
+
+} // namespace tavro
