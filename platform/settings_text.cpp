@@ -39,15 +39,19 @@ value hash_item(const QString& inner)
     return value(u'#' + inner + u'#');
 }
 
-QString item_text(const value& v)
+QString item_text(const value& v, quote_rule quotes)
 {
     switch (v.type()) {
     case value::kind::empty:
         return QString();
     case value::kind::null:
         return QStringLiteral("#NULL#");
-    case value::kind::text:
-        return u'"' + v.text_or_empty() + u'"';
+    case value::kind::text: {
+        QString text = v.text_or_empty();
+        if (quotes == quote_rule::doubled)
+            text.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + text + u'"';
+    }
     case value::kind::flag:
         return v.flag() ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#");
     case value::kind::date: {
@@ -70,7 +74,8 @@ QString item_text(const value& v)
 
 } // namespace
 
-settings_reader::settings_reader(QByteArray bytes) : m_bytes(std::move(bytes))
+settings_reader::settings_reader(QByteArray bytes, quote_rule quotes)
+    : m_bytes(std::move(bytes)), m_quotes(quotes)
 {
     // As with sequential input, the end-of-file mark ends the text, and blanks and line ends
     // after the last item are no further item.
@@ -126,10 +131,22 @@ value settings_reader::next()
         return value();
 
     if (m_bytes[m_pos] == '"') {
-        const qsizetype start = ++m_pos;
-        while (m_pos < m_bytes.size() && m_bytes[m_pos] != '"')
+        ++m_pos;
+        QByteArray inner;
+        while (m_pos < m_bytes.size()) {
+            const char c = m_bytes[m_pos++];
+            if (c != '"') {
+                inner += c;
+                continue;
+            }
+            if (m_quotes == quote_rule::plain || m_pos >= m_bytes.size() || m_bytes[m_pos] != '"') {
+                --m_pos;
+                break;
+            }
+            inner += '"';
             ++m_pos;
-        const QString text = text_from(start);
+        }
+        const QString text = decode_1252(inner);
         // Anything after the closing quote up to the delimiter is dropped.
         skip_to_delimiter();
         skip_delimiter();
@@ -170,7 +187,7 @@ void settings_writer::write_record(std::initializer_list<value> values)
         if (!first)
             line += u',';
         first = false;
-        line += item_text(v);
+        line += item_text(v, m_quotes);
     }
     write_line(line);
 }

@@ -13,11 +13,17 @@ namespace tavro {
 // quotes, flags #TRUE#/#FALSE#, dates #yyyy-mm-dd#, numbers plain, CR LF line ends.
 // Bytes are Windows-1252.
 
+// How a double quote inside a quoted text is kept. Plain: it is not, and the text ends at the
+// first quote, as the suite's settings files have always been written. Doubled: it is written
+// twice, and two quotes inside a quoted text read back as one (a file written plain without a
+// quote in its texts reads the same either way).
+enum class quote_rule { plain, doubled };
+
 // Reads items one by one, as sequential input does: a quoted item ends at its closing
 // quote, a bare one at a comma or the line end; leading blanks are skipped.
 class settings_reader {
 public:
-    explicit settings_reader(QByteArray bytes);
+    explicit settings_reader(QByteArray bytes, quote_rule quotes = quote_rule::plain);
 
     bool at_end() const;
     // The next item: quoted and bare items as text, #TRUE#/#FALSE# as flags,
@@ -36,10 +42,12 @@ private:
 
     QByteArray m_bytes;
     qsizetype m_pos = 0;
+    quote_rule m_quotes;
 };
 
 class settings_writer {
 public:
+    explicit settings_writer(quote_rule quotes = quote_rule::plain) : m_quotes(quotes) {}
     // One record: the values separated by commas, then CR LF.
     void write_record(std::initializer_list<value> values);
     // One raw line, then CR LF.
@@ -48,6 +56,7 @@ public:
 
 private:
     QByteArray m_bytes;
+    quote_rule m_quotes;
 };
 
 } // namespace tavro

@@ -74,3 +74,27 @@ TEST(SettingsReader, EndOfFileMarkAndTrailingBlankLinesEndTheItems)
     EXPECT_EQ(r.next_text(), "1");
     EXPECT_TRUE(r.at_end());
 }
+
+TEST(SettingsText, DoubledQuotesKeepAQuoteInsideAText)
+{
+    settings_writer w(quote_rule::doubled);
+    w.write_record({value(QStringLiteral("say \"hi\"")), value(QString()), value(QStringLiteral("\"")),
+                    value(QStringLiteral("two\r\nlines"))});
+    EXPECT_EQ(w.bytes(), QByteArray("\"say \"\"hi\"\"\",\"\",\"\"\"\",\"two\r\nlines\"\r\n"));
+
+    settings_reader doubled(w.bytes(), quote_rule::doubled);
+    EXPECT_EQ(doubled.next_text(), "say \"hi\"");
+    EXPECT_EQ(doubled.next_text(), "");
+    EXPECT_EQ(doubled.next_text(), "\"");
+    EXPECT_EQ(doubled.next_text(), "two\r\nlines");
+    EXPECT_TRUE(doubled.at_end());
+
+    // A file written plain reads the same either way, a quote cutting its text short.
+    for (quote_rule rule : {quote_rule::plain, quote_rule::doubled}) {
+        settings_reader r("\"say \"hi\" there\",\"\",#TRUE#\r\n", rule);
+        EXPECT_EQ(r.next_text(), "say ");
+        EXPECT_EQ(r.next_text(), "");
+        EXPECT_EQ(r.next(), value(true));
+        EXPECT_TRUE(r.at_end());
+    }
+}
