@@ -4,8 +4,16 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QVariant>
 
 namespace tavro {
+
+namespace {
+
+constexpr const char* array_name_property = "tavro_array_name";
+constexpr const char* array_index_property = "tavro_array_index";
+
+} // namespace
 
 QFont point_font(const QString& family, double points, bool bold)
 {
@@ -49,6 +57,25 @@ QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::S
     button->setIconSize(QSize(24, 24));
     button->setAutoDefault(false);
     return button;
+}
+
+void set_array_element(QWidget* control, const QString& name, int index)
+{
+    control->setObjectName(name + u'_' + QString::number(index));
+    control->setProperty(array_name_property, name);
+    control->setProperty(array_index_property, index);
+}
+
+QString control_name(const QObject* control)
+{
+    const QVariant name = control->property(array_name_property);
+    return name.isValid() ? name.toString() : control->objectName();
+}
+
+int array_element_index(const QObject* control)
+{
+    const QVariant index = control->property(array_index_property);
+    return index.isValid() ? index.toInt() : -1;
 }
 
 } // namespace tavro

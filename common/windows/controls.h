@@ -3,6 +3,7 @@
 #include <QStyle>
 
 class QColor;
+class QObject;
 class QFont;
 class QLabel;
 class QPushButton;
@@ -24,5 +25,13 @@ QLabel* make_label(QWidget* parent, const QString& name, const QFont& font, cons
 
 // A button that shows one of the style's standard pictures; never a dialog's default button.
 QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture);
+
+// An element of a control array: its objectName is "<name>_<index>"; the array's name and the
+// element's index go with it, as the saved options of a form name a control by both.
+void set_array_element(QWidget* control, const QString& name, int index);
+// The name a control is known by: its array's name, or else its objectName.
+QString control_name(const QObject* control);
+// The element's index in its control array; -1 for a control outside any array.
+int array_element_index(const QObject* control);
 
 } // namespace tavro

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
+#include "common/printing/class_selection.h"
 #include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
 #include "common/services/desktop_environment.h"
@@ -99,6 +100,7 @@ void prepare_test(const QString& sandbox_folder)
     clear_key_states();
     reset_data_file_hooks();
     use_recording_printer();
+    reset_class_selection_state();
 }
 
 void suite_test::SetUp()
