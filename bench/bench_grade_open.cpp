@@ -15,7 +15,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -72,13 +72,13 @@ void open_grade(data_control& ppl_dta)
 void BM_OpenGradeWithIndexesAndList(benchmark::State& state)
 {
     school();
-    QTreeWidget list;
+    QTreeView list;
     for (auto _ : state) {
         data_control ppl_dta(QStringLiteral("ppl_dta"));
         open_grade(ppl_dta);
         open_table_on_data_control(grade_year_path, ppl_dta, true);
         const auto counts = fill_learner_list_view(&list, ppl_dta, nullptr, QString(), false, false, false);
-        if (!counts || list.topLevelItemCount() != learners)
+        if (!counts || list.model()->rowCount() != learners)
             state.SkipWithError("the list is not complete");
     }
     state.SetItemsProcessed(state.iterations() * learners);
@@ -125,7 +125,7 @@ void BM_FillLearnerListView(benchmark::State& state)
     school();
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     open_table_on_data_control(grade_year_path, ppl_dta, true);
-    QTreeWidget list;
+    QTreeView list;
     for (auto _ : state)
         fill_learner_list_view(&list, ppl_dta, nullptr, QString(), false, false, false);
     state.SetItemsProcessed(state.iterations() * learners);

@@ -2,6 +2,7 @@
 #include "common/printing/wys_druk_vordering.h"
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
+#include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/sk411_prg.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     tavro::install_widget_dialogs();
     tavro::install_staff_browser();
     tavro::install_print_progress_window();
+
+    tavro::sk91_prg::attach_to_main_menu();
 
     tavro::startup frame;
     frame.show();

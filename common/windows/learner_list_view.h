@@ -7,11 +7,13 @@
 #include <optional>
 
 class QProgressBar;
-class QTreeWidget;
+class QTreeView;
 
 namespace tavro {
 
 class data_control;
+
+// The lists below keep their rows in the view's report_list_model (report_list_model.h).
 
 // Fills a report-style list with the learners of the learner table open on the control:
 // seven columns (row number, surname and names, admission number, language, gender, inactive
@@ -20,7 +22,7 @@ class data_control;
 // active and inactive learners cover every class. The window's own progress bar is not used:
 // the frame window's bar shows the progress. Nothing, and the list stays hidden, when a
 // failure ends the fill.
-std::optional<std::array<std::int16_t, 2>> fill_learner_list_view(QTreeWidget* list, data_control& control,
+std::optional<std::array<std::int16_t, 2>> fill_learner_list_view(QTreeView* list, data_control& control,
                                                                   QProgressBar* own_progress_bar,
                                                                   const QString& class_choice,
                                                                   bool leave_out_inactive,
@@ -28,13 +30,13 @@ std::optional<std::array<std::int16_t, 2>> fill_learner_list_view(QTreeWidget* l
 
 // Fills a list in the same look with the removed learners of the grade folder: record number,
 // surname and names, admission number, language, birth date and class.
-void fill_removed_learner_list(QTreeWidget* list, QProgressBar* own_progress_bar);
+void fill_removed_learner_list(QTreeView* list, QProgressBar* own_progress_bar);
 
 // Asks for a surname or names (or a part of them) and selects every row that shows it in a
 // column after the first, as typed, in capitals or in proper case.
-void search_list_view(QTreeWidget* list);
+void search_list_view(QTreeView* list);
 
 // Selects the first row showing the row number in its first column; 0 selects nothing.
-void select_list_view_key(QTreeWidget* list, std::int16_t row_number);
+void select_list_view_key(QTreeView* list, std::int16_t row_number);
 
 } // namespace tavro

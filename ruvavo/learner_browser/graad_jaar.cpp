@@ -83,6 +83,13 @@ void scroll_above_selection(QListWidget* list, int above)
         list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
 }
 
+// Places a control at a position and size given in twips.
+void place_twips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(QRect(QPoint(twips_to_pixels_x(w, left), twips_to_pixels_y(w, top)),
+                         twips_to_size(w, width, height)));
+}
+
 QString year_text(double year)
 {
     return QString::number(static_cast<long long>(year));
@@ -100,23 +107,18 @@ graad_jaar::graad_jaar(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     raam->setObjectName(QStringLiteral("raam"));
     raam->setFrameShape(QFrame::Box);
     raam->setStyleSheet(QStringLiteral("QFrame#raam { border: 1px solid #80FF80; }"));
-    raam->setGeometry(QRect(QPoint(twips_to_pixels_x(this, 120), twips_to_pixels_y(this, 120)),
-                            twips_to_size(this, 5670, 1980)));
+    place_twips(raam, 120, 120, 5670, 1980);
 
     const QFont label_font = point_font(QStringLiteral("Tahoma"), 9.75);
     for (int i : {1, 2}) {
         gj_teks[i] = make_label(this, QStringLiteral("gj_teks_%1").arg(i), label_font, caption_colour);
-        gj_teks[i]->setGeometry(
-            QRect(QPoint(twips_to_pixels_x(this, 360), twips_to_pixels_y(this, 360 + 600 * (i - 1))),
-                  twips_to_size(this, 2640, 315)));
+        place_twips(gj_teks[i], 240, 360 + 600 * (i - 1), 3000, 315);
         gj_data[i] = new QLineEdit(this);
         gj_data[i]->setObjectName(QStringLiteral("gj_data_%1").arg(i));
         gj_data[i]->setFont(point_font(QStringLiteral("Arial"), 9));
         gj_data[i]->setMaxLength(5);
         gj_data[i]->setStyleSheet(QStringLiteral("background: %1;").arg(box_colour.name()));
-        gj_data[i]->setGeometry(
-            QRect(QPoint(twips_to_pixels_x(this, 3060), twips_to_pixels_y(this, 330 + 600 * (i - 1))),
-                  twips_to_size(this, 855, 345)));
+        place_twips(gj_data[i], 3300, 330 + 600 * (i - 1), 855, 345);
         gj_data[i]->installEventFilter(this);
     }
     graad_lys = new QListWidget(this);
@@ -125,15 +127,13 @@ graad_jaar::graad_jaar(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     rekords_jaar_lys->setObjectName(QStringLiteral("rekords_jaar_lys"));
     for (QListWidget* list : {graad_lys, rekords_jaar_lys}) {
         list->setFont(point_font(QStringLiteral("Arial"), 9));
-        list->setGeometry(QRect(QPoint(twips_to_pixels_x(this, 4080), twips_to_pixels_y(this, 240)),
-                                twips_to_size(this, 1440, 1035)));
+        place_twips(list, 4260, 240, 1440, 1035);
         list->hide();
     }
 
     const int button_top = 2280;
     const auto place = [this, button_top](QWidget* w, int left, int width) {
-        w->setGeometry(QRect(QPoint(twips_to_pixels_x(this, left), twips_to_pixels_y(this, button_top)),
-                             twips_to_size(this, width, 555)));
+        place_twips(w, left, button_top, width, 555);
     };
     gj_nutsprogramme =
         make_picture_button(this, QStringLiteral("gj_nutsprogramme"), QStyle::SP_FileDialogDetailedView);
@@ -163,8 +163,7 @@ graad_jaar::graad_jaar(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     message_text->setReadOnly(true);
     message_text->setFont(point_font(QStringLiteral("Arial"), 9.75));
     message_text->setTextColor(caption_colour);
-    message_text->setGeometry(QRect(QPoint(twips_to_pixels_x(this, 120), twips_to_pixels_y(this, 3000)),
-                                    twips_to_size(this, 5670, 1215)));
+    place_twips(message_text, 120, 3000, 5670, 1215);
     message_text->hide();
 
     setTabOrder(gj_data[1], gj_data[2]);

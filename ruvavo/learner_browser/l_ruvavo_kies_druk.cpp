@@ -107,7 +107,8 @@ l_ruvavo_kies_druk::l_ruvavo_kies_druk(QWidget* parent)
         option->setAutoExclusive(true);
         option->setAutoDefault(false);
         option->setFont(point_font(QStringLiteral("Arial"), 9));
-        option->setStyleSheet(QStringLiteral("QPushButton { color: #0000FF; background: #E0E0E0; }"));
+        option->setStyleSheet(QStringLiteral("QPushButton { color: #0000FF; background: #E0E0E0; }"
+                                             "QPushButton:disabled { color: #A0A0A0; }"));
         option->setGeometry(QRect(at(column_left[o.column], o.top), twips_to_size(this, 3375, 345)));
         option->setEnabled(opens_no_window(kind) || bool(report_windows[kind]));
         option->installEventFilter(this);

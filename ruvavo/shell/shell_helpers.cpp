@@ -1,10 +1,13 @@
 #include "ruvavo/shell/shell_helpers.h"
 
+#include "common/windows/controls.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLinearGradient>
+#include <QFrame>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,6 +57,34 @@ void unload_self(QWidget* window)
         target = sub;
     target->hide();
     target->deleteLater();
+}
+
+window_header make_window_header(QWidget* window, int title_pixel_size)
+{
+    const int width = window->width();
+    auto* header = new QFrame(window);
+    header->setObjectName(QStringLiteral("kop_raam"));
+    header->setGeometry(0, 0, width, 76);
+    header->setStyleSheet(QStringLiteral("QFrame#kop_raam { background: qlineargradient(x1:0, y1:0, x2:0, "
+                                         "y2:1, stop:0 #006060, stop:1 #003838); }"));
+    window_header h;
+    h.admin_ops =
+        make_label(header, QStringLiteral("admin_ops"), shell_font(title_pixel_size, true), Qt::white);
+    h.admin_ops->setGeometry(12, 6, 420, 34);
+    h.ops_ops1 = make_label(header, QStringLiteral("ops_ops1"), shell_font(13, true), QColor(255, 224, 160));
+    h.ops_ops1->setGeometry(14, 44, 330, 22);
+    h.dir_disp = make_label(header, QStringLiteral("dir_disp"), shell_font(12, true), QColor(128, 0, 128));
+    h.dir_disp->setGeometry(350, 50, 170, 22);
+    auto* date_panel = new QFrame(header);
+    date_panel->setObjectName(QStringLiteral("datum_raam"));
+    date_panel->setGeometry(width - 124, 0, 124, 76);
+    h.ops_datum = make_label(date_panel, QStringLiteral("ops_datum"), shell_font(11, false), Qt::white);
+    h.ops_datum->setGeometry(8, 8, 110, 15);
+    h.ops_tyd = make_label(date_panel, QStringLiteral("ops_tyd"), shell_font(11, false), Qt::white);
+    h.ops_tyd->setGeometry(8, 24, 110, 15);
+    h.prg_version = make_label(date_panel, QStringLiteral("prg_version"), shell_font(11, false), Qt::white);
+    h.prg_version->setGeometry(8, 40, 110, 15);
+    return h;
 }
 
 QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checkable)

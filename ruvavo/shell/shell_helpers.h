@@ -24,6 +24,19 @@ void unload_self(QWidget* window);
 // The font of the splash's and the main menu's own texts, at a size in pixels.
 QFont shell_font(int pixel_size, bool bold);
 
+// The heading band across the top of the main menu and the browsers: the window's title, the
+// school and the data context on the left; the date, time and version, which decorate_form
+// styles and fills, on the right.
+struct window_header {
+    QLabel* admin_ops = nullptr;
+    QLabel* ops_ops1 = nullptr;
+    QLabel* dir_disp = nullptr;
+    QLabel* ops_datum = nullptr;
+    QLabel* ops_tyd = nullptr;
+    QLabel* prg_version = nullptr;
+};
+window_header make_window_header(QWidget* window, int title_pixel_size);
+
 // The large gradient button of the splash and the main menu; checkable when asked.
 QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checkable = false);
 

@@ -87,26 +87,13 @@ sk9_mnu::sk9_mnu(QWidget* parent) : QWidget(parent)
     setWindowIcon(ruvavo_icon());
     setFixedSize(twips_to_size(this, 9840, 7935));
 
-    auto* header = new QFrame(this);
-    header->setObjectName(QStringLiteral("kop_raam"));
-    header->setGeometry(0, 0, width(), 76);
-    header->setStyleSheet(QStringLiteral("QFrame#kop_raam { background: qlineargradient(x1:0, y1:0, x2:0, "
-                                         "y2:1, stop:0 #006060, stop:1 #003838); }"));
-    admin_ops = make_label(header, QStringLiteral("admin_ops"), shell_font(24, true), Qt::white);
-    admin_ops->setGeometry(12, 6, 320, 34);
-    ops_ops1 = make_label(header, QStringLiteral("ops_ops1"), shell_font(13, true), QColor(255, 224, 160));
-    ops_ops1->setGeometry(14, 44, 330, 22);
-    dir_disp = make_label(header, QStringLiteral("dir_disp"), shell_font(12, true), QColor(128, 0, 128));
-    dir_disp->setGeometry(350, 50, 170, 22);
-    auto* date_panel = new QFrame(header);
-    date_panel->setObjectName(QStringLiteral("datum_raam"));
-    date_panel->setGeometry(width() - 124, 0, 124, 76);
-    ops_datum = make_label(date_panel, QStringLiteral("ops_datum"), shell_font(11, false), Qt::white);
-    ops_datum->setGeometry(8, 8, 110, 15);
-    ops_tyd = make_label(date_panel, QStringLiteral("ops_tyd"), shell_font(11, false), Qt::white);
-    ops_tyd->setGeometry(8, 24, 110, 15);
-    prg_version = make_label(date_panel, QStringLiteral("prg_version"), shell_font(11, false), Qt::white);
-    prg_version->setGeometry(8, 40, 110, 15);
+    const window_header header = make_window_header(this, 24);
+    admin_ops = header.admin_ops;
+    ops_ops1 = header.ops_ops1;
+    dir_disp = header.dir_disp;
+    ops_datum = header.ops_datum;
+    ops_tyd = header.ops_tyd;
+    prg_version = header.prg_version;
 
     const int button_width = 250;
     for (int i : {1, 2}) {

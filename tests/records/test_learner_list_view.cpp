@@ -12,7 +12,10 @@
 #include "tests/records/records_test.h"
 
 #include <QHeaderView>
-#include <QTreeWidget>
+#include "common/windows/report_list_model.h"
+
+#include <QItemSelectionModel>
+#include <QTreeView>
 
 namespace tavro::test {
 
@@ -72,13 +75,29 @@ protected:
     QStringList shown() const
     {
         QStringList rows;
-        for (int r = 0; r < list.topLevelItemCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < list.columnCount(); ++c)
-                cells << list.topLevelItem(r)->text(c);
-            rows << cells.join(u'|');
-        }
+        for (int r = 0; r < row_count(); ++r)
+            rows << model()->row(r).cells.join(u'|');
         return rows;
+    }
+
+    report_list_model* model() const { return qobject_cast<report_list_model*>(list.model()); }
+    int row_count() const { return model() ? model()->rowCount() : 0; }
+    QString heading(int c) const
+    {
+        return model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    QColor colour(int r, int c) const
+    {
+        return model()->index(r, c).data(Qt::ForegroundRole).value<QBrush>().color();
+    }
+    // Column `c` of each selected row, sorted.
+    QStringList selected(int c) const
+    {
+        QStringList texts;
+        for (const QModelIndex& i : list.selectionModel()->selectedRows(c))
+            texts << i.data().toString();
+        texts.sort();
+        return texts;
     }
 
     QString stored(int row, const char* field)
@@ -89,7 +108,7 @@ protected:
         return field_text(t.field(QLatin1String(field)));
     }
 
-    QTreeWidget list;
+    QTreeView list;
 };
 
 TEST_F(LearnerListView, ListsTheLearnersWithTheirColumnsAndCounts)
@@ -101,8 +120,8 @@ TEST_F(LearnerListView, ListsTheLearnersWithTheirColumnsAndCounts)
     EXPECT_FALSE(list.isHidden());
 
     QStringList headings;
-    for (int c = 0; c < list.columnCount(); ++c)
-        headings << list.headerItem()->text(c);
+    for (int c = 0; c < model()->columnCount(); ++c)
+        headings << heading(c);
     EXPECT_EQ(headings, (QStringList{"NO", "SURNAME & NAMES", "A.NO", "LANG", "G", "", "CLASS"}));
 
     // Sorted on the names; row 4 failed the check, so its number is missing.
@@ -113,12 +132,12 @@ TEST_F(LearnerListView, ListsTheLearnersWithTheirColumnsAndCounts)
                            "3|NKOSI, Thandi|1003|E|V||10A",
                            "1|SMIT, Anna Marie|1001|A|V||10A",
                        }));
-    const QTreeWidgetItem* botha = list.topLevelItem(1);
     for (int c : {1, 2, 3})
-        EXPECT_EQ(botha->foreground(c).color(), red) << c;
-    EXPECT_NE(botha->foreground(4).color(), red);
-    EXPECT_NE(list.topLevelItem(0)->foreground(1).color(), red);
-    EXPECT_EQ(list.topLevelItem(0)->textAlignment(2) & Qt::AlignRight, Qt::AlignRight);
+        EXPECT_EQ(colour(1, c), red) << c;
+    EXPECT_NE(colour(1, 4), red);
+    EXPECT_NE(colour(0, 1), red);
+    EXPECT_EQ(model()->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+              Qt::AlignRight);
 }
 
 TEST_F(LearnerListView, WritesTheRowDefaultsOutsideTavroRuvavo)
@@ -181,7 +200,7 @@ TEST_F(LearnerListView, ClassChoiceListsOnlyThatClass)
         EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{4, 1})) << "the counts cover every class";
         EXPECT_EQ(class_filter, QLatin1String(c.filter));
         EXPECT_EQ(class_filter_text, QLatin1String(c.filter_text));
-        EXPECT_EQ(list.topLevelItemCount(), c.rows);
+        EXPECT_EQ(row_count(), c.rows);
     }
 }
 
@@ -191,14 +210,14 @@ TEST_F(LearnerListView, InactiveLearnersHiddenOrLeftOut)
     auto counts = fill();
     ASSERT_TRUE(counts);
     EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{4, 1}));
-    EXPECT_EQ(list.topLevelItemCount(), 4);
+    EXPECT_EQ(row_count(), 4);
 
     active_learners_only = false;
     counts = fill(QString(), true, false);
     EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{4, 0}));
     counts = fill(QString(), true, true);
     EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{0, 0}));
-    EXPECT_EQ(list.topLevelItemCount(), 0);
+    EXPECT_EQ(row_count(), 0);
 }
 
 TEST_F(LearnerListView, FailureEndsTheFillWithTheListHidden)
@@ -232,10 +251,10 @@ TEST_F(LearnerListView, EmptyTableGivesTheHeadingsOnly)
     const auto counts = fill();
     ASSERT_TRUE(counts);
     EXPECT_EQ(*counts, (std::array<std::int16_t, 2>{0, 0}));
-    EXPECT_EQ(list.columnCount(), 7);
-    EXPECT_EQ(list.headerItem()->text(1), u"VAN & NAME");
-    EXPECT_EQ(list.headerItem()->text(6), u"KLAS");
-    EXPECT_EQ(list.topLevelItemCount(), 0);
+    EXPECT_EQ(model()->columnCount(), 7);
+    EXPECT_EQ(heading(1), u"VAN & NAME");
+    EXPECT_EQ(heading(6), u"KLAS");
+    EXPECT_EQ(row_count(), 0);
 }
 
 TEST_F(LearnerListView, SearchFindsNamesInOtherCapitals)
@@ -255,11 +274,7 @@ TEST_F(LearnerListView, SearchFindsNamesInOtherCapitals)
         list.clearSelection();
         dialogs().answer_text(QLatin1String(c.typed));
         search_list_view(&list);
-        QStringList selected;
-        for (const QTreeWidgetItem* item : list.selectedItems())
-            selected << item->text(2);
-        selected.sort();
-        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(selected(2), c.selected);
         EXPECT_EQ(last_search_text, QLatin1String(c.typed));
     }
     EXPECT_EQ(dialogs().calls().back().text, u"SEARCH : SURNAME/NAMES (or PART of)");
@@ -269,19 +284,18 @@ TEST_F(LearnerListView, SearchFindsNamesInOtherCapitals)
     dialogs().answer_cancel();
     search_list_view(&list);
     EXPECT_EQ(last_search_text, u"");
-    EXPECT_TRUE(list.selectedItems().isEmpty());
+    EXPECT_TRUE(selected(2).isEmpty());
 }
 
 TEST_F(LearnerListView, SelectsARowByItsNumber)
 {
     ASSERT_TRUE(fill());
     select_list_view_key(&list, 5);
-    ASSERT_EQ(list.selectedItems().size(), 1);
-    EXPECT_EQ(list.selectedItems()[0]->text(1), u"DU PLESSIS, Pieter");
+    EXPECT_EQ(selected(1), QStringList{"DU PLESSIS, Pieter"});
     list.clearSelection();
     for (std::int16_t number : {0, 4}) {
         select_list_view_key(&list, number);
-        EXPECT_TRUE(list.selectedItems().isEmpty()) << number;
+        EXPECT_TRUE(selected(1).isEmpty()) << number;
     }
 }
 
@@ -307,8 +321,8 @@ TEST_F(LearnerListView, RemovedLearnerList)
     keys::PPLDEL.record_count = 0;
 
     fill_removed_learner_list(&list, nullptr);
-    EXPECT_EQ(list.columnCount(), 6);
-    EXPECT_EQ(list.headerItem()->text(4), u"BRTHDTE");
+    EXPECT_EQ(model()->columnCount(), 6);
+    EXPECT_EQ(heading(4), u"BRTHDTE");
     EXPECT_EQ(shown(), (QStringList{"4|BOTHA, Jan|-5|A||10B", "1|SMIT, Anna|1001|A|2006/10/10|10B"}));
     EXPECT_EQ(current_learner_number, -5);
     EXPECT_EQ(grade_key_index().keyless, (QStringList{"1001", "-5"}));

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     options.root = args[1];
     options.staff = true;
     options.settings_files = true;
+    options.learner_details = true;
     if (args.size() > 2)
         options.year = args[2].toInt();
     if (!tavro::make_sample_school(options)) {

@@ -45,7 +45,7 @@ family_key family_of(int n)
 }
 
 // One learner row of the sample: learner n (from 0) of a grade.
-void add_learner(dbase_table& table, const QString& grade, int n, int number, int year)
+void add_learner(dbase_table& table, const QString& grade, int n, int number, int year, bool details)
 {
     const family_key family = family_of(n);
     table.add_new();
@@ -70,6 +70,8 @@ void add_learner(dbase_table& table, const QString& grade, int n, int number, in
     table.set_field(u"PX_T_NR", number);
     if (n % 10 == 0)
         table.set_field(u"PD_MEMO", QStringLiteral("Sample remark on learner %1.").arg(number));
+    if (details)
+        set_learner_details(table, grade, n);
     table.update();
 }
 
@@ -170,7 +172,7 @@ bool write_learner_table(const sample_school_options& o, const QString& grade, i
         create_dbase_table(path, learner_table_fields());
         const auto table = dbase_table::open(path, dbase_open_mode::exclusive);
         for (int n = 0; n < o.learners_per_grade; ++n)
-            add_learner(*table, grade, n, next_number++, o.year);
+            add_learner(*table, grade, n, next_number++, o.year, o.learner_details);
     } catch (const dbase_error&) {
         return false;
     }

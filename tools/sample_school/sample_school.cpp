@@ -124,7 +124,11 @@ bool make_sample_school(const sample_school_options& o)
         ok = write_learner_table(o, grade, next_number) && ok;
         if (o.grade_files)
             ok = write_grade_side_files(o, grade, first_number) && ok;
+        if (o.learner_details)
+            ok = write_grade_code_tables(o, grade, first_number) && ok;
     }
+    if (o.learner_details)
+        ok = write_school_code_files(general) && ok;
     return ok;
 }
 

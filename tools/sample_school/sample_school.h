@@ -28,6 +28,11 @@ struct sample_school_options {
     // file), subjects, marks of every subject, history and additional data.
     bool grade_files = false;
     int subjects_per_learner = 7;
+    // What the learner browser shows besides the learner table: each learner's preferred name,
+    // cell number, guardian post, sport team and previous school; the class and guardian-post
+    // tables of each grade; the year's sport-team and school code files; and photos of every
+    // third learner (ADMIN\fotos\<number>.bmp).
+    bool learner_details = false;
     // The settings a workstation keeps: the network file with the default data paths of the
     // year, and setup.txt (English).
     bool settings_files = false;

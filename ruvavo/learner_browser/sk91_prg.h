@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/dbase/data_control.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QTreeView;
+
+namespace tavro {
+
+class learner_detail_panel;
+
+// The learner browser behind LEARNER DETAILS: has the grade and year chooser pick the working
+// grade and year, lists that grade's learners, shows one learner's details and photo, and opens
+// the learner's detail pages, the marks sheet, the report chooser and the calculator. It
+// changes no learner data.
+class sk91_prg : public QWidget {
+    Q_OBJECT
+public:
+    explicit sk91_prg(QWidget* parent = nullptr);
+
+    // A new browser in the frame's MDI area (on its own without a frame), loaded: the chooser
+    // first, then the grade. Nothing when the chooser ended without a choice or the grade could
+    // not be loaded; the window has closed itself then.
+    static sk91_prg* show_browser();
+    // Puts the browser behind the main menu's LEARNER DETAILS button.
+    static void attach_to_main_menu();
+
+    // The academic learner list, shown modal by page button 3: it opens the current learner's
+    // marks sheet and closes with it. The button does nothing while none is part of the program.
+    static std::function<void()> academic_learner_list;
+
+    void Form_Load();
+    bool load_grade_learners();
+
+    QLabel* admin_ops = nullptr;
+    QLabel* admin_titel = nullptr;
+    QLabel* dir_disp = nullptr;
+    QLabel* ops_datum = nullptr;
+    QLabel* ops_tyd = nullptr;
+    QLabel* ops_ops1 = nullptr;
+    QLabel* prg_version = nullptr;
+    QTreeView* ppl_grid = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QFrame* foto_raam = nullptr;
+    QLabel* leerderfoto = nullptr;
+    learner_detail_panel* data_raam = nullptr;
+    QFrame* dr_shadow = nullptr;
+    QPushButton* data_ok = nullptr;
+    QFrame* options_frame = nullptr;
+    std::array<QPushButton*, 6> task_options{}; // 4 search, 5 reports
+    QPushButton* calculator = nullptr;
+    QLabel* leerderfoto_temp = nullptr;
+    QFrame* opsie_raam = nullptr;
+    std::array<QPushButton*, 8> alg_opsies{}; // 1 to 7
+    QPushButton* nuwe_graad_klas = nullptr;
+    QPushButton* admin_exit = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    data_control ppl_dta{QStringLiteral("ppl_dta")};
+    data_control pi1_dta{QStringLiteral("pi1_dta")};
+    data_control pi2_dta{QStringLiteral("pi2_dta")};
+    data_control kls_dta{QStringLiteral("kls_dta")};
+    data_control v_p_dta{QStringLiteral("v_p_dta")};
+    data_control sbi_kde{QStringLiteral("sbi_kde")};
+
+    // Off at load; nothing in the program turns it on: the attendance page and its code lists
+    // stand ready behind it.
+    bool attendance_switch = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void set_captions(bool afrikaans);
+    void show_grade_year_chooser();
+    void show_context();
+    void fill_learner_list();
+    void show_selected_learner();
+    void set_box_tooltips();
+    void show_photo();
+    bool Form_KeyDown(QKeyEvent* event);
+    void unload();
+
+    void alg_opsies_Click(int index);
+    void task_options_Click(int index);
+    void calculator_Click();
+    void leerderfoto_Click();
+    void leerderfoto_temp_Click();
+    void data_ok_Click();
+    void nuwe_graad_klas_Click();
+    void admin_exit_Click();
+    void Timer1_Timer();
+
+    // The learner of the last double-click: the list row it stood on and its list texts, from
+    // which the page titles are built.
+    int m_shown_position = 0;
+    QString m_shown_title;
+    bool m_panel_shown = false;
+};
+
+} // namespace tavro

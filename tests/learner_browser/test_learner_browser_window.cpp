@@ -1,0 +1,240 @@
+#include "common/datafiles/random_file.h"
+#include "common/datafiles/table_templates.h"
+#include "common/services/language.h"
+#include "common/services/passwords.h"
+#include "platform/dbase/dbase_table.h"
+#include "ruvavo/learner_browser/browser_code_lists.h"
+#include "ruvavo/learner_browser/learner_detail_panel.h"
+#include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
+#include "ruvavo/shell/sk9_mnu.h"
+#include "ruvavo/shell/startup.h"
+#include "tests/learner_browser/browser_window_test.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+
+using namespace tavro;
+
+namespace {
+
+class LearnerBrowser : public test::browser_window_test {};
+
+QString box(sk91_prg* b, int index)
+{
+    return b->data_raam->ppl_data[static_cast<std::size_t>(index)]->text().trimmed();
+}
+
+QString tip(sk91_prg* b, int index)
+{
+    return b->data_raam->ppl_data[static_cast<std::size_t>(index)]->toolTip();
+}
+
+} // namespace
+
+TEST_F(LearnerBrowser, ListsTheChosenGradesLearners)
+{
+    QPointer<sk91_prg> b = open_browser();
+    ASSERT_FALSE(b.isNull());
+    EXPECT_TRUE(grade_year_chosen);
+    EXPECT_TRUE(b->ppl_grid->isVisible());
+    EXPECT_EQ(rows_of(b)->rowCount(), 6);
+    EXPECT_EQ(rows_of(b)->text(0, 1), "BOTHA, Anna Marie") << "sorted on the names";
+    EXPECT_EQ(b->admin_ops->text(), "LEARNER DETAILS");
+    EXPECT_EQ(b->dir_disp->text(), "GR. 11/2025");
+    EXPECT_EQ(b->windowTitle(), "TAVRO-ADMIN  *  GR. 11/2025 (C:\\KORVANDIS\\ADMIN)");
+    EXPECT_TRUE(b->options_frame->isVisible());
+    EXPECT_TRUE(b->opsie_raam->isVisible());
+    EXPECT_FALSE(b->data_raam->isVisible());
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_FALSE(b->alg_opsies[static_cast<std::size_t>(i)]->isEnabled()) << "no learner shown yet";
+    EXPECT_EQ(current_learner_number, 0);
+    EXPECT_EQ(browser_lists().span_lys.first(), "R1:RUGBY 1STE SPAN");
+    EXPECT_FALSE(browser_lists().beroep_lys.isEmpty());
+    EXPECT_TRUE(test::dialogs().calls().empty());
+}
+
+TEST_F(LearnerBrowser, DoubleClickShowsTheLearnerWithPhotoAndCodeTooltips)
+{
+    sk91_prg* b = open_browser();
+    ASSERT_NE(b, nullptr);
+    double_click_row(b, row_of(b, QStringLiteral("1001")));
+
+    EXPECT_TRUE(b->data_raam->isVisible());
+    EXPECT_FALSE(b->ppl_grid->isVisible());
+    EXPECT_EQ(current_learner_number, 1001);
+    EXPECT_EQ(b->admin_titel->text(), "BOTHA ANNA MARIE (1001)");
+    EXPECT_EQ(box(b, 2), "BOTHA");
+    EXPECT_EQ(box(b, 24), "ANNA");
+    EXPECT_EQ(box(b, 4), "1001");
+    EXPECT_EQ(box(b, 5), "0801015000080") << "birth date and the seven stored digits";
+    EXPECT_EQ(box(b, 6), "2024.01.15");
+    EXPECT_EQ(box(b, 11), "MEV AB BOTHA");
+    EXPECT_EQ(tip(b, 9), "11A:MNR J. SMIT");
+    EXPECT_EQ(tip(b, 10), "111:MEV D. FOURIE");
+    EXPECT_EQ(tip(b, 16), "R1:RUGBY 1STE SPAN");
+    EXPECT_EQ(tip(b, 23), "S01:LAERSKOOL KORVANDIS");
+    EXPECT_EQ(browser_lists().klas_lys.first(), "   :NO CLASS");
+    EXPECT_TRUE(b->foto_raam->isVisible());
+    EXPECT_FALSE(b->leerderfoto->pixmap().isNull());
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_TRUE(b->alg_opsies[static_cast<std::size_t>(i)]->isEnabled());
+
+    // A learner without a photo, through Enter in the list.
+    QTest::keyClick(b->ppl_grid, Qt::Key_Escape);
+    EXPECT_TRUE(b->ppl_grid->isVisible());
+    b->ppl_grid->setCurrentIndex(rows_of(b)->index(row_of(b, QStringLiteral("1002")), 0));
+    QTest::keyClick(b->ppl_grid, Qt::Key_Return);
+    EXPECT_EQ(current_learner_number, 1002);
+    EXPECT_FALSE(b->foto_raam->isVisible());
+    EXPECT_EQ(box(b, 24), "") << "no preferred name stored";
+
+    // Esc goes back to the list, and then closes the window.
+    QTest::keyClick(b->data_ok, Qt::Key_Escape);
+    EXPECT_FALSE(b->data_raam->isVisible());
+    QPointer<sk91_prg> alive(b);
+    QTest::keyClick(b->ppl_grid, Qt::Key_Escape);
+    EXPECT_TRUE(alive.isNull() || alive->isHidden());
+}
+
+TEST_F(LearnerBrowser, PhotoClickLeavesAThumbnail)
+{
+    sk91_prg* b = open_browser();
+    double_click_row(b, row_of(b, QStringLiteral("1004")));
+    ASSERT_TRUE(b->foto_raam->isVisible());
+    const int narrow = b->options_frame->width();
+    QTest::mouseClick(b->leerderfoto, Qt::LeftButton);
+    EXPECT_FALSE(b->foto_raam->isVisible());
+    EXPECT_TRUE(b->leerderfoto_temp->isVisible());
+    EXPECT_GT(b->options_frame->width(), narrow);
+    QTest::mouseClick(b->leerderfoto_temp, Qt::LeftButton);
+    EXPECT_TRUE(b->foto_raam->isVisible());
+    EXPECT_EQ(b->options_frame->width(), narrow);
+}
+
+TEST_F(LearnerBrowser, SearchSelectsTheLearnersOfAName)
+{
+    sk91_prg* b = open_browser();
+    test::dialogs().answer_text(QStringLiteral("merwe"));
+    QTest::mouseClick(b->task_options[4], Qt::LeftButton);
+    QStringList found;
+    for (const QModelIndex& i : b->ppl_grid->selectionModel()->selectedRows(2))
+        found << i.data().toString();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"1003", "1004"}));
+
+    // Ctrl in the list asks again.
+    test::dialogs().answer_cancel();
+    b->ppl_grid->setFocus();
+    QTest::keyClick(b->ppl_grid, Qt::Key_Control);
+    EXPECT_EQ(test::dialogs().calls().size(), 2u);
+}
+
+TEST_F(LearnerBrowser, MarksSheetButtonReopensTheGradeAfterwards)
+{
+    float seen = 0;
+    sk91_prg::academic_learner_list = [&seen] {
+        seen = current_learner_number;
+        close_data_file(std::int16_t{close_all_files});
+    };
+    sk91_prg* b = open_browser();
+    double_click_row(b, row_of(b, QStringLiteral("1003")));
+    QTest::mouseClick(b->data_ok, Qt::LeftButton);
+    // Another row selected but not shown: the page still belongs to the learner shown.
+    b->ppl_grid->setCurrentIndex(rows_of(b)->index(row_of(b, QStringLiteral("1005")), 0));
+    QTest::mouseClick(b->alg_opsies[3], Qt::LeftButton);
+    EXPECT_EQ(seen, 1003);
+    EXPECT_EQ(b->admin_titel->text(), "VAN DER MERWE, Thandi 1003 (E)");
+    EXPECT_TRUE(b->ppl_grid->isVisible());
+
+    double_click_row(b, row_of(b, QStringLiteral("1005")));
+    EXPECT_EQ(current_learner_number, 1005) << "the learner table is open again";
+    EXPECT_EQ(box(b, 2), "NKOSI");
+}
+
+TEST_F(LearnerBrowser, CycleTableSetsTheGradesCycles)
+{
+    const QString table = QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1125\\pi1_dta.dbf");
+    create_dbase_table(table, table_templates()[1].fields);
+    {
+        const auto t = dbase_table::open(table, dbase_open_mode::exclusive);
+        t->add_new();
+        t->set_field(u"PI1_SIKL", 2);
+        t->set_field(u"PI1_SN_1", QStringLiteral("KW1"));
+        t->set_field(u"PI1_SF_1", 0.25);
+        t->set_field(u"PI1_SN_2", QStringLiteral("KW2"));
+        t->set_field(u"PI1_SF_2", 0.75);
+        t->update();
+    }
+    ASSERT_NE(open_browser(), nullptr);
+    EXPECT_EQ(cycle_count, 2) << "the table's own count, whatever the chooser set";
+    EXPECT_EQ(cycle_names[2], "KW2");
+    EXPECT_EQ(cycle_factors[1], 0.25f);
+}
+
+TEST_F(LearnerBrowser, GradeWithoutLearnersClosesTheWindow)
+{
+    ui_language_afrikaans = true;
+    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1025")));
+    create_dbase_table(QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1025\\ppl_cmp.dbf"), learner_table_fields());
+    EXPECT_EQ(open_browser(QStringLiteral("10")), nullptr);
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"Geen Leerderrekords vir hierdie graad/jaar nie ..."});
+    EXPECT_EQ(test::dialogs().beeps(), 1);
+
+    // No learner table at all: closed without a word.
+    test::dialogs().clear();
+    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\KORVANDIS\\ADMIN\\L925")));
+    EXPECT_EQ(open_browser(QStringLiteral("9")), nullptr);
+    EXPECT_TRUE(test::dialogs().calls().empty());
+
+    choose_in_next_chooser(QString(), true);
+    EXPECT_EQ(sk91_prg::show_browser(), nullptr);
+    EXPECT_FALSE(grade_year_chosen);
+}
+
+TEST_F(LearnerBrowser, CaptionsInAfrikaans)
+{
+    ui_language_afrikaans = true;
+    sk91_prg* b = open_browser();
+    EXPECT_EQ(b->admin_ops->text(), "LEERDERBESONDERHEDE");
+    EXPECT_EQ(b->alg_opsies[7]->toolTip(), " OPMERKINGS ");
+    EXPECT_EQ(b->data_raam->data_teks[13]->text(), "JARE IN GRAAD");
+    EXPECT_EQ(rows_of(b)->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), "KLAS");
+}
+
+TEST_F(LearnerBrowser, ReportsButtonOpensTheReportChooser)
+{
+    sk91_prg* b = open_browser();
+    QTest::mouseClick(b->task_options[5], Qt::LeftButton);
+    l_ruvavo_kies_druk* chooser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        chooser = chooser ? chooser : qobject_cast<l_ruvavo_kies_druk*>(w);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_FALSE(chooser->isModal());
+}
+
+TEST_F(LearnerBrowser, LearnerDetailsInTheMainMenuOpensTheBrowserInTheFrame)
+{
+    write_host("ProgramData/KORVANDIS/TAVRO-RUVAVO/default_passwords.txt",
+               (hash_password(QStringLiteral("tulco"), 1000) + QStringLiteral("\r\n") +
+                hash_password(QStringLiteral("$lanket$ow"), 1000) + QStringLiteral("\r\n"))
+                   .toLatin1());
+    ASSERT_TRUE(create_folder_path(program_settings_folder));
+    sk91_prg::attach_to_main_menu();
+    startup frame;
+    frame.show();
+    sk9_mnu* menu = frame.show_main_menu();
+    QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
+    QTest::mouseClick(menu->ww_ok, Qt::LeftButton);
+    ASSERT_TRUE(menu->sk9_menu[1]->isEnabled());
+
+    choose_in_next_chooser(QStringLiteral("12"));
+    QTest::mouseClick(menu->sk9_menu[1], Qt::LeftButton);
+    auto* browser = frame.findChild<sk91_prg*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(rows_of(browser)->rowCount(), 6);
+    EXPECT_EQ(rows_of(browser)->text(0, 6), "12A");
+    sk9_mnu::learner_browser = nullptr;
+}

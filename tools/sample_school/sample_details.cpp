@@ -1,0 +1,117 @@
+#include "common/datafiles/table_templates.h"
+#include "platform/dbase/dbase_table.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "tools/sample_school/sample_parts.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tavro {
+
+namespace {
+
+struct code_row {
+    const char* code;
+    const char* name;
+};
+
+constexpr code_row teams[] = {
+    {"R1", "RUGBY 1STE SPAN"}, {"H1", "HOKKIE 1STE SPAN"}, {"N2", "NETBAL 2DE SPAN"}};
+constexpr code_row schools[] = {{"S01", "LAERSKOOL KORVANDIS"}, {"S02", "LAERSKOOL DIE WILGERS"}};
+
+const std::vector<dbase_field>& template_fields(const char* name)
+{
+    const auto templates = table_templates();
+    return std::find_if(templates.begin(), templates.end(),
+                        [name](const table_template& t) { return qstrcmp(t.name, name) == 0; })
+        ->fields;
+}
+
+// Four text fields in the template's order: code, two counts, description.
+bool write_code_table(const QString& path, const char* name, const QList<QStringList>& rows)
+{
+    try {
+        create_dbase_table(path, template_fields(name));
+        const auto table = dbase_table::open(path, dbase_open_mode::exclusive);
+        for (const QStringList& row : rows) {
+            table->add_new();
+            table->set_field(0, row[0]);
+            table->set_field(1, row[1].toInt());
+            table->set_field(2, 0);
+            table->set_field(3, row[2]);
+            table->update();
+        }
+    } catch (const dbase_error&) {
+        return false;
+    }
+    return true;
+}
+
+// A plain head-and-shoulders picture in the learner's own colour.
+bool write_photo(const QString& path, int n)
+{
+    QImage photo(120, 150, QImage::Format_RGB32);
+    photo.fill(QColor(200, 215, 230));
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromHsv((n * 47) % 360, 120, 170));
+    painter.drawEllipse(QRectF(25, 105, 70, 80));
+    painter.setBrush(QColor(225, 190, 160));
+    painter.drawEllipse(QRectF(38, 30, 44, 56));
+    painter.end();
+    const auto host = host_path(path);
+    return host && photo.save(*host, "BMP");
+}
+
+} // namespace
+
+void set_learner_details(dbase_table& table, const QString& grade, int n)
+{
+    if (n % 3 == 0)
+        table.set_field(u"PX_NOEMNM", table.field(u"PD_NAME").text_or_empty().section(u' ', 0, 0));
+    table.set_field(u"PX_SEL_NR", QStringLiteral("08%1").arg(2345600 + n * 17, 8, 10, QChar(u'0')));
+    table.set_field(u"PD_V_POS", grade + QString::number(n % 2 + 1));
+    table.set_field(u"PD_SPAN", QString::fromLatin1(teams[n % std::size(teams)].code));
+    table.set_field(u"PD_SKOOL", QString::fromLatin1(schools[n % std::size(schools)].code));
+    table.set_field(u"PD_POS_GSN", n % 2 + 1);
+    table.set_field(u"PD_JRE_ST", 1);
+}
+
+bool write_grade_code_tables(const sample_school_options& o, const QString& grade, int first_number)
+{
+    const QString folder = sample_grade_folder(grade, o.year);
+    bool ok = write_code_table(folder + QStringLiteral("\\kls_dta.dbf"), "kls_dta",
+                               {{grade + u'A', QStringLiteral("3"), QStringLiteral("MNR J. SMIT")},
+                                {grade + u'B', QStringLiteral("3"), QStringLiteral("ME A. NKOSI")},
+                                {QStringLiteral("vvv"), QStringLiteral("0"), QStringLiteral("UITGEHAAL")}});
+    ok = write_code_table(folder + QStringLiteral("\\v_p_dta.dbf"), "v_p_dta",
+                          {{grade + u'1', QStringLiteral("3"), QStringLiteral("MEV D. FOURIE")},
+                           {grade + u'2', QStringLiteral("3"), QStringLiteral("MNR P. KRUGER")}}) &&
+         ok;
+    const QString photos = QStringLiteral("C:\\KORVANDIS\\ADMIN\\fotos");
+    ok = create_folder_path(photos) && ok;
+    for (int n = 0; n < o.learners_per_grade; n += 3)
+        ok =
+            write_photo(photos + u'\\' + QString::number(first_number + n) + QStringLiteral(".bmp"), n) && ok;
+    return ok;
+}
+
+bool write_school_code_files(const QString& general_folder)
+{
+    const auto code_file = [](const auto& rows) {
+        settings_writer writer;
+        for (const code_row& r : rows)
+            writer.write_record({QString::fromLatin1(r.code), QString::fromLatin1(r.name)});
+        return writer.bytes();
+    };
+    return write_file(general_folder + QStringLiteral("\\kde_dta.spn"), code_file(teams)) &&
+           write_file(general_folder + QStringLiteral("\\kde_dta.skl"), code_file(schools));
+}
+
+} // namespace tavro
