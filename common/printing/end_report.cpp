@@ -1,5 +1,6 @@
 #include "common/printing/end_report.h"
 
+#include "common/printing/excel_export.h"
 #include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
 #include "common/services/globals.h"
@@ -80,8 +81,10 @@ void end_paper_report(bool report_footer, bool brand_line)
 
 void end_report(bool report_footer, bool brand_line)
 {
-    if (export_to_excel)
+    if (export_to_excel) {
+        end_excel_report();
         return;
+    }
     end_paper_report(report_footer, brand_line);
 }
 

@@ -1,6 +1,7 @@
 #include "common/printing/print_page_header.h"
 
 #include "common/printing/begin_print_job.h"
+#include "common/printing/excel_export.h"
 #include "common/printing/print_rule.h"
 #include "common/printing/print_state.h"
 #include "common/services/date_text.h"
@@ -18,19 +19,9 @@ namespace tavro {
 
 namespace {
 
-struct header_texts {
-    QString program;
-    QString date;
-    QString time;
-    QString page;
-    QString school;
-    QString windows;
-    QString version; // empty when not due
-};
-
-header_texts texts_of_header(int page)
+page_header_texts texts_of_header(int page)
 {
-    header_texts t;
+    page_header_texts t;
     t.program = running_program_name();
     t.date = show_date(value(date_value{serial_of_date(today())}));
     t.time = time_text_now().trimmed();
@@ -101,7 +92,7 @@ void print_titles(printer& p, const QString& title, const QString& subtitle, boo
     p.set_bold(false);
 }
 
-void print_header_block(printer& p, const header_texts& t, const QString& title, const QString& subtitle,
+void print_header_block(printer& p, const page_header_texts& t, const QString& title, const QString& subtitle,
                         bool big_title)
 {
     print_left(p, t.date);
@@ -180,6 +171,8 @@ std::optional<double> print_page_header(QString& title, QString& subtitle, const
     if ((line > 0 || print_job_state[0] == 0) && (export_to_excel || p.page_has_output()))
         p.new_page();
     print_job_state[0] = 0;
+    if (export_to_excel)
+        take_export_worksheet();
 
     if (options.page_only) {
         if (export_to_excel) {
@@ -195,8 +188,9 @@ std::optional<double> print_page_header(QString& title, QString& subtitle, const
             title = title + QStringLiteral(" [") + subtitle.trimmed() + u']';
             subtitle.clear();
         }
-        const header_texts t = texts_of_header(p.page());
+        const page_header_texts t = texts_of_header(p.page());
         if (export_to_excel) {
+            write_export_header(t, title);
             export_row = 6;
             set_page_width(p);
             return std::nullopt;

@@ -6,6 +6,17 @@
 
 namespace tavro {
 
+// The texts of a page's header block.
+struct page_header_texts {
+    QString program;
+    QString date;
+    QString time;
+    QString page;
+    QString school;
+    QString windows;
+    QString version; // empty when not due
+};
+
 struct page_header_options {
     // Any text but "A4_portrait" is landscape; applied only while print_job_state element 0
     // is -1.

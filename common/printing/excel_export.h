@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/printing/print_page_header.h"
+#include "platform/workbook/workbook.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace tavro {
+
+// The workbook a report is exported into while export_to_excel is set, and the worksheet that
+// receives the current page (null until a page header or grid took one).
+extern std::unique_ptr<workbook> export_workbook;
+extern worksheet* export_sheet;
+
+// A new workbook with one empty sheet, as a spreadsheet starts one; the sheet and row counts
+// start again at 0.
+void start_export_workbook();
+
+// Takes the next worksheet for a new page, adding one after the last when the workbook has
+// too few, with every cell in Arial.
+void take_export_worksheet();
+
+// The page header's texts and title in the rows above row 6 of the current worksheet.
+void write_export_header(const page_header_texts& header, const QString& title);
+
+// Puts a text into a cell as the spreadsheet takes a typed value: a text that is a plain
+// number becomes that number; one beginning with an apostrophe stays text without it.
+void set_export_cell(worksheet& sheet, int row, int column, const QString& text);
+
+// The workbook's file: export_folder, report_title and ".xlsx", as a suite path.
+QString export_file();
+
+// Asks for the folder and file name of a grid's own workbook (the folder is remembered in the
+// local settings folder) and starts the workbook; False when the user cancelled.
+bool start_excel_export();
+// Saves the grid's own workbook, replacing an older file, and closes it. A failed save is
+// reported; False then.
+bool finish_excel_export();
+// Saves the export at the report's end and names the file, or says why it could not be saved.
+void end_excel_report();
+
+// Letters of a worksheet column: 1 "A", 26 "Z", 27 "AA", 52 "AZ", 702 "ZZ".
+QString excel_column_letters(int column_number);
+
+} // namespace tavro

@@ -1,0 +1,210 @@
+#include "common/printing/end_report.h"
+#include "common/printing/excel_export.h"
+#include "common/printing/export_grid.h"
+#include "common/printing/print_page_header.h"
+#include "common/printing/report_grid.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "tests/printing/print_test.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace tavro::test {
+namespace {
+
+// What a spreadsheet reads back from a workbook: values, fonts, alignment, fills, borders,
+// formats, widths, hidden columns and merges, one line a fact.
+QString workbook_facts(const QString& host_file)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(QT_TESTCASE_SOURCEDIR "/dump_workbook.py"), host_file});
+    python.waitForFinished(30000);
+    return QString::fromUtf8(python.readAllStandardOutput()) +
+           QString::fromUtf8(python.readAllStandardError());
+}
+
+class ExcelExport : public print_test {
+protected:
+    void SetUp() override
+    {
+        print_test::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        set_drive_c(m_dir.path());
+        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+        ASSERT_TRUE(create_folder_path(program_data_folder));
+        ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
+    }
+
+    // What the printer choice leaves when the user chose EXCEL.
+    void start_export_job(const QString& title)
+    {
+        export_to_excel = true;
+        print_job_state[0] = -1;
+        export_folder = QStringLiteral("C:\\EXPORT\\");
+        report_title = title;
+        start_export_workbook();
+    }
+
+    QString host(const QString& relative) const { return m_dir.filePath(relative); }
+
+    QTemporaryDir m_dir;
+};
+
+// A class list's grid: two heading rows, a hidden column, an identity number, a rotated
+// heading, a shaded cell, a merged heading row and rows of height 0.
+report_grid class_list_grid()
+{
+    report_grid g(8, 5);
+    g.set_fixed_rows(2);
+    g.set_font({QStringLiteral("Arial"), 8});
+    const QStringList rows[] = {
+        {QStringLiteral("LEARNERS"), QStringLiteral("LEARNERS"), QStringLiteral("LEARNERS"),
+         QStringLiteral("X"), QStringLiteral("~~R~~MATHEMATICS")},
+        {QStringLiteral("NO"), QStringLiteral("NAME"), QStringLiteral("ID"), QStringLiteral("X"),
+         QStringLiteral("")},
+        {QStringLiteral("1"), QStringLiteral("ABRAHAMS, ANNA"), QStringLiteral("8001015009087"),
+         QStringLiteral("x"), QStringLiteral(" 65")},
+        {QStringLiteral("2"), QStringLiteral("BOTHA, BEN"), QStringLiteral("'0001015009087"),
+         QStringLiteral("x"), QStringLiteral("9999999999")},
+        {QStringLiteral("3"), QStringLiteral("hidden row"), QString(), QString(), QString()},
+        {QStringLiteral("4"), QStringLiteral("hidden row"), QString(), QString(), QString()},
+        {QStringLiteral("5"), QStringLiteral("CLOETE, CARL  "), QStringLiteral("12.5"), QStringLiteral("x"),
+         QStringLiteral("a¦a")},
+        {QStringLiteral("6"), QStringLiteral("DU TOIT, DINA"), QString(), QStringLiteral("x"),
+         QStringLiteral("70")},
+    };
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 5; ++c)
+            g.set_text(r, c, rows[r].value(c));
+    }
+    g.set_merge_row(0, true);
+    g.set_col_width(3, 0);
+    g.set_row_height(4, 0);
+    g.set_row_height(5, 0);
+    g.set_col_alignment(0, grid_right_centre);
+    g.cell(6, 1).alignment = grid_centre_centre;
+    g.cell(7, 1).back_colour = 0xE0E0E0;
+    g.cell(7, 4).font = print_font{QStringLiteral("Arial"), 6, true};
+    g.cell(7, 4).fore_colour = 0x0000FF; // red
+    return g;
+}
+
+TEST_F(ExcelExport, TwoPageJobFillsAWorksheetAPage)
+{
+    start_export_job(QStringLiteral("CLASS LIST 10A"));
+    report_heading = QStringLiteral("CLASS LIST");
+    QString subtitle = QStringLiteral("10A");
+    EXPECT_FALSE(print_page_header(report_heading, subtitle).has_value());
+    EXPECT_EQ(report_heading, QStringLiteral("CLASS LIST [10A]"));
+    EXPECT_EQ(export_row, 6);
+    const report_grid grid = class_list_grid();
+    export_grid_to_excel(grid, 2, 4);
+    EXPECT_EQ(export_row, 12) << "six visible rows from row 6";
+    EXPECT_EQ(grid.rows(), 8) << "the grid keeps its rows";
+
+    EXPECT_FALSE(print_page_header(report_heading).has_value()) << "no header due";
+    EXPECT_EQ(export_sheet_count, 1);
+    print_job_state[0] = -1;
+    print_page_header(report_heading);
+    EXPECT_EQ(export_sheet_count, 2);
+    report_grid small(1, 2);
+    small.set_text(0, 0, QStringLiteral("TOTAL"));
+    small.set_text(0, 1, QStringLiteral("6"));
+    export_grid_to_excel(small, 0, 1);
+
+    end_report();
+    EXPECT_FALSE(export_to_excel);
+    EXPECT_EQ(dialogs().texts().last(),
+              QStringLiteral("EXPORT OF CLASS LIST 10A TO C:\\EXPORT\\CLASS LIST 10A COMPLETE !!"));
+    EXPECT_EQ(dialogs().calls().back().icon, dialog_icon::information);
+    EXPECT_TRUE(matches_golden(workbook_facts(host(QStringLiteral("EXPORT/CLASS LIST 10A.xlsx"))),
+                               QStringLiteral("printing/export_two_pages.golden")));
+}
+
+TEST_F(ExcelExport, FailedSaveIsReportedNotCompleted)
+{
+    start_export_job(QStringLiteral("LIST"));
+    export_folder = QStringLiteral("C:\\MISSING\\");
+    print_page_header(report_heading);
+    end_report();
+    ASSERT_EQ(dialogs().calls().size(), 1u);
+    EXPECT_TRUE(dialogs().texts()[0].startsWith(
+        QStringLiteral("THE WORKBOOK C:\\MISSING\\LIST.xlsx COULD NOT BE SAVED")))
+        << dialogs().texts()[0].toStdString();
+    EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
+    EXPECT_FALSE(export_to_excel);
+}
+
+TEST_F(ExcelExport, OwnWorkbookAsksForTheFileAndRemembersTheFolder)
+{
+    report_title = QStringLiteral("MARKS");
+    dialogs().answer_text(QStringLiteral("C:\\EXPORT\\MARKS TERM 1"));
+    ASSERT_TRUE(start_excel_export());
+    EXPECT_EQ(dialogs().calls()[0].text, QStringLiteral("FOLDER ADDRESS FOR EXCEL EXPORT"));
+    EXPECT_EQ(export_folder, QStringLiteral("C:\\EXPORT\\"));
+    EXPECT_EQ(report_title, QStringLiteral("MARKS TERM 1"));
+    EXPECT_EQ(file_bytes(QStringLiteral("C:\\ProgramData\\KORVANDIS\\excel_uitvoer_gids")),
+              QByteArray("\"C:\\EXPORT\"\r\n"));
+    export_grid_to_excel(class_list_grid(), 2, 1, true);
+    EXPECT_TRUE(finish_excel_export());
+    EXPECT_TRUE(file_exists(QStringLiteral("C:\\EXPORT\\MARKS TERM 1.xlsx")));
+
+    // The next time the remembered folder is offered, and an existing workbook is replaced
+    // only when the user agrees.
+    ui_language_afrikaans = true;
+    dialogs().answer_text(QStringLiteral("C:\\EXPORT\\MARKS TERM 1"));
+    dialogs().answer(dialog_answer::no);
+    EXPECT_FALSE(start_excel_export());
+    EXPECT_EQ(dialogs().calls()[1].start, QStringLiteral("C:\\EXPORT\\MARKS TERM 1"));
+    EXPECT_EQ(dialogs().calls()[2].text,
+              QStringLiteral("DIE LÊER C:\\EXPORT\\MARKS TERM 1.xlsx BESTAAN REEDS. VERVANG DIT?"));
+}
+
+TEST_F(ExcelExport, CancelledFileDialogLeavesTheExportAlone)
+{
+    export_folder = QStringLiteral("D:\\OLD\\");
+    report_title = QStringLiteral("OLD");
+    dialogs().answer_cancel();
+    EXPECT_FALSE(start_excel_export());
+    EXPECT_EQ(export_folder, QStringLiteral("D:\\OLD\\"));
+    EXPECT_EQ(report_title, QStringLiteral("OLD"));
+    EXPECT_EQ(export_workbook, nullptr);
+}
+
+TEST_F(ExcelExport, TypedValuesBecomeNumbersUnlessMarkedAsText)
+{
+    struct row {
+        const char* text;
+        cell_value stored;
+    };
+    const row rows[] = {
+        {"12", 12.0},
+        {" 0012 ", 12.0},
+        {"-12.5", -12.5},
+        {"'0012", QStringLiteral("0012")},
+        {"2024.03.05", QStringLiteral("2024.03.05")},
+        {"12 A", QStringLiteral("12 A")},
+        {"", QString()},
+    };
+    worksheet sheet(QStringLiteral("S"));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        set_export_cell(sheet, 1, 1, QString::fromUtf8(r.text));
+        EXPECT_EQ(sheet.at(1, 1).value, r.stored);
+    }
+}
+
+TEST(ExcelColumnLetters, CountsInBase26WithoutZero)
+{
+    const std::pair<int, const char*> rows[] = {{1, "A"},   {26, "Z"},   {27, "AA"},  {52, "AZ"},
+                                                {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
+    for (const auto& [n, letters] : rows)
+        EXPECT_EQ(excel_column_letters(n), QString::fromLatin1(letters)) << n;
+}
+
+} // namespace
+} // namespace tavro::test
