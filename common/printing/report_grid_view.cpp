@@ -1,0 +1,95 @@
+#include "common/printing/report_grid_view.h"
+
+#include "common/printing/report_grid.h"
+#include "common/windows/form_helpers.h"
+#include "common/windows/window_look.h"
+
+#include <QHeaderView>
+#include <QPixmap>
+#include <QTableWidget>
+
+namespace tavro {
+
+namespace {
+
+Qt::Alignment qt_alignment(std::int16_t code)
+{
+    // The grid's codes: 0-2 left, 3-5 centre, 6-8 right; top, centre, bottom within each.
+    if (code < 0 || code > 8)
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    const Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return horizontal[code / 3] | vertical[code % 3];
+}
+
+QFont qt_font(const print_font& f)
+{
+    QFont font(host_font_family(f.name));
+    font.setPointSizeF(f.size);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikethrough);
+    return font;
+}
+
+void span_equal_cells(const report_grid& grid, QTableWidget* table, int r)
+{
+    int c = 0;
+    while (c < grid.cols()) {
+        int end = c;
+        while (end + 1 < grid.cols() && grid.text(r, end + 1) == grid.text(r, c))
+            ++end;
+        if (end > c)
+            table->setSpan(r, c, 1, end - c + 1);
+        c = end + 1;
+    }
+}
+
+} // namespace
+
+void show_report_grid(const report_grid& grid, QTableWidget* table)
+{
+    table->clearSpans();
+    table->setRowCount(grid.rows());
+    table->setColumnCount(grid.cols());
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    const QColor fixed_colour = table->palette().color(QPalette::Button);
+    for (int c = 0; c < grid.cols(); ++c) {
+        table->setColumnWidth(c, twips_to_pixels_x(table, grid.col_width(c)));
+        table->setColumnHidden(c, grid.col_width(c) == 0);
+    }
+    for (int r = 0; r < grid.rows(); ++r) {
+        table->setRowHeight(r, twips_to_pixels_y(table, grid.row_height(r)));
+        table->setRowHidden(r, grid.row_height(r) == 0);
+        for (int c = 0; c < grid.cols(); ++c) {
+            const grid_cell& cell = grid.cell(r, c);
+            auto* item = new QTableWidgetItem(cell.text);
+            item->setFont(qt_font(grid.cell_font(r, c)));
+            item->setForeground(bgr_colour(static_cast<unsigned>(cell.fore_colour)));
+            item->setTextAlignment(qt_alignment(cell.alignment.value_or(grid.col_alignment(c))));
+            if (cell.back_colour != 0)
+                item->setBackground(bgr_colour(static_cast<unsigned>(cell.back_colour)));
+            else if (r < grid.fixed_rows() || c < grid.fixed_cols())
+                item->setBackground(fixed_colour);
+            if (!cell.picture.isNull())
+                item->setData(Qt::DecorationRole, QPixmap::fromImage(cell.picture));
+            table->setItem(r, c, item);
+        }
+        if (grid.merge_row(r))
+            span_equal_cells(grid, table, r);
+    }
+}
+
+void read_report_grid(const QTableWidget* table, report_grid& grid)
+{
+    for (int r = 0; r < std::min(grid.rows(), table->rowCount()); ++r) {
+        for (int c = 0; c < std::min(grid.cols(), table->columnCount()); ++c) {
+            if (const auto* item = table->item(r, c))
+                grid.set_text(r, c, item->text());
+        }
+    }
+}
+
+} // namespace tavro

@@ -1,0 +1,250 @@
+#include "common/printing/begin_print_job.h"
+#include "common/printing/end_report.h"
+#include "common/printing/excel_export.h"
+#include "common/printing/grid_fitting.h"
+#include "common/printing/print_grid.h"
+#include "common/printing/print_page_header.h"
+#include "common/printing/report_grid.h"
+#include "common/services/globals.h"
+#include "tests/printing/print_test.h"
+
+namespace tavro::test {
+namespace {
+
+// A class list: two heading rows and a row a learner, in Arial 8.
+report_grid class_list(int learners)
+{
+    report_grid g(2, 4);
+    g.set_fixed_rows(2);
+    g.set_font({QStringLiteral("Arial"), 8});
+    g.set_text(0, 0, QStringLiteral("CLASS 10A"));
+    g.set_text(0, 1, QStringLiteral("CLASS 10A"));
+    g.set_text(0, 2, QStringLiteral("CLASS 10A"));
+    g.set_text(0, 3, QStringLiteral("TEACHER"));
+    g.set_merge_row(0, true);
+    g.set_text(1, 0, QStringLiteral("NO"));
+    g.set_text(1, 1, QStringLiteral("SURNAME"));
+    g.set_text(1, 2, QStringLiteral("NAME"));
+    g.set_text(1, 3, QStringLiteral("BIRTH"));
+    g.set_col_width(0, 500);
+    g.set_col_width(1, 2400);
+    g.set_col_width(2, 2400);
+    g.set_col_width(3, 1200);
+    g.set_col_alignment(0, grid_right_centre);
+    for (int i = 1; i <= learners; ++i)
+        g.add_item(QStringLiteral("%1\tSURNAME %1\tNAME %1\t2009.01.%2")
+                       .arg(i)
+                       .arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+    return g;
+}
+
+class PrintGrid : public print_test {
+protected:
+    void start_job()
+    {
+        report_heading = QStringLiteral("CLASS LIST");
+        begin_print_job();
+        print_job_state[0] = -1;
+    }
+
+    // Prints the grid page by page as the class lists do; the number of pages.
+    int print_pages(report_grid& grid, const grid_print_options& options)
+    {
+        int pages = 0;
+        bool done = false;
+        while (!done && pages < 20) {
+            print_job_state[0] = pages == 0 ? print_job_state[0] : std::int16_t(-1);
+            print_page_header(report_heading);
+            ++pages;
+            done = print_grid(grid, options);
+        }
+        return pages;
+    }
+};
+
+TEST_F(PrintGrid, BreaksPagesOnlyAfterWholeGroupsAndRepeatsTheHeadings)
+{
+    start_job();
+    report_grid grid = class_list(42);
+    grid_print_options options;
+    options.centre = true;
+    options.rule_interval = 4;
+    EXPECT_EQ(print_pages(grid, options), 2);
+    EXPECT_EQ(grid.rows(), 2 + 4) << "the page breaks after the 38th row, a whole group";
+    end_report(false);
+    const QString r = recording();
+    EXPECT_EQ(r.count(QStringLiteral("\"SURNAME\"")), 2) << "headings on both pages";
+    EXPECT_TRUE(matches_golden(r, QStringLiteral("printing/grid_two_pages_groups_of_four.golden")));
+}
+
+TEST_F(PrintGrid, MergedRowPrintsOneCellAcrossItsColumns)
+{
+    start_job();
+    report_grid grid = class_list(1);
+    print_page_header(report_heading);
+    EXPECT_TRUE(print_grid(grid, {}));
+    EXPECT_EQ(recording().count(QStringLiteral("\"CLASS 10A\"")), 1);
+    EXPECT_EQ(grid.col_width(1), 2400) << "the next row has its own widths";
+}
+
+TEST_F(PrintGrid, RotatedHeadingsEnlargeTheirRowWhilePrinting)
+{
+    start_job();
+    report_grid grid = class_list(2);
+    grid.set_text(1, 3, QStringLiteral("~~R~~DATE OF BIRTH"));
+    grid.set_col_width(3, 400);
+    print_page_header(report_heading);
+    EXPECT_TRUE(print_grid(grid, {}));
+    EXPECT_EQ(grid.row_height(1), 240) << "height restored";
+    EXPECT_FALSE(grid.cell(1, 3).picture.isNull()) << "the cell keeps its heading picture";
+    p.end_doc();
+    const QString r = recording();
+    EXPECT_TRUE(r.contains(QStringLiteral("angle 90 \"DATE OF BIRTH  \""))) << r.toStdString();
+    EXPECT_TRUE(matches_golden(r, QStringLiteral("printing/grid_rotated_heading.golden")));
+}
+
+TEST_F(PrintGrid, HeadingsTallerThanThePageStillPrintABodyRow)
+{
+    start_job();
+    report_grid grid = class_list(3);
+    grid.set_row_height(0, 0.95 * p.geometry().printable_height);
+    print_page_header(report_heading);
+    EXPECT_FALSE(print_grid(grid, {}));
+    EXPECT_EQ(grid.rows(), 4) << "one body row printed and removed";
+}
+
+TEST_F(PrintGrid, EmptyGridAndExportPrintNothing)
+{
+    start_job();
+    report_grid empty(0, 3);
+    grid_print_options titled;
+    titled.title = QStringLiteral("TITLE");
+    EXPECT_TRUE(print_grid(empty, titled));
+    EXPECT_EQ(p.scale(), scale_mode::twips);
+
+    export_to_excel = true;
+    start_export_workbook();
+    report_grid grid = class_list(100);
+    EXPECT_TRUE(print_grid(grid, {}));
+    EXPECT_EQ(grid.rows(), 102);
+    EXPECT_EQ(export_row, 6 + 102);
+}
+
+TEST_F(PrintGrid, LeavesThePrinterBelowTheGridInTheCharacterScale)
+{
+    start_job();
+    report_grid grid = class_list(2);
+    print_page_header(report_heading);
+    grid_print_options unbroken;
+    unbroken.no_page_break = true;
+    print_grid(grid, unbroken);
+    EXPECT_EQ(p.scale(), scale_mode::characters);
+    EXPECT_GT(p.current_y(), 6);
+    EXPECT_EQ(grid.rows(), 4);
+}
+
+class FitGridToPage : public print_test {};
+
+TEST_F(FitGridToPage, WidthsFollowTheWidestTextsAndBlankColumnsShareTheRest)
+{
+    page_geometry g;
+    g.paper_width = g.printable_width = 11000;
+    g.paper_height = g.printable_height = 15000;
+    p.set_device(std::make_shared<recording_device>(g));
+    report_grid grid(2, 6);
+    grid.set_font({QStringLiteral("Lucida Console"), 10});
+    grid.set_text(0, 0, QStringLiteral("A"));
+    // Lucida Console 10 is 120.02 twips a character.
+    grid.set_text(1, 1, QStringLiteral("ABCDEFGHIJ"));
+    grid.set_text(0, 2, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXY"));
+    grid.set_col_width(0, 1000);
+    grid.set_col_width(5, 0);
+    fit_grid_to_page(grid, 60, std::nullopt, true);
+    EXPECT_EQ(grid.col_width(0), 1000) << "column 0 never narrows";
+    EXPECT_EQ(grid.col_width(1), 1320);
+    EXPECT_EQ(grid.col_width(2), 6241);
+    EXPECT_EQ(grid.col_width(5), 0) << "hidden stays hidden";
+    // Blank columns 3 and 4 share 0.9 x whole(11000 - 8560 - 240) / 2.
+    EXPECT_EQ(grid.col_width(3), 990);
+    EXPECT_EQ(grid.col_width(4), 990);
+    EXPECT_EQ(grid.tag(), QStringLiteral("autofit"));
+
+    grid.set_col_width(1, 5);
+    fit_grid_to_page(grid, 60);
+    EXPECT_EQ(grid.col_width(1), 5) << "a fitted grid is left alone";
+}
+
+TEST_F(FitGridToPage, NoRoomLeftKeepsTheBlankColumnsWidths)
+{
+    report_grid grid(1, 3);
+    grid.set_font({QStringLiteral("Lucida Console"), 10});
+    grid.set_text(0, 0, QString(95, u'X'));
+    grid.set_col_width(1, 700);
+    fit_grid_to_page(grid, 60, std::nullopt, true);
+    EXPECT_EQ(grid.col_width(1), 700);
+}
+
+class CellText : public print_test {
+protected:
+    void SetUp() override
+    {
+        print_test::SetUp();
+        p.set_scale(scale_mode::twips);
+        p.set_font({QStringLiteral("Lucida Console"), 10});
+    }
+};
+
+TEST_F(CellText, FitTextToWidthCutsFromTheRight)
+{
+    const struct {
+        const char* text;
+        double width;
+        const char* fitted;
+    } rows[] = {{"ABCDEF", 481, "ABCD"},
+                {"ABC", 1000, "ABC"},
+                {"W", 10, "W"},
+                {"   ", 1000, ""},
+                {" AB ", 361, " AB"}};
+    for (const auto& r : rows)
+        EXPECT_EQ(fit_text_to_width(QString::fromLatin1(r.text), r.width), QString::fromLatin1(r.fitted))
+            << r.text;
+}
+
+TEST_F(CellText, PrintCellTextBreaksAtTheMarkerOnceOrAtEveryLineBreak)
+{
+    p.move_to(100, 1000);
+    const double y1 = print_cell_text(100, QStringLiteral("ONE~NL~TWO~NL~THREE"), 961);
+    EXPECT_DOUBLE_EQ(p.current_y(), 1000);
+    EXPECT_DOUBLE_EQ(y1, 1000 + p.text_height());
+    const double y2 = print_cell_text(100, QStringLiteral("LINE ONE\r\nLINE TWO\r\nLINE THREE IS LONG"), 961);
+    EXPECT_DOUBLE_EQ(y2, 1000 + 2 * (p.text_height() + 1));
+    p.end_doc();
+    const QStringList texts = printed().calls().filter(QStringLiteral("text "));
+    ASSERT_EQ(texts.size(), 5);
+    EXPECT_TRUE(texts[0].endsWith(QStringLiteral("\" ONE\"")));
+    EXPECT_TRUE(texts[1].endsWith(QStringLiteral("\" TWO~NL~\""))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[3].endsWith(QStringLiteral("\" LINE TWO\"")));
+    EXPECT_TRUE(texts[4].endsWith(QStringLiteral("\" LINE TH\""))) << texts[4].toStdString();
+}
+
+TEST(GridCellFormatting, ShadeAndBoldStopAtTheLastColumn)
+{
+    grid_shade_colour = 0xE0E0E0;
+    report_grid grid(2, 3);
+    shade_grid_cells(grid, 1, 1, 9, true);
+    EXPECT_EQ(grid.cell(1, 0).back_colour, 0);
+    EXPECT_EQ(grid.cell(1, 2).back_colour, 0xE0E0E0);
+    EXPECT_EQ(grid.row_height(1), 120);
+    shade_grid_cells(grid, 0, 0, 0, false);
+    EXPECT_EQ(grid.row_height(0), 240);
+
+    bold_grid_cells(grid, 0, 0, 9);
+    EXPECT_TRUE(grid.cell_font(0, 2).bold);
+    EXPECT_EQ(grid.cell_font(0, 2).size, grid.font().size);
+    bold_grid_cells(grid, 1, 0, 0, 12);
+    EXPECT_EQ(grid.cell_font(1, 0).size, 12);
+    EXPECT_FALSE(grid.cell_font(1, 1).bold);
+}
+
+} // namespace
+} // namespace tavro::test
