@@ -4,6 +4,7 @@
 #include "platform/windows/widget_dialogs.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/shell/startup.h"
+#include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/sk411_prg.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     tavro::install_widget_dialogs();
     tavro::install_staff_browser();
     tavro::install_print_progress_window();
+    tavro::install_staff_general_details();
 
     tavro::sk91_prg::attach_to_main_menu();
 

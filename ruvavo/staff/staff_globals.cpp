@@ -5,12 +5,16 @@ namespace tavro {
 bool show_educators = false;
 bool attendance_shows_educators = false;
 QString opened_post_number;
+bool new_record_flag = false;
+QString current_post_number;
 
 void reset_staff_globals()
 {
     show_educators = false;
     attendance_shows_educators = false;
     opened_post_number.clear();
+    new_record_flag = false;
+    current_post_number.clear();
 }
 
 } // namespace tavro

@@ -24,9 +24,9 @@ QString record_number_text(int n)
     return n <= 999 ? pad_left(value(QString::number(n)), 3, QStringLiteral("0")) : QString::number(n);
 }
 
-// Identity number -> LURITS number as stored; the first record of a number counts, and only
-// a full 13-character number can match.
-QHash<QString, QString> read_lurits_numbers()
+} // namespace
+
+QHash<QString, QString> read_staff_lurits_numbers()
 {
     QHash<QString, QString> numbers;
     open_staff_files(QStringLiteral("PRSLURITS"));
@@ -41,6 +41,8 @@ QHash<QString, QString> read_lurits_numbers()
     close_data_file(file.file_number);
     return numbers;
 }
+
+namespace {
 
 QSet<QString> subject_record_posts()
 {
@@ -178,7 +180,7 @@ void list_fill::fill_record(int n)
         return;
 
     if (!m_lurits)
-        m_lurits = read_lurits_numbers();
+        m_lurits = read_staff_lurits_numbers();
     const QString id_number = trimmed_field_text(r.id_number);
     const QString status = trimmed_field_text(r.status_mark);
     m_list.rows.push_back(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -32,5 +33,9 @@ std::array<int, 10> staff_list_widths();
 // subjects record for every listed member. A record is written once, and only when a repair
 // changed it; a file that refuses a write is reported once.
 staff_list fill_staff_list();
+
+// Identity number -> LURITS number as stored, from the staff folder's LURITS file; the first
+// record of a number counts, and only a full 13-character number can match.
+QHash<QString, QString> read_staff_lurits_numbers();
 
 } // namespace tavro

@@ -5,6 +5,7 @@
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/sk411_prg.h"
 #include "ruvavo/staff/staff_globals.h"
 
@@ -24,6 +25,14 @@ void staff_test::SetUp()
     reset_staff_globals();
     sk411_prg::general_details = nullptr;
     sk411_prg::attendance_register = nullptr;
+    clear_general_details_openers();
+}
+
+void staff_test::clear_general_details_openers()
+{
+    sk411_inlees::detail_pages.fill(nullptr);
+    sk411_inlees::attendance_register = nullptr;
+    sk411_inlees::time_table = nullptr;
 }
 
 void staff_test::TearDown()
@@ -75,6 +84,14 @@ std::vector<staff_general_record> staff_test::general_records(const QByteArray& 
 void staff_test::write_staff_file(const QString& name, const QByteArray& bytes)
 {
     ASSERT_TRUE(write_file(staff_file(name), bytes));
+}
+
+QByteArray staff_test::lurits_record(const char* id_number, const char* lurits_number)
+{
+    auto r = zeroed_record<lurits_staff_record>();
+    r.id_number.set(QString::fromLatin1(id_number));
+    r.lurits_number.set(QString::fromLatin1(lurits_number));
+    return record_bytes(r);
 }
 
 void staff_test::add_lock_entry(const QString& user, const QString& type, const QString& identification)

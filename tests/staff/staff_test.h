@@ -18,6 +18,7 @@ class staff_test : public suite_test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    static void clear_general_details_openers();
 
 public:
     static QString staff_folder() { return QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"); }
@@ -35,6 +36,8 @@ public:
     static staff_general_record general_record(const QByteArray& file, int n);
     static std::vector<staff_general_record> general_records(const QByteArray& file);
     static void write_staff_file(const QString& name, const QByteArray& bytes);
+    // A record of the staff folder's LURITS file.
+    static QByteArray lurits_record(const char* id_number, const char* lurits_number);
     // A lock entry of another user in the general folder's lock file.
     static void add_lock_entry(const QString& user, const QString& type, const QString& identification);
 };

@@ -188,12 +188,7 @@ TEST_F(FillStaffList, EveryListedMemberHasOneSubjectsRecord)
 
 TEST_F(FillStaffList, LuritsNumbersMatchOnlyAFullIdentityNumber)
 {
-    auto lurits = [](const char* id, const char* number) {
-        auto r = zeroed_record<lurits_staff_record>();
-        r.id_number.set(QString::fromLatin1(id));
-        r.lurits_number.set(QString::fromLatin1(number));
-        return record_bytes(r);
-    };
+    const auto lurits = &lurits_record;
     write_staff_file(QStringLiteral("lurits_random.txt"),
                      lurits("8001015009087", "111111111") + lurits("8001015009087", "222222222") +
                          lurits("850202008408", "333333333") + lurits("9003030123085", "4444"));

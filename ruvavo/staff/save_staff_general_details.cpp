@@ -1,0 +1,207 @@
+#include "ruvavo/staff/save_staff_general_details.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/open_table.h"
+#include "common/records/staff_files.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/progress.h"
+#include "common/services/public_arrays.h"
+#include "platform/dbase/data_control.h"
+#include "platform/dbase/dbase_table.h"
+#include "platform/dialogs.h"
+#include "ruvavo/staff/opened_staff_records.h"
+#include "ruvavo/staff/staff_file_upkeep.h"
+#include "ruvavo/staff/staff_general_values.h"
+#include "ruvavo/staff/staff_globals.h"
+
+#include <algorithm>
+
+namespace tavro {
+
+namespace {
+
+bool refuse(const QString& afrikaans, const QString& english)
+{
+    message_box(in_language(afrikaans, english), dialog_buttons::ok, dialog_icon::critical);
+    return false;
+}
+
+template <typename File>
+bool write_member_record(File& file, const char* key, const char* file_name, int number, const auto& record)
+{
+    if (!file.is_open())
+        open_staff_files(QLatin1String(key));
+    file.record = record;
+    if (number < 1 || !file.write(number)) {
+        report_staff_file_not_written(QLatin1String(file_name));
+        return false;
+    }
+    return true;
+}
+
+bool appointment_dates_missing(const staff_general_values& values, const opened_staff_records& member)
+{
+    return !values.class_name.startsWith(u"ADM") && member.general.school_appointment_date == zero_date &&
+           member.general.department_appointment_date == zero_date;
+}
+
+void offer_post_number_change(const QString& previous, const QString& new_post)
+{
+    const QString question =
+        in_language(
+            QStringLiteral("MOET ALLE LEERDERREKORDS \r\n\r\n(ALGEMEEN, KLASSE, VAKKE, GEDRAG, VOOGPOSTE)"
+                           "\r\n\r\nAANGEPAS WORD OM POSNOMMER %1 MET %2 TE VERVANG?"),
+            QStringLiteral(
+                "MUST ALL LEARNER RECORDS \r\n\r\n(GENERAL, CLASSES, SUBJECTS, BEHAVIOUR, GUARDIANS)"
+                "\r\n\r\n BE ADJUSTED TO REPLACE POST NUMBER %1 WITH %2?"))
+            .arg(previous, new_post);
+    if (message_box(question, dialog_buttons::yes_no, dialog_icon::exclamation) != dialog_answer::yes)
+        return;
+    change_post_number(previous, new_post);
+    message_box(
+        in_language(QStringLiteral("ALLE LEERDERREKORDS IS AANGEPAS EN POSNOMMER %1 IS MET %2 VERVANG!"),
+                    QStringLiteral("ALL LEARNER RECORDS WERE CHANGED AND POST NUMBER %1 REPLACED WITH %2!"))
+            .arg(previous, new_post),
+        dialog_buttons::ok, dialog_icon::information);
+}
+
+QString post_of(QStringView field)
+{
+    return trim_blanks(field);
+}
+
+} // namespace
+
+bool save_staff_general_details(const staff_general_values& values, opened_staff_records& member,
+                                const staff_save_context& context)
+{
+    const QString new_post = trim_blanks(values.post_number);
+    if (new_post.isEmpty())
+        return refuse(QStringLiteral("POSNOMMER MOET INGEVOER WORD ... VERSOEK GEWEIER!"),
+                      QStringLiteral("POST NUMBER MUST BE ENTERED ... REQUEST DENIED!"));
+    const bool on_file = std::any_of(context.prs_lys.begin(), context.prs_lys.end(),
+                                     [&](const QString& entry) { return trim_blanks(entry) == new_post; });
+    if (on_file && new_record_flag)
+        return refuse(QStringLiteral("POSNOMMER %1 REEDS OP LêER ... VERSOEK GEWEIER!").arg(new_post),
+                      QStringLiteral("POST NUMBER %1 ALREADY EXIST ... REQUEST DENIED!").arg(new_post));
+    if (ruvavo_mode_flag)
+        return true;
+
+    // A text that is no date would otherwise be stored as some other day.
+    const birth_date_reading birth = read_birth_date_box(values.birth_date, values.id_number);
+    if (!birth.valid)
+        return refuse(QStringLiteral("GEBOORTEDATUM VERKEERD!"), QStringLiteral("DATE OF BIRTH INCORRECT!"));
+
+    store_general_values(values, birth.days, member);
+    if (!write_member_record(keys::PRSALG, "PRSALG", "prs_alg_random.txt", member.general_number,
+                             member.general) ||
+        !write_member_record(keys::PRSADD, "PRSADD", "prs_add_random.txt", member.additional_number,
+                             member.additional))
+        return false;
+
+    // Asked once an OK: the page may set the dates; when it does not, the window stays open.
+    if (appointment_dates_missing(values, member)) {
+        message_box(in_language(QStringLiteral("AANSTELLINGSDATUMS onvolledig. Korrigeer asb..."),
+                                QStringLiteral("APPOINTMENT DATES incomplete. Please correct...")),
+                    dialog_buttons::ok, dialog_icon::information);
+        if (context.appointments_page)
+            context.appointments_page(member);
+        if (appointment_dates_missing(values, member))
+            return false;
+        if (!write_member_record(keys::PRSALG, "PRSALG", "prs_alg_random.txt", member.general_number,
+                                 member.general))
+            return false;
+    }
+
+    const QString previous = trim_blanks(context.previous_post_number);
+    if (!previous.isEmpty() && previous != new_post)
+        offer_post_number_change(previous, new_post);
+    return true;
+}
+
+void change_post_number(const QString& old_post, const QString& new_post)
+{
+    const QString kept_path = grade_year_path;
+    data_control ppl_tmp(QStringLiteral("ppl_tmp"));
+    const QStringList& grades = public_arrays.valid_grades;
+    const int count = std::min(static_cast<int>(grade_count), static_cast<int>(grades.size()) - 1);
+    for (int i = 1; i <= count; ++i) {
+        QString grade = grades[i];
+        grade.remove(u' ');
+        grade_year_path = admin_data_path + QStringLiteral("\\L") + grade + working_year.right(2);
+        replace_post_in_table(ppl_tmp, QStringLiteral("ppl_cmp"), QStringLiteral("pd_v_pos"), old_post,
+                              new_post);
+        replace_post_in_table(ppl_tmp, QStringLiteral("kls_dta"), QStringLiteral("kd_pos_nr"), old_post,
+                              new_post);
+        replace_post_in_grade_file(QStringLiteral("vakdta"), old_post, new_post);
+        replace_post_in_grade_file(QStringLiteral("HW"), old_post, new_post);
+        replace_post_in_table(ppl_tmp, QStringLiteral("v_p_dta"), QStringLiteral("vd_pos"), old_post,
+                              new_post);
+    }
+    ppl_tmp.close_database();
+    grade_year_path = kept_path;
+}
+
+void replace_post_in_table(data_control& ppl_tmp, const QString& table, const QString& field,
+                           const QString& old_post, const QString& new_post)
+{
+    ppl_tmp.close_database();
+    if (!open_table_on_data_control(grade_year_path, ppl_tmp, true, table) || !ppl_tmp.has_database())
+        return;
+    dbase_table& rows = ppl_tmp.recordset();
+    if (rows.eof())
+        return;
+    const QString old_trimmed = post_of(old_post);
+    progress_scope progress(std::max(rows.record_count(), 1));
+    try {
+        for (rows.move_first(); !rows.eof(); rows.move_next()) {
+            progress_step();
+            if (post_of(field_text(rows.field(field))) == old_trimmed)
+                set_table_field(ppl_tmp, field, value(new_post));
+        }
+    } catch (const dbase_error&) {
+        // A table without the field, or one that fails part-way, is passed over.
+    }
+}
+
+void replace_post_in_grade_file(const QString& kind, const QString& old_post, const QString& new_post)
+{
+    const bool allocations = kind == u"vakdta";
+    random_file& file = allocations ? static_cast<random_file&>(keys::VAKDTA) : keys::H_W;
+    open_data_files(allocations ? QStringLiteral("VAKDTA") : QStringLiteral("H_W"), grade_year_path);
+    if (!file.is_open())
+        return;
+    const QString old_trimmed = post_of(old_post);
+    // The grade files hold three characters; other programs read them so.
+    const QString new_trimmed = post_of(new_post).left(3);
+    progress_scope progress(std::max<int>(file.record_count, 1));
+    for (int n = 1; n <= file.record_count; ++n) {
+        progress_step();
+        if (allocations) {
+            auto& allocation = keys::VAKDTA;
+            if (!allocation.read(n))
+                continue;
+            auto replace = [&](auto& posts, int last) {
+                for (int e = 1; e <= last; ++e)
+                    if (post_of(posts[e].get()) == old_trimmed)
+                        posts[e].set(new_trimmed);
+            };
+            replace(allocation.record.VD_A_POS, 20);
+            replace(allocation.record.VD_S_POS, 20);
+            replace(allocation.record.VD_N_POS, 10);
+            allocation.write(n);
+        } else {
+            auto& behaviour = keys::H_W;
+            if (!behaviour.read(n) || post_of(behaviour.record.hd_pos_nr.get()) != old_trimmed)
+                continue;
+            behaviour.record.hd_pos_nr.set(new_trimmed);
+            behaviour.write(n);
+        }
+    }
+    close_data_file(file.file_number);
+}
+
+} // namespace tavro
