@@ -1,0 +1,22 @@
+// QUORIN-LINK: sets the data paths of a workstation for the suite's programs.
+#include "platform/dialogs.h"
+#include "platform/suite_path.h"
+#include "platform/windows/widget_dialogs.h"
+#include "setup/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QUORIN-LINK"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORIN_LINK_VERSION));
+    tavro::init_suite_paths(QCoreApplication::applicationFilePath());
+    tavro::install_widget_dialogs();
+    tavro::set_default_dialog_title(QStringLiteral("QUORIN-LINK"));
+
+    tavro::setup::startup frame;
+    frame.show();
+    frame.Form_Load();
+    return app.exec();
+}

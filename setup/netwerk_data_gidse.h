@@ -1,0 +1,106 @@
+#pragma once
+
+#include "setup/path_pickers.h"
+
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QListWidget;
+class QPushButton;
+
+namespace tavro::setup {
+
+// A path label of the data-path window: reports a click, as the picker labels need.
+class path_label : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// The data-path window: the data paths of the workstation with their pickers, the lock, and
+// the installed programs. Unloading it ends the program.
+class netwerk_data_gidse : public QWidget {
+    Q_OBJECT
+public:
+    explicit netwerk_data_gidse(QWidget* parent = nullptr);
+
+    // The load: the network-or-local question, the network file read and checked, the paths
+    // shown and stored. May end the program.
+    void Form_Load();
+
+    // A picker label's click: the folder dialog, the pick shown and stored at once.
+    void picker_Click(picker_row row);
+    // A path label's text changed: its size and font follow the text's length.
+    void path_label_Change(QLabel* label);
+    void lock_unlock_Click();
+
+    // Stores the network file and ticks the installed programs.
+    void save_network_file();
+
+    QLabel* label_of(picker_row row) const;
+    QString caption_of(const QLabel* label) const { return label->text(); }
+    // Sets a path label's text and runs its change rule.
+    void set_label_text(QLabel* label, const QString& text);
+
+    QFrame* df_raam = nullptr;
+    std::array<QLabel*, 7> dfs_teks{};
+    path_label* admin_dir = nullptr;
+    path_label* staff_dir = nullptr;
+    QLabel* alg_dir = nullptr;
+    path_label* funds_dir = nullptr;
+    path_label* stock_dir = nullptr;
+    path_label* media_dir = nullptr;
+    path_label* rostr_dir = nullptr;
+    QPushButton* paths_reset = nullptr;
+    QPushButton* soek_folders = nullptr;
+    QPushButton* paths_print = nullptr;
+    QPushButton* lock_unlock = nullptr;
+    QPushButton* sk_ok = nullptr;
+    std::array<QCheckBox*, 6> nimba_check{}; // index 4 does not exist
+    QCheckBox* staff_check = nullptr;
+    QCheckBox* funds_check = nullptr;
+    QCheckBox* hbook_check = nullptr;
+    QCheckBox* media_check = nullptr;
+    QCheckBox* stock_check = nullptr;
+    QCheckBox* rostr_check = nullptr;
+    QCheckBox* exam_check = nullptr;
+    QCheckBox* backup_check = nullptr;
+    QCheckBox* ruvavo_check = nullptr;
+    QCheckBox* setup_check = nullptr;
+    QListWidget* folder_lys = nullptr;
+
+    // The first character of the network-or-local answer ("N", "L" or another).
+    QString network_choice;
+    // What the folder search looks for: 1 learners and families, 2 staff, 3 time-table, 4 fees.
+    int search_category = 1;
+    // Where each picker's dialog starts: the row's path at its first click.
+    std::array<QString, 6> picker_start_folder;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_rows();
+    void build_buttons();
+    void build_checks();
+    void set_captions();
+    void show_paths();
+    void show_installed_labels();
+    void tick_installed_programs();
+    void set_normal_colours(QLabel* label);
+    // Unloading the window ends the program.
+    [[noreturn]] void unload();
+};
+
+} // namespace tavro::setup

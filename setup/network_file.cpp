@@ -1,0 +1,196 @@
+#include "setup/network_file.h"
+
+#include "common/services/data_path_tool.h"
+#include "common/services/date_text.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+
+namespace tavro::setup {
+
+namespace {
+
+QString in_settings_folder(const QString& name)
+{
+    return join_suite_path(program_data_folder, name);
+}
+
+bool write_or_report(const QString& path, const QByteArray& bytes)
+{
+    if (write_file_replacing(path, bytes))
+        return true;
+    report_unwritten(path);
+    return false;
+}
+
+// A copy goes through a work file too: a reader never finds the target half written.
+bool copy_or_report(const QString& from, const QString& to)
+{
+    const auto bytes = read_file(from);
+    if (bytes && write_file_replacing(to, *bytes))
+        return true;
+    report_unwritten(to);
+    return false;
+}
+
+QByteArray bare_network_bytes()
+{
+    settings_writer w;
+    for (const QString* path : network_data_paths())
+        w.write_line(bare_network_line(*path));
+    return w.bytes();
+}
+
+// Every part of the path kept but the first, the drive, which becomes "C:".
+QString on_drive_c(const QString& path)
+{
+    QStringList parts = path.split(u'\\');
+    parts.front() = QStringLiteral("C:");
+    return parts.join(u'\\');
+}
+
+} // namespace
+
+void report_unwritten(const QString& path)
+{
+    message_box(in_language(QStringLiteral("DIE LêER ") + path + QStringLiteral(" KON NIE GESKRYF WORD NIE!"),
+                            QStringLiteral("THE FILE ") + path + QStringLiteral(" COULD NOT BE WRITTEN!")),
+                dialog_buttons::ok, dialog_icon::critical);
+}
+
+QString network_ntw_file()
+{
+    return in_settings_folder(QStringLiteral("network.ntw"));
+}
+
+QString network_lcl_file()
+{
+    return in_settings_folder(QStringLiteral("network.lcl"));
+}
+
+QString briskel_paths_file()
+{
+    return in_settings_folder(QStringLiteral("briskel.dta"));
+}
+
+std::array<QString*, 8> network_data_paths()
+{
+    return {&admin_data_path,  &funds_data_path,     &stock_data_path, &staff_data_path,
+            &hbooks_data_path, &timetable_data_path, &media_data_path, &budget_data_path};
+}
+
+bool read_network_paths()
+{
+    const auto bytes = read_file(network_file());
+    if (!bytes)
+        return false;
+    settings_reader reader(*bytes);
+    for (QString* path : network_data_paths()) {
+        if (reader.at_end())
+            break;
+        *path = reader.next_text();
+    }
+    return true;
+}
+
+QString bare_network_line(const QString& path)
+{
+    // A reader would split the line at the comma, or take the quote as the start of a
+    // quoted item, and every later path would shift.
+    if (path.contains(u',') || path.startsWith(u'"'))
+        return u'"' + path + u'"';
+    return path;
+}
+
+bool store_network_file(const QString& network_choice)
+{
+    settings_writer w;
+    for (const QString* path : network_data_paths())
+        w.write_record({value(*path)});
+    if (!write_or_report(network_file(), w.bytes()))
+        return false;
+    if (network_choice == u"N")
+        return copy_or_report(network_file(), network_ntw_file());
+    if (network_choice == u"L")
+        return copy_or_report(network_file(), network_lcl_file());
+    return true;
+}
+
+bool set_network_path(int item, const QString& path)
+{
+    const auto paths = network_data_paths();
+    if (item >= 1 && item <= int(paths.size()))
+        *paths[std::size_t(item - 1)] = path;
+    return write_or_report(network_file(), bare_network_bytes());
+}
+
+void write_local_network_file()
+{
+    const auto bytes = read_file(network_file());
+    if (!bytes)
+        return;
+    settings_reader reader(*bytes);
+    settings_writer w;
+    while (!reader.at_end()) {
+        QString item = reader.next_text();
+        if (!item.trimmed().isEmpty())
+            item = on_drive_c(item);
+        w.write_line(bare_network_line(item));
+    }
+    // Failures here change nothing the user relies on: the alternative is only offered.
+    write_file_replacing(network_lcl_file(), w.bytes());
+}
+
+void make_first_network_copies()
+{
+    if (!file_exists(network_file()) || file_exists(network_ntw_file()))
+        return;
+    copy_or_report(network_file(), network_ntw_file());
+    copy_or_report(network_file(), network_lcl_file());
+    write_local_network_file();
+}
+
+void restore_network_alternative(const QString& network_choice)
+{
+    const QString from = network_choice == u"N"   ? network_ntw_file()
+                         : network_choice == u"L" ? network_lcl_file()
+                                                  : QString();
+    if (!from.isEmpty() && file_exists(from))
+        copy_or_report(from, network_file());
+}
+
+bool write_briskel_file()
+{
+    settings_writer w;
+    w.write_record({value(display_date(serial_of_date(today())))});
+    for (const QString* path : {&admin_data_path, &funds_data_path, &staff_data_path, &timetable_data_path})
+        w.write_record({value(*path)});
+    return write_or_report(briskel_paths_file(), w.bytes());
+}
+
+bool program_installed(const QString& folder, const QString& program)
+{
+    const QString own = in_settings_folder(folder);
+    if (!folder_exists(own))
+        create_folder(own);
+    return folder_exists(install_root + u'\\' + folder) &&
+           suite_program_installed(install_root + u'\\' + folder + u'\\' + program + QStringLiteral(".EXE"));
+}
+
+bool product_installed(const QString& program)
+{
+    return !install_root.isEmpty() && folder_exists(install_root + u'\\' + program) &&
+           suite_program_installed(install_root + u'\\' + program + u'\\' + program + QStringLiteral(".EXE"));
+}
+
+bool product_folder_exists(const QString& program)
+{
+    return !install_root.isEmpty() && folder_exists(install_root + u'\\' + program);
+}
+
+} // namespace tavro::setup

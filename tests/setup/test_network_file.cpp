@@ -1,0 +1,139 @@
+#include "setup/network_file.h"
+#include "platform/suite_files.h"
+#include "tests/setup/setup_test.h"
+
+#include <QCheckBox>
+
+using namespace tavro;
+using namespace tavro::setup;
+
+namespace {
+
+using NetworkFile = test::setup_test;
+
+const QStringList sample_paths = {"F:\\KORVANDIS\\ADMIN",   "",
+                                  "F:\\KORVANDIS\\STOCK\\V2026", "F:\\KORVANDIS\\STAFF\\P2026",
+                                  "F:\\KORVANDIS\\HBOOKS",  "F:\\KORVANDIS\\ROSTER\\R2026",
+                                  "F:\\KORVANDIS\\MEDIA\\B2026", "\\\\SERVER\\DATA\\KORVANDIS\\BUDGET\\B2026"};
+
+void take_paths(const QStringList& paths)
+{
+    const auto globals = network_data_paths();
+    for (std::size_t i = 0; i < globals.size(); ++i)
+        *globals[i] = paths.value(qsizetype(i));
+}
+
+QStringList held_paths()
+{
+    QStringList out;
+    for (const QString* path : network_data_paths())
+        out.append(*path);
+    return out;
+}
+
+QStringList read_back()
+{
+    take_paths(QStringList(8, QStringLiteral("unchanged")));
+    EXPECT_TRUE(read_network_paths());
+    return held_paths();
+}
+
+void use_settings_folder()
+{
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    install_root = QStringLiteral("C:\\Program Files (x86)");
+}
+
+} // namespace
+
+TEST_F(NetworkFile, QuotedAndBareFormsReadBackTheSamePaths)
+{
+    use_settings_folder();
+    take_paths(sample_paths);
+    ASSERT_TRUE(store_network_file(QStringLiteral("X")));
+    QByteArray quoted;
+    for (const QString& path : sample_paths)
+        quoted += '"' + path.toLatin1() + "\"\r\n";
+    EXPECT_EQ(read_host(settings("network.dta")), quoted);
+    EXPECT_EQ(read_back(), sample_paths);
+
+    take_paths(sample_paths);
+    ASSERT_TRUE(set_network_path(9, QStringLiteral("ignored")));
+    EXPECT_EQ(held_paths(), sample_paths) << "item 9 sets no path";
+    EXPECT_EQ(read_host(settings("network.dta")), QByteArray(quoted).replace("\"", ""));
+    EXPECT_EQ(read_back(), sample_paths);
+    EXPECT_FALSE(file_exists(network_ntw_file()) || file_exists(network_lcl_file()))
+        << "neither store touches an alternative without a choice";
+}
+
+TEST_F(NetworkFile, BareLineQuotesWhatItCouldNotCarry)
+{
+    use_settings_folder();
+    take_paths(sample_paths);
+    ASSERT_TRUE(set_network_path(2, QStringLiteral("F:\\KORVANDIS\\FUNDS,OLD")));
+    ASSERT_TRUE(set_network_path(3, QStringLiteral("\"F:\\QUOTED")));
+    EXPECT_TRUE(read_host(settings("network.dta")).contains("\r\n\"F:\\KORVANDIS\\FUNDS,OLD\"\r\n"));
+    const QStringList back = read_back();
+    EXPECT_EQ(back[1], "F:\\KORVANDIS\\FUNDS,OLD");
+    EXPECT_EQ(back[3], sample_paths[3]) << "no later path shifts";
+    EXPECT_EQ(back[7], sample_paths[7]);
+}
+
+TEST_F(NetworkFile, AlternativesFollowTheChoice)
+{
+    use_settings_folder();
+    write_host(settings("network.dta"), "F:\\KORVANDIS\\ADMIN\r\n\r\nF:\r\n\\KORVANDIS\\STAFF\\P2026\r\n"
+                                        "\"M:\\KORVANDIS\\HBOOKS\"\r\n");
+    make_first_network_copies();
+    EXPECT_EQ(read_host(settings("network.ntw")), read_host(settings("network.dta")));
+    EXPECT_EQ(read_host(settings("network.lcl")),
+              "C:\\KORVANDIS\\ADMIN\r\n\r\nC:\r\nC:\\KORVANDIS\\STAFF\\P2026\r\nC:\\KORVANDIS\\HBOOKS\r\n")
+        << "every drive becomes C:, empty lines stay empty";
+
+    write_host(settings("network.ntw"), "\"N:\\KORVANDIS\\ADMIN\"\r\n");
+    make_first_network_copies();
+    EXPECT_EQ(read_host(settings("network.ntw")), "\"N:\\KORVANDIS\\ADMIN\"\r\n") << "made only while missing";
+
+    struct choice_case {
+        const char* choice;
+        const char* restored; // what the network file holds after the answer
+    } cases[] = {{"N", "\"N:\\KORVANDIS\\ADMIN\"\r\n"}, {"L", "LOCAL\r\n"}, {"n", "OWN\r\n"}, {"X", "OWN\r\n"}};
+    for (const choice_case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        write_host(settings("network.dta"), "OWN\r\n");
+        write_host(settings("network.lcl"), "LOCAL\r\n");
+        restore_network_alternative(QLatin1String(c.choice));
+        EXPECT_EQ(read_host(settings("network.dta")), c.restored);
+
+        take_paths(sample_paths);
+        ASSERT_TRUE(store_network_file(QLatin1String(c.choice)));
+        const QByteArray stored = read_host(settings("network.dta"));
+        EXPECT_EQ(read_host(settings("network.ntw")) == stored, QByteArray(c.choice) == "N");
+        EXPECT_EQ(read_host(settings("network.lcl")) == stored, QByteArray(c.choice) == "L");
+        write_host(settings("network.ntw"), "\"N:\\KORVANDIS\\ADMIN\"\r\n");
+    }
+}
+
+TEST_F(NetworkFile, FailedWriteIsReportedAndLeavesTheFileWhole)
+{
+    use_settings_folder();
+    const QByteArray before = read_host(settings("network.dta"));
+    // A folder where the work file would go: the write fails as on a full or locked disk.
+    ASSERT_TRUE(QDir().mkpath(host(settings("network.dta.new"))));
+    take_paths(sample_paths);
+    EXPECT_FALSE(set_network_path(1, QStringLiteral("F:\\KORVANDIS\\ADMIN")));
+    EXPECT_EQ(read_host(settings("network.dta")), before);
+    ASSERT_EQ(test::dialogs().calls().size(), 1u);
+    EXPECT_EQ(test::dialogs().calls()[0].text,
+              "THE FILE C:\\ProgramData\\KORVANDIS\\network.dta COULD NOT BE WRITTEN!");
+}
+
+TEST_F(NetworkFile, BriskelHoldsTheDateAndFourPaths)
+{
+    use_settings_folder();
+    take_paths(sample_paths);
+    ASSERT_TRUE(write_briskel_file());
+    EXPECT_EQ(read_host(settings("briskel.dta")),
+              "\"2026.03.02\"\r\n\"F:\\KORVANDIS\\ADMIN\"\r\n\"\"\r\n\"F:\\KORVANDIS\\STAFF\\P2026\"\r\n"
+              "\"F:\\KORVANDIS\\ROSTER\\R2026\"\r\n");
+}
