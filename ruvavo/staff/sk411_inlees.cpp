@@ -32,6 +32,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace tavro {
 
 std::array<sk411_inlees::page_opener, 6> sk411_inlees::detail_pages;
@@ -706,7 +708,10 @@ bool sk411_inlees::save()
     context.prs_lys = m_prs_lys;
     context.previous_post_number = m_previous_post_number;
     if (detail_pages[4])
-        context.appointments_page = [this](opened_staff_records& member) { detail_pages[4](this, member); };
+        context.appointments_page = [this](opened_staff_records& member) {
+            detail_pages[4](this, member);
+            Form_Activate();
+        };
     return save_staff_general_details(values(), m_member, context);
 }
 
@@ -774,21 +779,25 @@ void sk411_inlees::alg_opsies_Click(int index)
         }
     }
     save(); // a refusal it shows does not keep the page closed
-    if (index <= 5) {
-        if (detail_pages[static_cast<std::size_t>(index)])
-            detail_pages[static_cast<std::size_t>(index)](this, m_member);
-    } else if (index == 6) {
-        if (attendance_register)
-            attendance_register(this);
-    } else if (!trim_blanks(timetable_data_path).isEmpty() && time_table) {
-        // The time-table window reads its files from the program folder it is given.
-        const QString kept = program_folder;
-        program_folder = timetable_data_path;
-        struct put_back {
-            const QString& value;
-            ~put_back() { program_folder = value; }
-        } restore{kept};
-        time_table(this);
+    // A window that fails to open leaves this one as it was.
+    try {
+        if (index <= 5) {
+            if (detail_pages[static_cast<std::size_t>(index)])
+                detail_pages[static_cast<std::size_t>(index)](this, m_member);
+        } else if (index == 6) {
+            if (attendance_register)
+                attendance_register(this);
+        } else if (!trim_blanks(timetable_data_path).isEmpty() && time_table) {
+            // The time-table window reads its files from the program folder it is given.
+            const QString kept = program_folder;
+            program_folder = timetable_data_path;
+            struct put_back {
+                const QString& value;
+                ~put_back() { program_folder = value; }
+            } restore{kept};
+            time_table(this);
+        }
+    } catch (const std::exception&) {
     }
     Form_Activate();
 }

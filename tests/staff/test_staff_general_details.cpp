@@ -346,9 +346,14 @@ TEST_F(StaffGeneralDetails, PageButtonsOpenTheirWindowsOnTheOpenedMember)
         seen_folder = program_folder;
         throw std::runtime_error("cannot open");
     };
-    EXPECT_THROW(QTest::mouseClick(window->alg_opsies[7], Qt::LeftButton), std::runtime_error);
+    EXPECT_NO_THROW(QTest::mouseClick(window->alg_opsies[7], Qt::LeftButton));
     EXPECT_EQ(seen_folder, timetable_data_path);
     EXPECT_EQ(program_folder, program);
+    EXPECT_TRUE(window->isVisible()) << "a window that fails to open is passed over";
+    selected_staff_post_number = member.general.post_number.get();
+    sk411_inlees::detail_pages[1] = [](QWidget*, opened_staff_records&) { throw std::runtime_error("damaged"); };
+    EXPECT_NO_THROW(QTest::mouseClick(window->alg_opsies[1], Qt::LeftButton));
+    EXPECT_TRUE(window->isVisible());
     timetable_data_path.clear();
     seen_folder.clear();
     window->alg_opsies[7]->click();
