@@ -6,6 +6,7 @@
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/sk411_prg.h"
+#include "ruvavo/staff/staff_detail_pages.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     tavro::install_staff_browser();
     tavro::install_print_progress_window();
     tavro::install_staff_general_details();
+    tavro::install_staff_detail_pages();
 
     tavro::sk91_prg::attach_to_main_menu();
 

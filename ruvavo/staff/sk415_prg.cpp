@@ -1,0 +1,208 @@
+#include "ruvavo/staff/sk415_prg.h"
+
+#include "common/records/staff_lists.h"
+#include "common/services/date_text.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/windows/controls.h"
+#include "ruvavo/staff/opened_staff_records.h"
+#include "ruvavo/staff/staff_page_texts.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tavro {
+
+namespace {
+
+const QColor caption_colour(0, 0, 192);
+constexpr int history_rows = 10;
+constexpr int type_box = 3;
+constexpr int date_box = 4;
+
+} // namespace
+
+sk415_prg::sk415_prg(opened_staff_records& member, QWidget* parent)
+    : staff_page(QStringLiteral("sk415_prg"), member.general, parent), m_member(member)
+{
+    build();
+    Form_Load();
+}
+
+void sk415_prg::build()
+{
+    auto* outer = new QVBoxLayout(this);
+    const QFont caption_font = point_font(QStringLiteral("Arial"), 9);
+    auto caption = [&](QWidget* parent, const char* name, int i) {
+        QLabel* label = make_label(parent, QString(), caption_font, caption_colour);
+        set_array_element(label, QLatin1String(name), i);
+        return label;
+    };
+    auto box = [&](QWidget* parent, const char* name, int i) {
+        auto* edit = new QLineEdit(parent);
+        set_array_element(edit, QLatin1String(name), i);
+        if (QLatin1String(name) == QLatin1String("prs_data"))
+            follow_key_rule(edit);
+        return edit;
+    };
+
+    datum_raam = new QFrame(this);
+    datum_raam->setObjectName(QStringLiteral("datum_raam"));
+    auto* dates = new QHBoxLayout(datum_raam);
+    for (int i : {1, 2}) {
+        datum_teks[static_cast<std::size_t>(i)] = caption(datum_raam, "datum_teks", i);
+        dtm_data[static_cast<std::size_t>(i)] = box(datum_raam, "dtm_data", i);
+        dates->addWidget(datum_teks[static_cast<std::size_t>(i)]);
+        dates->addWidget(dtm_data[static_cast<std::size_t>(i)]);
+    }
+    outer->addWidget(datum_raam);
+
+    aan_grid = new QTableWidget(history_rows, 4, this);
+    aan_grid->setObjectName(QStringLiteral("aan_grid"));
+    aan_grid->verticalHeader()->hide();
+    outer->addWidget(aan_grid);
+
+    data_raam = new QFrame(this);
+    data_raam->setObjectName(QStringLiteral("data_raam"));
+    auto* row_frame = new QGridLayout(data_raam);
+    const int limits[] = {0, 50, 30, 1, 32767};
+    for (int i = 1; i <= 4; ++i) {
+        data_teks[static_cast<std::size_t>(i)] = caption(data_raam, "data_teks", i);
+        prs_data[static_cast<std::size_t>(i)] = box(data_raam, "prs_data", i);
+        prs_data[static_cast<std::size_t>(i)]->setMaxLength(limits[i]);
+        row_frame->addWidget(data_teks[static_cast<std::size_t>(i)], i - 1, 0);
+        row_frame->addWidget(prs_data[static_cast<std::size_t>(i)], i - 1, 1);
+    }
+    data_ok = make_picture_button(data_raam, QStringLiteral("data_ok"), QStyle::SP_DialogApplyButton);
+    row_frame->addWidget(data_ok, 4, 1, Qt::AlignRight);
+    outer->addWidget(data_raam);
+    tp_lys = new QListWidget(this);
+    tp_lys->setObjectName(QStringLiteral("tp_lys"));
+    tp_lys->hide();
+
+    auto* buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
+    grid_ok = make_picture_button(this, QStringLiteral("grid_ok"), QStyle::SP_DialogOkButton);
+    staff_exit = make_picture_button(this, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton);
+    buttons->addStretch();
+    buttons->addWidget(grid_ok);
+    buttons->addWidget(staff_exit);
+
+    m_editor = new grid_row_editor(aan_grid, data_raam,
+                                   {prs_data[1], prs_data[2], prs_data[3], prs_data[4]}, data_ok, {grid_ok});
+    for (QLineEdit* date : {dtm_data[1], dtm_data[2], prs_data[date_box]})
+        date->installEventFilter(this);
+    prs_data[type_box]->installEventFilter(this);
+    connect(tp_lys, &QListWidget::itemClicked, this, &sk415_prg::tp_lys_Click);
+    connect(grid_ok, &QPushButton::clicked, this, &sk415_prg::grid_ok_Click);
+    connect(staff_exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void sk415_prg::Form_Load()
+{
+    const bool afrikaans = ui_language_afrikaans;
+    const auto tr = [afrikaans](const char* af, const char* en) {
+        return afrikaans ? QString::fromUtf8(af) : QString::fromUtf8(en);
+    };
+    datum_teks[1]->setText(tr("AANSTEL. DATUM - O.DPT", "APP. DATE - E.DPT"));
+    datum_teks[2]->setText(tr("AANSTEL. DATUM - SKOOL", "APP. DATE - SCHOOL"));
+    dtm_data[1]->setToolTip(tr("1ste Aanstellingsdatum in Onderwys", "1st Appointment date in Education"));
+    dtm_data[2]->setToolTip(tr("1ste Aanstellingsdatum by ", "1st Appointment date at ") + school_name);
+    const char* labels[][2] = {{"INSTANSIE", "INSTITUTION"},
+                               {"POSBESKRYWING", "DESCRIPTION"},
+                               {"TIPE POS", "TYPE OF POST"},
+                               {"DATUM", "DATE"}};
+    for (int i = 1; i <= 4; ++i)
+        data_teks[static_cast<std::size_t>(i)]->setText(tr(labels[i - 1][0], labels[i - 1][1]));
+    tp_lys->clear();
+    tp_lys->addItems(appointment_type_items(afrikaans));
+
+    const staff_general_record& g = m_member.general;
+    dtm_data[1]->setText(show_date(value(date_value{g.department_appointment_date})));
+    dtm_data[2]->setText(show_date(value(date_value{g.school_appointment_date})));
+    fill_appointment_history_grid();
+
+    // The member's own class decides, as in the general details.
+    const bool educator = is_educator_post(g);
+    aan_grid->setVisible(educator);
+    dtm_data[1]->setEnabled(educator);
+}
+
+void sk415_prg::fill_appointment_history_grid()
+{
+    aan_grid->clearContents();
+    aan_grid->setRowCount(history_rows);
+    aan_grid->setColumnCount(4);
+    const staff_general_record& g = m_member.general;
+    for (int n = 1; n <= history_rows; ++n) {
+        const auto e = static_cast<std::size_t>(n);
+        set_grid_cell(aan_grid, n - 1, 0, trimmed_field_text(g.appointment_institution[e]));
+        set_grid_cell(aan_grid, n - 1, 1, trimmed_field_text(g.appointment_post_type[e]));
+        set_grid_cell(aan_grid, n - 1, 2, trimmed_field_text(g.appointment_tenure[e]));
+        set_grid_cell(aan_grid, n - 1, 3, show_date(value(date_value{g.appointment_date[e]})));
+    }
+    set_grid_format(aan_grid,
+                    in_language(QStringLiteral("<INSTANSIE|<POSBESKRYWING|<TIPE|<DATUM"),
+                                QStringLiteral("<INSTITUTION|<POST DESCRIPTION|<TYPE|<DATE")),
+                    {3400, 3000, 800, 1500});
+}
+
+bool sk415_prg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == dtm_data[1] || watched == dtm_data[2] || watched == prs_data[date_box]) {
+            auto* box = static_cast<QLineEdit*>(watched);
+            if (box->isEnabled())
+                pick_date_into(box, true);
+            return true;
+        }
+        if (watched == prs_data[type_box]) {
+            const QRect at = prs_data[type_box]->geometry();
+            const QPoint right = prs_data[type_box]->parentWidget()->mapTo(this, at.topRight());
+            tp_lys->setGeometry(right.x() + 4, right.y(), 160, 90);
+            tp_lys->show();
+            tp_lys->raise();
+        }
+    }
+    return staff_page::eventFilter(watched, event);
+}
+
+void sk415_prg::tp_lys_Click()
+{
+    if (!tp_lys->currentItem())
+        return;
+    prs_data[type_box]->setText(tp_lys->currentItem()->text().left(1));
+    tp_lys->hide();
+    prs_data[date_box]->setFocus(Qt::OtherFocusReason);
+}
+
+void sk415_prg::grid_ok_Click()
+{
+    if (!ruvavo_mode_flag) {
+        // The editing programs: the dates reach the record in memory; the save writes them.
+        // An empty box clears the date; a text that is no date leaves the date as it was.
+        const auto take = [](const QLineEdit* box, double& date) {
+            const QString text = trim_blanks(box->text());
+            if (text.isEmpty())
+                date = zero_date;
+            else if (const auto read = read_date_text(text))
+                date = read->days;
+        };
+        take(dtm_data[1], m_member.general.department_appointment_date);
+        take(dtm_data[2], m_member.general.school_appointment_date);
+    }
+    accept();
+}
+
+} // namespace tavro

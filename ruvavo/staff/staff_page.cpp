@@ -1,0 +1,178 @@
+#include "ruvavo/staff/staff_page.h"
+
+#include "common/services/date_text.h"
+#include "common/services/text_helpers.h"
+#include "common/windows/form_helpers.h"
+#include "common/windows/gradient.h"
+#include "platform/clock.h"
+#include "ruvavo/shell/sk0_calendar.h"
+#include "ruvavo/staff/staff_page_texts.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace tavro {
+
+staff_page::staff_page(const QString& name, const staff_general_record& general, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(name);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(staff_page_caption(general));
+}
+
+void staff_page::follow_key_rule(QWidget* control, bool capitals)
+{
+    control->installEventFilter(this);
+    m_keyed.insert(control);
+    if (!capitals)
+        m_lower_case.insert(control);
+}
+
+bool staff_page::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !m_keyed.contains(watched))
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return true;
+    }
+    const QString text = key->text();
+    if (m_lower_case.contains(watched) || text.size() != 1 || text[0] < u'a' || text[0] > u'z')
+        return QDialog::eventFilter(watched, event);
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+        if (!box->isReadOnly())
+            box->insert(text.toUpper());
+        return true;
+    }
+    // Another control gets the capital as its own key press.
+    QKeyEvent capital(QEvent::KeyPress, key->key(), key->modifiers() | Qt::ShiftModifier, text.toUpper());
+    QCoreApplication::sendEvent(watched, &capital);
+    return true;
+}
+
+void staff_page::set_backdrop(QWidget* shadow, QWidget* behind)
+{
+    m_shadow = shadow;
+    m_behind = behind;
+}
+
+void staff_page::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shadow && m_behind)
+        paint_backdrop(m_shadow, m_behind);
+}
+
+void set_grid_format(QTableWidget* grid, const QString& heading, const std::vector<int>& widths_twips)
+{
+    const QStringList columns = heading.split(u'|');
+    grid->setColumnCount(static_cast<int>(columns.size()));
+    for (int c = 0; c < columns.size(); ++c) {
+        QString text = columns[c];
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        if (text.startsWith(u'>'))
+            alignment = Qt::AlignRight | Qt::AlignVCenter;
+        if (text.startsWith(u'<') || text.startsWith(u'>') || text.startsWith(u'^'))
+            text.remove(0, 1);
+        auto* item = new QTableWidgetItem(text);
+        item->setTextAlignment(alignment);
+        grid->setHorizontalHeaderItem(c, item);
+        if (c < static_cast<int>(widths_twips.size()))
+            grid->setColumnWidth(c, twips_to_pixels_x(grid, widths_twips[static_cast<std::size_t>(c)]));
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (QTableWidgetItem* cell = grid->item(r, c))
+                cell->setTextAlignment(alignment);
+    }
+}
+
+void set_grid_cell(QTableWidget* grid, int row, int column, const QString& text)
+{
+    QTableWidgetItem* cell = grid->item(row, column);
+    if (!cell) {
+        cell = new QTableWidgetItem;
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        if (QTableWidgetItem* head = grid->horizontalHeaderItem(column))
+            cell->setTextAlignment(Qt::Alignment(head->textAlignment()));
+        grid->setItem(row, column, cell);
+    }
+    cell->setText(text);
+}
+
+QString grid_cell(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* cell = grid->item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+void pick_date_into(QLineEdit* box, bool today_when_empty)
+{
+    const QString before = box->text();
+    if (today_when_empty && before.trimmed().isEmpty())
+        box->setText(show_date(value(date_value{serial_of_date(today())})));
+    const date_value shown = text_to_date(value(box->text()));
+    const auto picked = sk0_calendar::pick_date(box->window(), date_of_serial(shown.days));
+    box->setText(picked ? *picked : before);
+}
+
+grid_row_editor::grid_row_editor(QTableWidget* grid, QFrame* frame, std::vector<QLineEdit*> boxes,
+                                 QPushButton* ok, std::vector<QWidget*> hidden_while_editing)
+    : QObject(grid), m_grid(grid), m_frame(frame), m_boxes(std::move(boxes)), m_ok(ok),
+      m_hidden(std::move(hidden_while_editing))
+{
+    m_frame->hide();
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { open_row(row); });
+    connect(m_ok, &QPushButton::clicked, this, &grid_row_editor::put_back);
+}
+
+bool grid_row_editor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_grid->currentRow() >= 0) {
+            open_row(m_grid->currentRow());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void grid_row_editor::open_row(int row)
+{
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    m_row = row;
+    for (QWidget* w : m_hidden)
+        w->hide();
+    m_grid->hide();
+    for (std::size_t i = 0; i < m_boxes.size(); ++i)
+        m_boxes[i]->setText(to_upper_text(grid_cell(m_grid, row, static_cast<int>(i))));
+    m_frame->show();
+    m_frame->raise();
+    m_ok->show();
+    if (!m_boxes.empty())
+        m_boxes.front()->setFocus(Qt::OtherFocusReason);
+}
+
+void grid_row_editor::put_back()
+{
+    if (m_row >= 0)
+        for (std::size_t i = 0; i < m_boxes.size(); ++i)
+            set_grid_cell(m_grid, m_row, static_cast<int>(i), m_boxes[i]->text());
+    m_frame->hide();
+    m_grid->show();
+    for (QWidget* w : m_hidden)
+        w->show();
+}
+
+} // namespace tavro

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <QObject>
+#include <QSet>
+
+#include <vector>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace tavro {
+
+struct staff_general_record;
+
+// What the staff detail pages share: the member's caption, Esc as exit, and the key rule of
+// their boxes (a to z typed as capitals, Enter moving on as Tab does and adding nothing).
+class staff_page : public QDialog {
+    Q_OBJECT
+public:
+    staff_page(const QString& name, const staff_general_record& general, QWidget* parent);
+
+protected:
+    // The control follows the key rule; an exempt one keeps its letters as typed.
+    void follow_key_rule(QWidget* control, bool capitals = true);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The drop shadow painted behind the frame once the page shows.
+    void set_backdrop(QWidget* shadow, QWidget* behind);
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* m_shadow = nullptr;
+    QWidget* m_behind = nullptr;
+    QSet<QObject*> m_keyed;
+    QSet<QObject*> m_lower_case;
+};
+
+// The heading string of a grid ("<" left-aligned, ">" right-aligned columns, "|" apart) and
+// its column widths in twips.
+void set_grid_format(QTableWidget* grid, const QString& heading, const std::vector<int>& widths_twips);
+// Puts the text into a cell, aligned as the column's heading says.
+void set_grid_cell(QTableWidget* grid, int row, int column, const QString& text);
+QString grid_cell(const QTableWidget* grid, int row, int column);
+
+// A click on a date box opens the calendar on the box's date, an empty box first showing
+// today when asked. Closed without a pick, the box is as it was before the click.
+void pick_date_into(QLineEdit* box, bool today_when_empty);
+
+// A grid edited through its hidden row frame: a click or Enter on a row copies the row's cells,
+// in capitals, into the frame's boxes and hides the grid (and the controls given with it); the
+// frame's OK puts the boxes back into that row as they stand and shows the grid again.
+class grid_row_editor : public QObject {
+    Q_OBJECT
+public:
+    grid_row_editor(QTableWidget* grid, QFrame* frame, std::vector<QLineEdit*> boxes, QPushButton* ok,
+                    std::vector<QWidget*> hidden_while_editing = {});
+    int row() const { return m_row; }
+    void open_row(int row);
+    void put_back();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTableWidget* m_grid;
+    QFrame* m_frame;
+    std::vector<QLineEdit*> m_boxes;
+    QPushButton* m_ok;
+    std::vector<QWidget*> m_hidden;
+    int m_row = -1;
+};
+
+} // namespace tavro
