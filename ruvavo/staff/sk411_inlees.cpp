@@ -6,6 +6,7 @@
 #include "common/services/globals.h"
 #include "common/services/id_numbers.h"
 #include "common/services/language.h"
+#include "common/services/passwords.h"
 #include "common/services/text_helpers.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
@@ -18,6 +19,7 @@
 #include "ruvavo/staff/staff_general_values.h"
 #include "ruvavo/staff/staff_globals.h"
 #include "ruvavo/staff/staff_list_fill.h"
+#include "ruvavo/staff/staff_remarks_frame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -268,6 +271,9 @@ void sk411_inlees::build()
     for (int i : {4, 7, 10, 13, 14, 15, ict_box, 21, qualification_box})
         set_back_colour(prs_data[i], list_box_colour);
 
+    teks_raam = new staff_remarks_frame(this);
+    opmerkings->installEventFilter(this);
+
     connect(data_ok, &QPushButton::clicked, this, &sk411_inlees::data_ok_Click);
     connect(data_del, &QPushButton::clicked, this, &sk411_inlees::data_del_Click);
     connect(data_aktiveer, &QPushButton::clicked, this, &sk411_inlees::data_aktiveer_Click);
@@ -502,6 +508,10 @@ void sk411_inlees::Form_Activate()
 
 bool sk411_inlees::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == opmerkings && event->type() == QEvent::MouseButtonPress) {
+        opmerkings_MouseDown(static_cast<QMouseEvent*>(event)->button());
+        return true;
+    }
     const auto found = std::find(prs_data.begin(), prs_data.end(), watched);
     if (found == prs_data.end())
         return QDialog::eventFilter(watched, event);
@@ -767,6 +777,18 @@ void sk411_inlees::Kopieer_na_bl_Click()
 {
     governing_body_copy_flag = true;
     data_ok_Click();
+}
+
+void sk411_inlees::opmerkings_MouseDown(Qt::MouseButton button)
+{
+    current_post_number = trim_blanks(prs_data[1]->text());
+    const bool private_remarks = button == Qt::RightButton;
+    if (private_remarks && !ask_system_password())
+        return; // a wrong answer has beeped; nothing is read
+    // The member's stored post number names the file, not the box: a number typed into the box
+    // could name the remarks of a member whose record lock this workstation does not hold.
+    teks_raam->setGeometry(data_raam->geometry());
+    teks_raam->open_remarks(trimmed_field_text(m_member.general.post_number), private_remarks);
 }
 
 void sk411_inlees::alg_opsies_Click(int index)

@@ -18,6 +18,7 @@ class QRadioButton;
 
 namespace tavro {
 
+class staff_remarks_frame;
 struct staff_general_values;
 
 // The general details of one staff member, opened modally from the staff browser under the
@@ -63,6 +64,7 @@ public:
     QPushButton* Kopieer_na_bl = nullptr;
     QFrame* data_raam = nullptr;
     QFrame* dr_shadow = nullptr;
+    staff_remarks_frame* teks_raam = nullptr;
 
     bool governing_body_copy_flag = false;
 
@@ -87,6 +89,7 @@ private:
     void data_del_Click();
     void data_aktiveer_Click();
     void Kopieer_na_bl_Click();
+    void opmerkings_MouseDown(Qt::MouseButton button);
     void alg_opsies_Click(int index);
     bool save();
     bool educator() const;

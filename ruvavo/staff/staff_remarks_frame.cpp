@@ -1,0 +1,110 @@
+#include "ruvavo/staff/staff_remarks_frame.h"
+
+#include "common/services/date_text.h"
+#include "common/windows/controls.h"
+#include "platform/clock.h"
+#include "ruvavo/staff/staff_remarks.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextList>
+#include <QVBoxLayout>
+
+namespace tavro {
+
+staff_remarks_frame::staff_remarks_frame(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("teks_raam"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(this);
+    auto* tools = new QHBoxLayout;
+    outer->addLayout(tools);
+    auto tool = [&](const char* name, const char* text) {
+        auto* button = new QPushButton(QString::fromUtf8(text), this);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoDefault(false);
+        tools->addWidget(button);
+        return button;
+    };
+    rtf_bold = tool("rtf_bold", "B");
+    rtf_italics = tool("rtf_italics", "I");
+    rtf_underline = tool("rtf_underline", "U");
+    rtf_font = tool("rtf_font", "F");
+    teks_bullet = tool("teks_bullet", "•");
+    teks_links = tool("teks_links", "<");
+    teks_middel = tool("teks_middel", "=");
+    teks_regs = tool("teks_regs", ">");
+    teks_datum = tool("teks_datum", "D");
+    tools->addStretch();
+    teks_ok = make_picture_button(this, QStringLiteral("teks_ok"), QStyle::SP_DialogOkButton);
+    teks_exit = make_picture_button(this, QStringLiteral("teks_exit"), QStyle::SP_DialogCloseButton);
+    tools->addWidget(teks_ok);
+    tools->addWidget(teks_exit);
+    teks_area = new QTextEdit(this);
+    teks_area->setObjectName(QStringLiteral("teks_area"));
+    teks_area->setAcceptRichText(true);
+    outer->addWidget(teks_area);
+    hide();
+
+    connect(teks_ok, &QPushButton::clicked, this, &staff_remarks_frame::teks_ok_Click);
+    connect(teks_exit, &QPushButton::clicked, this, &QWidget::hide);
+    connect(rtf_bold, &QPushButton::clicked, this, [this] { switch_format(0); });
+    connect(rtf_italics, &QPushButton::clicked, this, [this] { switch_format(1); });
+    connect(rtf_underline, &QPushButton::clicked, this, [this] { switch_format(2); });
+    connect(teks_bullet, &QPushButton::clicked, this, [this] {
+        QTextCursor cursor = teks_area->textCursor();
+        QTextListFormat bullets;
+        bullets.setStyle(QTextListFormat::ListDisc);
+        bullets.setIndent(1);
+        cursor.createList(bullets);
+    });
+    const std::pair<QPushButton*, Qt::Alignment> alignments[] = {
+        {teks_links, Qt::AlignLeft}, {teks_middel, Qt::AlignHCenter}, {teks_regs, Qt::AlignRight}};
+    for (const auto& [button, alignment] : alignments)
+        connect(button, &QPushButton::clicked, this, [this, alignment] {
+            teks_area->setAlignment(alignment);
+            teks_area->setFocus();
+        });
+    connect(teks_datum, &QPushButton::clicked, this, [this] {
+        teks_area->textCursor().insertText(show_date(value(date_value{serial_of_date(today())})));
+    });
+}
+
+void staff_remarks_frame::switch_format(int which)
+{
+    m_switched[which] = !m_switched[which];
+    QTextCharFormat format;
+    if (which == 0)
+        format.setFontWeight(m_switched[which] ? QFont::Bold : QFont::Normal);
+    else if (which == 1)
+        format.setFontItalic(m_switched[which]);
+    else
+        format.setFontUnderline(m_switched[which]);
+    teks_area->mergeCurrentCharFormat(format);
+    teks_area->setFocus();
+}
+
+void staff_remarks_frame::open_remarks(const QString& post_number, bool private_remarks)
+{
+    const auto file = staff_remarks_file(post_number, private_remarks);
+    if (!file)
+        return;
+    m_file = *file;
+    private_remarks_flag = private_remarks;
+    load_staff_remarks(m_file, *teks_area->document());
+    show();
+    raise();
+    teks_area->setFocus();
+}
+
+void staff_remarks_frame::teks_ok_Click()
+{
+    if (m_file.isEmpty() || save_staff_remarks(m_file, *teks_area->document(), private_remarks_flag))
+        hide();
+}
+
+} // namespace tavro

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFrame>
+
+class QPushButton;
+class QTextEdit;
+
+namespace tavro {
+
+// The remarks frame of the general-details window: a rich-text area with a small toolbar over
+// the general or, after the system password, the private remarks of the opened member. The
+// remarks are saved in every program, TAVRO-RUVAVO included.
+class staff_remarks_frame : public QFrame {
+    Q_OBJECT
+public:
+    explicit staff_remarks_frame(QWidget* parent);
+
+    // Loads the member's remarks of the kind and shows the frame; nothing opens when the post
+    // number names no remarks file.
+    void open_remarks(const QString& post_number, bool private_remarks);
+
+    QTextEdit* teks_area = nullptr;
+    QPushButton* teks_ok = nullptr;
+    QPushButton* teks_exit = nullptr;
+    QPushButton* rtf_bold = nullptr;
+    QPushButton* rtf_italics = nullptr;
+    QPushButton* rtf_underline = nullptr;
+    QPushButton* rtf_font = nullptr;
+    QPushButton* teks_bullet = nullptr;
+    QPushButton* teks_links = nullptr;
+    QPushButton* teks_middel = nullptr;
+    QPushButton* teks_regs = nullptr;
+    QPushButton* teks_datum = nullptr;
+
+    bool private_remarks_flag = false;
+
+private:
+    void teks_ok_Click();
+    void switch_format(int which);
+
+    QString m_file;
+    bool m_switched[3] = {false, false, false}; // bold, italics, underline: each its own state
+};
+
+} // namespace tavro

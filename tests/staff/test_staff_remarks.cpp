@@ -1,0 +1,146 @@
+#include "tests/staff/staff_member_test.h"
+
+#include "common/services/passwords.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/staff/staff_remarks_frame.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextList>
+
+namespace tavro::test {
+
+namespace {
+
+class StaffRemarks : public staff_member_test {
+protected:
+    void SetUp() override
+    {
+        staff_member_test::SetUp();
+        open_member(1);
+        details = std::make_unique<sk411_inlees>(member, list.prs_lys);
+        details->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(details.get()));
+    }
+
+    static QString remarks(const char* name)
+    {
+        return join_suite_path(join_suite_path(staff_folder(), QStringLiteral("opmerkings")), QLatin1String(name));
+    }
+
+    staff_remarks_frame* frame() const { return details->teks_raam; }
+
+    void type_remarks(const QString& text)
+    {
+        QTextEdit* area = frame()->teks_area;
+        area->setFocus();
+        QTest::keyClicks(area, text);
+    }
+};
+
+TEST_F(StaffRemarks, TheOpenedMembersRemarksKeepTheirFormat)
+{
+    ASSERT_TRUE(ruvavo_mode_flag) << "remarks are saved in TAVRO-RUVAVO too";
+    details->prs_data[1]->setText(QStringLiteral("15")); // typed, not saved
+    QTest::mousePress(details->opmerkings, Qt::LeftButton);
+    ASSERT_TRUE(frame()->isVisible());
+    QTest::mouseClick(frame()->rtf_bold, Qt::LeftButton);
+    type_remarks(QStringLiteral("Bold"));
+    QTest::mouseClick(frame()->rtf_bold, Qt::LeftButton);
+    QTest::mouseClick(frame()->rtf_italics, Qt::LeftButton);
+    type_remarks(QStringLiteral(" slanted"));
+    QTest::keyClick(frame()->teks_area, Qt::Key_Return);
+    QTest::mouseClick(frame()->teks_bullet, Qt::LeftButton);
+    type_remarks(QStringLiteral("point"));
+    QTest::mouseClick(frame()->teks_ok, Qt::LeftButton);
+    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_TRUE(file_exists(remarks("personeel_opmerkings.12")));
+    EXPECT_FALSE(file_exists(remarks("personeel_opmerkings.15"))) << "the box names no file";
+    EXPECT_EQ(current_post_number, "15");
+
+    frame()->teks_area->clear();
+    QTest::mousePress(details->opmerkings, Qt::LeftButton);
+    const QTextDocument* doc = frame()->teks_area->document();
+    EXPECT_EQ(doc->toPlainText(), "Bold slanted\npoint");
+    QTextCursor at(doc->firstBlock());
+    at.setPosition(2);
+    EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+    at.setPosition(8);
+    EXPECT_TRUE(at.charFormat().fontItalic());
+    EXPECT_NE(at.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(doc->lastBlock().textList() != nullptr) << "the bullet reads back";
+}
+
+TEST_F(StaffRemarks, PrivateRemarksOpenAfterTheSystemPassword)
+{
+    ASSERT_TRUE(save_system_password(QStringLiteral("GEHEIM")));
+    dialogs().answer_text(QStringLiteral("VERKEERD"));
+    QTest::mousePress(details->opmerkings, Qt::RightButton);
+    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_EQ(dialogs().beeps(), 1);
+
+    for (const char* text : {"first", " second"}) {
+        SCOPED_TRACE(text);
+        dialogs().answer_text(QStringLiteral("GEHEIM"));
+        QTest::mousePress(details->opmerkings, Qt::RightButton);
+        ASSERT_TRUE(frame()->isVisible());
+        EXPECT_TRUE(frame()->private_remarks_flag);
+        type_remarks(QLatin1String(text));
+        QTest::mouseClick(frame()->teks_ok, Qt::LeftButton);
+        EXPECT_TRUE(file_exists(remarks("privaat_opmerkings.12")));
+    }
+    EXPECT_FALSE(file_exists(remarks("personeel_opmerkings.12")));
+    // Other workstations still read it: its permissions are those of any file here.
+    const QFile::Permissions permissions = QFile::permissions(*host_path(remarks("privaat_opmerkings.12")));
+    EXPECT_TRUE(permissions & QFile::ReadGroup);
+    dialogs().answer_text(QStringLiteral("GEHEIM"));
+    QTest::mousePress(details->opmerkings, Qt::RightButton);
+    EXPECT_EQ(frame()->teks_area->toPlainText(), "first second");
+}
+
+TEST_F(StaffRemarks, AFailedSaveKeepsTheOldRemarks)
+{
+    ASSERT_TRUE(create_folder_path(join_suite_path(staff_folder(), QStringLiteral("opmerkings"))));
+    ASSERT_TRUE(write_file(remarks("personeel_opmerkings.12"), "{\\rtf1 old}"));
+    // The work file cannot be made: a folder stands in its place.
+    ASSERT_TRUE(create_folder(remarks("personeel_opmerkings.12.new")));
+    QTest::mousePress(details->opmerkings, Qt::LeftButton);
+    EXPECT_EQ(frame()->teks_area->toPlainText(), "old");
+    type_remarks(QStringLiteral(" new"));
+    QTest::mouseClick(frame()->teks_ok, Qt::LeftButton);
+    EXPECT_EQ(*read_file(remarks("personeel_opmerkings.12")), "{\\rtf1 old}");
+    ASSERT_EQ(dialogs().calls().size(), 1u);
+    EXPECT_TRUE(dialogs().texts().front().startsWith(u"REMARKS NOT SAVED"));
+    EXPECT_TRUE(frame()->isVisible()) << "the typed remarks stay on the screen";
+}
+
+TEST_F(StaffRemarks, ADamagedFileOpensWithWhatCanBeRead)
+{
+    ASSERT_TRUE(create_folder_path(join_suite_path(staff_folder(), QStringLiteral("opmerkings"))));
+    ASSERT_TRUE(write_file(remarks("personeel_opmerkings.12"), "{\\rtf1\\ansi {\\b Kept text"));
+    QTest::mousePress(details->opmerkings, Qt::LeftButton);
+    ASSERT_TRUE(frame()->isVisible());
+    EXPECT_TRUE(frame()->teks_area->toPlainText().contains(u"Kept text"));
+}
+
+TEST_F(StaffRemarks, AMemberWithoutAPlainPostNumberHasNoRemarks)
+{
+    details.reset();
+    member.general.post_number.set(u"..");
+    details = std::make_unique<sk411_inlees>(member, list.prs_lys);
+    details->show();
+    QTest::mousePress(details->opmerkings, Qt::LeftButton);
+    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_EQ(dialogs().texts(), QStringList{"REMARKS CANNOT BE KEPT UNDER POST NUMBER ..!"});
+    EXPECT_FALSE(folder_exists(join_suite_path(staff_folder(), QStringLiteral("opmerkings")))) << "nothing made";
+}
+
+} // namespace
+
+} // namespace tavro::test
