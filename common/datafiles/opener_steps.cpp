@@ -86,10 +86,12 @@ step_result read_or_write_first_record(open_call& call)
 step_result read_or_write_blank_mail_record(open_call& call)
 {
     if (keys::SKLEPOS.record_count == 0) {
-        for (std::size_t i = 1; i <= 5; ++i)
-            blank_members(keys::SKLEPOS.record.entries[i], &school_mail_entry::method,
-                          &school_mail_entry::address, &school_mail_entry::user_name,
-                          &school_mail_entry::password);
+        school_mail_record& r = keys::SKLEPOS.record;
+        for (std::size_t i = 1; i <= 5; ++i) {
+            for (auto* column : {&r.SE_EMAIL_ADDRESS, &r.SE_EMAIL_USERNAME, &r.SE_EMAIL_PASSWORD})
+                (*column)[i].set(QString());
+            r.SE_EMAIL_SERVER[i].set(QString());
+        }
     }
     return read_or_write_first_record(call);
 }

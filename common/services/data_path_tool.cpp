@@ -78,11 +78,11 @@ bool launch_data_path_tool()
     return false;
 }
 
-bool start_data_path_tool()
+bool start_data_path_tool(data_folders_mode mode)
 {
     if (!launch_data_path_tool())
         return false;
-    find_data_folders();
+    find_data_folders(mode);
     return true;
 }
 

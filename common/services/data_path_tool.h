@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/services/data_paths.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +29,7 @@ bool data_path_tool_installed();
 // Starts QUORIN-LINK and reads the data paths again (find_data_folders), giving True; or,
 // when it is not installed or does not start, tells the user to install the suite's updates
 // and gives False.
-bool start_data_path_tool();
+bool start_data_path_tool(data_folders_mode mode = data_folders_mode::suite);
 // Starts QUORIN-LINK without reading the paths again: True when it started; otherwise the
 // user has been told to install the updates.
 bool launch_data_path_tool();

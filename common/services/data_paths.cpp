@@ -92,7 +92,7 @@ pass_result again_with_data_path_tool()
 
 // One reading of the network file with its checks. QUORIN-LINK runs on its own: a pass that
 // started it asks for another, which reads whatever the file holds by then.
-pass_result data_folders_pass()
+pass_result data_folders_pass(data_folders_mode mode)
 {
     data_drive = drive_of(program_data_folder);
 
@@ -158,7 +158,7 @@ pass_result data_folders_pass()
 
     open_data_files(QStringLiteral("SKL"), school_record_folder);
     // A general folder that is still missing has been reported by the opener.
-    if (!folder_exists(school_record_folder))
+    if (!folder_exists(school_record_folder) || mode == data_folders_mode::backup)
         return pass_result::done;
 
     school_name = to_upper_text(field_text(value(keys::SKL.record.SD_SKOOL.get()))).trimmed();
@@ -219,10 +219,10 @@ bool is_deleted(const QString& folder, const QString& name)
 
 } // namespace
 
-void find_data_folders()
+void find_data_folders(data_folders_mode mode)
 {
     for (int pass = 0; pass < data_path_passes; ++pass) {
-        if (data_folders_pass() == pass_result::done)
+        if (data_folders_pass(mode) == pass_result::done)
             return;
     }
     message_box(updates_install_text(), dialog_buttons::ok, dialog_icon::critical);

@@ -10,13 +10,18 @@ namespace tavro {
 // program gives up with the install message.
 inline constexpr int data_path_passes = 3;
 
+// What find_data_folders does once it has opened the school file: the suite's programs take
+// the school's name (asking for it when the record has none), number and settings folder;
+// TAVRO-BACKUP stops there and reads the school itself.
+enum class data_folders_mode { suite, backup };
+
 // Reads the network file (writing the default one when it names no learner path), checks the
 // learner and staff paths and drives, and sets the eight data paths, general_data_path,
 // school_record_folder, admission_counter_folder, data_drive, school_name, school_number and
 // program_settings_folder. A failed check starts QUORIN-LINK and reads again, or ends the
 // program. Returns early, leaving school_number and program_settings_folder, when the school
 // has no name and none is typed, or when the general folder is not there.
-void find_data_folders();
+void find_data_folders(data_folders_mode mode = data_folders_mode::suite);
 
 // Sets the eight data paths to the defaults on the program's drive for working_year and
 // writes them, bare, as a new network file. False when the file could not be written.

@@ -1,5 +1,6 @@
 #include "common/services/help_documents.h"
 
+#include "common/services/field_helpers.h"
 #include "common/services/ftp_download.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -155,6 +156,24 @@ void open_news_pdf()
 bool internet_connected()
 {
     return false;
+}
+
+QStringList version_numbers(const QString& version)
+{
+    const QStringList parts = version.split(u'.');
+    QStringList numbers;
+    for (int i = 0; i < 3; ++i)
+        numbers.append(QString::number(static_cast<long long>(leading_number(parts.value(i)))));
+    return numbers;
+}
+
+QString changes_document(const QString& version)
+{
+    const QStringList numbers = version_numbers(version);
+    return join_suite_path(program_folder, QStringLiteral("veranderings ") + numbers[0] +
+                                               pad_left(value(numbers[1]), 2, QStringLiteral("0")) +
+                                               pad_left(value(numbers[2]), 2, QStringLiteral("0")) +
+                                               QStringLiteral(".rtf"));
 }
 
 } // namespace tavro

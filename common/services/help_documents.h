@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,5 +23,12 @@ bool internet_connected();
 using document_opener = std::function<bool(const QString& suite_path)>;
 bool open_document(const QString& suite_path);
 void set_document_opener(document_opener opener); // an empty opener restores the desktop's
+
+// The major, minor and revision numbers of a version text "major.minor.revision", each read
+// without its leading zeros.
+QStringList version_numbers(const QString& version);
+// The changes document of a version "major.minor.revision":
+// program_folder + "\veranderings " + major + minor and revision in two digits + ".rtf".
+QString changes_document(const QString& version);
 
 } // namespace tavro

@@ -104,7 +104,7 @@ void load_school_record()
     province_code = trimmed_field_text(record().SD_PROV);
 }
 
-void load_school_details()
+void load_school_details(grade_code_rule rule)
 {
     grade_count = 0;
     if (!open_school_file() || keys::SKL.record_count < 1)
@@ -131,13 +131,17 @@ void load_school_details()
         const QString code = trimmed_field_text(r.SD_ST[slot]);
         if (code.isEmpty())
             continue;
-        // "~" pads the codes to one width, so that the code-sum order ranks R before 1 before 10.
-        grades.append(pad_left(value(code), 3, QStringLiteral("~")));
+        // The padding brings the codes to one width, so that the code-sum order ranks R before 1
+        // before 10.
+        grades.append(pad_left(value(code), 3, QString(rule.padding)));
         names.append(r.SD_NME[slot].get());
     }
-    sort_list_box(grades, names, 1, grade_sort_order);
-    for (qsizetype i = 1; i < grades.size(); ++i)
-        grades[i] = trim_blanks(QString(grades[i]).remove(u'~'));
+    sort_list_box(grades, names, 1, rule.order.isNull() ? grade_sort_order : rule.order, rule.marker);
+    for (qsizetype i = 1; i < grades.size(); ++i) {
+        if (rule.padding != u' ')
+            grades[i].remove(rule.padding);
+        grades[i] = trim_blanks(grades[i]);
+    }
     grade_count = static_cast<float>(grades.size() - 1);
 }
 

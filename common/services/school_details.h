@@ -14,9 +14,19 @@ QString province_of_school_number(const QString& school_number);
 // Reads record 1, sets its province from the school number and sets school_number and
 // province_code. Record 1 is written back only when the file held it and its province changed.
 void load_school_record();
+// How the grade codes are padded and ranked before the grade lists are sorted by code sum:
+// TAVRO-RUVAVO pads with "~", marks numbers with "~" and sorts by grade_sort_order (a null
+// order); TAVRO-BACKUP pads with blanks, marks numbers with "Z" and sorts descending.
+struct grade_code_rule {
+    QChar padding = u'~';
+    QChar marker = u'~';
+    QString order;
+};
+inline const grade_code_rule backup_grade_codes{u' ', u'Z', QStringLiteral("D")};
+
 // The school's name, addresses, numbers, express flag and grade lists. A file without a
 // record only sets grade_count to 0.
-void load_school_details();
+void load_school_details(grade_code_rule rule = {});
 // The principal, district and contact values from the record as the last read left it, and
 // the principal's signature picture.
 void load_principal_details();

@@ -19,12 +19,12 @@ bool reads_as_number(const QString& text)
     return number.match(text).hasMatch();
 }
 
-int code_sum(const QString& text)
+int code_sum(const QString& text, QChar marker)
 {
     QString s = text;
-    s.remove(u'~');
+    s.remove(marker);
     if (reads_as_number(s))
-        s.prepend(u'~');
+        s.prepend(marker);
     // The first k characters, k being the trimmed length: leading blanks count, trailing
     // characters of the same number do not.
     const QByteArray bytes = encode_1252(s).left(trim_blanks(s).size());
@@ -36,18 +36,23 @@ int code_sum(const QString& text)
 
 } // namespace
 
-bool code_sum_greater(const QString& a, const QString& b)
+bool code_sum_greater(const QString& a, const QString& b, QChar marker)
 {
-    return code_sum(a) > code_sum(b);
+    return code_sum(a, marker) > code_sum(b, marker);
 }
 
-void sort_list_box(QStringList& list, QStringList& companion, int first, const QString& order)
+bool code_sum_greater_z(const QString& a, const QString& b)
+{
+    return code_sum_greater(a, b, u'Z');
+}
+
+void sort_list_box(QStringList& list, QStringList& companion, int first, const QString& order, QChar marker)
 {
     const bool ascending = order == u"A";
     const qsizetype count = list.size();
     for (qsizetype i = std::max(first, 0); i < count - 1; ++i) {
         for (qsizetype j = i + 1; j < count; ++j) {
-            if (code_sum_greater(list[i], list[j]) != ascending)
+            if (code_sum_greater(list[i], list[j], marker) != ascending)
                 continue;
             list.swapItemsAt(i, j);
             if (j < companion.size())

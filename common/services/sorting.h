@@ -13,11 +13,14 @@ namespace tavro {
 // True when the code sum of `a` is greater than that of `b`. The code sum adds the
 // single-byte codes of a text with every "~" removed and, when what remains is a number, a
 // "~" put in front, so that number texts weigh more than letters ("10" > "9" > "R").
-bool code_sum_greater(const QString& a, const QString& b);
+// TAVRO-BACKUP marks numbers with "Z" instead.
+bool code_sum_greater(const QString& a, const QString& b, QChar marker = u'~');
+bool code_sum_greater_z(const QString& a, const QString& b);
 
 // Sorts `list` from index `first` on by code sum, ascending for the order "A" and
 // descending for any other; every exchange is made in `companion` too.
-void sort_list_box(QStringList& list, QStringList& companion, int first, const QString& order);
+void sort_list_box(QStringList& list, QStringList& companion, int first, const QString& order,
+                   QChar marker = u'~');
 
 // Sorts elements 1 and up from largest to smallest by the leading-number rule; element 0
 // stays. Moved elements are stored back as numbers.

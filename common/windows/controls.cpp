@@ -1,6 +1,8 @@
 #include "common/windows/controls.h"
 
 #include <QFont>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -76,6 +78,42 @@ int array_element_index(const QObject* control)
 {
     const QVariant index = control->property(array_index_property);
     return index.isValid() ? index.toInt() : -1;
+}
+
+void unload_self(QWidget* window)
+{
+    if (!window)
+        return;
+    QWidget* target = window;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        target = sub;
+    target->hide();
+    target->deleteLater();
+}
+
+QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checkable)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setCheckable(checkable);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #202020; font: bold 10pt 'DejaVu Sans'; border: 1px solid #606060;"
+        " border-radius: 8px; padding: 4px 10px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:0.5 #dfe8ef,"
+        " stop:1 #b8c8d8); }"
+        "QPushButton:hover { border-color: #0060c0; }"
+        "QPushButton:pressed, QPushButton:checked { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #ffe0b0, stop:1 #ffb060); }"
+        "QPushButton:disabled { color: #909090; background: #d8d8d8; border-color: #a0a0a0; }"));
+    return button;
+}
+
+void click_label::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+    QLabel::mousePressEvent(event);
 }
 
 } // namespace tavro

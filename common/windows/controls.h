@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QLabel>
 #include <QStyle>
 
 class QColor;
 class QObject;
 class QFont;
-class QLabel;
 class QPushButton;
 class QString;
 class QWidget;
@@ -33,5 +33,25 @@ void set_array_element(QWidget* control, const QString& name, int index);
 QString control_name(const QObject* control);
 // The element's index in its control array; -1 for a control outside any array.
 int array_element_index(const QObject* control);
+
+// The large gradient button of the splashes and main windows; checkable when asked.
+QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checkable = false);
+
+// Closes a window from one of its own handlers: hidden at once, destroyed when control is
+// back in the event loop. A window in the frame's MDI area goes with its sub-window.
+void unload_self(QWidget* window);
+
+// A label that reports a click of the left mouse button.
+class click_label : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
 
 } // namespace tavro

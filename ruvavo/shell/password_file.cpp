@@ -136,13 +136,4 @@ QString timeout_minutes_text(double seconds)
     return single_text(static_cast<float>(seconds / 60)).trimmed();
 }
 
-QString changes_document(const QString& version)
-{
-    const QStringList numbers = version_numbers(version);
-    return join_suite_path(program_folder, QStringLiteral("veranderings ") + numbers[0] +
-                                               pad_left(value(numbers[1]), 2, QStringLiteral("0")) +
-                                               pad_left(value(numbers[2]), 2, QStringLiteral("0")) +
-                                               QStringLiteral(".rtf"));
-}
-
 } // namespace tavro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/services/help_documents.h"
+
 #include <QString>
 
 namespace tavro {
@@ -36,9 +38,5 @@ bool save_password_file();
 double entered_timeout_seconds(const QString& answer);
 // The time-out in minutes, up to seven significant digits ("2.5").
 QString timeout_minutes_text(double seconds);
-
-// The changes document of a version "major.minor.revision":
-// program_folder + "\veranderings " + major + minor and revision in two digits + ".rtf".
-QString changes_document(const QString& version);
 
 } // namespace tavro

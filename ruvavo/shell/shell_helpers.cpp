@@ -48,17 +48,6 @@ QIcon ruvavo_icon()
     return icon;
 }
 
-void unload_self(QWidget* window)
-{
-    if (!window)
-        return;
-    QWidget* target = window;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        target = sub;
-    target->hide();
-    target->deleteLater();
-}
-
 window_header make_window_header(QWidget* window, int title_pixel_size)
 {
     const int width = window->width();
@@ -85,31 +74,6 @@ window_header make_window_header(QWidget* window, int title_pixel_size)
     h.prg_version = make_label(date_panel, QStringLiteral("prg_version"), shell_font(11, false), Qt::white);
     h.prg_version->setGeometry(8, 40, 110, 15);
     return h;
-}
-
-QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checkable)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setCheckable(checkable);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #202020; font: bold 10pt 'DejaVu Sans'; border: 1px solid #606060;"
-        " border-radius: 8px; padding: 4px 10px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:0.5 #dfe8ef,"
-        " stop:1 #b8c8d8); }"
-        "QPushButton:hover { border-color: #0060c0; }"
-        "QPushButton:pressed, QPushButton:checked { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #ffe0b0, stop:1 #ffb060); }"
-        "QPushButton:disabled { color: #909090; background: #d8d8d8; border-color: #a0a0a0; }"));
-    return button;
-}
-
-void click_label::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT clicked();
-    QLabel::mousePressEvent(event);
 }
 
 key_preview::key_preview(QWidget* window, std::function<bool(QKeyEvent*)> handler)

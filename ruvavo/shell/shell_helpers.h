@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLabel>
+#include "common/windows/controls.h"
+
 #include <QObject>
 
 #include <functional>
@@ -17,10 +18,6 @@ namespace tavro {
 // The program's icon (title bars and the notification area).
 QIcon ruvavo_icon();
 
-// Closes a window from one of its own handlers: hidden at once, destroyed when control is
-// back in the event loop. A window in the frame's MDI area goes with its sub-window.
-void unload_self(QWidget* window);
-
 // The font of the splash's and the main menu's own texts, at a size in pixels.
 QFont shell_font(int pixel_size, bool bold);
 
@@ -36,22 +33,6 @@ struct window_header {
     QLabel* prg_version = nullptr;
 };
 window_header make_window_header(QWidget* window, int title_pixel_size);
-
-// The large gradient button of the splash and the main menu; checkable when asked.
-QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checkable = false);
-
-// A label that reports a click of the left mouse button.
-class click_label : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-};
 
 // Lets a window see every key press before its controls do, as a window that previews keys.
 // The handler returns True to take the key from the control.

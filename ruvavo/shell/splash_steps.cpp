@@ -124,15 +124,6 @@ void check_school_record_present()
     find_data_folders();
 }
 
-QStringList version_numbers(const QString& version)
-{
-    const QStringList parts = version.split(u'.');
-    QStringList numbers;
-    for (int i = 0; i < 3; ++i)
-        numbers.append(QString::number(static_cast<long long>(leading_number(parts.value(i)))));
-    return numbers;
-}
-
 QString version_text()
 {
     return QStringLiteral("Version ") + version_numbers(QCoreApplication::applicationVersion()).join(u'.');

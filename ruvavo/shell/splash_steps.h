@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/services/help_documents.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,9 +31,6 @@ bool school_record_present();
 // the program) and reads the data paths again.
 void check_school_record_present();
 
-// The major, minor and revision numbers of a version text "major.minor.revision", each read
-// without its leading zeros.
-QStringList version_numbers(const QString& version);
 // "Version " and the program's version as major.minor.revision, each without leading zeros.
 QString version_text();
 

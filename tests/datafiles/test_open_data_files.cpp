@@ -181,19 +181,25 @@ TEST_F(OpenDataFiles, StarCreatesEveryFileOfTheYear)
 
 TEST_F(OpenDataFiles, EmptyMailFileGetsBlankEntries)
 {
-    keys::SKLEPOS.record.selected_entry = 3;
+    keys::SKLEPOS.record.SE_EMAIL_SELECTED = 3;
     open_data_files(QStringLiteral("SKLEPOS"), general());
     EXPECT_EQ(keys::SKLEPOS.record_count, 1);
     const QByteArray bytes = file_bytes(in(general(), QStringLiteral("skl_epos_random.txt")));
     ASSERT_EQ(bytes.size(), 1922);
-    EXPECT_EQ(bytes.left(320), QByteArray(320, '\0'));
-    EXPECT_EQ(bytes.mid(320, 1600), QByteArray(1600, ' '));
+    // Field by field: entry 0 of each field untouched, entries 1 to 5 blank.
+    EXPECT_EQ(bytes.left(20), QByteArray(20, '\0'));
+    EXPECT_EQ(bytes.mid(20, 100), QByteArray(100, ' '));
+    for (int start : {120, 720, 1320}) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(bytes.mid(start, 100), QByteArray(100, '\0'));
+        EXPECT_EQ(bytes.mid(start + 100, 500), QByteArray(500, ' '));
+    }
     EXPECT_EQ(bytes.mid(1920), QByteArray("\x03\x00", 2));
 
     keys::SKLEPOS.clear_buffer();
     open_data_files(QStringLiteral("SKLEPOS"), general());
-    EXPECT_EQ(keys::SKLEPOS.record.selected_entry, 3);
-    EXPECT_EQ(keys::SKLEPOS.record.entries[2].address.get(), QString(100, u' '));
+    EXPECT_EQ(keys::SKLEPOS.record.SE_EMAIL_SELECTED, 3);
+    EXPECT_EQ(keys::SKLEPOS.record.SE_EMAIL_ADDRESS[2].get(), QString(100, u' '));
 }
 
 TEST_F(OpenDataFiles, ConverterRunsOnceWhenItsTableStandsAlone)
