@@ -1,0 +1,151 @@
+#include "backup/backup_mail.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/random_file.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/mail_sender.h"
+#include "common/services/text_helpers.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/text_codec.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace tavro::backup {
+
+QStringList todays_archives(const QString& to_folder, const QDate& day)
+{
+    QStringList files;
+    const QString folder = to_folder.trimmed();
+    if (folder.isEmpty())
+        return files;
+    for (const QString& name : list_files(folder)) {
+        if (files.size() >= max_mailed_archives)
+            break;
+        const QString upper = to_upper_text(name);
+        if (!upper.contains(QStringLiteral(".ZIP")) || file_date(join_suite_path(folder, name)).date() != day)
+            continue;
+        files.append(to_upper_text(folder) + u'\\' + upper);
+    }
+    return files;
+}
+
+qint64 total_size(const QStringList& files)
+{
+    qint64 total = 0;
+    for (const QString& file : files)
+        total += std::max<qint64>(0, file_length(file));
+    return total;
+}
+
+QString mail_remarks_text()
+{
+    QString text =
+        in_language(QStringLiteral("Boodskap geskep met TAVRO-BACKUP (outomatiese E-POS versending)"),
+                    QStringLiteral("Message generated with TAVRO-BACKUP (automatic E-MAIL activation)")) +
+        QStringLiteral("  [TAVRO-BACKUP ]\r\n");
+    const auto bytes = read_file(join_suite_path(program_data_folder, QStringLiteral("Version_Numbers.txt")));
+    if (!bytes)
+        return text;
+    for (const QByteArray& raw : bytes->split('\n')) {
+        const QString line = decode_1252(raw).remove(u'\r');
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList fields = line.split(u',');
+        text += QString(fields.value(0)).remove(u'"') + QStringLiteral("\t\t\t") +
+                QString(fields.value(1)).remove(u'"') + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QString mail_html_body(const QString& remarks)
+{
+    return remarks.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+}
+
+QString mail_subject(const QDate& day)
+{
+    return school_name + QStringLiteral(" (") + day.toString(QStringLiteral("yyyy/MM/dd")) + u')';
+}
+
+QString mail_date_file()
+{
+    return join_suite_path(program_data_folder, QStringLiteral("email_backup_date.txt"));
+}
+
+void mail_todays_backups(const QString& to_folder, remarks_editor edit_remarks)
+{
+    const QStringList archives = todays_archives(to_folder, today());
+    if (archives.isEmpty())
+        return;
+    const QString count = QLocale::c().toString(total_size(archives));
+    const QString question =
+        in_language(QStringLiteral("WIL U HIERDIE RUGSTEUN LEêRS MET EPOS AAN TAVRO-NIMBA STUUR?"),
+                    QStringLiteral("DO YOU WISH TO MAIL THE BACKUP FILES TO TAVRO-NIMBA?")) +
+        QStringLiteral("\r\n\r\n(") + QString::number(archives.size()) +
+        in_language(QStringLiteral(" LêERS, "), QStringLiteral(" FILES, ")) + count +
+        QStringLiteral(" BYTES)");
+    if (message_box(question, dialog_buttons::yes_no, dialog_icon::question) != dialog_answer::yes)
+        return;
+
+    QString remarks = mail_remarks_text();
+    if (edit_remarks)
+        remarks = edit_remarks(remarks);
+
+    open_data_files(QStringLiteral("SKLEPOS"), school_record_folder);
+    const school_mail_record record = keys::SKLEPOS.record;
+    close_data_file(keys::SKLEPOS.file_number);
+    const int selected = record.SE_EMAIL_SELECTED == 0 ? 1 : record.SE_EMAIL_SELECTED;
+    if (selected < 1 || selected > 5)
+        return;
+    const auto entry = std::size_t(selected);
+    const QString method = trimmed_field_text(record.SE_EMAIL_SERVER[entry]);
+
+    const mail_settings settings = load_mail_settings();
+    mail_message message;
+    message.from = trimmed_field_text(record.SE_EMAIL_USERNAME[entry]);
+    message.to = {settings.support_address};
+    message.cc = settings.copy_addresses;
+    message.subject = mail_subject(today());
+    message.html_body = mail_html_body(remarks);
+    message.text_body = remarks;
+    message.attachments = archives;
+
+    mail_result result;
+    if (method == u"OUTLOOK") {
+        result = send_mail_client(message);
+    } else if (method == u"GMAIL") {
+        if (settings.support_address.isEmpty()) {
+            result = {false, QStringLiteral("No support mail box is set in ") + mail_settings_file() + u'.'};
+        } else {
+            smtp_account account{settings.smtp_server, settings.smtp_port, message.from,
+                                 trimmed_field_text(record.SE_EMAIL_PASSWORD[entry]), settings.ca_file};
+            result = send_mail_smtp(account, message);
+        }
+    } else {
+        return;
+    }
+    if (!result.sent) {
+        message_box(in_language(QStringLiteral("DIE RUGSTEUN LêERS IS NIE GESTUUR NIE:\r\n\r\n"),
+                                QStringLiteral("THE BACKUP FILES WERE NOT MAILED:\r\n\r\n")) +
+                        result.reason,
+                    dialog_buttons::ok, dialog_icon::critical);
+        return;
+    }
+    settings_writer writer;
+    writer.write_record({date_value{serial_of_date(today())}});
+    write_file_replacing(mail_date_file(), writer.bytes());
+    message_box(in_language(QStringLiteral("RUGSTEUN LêERS GESTUUR AAN TAVRO-NIMBA"),
+                            QStringLiteral("BACKUP FILES MAILED TO TAVRO-NIMBA")),
+                dialog_buttons::ok, dialog_icon::information);
+}
+
+} // namespace tavro::backup

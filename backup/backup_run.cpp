@@ -1,0 +1,267 @@
+#include "backup/backup_run.h"
+
+#include "backup/backup_sources.h"
+#include "backup/folder_zip.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+#include <QStorageInfo>
+
+#include <algorithm>
+
+namespace tavro::backup {
+
+namespace {
+
+// Drive A: or B: asks for a disk first; Cancel ends the run.
+bool disk_ready(const QString& folder, const QString& afrikaans, const QString& english)
+{
+    const QString drive = drive_part(folder);
+    if (drive != u"A:" && drive != u"B:")
+        return true;
+    return message_box(in_language(afrikaans, english) + drive + QStringLiteral(" ...."),
+                       dialog_buttons::ok_cancel, dialog_icon::critical) != dialog_answer::cancel;
+}
+
+// The staff archive lies below the STAFF folder: a deeper source path may be cut back to it.
+void check_source_depth(const QString& name, QString& source, const run_view& view)
+{
+    if (source.endsWith(name + u'\\'))
+        return;
+    const qsizetype at = source.indexOf(name, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return;
+    const QString cut = source.left(at + name.size());
+    const dialog_answer answer = message_box(
+        in_language(
+            QStringLiteral(
+                "U RUGSTEUN DATAPAD IS 1 of MEER VLAK(KE) TE DIEP!!\r\nMOET DIE STELSEL OUTOMATIES "
+                "DIE DATAPAD VERANDER NA\r\n") +
+                cut + u'?',
+            QStringLiteral("YOUR BACKUP DATA PATH IS 1 OR MORE LEVEL(S) TOO DEEP !!\r\nMUST THE SYSTEM "
+                           "OUTOMATICALLY CHANGE THE DATA PATH TO\r\n") +
+                cut + u'?'),
+        dialog_buttons::yes_no, dialog_icon::critical);
+    if (answer != dialog_answer::yes)
+        return;
+    source = cut + u'\\';
+    if (view.from_changed)
+        view.from_changed(cut);
+}
+
+// The photo folder is the source itself when it names FOTOS, else its FOTOS sub-folder.
+void photo_folder(const QString& source, QString& parent, QString& sub)
+{
+    QString folder = source;
+    if (folder.endsWith(u'\\'))
+        folder.chop(1);
+    if (suite_file_name(folder).compare(QStringLiteral("FOTOS"), Qt::CaseInsensitive) == 0) {
+        parent = parent_suite_folder(folder);
+        sub = suite_file_name(folder);
+    } else {
+        parent = source;
+        sub = QStringLiteral("FOTOS");
+    }
+}
+
+// The archive of a category: sub-folder of the source path and archive name.
+struct category_archive {
+    const char* folder_prefix; // before the year
+    bool two_digit_folder;
+    const char* name_prefix;
+    bool two_digit_name;
+};
+
+bool product_archive(int category, category_archive& a)
+{
+    switch (category) {
+    case 2:
+        a = {"F", true, "F", true};
+        return true;
+    case 3:
+        a = {"", false, "FIN_", true};
+        return true;
+    case 4:
+        a = {"V", false, "STOCK_", false};
+        return true;
+    case 5:
+        a = {"P", false, "STAFF_", false};
+        return true;
+    case 6:
+        a = {"B", false, "HBOOKS_", false};
+        return true;
+    case 7:
+        a = {"R", false, "ROSTR_", false};
+        return true;
+    case 8:
+        a = {"B", false, "MEDIA_", false};
+        return true;
+    case 10:
+        a = {"G", false, "G", false};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every *.zip of the TO folder against the free space of its drive.
+bool enough_space(const QString& target)
+{
+    qint64 total = 0;
+    for (const QString& name : list_files(target, QStringLiteral("*.zip")))
+        total += std::max<qint64>(0, file_length(join_suite_path(target, name)));
+    const auto host = host_path(target);
+    if (!host)
+        return true;
+    return total <= QStorageInfo(*host).bytesAvailable();
+}
+
+} // namespace
+
+QString run_path(const QString& text, bool trailing_backslash)
+{
+    QString path = text.trimmed();
+    if (trailing_backslash)
+        path += u'\\';
+    if (!path.startsWith(QStringLiteral("\\\\"))) {
+        while (path.contains(QStringLiteral("\\\\")))
+            path.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+    }
+    return path;
+}
+
+run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures)
+{
+    const QString yy = year.right(2);
+    QString source = run_path(choices.complete ? choices.source_folders.value(0) : choices.from_box, true);
+    const QString target = run_path(choices.to_box, false);
+    if (!folder_exists(target)) {
+        if (message_box(in_language(QStringLiteral("GIDS ") + target +
+                                        QStringLiteral(" BESTAAN NIE ... MOET DIT GESKEP WORD ?"),
+                                    QStringLiteral("FOLDER ") + target +
+                                        QStringLiteral(" DOES NOT EXIST ... MUST IT BE CREATED ?")),
+                        dialog_buttons::yes_no, dialog_icon::critical) == dialog_answer::yes)
+            create_folder_path(target);
+        return run_end::stopped;
+    }
+
+    // The work folder of the program's drive is emptied of loose files, unless the archives go
+    // there; archives a user left in it are backups and stay.
+    const QString drive = drive_part(current_folder());
+    if (!folder_exists(drive + QStringLiteral("\\KORVANDIS")))
+        create_folder(drive + QStringLiteral("\\KORVANDIS"));
+    const QString work = drive + QStringLiteral("\\KORVANDIS\\BACKUP");
+    if (!folder_exists(work))
+        create_folder(work);
+    else if (host_path(work) != host_path(target))
+        for (const QString& name : list_files(work)) {
+            if (!name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive))
+                delete_file(join_suite_path(work, name));
+        }
+
+    QList<int> categories = choices.categories;
+    if (choices.complete) {
+        categories.clear();
+        for (int k = 1; k <= category_count; ++k)
+            categories.append(k);
+    }
+    for (int category : categories) {
+        if (choices.complete)
+            source = choices.source_folders.value(category - 1) + u'\\';
+        std::vector<zip_job> jobs;
+        QStringList grade_lines;
+        if (category == learners && !choices.grades.isEmpty()) {
+            // A grade the school did not have that year has no folder: nothing to archive.
+            if (!folder_exists(source))
+                failures.append(
+                    in_language(QStringLiteral("GIDS "), QStringLiteral("FOLDER ")) + source +
+                    in_language(QStringLiteral(" BESTAAN NIE"), QStringLiteral(" DOES NOT EXIST")));
+            for (const QString& grade : choices.grades) {
+                const QString folder = QStringLiteral("L") + grade + yy;
+                jobs.push_back({target, source, folder, folder, true});
+                grade_lines.append(grade + yy);
+            }
+            source.replace(QStringLiteral("ADMIN"), QStringLiteral("GENERAL"));
+            jobs.push_back({target, source, QStringLiteral("G") + year, QStringLiteral("G") + year, true});
+        } else if (category == learner_photos) {
+            QString parent, sub;
+            photo_folder(source, parent, sub);
+            jobs.push_back({target, parent, sub, QStringLiteral("FOTOS")});
+        } else if (category_archive a; product_archive(category, a)) {
+            if (category == staff)
+                check_source_depth(QStringLiteral("STAFF"), source, view);
+            jobs.push_back({target, source, QLatin1String(a.folder_prefix) + (a.two_digit_folder ? yy : year),
+                            QLatin1String(a.name_prefix) + (a.two_digit_name ? yy : year)});
+        }
+        const int count = int(jobs.size());
+        const std::vector<zip_outcome> outcomes = make_folder_zips(jobs, [&](int done) {
+            if (view.progress)
+                view.progress(done, count);
+        });
+        for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            if (!outcomes[i].made && outcomes[i].source_missing && jobs[i].may_be_missing)
+                continue;
+            if (!outcomes[i].made)
+                failures.append(outcomes[i].archive + QStringLiteral(": ") + outcomes[i].message);
+            else if (qsizetype(i) < grade_lines.size() && view.grade_done)
+                view.grade_done(grade_lines[qsizetype(i)]);
+        }
+        if (view.progress)
+            view.progress(0, 0);
+        if (choices.complete && view.category_done)
+            view.category_done(category);
+    }
+
+    if (!enough_space(target)) {
+        const QString drive = drive_part(choices.to_box.trimmed());
+        const dialog_answer answer = message_box(
+            drive + in_language(
+                        QStringLiteral(" HET NIE GENOEG SPASIE VIR DIE RUGSTEUN NIE !!\r\n\r\nWIL U 'N ANDER "
+                                       "'NA'-SKYF PROBEER ?"),
+                        QStringLiteral(" HAS INSUFFICIENT SPACE FOR THE BACKUP !!\r\n\r\nDO YOU WANT TO TRY "
+                                       "ANOTHER 'TO' DISK ?")),
+            dialog_buttons::yes_no, dialog_icon::critical);
+        if (answer != dialog_answer::yes)
+            return run_end::end_program;
+    }
+    return run_end::completed;
+}
+
+run_end run_backup(run_choices& choices, QString& following_year_path, const run_view& view)
+{
+    if (!disk_ready(choices.to_box, QStringLiteral("PLAAS 'N GEFORMATEERDE RUGSTEUNSKYF IN AANDRYWER "),
+                    QStringLiteral("INSERT A FORMATTED BACKUP DISK INTO ")))
+        return run_end::stopped;
+    QStringList failures;
+    QString last_year;
+    for (const QString& year : choices.years) {
+        last_year = year;
+        const run_end end = backup_year(year, choices, view, failures);
+        if (end != run_end::completed)
+            return end;
+    }
+    if (!last_year.isEmpty()) {
+        const QString next = QString::number(last_year.toInt() + 1);
+        following_year_path.replace(last_year, next);
+        if (folder_exists(following_year_path)) {
+            if (backup_year(next, choices, view, failures) == run_end::end_program)
+                return run_end::end_program;
+        }
+    }
+    if (!failures.isEmpty()) {
+        message_box(in_language(QStringLiteral("RUGSTEUN KLAAR, MET FOUTE:\r\n\r\n"),
+                                QStringLiteral("BACKUP FINISHED WITH ERRORS:\r\n\r\n")) +
+                        failures.join(QStringLiteral("\r\n")),
+                    dialog_buttons::ok, dialog_icon::critical);
+        return run_end::with_errors;
+    }
+    message_box(in_language(QStringLiteral("RUGSTEUN VOLTOOI ..."), QStringLiteral("BACKUP COMPLETE ...")));
+    write_last_backup_date(today());
+    return run_end::completed;
+}
+
+} // namespace tavro::backup

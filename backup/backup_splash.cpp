@@ -1,0 +1,172 @@
+#include "backup/backup_splash.h"
+
+#include "backup/backup_start.h"
+#include "backup/startup.h"
+#include "common/services/data_path_tool.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/setup_file.h"
+#include "common/windows/controls.h"
+#include "common/windows/form_helpers.h"
+#include "platform/program_runner.h"
+#include "platform/suite_path.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tavro::backup {
+
+namespace {
+
+constexpr int language_wait_ms = 2000;
+const QColor skin_colour(255, 224, 192);
+
+QFont splash_font(int pixel_size, bool bold)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixel_size);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+backup_splash::backup_splash(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("backup_splash"));
+    setFixedSize(twips_to_size(this, 7545, 4230));
+
+    lblBrand = make_label(this, QStringLiteral("lblBrand"), splash_font(18, true), QColor(0, 90, 90),
+                          Qt::AlignCenter);
+    lblBrand->setGeometry(0, 22, width(), 26);
+    lblProductName = make_label(this, QStringLiteral("lblProductName"), splash_font(40, true),
+                                QColor(128, 0, 0), Qt::AlignCenter);
+    lblProductName->setGeometry(0, 56, width(), 56);
+    lblSlogan = make_label(this, QStringLiteral("lblSlogan"), splash_font(13, false), QColor(40, 40, 40),
+                           Qt::AlignCenter);
+    lblSlogan->setGeometry(0, 116, width(), 22);
+    lblVersion = make_label(this, QStringLiteral("lblVersion"), splash_font(12, true), QColor(0, 0, 128),
+                            Qt::AlignCenter);
+    lblVersion->setGeometry(0, 144, width(), 20);
+    lblBrand->setText(QStringLiteral("KORVANDIS"));
+    lblSlogan->setText(QStringLiteral("SCHOOL ADMINISTRATION SOLUTIONS"));
+
+    for (int i : {1, 2})
+        chk_lang[static_cast<std::size_t>(i)] =
+            make_candy_button(this, QStringLiteral("chk_lang_%1").arg(i), true);
+    chk_lang[1]->setText(QStringLiteral("AFRIKAANS"));
+    chk_lang[2]->setText(QStringLiteral("ENGLISH"));
+    const int button_width = 150;
+    const int gap = 40;
+    const int left = (width() - 2 * button_width - gap) / 2;
+    chk_lang[1]->setGeometry(left, height() - 80, button_width, 36);
+    chk_lang[2]->setGeometry(left + button_width + gap, height() - 80, button_width, 36);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(language_wait_ms);
+    Timer1->setSingleShot(true);
+    Timer1->start();
+
+    connect(Timer1, &QTimer::timeout, this, &backup_splash::Timer1_Timer);
+    connect(chk_lang[1], &QPushButton::clicked, this, [this] { chk_lang_Click(1); });
+    connect(chk_lang[2], &QPushButton::clicked, this, [this] { chk_lang_Click(2); });
+}
+
+void backup_splash::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(0.45, skin_colour);
+    gradient.setColorAt(1, skin_colour.darker(125));
+    painter.fillRect(rect(), gradient);
+    painter.setPen(QPen(skin_colour.darker(170), 3));
+    painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+void backup_splash::Form_Load()
+{
+    m_loading = true;
+    shade_colour = {255, 192, 158};
+    centre_form(this);
+    if (QWidget* sub = parentWidget())
+        sub->show();
+    show();
+    repaint();
+
+    take_backup_program_folders();
+    refuse_second_copy();
+
+    // A data root that cannot be found hands over to QUORIN-LINK and reads everything again.
+    for (int pass = 0;; ++pass) {
+        find_paths_and_drives();
+        show_language();
+        if (make_general_year_folder())
+            break;
+        if (pass + 1 >= data_path_passes || !start_data_path_tool(data_folders_mode::backup))
+            end_program(0);
+    }
+
+    data_drive = drive_part(program_folder);
+    build_version_text();
+    lblVersion->setText(program_version_text);
+    lblProductName->setText(QStringLiteral("TAVRO-BACKUP"));
+    read_backup_learner_path();
+
+    Timer1->stop();
+    read_backup_setup_file();
+    show_language();
+    Timer1->start();
+    m_loading = false;
+}
+
+void backup_splash::show_language()
+{
+    chk_lang[1]->setChecked(ui_language_afrikaans);
+    chk_lang[2]->setChecked(!ui_language_afrikaans);
+}
+
+void backup_splash::Timer1_Timer()
+{
+    // A tick while a message of the load is still open waits for the load to finish.
+    if (m_loading) {
+        Timer1->start();
+        return;
+    }
+    if (m_handed_over)
+        return;
+    load_setup_file();
+    save_setup_file(ui_language_afrikaans);
+    save_language_flag(ui_language_afrikaans);
+    show_language();
+    hand_over();
+}
+
+void backup_splash::chk_lang_Click(int index)
+{
+    Timer1->stop();
+    if (m_handed_over || m_loading) {
+        show_language();
+        return;
+    }
+    ui_language_afrikaans = index == 1;
+    show_language();
+    save_setup_file(ui_language_afrikaans);
+    save_language_flag(ui_language_afrikaans);
+    hand_over();
+}
+
+void backup_splash::hand_over()
+{
+    m_handed_over = true;
+    Timer1->stop();
+    unload_self(this);
+    if (startup* frame = startup::instance())
+        frame->show_main_window();
+}
+
+} // namespace tavro::backup

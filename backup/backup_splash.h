@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace tavro::backup {
+
+// The start-up splash: finds the program and data folders, refuses a second copy, checks the
+// data drives, makes the year's general folder, reads the backup settings, and two seconds
+// later (or at a click on a language) stores the language and hands over to the main window.
+class backup_splash : public QWidget {
+    Q_OBJECT
+public:
+    explicit backup_splash(QWidget* parent = nullptr);
+
+    // The load's steps, in order. May end the program.
+    void Form_Load();
+    void Timer1_Timer();
+    // The language step: 1 Afrikaans, 2 English.
+    void chk_lang_Click(int index);
+
+    QTimer* Timer1 = nullptr;
+    std::array<QPushButton*, 3> chk_lang{}; // 1 and 2; entry 0 unused
+    QLabel* lblVersion = nullptr;
+    QLabel* lblProductName = nullptr;
+    QLabel* lblBrand = nullptr;
+    QLabel* lblSlogan = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void show_language();
+    void hand_over();
+
+    bool m_loading = false;
+    bool m_handed_over = false;
+};
+
+} // namespace tavro::backup

@@ -1,0 +1,287 @@
+#include "backup/backup_start.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/services/data_path_tool.h"
+#include "common/services/data_paths.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/program_folders.h"
+#include "common/services/running_check.h"
+#include "common/services/school_details.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/program_runner.h"
+#include "platform/running_programs.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+#include <QCoreApplication>
+
+#include <array>
+
+namespace tavro::backup {
+
+QString backup_program_folder;
+QString program_version_text;
+
+namespace {
+
+void show_critical(const QString& text)
+{
+    message_box(text, dialog_buttons::ok, dialog_icon::critical);
+}
+
+void create_if_missing(const QString& folder)
+{
+    if (!folder_exists(folder))
+        create_folder(folder);
+}
+
+// False when the drive is missing: reported, and QUORIN-LINK started (or the program ended).
+bool drive_present(const QString& path, data_use use)
+{
+    data_drive = drive_part(path.trimmed());
+    if (drive_exists(data_drive))
+        return true;
+    show_critical(not_available_text(missing_place::network_drive, data_drive, use, administrator::system));
+    if (!start_data_path_tool(data_folders_mode::backup))
+        end_program(0);
+    return false;
+}
+
+QString setup_dta_file()
+{
+    return join_suite_path(current_folder(), QStringLiteral("setup.dta"));
+}
+
+// setup.dta as read: line 3 and the ten product rows go back into the file unchanged.
+struct backup_settings {
+    QString further_line;
+    std::array<QString, 10> names;
+    std::array<QString, 10> values;
+};
+
+backup_settings read_setup_dta()
+{
+    backup_settings settings;
+    const auto bytes = read_file(setup_dta_file());
+    if (!bytes)
+        return settings;
+    settings_reader reader(*bytes);
+    auto read_into = [&](QString& target) {
+        if (!reader.at_end())
+            target = reader.next_text();
+    };
+    read_into(school_name);
+    read_into(province_code);
+    if (!reader.at_end()) {
+        const value flag = reader.next();
+        if (flag.is_flag())
+            ui_language_afrikaans = flag.flag();
+    }
+    if (!reader.at_end())
+        settings.further_line = reader.line();
+    for (std::size_t row = 0; row < 10; ++row) {
+        read_into(settings.names[row]);
+        read_into(settings.values[row]);
+    }
+    return settings;
+}
+
+bool write_setup_dta(const backup_settings& settings)
+{
+    settings_writer writer;
+    writer.write_record({school_name, province_code});
+    writer.write_record({ui_language_afrikaans});
+    writer.write_line(settings.further_line);
+    for (std::size_t row = 0; row < 10; ++row)
+        writer.write_record({settings.names[row], settings.values[row]});
+    return write_file_replacing(setup_dta_file(), writer.bytes());
+}
+
+// Copies every file of the folder matching the pattern; False when one could not be copied.
+bool copy_matching(const QString& from, const QString& pattern, const QString& to)
+{
+    bool all = true;
+    for (const QString& name : list_files(from, pattern)) {
+        if (!copy_file(join_suite_path(from, name), join_suite_path(to, name)))
+            all = false;
+    }
+    return all;
+}
+
+} // namespace
+
+QString frame_design_caption()
+{
+    return QStringLiteral("TAVRO-BACKUP  -  KORVANDIS  -  SCHOOL ADMINISTRATION SOLUTIONS");
+}
+
+void find_backup_data_folders()
+{
+    find_data_folders(data_folders_mode::backup);
+}
+
+void load_backup_school_details()
+{
+    load_school_details(backup_grade_codes);
+}
+
+void take_backup_program_folders()
+{
+    find_program_folders();
+    program_folder = install_root + QStringLiteral("\\TAVRO-BACKUP");
+    backup_program_folder = program_folder;
+    set_current_folder(program_folder);
+    working_year = QString::number(today().year());
+}
+
+void refuse_second_copy()
+{
+    // The program's own entry would count as a copy: it registers after the check.
+    if (find_window_by_title(frame_design_caption()) != 0) {
+        show_critical(QStringLiteral("TAVRO-BACKUP already loaded - see TASK BAR ..."));
+        end_program(0);
+    }
+    register_running_program(frame_design_caption());
+}
+
+QString language_file()
+{
+    return join_suite_path(program_data_folder, QStringLiteral("language.txt"));
+}
+
+void read_language_flag()
+{
+    const auto bytes = read_file(language_file());
+    if (!bytes)
+        return;
+    settings_reader reader(*bytes);
+    const value flag = reader.next();
+    if (flag.is_flag())
+        ui_language_afrikaans = flag.flag();
+}
+
+bool save_language_flag(bool afrikaans)
+{
+    settings_writer writer;
+    writer.write_record({afrikaans});
+    return write_file_replacing(language_file(), writer.bytes());
+}
+
+void find_paths_and_drives()
+{
+    for (int pass = 0; pass < data_path_passes; ++pass) {
+        find_backup_data_folders();
+        read_language_flag();
+        if (drive_present(admin_data_path, data_use::learners) &&
+            drive_present(staff_data_path, data_use::staff))
+            return;
+    }
+    show_critical(updates_install_text());
+    end_program(0);
+}
+
+bool make_general_year_folder()
+{
+    data_drive = drive_part(admin_data_path.trimmed());
+    QString root = data_root_prefix(admin_data_path);
+    if (root.isEmpty() || !folder_exists(root + u'\\')) {
+        if (!folder_exists(data_drive + QStringLiteral("\\KORVANDIS")))
+            return false;
+        root = data_drive;
+    }
+    const QString year_folder = root + QStringLiteral("\\KORVANDIS\\GENERAL\\G") + working_year;
+    const bool new_year = !folder_exists(year_folder);
+    create_if_missing(root + QStringLiteral("\\KORVANDIS"));
+    create_if_missing(root + QStringLiteral("\\KORVANDIS\\GENERAL"));
+    create_if_missing(year_folder);
+    general_data_path = year_folder;
+    school_record_folder = year_folder;
+    if (new_year && folder_exists(year_folder))
+        fill_new_year_folder(year_folder);
+    return true;
+}
+
+void fill_new_year_folder(const QString& year_folder)
+{
+    const QString year_files = admin_data_path + QStringLiteral("\\A") + working_year.right(2);
+    if (folder_exists(year_files)) {
+        // The folder goes only once all of its files are safe in the year folder.
+        if (copy_matching(year_files, QStringLiteral("*"), year_folder))
+            delete_folder(year_files);
+        else
+            message_box(in_language(QStringLiteral("NIE ALLE LêERS VAN ") + year_files +
+                                        QStringLiteral(" KON NA ") + year_folder +
+                                        QStringLiteral(" GEKOPIEER WORD NIE; DIE GIDS IS BEHOU."),
+                                    QStringLiteral("NOT ALL FILES OF ") + year_files +
+                                        QStringLiteral(" COULD BE COPIED TO ") + year_folder +
+                                        QStringLiteral("; THE FOLDER WAS KEPT.")),
+                        dialog_buttons::ok, dialog_icon::exclamation);
+    }
+    for (const char* pattern : {"maand_kal*.*", "*.dta", "*.bmp", "*.jpg"})
+        copy_matching(backup_program_folder, QLatin1String(pattern), year_folder);
+    for (const char* pattern : {"skl*.*", "reg*.*", "prm*.*", "brf*.*", "*.bmp", "*.jpg"})
+        copy_matching(admin_data_path, QLatin1String(pattern), year_folder);
+}
+
+void read_backup_learner_path()
+{
+    const auto bytes = read_file(join_suite_path(current_folder(), QStringLiteral("backup.dta")));
+    if (!bytes)
+        return;
+    settings_reader reader(*bytes);
+    if (!reader.at_end())
+        admin_data_path = reader.next_text();
+}
+
+QString version_text_of(const QString& version, int day_of_month)
+{
+    const QStringList parts = version.split(u'.');
+    auto number = [&](int i) {
+        return QString::number(static_cast<long long>(leading_number(parts.value(i))));
+    };
+    QString r = number(2);
+    if (r.size() == 1)
+        r.prepend(u'0');
+    QString revision = r;
+    if (r.size() == 2 && QString(r[0]).toInt() == day_of_month)
+        revision = pad_left(value(QString(r[0])), 2, QStringLiteral("0")) + u'(' + r.back() + u')';
+    else if (r.toInt() > 31 || r.size() > 2)
+        revision = pad_left(value(r.left(r.size() - 1)), 2, QStringLiteral("0")) + u'(' + r.back() + u')';
+    return number(0) + u'.' + number(1) + u'.' + revision;
+}
+
+void build_version_text()
+{
+    program_version_text = version_text_of(QCoreApplication::applicationVersion(), today().day());
+}
+
+void read_backup_setup_file()
+{
+    open_data_files(QStringLiteral("SKL"), school_record_folder);
+    const bool present = file_exists(setup_dta_file());
+    const backup_settings settings = present ? read_setup_dta() : backup_settings{};
+
+    if (school_name.isEmpty() || province_code.isEmpty()) {
+        school_record& record = keys::SKL.record;
+        school_name = field_text(value(record.SD_SKOOL.get()));
+        province_code = field_text(value(record.SD_PROV.get()));
+        // The record is put right; setup.dta keeps the code as it was.
+        if (province_code == u"NK" && keys::SKL.record_count > 0) {
+            record.SD_PROV.set(u"NC");
+            keys::SKL.write(1);
+        }
+        if (present && !write_setup_dta(settings))
+            message_box(
+                in_language(QStringLiteral("KON NIE ") + setup_dta_file() + QStringLiteral(" SKRYF NIE!"),
+                            QStringLiteral("COULD NOT WRITE ") + setup_dta_file() + u'!'),
+                dialog_buttons::ok, dialog_icon::critical);
+    }
+    load_backup_school_details();
+}
+
+} // namespace tavro::backup

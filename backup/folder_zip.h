@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace tavro::backup {
+
+// One archive of a data folder: <target>\<name>.zip of <parent>\<sub folder>.
+struct zip_job {
+    QString target_folder;
+    QString source_parent;
+    QString sub_folder;
+    QString zip_name; // empty: the sub-folder's name
+    // A grade or year folder that a year need not have: its absence is no failure.
+    bool may_be_missing = false;
+};
+
+struct zip_outcome {
+    QString archive;   // suite path of the archive
+    bool made = false; // a new archive replaced the old one
+    bool source_missing = false;
+    QString message; // why it was not made
+};
+
+// The archive path of a job: target folder, "\", zip name (or the sub-folder), ".zip".
+QString archive_path(const zip_job& job);
+
+// Packs one data folder, with every file and folder below it, into its archive. The archive is
+// written under a work name and replaces the old one only when it is complete; a missing data
+// folder, a full disk or an unreadable file keep the old archive and say so in the outcome.
+zip_outcome zip_data_folder(const QString& target_folder, const QString& source_parent,
+                            const QString& sub_folder, const QString& zip_name);
+zip_outcome make_folder_zip(const zip_job& job);
+// The archives of the jobs, as many at a time as the machine has cores. `progress` is told,
+// on the calling thread, how many are done while the window's events go on.
+std::vector<zip_outcome> make_folder_zips(const std::vector<zip_job>& jobs,
+                                          const std::function<void(int done)>& progress = {});
+
+struct unzip_outcome {
+    bool extracted = false;
+    bool archive_missing = false;
+    QString message;
+};
+
+// Empties a target folder before the archive's files go in (the restore's question); False
+// leaves it as it is.
+using clear_folder_step = std::function<void(const QString& folder)>;
+
+// Extracts <source>\<zip name>.zip into <target parent>\<sub folder>. The archive goes into a
+// sibling work folder first; only when every entry came out whole is the target folder emptied
+// (clear_first) and are the files moved in, so a damaged archive leaves the data as it was.
+// The archive being extracted is never deleted. The failures are shown to the user.
+unzip_outcome unzip_data_folder(const QString& source_folder, const QString& target_parent,
+                                const QString& zip_name, const QString& sub_folder,
+                                const clear_folder_step& clear_first = {});
+
+// One archive to extract: <source>\<zip name>.zip into <target parent>\<sub folder>.
+struct unzip_job {
+    QString source_folder;
+    QString target_parent;
+    QString zip_name;
+    QString sub_folder;
+};
+// The archives of the jobs, extracted as many at a time as the machine has cores into their
+// work folders; then, one by one on the calling thread, each target is emptied (clear_first)
+// and receives its files. `progress` is told how many are extracted.
+std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs,
+                                              const clear_folder_step& clear_first = {},
+                                              const std::function<void(int done)>& progress = {});
+
+// Deletes a folder with everything in it and makes it again empty, but never a drive's root,
+// the program's or the settings folder, nor a folder whose last name is not the expected one.
+bool empty_folder(const QString& folder, const QString& expected_name);
+
+// Moves the files that an archive with full stored paths left in <folder>\KORVANDIS\ADMIN up
+// into the folder, then removes that sub-folder.
+void lift_stray_admin_folder(const QString& folder);
+
+} // namespace tavro::backup

@@ -1,0 +1,19 @@
+// TAVRO-BACKUP: ZIP backups of the school's data folders, and their restore.
+#include "backup/startup.h"
+#include "platform/suite_path.h"
+#include "platform/windows/widget_dialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TAVRO-BACKUP"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVRO_BACKUP_VERSION));
+    tavro::init_suite_paths(QCoreApplication::applicationFilePath());
+    tavro::install_widget_dialogs();
+
+    tavro::backup::startup frame;
+    frame.Form_Load();
+    return app.exec();
+}

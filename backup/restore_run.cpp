@@ -1,0 +1,253 @@
+#include "backup/backup_run.h"
+
+#include "backup/backup_sources.h"
+#include "backup/folder_zip.h"
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/random_file.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+namespace tavro::backup {
+
+namespace {
+
+QString not_found_text(const QString& archive)
+{
+    return QStringLiteral("LEêR/FILE ") + archive + QStringLiteral(" NIE GEVIND NIE/NOT FOUND!");
+}
+
+// Empties a target folder before its archive goes in: asked first unless Continue was pressed
+// with the right button; never while learner file groups are chosen.
+void clear_restore_folder(const run_choices& choices, const QString& folder)
+{
+    if (choices.ask_before_delete) {
+        if (!choices.group_patterns.isEmpty() || !folder_exists(folder))
+            return;
+        const dialog_answer answer =
+            message_box(in_language(QStringLiteral("WIL U EERS ALLE LêERS OP ") + folder +
+                                        QStringLiteral(" UITVEE VOOR DIE GEKOSE LêERS HERWIN WORD?"),
+                                    QStringLiteral("DO YOU WISH TO DELETE ALL FILES ON ") + folder +
+                                        QStringLiteral(" FIRST BEFORE THE FILES ARE RESTORED?")),
+                        dialog_buttons::yes_no, dialog_icon::critical);
+        if (answer != dialog_answer::yes)
+            return;
+    }
+    QString name = folder;
+    while (name.endsWith(u'\\'))
+        name.chop(1);
+    empty_folder(folder, suite_file_name(name));
+}
+
+// Extracts one archive of the source folder into target root + sub-folder; false and a
+// failure line when it is missing or does not come back whole.
+bool restore_archive(const run_choices& choices, const QString& source, const QString& target_root,
+                     const QString& name, const QString& sub, QStringList& failures, bool clear = true)
+{
+    const QString archive = source + name + QStringLiteral(".zip");
+    if (!file_exists(archive)) {
+        message_box(not_found_text(archive), dialog_buttons::ok, dialog_icon::critical);
+        failures.append(not_found_text(archive));
+        return false;
+    }
+    const unzip_outcome outcome = unzip_data_folder(
+        source, target_root, name, sub,
+        clear ? clear_folder_step([&](const QString& folder) { clear_restore_folder(choices, folder); })
+              : clear_folder_step());
+    if (!outcome.extracted)
+        failures.append(outcome.message.section(QStringLiteral("\r\n"), 0, 0));
+    return outcome.extracted;
+}
+
+void restore_grades(const QString& yy, run_choices& choices, const QString& source,
+                    const QString& target_root, const run_view& view, QStringList& failures)
+{
+    const QString to_folder = run_path(choices.to_box, false);
+    if (choices.group_patterns.isEmpty()) {
+        // Whole grades: every archive found is extracted at once, then each grade folder is
+        // emptied (when so chosen) and filled in turn.
+        std::vector<unzip_job> jobs;
+        QStringList grades;
+        for (const QString& grade : choices.grades) {
+            const QString folder = QStringLiteral("L") + grade + yy;
+            const QString archive = source + folder + QStringLiteral(".zip");
+            if (!file_exists(archive)) {
+                message_box(not_found_text(archive), dialog_buttons::ok, dialog_icon::critical);
+                failures.append(not_found_text(archive));
+                continue;
+            }
+            jobs.push_back({source, target_root, folder, folder});
+            grades.append(grade);
+        }
+        const std::vector<unzip_outcome> outcomes = unzip_data_folders(
+            jobs, [&](const QString& folder) { clear_restore_folder(choices, folder); },
+            [&](int done) {
+                if (view.progress)
+                    view.progress(done, int(jobs.size()));
+            });
+        if (view.progress)
+            view.progress(0, 0);
+        for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            if (!outcomes[i].extracted) {
+                failures.append(outcomes[i].message.section(QStringLiteral("\r\n"), 0, 0));
+                continue;
+            }
+            const QString grade_folder = target_root + jobs[i].sub_folder;
+            if (choices.behaviour_codes) {
+                for (const QString& name : list_files(grade_folder, QStringLiteral("hwi*.*")))
+                    copy_file(join_suite_path(grade_folder, name), join_suite_path(to_folder, name));
+            }
+            lift_stray_admin_folder(grade_folder);
+            if (view.grade_done)
+                view.grade_done(grades[qsizetype(i)] + yy);
+        }
+        return;
+    }
+    for (const QString& grade : choices.grades) {
+        const QString folder = QStringLiteral("L") + grade + yy;
+        // Only the chosen groups of files go into the grade folder, by way of a staging folder
+        // that is emptied before and removed after.
+        const QString staging_root =
+            choices.complete ? QString(target_root).replace(QStringLiteral("ADMIN"), QStringLiteral("BACKUP"))
+                             : program_folder + u'\\';
+        const QString staging = staging_root + folder;
+        delete_folder(staging);
+        create_folder_path(staging);
+        if (restore_archive(choices, source, staging_root, folder, folder, failures, false)) {
+            for (const QString& group : choices.group_patterns) {
+                for (const QString& pattern : group.split(u',')) {
+                    for (const QString& name : list_files(staging, pattern.trimmed())) {
+                        if (!copy_file(join_suite_path(staging, name),
+                                       join_suite_path(to_folder + u'\\' + folder, name)))
+                            failures.append(to_folder + u'\\' + folder + u'\\' + name);
+                    }
+                }
+            }
+        }
+        delete_folder(staging);
+    }
+}
+
+} // namespace
+
+QStringList restore_archive_candidates(int category, const QString& year)
+{
+    const QString yy = year.right(2);
+    auto three = [&](const char* stem) {
+        const QString s = QLatin1String(stem);
+        return QStringList{s + u'_' + year, s + u'_' + yy, s};
+    };
+    switch (category) {
+    case families:
+        return {QStringLiteral("F") + yy};
+    case finance:
+        return {QStringLiteral("FIN_") + yy};
+    case stock:
+        return three("STOCK");
+    case staff:
+        return three("STAFF");
+    case text_books:
+        return {QStringLiteral("HBOOKS_") + year, QStringLiteral("HBOOKS")};
+    case time_table:
+        return three("ROSTR");
+    case media_centre:
+        return three("MEDIA");
+    case general:
+        return {QStringLiteral("G") + year};
+    case learner_photos:
+        return {QStringLiteral("FOTOS")};
+    default:
+        return {};
+    }
+}
+
+void restore_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,
+                  bool& general_restored)
+{
+    close_data_file(keys::SKL.file_number);
+    const QString yy = year.right(2);
+    const QString source = run_path(choices.from_box, true);
+    QString target_root = run_path(choices.to_box, true);
+
+    QList<int> categories = choices.categories;
+    if (choices.complete) {
+        categories.clear();
+        for (int k = 1; k <= category_count; ++k)
+            categories.append(k);
+    }
+    for (int category : categories) {
+        if (choices.complete)
+            target_root = choices.source_folders.value(category - 1) + u'\\';
+        if (!folder_exists(target_root))
+            create_folder(target_root);
+        const QStringList names = restore_archive_candidates(category, year);
+        const QString sub_by_category[] = {QString(),
+                                           QString(),
+                                           QStringLiteral("F") + yy,
+                                           year,
+                                           QStringLiteral("V") + year,
+                                           QStringLiteral("P") + year,
+                                           QStringLiteral("H") + year,
+                                           QStringLiteral("R") + year,
+                                           QStringLiteral("B") + year,
+                                           QString(),
+                                           QStringLiteral("G") + year};
+        if (category == learners) {
+            restore_grades(yy, choices, source, target_root, view, failures);
+        } else if (category == learner_photos) {
+            // The photo folder is the TO folder itself when it names FOTOS.
+            const QString folder = target_root.left(target_root.size() - 1);
+            const bool itself =
+                suite_file_name(folder).compare(QStringLiteral("FOTOS"), Qt::CaseInsensitive) == 0;
+            restore_archive(choices, source, itself ? parent_suite_folder(folder) + u'\\' : target_root,
+                            QStringLiteral("FOTOS"),
+                            itself ? suite_file_name(folder) : QStringLiteral("FOTOS"), failures, false);
+        } else if (!names.isEmpty()) {
+            QString name = names.first();
+            if (names.size() > 1) {
+                name.clear();
+                for (const QString& candidate : names) {
+                    if (file_exists(source + candidate + QStringLiteral(".zip"))) {
+                        name = candidate;
+                        break;
+                    }
+                }
+                if (name.isEmpty())
+                    continue; // none of the names: passed over without a message
+            }
+            const QString sub = sub_by_category[category];
+            if (restore_archive(choices, source, target_root, name, sub, failures) && category == general)
+                general_restored = true;
+        }
+        if (choices.complete && view.category_done)
+            view.category_done(category);
+    }
+}
+
+run_end run_restore(run_choices& choices, const run_view& view, bool& general_restored)
+{
+    const QString drive = drive_part(choices.from_box);
+    if ((drive == u"A:" || drive == u"B:") &&
+        message_box(in_language(QStringLiteral("PLAAS 'N RUGSTEUNSKYF IN AANDRYWER "),
+                                QStringLiteral("INSERT A BACKUP DISK INTO ")) +
+                        drive + QStringLiteral(" ...."),
+                    dialog_buttons::ok_cancel, dialog_icon::critical) == dialog_answer::cancel)
+        return run_end::stopped;
+    QStringList failures;
+    for (const QString& year : choices.years)
+        restore_year(year, choices, view, failures, general_restored);
+    if (!failures.isEmpty()) {
+        message_box(in_language(QStringLiteral("HERWIN KLAAR, MET FOUTE:\r\n\r\n"),
+                                QStringLiteral("RESTORE FINISHED WITH ERRORS:\r\n\r\n")) +
+                        failures.join(QStringLiteral("\r\n")),
+                    dialog_buttons::ok, dialog_icon::critical);
+        return run_end::with_errors;
+    }
+    message_box(in_language(QStringLiteral("HERWIN VOLTOOI ..."), QStringLiteral("RESTORE COMPLETE ...")),
+                dialog_buttons::ok, dialog_icon::information);
+    return run_end::completed;
+}
+
+} // namespace tavro::backup

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace tavro::backup {
+
+// An error the wrapper raises to its caller: a number, the source ("CGZipFiles::MakeZipFile")
+// and a description.
+struct zip_wrapper_error {
+    std::uint32_t number = 0;
+    QString source;
+    QString description;
+};
+
+// Result codes of a zip or an extraction; 0 is success.
+enum zip_result : std::int32_t {
+    zip_ok = 0,
+    zip_nothing_to_do = 12,  // no file matched
+    zip_write_failed = 14,   // the archive could not be written (folder missing, disk full)
+    zip_read_failed = 18,    // a file to pack could not be read
+    unzip_bad_archive = 3,   // damaged, truncated or not an archive
+    unzip_refused_entry = 4, // an entry would land outside the extraction folder
+    unzip_write_failed = 50, // a file could not be written (disk full, read-only)
+    unzip_no_archive = 9,    // the archive is not there
+};
+
+// The work of one archive on host paths, free of the suite's path table, so that several can
+// run at once on worker threads.
+struct zip_task {
+    QString archive;     // host path of the archive to build
+    QString base_folder; // host folder the specifications are resolved in; entries are named from it
+    QStringList specifications;
+    bool recurse = false;
+    bool update = false;
+};
+// Builds the archive through a work file that replaces the old archive only when it is
+// complete; the old archive stays when anything fails. Hidden files are kept; links are not
+// followed. The messages go to `message`, one line each.
+std::int32_t run_zip_task(const zip_task& task, QString& message);
+
+struct unzip_task {
+    QString archive;        // host path
+    QString extract_folder; // host folder, created when missing
+    bool honor_directories = true;
+    bool overwrite = true;
+};
+// Extracts every entry of the archive. The archive is checked whole first: an entry with an
+// absolute name, a drive, a ".." component or a link refuses the archive before anything is
+// written, so nothing ever lands outside the extraction folder.
+std::int32_t run_unzip_task(const unzip_task& task, QString& message);
+
+// Builds one archive from a list of file specifications ("*.*", "PPL*.*") of a root folder.
+class CGZipFiles {
+public:
+    CGZipFiles();
+
+    bool recurseFolders = false;
+    QString ZipFileName;
+    bool Encrypted = false;          // kept, not used: archives are not encrypted
+    bool IncludeSystemFiles = false; // kept, not used
+    // The folder the specifications are resolved in; a bare drive ("F:") stands for the current
+    // folder when that lies on it, else for the drive's root.
+    QString rootDirectory = QStringLiteral("\\");
+    bool UpdatingZip = false;
+
+    // The specifications added, the placeholder not counted.
+    int ZipFileCount() const;
+    // Raises 0x800407D1 "File is already in Zip List" for a specification already listed
+    // (letter case ignored).
+    void AddFile(const QString& specification);
+    void RemoveFile(const QString& specification);
+    // 0 on success. More than 100 list entries (the placeholder included) raise an error.
+    std::int32_t MakeZipFile();
+    QString GetLastMessage() const;
+
+    // The task MakeZipFile runs, paths resolved: for callers that run it elsewhere.
+    bool make_task(zip_task& task) const;
+
+private:
+    QStringList m_files;
+    QString m_message;
+};
+
+// Extracts one archive into a folder.
+class CGUnzipFiles {
+public:
+    bool HonorDirectories = true;
+    bool OverWriteFiles = true;
+    bool PromptOverwrite = false;
+    bool CaseSensitive = true;
+    std::int32_t MessageLevel = 2;
+    QString ZipFileName;
+    QString ExtractDir;
+
+    // A non-empty argument first replaces ZipFileName or ExtractDir. 0 on success.
+    std::int32_t Unzip(const QString& archive = QString(), const QString& folder = QString());
+    QString GetLastMessage() const;
+
+private:
+    QString m_message;
+};
+
+// The messages of the most recent zip or extraction on this thread, whichever class ran it.
+QString last_zip_message();
+
+} // namespace tavro::backup

@@ -1,0 +1,184 @@
+#include "backup/backup_sources.h"
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/random_file.h"
+#include "common/services/public_arrays.h"
+#include "common/services/sorting.h"
+#include "platform/running_programs.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "tests/backup/backup_test.h"
+
+#include <QPushButton>
+
+using namespace tavro;
+
+namespace {
+
+class BackupStart : public test::backup_test {
+protected:
+    QString setup_dta() const { return QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP\\setup.dta"); }
+
+    void write_setup_dta(const QString& name, const QString& province, bool afrikaans)
+    {
+        settings_writer w;
+        w.write_record({name, province});
+        w.write_record({afrikaans});
+        w.write_line(QStringLiteral("\"kept\",12"));
+        for (int row = 1; row <= 10; ++row)
+            w.write_record({QStringLiteral("PRODUCT %1").arg(row), QString::number(row)});
+        ASSERT_TRUE(write_file(setup_dta(), w.bytes()));
+    }
+};
+
+} // namespace
+
+TEST(BackupVersionText, RevisionFollowsTheDayOfTheMonth)
+{
+    struct row {
+        const char* version;
+        int day;
+        const char* shown;
+    };
+    const row rows[] = {
+        {"2018.1.15", 2, "2018.1.15"}, {"2018.1.15", 1, "2018.1.01(5)"}, {"1.0.155", 3, "1.0.15(5)"},
+        {"1.0.45", 3, "1.0.04(5)"},    {"1.0.7", 1, "1.0.07"},           {"1.0.23", 2, "1.0.02(3)"},
+        {"1.0.31", 4, "1.0.31"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.version) + " day " + std::to_string(r.day));
+        EXPECT_EQ(backup::version_text_of(QString::fromLatin1(r.version), r.day),
+                  QString::fromLatin1(r.shown));
+    }
+}
+
+TEST(CodeSumGreaterZ, NumbersOutweighLettersAndEqualSumsAreNotGreater)
+{
+    struct row {
+        const char* a;
+        const char* b;
+        bool greater;
+    };
+    const row rows[] = {
+        {" 10", "  9", true},  {"  9", " 10", false}, {"  1", "  R", true}, {"  R", "  H", false},
+        {"  H", "  R", false}, {"1Z2", "  9", false}, {"Z", "", false},     {"   ", "", false},
+        {" 12", " 12", false}, {"10 ", "  9", false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.a) + " > " + r.b);
+        EXPECT_EQ(code_sum_greater_z(QString::fromLatin1(r.a), QString::fromLatin1(r.b)), r.greater);
+    }
+}
+
+TEST_F(BackupStart, SchoolDetailsSortTheGradesDescendingWithLettersLast)
+{
+    sample_school_options options;
+    options.school_grades = {"R", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+    make_school(options);
+    use_sample_school_paths(2026, QString());
+    backup::load_backup_school_details();
+    EXPECT_EQ(public_arrays.valid_grades,
+              (QStringList{"", "12", "11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0", "R"}));
+    EXPECT_EQ(public_arrays.print_grades.value(14), "R  ");
+    EXPECT_EQ(grade_count, 14.0f);
+}
+
+TEST_F(BackupStart, SplashShowsTheMainWindowAndASecondCopyIsRefusedInEnglish)
+{
+    ASSERT_NE(open_main_window(), nullptr);
+    EXPECT_EQ(frame->windowTitle().left(64),
+              "TAVRO-BACKUP  -  KORVANDIS  -  SCHOOL ADMINISTRATION SOLUTIONS (");
+    EXPECT_EQ(backup::program_version_text, "3.1.05") << "revision 5 shows as 05";
+    EXPECT_EQ(program_folder, "C:\\Program Files (x86)\\TAVRO-BACKUP");
+    EXPECT_EQ(general_data_path, "C:\\KORVANDIS\\GENERAL\\G2026");
+    EXPECT_EQ(test::file_bytes("C:\\ProgramData\\KORVANDIS\\language.txt"), "#FALSE#\r\n");
+    EXPECT_EQ(test::dialogs().texts(), QStringList{});
+
+    // This process's entry stands for the copy already running; the stored language is
+    // Afrikaans, the refusal still English.
+    frame.reset();
+    flush();
+    reset_program_globals();
+    ASSERT_TRUE(write_file("C:\\ProgramData\\KORVANDIS\\language.txt", "#TRUE#\r\n"));
+    EXPECT_THROW(load(), program_ended);
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"TAVRO-BACKUP already loaded - see TASK BAR ..."});
+    EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
+    unregister_running_program();
+}
+
+TEST_F(BackupStart, LanguageClickStoresTheLanguageInBothFiles)
+{
+    backup::backup_splash* splash = load();
+    ASSERT_NE(splash, nullptr);
+    QTest::mouseClick(splash->chk_lang[1], Qt::LeftButton);
+    EXPECT_TRUE(ui_language_afrikaans);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(test::file_bytes("C:\\ProgramData\\KORVANDIS\\language.txt"), "#TRUE#\r\n");
+    EXPECT_TRUE(
+        test::file_bytes("C:\\ProgramData\\KORVANDIS\\setup.txt").split('\n').value(1).startsWith("#TRUE#"));
+}
+
+TEST_F(BackupStart, EmptySchoolNameIsTakenFromTheRecordAndNkPutRightThere)
+{
+    write_setup_dta(QString(), QStringLiteral("GP"), true);
+    use_sample_school_paths(2026, QString());
+    open_data_files(QStringLiteral("SKL"), general_data_path);
+    keys::SKL.record.SD_PROV.set(u"NK");
+    ASSERT_TRUE(keys::SKL.write(1));
+    close_data_file(std::int16_t(close_all_files));
+    set_current_folder(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"));
+    school_name.clear();
+    province_code.clear();
+
+    backup::read_backup_setup_file();
+    EXPECT_EQ(school_name, "HOëRSKOOL KORVANDIS");
+    EXPECT_EQ(province_code, "NK");
+    EXPECT_TRUE(ui_language_afrikaans) << "the flag of setup.dta";
+    open_data_files(QStringLiteral("SKL"), general_data_path);
+    EXPECT_EQ(keys::SKL.record.SD_PROV.get(), "NC");
+    const QList<QByteArray> lines = test::file_bytes(setup_dta()).split('\n');
+    EXPECT_EQ(lines.value(0), QByteArray("\"HO\xEBRSKOOL KORVANDIS\",\"NK\"\r"));
+    EXPECT_EQ(lines.value(2), "\"kept\",12\r");
+    EXPECT_EQ(lines.value(12), "\"PRODUCT 10\",\"10\"\r");
+}
+
+TEST_F(BackupStart, WithoutSetupDtaNothingIsWritten)
+{
+    use_sample_school_paths(2026, QString());
+    set_current_folder(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"));
+    backup::read_backup_setup_file();
+    EXPECT_EQ(school_name, "HOëRSKOOL KORVANDIS");
+    EXPECT_FALSE(file_exists(setup_dta()));
+}
+
+TEST_F(BackupStart, QuotedLearnerPathOfBackupDtaReplacesTheLearnerPath)
+{
+    ASSERT_TRUE(
+        write_file("C:\\Program Files (x86)\\TAVRO-BACKUP\\backup.dta", "\"C:\\KORVANDIS\\ADMIN2\"\r\n"));
+    set_current_folder(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"));
+    admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
+    backup::read_backup_learner_path();
+    EXPECT_EQ(admin_data_path, "C:\\KORVANDIS\\ADMIN2");
+}
+
+TEST_F(BackupStart, NewYearFolderTakesTheYearFilesAndKeepsThemWhenACopyFails)
+{
+    use_sample_school_paths(2026, QString());
+    backup::backup_program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP");
+    working_year = QStringLiteral("2027");
+    write_host(QStringLiteral("KORVANDIS/ADMIN/A27/kal.txt"), "calendar");
+    write_host(QStringLiteral("KORVANDIS/ADMIN/skl_extra.dta"), "school");
+    ASSERT_TRUE(backup::make_general_year_folder());
+    EXPECT_EQ(general_data_path, "C:\\KORVANDIS\\GENERAL\\G2027");
+    EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/GENERAL/G2027/kal.txt")), "calendar");
+    EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/GENERAL/G2027/skl_extra.dta")), "school");
+    EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/ADMIN/A27")));
+
+    // A year file that cannot be copied (a folder of its name stands in the way) keeps its folder.
+    working_year = QStringLiteral("2028");
+    write_host(QStringLiteral("KORVANDIS/ADMIN/A28/kal.txt"), "calendar");
+    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("KORVANDIS/GENERAL/G2028/kal.txt"))));
+    backup::fill_new_year_folder(QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2028"));
+    EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/ADMIN/A28/kal.txt")), "calendar");
+    EXPECT_EQ(test::dialogs().texts().size(), 1);
+}

@@ -1,0 +1,200 @@
+#include "backup/backup_sources.h"
+#include "common/windows/check_list_box.h"
+#include "platform/suite_files.h"
+#include "tests/backup/backup_test.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace tavro;
+
+namespace {
+
+class Runs : public test::backup_test {
+protected:
+    void SetUp() override
+    {
+        backup_test::SetUp();
+        ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("BACKUP"))));
+        w = open_main_window();
+        ASSERT_NE(w, nullptr);
+    }
+
+    void choose(int option) { QTest::mouseClick(w->opsie_lys[std::size_t(option)], Qt::LeftButton); }
+
+    void click_row(QListWidget* list, int row)
+    {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
+
+    void press_continue(Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(w->data_ok, button);
+        QTest::mouseRelease(w->data_ok, button);
+    }
+
+    QMap<QString, QByteArray> tree(const QString& relative) const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(host(relative), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            files.insert(QDir(host(relative)).relativeFilePath(path), f.readAll());
+        }
+        return files;
+    }
+
+    // A learner backup of 2026 into C:\BACKUP.
+    void back_up_learners()
+    {
+        choose(0);
+        w->datapad_regs->setText(QStringLiteral("C:\\BACKUP"));
+        click_row(w->data_lys[0], 0);
+        press_continue();
+    }
+
+    backup::backup_mnu* w = nullptr;
+};
+
+} // namespace
+
+TEST_F(Runs, ContinueRefusesWhatCannotRun)
+{
+    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("KORVANDIS/FUNDS"))));
+    press_continue();
+    choose(0);
+    click_row(w->data_lys[0], 2);
+    w->datapad_links->setText(QStringLiteral("C:\\KORVANDIS\\FUNDS\\2026"));
+    w->datapad_regs->setText(QStringLiteral("C:\\BACKUP"));
+    press_continue();
+    EXPECT_EQ(test::dialogs().texts(),
+              (QStringList{
+                  "DISK DRIVE    NOT AVAILABLE!",
+                  "YOU ARE PROBABLY ONE FOLDER LEVEL TOO DEEP!\r\nTHE YEAR OF THE BACKUP HAS ALREADY BEEN "
+                  "SELECTED ABOVE -\r\nPLEASE DOUBLE CLICK ON THE MAIN FOLDER OF THE FINANCIAL SYSTEM .."}));
+    EXPECT_FALSE(host_exists(QStringLiteral("BACKUP/FIN_26.zip")));
+}
+
+TEST_F(Runs, LearnerBackupWritesTheGradeAndGeneralArchivesAndListsThem)
+{
+    back_up_learners();
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
+    for (const char* archive : {"BACKUP/L1126.zip", "BACKUP/L1226.zip", "BACKUP/G2026.zip"})
+        EXPECT_TRUE(host_exists(QLatin1String(archive))) << archive;
+    EXPECT_EQ(read_host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/backup.date")), "#2026-03-04#\r\n");
+    EXPECT_EQ(w->backup_display->topLevelItemCount(), 2);
+    EXPECT_TRUE(w->backup_done);
+    EXPECT_EQ(w->backup_date->text(), "LAST BACKUP 2026/03/04");
+    EXPECT_EQ(read_host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/removable.disk")),
+              "\"C:\\BACKUP\"\r\n");
+    EXPECT_TRUE(w->data_ok->isEnabled());
+
+    // Families and staff: one archive each, named by the table.
+    test::dialogs().clear();
+    click_row(w->data_lys[0], 1);
+    press_continue();
+    click_row(w->data_lys[0], 4);
+    press_continue();
+    EXPECT_EQ(test::dialogs().texts(), (QStringList{"BACKUP COMPLETE ...", "BACKUP COMPLETE ..."}));
+    EXPECT_TRUE(host_exists(QStringLiteral("BACKUP/F26.zip")));
+    EXPECT_TRUE(host_exists(QStringLiteral("BACKUP/STAFF_2026.zip")));
+}
+
+TEST_F(Runs, MissingSourceIsListedAndNoCompletionIsClaimed)
+{
+    write_host(QStringLiteral("BACKUP/FIN_26.zip"), "old");
+    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("KORVANDIS/FUNDS"))));
+    choose(0);
+    w->datapad_regs->setText(QStringLiteral("C:\\BACKUP"));
+    click_row(w->data_lys[0], 2);
+    press_continue();
+    ASSERT_EQ(test::dialogs().texts().size(), 1);
+    EXPECT_TRUE(
+        test::dialogs().texts()[0].startsWith("BACKUP FINISHED WITH ERRORS:\r\n\r\nC:\\BACKUP\\FIN_26.zip"));
+    EXPECT_EQ(read_host(QStringLiteral("BACKUP/FIN_26.zip")), "old");
+    EXPECT_FALSE(w->backup_done);
+    EXPECT_FALSE(host_exists(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/backup.date")));
+}
+
+TEST_F(Runs, RestoreIntoAnEmptiedRootGivesBackEveryFile)
+{
+    write_host(QStringLiteral("KORVANDIS/ADMIN/L1226/opmerkings/5.rtf"), "remarks");
+    const auto grade11 = tree(QStringLiteral("KORVANDIS/ADMIN/L1126"));
+    const auto grade12 = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
+    const auto general = tree(QStringLiteral("KORVANDIS/GENERAL/G2026"));
+    back_up_learners();
+    click_row(w->data_lys[0], 9);
+    press_continue();
+    ASSERT_TRUE(host_exists(QStringLiteral("BACKUP/G2026.zip")));
+    for (const char* folder : {"KORVANDIS/ADMIN/L1126", "KORVANDIS/ADMIN/L1226", "KORVANDIS/GENERAL/G2026"})
+        ASSERT_TRUE(QDir(host(QLatin1String(folder))).removeRecursively());
+    write_host(QStringLiteral("KORVANDIS/ADMIN/L1226/stray.txt"), "emptied first");
+    test::dialogs().clear();
+
+    choose(1);
+    EXPECT_EQ(w->datapad_links->text(), "C:\\BACKUP");
+    click_row(w->data_lys[0], 0);
+    EXPECT_EQ(w->datapad_regs->text(), "C:\\KORVANDIS\\ADMIN");
+    click_row(w->graad_lys, 3);
+    click_row(w->graad_lys, 4);
+    press_continue(Qt::RightButton);
+    EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1126")), grade11);
+    EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1226")), grade12);
+
+    click_row(w->data_lys[0], 9);
+    press_continue(Qt::RightButton);
+    EXPECT_EQ(tree(QStringLiteral("KORVANDIS/GENERAL/G2026")), general);
+    EXPECT_EQ(test::dialogs().texts(), (QStringList{"RESTORE COMPLETE ...", "RESTORE COMPLETE ..."}));
+    flush();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_NE(window(), w) << "the window loaded itself again after the general folder";
+    EXPECT_EQ(window()->run_mode, 0);
+}
+
+TEST_F(Runs, LearnerFileGroupsRestoreOnlyTheirFiles)
+{
+    write_host(QStringLiteral("KORVANDIS/ADMIN/L1226/VAK_CMP.DBF"), "subjects as backed up");
+    const QByteArray learners = read_host(QStringLiteral("KORVANDIS/ADMIN/L1226/ppl_cmp.dbf"));
+    back_up_learners();
+    write_host(QStringLiteral("KORVANDIS/ADMIN/L1226/ppl_cmp.dbf"), "changed learners");
+    write_host(QStringLiteral("KORVANDIS/ADMIN/L1226/VAK_CMP.DBF"), "changed subjects");
+    test::dialogs().clear();
+
+    choose(1);
+    click_row(w->data_lys[0], 0);
+    click_row(w->graad_lys, 4);
+    QTest::mouseClick(w->zip_files, Qt::LeftButton);
+    click_row(w->herwin_lys, 5); // LEARNERS - GENERAL: PPL*.*
+    press_continue();
+    EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/ADMIN/L1226/ppl_cmp.dbf")), learners);
+    EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/ADMIN/L1226/VAK_CMP.DBF")), "changed subjects");
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"RESTORE COMPLETE ..."})
+        << "no folder is offered for emptying";
+    EXPECT_FALSE(host_exists(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/L1226")));
+}
+
+TEST_F(Runs, MissingArchiveIsReportedOnceAndTheOtherGradesComeBack)
+{
+    back_up_learners();
+    ASSERT_TRUE(QFile::remove(host(QStringLiteral("BACKUP/L1126.zip"))));
+    test::dialogs().clear();
+    choose(1);
+    click_row(w->data_lys[0], 0);
+    click_row(w->graad_lys, 3);
+    click_row(w->graad_lys, 4);
+    test::dialogs().answer(dialog_answer::no); // keep L1226 as it is, extract over it
+    press_continue();
+    const QStringList texts = test::dialogs().texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], "LEêR/FILE C:\\BACKUP\\L1126.zip NIE GEVIND NIE/NOT FOUND!");
+    EXPECT_EQ(texts[1], "DO YOU WISH TO DELETE ALL FILES ON C:\\KORVANDIS\\ADMIN\\L1226 FIRST BEFORE THE "
+                        "FILES ARE RESTORED?");
+    EXPECT_TRUE(texts[2].startsWith("RESTORE FINISHED WITH ERRORS:"));
+}
