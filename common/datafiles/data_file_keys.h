@@ -7,9 +7,11 @@
 #include "common/marks/grade_position_record.h"
 #include "common/marks/marks_record.h"
 #include "common/marks/outcomes_record.h"
+#include "common/marks/promotion_record.h"
 #include "common/marks/promotion_settings_record.h"
 #include "common/marks/report_comment_record.h"
 #include "common/marks/subject_allocation_record.h"
+#include "common/marks/subject_change_record.h"
 #include "common/marks/subject_record.h"
 #include "common/marks/task_import_record.h"
 #include "common/marks/task_marks_record.h"
@@ -19,6 +21,7 @@
 #include "common/records/behaviour_note_record.h"
 #include "common/records/behaviour_record.h"
 #include "common/records/class_record.h"
+#include "common/records/guardian_post_record.h"
 #include "common/records/hostel_record.h"
 #include "common/records/learner_additional_record.h"
 #include "common/records/learner_attendance_record.h"
@@ -57,14 +60,14 @@ extern random_file_of<learner_additional_record> PPLADD;
 extern random_file_of<removed_learner_record> PPLDEL;
 extern random_file_of<raw_record<622>> ALUDTA;
 extern random_file_of<learner_history_record> PPLHST;
-extern random_file_of<raw_record<418>> PPLPROM;
+extern random_file_of<promotion_record> PPLPROM;
 extern random_file_of<raw_record<19>> PPLPROMVJ;
 extern random_file_of<learner_disability_record> GBRK;
 extern random_file_of<hostel_record> KHDTA;
 extern random_file_of<report_comment_record> PRMREM;
 extern random_file_of<outcomes_record> OBEDTA;
 extern random_file_of<grade_position_record> PIG;
-extern random_file_of<raw_record<1012>> PPLVAKVERANDER;
+extern random_file_of<subject_change_record> PPLVAKVERANDER;
 extern random_file_of<cycle_definition_record_pi1> PI1;
 extern random_file_of<cycle_definition_record> PI11;
 extern random_file_of<adjustment_settings_record> PI1SMA;
@@ -97,7 +100,7 @@ extern random_file_of<report_template_record> RT;
 extern random_file_of<raw_record<12>> PUVAK;
 extern random_file_of<raw_record<108>> PUTOT;
 extern random_file_of<class_record> KLS;
-extern random_file_of<raw_record<41>> V_P;
+extern random_file_of<guardian_post_record> V_P;
 extern random_file_of<raw_record<20>> NWEKLS;
 
 } // namespace tavro::keys

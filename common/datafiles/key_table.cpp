@@ -25,14 +25,14 @@ random_file_of<learner_additional_record> PPLADD("PPLADD");
 random_file_of<removed_learner_record> PPLDEL("PPLDEL");
 random_file_of<raw_record<622>> ALUDTA("ALUDTA");
 random_file_of<learner_history_record> PPLHST("PPLHST");
-random_file_of<raw_record<418>> PPLPROM("PPLPROM");
+random_file_of<promotion_record> PPLPROM("PPLPROM");
 random_file_of<raw_record<19>> PPLPROMVJ("PPLPROMVJ");
 random_file_of<learner_disability_record> GBRK("GBRK");
 random_file_of<hostel_record> KHDTA("KHDTA");
 random_file_of<report_comment_record> PRMREM("PRMREM");
 random_file_of<outcomes_record> OBEDTA("OBEDTA");
 random_file_of<grade_position_record> PIG("PIG");
-random_file_of<raw_record<1012>> PPLVAKVERANDER("PPLVAKVERANDER");
+random_file_of<subject_change_record> PPLVAKVERANDER("PPLVAKVERANDER");
 random_file_of<cycle_definition_record_pi1> PI1("PI1");
 random_file_of<cycle_definition_record> PI11("PI11");
 random_file_of<adjustment_settings_record> PI1SMA("PI1SMA");
@@ -65,7 +65,7 @@ random_file_of<report_template_record> RT("RT");
 random_file_of<raw_record<12>> PUVAK("PUVAK");
 random_file_of<raw_record<108>> PUTOT("PUTOT");
 random_file_of<class_record> KLS("KLS");
-random_file_of<raw_record<41>> V_P("V_P");
+random_file_of<guardian_post_record> V_P("V_P");
 random_file_of<raw_record<20>> NWEKLS("NWEKLS");
 
 } // namespace keys

@@ -1,7 +1,7 @@
 #include "ruvavo/learner_browser/marks_calls.h"
 
-#include "common/datafiles/data_file_keys.h"
-#include "common/datafiles/random_file.h"
+#include "common/marks/promotion_files.h"
+#include "common/marks/promotion_settings.h"
 #include "common/services/globals.h"
 
 namespace tavro::marks_calls {
@@ -12,15 +12,17 @@ void load_promotion_messages(const QString&)
 
 void load_promotion_settings()
 {
-    close_data_file(keys::PRMPROM.file_number);
+    tavro::load_promotion_settings();
 }
 
 void load_pi11_settings()
 {
+    tavro::load_pi11_settings();
 }
 
 void load_subject_change_index()
 {
+    tavro::load_subject_change_index();
 }
 
 bool is_fet_phase()

@@ -2,9 +2,8 @@
 
 #include <QString>
 
-// The marks routines that the grade and year choice calls. They belong to common/marks; until
-// they are built there, these stand-ins keep the calls in one place: the phase test is real,
-// the loaders change nothing.
+// The marks routines that the grade and year choice calls, kept in one place; those of
+// common/marks that are built are called from here.
 namespace tavro::marks_calls {
 
 // Loads promosie_boodskappe.txt of the grade folder.

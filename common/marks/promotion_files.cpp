@@ -1,0 +1,175 @@
+#include "common/marks/promotion_files.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/marks/record_writes.h"
+#include "common/records/learner_state.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/progress.h"
+
+#include <cmath>
+
+namespace tavro {
+
+namespace {
+
+double number_of(float stored)
+{
+    return std::isfinite(stored) ? to_number(field_text(value(stored))) : 0.0;
+}
+
+// First record of a learner wins: the loaders of the position and subject-change files.
+template <typename File, typename Number>
+void index_first_records(File& file, record_index& index, Number number_of_record, bool with_progress)
+{
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (!file.read(n))
+            continue;
+        current_learner_number = static_cast<float>(number_of(number_of_record(file.record)));
+        if (with_progress)
+            progress_step();
+        if (current_learner_number <= 0)
+            continue;
+        const QString key = admission_key(current_learner_number);
+        if (!index.contains(key))
+            index.insert(key, static_cast<std::int16_t>(n));
+    }
+}
+
+promotion_record cleared_promotion_record(double learner_number)
+{
+    auto r = zeroed_record<promotion_record>();
+    blank_members(r, &promotion_record::system_verdict, &promotion_record::override_verdict);
+    r.PP_T_NR = static_cast<float>(learner_number);
+    return r;
+}
+
+// The learner's last record in the file, 0 when there is none.
+int last_record_of(double learner_number)
+{
+    auto& file = keys::PPLPROM;
+    const float wanted = static_cast<float>(learner_number);
+    const promotion_record kept = file.record;
+    int found = 0;
+    for (int n = file.record_count; n >= 1 && found == 0; --n) {
+        if (file.read(n) && file.record.PP_T_NR == wanted)
+            found = n;
+    }
+    file.record = kept;
+    return found;
+}
+
+} // namespace
+
+record_index& promotion_index()
+{
+    static record_index index;
+    return index;
+}
+
+record_index& grade_position_index()
+{
+    static record_index index;
+    return index;
+}
+
+record_index& subject_change_index()
+{
+    static record_index index;
+    return index;
+}
+
+void load_promotion_index(const QString& folder)
+{
+    auto& file = keys::PPLPROM;
+    open_data_files(QStringLiteral("PPLPROM"), folder.isEmpty() ? grade_year_path : folder);
+    record_index& index = promotion_index();
+    index.clear();
+    progress_scope progress(file.record_count);
+    for (int n = file.record_count; n >= 1; --n) {
+        if (!file.read(n))
+            continue;
+        progress_step();
+        const double number = number_of(file.record.PP_T_NR);
+        if (learner_index_of(value(number)) == -1 || number <= 0)
+            continue;
+        const QString key = admission_key(number);
+        if (!index.contains(key))
+            index.insert(key, static_cast<std::int16_t>(n));
+    }
+}
+
+bool promotion_record_for(double learner_number)
+{
+    auto& file = keys::PPLPROM;
+    if (file.file_number == 0)
+        open_data_files(QStringLiteral("PPLPROM"), grade_year_path);
+    const QString key = admission_key(learner_number);
+    const auto found = promotion_index().constFind(key);
+    if (found != promotion_index().cend()) {
+        if (*found <= file.record_count)
+            file.read(*found);
+        return true;
+    }
+    // A learner missing from the grade's learner index is not indexed by the load: finding the
+    // record first keeps every decision from appending another one.
+    if (const int n = last_record_of(learner_number); n > 0 && file.read(n)) {
+        promotion_index().insert(key, static_cast<std::int16_t>(n));
+        return true;
+    }
+    file.record = cleared_promotion_record(learner_number);
+    const int n = append_or_report(file);
+    if (n > 0)
+        promotion_index().insert(key, static_cast<std::int16_t>(n));
+    return true;
+}
+
+void load_pig_index()
+{
+    auto& file = keys::PIG;
+    grade_position_index().clear();
+    if (file.file_number == 0)
+        open_data_files(QStringLiteral("PIG"), grade_year_path);
+    progress_scope progress(file.record_count);
+    index_first_records(file, grade_position_index(), [](const grade_position_record& r) { return r.PG_T_NR; },
+                        true);
+}
+
+void pig_record_for(double learner_number, bool read)
+{
+    auto& file = keys::PIG;
+    const QString key = admission_key(learner_number);
+    const auto found = grade_position_index().constFind(key);
+    if (found != grade_position_index().cend()) {
+        if (read)
+            file.read(*found);
+        return;
+    }
+    file.record = zeroed_record<grade_position_record>();
+    file.record.PG_T_NR = static_cast<float>(learner_number);
+    const int n = append_or_report(file);
+    if (n > 0)
+        grade_position_index().insert(key, static_cast<std::int16_t>(n));
+}
+
+void load_subject_change_index()
+{
+    auto& file = keys::PPLVAKVERANDER;
+    subject_change_index().clear();
+    if (file.file_number == 0)
+        open_data_files(QStringLiteral("PPLVAKVERANDER"), grade_year_path);
+    index_first_records(file, subject_change_index(), [](const subject_change_record& r) { return r.VV_T_NR; },
+                        false);
+}
+
+bool subject_change_record_for(double learner_number)
+{
+    auto& file = keys::PPLVAKVERANDER;
+    const auto found = subject_change_index().constFind(admission_key(learner_number));
+    if (found == subject_change_index().cend() || file.file_number == 0)
+        return false;
+    return file.read(*found);
+}
+
+} // namespace tavro

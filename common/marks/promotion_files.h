@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/records/learner_index.h"
+
+#include <QString>
+
+namespace tavro {
+
+// The promotion file (key "PPLPROM"), the grade-position file (key "PIG") and the subject-change
+// file (key "PPLVAKVERANDER") of grade_year_path, found through their record indexes keyed by
+// the learner number as admission_key gives it.
+
+record_index& promotion_index();
+record_index& grade_position_index();
+record_index& subject_change_index();
+
+// Indexes the promotion file of the folder (default grade_year_path): a learner's record with
+// the highest number wins; learners the grade's learner index lacks are left out.
+void load_promotion_index(const QString& folder = QString());
+// Makes the learner's promotion record current. A learner not indexed whose record is in the
+// file gets that record (the last one); only a learner with none gets a cleared record
+// appended. True, as callers expect, also when the append failed (reported).
+bool promotion_record_for(double learner_number);
+
+void load_pig_index();
+// Makes the learner's grade-position record current (read when asked); a learner without one
+// gets a record of zeros appended. The file must be open.
+void pig_record_for(double learner_number, bool read);
+
+void load_subject_change_index();
+// True after reading the learner's subject-change record into the buffer.
+bool subject_change_record_for(double learner_number);
+
+} // namespace tavro

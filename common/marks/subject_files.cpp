@@ -1,0 +1,215 @@
+#include "common/marks/subject_files.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/marks/rebuild_subject_file.h"
+#include "common/marks/record_writes.h"
+#include "common/records/learner_state.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/progress.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavro {
+
+QString mark_key;
+
+namespace {
+
+QString index_key(const QString& key)
+{
+    return key.toUpper();
+}
+
+void open_if_closed(random_file& file, const char* key)
+{
+    if (file.file_number == 0)
+        open_data_files(QString::fromLatin1(key), grade_year_path);
+}
+
+// A record never written holds code-0 characters; field_text reads those as empty.
+double learner_number_of(float stored)
+{
+    return to_number(field_text(value(stored)));
+}
+
+void blank_subject_record(subject_allocation_record& r)
+{
+    blank_members(r, &subject_allocation_record::VD_A_VAK, &subject_allocation_record::VD_A_POS,
+                  &subject_allocation_record::VD_A_KMB, &subject_allocation_record::VD_S_VAK,
+                  &subject_allocation_record::VD_S_POS, &subject_allocation_record::VD_S_SMT,
+                  &subject_allocation_record::VD_S_KMB, &subject_allocation_record::VD_N_VAK,
+                  &subject_allocation_record::VD_N_POS, &subject_allocation_record::VD_N_KMB);
+}
+
+void blank_marks(marks_record& r)
+{
+    blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S, &marks_record::PD_FE);
+}
+
+} // namespace
+
+record_index& subject_allocation_index()
+{
+    static record_index index;
+    return index;
+}
+
+record_index& marks_index()
+{
+    static record_index index;
+    return index;
+}
+
+QString marks_key_of(double learner_number, const QString& subject_code)
+{
+    return admission_key(learner_number) + u':' + trim_blanks(subject_code);
+}
+
+void load_subject_index()
+{
+    auto& file = keys::VAKDTA;
+    open_if_closed(file, "VAKDTA");
+    record_index& index = subject_allocation_index();
+    index.clear();
+    {
+        progress_scope progress(std::max<int>(file.record_count, 1));
+        // The exact number of each indexed learner: numbers past seven digits share a key text
+        // and are not each other's duplicates.
+        QHash<QString, float> indexed_numbers;
+        for (int n = 1; n <= file.record_count; ++n) {
+            // A record that cannot be read is left as it is: nothing is written back over it.
+            if (!file.read(n))
+                continue;
+            progress_step();
+            const float stored = file.record.VD_T_NR;
+            const bool readable = std::isfinite(stored);
+            current_learner_number = readable ? static_cast<float>(learner_number_of(stored)) : 0.0f;
+            if (readable && current_learner_number <= 0)
+                continue;
+            const QString key = index_key(admission_key(current_learner_number));
+            const auto kept = indexed_numbers.constFind(key);
+            if (readable && kept == indexed_numbers.cend()) {
+                index.insert(key, static_cast<std::int16_t>(n));
+                indexed_numbers.insert(key, stored);
+                continue;
+            }
+            if (readable && *kept != stored)
+                continue;
+            file.record.VD_T_NR = 0;
+            write_or_report(file, n);
+        }
+    }
+    if (file.record_count * 0.5 > index.size())
+        rebuild_subject_file();
+}
+
+void clear_subject_record_fields()
+{
+    auto& r = keys::VAKDTA.record;
+    for (int e = 1; e <= 20; ++e) {
+        for (auto* text : {&r.VD_A_VAK[e], &r.VD_S_VAK[e], &r.VD_S_SMT[e]})
+            text->fill(' ');
+        for (auto* text : {&r.VD_A_POS[e], &r.VD_A_KMB[e], &r.VD_S_POS[e], &r.VD_S_KMB[e]})
+            text->fill(' ');
+    }
+    for (int e = 1; e <= 10; ++e) {
+        r.VD_N_VAK[e].fill(' ');
+        r.VD_N_POS[e].fill(' ');
+        r.VD_N_KMB[e].fill(' ');
+    }
+}
+
+void subject_record_for(double learner_number, bool read)
+{
+    auto& file = keys::VAKDTA;
+    open_if_closed(file, "VAKDTA");
+    const QString key = index_key(admission_key(learner_number));
+    const auto found = subject_allocation_index().constFind(key);
+    if (found != subject_allocation_index().cend()) {
+        if (read)
+            file.read(*found);
+        return;
+    }
+    current_learner_number = static_cast<float>(learner_number);
+    // A new record starts blank throughout, entry 0 included.
+    file.record = zeroed_record<subject_allocation_record>();
+    blank_subject_record(file.record);
+    file.record.VD_T_NR = static_cast<float>(learner_number);
+    const int n = append_or_report(file);
+    if (n > 0)
+        subject_allocation_index().insert(key, static_cast<std::int16_t>(n));
+}
+
+void load_mark_index()
+{
+    auto& file = keys::PNTDTA;
+    open_if_closed(file, "PNTDTA");
+    record_index& index = marks_index();
+    index.clear();
+    progress_scope progress(file.record_count);
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (!file.read(n))
+            continue;
+        current_learner_number = static_cast<float>(learner_number_of(file.record.PD_T_NR));
+        if (current_learner_number == 0)
+            continue;
+        progress_step();
+        mark_key = admission_key(current_learner_number) + u':' +
+                   trim_blanks(field_text(value(file.record.PD_VAK_NR.get())));
+        if (!mark_record_for(mark_key, false))
+            index.insert(index_key(mark_key), static_cast<std::int16_t>(n));
+    }
+}
+
+bool mark_record_for(const QString& key, bool create)
+{
+    auto& file = keys::PNTDTA;
+    const auto found = marks_index().constFind(index_key(key));
+    if (found != marks_index().cend()) {
+        if (create) {
+            open_if_closed(file, "PNTDTA");
+            file.read(*found);
+        }
+        return true;
+    }
+    if (!create)
+        return false;
+    new_mark_record();
+    const qsizetype colon = key.indexOf(u':');
+    file.record.PD_T_NR = static_cast<float>(leading_number(colon < 0 ? key : key.left(colon)));
+    file.record.PD_VAK_NR.set(colon < 0 ? QString() : key.mid(colon + 1));
+    const int n = append_or_report(file);
+    if (n == 0)
+        return false;
+    marks_index().insert(index_key(key), static_cast<std::int16_t>(n));
+    return true;
+}
+
+void new_mark_record()
+{
+    auto& file = keys::PNTDTA;
+    open_data_files(QStringLiteral("PNTDTA"), grade_year_path);
+    // The number the record is meant for; the append takes the file's length just before it
+    // writes, as another workstation may have appended since.
+    file.recount();
+    file.current_record = static_cast<std::int16_t>(std::min<int>(file.record_count + 1, max_record_count));
+    file.record = zeroed_record<marks_record>();
+    blank_marks(file.record);
+}
+
+void new_mark_record(double learner_number, const QString& subject_code)
+{
+    new_mark_record();
+    auto& file = keys::PNTDTA;
+    file.record.PD_T_NR = static_cast<float>(learner_number);
+    file.record.PD_VAK_NR.set(trim_blanks(subject_code));
+    mark_key = marks_key_of(learner_number, subject_code);
+    const int n = append_or_report(file);
+    if (n > 0 && !mark_record_for(mark_key, false))
+        marks_index().insert(index_key(mark_key), static_cast<std::int16_t>(n));
+}
+
+} // namespace tavro

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/records/learner_index.h"
+
+#include <QString>
+
+namespace tavro {
+
+// The learner subject file (key "VAKDTA") and the mark file (key "PNTDTA") of grade_year_path,
+// found through their record indexes. Keys are learner numbers as admission_key gives them;
+// mark keys add ":" and the trimmed subject code. Keys compare without regard to letter case.
+
+record_index& subject_allocation_index();
+record_index& marks_index();
+// The last key built for the mark index; callers set it to the key they look up.
+extern QString mark_key;
+
+// The mark index key of a learner and a subject.
+QString marks_key_of(double learner_number, const QString& subject_code);
+
+// Rebuilds subject_allocation_index. A later record of a learner already indexed has its
+// learner number zeroed in the file; a file holding fewer than half as many learners as
+// records is rebuilt (rebuild_subject_file).
+void load_subject_index();
+// Makes the learner's record current (read when asked), appending a cleared record for a
+// learner who has none, whatever the read flag.
+void subject_record_for(double learner_number, bool read);
+// Blanks entries 1 to 20 of blocks A and S and 1 to 10 of block N in the VAKDTA buffer.
+void clear_subject_record_fields();
+
+void load_mark_index();
+// True when the key's record exists, then read into the buffer when create is set. With
+// create set a missing record is appended (blank marks) and True is given, unless the append
+// failed.
+bool mark_record_for(const QString& key, bool create);
+// Reserves the next record number of the mark file with a blank record in the buffer. With a
+// learner number the record is filled, indexed and written too.
+void new_mark_record();
+void new_mark_record(double learner_number, const QString& subject_code);
+
+} // namespace tavro
