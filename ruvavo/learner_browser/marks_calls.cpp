@@ -2,7 +2,7 @@
 
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_settings.h"
-#include "common/services/globals.h"
+#include "common/marks/school_phases.h"
 
 namespace tavro::marks_calls {
 
@@ -27,8 +27,7 @@ void load_subject_change_index()
 
 bool is_fet_phase()
 {
-    const int grade = working_grade_number();
-    return grade >= 10 && grade <= 12;
+    return tavro::is_fet_phase();
 }
 
 } // namespace tavro::marks_calls

@@ -1,0 +1,159 @@
+#include "common/marks/mark_symbols.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/marks/mark_numbers.h"
+#include "common/marks/school_phases.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+
+#include <algorithm>
+
+namespace tavro {
+
+QString year_mark_text;
+QString promotion_mark_text;
+
+namespace {
+
+void open_if_closed(random_file& file, const char* key)
+{
+    if (file.file_number == 0)
+        open_data_files(QString::fromLatin1(key), grade_year_path);
+}
+
+// The subject's total in the settings, 0 when the subject is not there.
+double subject_total(const QString& code)
+{
+    auto& pi3 = keys::PI3;
+    open_if_closed(pi3, "PI3");
+    for (int n = 1; n <= pi3.record_count; ++n) {
+        if (pi3.read(n) && trim_blanks(pi3.record.pi3_v_ref.get()) == code)
+            return pi3.record.PI3_V_TOT;
+    }
+    return 0;
+}
+
+// Weights 1 to n of the subject, stored first when the subject has none or only 0s.
+std::vector<double> subject_weights(const QString& code, int n)
+{
+    auto& pi5 = keys::PI5;
+    open_if_closed(pi5, "PI5");
+    std::vector<double> weights(static_cast<std::size_t>(n + 1), 0.0);
+    for (int r = 1; r <= pi5.record_count; ++r) {
+        if (!pi5.read(r) || trim_blanks(pi5.record.subject_code.get()) != code)
+            continue;
+        bool all_zero = true;
+        for (int i = 1; i <= n; ++i) {
+            weights[static_cast<std::size_t>(i)] = stored_number(pi5.record.values[static_cast<std::size_t>(i)]);
+            all_zero = all_zero && weights[static_cast<std::size_t>(i)] == 0;
+        }
+        if (!all_zero)
+            return weights;
+        for (int i = 1; i <= n; ++i) {
+            pi5.record.values[static_cast<std::size_t>(i)] = 1;
+            weights[static_cast<std::size_t>(i)] = 1;
+        }
+        pi5.write(r);
+        return weights;
+    }
+    pi5.record = zeroed_record<subject_slot_values_record>();
+    pi5.record.subject_code.set(code);
+    for (int i = 1; i <= n; ++i) {
+        pi5.record.values[static_cast<std::size_t>(i)] = cycle_factors[static_cast<std::size_t>(i)];
+        weights[static_cast<std::size_t>(i)] = stored_number(cycle_factors[static_cast<std::size_t>(i)]);
+    }
+    pi5.append();
+    return weights;
+}
+
+// Sums carried at 15 significant digits, as they pass through their decimal text.
+double carried(double x)
+{
+    return leading_number(double_text(x));
+}
+
+} // namespace
+
+value mark_symbol(value& mark, const value& total, bool one_decimal)
+{
+    if (mark.is_null() || total.is_null() || mark_number(total) == 0 || is_no_mark(mark))
+        return mark;
+    const double t = mark_number(total);
+    if (t < 10)
+        return value(round_half_even(mark_number(mark)));
+    mark = value(mark_number(mark));
+    const double percentage = rounded_to(mark_number(mark) / (t / 100), one_decimal ? 1 : 0);
+    auto& pi2 = keys::PI2;
+    open_if_closed(pi2, "PI2");
+    const int last = std::min<int>(pi2.record_count, 20);
+    for (int r = 1; r <= last; ++r) {
+        if (!pi2.read(r))
+            continue;
+        if (stored_number(pi2.record.PI2_GRNS_O) <= percentage && percentage <= stored_number(pi2.record.PI2_GRNS_B))
+            return value(trim_trailing_blanks(pi2.record.PI2_SIMBL.get()).toUpper());
+    }
+    return value(QString());
+}
+
+void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& subject_code)
+{
+    const QString code = trim_blanks(subject_code);
+    if (is_subject_stopped(code))
+        return;
+    const double total = subject_total(code);
+    if (total == 0)
+        return;
+    const int n = std::min<int>(cycle_count, static_cast<int>(cycle_marks.size()) - 1);
+    if (n < 1)
+        return;
+    const std::vector<double> w = subject_weights(code, n);
+
+    double term_sum = 0;
+    double term_weight = 0;
+    double all_weight = 0;
+    for (int i = 1; i <= n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (w[at] <= 0 || is_no_mark(cycle_marks[at]))
+            continue;
+        if (i < n) {
+            term_sum = carried(term_sum + mark_number(cycle_marks[at]) * 100 / total * w[at]);
+            term_weight = carried(term_weight + w[at]);
+        }
+        all_weight = carried(all_weight + w[at]);
+    }
+    const int decimals = !mark_rounding && unrounded_marks ? 1 : 0;
+    if (term_sum > 0 && term_weight > 0) {
+        if (total != 100)
+            term_sum = term_sum * total / 100;
+        year_mark_text = fixed_decimals(term_sum / term_weight, decimals);
+    }
+    if (all_weight > 0) {
+        const double year = leading_number(year_mark_text);
+        const double f = year > 0 ? term_weight * year / all_weight : 0;
+        const double g = w[static_cast<std::size_t>(n)] * mark_number(cycle_marks[static_cast<std::size_t>(n)]) / all_weight;
+        promotion_mark_text = f + g == 0 ? QStringLiteral("     ") : fixed_decimals(f + g, decimals);
+    }
+}
+
+QString mark_comparison_flag(const value& presence, double maximum, value& pass_limit, value& mark,
+                             const QString& scale)
+{
+    if (presence.is_null() || is_no_mark(mark))
+        return QStringLiteral("*");
+    if (mark_number(pass_limit) == 0 && is_fet_phase())
+        pass_limit = value(30.0);
+    const bool raw = scale == u"R";
+    const double limit = raw ? mark_number(pass_limit) * (maximum / 100) : mark_number(pass_limit);
+    mark = value(mark.text_or_empty().remove(u'*'));
+    // A mark that is no number is no mark, rather than an error.
+    const QString text = mark.text_or_empty().trimmed();
+    if (text.isEmpty() || !mark.number().has_value())
+        return QStringLiteral("*");
+    const double v = rounded_to(leading_number(text), 2);
+    if (raw ? v >= carried(0.795 * maximum) : v >= 79.5)
+        return QStringLiteral(">");
+    return v < limit ? QStringLiteral("<") : QString();
+}
+
+} // namespace tavro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace tavro {
+
+// The year mark and the promotion mark weighted_year_mark left: of promotion slots
+// cycle_count + 1 and cycle_count + 2. Callers clear them before each call.
+extern QString year_mark_text;
+extern QString promotion_mark_text;
+
+// The rating-scale symbol of a mark out of a total (key "PI2", records 1 to 20, the first band
+// that holds the percentage). A total below 10 gives the mark rounded half to even; no mark,
+// no total or a total of 0 gives the mark unchanged. Otherwise the mark argument becomes its
+// number and the percentage, with one decimal when asked and none otherwise, picks the band;
+// no band gives the empty text.
+value mark_symbol(value& mark, const value& total, bool one_decimal);
+
+// A subject's year mark and promotion mark from the marks of cycles 1 to cycle_count
+// (cycle_marks[i] for cycle i; entry 0 not used), weighted by the subject's weights (key "PI5").
+// A subject without weights gets cycle_factors, one whose weights are all 0 gets 1s; both are
+// stored, and used for this call even when the file cannot be written.
+void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& subject_code);
+
+// "*" no mark (or no presence value), ">" 79.5 % or more, "<" below the pass limit, else empty.
+// The scale "R" reads the mark out of the maximum, any other as a percentage. A pass limit of
+// 0 becomes 30 in grades 10 to 12, and every "*" is removed from the mark: both in the
+// caller's values.
+QString mark_comparison_flag(const value& presence, double maximum, value& pass_limit, value& mark,
+                             const QString& scale);
+
+} // namespace tavro
