@@ -1,13 +1,15 @@
 #include "ruvavo/learner_browser/marks_calls.h"
 
 #include "common/marks/promotion_files.h"
+#include "common/marks/promotion_messages.h"
 #include "common/marks/promotion_settings.h"
 #include "common/marks/school_phases.h"
 
 namespace tavro::marks_calls {
 
-void load_promotion_messages(const QString&)
+void load_promotion_messages(const QString& folder)
 {
+    tavro::load_promotion_messages(folder);
 }
 
 void load_promotion_settings()

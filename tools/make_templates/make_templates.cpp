@@ -1,6 +1,7 @@
-// make-templates <folder>: writes the empty table templates (<table>.org and <table>.ort) that
-// the program folder must hold into <folder>, a host folder.
+// make-templates <folder>: writes the empty table templates (<table>.org and <table>.ort) and the
+// promotion messages template that the program folder must hold into <folder>, a host folder.
 #include "common/datafiles/table_templates.h"
+#include "common/marks/promotion_messages.h"
 #include "platform/suite_path.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,8 @@ int main(int argc, char** argv)
     }
     // The folder becomes drive C: for the moment, so the templates are written on suite paths.
     tavro::set_drive_c(folder);
-    if (!tavro::write_table_templates(QStringLiteral("C:\\"))) {
+    if (!tavro::write_table_templates(QStringLiteral("C:\\")) ||
+        !tavro::write_promotion_messages_template(QStringLiteral("C:\\"))) {
         std::fprintf(stderr, "could not write the templates into %s\n", qPrintable(folder));
         return 1;
     }
