@@ -1,0 +1,275 @@
+#include "common/marks/decision_frame.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/marks/mark_numbers.h"
+#include "common/marks/promotion_files.h"
+#include "common/marks/promotion_messages.h"
+#include "common/marks/record_writes.h"
+#include "common/marks/school_phases.h"
+#include "common/records/learner_state.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/public_arrays.h"
+#include "common/services/text_helpers.h"
+#include "platform/dbase/data_control.h"
+#include "platform/dbase/dbase_table.h"
+
+namespace tavro {
+
+std::int16_t promotion_slot = 0;
+std::array<adjustment_note_list, 3> publ_sma_aanpassing;
+bool adjustment_switch = false;
+std::array<bool, 24> adjustment_used{};
+std::int16_t adjustment_note_count = 0;
+
+namespace {
+
+const char* const mathematics_group[] = {"WGW", "MLM", "WIS", "MAT", "GES", "LIT", "SYF"};
+
+int group_position(const QString& code)
+{
+    const QString first = code.left(3);
+    for (int i = 0; i < 7; ++i) {
+        if (first == QLatin1StringView(mathematics_group[i]))
+            return i;
+    }
+    return -1;
+}
+
+value field_or_empty(const data_control& control, const char* name)
+{
+    try {
+        return control.recordset().field(QLatin1StringView(name));
+    } catch (const std::exception&) {
+        return value();
+    }
+}
+
+// The last slot whose mark must be there (start value by phase, or the mathematics group's
+// slot) and the group position the scan leaves.
+struct compulsory_scan {
+    int last_slot = 0;
+    int group = 0;
+};
+
+compulsory_scan scan_compulsory_slots(int entries)
+{
+    compulsory_scan scan;
+    if (working_grade.trimmed() == u"R")
+        scan.last_slot = 2;
+    else if (is_foundation_phase() || is_intermediate_phase() || is_senior_phase())
+        scan.last_slot = 3;
+    else if (is_fet_phase())
+        scan.last_slot = 1;
+    const auto& codes = keys::VAKDTA.record.VD_A_VAK;
+    for (int k = std::min(entries, 20); k >= 1; --k) {
+        const QString code = trim_blanks(codes[static_cast<std::size_t>(k)].get());
+        if (code.isEmpty() || code.front().unicode() == 0)
+            continue;
+        scan.group = group_position(code);
+        if (scan.group >= 0) {
+            scan.last_slot = k;
+            break;
+        }
+    }
+    return scan;
+}
+
+bool is_absent_mark(const QString& mark)
+{
+    const QString t = mark.trimmed();
+    return t.isEmpty() || t.toUpper() == u"A" || leading_number(t) == -1;
+}
+
+} // namespace
+
+decision_learner_row learner_row_of(const data_control& control)
+{
+    decision_learner_row row;
+    if (!control.has_database())
+        return row;
+    row.pd_taal = field_text(field_or_empty(control, "PD_TAAL")).trimmed();
+    row.pd_imm_j = field_or_empty(control, "PD_IMM_J");
+    row.pd_imm_m = field_or_empty(control, "PD_IMM_M");
+    row.pd_ogp_st = field_or_empty(control, "PD_OGP_ST");
+    row.pd_ogp_jr = field_or_empty(control, "PD_OGP_JR");
+    row.pd_t_datum = field_or_empty(control, "PD_T_DATUM");
+    return row;
+}
+
+bool in_mathematics_group(const QString& code)
+{
+    return group_position(code) >= 0;
+}
+
+int first_subject_with(const decision_working_set& w, std::initializer_list<const char*> codes)
+{
+    for (int i = 1; i <= w.decision_subject_count; ++i) {
+        const QString first = w.decision_subject_codes[static_cast<std::size_t>(i)].left(3);
+        for (const char* code : codes) {
+            if (first == QLatin1StringView(code))
+                return i;
+        }
+    }
+    return 0;
+}
+
+bool all_marks_blank(decision_working_set& w, const QStringList& marks_list)
+{
+    w.decision_marks.fill(value(QString()));
+    int blanks = 0;
+    for (qsizetype k = 0; k < marks_list.size(); ++k) {
+        const QString t = marks_list[k].trimmed();
+        if (t.isEmpty() || t.toUpper() == u"A")
+            ++blanks;
+        if (k < 50)
+            w.decision_marks[static_cast<std::size_t>(k + 1)] = value(marks_list[k]);
+    }
+    return blanks == marks_list.size();
+}
+
+int minimum_subject_count()
+{
+    struct row {
+        bool (*applies)();
+        int minimum;
+    };
+    static const row rows[] = {
+        {[] { return working_grade.trimmed() == u"R"; }, 3},
+        {is_foundation_phase, 4},
+        {is_intermediate_phase, 6},
+        {is_senior_phase, 9},
+        {is_fet_phase, 7},
+    };
+    for (const row& r : rows) {
+        if (r.applies())
+            return r.minimum;
+    }
+    return 0;
+}
+
+bool gather_subjects(decision_working_set& w, const QStringList& marks_list, const gathering_rules& rules)
+{
+    w.decision_subject_count = 0;
+    int missing = 0;
+    int stopped = 0;
+    const compulsory_scan scan = scan_compulsory_slots(static_cast<int>(marks_list.size()));
+    auto& pi3 = keys::PI3;
+    if (pi3.file_number == 0)
+        open_data_files(QStringLiteral("PI3"), grade_year_path);
+    const auto& codes = keys::VAKDTA.record.VD_A_VAK;
+    for (int i = 1; i <= 20; ++i) {
+        const QString code = trim_blanks(codes[static_cast<std::size_t>(i)].get());
+        if (code.isEmpty() || code.front().unicode() == 0) {
+            if (rules.skip_blank_codes)
+                continue;
+            break;
+        }
+        const bool subject_stopped = is_subject_stopped(code);
+        if (subject_stopped)
+            ++stopped;
+        const QString mark = marks_list.value(i - 1);
+        if (is_absent_mark(mark) && !(rules.immigrant_exception && w.immigrant_flag && 1 < i && i < scan.group)) {
+            if (i <= scan.last_slot && !subject_stopped)
+                ++missing;
+            continue;
+        }
+        int found = 0;
+        for (int r = 1; r <= pi3.record_count && found == 0; ++r) {
+            if (pi3.read(r) && trim_blanks(pi3.record.pi3_v_ref.get()) == code)
+                found = r;
+        }
+        if (found == 0)
+            return false;
+        const auto n = static_cast<std::size_t>(++w.decision_subject_count);
+        w.decision_subject_names[n] = to_upper_text(trim_blanks(pi3.record.pi3_v_naam.get()));
+        w.decision_subject_levels[n] = pi3.record.pi3_v_vlak.get();
+        w.decision_subject_totals[n] = pi3.record.PI3_V_TOT;
+        w.decision_subject_codes[n] = code;
+        if (rules.with_group_values)
+            w.decision_subject_group_values[n] = static_cast<float>(leading_number(pi3.record.PI3_V_GRP.get()));
+        const double number = leading_number(mark.trimmed());
+        w.decision_marks[n] = mark_rounding ? value(fixed_decimals(number, rules.one_decimal_rounding ? 1 : 2))
+                                            : value(number);
+    }
+    if (rules.check_counts) {
+        if (missing > stopped || w.decision_subject_count < minimum_subject_count())
+            return false;
+    }
+    // A subject total of 0 gives no percentage: no decision rather than a division by zero.
+    for (int i = 1; i <= w.decision_subject_count; ++i) {
+        if (w.decision_subject_totals[static_cast<std::size_t>(i)] == 0)
+            return false;
+    }
+    return true;
+}
+
+bool grade_print_name(QString& print_name)
+{
+    const qsizetype at = public_arrays.valid_grades.indexOf(working_grade.trimmed());
+    if (at < 1)
+        return false;
+    print_name = public_arrays.print_grades.value(at);
+    return true;
+}
+
+bool slot_adjustment_flag()
+{
+    if (promotion_slot < 0 || promotion_slot > cycle_count + 2 || promotion_slot > 7)
+        return false;
+    auto& file = keys::PI1SMA;
+    if (file.file_number == 0)
+        open_data_files(QStringLiteral("PI1SMA"), grade_year_path);
+    // An empty file has no flags: the adjustment does not apply.
+    if (!file.is_open() || !file.read(1))
+        return false;
+    return file.record.adjustment_applies[static_cast<std::size_t>(promotion_slot)] != 0;
+}
+
+void clear_adjustment_notes()
+{
+    publ_sma_aanpassing[0].clear();
+    publ_sma_aanpassing[1].clear();
+}
+
+void reset_adjustment_state()
+{
+    for (auto& list : publ_sma_aanpassing)
+        list.clear();
+    adjustment_used = {};
+    adjustment_note_count = 0;
+    adjustment_switch = false;
+    promotion_slot = 0;
+}
+
+void record_verdict(promotion_result& result, int slot, const promotion_outcome_table& table)
+{
+    if (slot < 0 || slot > 22)
+        return;
+    promotion_record_for(current_learner_number);
+    auto& file = keys::PPLPROM;
+    auto& record = file.record;
+    record.system_verdict[static_cast<std::size_t>(slot)].set(result[2].left(5));
+    if (result[3].trimmed() != u"P3" && is_senior_phase())
+        clear_adjustment_notes();
+    if (file.current_record > 0)
+        write_or_report(file, file.current_record);
+    override_flags[static_cast<std::size_t>(slot)] = false;
+    const QString chosen = trim_blanks(record.override_verdict[static_cast<std::size_t>(slot)].get());
+    if (chosen.isEmpty() || chosen.front().unicode() == 0)
+        return;
+    result[2] = chosen;
+    override_flags[static_cast<std::size_t>(slot)] = true;
+    for (int k = 1; k <= outcome_count + 1 && k < static_cast<int>(table.size()); ++k) {
+        const outcome_entry& e = table[static_cast<std::size_t>(k)];
+        const bool first_pair = e.texts[1] == chosen;
+        if (!first_pair && e.texts[3] != chosen)
+            continue;
+        result[3] = e.code;
+        result[1] = first_pair ? e.texts[0] : e.texts[2];
+        break;
+    }
+}
+
+} // namespace tavro
