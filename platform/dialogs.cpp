@@ -132,6 +132,21 @@ QString folder_dialog(const QString& caption, const QString& start)
     return path_dialog(dialog_kind::folder, caption, start, QString());
 }
 
+std::optional<printer_setup> printer_dialog(const QString& caption, const printer_setup& start)
+{
+    dialog_request r;
+    r.kind = dialog_kind::printer;
+    r.text = caption;
+    r.title = caption;
+    r.buttons = dialog_buttons::ok_cancel;
+    r.start = start.printer_name;
+    r.copies = start.copies;
+    const dialog_reply reply = show(r);
+    if (!reply.accepted)
+        return std::nullopt;
+    return printer_setup{reply.text, reply.copies < 1 ? 1 : reply.copies};
+}
+
 void scripted_dialogs::answer(dialog_answer a)
 {
     dialog_reply r;
@@ -153,6 +168,16 @@ void scripted_dialogs::answer_cancel()
 {
     dialog_reply r;
     r.answer = dialog_answer::cancel;
+    m_replies.push_back(r);
+}
+
+void scripted_dialogs::answer_printer(const QString& printer_name, int copies)
+{
+    dialog_reply r;
+    r.answer = dialog_answer::ok;
+    r.text = printer_name;
+    r.copies = copies;
+    r.accepted = true;
     m_replies.push_back(r);
 }
 

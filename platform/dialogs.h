@@ -17,7 +17,7 @@ enum class dialog_icon { none, critical, question, exclamation, information };
 enum class dialog_buttons { ok, ok_cancel, abort_retry_ignore, yes_no_cancel, yes_no, retry_cancel };
 // Numbered as the system's answers are.
 enum class dialog_answer { none = 0, ok = 1, cancel = 2, abort = 3, retry = 4, ignore = 5, yes = 6, no = 7 };
-enum class dialog_kind { message, input, open_file, save_file, folder };
+enum class dialog_kind { message, input, open_file, save_file, folder, printer };
 
 struct dialog_request {
     dialog_kind kind = dialog_kind::message;
@@ -28,12 +28,14 @@ struct dialog_request {
     QString start;       // input default text, or start folder / file name (suite path)
     bool masked = false; // input: the typed text shows as bullets
     QString filter;      // file dialogs: "Description|*.ext|..." pairs
+    int copies = 1;      // printer dialog: the copies preset
 };
 
 struct dialog_reply {
     dialog_answer answer = dialog_answer::none;
-    QString text; // typed text, chosen file or folder (suite path)
+    QString text; // typed text, chosen file or folder (suite path), or chosen printer
     bool accepted = false;
+    int copies = 1; // printer dialog: the copies asked for
 };
 
 class dialog_backend {
@@ -67,6 +69,13 @@ QString open_file_dialog(const QString& caption, const QString& start, const QSt
 QString save_file_dialog(const QString& caption, const QString& start, const QString& filter);
 QString folder_dialog(const QString& caption, const QString& start);
 
+struct printer_setup {
+    QString printer_name;
+    int copies = 1;
+};
+// The printer set-up dialog, starting on the printer and copies given; nothing when cancelled.
+std::optional<printer_setup> printer_dialog(const QString& caption, const printer_setup& start);
+
 // The scripted backend of tests: every call is recorded; answers are queued in order.
 // A message box with only an OK button takes no queued answer. Any other dialog without a
 // queued answer is reported to the unexpected-dialog handler and cancelled.
@@ -75,6 +84,7 @@ public:
     void answer(dialog_answer a);
     void answer_text(const QString& text); // input box typed text, or a chosen file/folder
     void answer_cancel();
+    void answer_printer(const QString& printer_name, int copies = 1);
 
     dialog_reply show(const dialog_request& request) override;
     void beep() override { ++m_beeps; }

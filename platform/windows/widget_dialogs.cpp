@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace tavro {
 
@@ -83,6 +85,28 @@ dialog_reply path_reply(const QString& host)
     return reply;
 }
 
+dialog_reply printer_reply(const dialog_request& request, QWidget* parent)
+{
+    QPrinter printer;
+    if (!request.start.isEmpty())
+        printer.setPrinterName(request.start);
+    printer.setCopyCount(request.copies);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(request.title);
+    // A set-up only: the report chooses its own pages.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    dialog_reply reply;
+    if (dialog.exec() != QDialog::Accepted) {
+        reply.answer = dialog_answer::cancel;
+        return reply;
+    }
+    reply.answer = dialog_answer::ok;
+    reply.accepted = true;
+    reply.text = printer.printerName();
+    reply.copies = printer.copyCount();
+    return reply;
+}
+
 } // namespace
 
 dialog_reply widget_dialogs::show(const dialog_request& request)
@@ -124,6 +148,8 @@ dialog_reply widget_dialogs::show(const dialog_request& request)
                                                        qt_filter(request.filter)));
     case dialog_kind::folder:
         return path_reply(QFileDialog::getExistingDirectory(parent, request.text, host_start(request.start)));
+    case dialog_kind::printer:
+        return printer_reply(request, parent);
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include "common/printing/class_selection.h"
 #include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
+#include "common/printing/printer_choice.h"
 #include "common/services/desktop_environment.h"
 #include "common/services/globals.h"
 #include "platform/clock.h"
@@ -73,6 +74,7 @@ void use_recording_printer()
     reset_print_state();
     set_print_progress_view(nullptr);
     reset_print_progress();
+    set_printer_device_maker(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+#include "common/printing/printer_choice.h"
+
+#include "common/printing/begin_print_job.h"
+#include "common/printing/excel_export.h"
+#include "common/printing/print_progress.h"
+#include "common/printing/print_state.h"
+#include "common/printing/rotated_headings.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/printer/painter_device.h"
+#include "platform/printer/printer.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+
+namespace tavro {
+
+namespace {
+
+std::shared_ptr<print_device> system_printer_named(const QString& printer_name)
+{
+    return std::make_shared<system_printer_device>(printer_name);
+}
+
+printer_device_maker device_maker = &system_printer_named;
+
+} // namespace
+
+std::optional<bool> stored_colour_printing()
+{
+    if (general_data_path.isEmpty() || !file_exists(colour_printer_file()))
+        return std::nullopt;
+    const auto bytes = read_file(colour_printer_file());
+    if (!bytes)
+        return std::nullopt;
+    settings_reader reader(*bytes);
+    if (reader.at_end())
+        return std::nullopt;
+    // A number reads as a flag too; any other text is a damaged file.
+    const value stored = reader.next();
+    if (stored.is_flag())
+        return stored.flag();
+    if (const auto number = stored.number(); number && !stored.is_text())
+        return *number != 0;
+    return std::nullopt;
+}
+
+bool store_colour_printing()
+{
+    settings_writer writer;
+    writer.write_record({value(colour_printing)});
+    return write_file(colour_printer_file(), writer.bytes());
+}
+
+void printer_choice_activate()
+{
+    export_to_excel = false;
+    set_print_progress_page(QStringLiteral("0"));
+    set_print_progress_heading(QString());
+    if (const auto stored = stored_colour_printing())
+        colour_printing = *stored;
+}
+
+void printer_choice_print()
+{
+    print_go_flag = true;
+    if (general_data_path.isEmpty() || !folder_exists(general_data_path))
+        return;
+    store_colour_printing();
+    begin_print_job();
+    printer& p = current_printer();
+    p.move_to(0, 0);
+    p.end_doc();
+}
+
+void printer_choice_cancel()
+{
+    print_go_flag = false;
+    current_printer().kill_doc();
+}
+
+bool printer_choice_select()
+{
+    printer& p = current_printer();
+    const auto chosen = printer_dialog(
+        in_language(QStringLiteral("Kies 'n ander drukker"), QStringLiteral("Select a different printer")),
+        {p.device_name(), p.copies()});
+    if (!chosen || chosen->printer_name.trimmed().isEmpty()) {
+        printer_choice_cancel();
+        return false;
+    }
+    p.kill_doc();
+    p.set_device(device_maker(chosen->printer_name));
+    p.set_copies(chosen->copies);
+    printer_choice_print();
+    return true;
+}
+
+bool printer_choice_excel()
+{
+    print_go_flag = false;
+    current_printer().end_doc();
+    export_to_excel = true;
+    report_title.remove(u'/');
+    if (!start_excel_export()) {
+        export_to_excel = false;
+        return false;
+    }
+    return true;
+}
+
+void printer_choice_html()
+{
+    print_go_flag = true;
+}
+
+bool finish_printer_choice()
+{
+    if (print_go_flag) {
+        begin_print_job();
+        set_print_progress_page(QStringLiteral("0"));
+        free_heading_pictures();
+        print_job_state[0] = -1;
+        return true;
+    }
+    if (export_to_excel) {
+        current_printer().kill_doc();
+        return true;
+    }
+    return false;
+}
+
+void set_printer_device_maker(printer_device_maker maker)
+{
+    device_maker = maker ? maker : &system_printer_named;
+}
+
+} // namespace tavro

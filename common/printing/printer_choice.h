@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tavro {
+
+class print_device;
+
+// The actions of the printer choice kies_drukker, apart from its window: the window calls
+// them and choose_printer acts on what they leave in print_go_flag and export_to_excel.
+
+// The colour choice stored in the general data folder; nothing when there is no such file or
+// it cannot be read.
+std::optional<bool> stored_colour_printing();
+// Stores colour_printing; False when it could not be written.
+bool store_colour_printing();
+
+// The dialog becoming active: no export, the progress window's page and heading emptied, and
+// the stored colour choice taken when there is one.
+void printer_choice_activate();
+// PRINT: a paper print; the colour choice is stored when the general data folder exists.
+void printer_choice_print();
+// CANCEL, Escape, or the dialog closed by other means: nothing is printed.
+void printer_choice_cancel();
+// SELECT: the printer set-up dialog; a choice becomes the program's printer and goes on as
+// PRINT. False (and CANCEL) when the set-up was cancelled.
+bool printer_choice_select();
+// EXCEL: asks for the workbook's folder and name with the report title, without slashes, as
+// the name; False (no export) when the user cancelled.
+bool printer_choice_excel();
+// HTML: prints on paper as PRINT does, without storing the colour choice.
+void printer_choice_html();
+// What choose_printer does once the dialog has closed: begins the paper job, or drops the
+// printer's document for an export. True when an output was chosen.
+bool finish_printer_choice();
+
+// Makes the device of a printer chosen by name; tests put a recording device in its place.
+using printer_device_maker = std::shared_ptr<print_device> (*)(const QString& printer_name);
+void set_printer_device_maker(printer_device_maker maker);
+
+} // namespace tavro
