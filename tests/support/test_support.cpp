@@ -3,6 +3,8 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/printing/class_selection.h"
+#include "common/printing/letter_signature.h"
+#include "common/printing/letterhead_settings.h"
 #include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
 #include "common/printing/printer_choice.h"
@@ -75,6 +77,8 @@ void use_recording_printer()
     set_print_progress_view(nullptr);
     reset_print_progress();
     set_printer_device_maker(nullptr);
+    reset_letter_state();
+    reset_letter_signature_settings();
 }
 
 } // namespace
