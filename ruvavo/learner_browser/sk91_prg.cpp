@@ -26,6 +26,7 @@
 #include "ruvavo/learner_browser/learner_details.h"
 #include "ruvavo/shell/MathCalc.h"
 #include "ruvavo/shell/shell_helpers.h"
+#include "ruvavo/shell/sk12_mnu.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
 
@@ -518,6 +519,7 @@ void sk91_prg::nuwe_graad_klas_Click()
 // The administration menu, which this exit also closes, is not part of the program.
 void sk91_prg::admin_exit_Click()
 {
+    sk12_mnu::unload();
     unload();
 }
 

@@ -1,5 +1,6 @@
 #include "ruvavo/shell/startup.h"
 
+#include "common/services/admin_menu.h"
 #include "common/services/desktop_environment.h"
 #include "common/services/globals.h"
 #include "common/services/passwords.h"
@@ -9,6 +10,7 @@
 #include "common/windows/window_look.h"
 #include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/shell_helpers.h"
+#include "ruvavo/shell/sk12_mnu.h"
 #include "ruvavo/shell/sk9_mnu.h"
 
 #include <QApplication>
@@ -57,6 +59,7 @@ startup::startup(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("startup"));
     running_frame = this;
+    set_admin_menu_hider(&sk12_mnu::hide_form);
     setWindowTitle(frame_caption());
     setWindowIcon(ruvavo_icon());
 
