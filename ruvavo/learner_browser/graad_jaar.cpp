@@ -17,6 +17,7 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "ruvavo/learner_browser/chooser_utilities.h"
+#include "ruvavo/learner_browser/skl_leerders.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -155,8 +156,7 @@ graad_jaar::graad_jaar(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     place(gj_exit, 5040, 555);
     gj_ok->installEventFilter(this);
     gj_nutsprogramme->setVisible(bool(grade_averages));
-    // The school-wide learner list is not part of the program yet.
-    soek_leerders->hide();
+    soek_leerders->installEventFilter(this);
 
     message_text = new QTextEdit(this);
     message_text->setObjectName(QStringLiteral("message_text"));
@@ -328,6 +328,10 @@ bool graad_jaar::eventFilter(QObject* watched, QEvent* event)
         }
         return QDialog::eventFilter(watched, event);
     }
+    if (watched == soek_leerders && event->type() == QEvent::MouseButtonPress) {
+        soek_leerders_MouseDown();
+        return true;
+    }
     if (watched == gj_ok) {
         if (event->type() == QEvent::MouseButtonPress) {
             const bool right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
@@ -460,6 +464,21 @@ void graad_jaar::gj_nutsprogramme_Click()
     if (grade_averages)
         grade_averages(owner);
     close_data_file(std::int16_t{close_all_files});
+}
+
+void graad_jaar::soek_leerders_MouseDown()
+{
+    Animation1->show();
+    skl_leerders list(this);
+    const bool loaded = list.Form_Load();
+    Animation1->hide();
+    if (!loaded)
+        return;
+    list.exec();
+    if (list.chosen_grade.isEmpty())
+        return;
+    gj_data[1]->setText(list.chosen_grade);
+    gj_ok->setFocus();
 }
 
 void graad_jaar::start_school_program()
