@@ -24,6 +24,11 @@
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/learner_browser/learner_detail_panel.h"
 #include "ruvavo/learner_browser/learner_details.h"
+#include "ruvavo/learner_browser/sk91_buitemuurs.h"
+#include "ruvavo/learner_browser/sk91_bywoning.h"
+#include "ruvavo/learner_browser/sk91_gedrag.h"
+#include "ruvavo/learner_browser/sk91_gesin.h"
+#include "ruvavo/learner_browser/sk91_medies.h"
 #include "ruvavo/shell/MathCalc.h"
 #include "ruvavo/shell/shell_helpers.h"
 #include "ruvavo/shell/sk12_mnu.h"
@@ -67,6 +72,14 @@ constexpr std::array<page_button, 7> page_buttons = {{
     {" BUITEMUURS ", " EXTRA-MURAL ", QStyle::SP_ComputerIcon},
     {" OPMERKINGS ", " REMARKS ", QStyle::SP_FileDialogContentsView},
 }};
+
+// A detail page shown modal without an owner, as each opens for the learner of the browser.
+template <typename Page, typename... Args> void show_page(const Args&... args)
+{
+    Page page;
+    page.Form_Load(args...);
+    page.exec();
+}
 
 QPixmap photo_of(const QString& path, const QSize& size)
 {
@@ -449,6 +462,35 @@ void sk91_prg::alg_opsies_Click(int index)
     // The page shows the learner of the last double-click, so its title names that learner.
     admin_titel->setText(m_shown_title);
     ppl_grid->hide();
+    const QString heading = admin_titel->text();
+    // The pages take the language of the learner they show.
+    try {
+        learner_language = trim_blanks(field_text(ppl_dta.recordset().field(u"pd_taal")));
+    } catch (const dbase_error&) {
+    }
+    switch (index) {
+    case 1:
+        show_page<sk91_medies>(heading, ppl_dta);
+        break;
+    case 2: {
+        sk91_gesin page;
+        if (page.Form_Load(heading, ppl_dta))
+            page.exec();
+        break;
+    }
+    case 4:
+        if (attendance_switch)
+            show_page<sk91_bywoning>(heading, current_learner_number);
+        break;
+    case 5:
+        show_page<sk91_gedrag>(heading, current_learner_number);
+        break;
+    case 6:
+        show_page<sk91_buitemuurs>(heading, current_learner_number);
+        break;
+    default:
+        break;
+    }
     if (index == 3) {
         if (academic_learner_list) {
             ppl_dta.close_database();
