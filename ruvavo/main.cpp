@@ -2,6 +2,7 @@
 #include "common/printing/wys_druk_vordering.h"
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
+#include "ruvavo/attendance/sk417_prg.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/sk411_inlees.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     tavro::install_print_progress_window();
     tavro::install_staff_general_details();
     tavro::install_staff_detail_pages();
+    tavro::install_staff_attendance_register();
 
     tavro::sk91_prg::attach_to_main_menu();
 
