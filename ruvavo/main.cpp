@@ -2,6 +2,7 @@
 #include "common/printing/wys_druk_vordering.h"
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
+#include "ruvavo/attendance/sk122_d4_prg.h"
 #include "ruvavo/attendance/sk417_prg.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/shell/startup.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     tavro::install_staff_general_details();
     tavro::install_staff_detail_pages();
     tavro::install_staff_attendance_register();
+    tavro::install_attendance_report_form();
 
     tavro::sk91_prg::attach_to_main_menu();
 

@@ -26,6 +26,16 @@ bool write_grade_side_files(const sample_school_options& o, const QString& grade
 void set_learner_details(dbase_table& table, const QString& grade, int n);
 // The class and guardian-post tables of a grade, and photos of its every third learner.
 bool write_grade_code_tables(const sample_school_options& o, const QString& grade, int first_number);
+// An attendance file sb_random.txt of a grade: a record for each learner with every kind of
+// day mark.
+bool write_grade_attendance(const sample_school_options& o, const QString& grade, int first_number);
+// The class file kls_dta_random.txt of a grade: classes <grade>A and <grade>B.
+bool write_grade_classes(const sample_school_options& o, const QString& grade);
+// The register-duty file sbp_random.txt of the staff folder: each class of the grades every
+// week, with one day of each week not done.
+bool write_register_duty(const sample_school_options& o, const QString& staff_folder);
+// The learner month calendars of a year in both languages, the fixed public holidays noted.
+bool write_learner_month_calendars(const QString& general_folder, int year);
 // The sport-team and school code files of the general folder.
 bool write_school_code_files(const QString& general_folder);
 

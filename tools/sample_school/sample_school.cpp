@@ -126,7 +126,13 @@ bool make_sample_school(const sample_school_options& o)
             ok = write_grade_side_files(o, grade, first_number) && ok;
         if (o.learner_details)
             ok = write_grade_code_tables(o, grade, first_number) && ok;
+        if (o.attendance)
+            ok = write_grade_attendance(o, grade, first_number) && write_grade_classes(o, grade) && ok;
     }
+    if (o.attendance)
+        ok = write_learner_month_calendars(general, o.year) && ok;
+    if (o.attendance && o.staff)
+        ok = write_register_duty(o, QStringLiteral("C:\\KORVANDIS\\STAFF\\P%1").arg(o.year)) && ok;
     if (o.learner_details)
         ok = write_school_code_files(general) && ok;
     return ok;

@@ -33,6 +33,11 @@ struct sample_school_options {
     // tables of each grade; the year's sport-team and school code files; and photos of every
     // third learner (ADMIN\fotos\<number>.bmp).
     bool learner_details = false;
+    // Each grade's attendance file sb_random.txt with day marks of every kind and its class file
+    // kls_dta_random.txt, the learner month calendars of the year (both languages, public
+    // holidays noted) in the general folder, and with the staff folder the register-duty file
+    // sbp_random.txt.
+    bool attendance = false;
     // The settings a workstation keeps: the network file with the default data paths of the
     // year, and setup.txt (English).
     bool settings_files = false;

@@ -1,0 +1,117 @@
+// The grade and class attendance summary over 15 weeks of a grade of 2,000 learners, beside
+// a baseline of two passes that read what the summary reads: the learner table's fields row by
+// row, and every attendance record.
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/open_table.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/public_arrays.h"
+#include "platform/dbase/data_control.h"
+#include "platform/suite_path.h"
+#include "ruvavo/attendance/attendance_summary.h"
+#include "tools/sample_school/sample_school.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace tavro;
+
+constexpr int learners = 2000;
+
+class large_school {
+public:
+    large_school()
+    {
+        sample_school_options options;
+        options.root = m_dir.path();
+        options.grades = {QStringLiteral("10")};
+        options.learners_per_grade = learners;
+        options.attendance = true;
+        if (!m_dir.isValid() || !make_sample_school(options)) {
+            std::fprintf(stderr, "could not build the sample school\n");
+            std::exit(1);
+        }
+        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+        use_sample_school_paths(2026, QStringLiteral("10"));
+        public_arrays.valid_grades = {QString(), QStringLiteral("10")};
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+large_school& school()
+{
+    static large_school s;
+    return s;
+}
+
+// The two passes: the fields the summary reads of every row, then every attendance record.
+double read_baseline()
+{
+    int seen = 0;
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    open_table_on_data_control(grade_year_path, ppl_dta, true);
+    dbase_table& table = ppl_dta.recordset();
+    for (table.move_first(); !table.eof(); table.move_next()) {
+        for (const char* field : {"PD_VAN", "PD_NAME", "PD_T_NR", "PD_T_DATUM", "PD_AKTIEF", "PD_KLAS",
+                                  "PD_GESLAG", "PD_TAAL", "PD_KOSHUIS"})
+            seen += static_cast<int>(field_text(table.field(QLatin1String(field))).size());
+    }
+    ppl_dta.close_database();
+    open_data_files(QStringLiteral("S_B"), grade_year_path);
+    for (int n = 1; n <= keys::S_B.record_count; ++n)
+        seen += keys::S_B.read(n) ? 1 : 0;
+    return seen;
+}
+
+void BM_AttendanceSummaryAgainstTwoReadingPasses(benchmark::State& state)
+{
+    school();
+    attendance_summary_input input;
+    input.from_text = QStringLiteral("2026.01.14");
+    input.to_text = QStringLiteral("2026.04.24"); // weeks 3 to 17
+    double summary_seconds = 0;
+    double baseline_seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const attendance_summary s = build_attendance_summary(input);
+        const double summary = clock.nsecsElapsed() / 1e9;
+        if (s.learner_count == 0)
+            state.SkipWithError("no learner counted");
+        clock.restart();
+        benchmark::DoNotOptimize(read_baseline());
+        const double baseline = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(summary);
+        summary_seconds += summary;
+        baseline_seconds += baseline;
+    }
+    state.counters["ratio"] = baseline_seconds > 0 ? summary_seconds / baseline_seconds : 0;
+    state.SetItemsProcessed(state.iterations() * learners);
+    std::printf("summary / two reading passes: %.2f\n",
+                baseline_seconds > 0 ? summary_seconds / baseline_seconds : 0);
+}
+BENCHMARK(BM_AttendanceSummaryAgainstTwoReadingPasses)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "ruvavo/attendance/attendance_counts.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/records/learner_index.h"
+#include "common/services/date_text.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/attendance/month_calendar.h"
+
+namespace tavro {
+
+int sunday_week_number(const QDate& date)
+{
+    const QDate first(date.year(), 1, 1);
+    const int first_weekday = first.dayOfWeek() % 7; // 0 = Sunday
+    return (date.dayOfYear() - 1 + first_weekday) / 7 + 1;
+}
+
+int attendance_week_count(const QDate& from, const QDate& to)
+{
+    return sunday_week_number(to) - sunday_week_number(from) + 1;
+}
+
+namespace {
+
+// The month's calendar from general_data_path, else from program_folder; nothing (after the
+// message) when neither holds a readable one.
+std::optional<month_calendar> learner_month_calendar(int month, int year)
+{
+    for (const QString& folder : {general_data_path, program_folder}) {
+        if (folder.trimmed().isEmpty())
+            continue;
+        const QString path =
+            join_suite_path(folder, month_calendar_file_name(month, year, ui_language_afrikaans));
+        if (!file_exists(path))
+            continue;
+        // Only the window's language: the counts never look for the other name.
+        const month_calendar_read read = read_month_calendar(folder, month, year, ui_language_afrikaans);
+        if (read.calendar && read.path.compare(path, Qt::CaseInsensitive) == 0)
+            return read.calendar;
+        break;
+    }
+    const QString name = month_name(month);
+    message_box(in_language(QStringLiteral("MAANDKALENDER vir ") + name +
+                                QStringLiteral(" BESTAAN NIE - SIEN TAVRO-BEHAVIOUR !"),
+                            QStringLiteral("MONTH CALENDAR for ") + name +
+                                QStringLiteral(" DOES NOT EXIST - SEE TAVRO-BEHAVIOUR !")));
+    return std::nullopt;
+}
+
+} // namespace
+
+int count_school_days(int from_month, int from_day, int to_month, int to_day)
+{
+    const int year = working_year_number();
+    int count = 0;
+    for (int m = from_month; m <= to_month; ++m) {
+        const QDate first_of_month(year, m, 1);
+        if (!first_of_month.isValid())
+            continue;
+        const int first = m == from_month ? from_day : 1;
+        const int last =
+            m == to_month ? std::min(to_day, first_of_month.daysInMonth()) : first_of_month.daysInMonth();
+        const std::optional<month_calendar> calendar = learner_month_calendar(m, year);
+        if (!calendar)
+            continue;
+        const int first_weekday = first_of_month.dayOfWeek() % 7 + 1;
+        for (int d = std::max(first, 1); d <= last; ++d) {
+            const int w = QDate(year, m, d).dayOfWeek() % 7 + 1;
+            if (w < 2 || w > 6)
+                continue;
+            const month_calendar::place at = month_calendar::day_place(d, first_weekday);
+            if (!calendar->cell(at.row, at.column).contains(u'('))
+                ++count;
+        }
+    }
+    return count;
+}
+
+int count_weekdays(const QDate& from, const QDate& to)
+{
+    int count = 0;
+    for (int d = from.dayOfYear(); d <= to.dayOfYear(); ++d) {
+        const QDate day = from.addDays(d - from.dayOfYear());
+        if (day.dayOfWeek() <= 5)
+            ++count;
+    }
+    return count;
+}
+
+void learner_attendance_index::build()
+{
+    m_first.clear();
+    auto& file = keys::S_B;
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (!file.read(n))
+            break;
+        const QString key = admission_key(static_cast<double>(file.record.SD_T_NR));
+        if (!m_first.contains(key))
+            m_first.insert(key, n);
+    }
+}
+
+int learner_attendance_index::find(double learner_number) const
+{
+    return m_first.value(admission_key(learner_number), 0);
+}
+
+int count_learner_absences(const learner_attendance_record* record, const QDate& from, const QDate& to,
+                           const std::optional<QDate>& admission, const absence_marks& marks)
+{
+    if (!record || !from.isValid() || !to.isValid())
+        return 0;
+    const QString absent =
+        marks.late_and_signed_out && !marks.export_run ? QStringLiteral("a2lus") : QStringLiteral("a2");
+    int start = from.dayOfYear();
+    const int end = to.dayOfYear();
+    if (admission && admission->isValid() && admission->year() == working_year_number() &&
+        admission->dayOfYear() > start)
+        start = admission->dayOfYear();
+    int count = 0;
+    for (int d = start; d <= end && d < static_cast<int>(record->SD_JAAR.size()); ++d) {
+        if (from.addDays(d - from.dayOfYear()).dayOfWeek() >= 6)
+            continue;
+        const QString mark = record->SD_JAAR[static_cast<std::size_t>(d)].get();
+        if (mark != u"." && absent.contains(mark))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace tavro

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/records/learner_attendance_record.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace tavro {
+
+// Week number of weeks that start on Sunday, week 1 holding 1 January.
+int sunday_week_number(const QDate& date);
+// Week numbers a period spans: the To date's less the From date's, plus 1.
+int attendance_week_count(const QDate& from, const QDate& to);
+
+// The school days of working_year from one month and day to another, by the learner month
+// calendars (general_data_path, else program_folder): Monday to Friday unless the day's cell
+// holds "(". A month without a readable calendar is reported and counts no day.
+int count_school_days(int from_month, int from_day, int to_month, int to_day);
+// The days from From to To (by day of the year) that fall on Monday to Friday.
+int count_weekdays(const QDate& from, const QDate& to);
+
+// The first record of a grade's attendance file ("S_B", open) for each learner number.
+class learner_attendance_index {
+public:
+    void build();
+    // 0 when the learner has no record.
+    int find(double learner_number) const;
+
+private:
+    QHash<QString, int> m_first;
+};
+
+struct absence_marks {
+    bool late_and_signed_out = false; // "l", "u" and "s" count too
+    bool export_run = false;          // only "a" and "2", whatever the box says
+};
+
+// A learner's absent days from From (or the admission day, when the learner was admitted in
+// working_year after From) to To, Saturdays, Sundays and "." days passed over. No record: 0.
+int count_learner_absences(const learner_attendance_record* record, const QDate& from, const QDate& to,
+                           const std::optional<QDate>& admission, const absence_marks& marks);
+
+} // namespace tavro

@@ -1,0 +1,252 @@
+#include "ruvavo/attendance/attendance_summary.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/open_table.h"
+#include "common/records/learner_row_check.h"
+#include "common/records/learner_state.h"
+#include "common/services/date_text.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/progress.h"
+#include "common/services/public_arrays.h"
+#include "common/services/text_helpers.h"
+#include "platform/dbase/data_control.h"
+#include "platform/printer/printer.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+#include "ruvavo/attendance/attendance_counts.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace tavro {
+
+namespace {
+
+QString cell_text(const report_grid& grid, int row, int column)
+{
+    return grid.text(row, column);
+}
+
+void add_to_cell(report_grid& grid, int row, int column, double amount)
+{
+    const double sum = leading_number(cell_text(grid, row, column)) + amount;
+    grid.set_text(row, column, double_text(sum));
+}
+
+void set_headings(report_grid& grid)
+{
+    const bool afrikaans = ui_language_afrikaans;
+    const QStringList groups =
+        afrikaans
+            ? QStringList{QStringLiteral("WERKLIKE SKOOLBESOEKE"), QStringLiteral("MOONTLIKE SKOOLBESOEKE"),
+                          QStringLiteral("GEM. SKOOLBESOEK"), QStringLiteral("GEM. INSKRYWING")}
+            : QStringList{QStringLiteral("ACTUAL ATTENDANCE"), QStringLiteral("POSSIBLE ATTENDANCE"),
+                          QStringLiteral("AVERAGE ATTENDANCE"), QStringLiteral("AVERAGE ENROLLMENT")};
+    const QStringList languages =
+        afrikaans ? QStringList{"AFR", "AFR", "ENG", "ENG"} : QStringList{"ENG", "ENG", "AFR", "AFR"};
+    const QStringList genders = afrikaans ? QStringList{"M", "V", "M", "V"} : QStringList{"M", "F", "M", "F"};
+    for (int c = 1; c < summary_columns; ++c) {
+        const int group = (c - 1) / 4;
+        const int within = (c - 1) % 4;
+        grid.set_text(0, c, groups[group]);
+        grid.set_text(1, c, languages[within]);
+        grid.set_text(2, c, genders[within]);
+        grid.set_col_alignment(c, grid_centre_centre);
+    }
+    grid.set_col_alignment(0, grid_left_bottom);
+    for (int r = 0; r < summary_heading_rows; ++r)
+        grid.set_merge_row(r, true);
+}
+
+// Column widths follow the printer: a unit is (its width less 10 characters) / 19.
+void set_widths(report_grid& grid)
+{
+    printer& p = current_printer();
+    const printer::scale_setting kept = p.saved_scale();
+    p.set_scale(scale_mode::twips);
+    const double unit = std::max((p.scale_width() - 10 * 120) / 19.0, 120.0);
+    p.restore_scale(kept);
+    grid.set_col_width(0, 2 * unit);
+    for (int c = 1; c < summary_columns; ++c)
+        grid.set_col_width(c, unit);
+}
+
+struct summary_rows {
+    attendance_summary& summary;
+    QHash<QString, int> row_of;
+
+    int row_for(const QString& key)
+    {
+        if (const auto found = row_of.constFind(key); found != row_of.constEnd())
+            return *found;
+        summary.klas_lys << key;
+        const int row = summary.grid.rows();
+        summary.grid.set_rows(row + 1);
+        summary.grid.set_text(row, 0, key);
+        row_of.insert(key, row);
+        return row;
+    }
+};
+
+std::optional<QDate> date_field(const dbase_table& table, const char* name)
+{
+    const std::optional<date_value> read = read_date_text(field_text(table.field(QLatin1String(name))));
+    if (!read || read->days == zero_date)
+        return std::nullopt;
+    return date_of_serial(read->days);
+}
+
+QString text_field(const dbase_table& table, const char* name)
+{
+    return trim_blanks(field_text(table.field(QLatin1String(name))));
+}
+
+void count_grade(const QString& grade, const attendance_summary_input& input, const QDate& from,
+                 const QDate& to, summary_rows& rows)
+{
+    attendance_summary& s = rows.summary;
+    const QString folder = admin_data_path + QStringLiteral("\\L") + grade + working_year.right(2);
+    // A report makes no folders: the chooser would take them for existing grades.
+    if (!folder_exists(folder) || !file_exists(join_suite_path(folder, QStringLiteral("ppl_cmp.dbf"))))
+        return;
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    if (!open_table_on_data_control(folder, ppl_dta, true))
+        return;
+    open_data_files(QStringLiteral("S_B"), folder);
+    learner_attendance_index index;
+    index.build();
+    const absence_marks marks{input.late_and_signed_out, input.export_run};
+    const QString padded = pad_left(value(grade), 3, QStringLiteral("0"));
+
+    dbase_table& table = ppl_dta.recordset();
+    progress_start(table.record_count());
+    for (table.move_first(); !table.eof(); table.move_next()) {
+        progress_step();
+        try {
+            if (!check_learner_row(ppl_dta, false))
+                continue;
+            const std::optional<QDate> admission = date_field(table, "PD_T_DATUM");
+            if (admission && *admission > to)
+                continue;
+            if (!text_field(table, "PD_AKTIEF").isEmpty())
+                continue;
+            ++s.learner_count;
+            current_learner_number = static_cast<float>(leading_number(text_field(table, "PD_T_NR")));
+            const QString klas = text_field(table, "PD_KLAS");
+            const QString gender = to_upper_text(field_text(table.field(u"PD_GESLAG")));
+            if (gender == u"M")
+                ++s.male_learner_count;
+            else
+                ++s.female_learner_count;
+            learner_language = text_field(table, "PD_TAAL").toUpper();
+            if (learner_language.isEmpty())
+                learner_language = ui_language_afrikaans ? QStringLiteral("A") : QStringLiteral("E");
+            const bool same_language = learner_language == (ui_language_afrikaans ? u"A" : u"E");
+            const int class_row = rows.row_for(padded + u':' + klas);
+            if (input.hostel_only && text_field(table, "PD_KOSHUIS").isEmpty())
+                continue;
+
+            const int n = index.find(current_learner_number);
+            const learner_attendance_record* record =
+                n > 0 && keys::S_B.read(n) ? &keys::S_B.record : nullptr;
+            const int absent = count_learner_absences(record, from, to, admission, marks);
+            s.possible_attendance_total += static_cast<float>(s.school_day_count);
+            for (int row : {class_row, rows.row_for(padded + QStringLiteral(":TOT")),
+                            rows.row_for(QStringLiteral("TOT"))})
+                add_learner_to_summary_row(s.grid, row, gender, same_language, s.school_day_count, absent);
+        } catch (const std::exception&) {
+            // A row that cannot be read is passed over; the grade goes on.
+        }
+    }
+    progress_finish();
+    ppl_dta.close_database();
+}
+
+void finish_rows(attendance_summary& s)
+{
+    report_grid& grid = s.grid;
+    const int first = summary_heading_rows;
+    if (grid.rows() > first) {
+        std::vector<std::vector<grid_cell>> body;
+        for (int r = first; r < grid.rows(); ++r) {
+            std::vector<grid_cell> cells;
+            for (int c = 0; c < summary_columns; ++c)
+                cells.push_back(grid.cell(r, c));
+            body.push_back(std::move(cells));
+        }
+        std::stable_sort(body.begin(), body.end(), [](const auto& a, const auto& b) {
+            return QString::compare(a[0].text, b[0].text) < 0;
+        });
+        for (std::size_t i = 0; i < body.size(); ++i)
+            for (int c = 0; c < summary_columns; ++c)
+                grid.cell(first + static_cast<int>(i), c) = body[i][static_cast<std::size_t>(c)];
+    }
+    grid.set_text(2, 0, QStringLiteral("GR/KLS"));
+    grid.set_fixed_rows(summary_heading_rows);
+    for (int r = first; r < grid.rows(); ++r) {
+        QString key = grid.text(r, 0);
+        if (key.startsWith(u'0'))
+            key.remove(0, 1);
+        grid.set_text(r, 0, key);
+        for (int k = 1; k <= 4; ++k) {
+            const double actual = leading_number(grid.text(r, k));
+            const double possible = leading_number(grid.text(r, k + 4));
+            if (actual > 0 && possible > 0)
+                grid.set_text(r, k + 8, QString::number(actual / possible * 100.0, 'f', 1));
+        }
+        if (key.contains(QStringLiteral(":TOT")))
+            for (int c = 1; c < summary_columns; ++c)
+                grid.cell(r, c).back_colour = 0xE0E0E0;
+    }
+}
+
+} // namespace
+
+void add_learner_to_summary_row(report_grid& grid, int row, const QString& gender, bool same_language,
+                                int possible_days, int absent_days)
+{
+    const int g = 1 + (same_language ? 0 : 2) + (gender.toUpper() == u"M" ? 0 : 1);
+    add_to_cell(grid, row, 12 + g, 1);
+    add_to_cell(grid, row, g, possible_days - absent_days);
+    add_to_cell(grid, row, 4 + g, possible_days);
+}
+
+attendance_summary build_attendance_summary(const attendance_summary_input& input)
+{
+    attendance_summary s;
+    const QDate from = date_of_serial(text_to_date(value(input.from_text)).days);
+    const QDate to = date_of_serial(text_to_date(value(input.to_text)).days);
+    s.week_count = attendance_week_count(from, to);
+    s.school_day_count = count_school_days(from.month(), from.day(), to.month(), to.day());
+    if (s.school_day_count == 0)
+        s.school_day_count = count_weekdays(from, to);
+
+    report_grid& grid = s.grid;
+    grid = report_grid(summary_heading_rows, summary_columns);
+    grid.set_tag(QString());
+    print_font font = grid.font();
+    font.size = 7;
+    grid.set_font(font);
+    grid.set_fixed_rows(summary_heading_rows);
+    grid.set_fixed_cols(1);
+    set_headings(grid);
+    set_widths(grid);
+
+    summary_rows rows{s, {}};
+    const QStringList& grades = public_arrays.valid_grades;
+    for (int i = 1; i < grades.size(); ++i) {
+        const QString grade = grades[i].trimmed();
+        if (!grade.isEmpty())
+            count_grade(grade, input, from, to, rows);
+    }
+    finish_rows(s);
+    return s;
+}
+
+} // namespace tavro

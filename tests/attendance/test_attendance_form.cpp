@@ -1,0 +1,111 @@
+#include "tests/attendance/learner_attendance_test.h"
+
+#include "common/services/globals.h"
+#include "platform/suite_files.h"
+#include "common/services/language.h"
+#include "ruvavo/attendance/sk122_d4_prg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace tavro::test {
+
+namespace {
+
+class AttendanceForm : public learner_attendance_test {
+protected:
+    void SetUp() override
+    {
+        learner_attendance_test::SetUp();
+        ui_language_afrikaans = false;
+        report_title = QStringLiteral("GRADE/CLASS SUMMARY");
+        set_grades({"9"});
+        ASSERT_TRUE(create_folder_path(grade_folder("9"))); // the saved options live there
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        learner_attendance_test::TearDown();
+    }
+
+    sk122_d4_prg* open_form()
+    {
+        form = std::make_unique<sk122_d4_prg>();
+        EXPECT_TRUE(form->Form_Load());
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form.get();
+    }
+
+    void type_dates(const QString& from, const QString& to)
+    {
+        for (auto [box, text] : {std::pair{form->dr_data[1], from}, std::pair{form->dr_data[2], to}}) {
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, text);
+        }
+    }
+
+    std::unique_ptr<sk122_d4_prg> form;
+};
+
+TEST_F(AttendanceForm, MoreThanFifteenWeekNumbersAreRefused)
+{
+    open_form();
+    EXPECT_EQ(form->admin_ops->text(), "GRADE/CLASS SUMMARY");
+    EXPECT_EQ(form->dr_koshuis->text(), "SLEGS KOSHUISLEERDERS");
+    EXPECT_EQ(form->dr_data[1]->text(), "") << "the first opening";
+
+    type_dates("2026.03.02", "2026.06.14"); // weeks 10 to 25
+    QTest::mouseClick(form->dr_ok, Qt::LeftButton);
+    ASSERT_EQ(dialogs().calls().size(), 1u);
+    EXPECT_EQ(
+        dialogs().calls()[0].text,
+        "THIS REPORT CAN ONLY BE USED FOR A SINGLE TERM!\r\n16 WEEKS ARE TO MANY, CORRECT DATES PLEASE");
+    EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
+    EXPECT_EQ(dialogs().beeps(), 1);
+    EXPECT_TRUE(form->datum_raam->isVisible());
+
+    type_dates("2026.03.02", "2026.06.12"); // weeks 10 to 24
+    QTest::mouseClick(form->dr_ok, Qt::LeftButton);
+    ASSERT_EQ(dialogs().calls().size(), 5u) << "the missing calendars of March to June";
+    EXPECT_EQ(dialogs().calls()[4].text, "MONTH CALENDAR for JUNE DOES NOT EXIST - SEE TAVRO-BEHAVIOUR !");
+    EXPECT_FALSE(form->datum_raam->isVisible());
+    EXPECT_EQ(form->druk_grid->rowCount(), 3);
+}
+
+TEST_F(AttendanceForm, ToBeforeFromPassesAndTheDatesComeBack)
+{
+    open_form();
+    type_dates("2026.03.20", "2026.03.02");
+    QTest::mouseClick(form->dr_ok, Qt::LeftButton);
+    EXPECT_FALSE(form->datum_raam->isVisible());
+    EXPECT_EQ(form->summary().school_day_count, 0);
+    form.reset();
+
+    open_form();
+    EXPECT_EQ(form->dr_data[1]->text(), "2026.03.20");
+    EXPECT_EQ(form->dr_data[2]->text(), "2026.03.02");
+}
+
+TEST_F(AttendanceForm, ADateBoxTakesTheCalendarPickOrStaysAsItWas)
+{
+    open_form();
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    QTest::mouseClick(form->dr_data[1], Qt::LeftButton);
+    EXPECT_EQ(form->dr_data[1]->text(), "") << "no pick leaves the box as it was";
+}
+
+} // namespace
+
+} // namespace tavro::test

@@ -1,0 +1,143 @@
+#include "tests/attendance/learner_attendance_test.h"
+
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/suite_files.h"
+#include "ruvavo/attendance/attendance_summary.h"
+
+namespace tavro::test {
+
+namespace {
+
+// Monday 2 March to Friday 27 March 2026: 20 weekdays in weeks 10 to 13.
+const QString from = QStringLiteral("2026.03.02");
+const QString to = QStringLiteral("2026.03.27");
+
+class AttendanceSummary : public learner_attendance_test {
+protected:
+    void SetUp() override
+    {
+        learner_attendance_test::SetUp();
+        ui_language_afrikaans = true;
+        write_calendar(general_data_path, 3, 2026, true);
+    }
+
+    attendance_summary run(bool hostel_only = false)
+    {
+        attendance_summary_input input;
+        input.from_text = from;
+        input.to_text = to;
+        input.hostel_only = hostel_only;
+        return build_attendance_summary(input);
+    }
+
+    static int row_of(const report_grid& grid, const QString& key)
+    {
+        for (int r = 0; r < grid.rows(); ++r)
+            if (grid.text(r, 0) == key)
+                return r;
+        return -1;
+    }
+
+    static QStringList keys(const report_grid& grid)
+    {
+        QStringList texts;
+        for (int r = 3; r < grid.rows(); ++r)
+            texts << grid.text(r, 0);
+        return texts;
+    }
+};
+
+TEST_F(AttendanceSummary, OneLearnerFillsItsClassGradeAndSchoolRows)
+{
+    set_grades({"9"});
+    write_learners("9", {{9001, "A"}});
+    write_attendance("9", {{9001, {{62, "a"}, {70, "a"}, {66, "a"}}}}); // Saturday 7 March passed over
+    const attendance_summary s = run();
+
+    EXPECT_EQ(s.school_day_count, 20);
+    EXPECT_EQ(s.week_count, 4);
+    EXPECT_EQ(s.learner_count, 1);
+    EXPECT_EQ(s.male_learner_count, 1);
+    EXPECT_EQ(s.possible_attendance_total, 20.0f);
+    EXPECT_EQ(keys(s.grid), QStringList({"09:A", "09:TOT", "TOT"}));
+    for (const char* key : {"09:A", "09:TOT", "TOT"}) {
+        SCOPED_TRACE(key);
+        const int row = row_of(s.grid, QLatin1String(key));
+        ASSERT_GE(row, 3);
+        EXPECT_EQ(s.grid.text(row, 1), "18");
+        EXPECT_EQ(s.grid.text(row, 5), "20");
+        EXPECT_EQ(s.grid.text(row, 9), "90.0");
+        EXPECT_EQ(s.grid.text(row, 13), "1");
+        EXPECT_EQ(s.grid.text(row, 2), "");
+    }
+    EXPECT_EQ(s.grid.text(0, 1), "WERKLIKE SKOOLBESOEKE");
+    EXPECT_EQ(s.grid.text(1, 3), "ENG");
+    EXPECT_EQ(s.grid.text(2, 2), "V");
+    EXPECT_EQ(s.grid.text(2, 0), "GR/KLS");
+    EXPECT_EQ(s.grid.fixed_rows(), 3);
+}
+
+TEST_F(AttendanceSummary, RowsSortByKeyWithGradeRBetweenNineAndTen)
+{
+    set_grades({"9", "10", "R", "8"}); // grade 8 has no folder
+    write_learners("9", {{9001, "A"}, {9002, "U", "V", "E"}, {9003, ""}, {9004, "A", "M", "A", "*"}});
+    write_learners("R", {{5001, "B", "", "X"}});
+    write_learners("10", {{1001, "C", "M", "A", "", "2026/03/28"}, {1002, "C", "M", "A", "", "2026/03/27"}});
+    const attendance_summary s = run();
+
+    EXPECT_EQ(keys(s.grid),
+              QStringList({"09:", "09:A", "09:TOT", "09:U", "0R:B", "0R:TOT", "10:C", "10:TOT", "TOT"}));
+    EXPECT_EQ(s.learner_count, 5) << "inactive and late-admitted learners are not counted";
+    EXPECT_EQ(s.female_learner_count, 2);
+    const int r_row = row_of(s.grid, "0R:B");
+    EXPECT_EQ(s.grid.text(r_row, 16), "1") << "another language, no gender: other-language female";
+    const int u_row = row_of(s.grid, "09:U");
+    EXPECT_EQ(s.grid.text(u_row, 4), "20") << "English on an Afrikaans screen, female";
+    EXPECT_EQ(s.grid.cell(row_of(s.grid, "09:TOT"), 1).back_colour, 0xE0E0E0);
+    EXPECT_EQ(s.grid.cell(u_row, 1).back_colour, 0);
+    EXPECT_FALSE(folder_exists(grade_folder("8"))) << "a report makes no grade folders";
+}
+
+TEST_F(AttendanceSummary, WithoutCalendarsWeekdaysCount)
+{
+    ASSERT_TRUE(delete_file(QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026\\maand_kalender_MAART.2026")));
+    set_grades({"9"});
+    write_learners("9", {{9001, "A"}});
+    const attendance_summary s = run();
+    EXPECT_EQ(s.school_day_count, 20);
+    EXPECT_EQ(dialogs().calls().size(), 1u);
+    EXPECT_EQ(s.grid.text(row_of(s.grid, "TOT"), 1), "20") << "no record: no absences";
+}
+
+TEST_F(AttendanceSummary, HostelOnlyCountsEveryoneButFillsOnlyHostelLearners)
+{
+    set_grades({"9"});
+    write_learners("9", {{9001, "A", "M", "A", "", "2025/01/15", "K1"}, {9002, "B"}});
+    const attendance_summary s = run(true);
+    EXPECT_EQ(s.learner_count, 2);
+    EXPECT_EQ(keys(s.grid), QStringList({"09:A", "09:B", "09:TOT", "TOT"}));
+    EXPECT_EQ(s.grid.text(row_of(s.grid, "09:B"), 13), "");
+    EXPECT_EQ(s.grid.text(row_of(s.grid, "TOT"), 13), "1");
+}
+
+TEST_F(AttendanceSummary, AnEmptyAdmissionDateCountsFromTheFromDate)
+{
+    set_grades({"9"});
+    write_learners("9", {{9001, "A", "M", "A", "", ""}});
+    write_attendance("9", {{9001, {{61, "a"}}}});
+    const attendance_summary s = run();
+    EXPECT_EQ(s.grid.text(row_of(s.grid, "09:A"), 1), "19");
+}
+
+TEST_F(AttendanceSummary, NoLearnerLeavesTheHeadingRows)
+{
+    set_grades({"9"});
+    const attendance_summary s = run();
+    EXPECT_EQ(s.grid.rows(), 3);
+    EXPECT_EQ(s.grid.text(2, 0), "GR/KLS");
+}
+
+} // namespace
+
+} // namespace tavro::test
