@@ -104,13 +104,13 @@ void backup_mnu::build_controls()
     set_back_colour(Frame7, title_bar);
     ops_datum =
         make_label(Frame7, QStringLiteral("ops_datum"), point_font(QStringLiteral("Arial"), 8.25), Qt::white);
-    place(ops_datum, 9960, 120, 1935, 255);
+    place(ops_datum, 8160, 120, 3735, 255);
     ops_tyd =
         make_label(Frame7, QStringLiteral("ops_tyd"), point_font(QStringLiteral("Arial"), 8.25), Qt::white);
-    place(ops_tyd, 9960, 390, 1935, 255);
+    place(ops_tyd, 8160, 390, 3735, 255);
     prg_version = make_label(Frame7, QStringLiteral("prg_version"), point_font(QStringLiteral("Arial"), 8.25),
                              Qt::white);
-    place(prg_version, 9960, 660, 1935, 255);
+    place(prg_version, 8160, 660, 3735, 255);
     backup_date =
         make_label(Frame7, QStringLiteral("backup_date"), point_font(QStringLiteral("Arial"), 9, true),
                    QColor(128, 0, 0), Qt::AlignCenter);
@@ -273,6 +273,7 @@ void backup_mnu::Form_Load()
     prog_dir->setText(general_data_path);
     decorate_form(this);
     set_captions(ui_language_afrikaans);
+    set_archive_columns();
 
     const QStringList captions = category_captions(ui_language_afrikaans);
     data_lys[0]->clear();

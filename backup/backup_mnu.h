@@ -119,6 +119,7 @@ private:
     void mark_option(int index);
     void fill_grades(const QStringList& codes);
     void remove_tray_icon();
+    void set_archive_columns();
     void end_backup_program();
     // While a run lasts nothing else can be started from the window.
     void lock_controls(bool locked);

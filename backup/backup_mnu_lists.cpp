@@ -188,16 +188,7 @@ void backup_mnu::list_folder_archives(QLineEdit* box)
         return;
     const std::vector<archive_entry> archives = folder_archives(box->text());
     backup_display->clear();
-    const QString name = in_language(QStringLiteral("NAAM"), QStringLiteral("NAME"));
-    const QString date = in_language(QStringLiteral("DATUM/TYD"), QStringLiteral("DATE/TIME"));
-    const QString size = in_language(QStringLiteral("GROOTTE"), QStringLiteral("SIZE"));
-    backup_display->setColumnCount(7);
-    backup_display->setHeaderLabels({name, date, size, QString(), name, date, size});
-    backup_display->setColumnWidth(1, twips_to_pixels_x(this, 2000));
-    backup_display->setColumnWidth(3, twips_to_pixels_x(this, 150));
-    backup_display->setColumnWidth(5, twips_to_pixels_x(this, 2000));
-    for (int column : {2, 6})
-        backup_display->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    set_archive_columns();
 
     QTreeWidgetItem* row = nullptr;
     for (std::size_t i = 0; i < archives.size(); ++i) {
@@ -212,6 +203,20 @@ void backup_mnu::list_folder_archives(QLineEdit* box)
     }
     backup_display->show();
     backup_display->raise();
+}
+
+void backup_mnu::set_archive_columns()
+{
+    const QString name = in_language(QStringLiteral("NAAM"), QStringLiteral("NAME"));
+    const QString date = in_language(QStringLiteral("DATUM/TYD"), QStringLiteral("DATE/TIME"));
+    const QString size = in_language(QStringLiteral("GROOTTE"), QStringLiteral("SIZE"));
+    backup_display->setColumnCount(7);
+    backup_display->setHeaderLabels({name, date, size, QString(), name, date, size});
+    backup_display->setColumnWidth(1, twips_to_pixels_x(this, 2000));
+    backup_display->setColumnWidth(3, twips_to_pixels_x(this, 150));
+    backup_display->setColumnWidth(5, twips_to_pixels_x(this, 2000));
+    for (int column : {2, 6})
+        backup_display->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void backup_mnu::datapad_links_DblClick()
