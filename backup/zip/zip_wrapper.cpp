@@ -28,16 +28,16 @@ const QString placeholder = QStringLiteral("querty");
 thread_local QString module_message;
 
 // "*.*" matches every name, as on Windows; a trailing ".*" also matches a name without a dot.
-QRegularExpression pattern_expression(const QString& specification)
+QRegularExpression pattern_expression(const QString& pattern)
 {
-    QString spec = specification.trimmed();
+    QString pattern_text = pattern.trimmed();
     bool optional_extension = false;
-    if (spec.endsWith(QStringLiteral(".*"))) {
-        spec.chop(2);
+    if (pattern_text.endsWith(QStringLiteral(".*"))) {
+        pattern_text.chop(2);
         optional_extension = true;
     }
     QString expression;
-    for (QChar c : spec) {
+    for (QChar c : pattern_text) {
         if (c == u'*')
             expression += QStringLiteral(".*");
         else if (c == u'?')
@@ -66,13 +66,13 @@ struct entry {
     fs::path file;
 };
 
-// The files matching the specifications below the base folder, and with recursion the folders
+// The files matching the patterns below the base folder, and with recursion the folders
 // on the way. Links are passed over, so nothing outside the base folder is read.
 std::vector<entry> collect_entries(const zip_task& task)
 {
     std::vector<QRegularExpression> patterns;
-    for (const QString& spec : task.specifications)
-        patterns.push_back(pattern_expression(spec));
+    for (const QString& pattern_text : task.patterns)
+        patterns.push_back(pattern_expression(pattern_text));
     std::vector<entry> entries;
     const fs::path base = to_path(task.base_folder);
     std::error_code ec;
@@ -315,18 +315,18 @@ int CGZipFiles::ZipFileCount() const
     return int(m_files.size()) - 1;
 }
 
-void CGZipFiles::AddFile(const QString& specification)
+void CGZipFiles::AddFile(const QString& pattern)
 {
-    if (m_files.contains(specification, Qt::CaseInsensitive))
+    if (m_files.contains(pattern, Qt::CaseInsensitive))
         throw zip_wrapper_error{already_listed_error, QStringLiteral("CGZip::AddFile"),
                                 QStringLiteral("File is already in Zip List")};
-    m_files.append(specification);
+    m_files.append(pattern);
 }
 
-void CGZipFiles::RemoveFile(const QString& specification)
+void CGZipFiles::RemoveFile(const QString& pattern)
 {
     for (qsizetype i = 1; i < m_files.size(); ++i) {
-        if (m_files[i].compare(specification, Qt::CaseInsensitive) == 0) {
+        if (m_files[i].compare(pattern, Qt::CaseInsensitive) == 0) {
             m_files.removeAt(i);
             return;
         }
@@ -349,7 +349,7 @@ bool CGZipFiles::make_task(zip_task& task) const
         return false;
     task.archive = *archive;
     task.base_folder = *base;
-    task.specifications = m_files.mid(1); // the placeholder matches nothing
+    task.patterns = m_files.mid(1); // the placeholder matches nothing
     task.recurse = recurseFolders;
     task.update = UpdatingZip;
     return true;

@@ -31,8 +31,8 @@ enum zip_result : std::int32_t {
 // run at once on worker threads.
 struct zip_task {
     QString archive;     // host path of the archive to build
-    QString base_folder; // host folder the specifications are resolved in; entries are named from it
-    QStringList specifications;
+    QString base_folder; // host folder the patterns are resolved in; entries are named from it
+    QStringList patterns;
     bool recurse = false;
     bool update = false;
 };
@@ -52,7 +52,7 @@ struct unzip_task {
 // written, so nothing ever lands outside the extraction folder.
 std::int32_t run_unzip_task(const unzip_task& task, QString& message);
 
-// Builds one archive from a list of file specifications ("*.*", "PPL*.*") of a root folder.
+// Builds one archive from a list of file patterns ("*.*", "PPL*.*") of a root folder.
 class CGZipFiles {
 public:
     CGZipFiles();
@@ -61,17 +61,17 @@ public:
     QString ZipFileName;
     bool Encrypted = false;          // kept, not used: archives are not encrypted
     bool IncludeSystemFiles = false; // kept, not used
-    // The folder the specifications are resolved in; a bare drive ("F:") stands for the current
+    // The folder the patterns are resolved in; a bare drive ("F:") stands for the current
     // folder when that lies on it, else for the drive's root.
     QString rootDirectory = QStringLiteral("\\");
     bool UpdatingZip = false;
 
-    // The specifications added, the placeholder not counted.
+    // The patterns added, the placeholder not counted.
     int ZipFileCount() const;
-    // Raises 0x800407D1 "File is already in Zip List" for a specification already listed
+    // Raises 0x800407D1 "File is already in Zip List" for a pattern already listed
     // (letter case ignored).
-    void AddFile(const QString& specification);
-    void RemoveFile(const QString& specification);
+    void AddFile(const QString& pattern);
+    void RemoveFile(const QString& pattern);
     // 0 on success. More than 100 list entries (the placeholder included) raise an error.
     std::int32_t MakeZipFile();
     QString GetLastMessage() const;
