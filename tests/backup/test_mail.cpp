@@ -211,15 +211,21 @@ TEST_F(Mail, ScheduleRoundTripsTheTicksOfEachDay)
     QTest::mouseClick(dialog.dtr_ok, Qt::LeftButton);
     EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/RUGSTEUN/backup.sch0")), "\"00:00\"\r\n");
 
+    dialog.show();
+    const auto click_day = [&dialog](int day) {
+        QListWidget* list = dialog.dag_name;
+        list->scrollToItem(list->item(day));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(day)).center());
+    };
     for (int day = 1; day <= 6; ++day) {
-        dialog.dag_name_Click(day);
+        click_day(day);
         for (int row = 0; row < 49; ++row)
             dialog.dag_tye->set_ticked(row, (row + day) % 7 == 0);
         QTest::mouseClick(dialog.dtr_ok, Qt::LeftButton);
     }
     for (int day = 1; day <= 6; ++day) {
         SCOPED_TRACE(day);
-        dialog.dag_name_Click(day);
+        click_day(day);
         for (int row = 0; row < 49; ++row)
             EXPECT_EQ(dialog.dag_tye->ticked(row), (row + day) % 7 == 0) << row;
     }
