@@ -9,6 +9,7 @@
 #include "tests/backup/backup_test.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>

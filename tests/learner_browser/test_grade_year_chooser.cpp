@@ -5,6 +5,7 @@
 #include "tests/learner_browser/learner_browser_test.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>

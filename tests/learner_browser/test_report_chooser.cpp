@@ -4,6 +4,7 @@
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>

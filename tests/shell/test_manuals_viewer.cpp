@@ -9,6 +9,7 @@
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
