@@ -1,0 +1,120 @@
+#include "tests/class_lists/class_list_test.h"
+
+#include "common/records/class_record.h"
+#include "common/records/learner_state.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/windows/check_list_box.h"
+#include "platform/record_layout.h"
+#include "platform/suite_files.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace tavro::test {
+
+void on_modal(const char* class_name, std::function<void(QWidget&)> steps)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, class_name, steps = std::move(steps)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->inherits(class_name)) {
+            timer->stop();
+            timer->deleteLater();
+            steps(*modal);
+        } else if (++*tries > 400) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << class_name << " did not show";
+        }
+    });
+    timer->start();
+}
+
+void class_list_test::SetUp()
+{
+    suite_test::SetUp();
+    reset_learner_state();
+    make_school();
+    use_sample_school_paths(2026, QStringLiteral("11"));
+    working_grade = QStringLiteral("11");
+    ui_language_afrikaans = false;
+    report_kind = 8;
+    unload_class_list_options();
+    sk125_d2_prg::print_class_list = [this](sk125_d2_prg&, const QString& entry, const QString& gender) {
+        list_calls.push_back({entry, gender});
+    };
+    sk125_d2_prg::print_barcode_lists = [this](sk125_d2_prg&) { ++barcode_calls; };
+}
+
+void class_list_test::TearDown()
+{
+    sk125_d2_prg::print_class_list = nullptr;
+    sk125_d2_prg::print_barcode_lists = nullptr;
+    unload_class_list_options();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    suite_test::TearDown();
+}
+
+void class_list_test::write_classes(const std::vector<class_entry>& classes)
+{
+    QByteArray bytes;
+    for (const class_entry& c : classes) {
+        auto r = zeroed_record<class_record>();
+        r.class_code.set(c.code);
+        r.learner_count = c.learners;
+        r.description.set(c.description);
+        bytes += record_bytes(r);
+    }
+    ASSERT_TRUE(write_file(grade_year_path + QStringLiteral("\\kls_dta_random.txt"), bytes));
+}
+
+void class_list_test::choose_classes_next(std::vector<int> rows, bool exit)
+{
+    on_modal("tavro::druk_klas_kies", [rows, exit](QWidget& w) {
+        auto& dialog = static_cast<druk_klas_kies&>(w);
+        if (exit) {
+            QTest::mouseClick(dialog.admin_exit, Qt::LeftButton);
+            return;
+        }
+        for (int row = 0; row < dialog.klas_lys_0->count(); ++row)
+            dialog.klas_lys_0->set_ticked(row, false);
+        for (int row : rows)
+            dialog.klas_lys_0->set_ticked(row, true);
+        QTest::mouseClick(dialog.dkk_ok, Qt::LeftButton);
+    });
+}
+
+void class_list_test::set_options_next(std::function<void(sk125_d2_opsies&)> steps)
+{
+    on_modal("tavro::sk125_d2_opsies", [steps = std::move(steps)](QWidget& w) {
+        auto& dialog = static_cast<sk125_d2_opsies&>(w);
+        if (steps)
+            steps(dialog);
+        QTest::mouseClick(dialog.or_ok, Qt::LeftButton);
+    });
+}
+
+void class_list_test::press_on_printer_choice(const char* button)
+{
+    on_modal("tavro::kies_drukker", [name = QString::fromLatin1(button)](QWidget& dialog) {
+        auto* b = dialog.findChild<QPushButton*>(name);
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+    });
+}
+
+sk125_d2_prg* class_list_test::open_form()
+{
+    return sk125_d2_prg::show_form(nullptr);
+}
+
+} // namespace tavro::test
