@@ -18,9 +18,9 @@ namespace {
 constexpr const char* photo_extensions[] = {".bmp", ".jpg", ".gif"};
 
 // The first of the learner's photo files in the folder (a folder of "" is the current one).
-QString first_photo(const QString& folder)
+QString first_photo(const QString& folder, const QString& number_text)
 {
-    const QString name = folder + single_text(current_learner_number).trimmed();
+    const QString name = folder + number_text;
     for (const char* extension : photo_extensions) {
         const QString path = name + QLatin1String(extension);
         if (file_exists(path))
@@ -52,12 +52,23 @@ photo_error::photo_error(const QString& path)
 
 QString learner_photo_file()
 {
+    return learner_photo_file(single_text(current_learner_number).trimmed());
+}
+
+QString learner_photo_file(const QString& number_text)
+{
     QString folder;
     if (folder_exists(photo_folder()))
         folder = photo_folder() + u'\\';
     else if (folder_exists(to_upper_text(photo_folder())))
         folder = to_upper_text(photo_folder()) + u'\\';
-    return first_photo(folder);
+    return first_photo(folder, number_text);
+}
+
+QImage learner_photo(const QString& number_text)
+{
+    const QString path = learner_photo_file(number_text);
+    return path.isEmpty() ? QImage() : load_photo(path);
 }
 
 bool show_learner_photo(picture_control& control)
@@ -74,7 +85,7 @@ bool show_learner_photo(picture_control& control)
 
 bool print_learner_photo(QPainter& printer, double x, double y, double width, double height)
 {
-    const QString path = first_photo(photo_folder() + u'\\');
+    const QString path = first_photo(photo_folder() + u'\\', single_text(current_learner_number).trimmed());
     if (path.isEmpty())
         return false;
     printer.drawImage(QRectF(x, y, width, height), load_photo(path));

@@ -32,6 +32,11 @@ public:
 // The photo file of the current learner as show_learner_photo finds it (the fotos folder,
 // else the same path in upper case, else the current folder); empty text when there is none.
 QString learner_photo_file();
+// The same for an admission number given as its whole digits.
+QString learner_photo_file(const QString& number_text);
+// The photo of the learner with the admission digits: a null image when there is none.
+// Throws photo_error for an unreadable file.
+QImage learner_photo(const QString& number_text);
 
 // Shows the current learner's photo stretched in the control and gives True; without one the
 // control is left empty and False comes back. Throws photo_error for an unreadable file.

@@ -66,7 +66,7 @@ bool write_photo(const QString& path, int n)
     painter.drawEllipse(QRectF(38, 30, 44, 56));
     painter.end();
     const auto host = host_path(path);
-    return host && photo.save(*host, "BMP");
+    return host && photo.save(*host, path.endsWith(QStringLiteral(".jpg")) ? "JPG" : "BMP");
 }
 
 } // namespace
@@ -96,9 +96,12 @@ bool write_grade_code_tables(const sample_school_options& o, const QString& grad
          ok;
     const QString photos = QStringLiteral("C:\\KORVANDIS\\ADMIN\\fotos");
     ok = create_folder_path(photos) && ok;
-    for (int n = 0; n < o.learners_per_grade; n += 3)
-        ok =
-            write_photo(photos + u'\\' + QString::number(first_number + n) + QStringLiteral(".bmp"), n) && ok;
+    for (int n = 0; n < o.learners_per_grade; ++n) {
+        // Every third learner a bitmap, and some others a JPEG.
+        const char* extension = n % 3 == 0 ? ".bmp" : n % 6 == 4 ? ".jpg" : nullptr;
+        if (extension)
+            ok = write_photo(photos + u'\\' + QString::number(first_number + n) + QLatin1String(extension), n) && ok;
+    }
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include "common/marks/marks_record.h"
 #include "common/marks/subject_allocation_record.h"
 #include "common/records/family_record.h"
+#include "common/records/hostel_record.h"
 #include "common/records/learner_additional_record.h"
 #include "common/records/learner_history_record.h"
 #include "platform/dbase/dbase_table.h"
@@ -121,6 +122,7 @@ bool write_grade_side_files(const sample_school_options& o, const QString& grade
     QByteArray marks;
     QByteArray history;
     QByteArray additional;
+    QByteArray hostel;
     for (int n = 0; n < o.learners_per_grade; ++n) {
         const auto number = static_cast<float>(first_number + n);
 
@@ -154,11 +156,23 @@ bool write_grade_side_files(const sample_school_options& o, const QString& grade
         a.year.set(QString::number(o.year));
         a.allowance_flag = n % 9 == 0 ? -1 : 0;
         additional += record_bytes(a);
+
+        // A quarter of the learners live in a hostel.
+        if (n % 4 == 1) {
+            auto k = zeroed_record<hostel_record>();
+            k.KH_T_NR = number;
+            k.KH_KOSHUIS.set(n % 8 == 1 ? QStringLiteral("NOORD") : QStringLiteral("SUID"));
+            k.KH_KAMER.set(QString::number(100 + n % 40));
+            k.KH_WASGOED.set(QStringLiteral("W%1").arg(n % 50));
+            blank_members(k, &hostel_record::KH_MEMO, &hostel_record::KH_MEMO);
+            hostel += record_bytes(k);
+        }
     }
     return write_file(folder + QStringLiteral("\\vak_dta_random.txt"), allocations) &&
            write_file(folder + QStringLiteral("\\pnt_dta_random.txt"), marks) &&
            write_file(folder + QStringLiteral("\\Ppl_hst_random.txt"), history) &&
            write_file(folder + QStringLiteral("\\Ppl_add_random.txt"), additional) &&
+           write_file(folder + QStringLiteral("\\k_h_dta_random.txt"), hostel) &&
            write_families(o, o.learners_per_grade);
 }
 
