@@ -1,0 +1,77 @@
+#include "ruvavo/timetables/post_time_table.h"
+
+#include "common/datafiles/timetable_files.h"
+#include "common/services/field_helpers.h"
+
+#include <algorithm>
+
+namespace tavro {
+
+QString time_table_cell(const post_time_table_record& record, int day, int period)
+{
+    return field_text(value(record.cells[static_cast<std::size_t>(time_table_cell_index(day, period))].get()));
+}
+
+bool is_marked_cell(const QString& text)
+{
+    const QString t = trim_blanks(text);
+    if (t.size() < 3 || t.front() != u'X' || t.back() != u'X')
+        return false;
+    return std::all_of(t.begin() + 1, t.end() - 1, [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString marked_cell_text(int n)
+{
+    const QString mark = u'X' + QString::number(n) + u'X';
+    const qsizetype left = std::max<qsizetype>(0, (time_table_cell_width - mark.size()) / 2);
+    return (QString(left, u' ') + mark).leftJustified(time_table_cell_width, u' ');
+}
+
+std::vector<post_time_table_entry> list_post_time_tables()
+{
+    std::vector<post_time_table_entry> entries;
+    auto& file = keys::RSTR_POS;
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (!file.read(n))
+            continue;
+        QString post = file.record.post_number.get();
+        QString name = field_text(value(file.record.name.get()));
+        post.remove(u' ');
+        name.remove(u' ');
+        entries.push_back({post, name, n});
+    }
+    return entries;
+}
+
+std::optional<int> find_post_time_table(const QString& post_number)
+{
+    QString wanted = post_number;
+    wanted.remove(u' ');
+    auto& file = keys::RSTR_POS;
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (!file.read(n))
+            continue;
+        QString post = file.record.post_number.get();
+        post.remove(u' ');
+        if (post.compare(wanted, Qt::CaseInsensitive) == 0)
+            return n;
+    }
+    return std::nullopt;
+}
+
+bool rewrite_time_table_cells(int record_number, int days, int periods,
+                              const std::function<QString(int day, int period)>& text)
+{
+    auto& file = keys::RSTR_POS;
+    // Read again just before the write: only these cells replace what the file holds.
+    if (record_number < 1 || record_number > file.record_count || !file.read(record_number))
+        return false;
+    const int last_day = std::min(days, max_time_table_days);
+    const int last_period = std::min(periods, max_time_table_periods);
+    for (int d = 1; d <= last_day; ++d)
+        for (int p = 1; p <= last_period; ++p)
+            file.record.cells[static_cast<std::size_t>(time_table_cell_index(d, p))].set(text(d, p));
+    return file.write(record_number);
+}
+
+} // namespace tavro

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tavro {
+
+struct post_time_table_record;
+
+// The post time-table records of the time-table product ("RSTR_POS"): one record per post,
+// 143 cells of 15 characters for days 0 to 10 and periods 0 to 12, period by period.
+
+inline constexpr int max_time_table_days = 10;
+inline constexpr int max_time_table_periods = 12;
+inline constexpr int time_table_cell_width = 15;
+
+// Cell d + 11 p, at byte 35 + 15 (d + 11 p) of the record.
+constexpr int time_table_cell_index(int day, int period)
+{
+    return day + 11 * period;
+}
+
+// A cell's text with trailing blanks removed (free cells read as empty text).
+QString time_table_cell(const post_time_table_record& record, int day, int period);
+
+// A period marked by the user: "X", a number and "X", once trimmed. The looser test (any text
+// that starts and ends with "X") would take in a subject period such as "XHO:11:11X".
+bool is_marked_cell(const QString& text);
+// The mark of number n, centred in the cell's 15 characters ("      X1X      ").
+QString marked_cell_text(int n);
+
+struct post_time_table_entry {
+    QString post_number; // blanks removed
+    QString name;        // blanks removed
+    int record_number = 0;
+};
+// Every record of the open post file in record order, blank post numbers included.
+std::vector<post_time_table_entry> list_post_time_tables();
+// The lowest record whose post number, blanks removed and letter case ignored, is the one
+// wanted; nothing when none is.
+std::optional<int> find_post_time_table(const QString& post_number);
+
+// Reads record n again and sets the cells of days 1 to D and periods 1 to P (at most 10 and
+// 12) to the texts given, cut or filled to 15 characters; every other byte keeps what the file
+// held. False when the record cannot be read or written.
+bool rewrite_time_table_cells(int record_number, int days, int periods,
+                              const std::function<QString(int day, int period)>& text);
+
+} // namespace tavro

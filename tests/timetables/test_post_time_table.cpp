@@ -1,0 +1,130 @@
+#include "tests/support/test_support.h"
+
+#include "common/datafiles/timetable_files.h"
+#include "common/services/globals.h"
+#include "platform/record_layout.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/timetables/post_time_table.h"
+
+#include <cstring>
+
+namespace tavro::test {
+
+namespace {
+
+class PostTimeTable : public suite_test {
+protected:
+    void SetUp() override
+    {
+        suite_test::SetUp();
+        timetable_data_path = QStringLiteral("C:\\KORVANDIS\\ROSTER\\R2026");
+        ASSERT_TRUE(create_folder_path(timetable_data_path));
+    }
+
+    static QString post_file() { return join_suite_path(timetable_data_path, QStringLiteral("Pos_Dta_random.txt")); }
+
+    // A record whose every byte says where it stands, so a changed byte shows.
+    static QByteArray patterned(const char* post, const char* name)
+    {
+        QByteArray bytes(qsizetype(sizeof(post_time_table_record)), '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char('a' + i % 26);
+        auto record = record_from_bytes<post_time_table_record>(bytes);
+        record.post_number.set(QString::fromLatin1(post));
+        record.name.set(QString::fromLatin1(name));
+        return record_bytes(record);
+    }
+
+    static void open_posts(const QByteArray& bytes)
+    {
+        ASSERT_TRUE(write_file(post_file(), bytes));
+        open_timetable_files(QStringLiteral("RSTR_POS"));
+    }
+};
+
+TEST_F(PostTimeTable, CellsRunPeriodByPeriod)
+{
+    const std::pair<std::pair<int, int>, int> offsets[] = {{{1, 1}, 215}, {{3, 2}, 410}, {{10, 12}, 2165}};
+    for (const auto& [cell, offset] : offsets)
+        EXPECT_EQ(35 + 15 * time_table_cell_index(cell.first, cell.second), offset)
+            << "day " << cell.first << " period " << cell.second;
+
+    auto record = zeroed_record<post_time_table_record>();
+    std::memcpy(reinterpret_cast<char*>(&record) + 410, "MAT:10:A       ", 15);
+    EXPECT_EQ(time_table_cell(record, 3, 2), "MAT:10:A");
+}
+
+TEST_F(PostTimeTable, OnlyXNumberXIsAMark)
+{
+    const std::pair<const char*, bool> cells[] = {{"X1X", true},        {"   X10X   ", true}, {"XHO:11:11X", false},
+                                                  {"XX", false},        {"X X", false},       {"", false},
+                                                  {"MAT:10:A", false}};
+    for (const auto& [text, marked] : cells)
+        EXPECT_EQ(is_marked_cell(QString::fromLatin1(text)), marked) << text;
+    EXPECT_EQ(marked_cell_text(1), "      X1X      ");
+    EXPECT_EQ(marked_cell_text(10), "     X10X      ");
+}
+
+TEST_F(PostTimeTable, ListingAndFindingIgnoreBlanksAndCase)
+{
+    open_timetable_files(QStringLiteral("RSTR_POS"));
+    EXPECT_TRUE(list_post_time_tables().empty());
+    EXPECT_FALSE(find_post_time_table(QStringLiteral("12")));
+
+    open_posts(patterned("7", "JAN SMIT") + patterned("12", "A B") + patterned("A12", "C") + patterned("12", "LATER") +
+               patterned("", ""));
+    const auto entries = list_post_time_tables();
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].post_number, "7");
+    EXPECT_EQ(entries[0].name, "JANSMIT");
+    EXPECT_EQ(entries[4].post_number, "");
+    EXPECT_EQ(entries[4].record_number, 5);
+    EXPECT_EQ(find_post_time_table(QStringLiteral("12")), 2) << "the lowest record of two";
+    EXPECT_EQ(find_post_time_table(QStringLiteral("a12")), 3);
+    EXPECT_EQ(find_post_time_table(QStringLiteral(" 7 ")), 1);
+    EXPECT_FALSE(find_post_time_table(QStringLiteral("99")));
+}
+
+TEST_F(PostTimeTable, ARewriteChangesOnlyTheCellsGiven)
+{
+    const QByteArray before = patterned("12", "JAN SMIT") + patterned("13", "ANNA");
+    open_posts(before);
+    ASSERT_TRUE(rewrite_time_table_cells(1, 5, 8, [](int day, int period) {
+        if (day == 1 && period == 1)
+            return QStringLiteral("TWENTY CHARACTERS...");
+        if (day == 2 && period == 1)
+            return QStringLiteral("ABC");
+        return QString();
+    }));
+    const QByteArray after = file_bytes(post_file());
+    ASSERT_EQ(after.size(), before.size()) << "nothing appended";
+    EXPECT_EQ(after.mid(215, 15), "TWENTY CHARACTE");
+    EXPECT_EQ(after.mid(230, 15), "ABC            ");
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int cell = i >= 35 && i < 2180 ? int((i - 35) / 15) : -1;
+        const int day = cell % 11;
+        const int period = cell / 11;
+        const bool rewritten = cell >= 0 && day >= 1 && day <= 5 && period >= 1 && period <= 8;
+        if (!rewritten && after[i] != before[i]) {
+            ADD_FAILURE() << "byte " << i << " changed";
+            break;
+        }
+    }
+    EXPECT_FALSE(rewrite_time_table_cells(3, 5, 8, [](int, int) { return QString(); })) << "no record 3";
+}
+
+TEST_F(PostTimeTable, ASchoolOfMoreDaysAndPeriodsIsWrittenWithinTheRecord)
+{
+    const QByteArray before = patterned("12", "JAN SMIT");
+    open_posts(before);
+    ASSERT_TRUE(rewrite_time_table_cells(1, 11, 13, [](int, int) { return QStringLiteral("S"); }));
+    const QByteArray after = file_bytes(post_file());
+    EXPECT_EQ(after.mid(35, 15), before.mid(35, 15)) << "day 0 period 0";
+    EXPECT_EQ(after.mid(2165, 15), "S              ") << "day 10 period 12";
+    EXPECT_EQ(after.mid(2180), before.mid(2180));
+}
+
+} // namespace
+
+} // namespace tavro::test
