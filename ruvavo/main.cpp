@@ -9,6 +9,7 @@
 #include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/sk411_prg.h"
 #include "ruvavo/staff/staff_detail_pages.h"
+#include "ruvavo/timetables/sk622_prg.h"
 
 #include <QApplication>
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     tavro::install_staff_detail_pages();
     tavro::install_staff_attendance_register();
     tavro::install_attendance_report_form();
+    tavro::install_staff_time_table();
 
     tavro::sk91_prg::attach_to_main_menu();
 

@@ -5,6 +5,7 @@ namespace tavro {
 bool show_educators = false;
 bool attendance_shows_educators = false;
 QString opened_post_number;
+bool post_from_staff_browser = true;
 bool new_record_flag = false;
 QString current_post_number;
 
@@ -13,6 +14,7 @@ void reset_staff_globals()
     show_educators = false;
     attendance_shows_educators = false;
     opened_post_number.clear();
+    post_from_staff_browser = true;
     new_record_flag = false;
     current_post_number.clear();
 }

@@ -16,6 +16,9 @@ extern QString opened_post_number;
 // The names the general-details window and its pages know these values by.
 inline bool& register_shows_educators = attendance_shows_educators;
 inline QString& selected_staff_post_number = opened_post_number;
+// True in TAVRO-RUVAVO from its start: the staff time-table windows show the post of
+// selected_staff_post_number and copy it into current_post_number.
+extern bool post_from_staff_browser;
 // True only while a new staff member is entered, which TAVRO-RUVAVO never starts.
 extern bool new_record_flag;
 // The post number of the staff member last deleted, re-activated or given remarks.

@@ -60,7 +60,7 @@ std::optional<int> find_post_time_table(const QString& post_number)
 }
 
 bool rewrite_time_table_cells(int record_number, int days, int periods,
-                              const std::function<QString(int day, int period)>& text)
+                              const std::function<std::optional<QString>(int day, int period)>& text)
 {
     auto& file = keys::RSTR_POS;
     // Read again just before the write: only these cells replace what the file holds.
@@ -70,7 +70,8 @@ bool rewrite_time_table_cells(int record_number, int days, int periods,
     const int last_period = std::min(periods, max_time_table_periods);
     for (int d = 1; d <= last_day; ++d)
         for (int p = 1; p <= last_period; ++p)
-            file.record.cells[static_cast<std::size_t>(time_table_cell_index(d, p))].set(text(d, p));
+            if (const std::optional<QString> t = text(d, p))
+                file.record.cells[static_cast<std::size_t>(time_table_cell_index(d, p))].set(*t);
     return file.write(record_number);
 }
 

@@ -44,9 +44,9 @@ std::vector<post_time_table_entry> list_post_time_tables();
 std::optional<int> find_post_time_table(const QString& post_number);
 
 // Reads record n again and sets the cells of days 1 to D and periods 1 to P (at most 10 and
-// 12) to the texts given, cut or filled to 15 characters; every other byte keeps what the file
-// held. False when the record cannot be read or written.
+// 12) to the texts given, cut or filled to 15 characters; a cell given no text, and every
+// other byte, keeps what the file holds. False when the record cannot be read or written.
 bool rewrite_time_table_cells(int record_number, int days, int periods,
-                              const std::function<QString(int day, int period)>& text);
+                              const std::function<std::optional<QString>(int day, int period)>& text);
 
 } // namespace tavro

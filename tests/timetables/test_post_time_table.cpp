@@ -90,11 +90,13 @@ TEST_F(PostTimeTable, ARewriteChangesOnlyTheCellsGiven)
 {
     const QByteArray before = patterned("12", "JAN SMIT") + patterned("13", "ANNA");
     open_posts(before);
-    ASSERT_TRUE(rewrite_time_table_cells(1, 5, 8, [](int day, int period) {
+    ASSERT_TRUE(rewrite_time_table_cells(1, 5, 8, [](int day, int period) -> std::optional<QString> {
         if (day == 1 && period == 1)
             return QStringLiteral("TWENTY CHARACTERS...");
         if (day == 2 && period == 1)
             return QStringLiteral("ABC");
+        if (day == 3 && period == 1)
+            return std::nullopt; // kept as the file holds it
         return QString();
     }));
     const QByteArray after = file_bytes(post_file());
@@ -105,12 +107,14 @@ TEST_F(PostTimeTable, ARewriteChangesOnlyTheCellsGiven)
         const int cell = i >= 35 && i < 2180 ? int((i - 35) / 15) : -1;
         const int day = cell % 11;
         const int period = cell / 11;
-        const bool rewritten = cell >= 0 && day >= 1 && day <= 5 && period >= 1 && period <= 8;
+        const bool rewritten =
+            cell >= 0 && day >= 1 && day <= 5 && period >= 1 && period <= 8 && !(day == 3 && period == 1);
         if (!rewritten && after[i] != before[i]) {
             ADD_FAILURE() << "byte " << i << " changed";
             break;
         }
     }
+    EXPECT_EQ(after.mid(260, 15), "               ") << "empty text is 15 blanks";
     EXPECT_FALSE(rewrite_time_table_cells(3, 5, 8, [](int, int) { return QString(); })) << "no record 3";
 }
 
@@ -118,7 +122,7 @@ TEST_F(PostTimeTable, ASchoolOfMoreDaysAndPeriodsIsWrittenWithinTheRecord)
 {
     const QByteArray before = patterned("12", "JAN SMIT");
     open_posts(before);
-    ASSERT_TRUE(rewrite_time_table_cells(1, 11, 13, [](int, int) { return QStringLiteral("S"); }));
+    ASSERT_TRUE(rewrite_time_table_cells(1, 11, 13, [](int, int) { return std::optional(QStringLiteral("S")); }));
     const QByteArray after = file_bytes(post_file());
     EXPECT_EQ(after.mid(35, 15), before.mid(35, 15)) << "day 0 period 0";
     EXPECT_EQ(after.mid(2165, 15), "S              ") << "day 10 period 12";

@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     options.settings_files = true;
     options.learner_details = true;
     options.attendance = true;
+    options.timetable = true;
     if (args.size() > 2)
         options.year = args[2].toInt();
     if (!tavro::make_sample_school(options)) {

@@ -17,6 +17,8 @@ bool make_sample_families(const QString& folder, int year);
 bool write_family_layout_markers(const QString& folder, int year);
 // The staff folder with a few staff members.
 bool make_sample_staff(const QString& folder);
+// The time-table folder of a year: school record, staff file and post time-tables.
+bool make_sample_timetable(const QString& folder);
 // The learner table ppl_cmp.dbf of a grade; learner numbers start at next_number.
 bool write_learner_table(const sample_school_options& o, const QString& grade, int& next_number);
 // Subjects, marks, history and additional data of a grade's learners, and their families.

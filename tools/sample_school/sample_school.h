@@ -38,6 +38,10 @@ struct sample_school_options {
     // holidays noted) in the general folder, and with the staff folder the register-duty file
     // sbp_random.txt.
     bool attendance = false;
+    // The time-table folder KORVANDIS\ROSTER\R<year>: the school's days, periods, breaks, slot
+    // times and two extraordinary periods, the staff and a post time-table for the staff
+    // members, with subject cells and one marked period.
+    bool timetable = false;
     // The settings a workstation keeps: the network file with the default data paths of the
     // year, and setup.txt (English).
     bool settings_files = false;

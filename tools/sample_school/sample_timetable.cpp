@@ -1,0 +1,108 @@
+#include "tools/sample_school/sample_parts.h"
+
+#include "common/datafiles/timetable_records.h"
+#include "platform/record_layout.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+#include <QTime>
+
+namespace tavro {
+
+namespace {
+
+struct sample_cell {
+    int day;
+    int period;
+    const char* text;
+};
+
+struct sample_post {
+    const char* post_number;
+    const char* surname;
+    const char* names;
+    std::initializer_list<sample_cell> cells;
+};
+
+// The staff of the staff folder. Smit's day 2, period 4 lies under the extraordinary period
+// "SPORT"; his day 1, period 1 is a subject period that begins and ends with "X"; his day 4,
+// period 6 is marked.
+const sample_post sample_posts[] = {
+    {"1", "Smit", "Jan Pieter",
+     {{1, 1, "XHO:11:11X"},
+      {1, 2, "MAT:10:10A"},
+      {3, 2, "MAT:10:10A"},
+      {2, 4, "ENG:11:11B"},
+      {4, 6, "      X1X"},
+      {5, 7, "LO:12:12A"}}},
+    {"2", "Botha", "Anna Maria", {{1, 3, "AFR:11:11B"}, {2, 3, "AFR:11:11B"}, {4, 8, "AFR:12:12A"}}},
+    {"3", "Nkosi", "Thandi", {}},
+    {"5", "De Wet", "Pieter Johannes", {{3, 5, "GES:9:9A"}}},
+};
+
+// 5 days of 8 periods of 45 minutes from 07:30, breaks of 20 minutes after periods 3 and 6.
+QByteArray school_record()
+{
+    auto r = zeroed_record<timetable_school_record>();
+    blank_members(r, &timetable_school_record::periods_per_day, &timetable_school_record::cycle_days,
+                  &timetable_school_record::text_4, &timetable_school_record::number_9,
+                  &timetable_school_record::numbers_11, &timetable_school_record::texts_17,
+                  &timetable_school_record::numbers_23, &timetable_school_record::numbers_37,
+                  &timetable_school_record::grid_texts, &timetable_school_record::column_texts);
+    r.periods_per_day.set(u"8");
+    r.cycle_days.set(u"5");
+    r.numbers_11[1].set(u"3");
+    r.numbers_11[2].set(u"6");
+    const struct {
+        int period;
+        int day;
+        const char* description;
+    } extraordinary[] = {{4, 2, "SPORT"}, {8, 5, "CHOIR PRACTICE"}};
+    int i = 1;
+    for (const auto& e : extraordinary) {
+        r.numbers_23[static_cast<std::size_t>(i)].set(QString::number(e.period));
+        r.numbers_37[static_cast<std::size_t>(i)].set(QString::number(e.day));
+        r.grid_texts[static_cast<std::size_t>(i)].set(QString::fromLatin1(e.description));
+        ++i;
+    }
+    QTime at(7, 30);
+    for (int slot = 1; slot <= 10; ++slot) {
+        const int minutes = slot == 4 || slot == 8 ? 20 : 45;
+        const QTime end = at.addSecs(minutes * 60);
+        r.column_texts[static_cast<std::size_t>(slot)].set(at.toString(u"hh:mm") + u'-' + end.toString(u"hh:mm"));
+        at = end;
+    }
+    return record_bytes(r);
+}
+
+} // namespace
+
+bool make_sample_timetable(const QString& folder)
+{
+    QByteArray staff;
+    QByteArray posts;
+    for (const sample_post& s : sample_posts) {
+        auto member = zeroed_record<timetable_staff_record>();
+        blank_members(member, &timetable_staff_record::post_number, &timetable_staff_record::surname,
+                      &timetable_staff_record::names, &timetable_staff_record::code,
+                      &timetable_staff_record::text_80);
+        member.post_number.set(QString::fromLatin1(s.post_number));
+        member.surname.set(QString::fromLatin1(s.surname).toUpper());
+        member.names.set(QString::fromLatin1(s.names).toUpper());
+        staff += record_bytes(member);
+
+        auto post = zeroed_record<post_time_table_record>();
+        blank_members(post, &post_time_table_record::post_number, &post_time_table_record::name,
+                      &post_time_table_record::cells);
+        post.post_number.set(QString::fromLatin1(s.post_number));
+        post.name.set((QString::fromLatin1(s.surname) + u' ' + QString::fromLatin1(s.names)).toUpper());
+        for (const sample_cell& c : s.cells)
+            post.cells[static_cast<std::size_t>(c.day + 11 * c.period)].set(QString::fromLatin1(c.text));
+        posts += record_bytes(post);
+    }
+    const auto in = [&](const char* name) { return join_suite_path(folder, QLatin1String(name)); };
+    return create_folder_path(folder) && write_file(in("skl_dta_random.txt"), school_record()) &&
+           write_file(in("Prs_Dta_random.txt"), staff) && write_file(in("Pos_Dta_random.txt"), posts);
+}
+
+} // namespace tavro
