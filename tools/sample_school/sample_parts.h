@@ -19,6 +19,10 @@ bool write_family_layout_markers(const QString& folder, int year);
 bool make_sample_staff(const QString& folder);
 // The time-table folder of a year: school record, staff file and post time-tables.
 bool make_sample_timetable(const QString& folder);
+// The learner roster files of a grade in the time-table folder of the year (L<grade><yy>): for
+// each learner seven subjects with combination codes and post numbers, and a grid written over
+// several lines in quotes.
+bool write_grade_roster(const sample_school_options& o, const QString& grade, int first_number);
 // The learner table ppl_cmp.dbf of a grade; learner numbers start at next_number.
 bool write_learner_table(const sample_school_options& o, const QString& grade, int& next_number);
 // Subjects, marks, history and additional data of a grade's learners, and their families.

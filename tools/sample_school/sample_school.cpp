@@ -130,6 +130,8 @@ bool make_sample_school(const sample_school_options& o)
             ok = write_grade_code_tables(o, grade, first_number) && ok;
         if (o.attendance)
             ok = write_grade_attendance(o, grade, first_number) && write_grade_classes(o, grade) && ok;
+        if (o.timetable)
+            ok = write_grade_roster(o, grade, first_number) && ok;
     }
     if (o.attendance)
         ok = write_learner_month_calendars(general, o.year) && ok;

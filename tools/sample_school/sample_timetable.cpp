@@ -75,7 +75,51 @@ QByteArray school_record()
     return record_bytes(r);
 }
 
+// The subjects of every learner: subject text, combination code, post number.
+const char* const roster_subjects[7][3] = {
+    {"ENG:HL", "A", "2"}, {"AFR:FAL", "A", "2"}, {"MATH:", "B", "1"}, {"LO:", "", "5"},
+    {"PHYS:SC", "C", "1"}, {"GEO:", "D", "5"},   {"ACC:", "E", "1"},
+};
+
+QByteArray quoted(const QString& text)
+{
+    return '"' + text.toLatin1() + '"';
+}
+
 } // namespace
+
+bool write_grade_roster(const sample_school_options& o, const QString& grade, int first_number)
+{
+    const QString folder = QStringLiteral("C:\\KORVANDIS\\ROSTER\\R%1\\L%2%3")
+                               .arg(o.year)
+                               .arg(grade)
+                               .arg(o.year % 100, 2, 10, QChar(u'0'));
+    QByteArray subjects;
+    QByteArray grids;
+    for (int n = 0; n < o.learners_per_grade; ++n) {
+        const QByteArray number = QByteArray::number(first_number + n);
+        subjects += number;
+        for (const auto& group : roster_subjects)
+            subjects += ',' + quoted(QString::fromLatin1(group[0])) + ',' + quoted(QString::fromLatin1(group[1])) +
+                        ',' + quoted(QString::fromLatin1(group[2]));
+        subjects += "\r\n";
+        // Five days of eight periods: a row a day, the cells separated by tabs, each row on a
+        // line of its own inside the quotes.
+        QStringList rows;
+        for (int day = 0; day < 5; ++day) {
+            QStringList cells;
+            for (int period = 0; period < 8; ++period)
+                cells << QString::fromLatin1(roster_subjects[(day + period) % 7][0]).section(u':', 0, 0) +
+                             u':' + grade + u':' + grade + u'A';
+            rows << cells.join(u'\t');
+        }
+        grids += number + ",\r\n" + quoted(rows.join(QStringLiteral("\r\n"))) + "\r\n";
+    }
+    const auto in = [&](const char* name) { return join_suite_path(folder, QLatin1String(name)); };
+    // The English file holds the same entries: the Afrikaans one hides it.
+    return create_folder_path(folder) && write_file(in("ppl_roster.afr"), subjects) &&
+           write_file(in("ppl_roster.eng"), subjects) && write_file(in("ppl_roster.admin"), grids);
+}
 
 bool make_sample_timetable(const QString& folder)
 {

@@ -1,0 +1,122 @@
+#include "ruvavo/timetables/learner_post_numbers.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/marks/record_writes.h"
+#include "common/services/field_helpers.h"
+#include "common/services/progress.h"
+#include "platform/record_layout.h"
+
+#include <algorithm>
+
+namespace tavro {
+
+namespace {
+
+constexpr int slots_read = 20;
+
+// Every subject slot of every block blank, as a learner's new record starts.
+subject_allocation_record new_subject_record(double learner_number, const roster_subject_groups& groups)
+{
+    auto r = zeroed_record<subject_allocation_record>();
+    blank_members(r, &subject_allocation_record::VD_A_VAK, &subject_allocation_record::VD_A_POS,
+                  &subject_allocation_record::VD_A_KMB, &subject_allocation_record::VD_S_VAK,
+                  &subject_allocation_record::VD_S_POS, &subject_allocation_record::VD_S_SMT,
+                  &subject_allocation_record::VD_S_KMB, &subject_allocation_record::VD_N_VAK,
+                  &subject_allocation_record::VD_N_POS, &subject_allocation_record::VD_N_KMB);
+    r.VD_T_NR = static_cast<float>(learner_number);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const QString& subject = groups[g].subject;
+        if (!trim_blanks(subject).isEmpty())
+            r.VD_A_VAK[g + 1].set(subject.left(subject.indexOf(u':')).left(5));
+    }
+    return r;
+}
+
+} // namespace
+
+void learner_subject_index::build()
+{
+    m_records.clear();
+    m_scanned = 0;
+    auto& file = keys::VAKDTA;
+    file.recount();
+    progress_scope progress(std::max<int>(file.record_count, 1));
+    for (int n = 1; n <= file.record_count; ++n) {
+        progress_step();
+        index_record(n);
+    }
+}
+
+void learner_subject_index::index_record(int n)
+{
+    auto& file = keys::VAKDTA;
+    m_scanned = std::max(m_scanned, n);
+    if (file.read(n) && file.record.VD_T_NR > 0)
+        m_records.try_emplace(file.record.VD_T_NR, n);
+}
+
+std::optional<int> learner_subject_index::find(double learner_number) const
+{
+    const auto it = m_records.find(static_cast<float>(learner_number));
+    if (it == m_records.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void learner_subject_index::catch_up()
+{
+    auto& file = keys::VAKDTA;
+    file.recount();
+    for (int n = m_scanned + 1; n <= file.record_count; ++n)
+        index_record(n);
+}
+
+void learner_subject_index::add(double learner_number, int record_number)
+{
+    m_scanned = std::max(m_scanned, record_number);
+    m_records.try_emplace(static_cast<float>(learner_number), record_number);
+}
+
+bool update_learner_post_numbers(learner_subject_index& index, double learner_number,
+                                 const roster_subject_groups& groups)
+{
+    auto& file = keys::VAKDTA;
+    if (!file.is_open())
+        return false;
+    std::optional<int> record = index.find(learner_number);
+    if (!record) {
+        // Another workstation may have added the learner since the index was built.
+        index.catch_up();
+        record = index.find(learner_number);
+    }
+    if (record) {
+        if (!file.read(*record))
+            return false;
+    } else {
+        file.record = new_subject_record(learner_number, groups);
+        const int n = append_or_report(file);
+        if (n <= 0)
+            return false;
+        index.add(learner_number, n);
+        record = n;
+    }
+
+    subject_allocation_record& r = file.record;
+    for (const roster_subject_group& group : groups) {
+        // Not trimmed: a blank inside the first four characters must stand in the code too.
+        const QString match = group.subject.left(4).remove(u':');
+        if (trim_blanks(match).isEmpty())
+            continue;
+        for (int s = 1; s <= slots_read; ++s) {
+            const QString code = trim_blanks(r.VD_A_VAK[static_cast<std::size_t>(s)].get());
+            if (code.isEmpty() || !code.contains(match))
+                continue;
+            r.VD_A_POS[static_cast<std::size_t>(s)].set(group.post_number);
+            r.VD_A_KMB[static_cast<std::size_t>(s)].set(group.combination);
+            break;
+        }
+    }
+    return write_or_report(file, *record);
+}
+
+} // namespace tavro
