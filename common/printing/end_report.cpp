@@ -41,9 +41,15 @@ void print_end_brand_line(printer& p)
             true);
 }
 
-void report_pages(int pages)
+void report_pages(int pages, const QStringList& not_printed)
 {
-    if (pages > 0) {
+    if (!not_printed.isEmpty()) {
+        message_box(in_language(QStringLiteral("DRUKWERK ONVOLTOOI (%1 bladsye). NIE GEDRUK NIE:"),
+                                QStringLiteral("PRINTING INCOMPLETE (%1 pages). NOT PRINTED:"))
+                            .arg(pages) +
+                        QStringLiteral("\r\n") + not_printed.join(QStringLiteral("\r\n")),
+                    dialog_buttons::ok, dialog_icon::exclamation);
+    } else if (pages > 0) {
         message_box(in_language(QStringLiteral("DRUKWERK VOLTOOI (%1 bladsye)"),
                                 QStringLiteral("PRINTING COMPLETE (%1 pages)"))
                         .arg(pages),
@@ -55,7 +61,7 @@ void report_pages(int pages)
     }
 }
 
-void end_paper_report(bool report_footer, bool brand_line)
+void end_paper_report(bool report_footer, bool brand_line, const QStringList& not_printed)
 {
     printer& p = current_printer();
     p.set_font({QStringLiteral("ARIAL"), 10});
@@ -74,18 +80,18 @@ void end_paper_report(bool report_footer, bool brand_line)
     set_print_progress_page(QStringLiteral("0"));
     set_print_progress_heading(QString());
     hide_print_progress();
-    report_pages(pages);
+    report_pages(pages, not_printed);
 }
 
 } // namespace
 
-void end_report(bool report_footer, bool brand_line)
+void end_report(bool report_footer, bool brand_line, const QStringList& not_printed)
 {
     if (export_to_excel) {
         end_excel_report();
         return;
     }
-    end_paper_report(report_footer, brand_line);
+    end_paper_report(report_footer, brand_line, not_printed);
 }
 
 void print_page_footer(double footer_line, bool new_page, bool print)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 namespace tavro {
@@ -8,8 +10,9 @@ namespace tavro {
 // report heading with the brand when `report_footer`, else the small brand line when
 // `brand_line` and there is room), the end of the document, the progress window emptied and
 // hidden, and the page count, or a warning when nothing reached the printer. Exporting: the
-// workbook is saved and the file named.
-void end_report(bool report_footer = true, bool brand_line = true);
+// workbook is saved and the file named. Documents named in `not_printed` failed: the closing
+// message names them instead of reporting the run complete.
+void end_report(bool report_footer = true, bool brand_line = true, const QStringList& not_printed = {});
 
 // The small brand line at the foot of a page a report is about to leave (`footer_line` 0:
 // the page's last line), when it lies more than two lines below the position and `print` is

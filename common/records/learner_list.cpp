@@ -13,7 +13,20 @@ namespace tavro {
 
 namespace {
 
-void set_class_filter(const QString& choice)
+bool fills_hidden_lists()
+{
+    const QString program = running_program_name();
+    return program == u"TAVRO-RUVAVO" || program == u"TAVRO-BEHAVIOUR";
+}
+
+QString text_of(const dbase_table& row, const char* field)
+{
+    return field_text(row.field(QLatin1String(field)));
+}
+
+} // namespace
+
+void apply_class_line(const QString& choice)
 {
     class_filter.clear();
     class_filter_text.clear();
@@ -28,19 +41,6 @@ void set_class_filter(const QString& choice)
     if (class_filter.isEmpty() && !class_filter_text.trimmed().isEmpty())
         class_filter = QStringLiteral("???");
 }
-
-bool fills_hidden_lists()
-{
-    const QString program = running_program_name();
-    return program == u"TAVRO-RUVAVO" || program == u"TAVRO-BEHAVIOUR";
-}
-
-QString text_of(const dbase_table& row, const char* field)
-{
-    return field_text(row.field(QLatin1String(field)));
-}
-
-} // namespace
 
 QHash<QString, std::int16_t>& learner_row_lookup()
 {
@@ -91,7 +91,7 @@ QString list_text_of_learner(const value& row_number)
 std::optional<learner_list_fill> walk_learner_table(data_control& control, const QString& class_choice,
                                                     bool leave_out_inactive, bool leave_out_active)
 {
-    set_class_filter(class_choice);
+    apply_class_line(class_choice);
     // Without a class choice the rows before the first counted one may fail and be skipped.
     bool strict = !class_choice.trimmed().isEmpty();
     const QString wanted_class = class_filter.trimmed();

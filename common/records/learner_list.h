@@ -27,6 +27,11 @@ struct learner_list_row {
     QString class_code;
 };
 
+// The class-line rule: class_filter and class_filter_text from a class line ("code : text
+// (more)"): the code trimmed, the text up to "(", "???" for a text without a code; both empty for
+// a blank line (the whole grade).
+void apply_class_line(const QString& choice);
+
 struct learner_list_fill {
     std::vector<learner_list_row> rows;
     std::array<std::int16_t, 2> counts{}; // active and inactive learners of every class

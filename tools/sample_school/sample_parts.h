@@ -42,6 +42,13 @@ bool write_grade_classes(const sample_school_options& o, const QString& grade);
 bool write_register_duty(const sample_school_options& o, const QString& staff_folder);
 // The learner month calendars of a year in both languages, the fixed public holidays noted.
 bool write_learner_month_calendars(const QString& general_folder, int year);
+// The grade's files the learner documents read: attendance (when the attendance option has
+// not written it), behaviour and extra-mural entries (every learner's last extra-mural entry
+// undated) and the subject file.
+bool write_grade_document_files(const sample_school_options& o, const QString& grade, int first_number);
+// The attendance code, extra-mural code, behaviour code and school code files of the general folder that the
+// learner documents read; a file already there is kept.
+bool write_document_code_files(const QString& general_folder);
 // The sport-team and school code files of the general folder.
 bool write_school_code_files(const QString& general_folder);
 

@@ -132,6 +132,8 @@ bool make_sample_school(const sample_school_options& o)
             ok = write_grade_attendance(o, grade, first_number) && write_grade_classes(o, grade) && ok;
         if (o.timetable)
             ok = write_grade_roster(o, grade, first_number) && ok;
+        if (o.document_files)
+            ok = write_grade_document_files(o, grade, first_number) && ok;
     }
     if (o.attendance)
         ok = write_learner_month_calendars(general, o.year) && ok;
@@ -139,6 +141,8 @@ bool make_sample_school(const sample_school_options& o)
         ok = write_register_duty(o, QStringLiteral("C:\\KORVANDIS\\STAFF\\P%1").arg(o.year)) && ok;
     if (o.learner_details)
         ok = write_school_code_files(general) && ok;
+    if (o.document_files)
+        ok = write_document_code_files(general) && ok;
     return ok;
 }
 

@@ -42,6 +42,11 @@ struct sample_school_options {
     // times and two extraordinary periods, the staff and a post time-table for the staff
     // members, with subject cells and one marked period.
     bool timetable = false;
+    // What the learner documents read besides: the attendance code file sbi_random.txt, the
+    // extra-mural code file bmi_kde.txt, the behaviour code file hw_kodes_random.txt and the
+    // school code file kde_dta.skl of the general folder; each grade's subject file, attendance,
+    // behaviour and extra-mural entries.
+    bool document_files = false;
     // The settings a workstation keeps: the network file with the default data paths of the
     // year, and setup.txt (English).
     bool settings_files = false;

@@ -1,0 +1,216 @@
+#include "common/printing/class_selection.h"
+#include "common/printing/end_report.h"
+#include "common/printing/kies_drukker.h"
+#include "common/printing/print_state.h"
+#include "common/printing/sk1_merk_leerders.h"
+#include "common/records/learner_list.h"
+#include "common/records/learner_state.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/windows/check_list_box.h"
+#include "common/windows/report_list_model.h"
+#include "platform/dbase/dbase_table.h"
+#include "platform/printer/printer.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeView>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace tavro {
+
+namespace {
+
+QString learner_field(const dbase_table& t, const char* name)
+{
+    return field_text(t.field(QLatin1String(name)));
+}
+
+// Whether the status filter leaves out a learner with this active mark.
+bool status_excludes(const QString& active_mark)
+{
+    const QString mark = active_mark.trimmed();
+    if (learner_status_filter == u"A")
+        return mark == u"*";
+    if (learner_status_filter == u"?")
+        return mark.isEmpty();
+    return false;
+}
+
+bool status_ticks(const QString& active_mark)
+{
+    const QString mark = active_mark.trimmed();
+    if (learner_status_filter == u"A")
+        return mark.isEmpty();
+    if (learner_status_filter == u"?")
+        return !mark.isEmpty();
+    return true;
+}
+
+void move_to_learner(dbase_table& t, int forward)
+{
+    t.move_first();
+    if (forward > 0)
+        t.move(forward);
+}
+
+} // namespace
+
+std::function<void(sk125_d1_prg& form)> show_student_card_layout;
+
+std::array<report_road, 8>& report_roads()
+{
+    // Kinds 1, 3 and 7 end without the closing brand line.
+    static std::array<report_road, 8> roads = [] {
+        std::array<report_road, 8> r{};
+        for (int kind : {1, 3, 7})
+            r[static_cast<std::size_t>(kind)].closing_brand_line = false;
+        return r;
+    }();
+    return roads;
+}
+
+void sk125_d1_prg::fill_selection(int index)
+{
+    sk1_merk_leerders::clear_learners();
+    const int from = static_cast<int>(leading_number(ppl_data[3]->text()));
+    const int to = static_cast<int>(leading_number(ppl_data[4]->text()));
+    const bool pre_tick = index == 0 || from == to;
+    struct entry {
+        QString text;
+        int position;
+        bool ticked;
+    };
+    std::vector<entry> entries;
+    const report_list_model* model = report_list_of(ppl_grid);
+    dbase_table& t = learners();
+    for (int r = from; r <= to && r <= model->rowCount(); ++r) {
+        if (r < 1)
+            continue;
+        const int p = static_cast<int>(leading_number(model->text(r - 1, 0)));
+        move_to_learner(t, p - 1);
+        if (t.eof())
+            continue;
+        const QString mark = learner_field(t, "pd_aktief");
+        if (status_excludes(mark))
+            continue;
+        entries.push_back({learner_field(t, "pd_van").trimmed() + QStringLiteral(", ") +
+                               learner_field(t, "pd_name").trimmed() + QStringLiteral(" (") +
+                               learner_field(t, "pd_t_nr").trimmed() + u')',
+                           p - 1, pre_tick && status_ticks(mark)});
+    }
+    // The list keeps its entries sorted, so the drivers meet the learners alphabetically.
+    std::stable_sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) {
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+    });
+    for (const entry& e : entries)
+        sk1_merk_leerders::add_learner(e.text, e.position, e.ticked);
+}
+
+void sk125_d1_prg::sk_ok_Click(int index)
+{
+    fill_selection(index);
+    const int from = static_cast<int>(leading_number(ppl_data[3]->text()));
+    const int to = static_cast<int>(leading_number(ppl_data[4]->text()));
+    if (index == 1 && from != to) {
+        // Only a close from outside (the idle lock) ends the ticking without OK.
+        if (!sk1_merk_leerders::choose_learners(this))
+            return;
+    }
+    repaint();
+    const int kind = static_cast<int>(form_report_kind);
+    if (kind == 3) {
+        dv_raam->show();
+        dv_raam->raise();
+        return;
+    }
+    if (kind < 1 || kind > 7)
+        return;
+    if (kind == 1) {
+        if (show_student_card_layout)
+            show_student_card_layout(*this);
+    } else if (const auto& show = report_roads()[static_cast<std::size_t>(kind)].show_options) {
+        show(*this);
+    }
+    print_admin_documents();
+}
+
+bool sk125_d1_prg::read_student_card_layout()
+{
+    // Read from the program folder, whatever the current folder is.
+    if (const auto bytes = read_file(join_suite_path(program_folder, QStringLiteral("studentcard.frm")))) {
+        settings_reader reader(*bytes);
+        for (std::size_t i = 1; i <= 8 && !reader.at_end(); ++i)
+            etiket_data[i] = reader.next_text();
+    }
+    return leading_number(etiket_data[1]) != 0;
+}
+
+void sk125_d1_prg::print_admin_documents()
+{
+    const int kind = static_cast<int>(form_report_kind);
+    if (kind < 1 || kind > 7)
+        return;
+    if (!choose_printer())
+        return;
+    print_job_state[0] = -1;
+    if (kind == 1 && !read_student_card_layout()) {
+        // Nothing may reach the printer from the job the choice began.
+        current_printer().kill_doc();
+        if (show_student_card_layout)
+            show_student_card_layout(*this);
+        return;
+    }
+    const report_road& road = report_roads()[static_cast<std::size_t>(kind)];
+    m_failed_learners.clear();
+    const QStringList lines = selected_class_count == 0 ? QStringList{QString()} : m_class_lines;
+    if (road.driver) {
+        for (const QString& line : lines)
+            road.driver(*this, line);
+    }
+    end_report(false, road.closing_brand_line, m_failed_learners);
+    if (road.unload_options)
+        road.unload_options(*this);
+    admin_titel->clear();
+}
+
+void sk125_d1_prg::walk_selected_learners(const QString& class_line, const std::function<void()>& print_learner)
+{
+    apply_class_line(class_line);
+    const QString wanted_class = class_filter.trimmed();
+    check_list_box* list = sk1_merk_leerders::form()->ppl_lys;
+    dbase_table& t = learners();
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->ticked(row))
+            continue;
+        move_to_learner(t, list->item(row)->data(Qt::UserRole).toInt());
+        if (t.eof())
+            continue;
+        if (status_excludes(learner_field(t, "pd_aktief")))
+            continue;
+        if (!wanted_class.isEmpty() && wanted_class != learner_field(t, "pd_klas").trimmed())
+            continue;
+        current_learner_number = static_cast<float>(leading_number(learner_field(t, "pd_t_nr")));
+        const QString language = learner_field(t, "PD_TAAL").trimmed();
+        if (language == u"A")
+            document_language_afrikaans = true;
+        else if (language == u"E")
+            document_language_afrikaans = false;
+        try {
+            print_learner();
+        } catch (const std::exception&) {
+            m_failed_learners.append(list->item(row)->text());
+        }
+    }
+}
+
+} // namespace tavro

@@ -1,0 +1,178 @@
+#include "common/printing/druk_klas_kies.h"
+#include "common/printing/sk1_merk_leerders.h"
+#include "common/records/learner_state.h"
+#include "common/services/globals.h"
+#include "common/windows/check_list_box.h"
+#include "platform/printer/printer.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "tests/learner_printouts/print_form_test.h"
+#include "tests/printing/check_list_steps.h"
+#include "tests/support/printer_choice_steps.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+using namespace tavro;
+
+namespace {
+
+class PrintDispatcher : public test::print_form_test {
+protected:
+    void TearDown() override
+    {
+        delete sk1_merk_leerders::form();
+        print_form_test::TearDown();
+    }
+
+    void choose_status(int row)
+    {
+        QListWidget* list = m_form->aov_wyser;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+
+    void click_ok(int index) { QTest::mouseClick(m_form->sk_ok[static_cast<std::size_t>(index)], Qt::LeftButton); }
+
+    static QStringList selection()
+    {
+        QStringList entries;
+        const check_list_box* list = sk1_merk_leerders::form()->ppl_lys;
+        for (int row = 0; row < list->count(); ++row)
+            entries << (list->ticked(row) ? QStringLiteral("x ") : QStringLiteral("  ")) + list->item(row)->text();
+        return entries;
+    }
+};
+
+TEST_F(PrintDispatcher, StatusFilterDecidesWhoIsListedAndTicked)
+{
+    struct status_case {
+        int row;
+        QStringList entries;
+    };
+    const status_case cases[] = {
+        {0,
+         {"x BOTHA, ANNA MARIE (1001)", "x BOTHA, JOHAN (1002)", "x NKOSI, SIPHO (1006)",
+          "x VAN DER MERWE, PIETER JACOBUS (1004)", "x VAN DER MERWE, THANDI (1003)"}},
+        {1, {"x NKOSI, LERATO (1005)"}},
+        {2,
+         {"x BOTHA, ANNA MARIE (1001)", "x BOTHA, JOHAN (1002)", "x NKOSI, LERATO (1005)", "x NKOSI, SIPHO (1006)",
+          "x VAN DER MERWE, PIETER JACOBUS (1004)", "x VAN DER MERWE, THANDI (1003)"}},
+    };
+    ASSERT_NE(open_form(9), nullptr) << "a kind outside 1 to 7 prepares the selection and prints nothing";
+    for (const status_case& c : cases) {
+        SCOPED_TRACE(c.row);
+        choose_status(c.row);
+        click_ok(0);
+        EXPECT_EQ(selection(), c.entries);
+    }
+    EXPECT_TRUE(test::printed().calls().isEmpty());
+    EXPECT_TRUE(test::dialogs().calls().empty());
+}
+
+TEST_F(PrintDispatcher, OneRowRangePrintsWithoutTheTickingDialog)
+{
+    record_driver(2);
+    ASSERT_NE(open_form(2), nullptr);
+    click_row(0, true);
+    test::click_on_printer_choice("druk_ok");
+    click_ok(1);
+    EXPECT_EQ(m_walked, (QList<QList<int>>{{1001}}));
+    EXPECT_EQ(test::dialogs().texts(), (QStringList{"PRINTING COMPLETE (1 pages)"}));
+    EXPECT_TRUE(m_form->admin_titel->text().isEmpty());
+}
+
+TEST_F(PrintDispatcher, LongerRangeShowsTheTickingDialogUnticked)
+{
+    record_driver(2);
+    ASSERT_NE(open_form(2), nullptr);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<sk1_merk_leerders*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "MARK LEARNERS did not show";
+            return;
+        }
+        shown = true;
+        EXPECT_EQ(dialog->windowTitle(), "MARK LEARNERS");
+        EXPECT_EQ(test::ticks(dialog->ppl_lys), (QList<bool>(5, false)));
+        test::click_item(dialog->ppl_lys, 1);
+        test::click_on_printer_choice("druk_ok");
+        QTest::mouseClick(dialog->merk_ok, Qt::LeftButton);
+    });
+    click_ok(1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(m_walked, (QList<QList<int>>{{1002}}));
+}
+
+TEST_F(PrintDispatcher, TwoClassesRunTheDriverOnceEachInClassOrder)
+{
+    record_driver(2);
+    ASSERT_NE(open_form(2, [](druk_klas_kies& d) { QTest::mouseClick(d.dkk_ok, Qt::LeftButton); }), nullptr);
+    ASSERT_EQ(m_form->class_lines().size(), 2);
+    choose_status(2);
+    test::click_on_printer_choice("druk_ok");
+    click_ok(0);
+    EXPECT_EQ(m_class_lines, m_form->class_lines());
+    EXPECT_TRUE(m_class_lines.value(0).contains(QStringLiteral("11A")));
+    EXPECT_EQ(m_walked, (QList<QList<int>>{{1001, 1005, 1003}, {1002, 1006, 1004}}));
+}
+
+TEST_F(PrintDispatcher, CancelledPrinterChoiceRunsNoDriver)
+{
+    record_driver(2);
+    ASSERT_NE(open_form(2), nullptr);
+    test::click_on_printer_choice("druk_stop");
+    click_ok(0);
+    EXPECT_TRUE(m_class_lines.isEmpty());
+    EXPECT_TRUE(test::dialogs().texts().isEmpty());
+}
+
+TEST_F(PrintDispatcher, ClosingBrandLineFollowsTheKind)
+{
+    for (int kind : {2, 3}) {
+        SCOPED_TRACE(kind);
+        test::printed().clear();
+        test::dialogs().clear();
+        record_driver(kind);
+        ASSERT_NE(open_form(kind), nullptr);
+        test::click_on_printer_choice("druk_ok");
+        click_ok(0);
+        if (kind == 3) {
+            EXPECT_TRUE(m_form->dv_raam->isVisible());
+            EXPECT_TRUE(test::printed().calls().isEmpty()) << "nothing prints before the frame's OK";
+            QTest::mouseClick(m_form->dv_ok, Qt::LeftButton);
+            EXPECT_FALSE(m_form->dv_raam->isVisible());
+        }
+        EXPECT_EQ(test::dialogs().texts(), (QStringList{"PRINTING COMPLETE (1 pages)"}));
+        EXPECT_EQ(test::printed().text().contains(QStringLiteral("KORVANDIS (")), kind == 2);
+        delete m_form.data();
+    }
+}
+
+TEST_F(PrintDispatcher, FailedLearnerIsNamedAndTheRunGoesOn)
+{
+    report_roads()[2].driver = [this](sk125_d1_prg& form, const QString& line) {
+        m_walked.append(QList<int>());
+        form.walk_selected_learners(line, [this] {
+            if (current_learner_number == 1002.0F)
+                throw std::runtime_error("unreadable photo");
+            m_walked.last() << static_cast<int>(current_learner_number);
+            current_printer().print(QStringLiteral("LEARNER"));
+        });
+    };
+    ASSERT_NE(open_form(2), nullptr);
+    test::click_on_printer_choice("druk_ok");
+    click_ok(0);
+    EXPECT_EQ(m_walked, (QList<QList<int>>{{1001, 1006, 1004, 1003}}));
+    EXPECT_EQ(test::dialogs().texts(),
+              (QStringList{"PRINTING INCOMPLETE (1 pages). NOT PRINTED:\r\nBOTHA, JOHAN (1002)"}));
+}
+
+} // namespace

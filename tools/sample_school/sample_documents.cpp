@@ -1,0 +1,167 @@
+#include "tools/sample_school/sample_parts.h"
+
+#include "common/marks/subject_record.h"
+#include "common/records/attendance_code_record.h"
+#include "common/records/behaviour_code_text_record.h"
+#include "common/records/behaviour_record.h"
+#include "common/records/extramural_record.h"
+#include "platform/record_layout.h"
+#include "platform/settings_text.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+namespace tavro {
+
+namespace {
+
+bool write_if_missing(const QString& path, const QByteArray& bytes)
+{
+    return file_exists(path) || write_file(path, bytes);
+}
+
+QByteArray attendance_codes()
+{
+    // Code 3 is left blank, as schools leave codes they no longer use.
+    const char* const types[] = {"SIEK", "FAMILIE", "", "SPORT", "ONBEKEND"};
+    QByteArray bytes;
+    for (const char* type : types) {
+        auto record = zeroed_record<attendance_code_record>();
+        record.SBI_TIPE.set(QString::fromLatin1(type));
+        record.SBI_BESK.set(QString::fromLatin1(type));
+        bytes += record_bytes(record);
+    }
+    return bytes;
+}
+
+QByteArray extramural_codes()
+{
+    struct group {
+        const char* afrikaans;
+        const char* english;
+        int points;
+    };
+    // Pairs: an activity, then a level or team.
+    const group groups[] = {{"RUGBY", "RUGBY", 5},         {"EERSTE SPAN", "FIRST TEAM", 3},
+                            {"NETBAL", "NETBALL", 5},      {"TWEEDE SPAN", "SECOND TEAM", 2},
+                            {"KOOR", "CHOIR", 4},          {"PROVINSIAAL", "PROVINCIAL", 6},
+                            {"DEBAT", "DEBATING", 3},      {"SKOOL", "SCHOOL", 1}};
+    settings_writer writer;
+    int n = 0;
+    for (const group& g : groups)
+        writer.write_record({QString::number(++n), QString::fromLatin1(g.afrikaans),
+                             QString::fromLatin1(g.english), static_cast<double>(g.points)});
+    return writer.bytes();
+}
+
+QByteArray school_codes()
+{
+    settings_writer writer;
+    writer.write_record({QStringLiteral("1001"), QStringLiteral("LAERSKOOL KORVANDIS")});
+    writer.write_record({QStringLiteral("1002"), QStringLiteral("PRIMARY SCHOOL RANDVIEW")});
+    return writer.bytes();
+}
+
+QByteArray behaviour_codes()
+{
+    struct code_set {
+        const char* reason;
+        int reason_points;
+        const char* result;
+        int result_points;
+        const char* remark;
+        int remark_points;
+    };
+    const code_set sets[] = {{"GOEIE GEDRAG", 5, "GEPRYS", 2, "HOU SO AAN", 1},
+                             {"LAAT VIR KLAS", -2, "WAARSKUWING", -1, "OUERS GEKONTAK", 0},
+                             {"HUISWERK NIE GEDOEN", -3, "DETENSIE", -2, "", 0}};
+    QByteArray bytes;
+    std::int16_t n = 0;
+    for (const code_set& c : sets) {
+        auto record = zeroed_record<behaviour_code_text_record>();
+        record.code_number = ++n;
+        record.reason_text_1.set(QString::fromLatin1(c.reason));
+        record.reason_value = static_cast<std::int16_t>(c.reason_points);
+        record.result_text_1.set(QString::fromLatin1(c.result));
+        record.result_value = static_cast<std::int16_t>(c.result_points);
+        record.remark_text_1.set(QString::fromLatin1(c.remark));
+        record.remark_value = static_cast<std::int16_t>(c.remark_points);
+        bytes += record_bytes(record);
+    }
+    return bytes;
+}
+
+// Subjects of the sample's allocations (AFR, ENG, WIS, ...), totals of 100 but one of 50.
+QByteArray subject_file()
+{
+    const char* const subjects[][3] = {{"AFR", "AFRIKAANS HUISTAAL", "AFRIKAANS HOME LANGUAGE"},
+                                       {"ENG", "ENGELS EERSTE ADDISIONELE TAAL", "ENGLISH FIRST ADDITIONAL"},
+                                       {"WIS", "WISKUNDE", "MATHEMATICS"},
+                                       {"NWT", "NATUURWETENSKAP", "NATURAL SCIENCES"},
+                                       {"GES", "GESKIEDENIS", "HISTORY"},
+                                       {"AARD", "AARDRYKSKUNDE", "GEOGRAPHY"},
+                                       {"LO", "LEWENSORIENTERING", "LIFE ORIENTATION"},
+                                       {"REK", "REKENAARTOEPASSINGS", "COMPUTER APPLICATIONS"},
+                                       {"EBW", "EKONOMIESE BESTUURSWETENSKAPPE", "ECONOMIC MANAGEMENT SCIENCES"},
+                                       {"TEG", "TEGNOLOGIE", "TECHNOLOGY"}};
+    QByteArray bytes;
+    for (const auto& s : subjects) {
+        auto record = zeroed_record<subject_record>();
+        blank_members(record, &subject_record::pi3_v_ref, &subject_record::pi3_v_naam, &subject_record::pi3_s_name);
+        record.pi3_v_ref.set(QString::fromLatin1(s[0]));
+        record.pi3_v_naam.set(QString::fromLatin1(s[1]));
+        record.pi3_s_name.set(QString::fromLatin1(s[2]));
+        record.PI3_V_TOT = static_cast<std::int16_t>(qstrcmp(s[0], "LO") == 0 ? 50 : 100);
+        bytes += record_bytes(record);
+    }
+    return bytes;
+}
+
+} // namespace
+
+bool write_grade_document_files(const sample_school_options& o, const QString& grade, int first_number)
+{
+    const QString folder = sample_grade_folder(grade, o.year);
+    QByteArray behaviour;
+    QByteArray extramurals;
+    for (int n = 0; n < o.learners_per_grade; ++n) {
+        const auto number = static_cast<float>(first_number + n);
+        for (int k = 0; k < n % 3 + 1; ++k) {
+            auto r = zeroed_record<behaviour_record>();
+            r.hd_t_nr = number;
+            r.hd_datum = 46100 + n * 3 + k; // 2026
+            r.hd_pos_nr.set(QStringLiteral("%1").arg(10 + k));
+            r.hd_rede = static_cast<float>(k % 3 + 1);
+            r.hd_uitslag = static_cast<float>(k % 3 + 1);
+            r.hd_opmerk = static_cast<float>((k + 1) % 3);
+            behaviour += record_bytes(r);
+        }
+        for (int k = 0; k < n % 2 + 1; ++k) {
+            extramural_record r{};
+            r.learner_number = number;
+            // The last entry of a learner is undated, as entries typed in a hurry are.
+            r.date = k == n % 2 ? 0.0 : 46060.0 + n;
+            r.activity_code = static_cast<float>((n + k) % 4 + 1);
+            r.level_code = static_cast<float>((n + k + 1) % 4 + 1);
+            extramurals += QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+    }
+    bool ok = true;
+    if (!o.attendance)
+        ok = write_grade_attendance(o, grade, first_number) && ok;
+    ok = write_if_missing(join_suite_path(folder, QStringLiteral("hw_random.txt")), behaviour) && ok;
+    ok = write_if_missing(join_suite_path(folder, QStringLiteral("bm_random.txt")), extramurals) && ok;
+    ok = write_if_missing(join_suite_path(folder, QStringLiteral("pi3_random.txt")), subject_file()) && ok;
+    return ok;
+}
+
+bool write_document_code_files(const QString& general_folder)
+{
+    return write_if_missing(join_suite_path(general_folder, QStringLiteral("sbi_random.txt")),
+                            attendance_codes()) &&
+           write_if_missing(join_suite_path(general_folder, QStringLiteral("bmi_kde.txt")), extramural_codes()) &&
+           write_if_missing(join_suite_path(general_folder, QStringLiteral("kde_dta.skl")), school_codes()) &&
+           write_if_missing(join_suite_path(general_folder, QStringLiteral("hw_kodes_random.txt")),
+                            behaviour_codes());
+}
+
+} // namespace tavro
