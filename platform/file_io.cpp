@@ -1,10 +1,33 @@
 #include "platform/file_io.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tavro {
+
+namespace {
+
+// Files are known by device and inode, whatever name or letter case reaches them.
+std::set<std::pair<dev_t, ino_t>>& refused_writes()
+{
+    static std::set<std::pair<dev_t, ino_t>> files;
+    return files;
+}
+
+bool refuses_writes(const char* name)
+{
+    struct stat st {};
+    return !refused_writes().empty() && ::stat(name, &st) == 0 &&
+           refused_writes().count({st.st_dev, st.st_ino}) > 0;
+}
+
+} // namespace
 
 qint64 read_at(int fd, char* data, qint64 size, qint64 offset)
 {
@@ -42,6 +65,27 @@ qint64 open_file_size(int fd)
 {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size) : -1;
+}
+
+int open_host(const char* name, int flags, unsigned mode)
+{
+    if ((flags & O_ACCMODE) != O_RDONLY && refuses_writes(name)) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::open(name, flags, static_cast<mode_t>(mode));
+}
+
+void refuse_writes_to(const QString& host_path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(host_path).constData(), &st) == 0)
+        refused_writes().insert({st.st_dev, st.st_ino});
+}
+
+void clear_refused_writes()
+{
+    refused_writes().clear();
 }
 
 } // namespace tavro

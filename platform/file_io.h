@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace tavro {
@@ -14,5 +15,13 @@ qint64 read_at(int fd, char* data, qint64 size, qint64 offset);
 bool write_at(int fd, const char* data, qint64 size, qint64 offset);
 // The length of the open file, -1 when it cannot be told.
 qint64 open_file_size(int fd);
+
+// Opens a host file as open(2) does. A file that a test marked as refusing writes fails an
+// open for writing with EACCES, as a read-only file does where permissions bind (they do
+// not bind root, which tests may run as).
+int open_host(const char* name, int flags, unsigned mode = 0);
+// Tests: marks an existing host file as refusing writes, or clears every mark.
+void refuse_writes_to(const QString& host_path);
+void clear_refused_writes();
 
 } // namespace tavro

@@ -2,6 +2,8 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/layout_upgrades.h"
+#include "common/marks/school_phases.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/suite_files.h"
@@ -49,30 +51,24 @@ std::span<const level> default_scale()
     return seven_levels;
 }
 
-// Stand-in for the marks rules' phase test until they are built.
-bool is_fet_phase()
-{
-    const int grade = working_grade_number();
-    return grade >= 10 && grade <= 12;
-}
-
 bool slot_is_free(const fixed_text<5>& code)
 {
     const char first = code.bytes[0];
     return first == ' ' || first == '\0' || code.get().trimmed().isEmpty();
 }
 
-// Clears one value in every record of the folder's slot-values file, but only in a file known
-// to be in the current layout: writing 89-byte records into an older file would garble it.
+// Clears one value in every record of the folder's slot-values file. The file is upgraded
+// first when it has not been: writing 89-byte records into an older file would garble it, so
+// a file whose layout is not known is left alone.
 void clear_slot_value(const QString& folder, int index)
 {
     if (folder.isEmpty() || index < 0 || index > 20)
         return;
+    if (!file_exists(join_suite_path(folder, QStringLiteral("pi54_random.txt"))) &&
+        !upgrade_slot_values_file(folder))
+        return;
     const QString path = join_suite_path(folder, QStringLiteral("pi5_random.txt"));
     const int length = sizeof(subject_slot_values_record);
-    if (!file_exists(join_suite_path(folder, QStringLiteral("pi54_random.txt"))) &&
-        layout_of(path, sizeof(subject_slot_values_record_2014), length) != found_layout::current)
-        return;
     std::int16_t number = next_free_file_number(false);
     if (open_random_file(number, path, length)) {
         auto record = zeroed_record<subject_slot_values_record>();
@@ -82,7 +78,10 @@ void clear_slot_value(const QString& folder, int index)
             if (!read_record(number, n, buffer))
                 break;
             record.values[static_cast<std::size_t>(index)] = 0;
-            write_record(number, n, buffer);
+            if (!write_record(number, n, buffer)) {
+                report_write_failure(path);
+                break;
+            }
         }
     }
     close_data_file(number);
@@ -114,7 +113,8 @@ void ensure_reserved_slot(const QString& code, int value_offset)
     }
     r.pi1_tf[static_cast<std::size_t>(slot)] = 0;
     r.PI1_TR[static_cast<std::size_t>(slot)] = 0;
-    cycles.write(1);
+    if (!cycles.write(1))
+        return;
     clear_slot_value(parent_suite_folder(open_file_path(cycles.file_number)),
                      cycle_count + slot + value_offset);
 }
@@ -129,9 +129,12 @@ void fill_default_achievement_scale()
         scale.record.PI2_SIMBL.set(QString::fromLatin1(l.code));
         scale.record.PI2_GRNS_B = l.upper;
         scale.record.PI2_GRNS_O = l.lower;
-        scale.write(++n);
+        if (!scale.write(++n))
+            break;
     }
-    scale.record_count = static_cast<std::int16_t>(n);
+    // The count is what the file holds: a write refused part-way leaves no record counted
+    // that is not there.
+    scale.recount();
 }
 
 void fill_default_achievement_descriptions()
@@ -148,7 +151,8 @@ void fill_default_achievement_descriptions()
         const QString english = QString::fromLatin1(l.english);
         r.description.set(ui_language_afrikaans ? afrikaans : english);
         r.other_description.set(ui_language_afrikaans ? english : afrikaans);
-        levels.write(++n);
+        if (!levels.write(++n))
+            break;
     }
     levels.recount();
 }

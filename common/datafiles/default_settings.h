@@ -6,7 +6,7 @@ namespace tavro {
 // files and buffers.
 
 // Writes the grade and year's rating scale into the empty "PI2" file; the PI2 record count
-// becomes the number of levels.
+// becomes the number of records the file holds. Both stop at a write that is refused.
 void fill_default_achievement_scale();
 // Writes the grade and year's level table into the empty "PSMB" file, the description in the
 // language of the user interface first.

@@ -147,7 +147,7 @@ const data_file_key key_table[] = {
     {"PPLVAKVERANDER", &keys::PPLVAKVERANDER, grade, "Ppl_vakverander_random.txt", 1012, no_conversion},
     {"PI1", &keys::PI1, grade, "pi1_random.txt", 172, from_table("pi1_dta.dbf", 2015, &h::convert_pi1_table),
      nullptr, nullptr, nullptr, registered, counted, 2014},
-    {"PI11", &keys::PI11, grade, "pi11_random.txt", 272, no_conversion, nullptr, nullptr,
+    {"PI11", &keys::PI11, grade, "pi11_random.txt", 272, no_conversion, upgrade_cycles_when_due, nullptr,
      cycle_definition_steps},
     {"PI1SMA", &keys::PI1SMA, grade, "PI1SMA_random.txt", 48, no_conversion, nullptr, nullptr,
      read_adjustment_settings, registered, uncounted},

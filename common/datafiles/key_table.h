@@ -15,7 +15,8 @@ enum class step_result { go_on, restart };
 // A step of the opener for one key; restart sends the pass back to the first key.
 using key_step = step_result (*)(open_call& call);
 // Upgrades an older record layout in the folder; run before an open when one is needed.
-using upgrade_step = void (*)(const QString& folder);
+// False when the file must not be opened (layout not known, upgrade failed).
+using upgrade_step = bool (*)(const QString& folder);
 
 // The folder the key's callers pass; the opener itself opens any key in any folder.
 enum class folder_kind { none, school, general, grade, family, staff };

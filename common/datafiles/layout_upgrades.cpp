@@ -7,6 +7,8 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
+#include <algorithm>
+
 namespace tavro {
 
 namespace {
@@ -46,6 +48,108 @@ static_assert(sizeof(learner_attendance_record_2015) == 1324);
 static_assert(offsetof(learner_attendance_record_2015, SD_TIPE) == 444);
 static_assert(offsetof(learner_attendance_record_2015, SD_BESK) == 884);
 
+// Judges of each layout's records, for files whose length fits two layouts.
+bool plausible_record(const learner_history_record_2013& r)
+{
+    return plausible_learner_number(r.PH_T_NR) && plausible_texts(r.PH_STD) &&
+           std::all_of(r.PH_JAAR.begin(), r.PH_JAAR.end(), plausible_year);
+}
+
+bool plausible_record(const learner_history_record& r)
+{
+    return plausible_learner_number(r.PH_T_NR) && plausible_texts(r.PH_STD) &&
+           std::all_of(r.PH_JAAR.begin(), r.PH_JAAR.end(), plausible_year) &&
+           plausible_texts(r.history_extra_1) && plausible_texts(r.history_extra_2) &&
+           plausible_texts(r.history_extra_3);
+}
+
+// Averages and positions: a misread record puts one of them where the learner number stands,
+// and an average is seldom a whole number.
+template <typename Record> bool plausible_positions(const Record& r)
+{
+    constexpr double most = 100000;
+    return plausible_learner_number(r.PG_T_NR) && plausible_numbers(r.PG_GEM, -most, most) &&
+           plausible_numbers(r.PG_PIG, -most, most) && plausible_numbers(r.PG_B6G, -most, most) &&
+           plausible_numbers(r.PG_B6P, -most, most);
+}
+
+bool plausible_record(const grade_position_record_2013& r)
+{
+    return plausible_positions(r);
+}
+
+bool plausible_record(const grade_position_record& r)
+{
+    return plausible_positions(r);
+}
+
+template <typename Record> bool plausible_cycles(const Record& r)
+{
+    constexpr double most = 1000;
+    return plausible_number(r.pi1_OUD_B, -most, most) && plausible_number(r.pi1_OUD_O, -most, most) &&
+           r.pi1_SIKL >= 0 && r.pi1_SIKL <= 20 && plausible_texts(r.PI1_SN) &&
+           plausible_numbers(r.PI1_SF, -most, most) && plausible_texts(r.PI1_TN) &&
+           plausible_numbers(r.pi1_tf, -most, most) && plausible_numbers(r.PI1_TR, 0, 20);
+}
+
+bool plausible_record(const cycle_definition_record_2014& r)
+{
+    return plausible_cycles(r);
+}
+
+bool plausible_record(const cycle_definition_record& r)
+{
+    return plausible_cycles(r);
+}
+
+template <typename Record> bool plausible_slot_values(const Record& r)
+{
+    return plausible_text(r.subject_code) && plausible_numbers(r.values, -100000, 100000);
+}
+
+bool plausible_record(const subject_slot_values_record_2014& r)
+{
+    return plausible_slot_values(r);
+}
+
+bool plausible_record(const subject_slot_values_record& r)
+{
+    return plausible_slot_values(r);
+}
+
+bool plausible_school_additional(const school_additional_record& r)
+{
+    const auto small = [](std::int16_t n) { return n >= -1 && n <= 1000; };
+    return plausible_text(r.SD_CLUSTER) && plausible_text(r.SD_TIPE_SKOOL) &&
+           plausible_text(r.SD_KWINTIEL_NOMMER) && small(r.SD_SEKSIE21_SKOOL) &&
+           std::all_of(r.SD_SEKSIE21_INFO.begin(), r.SD_SEKSIE21_INFO.end(), small) &&
+           plausible_number(r.SD_GPS_LATITUDE, -180, 180) && plausible_number(r.SD_GPS_LONGITUDE, -180, 180) &&
+           plausible_dates(r.SD_TERMYN_BGN) && plausible_dates(r.SD_TERMYN_END);
+}
+
+bool plausible_school_additional_2015(QByteArrayView bytes)
+{
+    return plausible_school_additional(record_from_bytes<school_additional_record>(bytes));
+}
+
+bool plausible_record(const school_additional_record& r)
+{
+    return plausible_school_additional(r) && std::all_of(r.added_2016.begin(), r.added_2016.end(),
+                                                          [](std::int16_t n) { return n >= -1 && n <= 1000; });
+}
+
+bool plausible_record(const learner_attendance_record_2015& r)
+{
+    return plausible_learner_number(r.SD_T_NR) && plausible_text(r.SD_JAAR) && plausible_text(r.SD_TIPE) &&
+           plausible_text(r.SD_BESK);
+}
+
+bool plausible_record(const learner_attendance_record& r)
+{
+    return plausible_learner_number(r.SD_T_NR) && plausible_texts(r.SD_JAAR) && plausible_texts(r.SD_TIPE) &&
+           plausible_texts(r.SD_BESK);
+}
+
 QString in(const QString& folder, const char* name)
 {
     return join_suite_path(folder, QLatin1String(name));
@@ -80,28 +184,28 @@ bool keep_and_replace(const QString& path, const QString& kept_path, const QByte
     return false;
 }
 
-// The kept-copy pattern: the file in the old layout is kept under the kept name and
+// The kept-copy pattern: a file known to be in the old layout is kept under the kept name and
 // rewritten; a file already in the current layout (or about to be created in it) only gets
-// its kept name, so it is never read with the old record length.
+// its kept name, so it is never read with the old record length. A file whose layout is not
+// known is reported and left alone. False when the file must not be opened.
 template <typename Old, typename New, typename Convert>
-void upgrade_with_kept_copy(const QString& folder, const char* file, const char* kept, Convert convert)
+bool upgrade_with_kept_copy(const QString& folder, const char* file, const char* kept, Convert convert)
 {
     const QString path = in(folder, file);
     const QString kept_path = in(folder, kept);
-    switch (layout_of(path, sizeof(Old), sizeof(New))) {
+    switch (layout_of(path, checked_layout<Old, plausible_record>(), checked_layout<New, plausible_record>())) {
     case found_layout::absent:
     case found_layout::current:
         mark_current_layout(kept_path);
-        return;
+        return true;
     case found_layout::unknown:
         report_unknown_layout(path, sizeof(Old), sizeof(New));
-        return;
+        return false;
     case found_layout::old:
         break;
     }
     const auto old_bytes = read_file(path);
-    if (old_bytes)
-        keep_and_replace(path, kept_path, convert_records<Old, New>(*old_bytes, convert));
+    return old_bytes && keep_and_replace(path, kept_path, convert_records<Old, New>(*old_bytes, convert));
 }
 
 template <typename T, std::size_t N, std::size_t M>
@@ -113,27 +217,28 @@ void copy_entries(std::array<T, N>& to, const std::array<T, M>& from, std::size_
 
 } // namespace
 
-void upgrade_school_additional_file(const QString& folder)
+bool upgrade_school_additional_file(const QString& folder)
 {
     close_data_file(keys::SKLADD.file_number);
     const QString path = in(folder, "skl_add_random.txt");
     const QString marker = in(folder, "skladd_convert.2016");
     const int old_length = school_additional_record_length_2015;
-    switch (layout_of(path, old_length, sizeof(school_additional_record))) {
+    const record_layout_check old_layout{old_length, plausible_school_additional_2015};
+    switch (layout_of(path, old_layout, checked_layout<school_additional_record, plausible_record>())) {
     case found_layout::absent:
     case found_layout::current:
         if (!file_exists(marker))
             write_date_marker(marker);
-        return;
+        return true;
     case found_layout::unknown:
         report_unknown_layout(path, old_length, sizeof(school_additional_record));
-        return;
+        return false;
     case found_layout::old:
         break;
     }
     const auto old_bytes = read_file(path);
     if (!old_bytes)
-        return;
+        return false;
     QByteArray out;
     for (qsizetype at = 0; at + old_length <= old_bytes->size(); at += old_length) {
         // The old record is the new one without its last three integers.
@@ -150,8 +255,10 @@ void upgrade_school_additional_file(const QString& folder)
         record.SD_TIPE_SKOOL = old.SD_TIPE_SKOOL;
         out += record_bytes(record);
     }
-    if (keep_and_replace(path, in(folder, "skl_add_prv_random.txt"), out))
-        write_date_marker(marker);
+    if (!keep_and_replace(path, in(folder, "skl_add_prv_random.txt"), out))
+        return false;
+    write_date_marker(marker);
+    return true;
 }
 
 void upgrade_pi1_to_pi11(const QString& folder)
@@ -160,13 +267,15 @@ void upgrade_pi1_to_pi11(const QString& folder)
     close_data_file(keys::PI11.file_number);
     const QString pi1 = in(folder, "pi1_random.txt");
     const QString pi11 = in(folder, "pi11_random.txt");
-    const int old_length = sizeof(cycle_definition_record_pi1);
-    if (layout_of(pi1, old_length, old_length) == found_layout::unknown)
-        report_unknown_layout(pi1, old_length, old_length);
-    const auto old_bytes = read_file(pi1);
-    if (!old_bytes || old_bytes->size() % old_length != 0)
+    // Only an empty cycle file is built: one that holds records, of whatever layout, stays.
+    if (file_length(pi11) > 0)
         return;
-    cycle_count = 5;
+    const int old_length = sizeof(cycle_definition_record_pi1);
+    const auto old_bytes = read_file(pi1);
+    if (!old_bytes || old_bytes->size() % old_length != 0) {
+        report_unknown_layout(pi1, old_length, old_length);
+        return;
+    }
     const QByteArray out = convert_records<cycle_definition_record_pi1, cycle_definition_record>(
         *old_bytes, [](const cycle_definition_record_pi1& old, cycle_definition_record& r) {
             r.pi1_OUD_B = old.pi1_OUD_B;
@@ -184,6 +293,7 @@ void upgrade_pi1_to_pi11(const QString& folder)
     // Without a record nothing is converted, and the slot values stay.
     if (out.isEmpty() || !write_file_replacing(pi11, out))
         return;
+    cycle_count = 5;
     // The cycle file is now in the current layout, and the slot values of the old slot
     // layout no longer fit it.
     mark_current_layout(in(folder, "pi14_random.txt"));
@@ -192,40 +302,49 @@ void upgrade_pi1_to_pi11(const QString& folder)
         move_to_save_folder(folder, QStringLiteral("pi5_random.txt"));
 }
 
-void upgrade_pi11_pi5_files(const QString& folder)
+bool upgrade_cycle_file(const QString& folder)
 {
     close_data_file(keys::PI11.file_number);
-    close_data_file(keys::PI5.file_number);
     if (!file_exists(in(folder, "pi11_random.txt")))
-        return;
-    if (!file_exists(in(folder, "pi14_random.txt"))) {
-        upgrade_with_kept_copy<cycle_definition_record_2014, cycle_definition_record>(
-            folder, "pi11_random.txt", "pi14_random.txt",
-            [](const cycle_definition_record_2014& old, cycle_definition_record& r) {
-                r.pi1_OUD_B = old.pi1_OUD_B;
-                r.pi1_OUD_O = old.pi1_OUD_O;
-                r.pi1_SIKL = old.pi1_SIKL;
-                copy_entries(r.PI1_SN, old.PI1_SN, 1, 5);
-                copy_entries(r.PI1_SF, old.PI1_SF, 1, 5);
-                copy_entries(r.PI1_TN, old.PI1_TN, 1, 7);
-                copy_entries(r.pi1_tf, old.pi1_tf, 1, 7);
-                copy_entries(r.PI1_TR, old.PI1_TR, 1, 7);
-            });
-    }
-    if (!file_exists(in(folder, "pi54_random.txt"))) {
-        upgrade_with_kept_copy<subject_slot_values_record_2014, subject_slot_values_record>(
-            folder, "pi5_random.txt", "pi54_random.txt",
-            [](const subject_slot_values_record_2014& old, subject_slot_values_record& r) {
-                r.subject_code = old.subject_code;
-                copy_entries(r.values, old.values, 1, 12);
-            });
-    }
+        return true;
+    return upgrade_with_kept_copy<cycle_definition_record_2014, cycle_definition_record>(
+        folder, "pi11_random.txt", "pi14_random.txt",
+        [](const cycle_definition_record_2014& old, cycle_definition_record& r) {
+            r.pi1_OUD_B = old.pi1_OUD_B;
+            r.pi1_OUD_O = old.pi1_OUD_O;
+            r.pi1_SIKL = old.pi1_SIKL;
+            copy_entries(r.PI1_SN, old.PI1_SN, 1, 5);
+            copy_entries(r.PI1_SF, old.PI1_SF, 1, 5);
+            copy_entries(r.PI1_TN, old.PI1_TN, 1, 7);
+            copy_entries(r.pi1_tf, old.pi1_tf, 1, 7);
+            copy_entries(r.PI1_TR, old.PI1_TR, 1, 7);
+        });
 }
 
-void upgrade_pig_file(const QString& folder)
+bool upgrade_slot_values_file(const QString& folder)
+{
+    close_data_file(keys::PI5.file_number);
+    return upgrade_with_kept_copy<subject_slot_values_record_2014, subject_slot_values_record>(
+        folder, "pi5_random.txt", "pi54_random.txt",
+        [](const subject_slot_values_record_2014& old, subject_slot_values_record& r) {
+            r.subject_code = old.subject_code;
+            copy_entries(r.values, old.values, 1, 12);
+        });
+}
+
+bool upgrade_pi11_pi5_files(const QString& folder)
+{
+    if (!file_exists(in(folder, "pi11_random.txt")))
+        return true;
+    if (!file_exists(in(folder, "pi14_random.txt")))
+        upgrade_cycle_file(folder);
+    return file_exists(in(folder, "pi54_random.txt")) || upgrade_slot_values_file(folder);
+}
+
+bool upgrade_pig_file(const QString& folder)
 {
     close_data_file(keys::PIG.file_number);
-    upgrade_with_kept_copy<grade_position_record_2013, grade_position_record>(
+    return upgrade_with_kept_copy<grade_position_record_2013, grade_position_record>(
         folder, "Ppl_pig_random.txt", "pig2014_random.txt",
         [](const grade_position_record_2013& old, grade_position_record& r) {
             r.PG_T_NR = old.PG_T_NR;
@@ -236,10 +355,10 @@ void upgrade_pig_file(const QString& folder)
         });
 }
 
-void upgrade_attendance_file(const QString& folder)
+bool upgrade_attendance_file(const QString& folder)
 {
     close_data_file(keys::S_B.file_number);
-    upgrade_with_kept_copy<learner_attendance_record_2015, learner_attendance_record>(
+    return upgrade_with_kept_copy<learner_attendance_record_2015, learner_attendance_record>(
         folder, "sb_random.txt", "sb2014_random.txt",
         [](const learner_attendance_record_2015& old, learner_attendance_record& r) {
             r.SD_T_NR = old.SD_T_NR;
@@ -251,10 +370,10 @@ void upgrade_attendance_file(const QString& folder)
         });
 }
 
-void upgrade_learner_history_file(const QString& folder)
+bool upgrade_learner_history_file(const QString& folder)
 {
     close_data_file(keys::PPLHST.file_number);
-    upgrade_with_kept_copy<learner_history_record_2013, learner_history_record>(
+    return upgrade_with_kept_copy<learner_history_record_2013, learner_history_record>(
         folder, "Ppl_hst_random.txt", "PH2014_random.txt",
         [](const learner_history_record_2013& old, learner_history_record& r) {
             r.PH_T_NR = old.PH_T_NR;

@@ -17,6 +17,7 @@
 #include "common/conversion/task_conversion.h"
 #include "common/datafiles/drive_check.h"
 #include "common/datafiles/key_table.h"
+#include "common/datafiles/layout_checks.h"
 #include "common/datafiles/opener_steps.h"
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
@@ -97,21 +98,33 @@ bool conversion_due(const open_call& call)
     return !rule.test_source || (rule.source && file_exists(call.path_of(QLatin1String(rule.source))));
 }
 
+// The key stays closed: its file is not there or not known to be in the current layout.
+step_result leave_closed(open_call& call)
+{
+    close_data_file(call.state().file_number);
+    call.state().record_count = 0;
+    return step_result::go_on;
+}
+
 step_result open_key(open_call& call)
 {
     const data_file_key& row = *call.row;
     random_file& state = call.state();
+    const QString key = QLatin1String(row.key);
+
+    // A conversion or upgrade that failed in this folder is not tried (and reported) again
+    // in this run; the next program start tries again.
+    if (conversion_failed_before(key, call.folder))
+        return leave_closed(call);
 
     if (conversion_due(call)) {
         const conversion_rule& rule = row.conversion;
         call.converted.insert(&row);
         (hooks().*rule.converter)(call.folder, rule.source ? QLatin1String(rule.source) : QString());
         if (!file_exists(call.path())) {
-            // The conversion failed. Creating the file empty now would stop every later try,
-            // so the key stays closed until the next request converts again.
-            close_data_file(state.file_number);
-            state.record_count = 0;
-            return step_result::go_on;
+            // Creating the file empty now would stop every later try.
+            remember_failed_conversion(key, call.folder);
+            return leave_closed(call);
         }
         if (rule.restart && !call.restarted_after_conversion) {
             call.restarted_after_conversion = true;
@@ -123,8 +136,12 @@ step_result open_key(open_call& call)
         return step_result::restart;
 
     if (reuse_open_file(state.file_number, call.folder, call.key)) {
-        if (row.upgrade)
-            row.upgrade(call.folder);
+        // The upgrade runs before anything is written to the file, and a file it cannot
+        // make current is neither opened nor given its defaults and repairs.
+        if (row.upgrade && !row.upgrade(call.folder)) {
+            remember_failed_conversion(key, call.folder);
+            return leave_closed(call);
+        }
         state.file_number = next_free_file_number(false);
         if (!open_random_file(state.file_number, call.path(), row.record_length))
             close_data_file(state.file_number);

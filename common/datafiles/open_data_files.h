@@ -45,8 +45,9 @@ struct opener_hooks {
 
     // Called for "HWK" when the opened file is empty before 2016.
     folder_hook convert_hw_code_texts;
-    // Called for "GSN" once for each missing layout marker, before the open.
-    folder_hook convert_family_file;
+    // Called for "GSN" before the open while a layout marker is missing: brings the family
+    // file into the current layout; False when it must not be opened.
+    std::function<bool(const QString& folder)> convert_family_file;
     // Called for "GSN" after the open, whether the file was opened or stayed open.
     folder_hook family_file_opened;
     // Replaces the promotion parameters by the default record.

@@ -38,6 +38,24 @@ bool take_last_years_settings(open_call& call)
     return true;
 }
 
+// How many bytes of the older records the notes file already holds: all of them when they
+// stand anywhere in it on a record boundary, else the longest run of its first records that
+// ends the file (an append cut short), else none.
+qsizetype merged_before(const QByteArray& notes, const QByteArray& older, qsizetype length)
+{
+    if (older.isEmpty())
+        return 0;
+    for (qsizetype at = notes.indexOf(older); at >= 0; at = notes.indexOf(older, at + 1)) {
+        if (at % length == 0)
+            return older.size();
+    }
+    for (qsizetype kept = older.size() - length; kept > 0; kept -= length) {
+        if (notes.size() % length == 0 && notes.endsWith(older.left(kept)))
+            return kept;
+    }
+    return 0;
+}
+
 } // namespace
 
 QString open_call::path() const
@@ -109,51 +127,50 @@ step_result reset_current_record(open_call& call)
     return step_result::go_on;
 }
 
-void upgrade_family_file(const QString& folder)
+bool upgrade_family_file(const QString& folder)
 {
-    const folder_hook& convert = data_file_hooks().convert_family_file;
-    if (!convert)
-        return;
-    if (!exists_in(folder, "gsncmp_convert.2016"))
-        convert(folder);
-    if (!exists_in(folder, "gsncmp_convert2.2016"))
-        convert(folder);
+    const auto& convert = data_file_hooks().convert_family_file;
+    return !convert || convert(folder);
 }
 
-void upgrade_school_additional_when_due(const QString& folder)
+bool upgrade_school_additional_when_due(const QString& folder)
 {
-    if (working_year_number() < 2017 && !exists_in(folder, "skladd_convert.2016"))
-        upgrade_school_additional_file(folder);
+    return working_year_number() >= 2017 || exists_in(folder, "skladd_convert.2016") ||
+           upgrade_school_additional_file(folder);
 }
 
-void upgrade_learner_history_when_due(const QString& folder)
+bool upgrade_learner_history_when_due(const QString& folder)
 {
-    if (!exists_in(folder, "ph2014_random.txt"))
-        upgrade_learner_history_file(folder);
+    return exists_in(folder, "ph2014_random.txt") || upgrade_learner_history_file(folder);
 }
 
-void upgrade_pig_when_due(const QString& folder)
+bool upgrade_pig_when_due(const QString& folder)
 {
-    if (!exists_in(folder, "pig2014_random.txt"))
-        upgrade_pig_file(folder);
+    return exists_in(folder, "pig2014_random.txt") || upgrade_pig_file(folder);
 }
 
-void upgrade_pi5_when_due(const QString& folder)
+// The cycle file is upgraded before its own steps write the reserved slots into it.
+bool upgrade_cycles_when_due(const QString& folder)
 {
-    if (!exists_in(folder, "pi54_random.txt"))
-        upgrade_pi11_pi5_files(folder);
+    return exists_in(folder, "pi14_random.txt") || upgrade_cycle_file(folder);
 }
 
-void upgrade_averages_when_due(const QString& folder)
+bool upgrade_pi5_when_due(const QString& folder)
+{
+    return exists_in(folder, "pi54_random.txt") || upgrade_pi11_pi5_files(folder);
+}
+
+bool upgrade_averages_when_due(const QString& folder)
 {
     if (!exists_in(folder, "gem2014_random.txt"))
         upgrade_averages_file_inactive(folder);
+    return true;
 }
 
-void upgrade_attendance_when_due(const QString& folder)
+bool upgrade_attendance_when_due(const QString& folder)
 {
-    if (working_year_number() < 2016 && !exists_in(folder, "sb2014_random.txt"))
-        upgrade_attendance_file(folder);
+    return working_year_number() >= 2016 || exists_in(folder, "sb2014_random.txt") ||
+           upgrade_attendance_file(folder);
 }
 
 step_result copy_settings_when_missing(open_call& call)
@@ -209,22 +226,26 @@ step_result subject_settings_steps(open_call& call)
     if (subjects.record_count == 0 && take_last_years_settings(call))
         return step_result::restart;
     subject_record& r = subjects.record;
+    // A refused write ends the repair: the file stays as it is and was reported once.
     for (int n = 1; n <= subjects.record_count; ++n) {
         if (!subjects.read(n))
             break;
         if (r.PI3_V_OD == 0) {
             r.PI3_V_OD = r.PI3_V_TOT;
-            subjects.write(n);
+            if (!subjects.write(n))
+                break;
         }
         if (r.PI3_V_TOT >= 100) {
             r.PI3_V_RES.fill(' ');
-            subjects.write(n);
+            if (!subjects.write(n))
+                break;
         }
         strip_leading_blanks(r.PI3_V_RES);
         strip_leading_blanks(r.pi3_v_ref);
         if (r.PI3_V_RES.bytes == r.pi3_v_ref.bytes) {
             r.PI3_V_RES.fill(' ');
-            subjects.write(n);
+            if (!subjects.write(n))
+                break;
         }
     }
     return step_result::go_on;
@@ -272,7 +293,11 @@ step_result absorb_older_behaviour_notes(open_call& call)
     const QByteArray older_bytes = read_file(older).value_or(QByteArray());
     constexpr qsizetype length = sizeof(behaviour_note_record);
     if (notes.record_count > 0) {
-        for (qsizetype at = 0; at + length <= older_bytes.size(); at += length) {
+        // The older file stays where it is when the move into save fails, so the records that
+        // an earlier open already appended are found at the end of the notes file and skipped.
+        const qsizetype whole = older_bytes.size() / length * length;
+        const qsizetype from = merged_before(read_file(call.path()).value_or(QByteArray()), older_bytes.left(whole), length);
+        for (qsizetype at = from; at + length <= whole; at += length) {
             notes.record = record_from_bytes<behaviour_note_record>(older_bytes.mid(at, length));
             if (notes.append() == 0)
                 return step_result::go_on; // the older file stays for the next try

@@ -38,14 +38,16 @@ step_result reopen_existing_file(open_call& call);
 // "VAKDTA", "PNTDTA", "GEMDTA".
 step_result reset_current_record(open_call& call);
 
-// Layout upgrades, each when its marker or kept file is absent.
-void upgrade_family_file(const QString& folder);
-void upgrade_school_additional_when_due(const QString& folder);
-void upgrade_learner_history_when_due(const QString& folder);
-void upgrade_pig_when_due(const QString& folder);
-void upgrade_pi5_when_due(const QString& folder);
-void upgrade_averages_when_due(const QString& folder);
-void upgrade_attendance_when_due(const QString& folder);
+// Layout upgrades, each when its marker or kept file is absent; False when the file must not
+// be opened.
+bool upgrade_family_file(const QString& folder);
+bool upgrade_school_additional_when_due(const QString& folder);
+bool upgrade_learner_history_when_due(const QString& folder);
+bool upgrade_pig_when_due(const QString& folder);
+bool upgrade_cycles_when_due(const QString& folder);
+bool upgrade_pi5_when_due(const QString& folder);
+bool upgrade_averages_when_due(const QString& folder);
+bool upgrade_attendance_when_due(const QString& folder);
 
 // Settings and repairs.
 step_result copy_settings_when_missing(open_call& call);       // "PI3", before the open

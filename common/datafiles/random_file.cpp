@@ -1,5 +1,6 @@
 #include "common/datafiles/random_file.h"
 
+#include "common/datafiles/layout_checks.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -97,6 +98,12 @@ void report_too_many_records_once(const QString& path)
         return;
     reported.insert(path);
     report_too_many_records(path);
+}
+
+QSet<QString>& failed_write_paths()
+{
+    static QSet<QString> paths;
+    return paths;
 }
 
 // False when the path no longer names the open file: another program deleted or replaced it
@@ -229,9 +236,9 @@ bool open_random_file(int number, const QString& path, int record_length)
         return false;
     const QByteArray name = QFile::encodeName(*host);
     // Shared: no lock and no exclusive open, as other workstations use the same files.
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = open_host(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        fd = open_host(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     host_files()[static_cast<std::size_t>(number)] = host_file{fd, record_length, path};
@@ -292,8 +299,24 @@ bool write_record(int number, int n, std::span<const char> buffer)
     const host_file* f = open_host_file(number);
     if (!f || n < 1 || n > max_record_count)
         return false;
-    return write_at(f->fd, buffer.data(), static_cast<qint64>(buffer.size()),
-                    record_offset(n, f->record_length));
+    if (!write_at(f->fd, buffer.data(), static_cast<qint64>(buffer.size()), record_offset(n, f->record_length)))
+        return false;
+    if (!failed_write_paths().isEmpty())
+        failed_write_paths().remove(f->path.toCaseFolded());
+    return true;
+}
+
+void report_write_failure(const QString& path)
+{
+    const QString key = path.toCaseFolded();
+    if (failed_write_paths().contains(key))
+        return;
+    failed_write_paths().insert(key);
+    message_box(in_language(QStringLiteral("DIE LÊER ") + path +
+                                QStringLiteral(" KON NIE GESKRYF WORD NIE. DIE VERANDERING IS NIE GESTOOR NIE."),
+                            QStringLiteral("THE FILE ") + path +
+                                QStringLiteral(" COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.")),
+                dialog_buttons::ok, dialog_icon::critical);
 }
 
 int append_record(int number, std::span<const char> buffer)
@@ -310,7 +333,10 @@ int append_record(int number, std::span<const char> buffer)
         return 0;
     }
     const int n = static_cast<int>(count) + 1;
-    return write_record(number, n, buffer) ? n : 0;
+    if (write_record(number, n, buffer))
+        return n;
+    report_write_failure(f->path);
+    return 0;
 }
 
 QString open_file_path(int number)
@@ -344,6 +370,8 @@ random_file::~random_file()
 
 void clear_key_states()
 {
+    failed_write_paths().clear();
+    forget_failed_conversions();
     for (random_file* key : key_objects()) {
         key->record_count = 0;
         key->current_record = 0;
@@ -364,6 +392,8 @@ bool random_file::write(int n)
     const bool ok = write_record(file_number, n, m_buffer);
     if (ok)
         current_record = static_cast<std::int16_t>(n);
+    else if (is_open() && n >= 1)
+        report_write_failure(open_file_path(file_number));
     return ok;
 }
 

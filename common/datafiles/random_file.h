@@ -50,7 +50,8 @@ void forget_file_number(int number);
 void reset_file_number_globals();
 // Closes every file and frees every number, reopening nothing (program end, tests).
 void release_all_file_numbers();
-// Every key's record count, current record and buffer back to zero (tests).
+// Every key's record count, current record and buffer back to zero, and the failed writes
+// and conversions a run remembers forgotten, as at a program start (tests).
 void clear_key_states();
 
 // Host file behind a handed-out number. A missing file is created empty.
@@ -66,9 +67,13 @@ std::int16_t count_records(int number);
 // a partial trailing record is read with its missing bytes zero.
 bool read_record(int number, int n, std::span<char> buffer);
 bool write_record(int number, int n, std::span<const char> buffer);
+// Tells the user that a data file could not be written (read-only, full disk, vanished
+// drive), naming it. The same file is not reported again until a write to it succeeds, so a
+// step repeated for every learner reports once.
+void report_write_failure(const QString& path);
 // Writes the buffer after the last record the file holds now (another workstation may have
 // appended since it was counted). Gives the new record number, 0 when refused (over 32767
-// records, reported) or when the write failed.
+// records) or when the write failed; both are reported.
 int append_record(int number, std::span<const char> buffer);
 QString open_file_path(int number);
 
@@ -97,7 +102,8 @@ public:
     std::span<const char> buffer() const { return m_buffer; }
     bool is_open() const { return file_number != 0 && is_file_open(file_number); }
 
-    // Record n into the buffer / the buffer as record n.
+    // Record n into the buffer / the buffer as record n. A write that fails on the open file is
+    // reported; nothing in the object changes then.
     bool read(int n);
     bool write(int n);
     // Appends the buffer after the file's last record; record_count and current_record become

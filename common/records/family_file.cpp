@@ -3,6 +3,8 @@
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/field_helpers.h"
+#include "common/services/language.h"
+#include "platform/dialogs.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace tavro {
 
@@ -144,19 +147,56 @@ template <typename Old, typename New> QByteArray converted_file(const QByteArray
     return converted;
 }
 
+// Judge of a family record in one of the layouts: a record read with another layout's length
+// has texts, codes or dates where this layout's numbers stand.
+template <typename Record> bool plausible_family(const Record& r)
+{
+    const auto small = [](std::int16_t n) { return n >= -99 && n <= 99; };
+    return plausible_text(r.surname) && plausible_text(r.initials) && plausible_text(r.title) &&
+           plausible_text(r.reference_number) && plausible_date(r.date_entered) &&
+           plausible_text(r.parent2_work_phone) && small(r.family_status_code) &&
+           small(r.children_in_family) && plausible_text(r.church_code) &&
+           plausible_text(r.home_language_code) && plausible_text(r.country_of_origin_code) &&
+           plausible_text(r.residential_area_code) && plausible_text(r.bus_route_code) &&
+           plausible_text(r.notes_name) && plausible_text(r.parent1_name) && plausible_text(r.spare_text) &&
+           plausible_text(r.parent1_email) && plausible_text(r.sms_contact_number) &&
+           small(r.learners_in_school) && plausible_texts(r.learner_surnames) &&
+           plausible_texts(r.learner_names) && plausible_texts(r.learner_grades) &&
+           plausible_texts(r.learner_classes) && plausible_dates(r.learner_birth_dates);
+}
+
+bool plausible_family_2046(const family_record_2046& r)
+{
+    return plausible_family(r);
+}
+
+bool plausible_family_2090(const family_record_2090& r)
+{
+    return plausible_family(r);
+}
+
+bool plausible_family_2120(const family_record& r)
+{
+    return plausible_family(r) && plausible_text(r.parent1_spare_text) && plausible_text(r.parent2_spare_text);
+}
+
 // Writes the converted file beside the family file and puts it in place only when it was
-// written whole; the marker follows the file at once. A failure leaves the family file and
-// the markers as they were, so the next opening tries the step again. A missing family file
-// converts as an empty one.
+// written whole; the marker follows the file at once. The file as it was before the step is
+// first kept in the save folder under its layout's length, as "gsn_cmp_random.old" only
+// keeps the file before the last step. A failure leaves the family file and the markers as
+// they were. A missing family file converts as an empty one.
 template <typename Old, typename New> bool convert_step(const QString& folder, const QString& marker)
 {
     const QString family_path = join_suite_path(folder, family_file_name);
     const QString new_path = join_suite_path(folder, new_file_name);
     const QString marker_path = join_suite_path(folder, marker);
     const QString marker_work_path = marker_path + QStringLiteral(".new");
+    const QString kept_name = QStringLiteral("gsn_cmp_random_%1.txt").arg(sizeof(Old));
 
     const std::optional<QByteArray> old = file_exists(family_path) ? read_file(family_path) : QByteArray();
-    const bool ok = old && write_file(new_path, converted_file<Old, New>(*old, family_path)) &&
+    const bool ok = old &&
+                    (old->isEmpty() || write_file(join_suite_path(save_folder_of(folder), kept_name), *old)) &&
+                    write_file(new_path, converted_file<Old, New>(*old, family_path)) &&
                     write_date_marker(marker_work_path) &&
                     write_file(join_suite_path(folder, old_copy_name), *old) &&
                     replace_file(new_path, family_path);
@@ -169,6 +209,31 @@ template <typename Old, typename New> bool convert_step(const QString& folder, c
         write_date_marker(marker_path);
     delete_file(marker_work_path);
     return true;
+}
+
+bool report_failed_step(const QString& path)
+{
+    message_box(in_language(QStringLiteral("DIE GESINSLÊER ") + path +
+                                QStringLiteral(" KON NIE OMGESKAKEL WORD NIE EN IS GELOS SOOS DIT WAS."),
+                            QStringLiteral("THE FAMILY FILE ") + path +
+                                QStringLiteral(" COULD NOT BE CONVERTED AND WAS LEFT AS IT WAS.")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+    return false;
+}
+
+// The layout of a family file that holds records, from its length and, where the length fits
+// two layouts, its records: the markers alone cannot tell, as a file copied from another
+// workstation comes without them. 0 when not known.
+int family_layout_length(const QByteArray& bytes, bool first_step_done)
+{
+    static constexpr record_layout_check layouts[] = {
+        checked_layout<family_record_2046, plausible_family_2046>(),
+        checked_layout<family_record_2090, plausible_family_2090>(),
+        checked_layout<family_record, plausible_family_2120>(),
+    };
+    const auto candidates = std::span<const record_layout_check>(layouts).subspan(first_step_done ? 1 : 0);
+    const int i = layout_index(bytes, candidates);
+    return i < 0 ? 0 : candidates[static_cast<std::size_t>(i)].length;
 }
 
 } // namespace
@@ -188,12 +253,38 @@ family_record blank_family_record()
     return blank_record<family_record>();
 }
 
-void convert_family_file(const QString& folder)
+bool convert_family_file(const QString& folder)
 {
-    if (!file_exists(join_suite_path(folder, first_marker)))
-        convert_step<family_record_2046, family_record_2090>(folder, first_marker);
-    else
-        convert_step<family_record_2090, family_record>(folder, second_marker);
+    const QString first_path = join_suite_path(folder, first_marker);
+    const QString second_path = join_suite_path(folder, second_marker);
+    const bool first_done = file_exists(first_path);
+    if (first_done && file_exists(second_path))
+        return true;
+    const QString family_path = join_suite_path(folder, family_file_name);
+    const std::optional<QByteArray> bytes = file_exists(family_path) ? read_file(family_path) : QByteArray();
+    if (!bytes)
+        return false;
+    // An empty or missing file goes through the steps that are due, and so gets its markers.
+    int length = first_done ? 2090 : 2046;
+    if (!bytes->isEmpty()) {
+        length = family_layout_length(*bytes, first_done);
+        if (length == 0) {
+            report_unknown_layout(family_path, first_done ? 2090 : 2046, sizeof(family_record));
+            return false;
+        }
+    }
+    if (length == 2046) {
+        if (!convert_step<family_record_2046, family_record_2090>(folder, first_marker))
+            return report_failed_step(family_path);
+        length = 2090;
+    } else if (!first_done) {
+        write_date_marker(first_path);
+    }
+    if (length == 2090 && !convert_step<family_record_2090, family_record>(folder, second_marker))
+        return report_failed_step(family_path);
+    if (!file_exists(second_path))
+        write_date_marker(second_path);
+    return true;
 }
 
 } // namespace tavro

@@ -259,9 +259,13 @@ QString new_family_notes_name()
     if (name.isEmpty())
         return name;
 
+    const auto stored = gsn.record.notes_name;
     gsn.record.notes_name.set(name);
-    if (current_family_record_number >= 1)
-        gsn.write(current_family_record_number);
+    // A name the family file did not take would leave the remarks file without its family.
+    if (current_family_record_number >= 1 && !gsn.write(current_family_record_number)) {
+        gsn.record.notes_name = stored;
+        return QString();
+    }
     return name;
 }
 

@@ -31,7 +31,8 @@ void compact_family_file(QStringList& key_list);
 // A new name for the remarks file of the family in the family record buffer: up to five
 // characters of the surname and a number. It is chosen again while another family holds it
 // or a remarks file of that name exists, stored in the record's notes_name and the record
-// written back to current_family_record_number.
+// written back to current_family_record_number. Empty when no name was free or the record
+// could not be written (reported); the buffer then keeps its old name.
 QString new_family_notes_name();
 // The name of the family's remarks file: the stored notes_name when it is a plain name,
 // otherwise a new one.

@@ -74,6 +74,48 @@ template <typename Old> int old_record_count(const QByteArray& bytes, const QStr
     return record_count_of(bytes.size(), static_cast<int>(sizeof(Old)), path);
 }
 
+// Judges of the layouts, for files whose length fits two of them. A record read with the
+// other length has texts where the post level and qualification codes stand.
+bool small_code(std::int16_t n)
+{
+    return n >= -1 && n <= 99;
+}
+
+bool plausible_additional_2016(const staff_additional_record_2016& r)
+{
+    return plausible_text(r.staff_code) && small_code(r.post_level) && plausible_text(r.preferred_name) &&
+           plausible_text(r.passport_number) && plausible_text(r.work_permit_number) &&
+           plausible_text(r.dropped_text);
+}
+
+bool plausible_additional(const staff_additional_record& r)
+{
+    const auto codes = [](const auto& list) { return std::all_of(list.begin(), list.end(), small_code); };
+    return plausible_text(r.staff_code) && small_code(r.post_level) && plausible_text(r.preferred_name) &&
+           plausible_text(r.passport_number) && plausible_text(r.work_permit_number) &&
+           plausible_text(r.education_type) && small_code(r.highest_qualification_code) &&
+           plausible_text(r.staff_category) && codes(r.professional_qualification_codes) &&
+           codes(r.academic_qualification_codes) && codes(r.qualification_detail_codes) &&
+           plausible_text(r.reserve_text);
+}
+
+bool plausible_absence_2014(const staff_absence_record_2014& r)
+{
+    return plausible_text(r.staff_code) && plausible_texts(r.mark_blocks) && plausible_texts(r.reason_blocks);
+}
+
+bool plausible_absence(const staff_absence_record& r)
+{
+    return plausible_text(r.staff_code) && plausible_texts(r.day_marks) && plausible_texts(r.day_reasons);
+}
+
+constexpr record_layout_check additional_2016_layout =
+    checked_layout<staff_additional_record_2016, plausible_additional_2016>();
+constexpr record_layout_check additional_layout = checked_layout<staff_additional_record, plausible_additional>();
+constexpr record_layout_check absence_2014_layout =
+    checked_layout<staff_absence_record_2014, plausible_absence_2014>();
+constexpr record_layout_check absence_layout = checked_layout<staff_absence_record, plausible_absence>();
+
 QByteArray additional_records_from_2016(const QByteArray& old, const QString& path)
 {
     QByteArray converted;
@@ -115,24 +157,32 @@ QByteArray absence_records_from_2014(const QByteArray& old, const QString& path)
 
 using layout_conversion = std::function<QByteArray(const QByteArray& old, const QString& path)>;
 
-// Rebuilds a file of whole old-length records in the new layout and keeps the old file under
+// Rebuilds a file known to be in the old layout in the new one and keeps the old file under
 // the kept name. A file already in the new layout (written by another program or
-// workstation) is not converted again, and a file of neither length is reported and left
-// alone. The new file replaces the old one in one step, so a failure leaves the file as it
-// was and the next open tries again. Gives the number of records written, nothing when the
-// file was not converted.
+// workstation) is not converted again, and a file whose layout is not known is reported and
+// left alone. The new file replaces the old one in one step, so a failure leaves the file as
+// it was. Gives the number of records in the file when it may be opened, nothing when not.
 std::optional<int> upgrade_layout(const QString& folder, const QString& name, const QString& kept_name,
-                                  int old_length, int new_length, const layout_conversion& convert)
+                                  const record_layout_check& old_layout, const record_layout_check& new_layout,
+                                  const layout_conversion& convert)
 {
     const QString path = in(folder, name);
-    const found_layout layout = layout_of(path, old_length, new_length);
-    if (layout == found_layout::unknown)
-        report_unknown_layout(path, old_length, new_length);
-    const auto old = layout == found_layout::old ? read_file(path) : std::nullopt;
+    const QString kept = in(folder, kept_name);
+    switch (layout_of(path, old_layout, new_layout)) {
+    case found_layout::absent:
+        return 0;
+    case found_layout::current:
+        return static_cast<int>(file_length(path) / new_layout.length);
+    case found_layout::unknown:
+        report_unknown_layout(path, old_layout.length, new_layout.length);
+        return std::nullopt;
+    case found_layout::old:
+        break;
+    }
+    const auto old = read_file(path);
     if (!old)
         return std::nullopt;
     const QByteArray converted = convert(*old, path);
-    const QString kept = in(folder, kept_name);
     const bool had_kept = file_exists(kept);
     if (!copy_file(path, kept))
         return std::nullopt;
@@ -141,7 +191,7 @@ std::optional<int> upgrade_layout(const QString& folder, const QString& name, co
             delete_file(kept);
         return std::nullopt;
     }
-    return static_cast<int>(converted.size() / new_length);
+    return static_cast<int>(converted.size() / new_layout.length);
 }
 
 // The 2014 absence copy is put back (years from 2016) when it was written in the working
@@ -150,11 +200,9 @@ std::optional<int> upgrade_layout(const QString& folder, const QString& name, co
 void restore_kept_absence_file(const QString& folder)
 {
     const QString kept = in(folder, absence_kept_file);
-    constexpr int old_length = sizeof(staff_absence_record_2014);
-    constexpr int new_length = sizeof(staff_absence_record);
-    const found_layout layout = layout_of(kept, old_length, new_length);
+    const found_layout layout = layout_of(kept, absence_2014_layout, absence_layout);
     if (layout == found_layout::unknown) {
-        report_unknown_layout(kept, old_length, new_length);
+        report_unknown_layout(kept, absence_2014_layout.length, absence_layout.length);
         return;
     }
     const auto old = read_file(kept);
@@ -169,18 +217,16 @@ void restore_kept_absence_file(const QString& folder)
     move_to_save_folder(folder, absence_kept_file);
 }
 
-void prepare_additional_file(const QString& folder)
+// A file in the current layout gets its kept name, so its records are never judged again.
+bool prepare_additional_file(const QString& folder)
 {
     const QString kept = in(folder, additional_kept_file);
     if (file_exists(kept))
-        return;
-    // A file already in the current layout only gets its kept name, which also keeps 21
-    // current records (65 old ones as well) from being taken for the old layout later.
-    if (layout_of(in(folder, additional_file), sizeof(staff_additional_record_2016),
-                  sizeof(staff_additional_record)) == found_layout::current)
-        mark_current_layout(kept);
-    else
-        convert_staff_additional_file(folder);
+        return true;
+    if (!convert_staff_additional_file(folder))
+        return false;
+    mark_current_layout(kept);
+    return true;
 }
 
 void prepare_subjects_file(const QString& folder)
@@ -190,24 +236,25 @@ void prepare_subjects_file(const QString& folder)
         move_to_save_folder(folder, subjects_file);
 }
 
-void prepare_absence_file(const QString& folder)
+bool prepare_absence_file(const QString& folder)
 {
     const int year = working_year_number();
     const QString kept = in(folder, absence_kept_file);
     if (year >= 2016 && file_exists(kept) && file_date(kept).date().year() == year)
         restore_kept_absence_file(folder);
-    if (year < 2016 && !file_exists(kept))
-        convert_staff_absence_file(folder);
+    return year >= 2016 || file_exists(kept) || convert_staff_absence_file(folder);
 }
 
-void prepare(const staff_file_key& row, const QString& folder)
+// False when the key's file must not be opened: its layout is not known or its upgrade failed.
+bool prepare(const staff_file_key& row, const QString& folder)
 {
     if (row.state == &keys::PRSADD)
-        prepare_additional_file(folder);
-    else if (row.state == &keys::PRSVAK)
+        return prepare_additional_file(folder);
+    if (row.state == &keys::PRSVAK)
         prepare_subjects_file(folder);
     else if (row.state == &keys::PRSAFW)
-        prepare_absence_file(folder);
+        return prepare_absence_file(folder);
+    return true;
 }
 
 void open_key_file(const staff_file_key& row, const QString& folder)
@@ -300,7 +347,13 @@ bool open_staff_files(const QString& key, const QString& folder_in, bool skip_st
             continue;
         if (row.state->file_number != 0)
             close_data_file(row.state->file_number);
-        prepare(row, folder);
+        // An upgrade that failed is tried once a run, and its file stays closed.
+        const QString key_name = QLatin1String(row.key);
+        if (conversion_failed_before(key_name, folder) || !prepare(row, folder)) {
+            remember_failed_conversion(key_name, folder);
+            row.state->record_count = 0;
+            continue;
+        }
         open_key_file(row, folder);
         if (row.state == &keys::PRSLURITS)
             fill_empty_lurits_file(row, folder);
@@ -308,24 +361,24 @@ bool open_staff_files(const QString& key, const QString& folder_in, bool skip_st
     return true;
 }
 
-void convert_staff_additional_file(const QString& folder)
+bool convert_staff_additional_file(const QString& folder)
 {
     close_data_file(keys::PRSADD.file_number);
-    const auto written =
-        upgrade_layout(folder, additional_file, additional_kept_file, sizeof(staff_additional_record_2016),
-                       sizeof(staff_additional_record), additional_records_from_2016);
-    if (written)
-        keys::PRSADD.record_count = static_cast<std::int16_t>(*written);
+    const auto count = upgrade_layout(folder, additional_file, additional_kept_file, additional_2016_layout,
+                                      additional_layout, additional_records_from_2016);
+    if (count)
+        keys::PRSADD.record_count = static_cast<std::int16_t>(*count);
+    return count.has_value();
 }
 
-void convert_staff_absence_file(const QString& folder)
+bool convert_staff_absence_file(const QString& folder)
 {
     close_data_file(keys::PRSAFW.file_number);
-    const auto written =
-        upgrade_layout(folder, absence_file, absence_kept_file, sizeof(staff_absence_record_2014),
-                       sizeof(staff_absence_record), absence_records_from_2014);
-    if (written)
-        keys::PRSAFW.record_count = static_cast<std::int16_t>(*written);
+    const auto count = upgrade_layout(folder, absence_file, absence_kept_file, absence_2014_layout,
+                                      absence_layout, absence_records_from_2014);
+    if (count)
+        keys::PRSAFW.record_count = static_cast<std::int16_t>(*count);
+    return count.has_value();
 }
 
 void load_lurits_staff_ids(const QString& folder)

@@ -43,10 +43,12 @@ bool open_staff_files(const QString& key = QStringLiteral("*"), const QString& f
                       bool skip_structure_check = false);
 
 // Layout upgrades and the LURITS import; open_staff_files runs them when they are due.
+// Each False when the file must not be opened: its layout is not known (reported) or the
+// upgrade failed. A file already in the current layout only gets its kept name.
 // "prs_add_random.txt" 63 -> 195 bytes, the old file kept as "prs_add_2016_random.txt".
-void convert_staff_additional_file(const QString& folder);
+bool convert_staff_additional_file(const QString& folder);
 // "prs_afw_random.txt" 1085 -> 1118 bytes, the old file kept as "prs_afw_2014_random.txt".
-void convert_staff_absence_file(const QString& folder);
+bool convert_staff_absence_file(const QString& folder);
 // Appends the lines of "lurits_staffid.txt" to the open "PRSLURITS" file.
 void load_lurits_staff_ids(const QString& folder);
 

@@ -47,6 +47,22 @@ QString shifted(const QString& text, int shift)
     return decode_1252(bytes);
 }
 
+// Whether the stored form of a password (lower case, scrambled) holds only characters that
+// the settings file keeps whole: a control code (0x1A ends the file, CR and LF end a line) or
+// a double quote (ends a field) would cut or split it. A character outside Windows-1252 has
+// no stored form at all.
+bool storable_when_scrambled(const QString& text)
+{
+    if (decode_1252(encode_1252(text)) != text)
+        return false;
+    for (char c : encode_1252(scramble_text(text))) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code == '"' || code == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 // Cancel answers as an empty text does.
 QString answer_or_empty(const QString& prompt)
 {
@@ -143,6 +159,12 @@ bool set_function_password(const QString& function_name, const QString& caption)
         QStringLiteral("\r\n") + caption);
     if (first.trimmed() != second.trimmed()) {
         beep();
+        return false;
+    }
+    if (!storable_when_scrambled(first.toLower())) {
+        message_box(in_language(QStringLiteral("DIE WAGWOORD BEVAT 'N KARAKTER WAT NIE GESTOOR KAN WORD NIE."),
+                                QStringLiteral("THE PASSWORD HOLDS A CHARACTER THAT CANNOT BE STORED.")),
+                    dialog_buttons::ok, dialog_icon::exclamation);
         return false;
     }
 

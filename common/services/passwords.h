@@ -29,14 +29,16 @@ bool ask_system_password();
 
 // "\tavro-nimba-passwords.txt" in program_data_folder, read by the suite's other programs.
 QString function_password_file();
-// Asks a new password for the function twice and stores it in wagwoord_lys and the file.
+// Asks a new password for the function twice and stores it in wagwoord_lys and the file. A
+// password whose stored form the file could not keep whole is refused with a message.
 bool set_function_password(const QString& function_name, const QString& caption);
 // True when the function needs no password; otherwise the verdict of the suite's password
 // window, which this system does not contain (so False).
 bool ask_function_password(const QString& function_name, const QString& prompt_text);
 
 // The shift keeps every typed character (codes 32 to 126) within one byte and away from the
-// double quote and the line ends: they become codes 160 to 254. Other codes wrap round.
+// double quote and the line ends: they become codes 160 to 254. Other codes wrap round, some
+// of them onto control codes or the quote, which set_function_password refuses to store.
 inline constexpr int scramble_shift = 128;
 QString scramble_text(const QString& text);
 QString unscramble_text(const QString& text);

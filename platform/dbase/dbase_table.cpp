@@ -33,7 +33,7 @@ int open_table_file(const QString& path, dbase_failure missing)
     struct stat st {};
     if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throw dbase_error(missing, QStringLiteral("File '%1' not found.").arg(path));
-    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    const int fd = open_host(name.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
         if (e == EACCES || e == EROFS || e == EPERM)

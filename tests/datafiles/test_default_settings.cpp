@@ -207,14 +207,27 @@ TEST_F(ReservedSlots, SlotEdgeCases)
     }
 }
 
-TEST_F(ReservedSlots, SlotValuesOfAnOlderLayoutAreLeftAlone)
+// The slot value is cleared in the upgraded file, never by writing 89-byte records into the
+// older one.
+TEST_F(ReservedSlots, SlotValuesOfAnOlderLayoutAreUpgradedFirst)
 {
     const QString folder = prepare("8", {});
     ASSERT_TRUE(delete_file(in(folder, QStringLiteral("pi54_random.txt"))));
-    write(in(folder, QStringLiteral("pi5_random.txt")), QByteArray(2 * 57, '\x01'));
+    auto old = zeroed_record<subject_slot_values_record_2014>();
+    old.subject_code.set(QStringLiteral("WISK"));
+    old.values.fill(7);
+    const QByteArray old_file = record_bytes(old) + record_bytes(old);
+    write(in(folder, QStringLiteral("pi5_random.txt")), old_file);
+
     open_data_files(QStringLiteral("PI11"), folder);
+
     EXPECT_EQ(cycles(folder).PI1_TN[7].get(), QStringLiteral("ADJ  "));
-    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("pi5_random.txt"))), QByteArray(2 * 57, '\x01'));
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("pi54_random.txt"))), old_file);
+    const auto records = read_all<subject_slot_values_record>(in(folder, QStringLiteral("pi5_random.txt")));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].subject_code.get(), QStringLiteral("WISK "));
+    EXPECT_EQ(records[1].values[12], 7.0f);
+    EXPECT_EQ(records[1].values[cycle_count + 7 + 2], 0.0f);
 }
 
 } // namespace

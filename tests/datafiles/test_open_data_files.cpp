@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/key_table.h"
+#include "common/datafiles/layout_checks.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -234,7 +235,7 @@ TEST_F(OpenDataFiles, ConverterRunsOnceWhenItsTableStandsAlone)
     EXPECT_EQ(file_length(in(later, QStringLiteral("KPD_random.txt"))), 0);
 }
 
-TEST_F(OpenDataFiles, FailedConversionIsTriedAgainAtTheNextRequest)
+TEST_F(OpenDataFiles, FailedConversionIsTriedAgainAtTheNextStart)
 {
     int calls = 0;
     data_file_hooks().convert_learner_history_table = [&](const QString&, const QString&) { ++calls; };
@@ -245,6 +246,9 @@ TEST_F(OpenDataFiles, FailedConversionIsTriedAgainAtTheNextRequest)
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(file_exists(in(folder, QStringLiteral("Ppl_hst_random.txt"))));
     EXPECT_EQ(keys::PPLHST.file_number, 0);
+    open_data_files(QStringLiteral("PPLHST"), folder);
+    EXPECT_EQ(calls, 1) << "not again in the same run";
+    forget_failed_conversions();
     open_data_files(QStringLiteral("PPLHST"), folder);
     EXPECT_EQ(calls, 2);
 }

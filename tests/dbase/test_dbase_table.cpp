@@ -1,13 +1,12 @@
 #include "platform/dbase/dbase_table.h"
 
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "tests/dbase/open_probe.h"
 #include "tests/support/test_support.h"
 
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tavro {
 namespace {
@@ -437,10 +436,8 @@ TEST_F(DbaseTable, DamagedOrMissingTablesFailWithTheirError)
 
 TEST_F(DbaseTable, ATableThatCannotBeWrittenIsReadOnly)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
     write_fixture();
-    ASSERT_EQ(::chmod(QFile::encodeName(host("DATA/fixture.dbf")).constData(), 0444), 0);
+    refuse_writes_to(host("DATA/fixture.dbf"));
     EXPECT_EQ(open_error(path("fixture.dbf")), 3027);
 }
 

@@ -127,6 +127,35 @@ TEST_F(Passwords, SetFunctionPasswordRewritesTheFileInListOrder)
     EXPECT_EQ(file_bytes(function_password_file()), expected) << "a mismatch stores nothing";
 }
 
+// The settings reader ends the file at 0x1A and a field at a double quote: a password whose
+// scrambled form holds either would come back cut or split.
+TEST_F(Passwords, SetFunctionPasswordRefusesCharactersTheFileCannotKeep)
+{
+    dialogs().answer_text(QStringLiteral("Geheim"));
+    dialogs().answer_text(QStringLiteral("Geheim"));
+    ASSERT_TRUE(set_function_password(QStringLiteral("INL/INP:9"), QStringLiteral("INPUT MARKS")));
+    const QByteArray stored = file_bytes(function_password_file());
+
+    for (const char* typed : {"pa\u0161s", "\u0160ORT", "5\u00a2", "euro\u20ac"}) {
+        const QString password = QString::fromUtf8(typed);
+        SCOPED_TRACE(password.toStdString());
+        dialogs().clear();
+        dialogs().answer_text(password);
+        dialogs().answer_text(password);
+        EXPECT_FALSE(set_function_password(QStringLiteral("INL/INP:9"), QStringLiteral("INPUT MARKS")));
+        EXPECT_EQ(dialogs().texts().last(), "THE PASSWORD HOLDS A CHARACTER THAT CANNOT BE STORED.");
+        EXPECT_EQ(wagwoord_lys[1][0], "Geheim");
+        EXPECT_EQ(file_bytes(function_password_file()), stored);
+    }
+
+    // Afrikaans letters are kept.
+    dialogs().clear();
+    dialogs().answer_text(QStringLiteral("Sê ê"));
+    dialogs().answer_text(QStringLiteral("Sê ê"));
+    EXPECT_TRUE(set_function_password(QStringLiteral("INL/INP:9"), QStringLiteral("INPUT MARKS")));
+    EXPECT_EQ(wagwoord_lys[1][0], QStringLiteral("Sê ê"));
+}
+
 TEST_F(Passwords, AskFunctionPasswordByProgramKind)
 {
     wagwoord_lys[0] = QStringList{"SK12_MENU:1", "SK12_MENU:2"};

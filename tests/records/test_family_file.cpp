@@ -1,6 +1,7 @@
 #include "tests/records/records_test.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/layout_checks.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/records/family_file.h"
@@ -211,13 +212,112 @@ TEST_F(FamilyFile, FailedStepLeavesTheFolderToTryAgain)
     EXPECT_FALSE(file_exists(in(folder(), QStringLiteral("gsncmp_convert.2016"))));
     EXPECT_FALSE(file_exists(in(folder(), QStringLiteral("gsncmp_convert2.2016"))));
 
+    EXPECT_FALSE(keys::GSN.is_open());
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(u"COULD NOT BE CONVERTED"));
+
+    // Not tried again in the same run; the next program start tries again.
     ASSERT_TRUE(delete_folder(in(folder(), QStringLiteral("gsn_cmp_random.new"))));
-    close_data_file(keys::GSN.file_number);
+    open_data_files(QStringLiteral("GSN"), folder());
+    EXPECT_FALSE(keys::GSN.is_open());
+    forget_failed_conversions();
     open_data_files(QStringLiteral("GSN"), folder());
 
     EXPECT_EQ(file_length(in(folder(), QStringLiteral("Gsn_Cmp_random.txt"))), 2120);
     EXPECT_TRUE(file_exists(in(folder(), QStringLiteral("gsncmp_convert2.2016"))));
     EXPECT_EQ(keys::GSN.record_count, 1);
+}
+
+// A family whose records name it, with plausible numbers and dates.
+family_record current_family(int n)
+{
+    family_record r = blank_family_record();
+    r.surname.set(QStringLiteral("FAMILY %1").arg(n));
+    r.initials.set(QStringLiteral("A"));
+    r.title.set(QStringLiteral("MR"));
+    r.date_entered = serial_of_date(QDate(2016, 1, 10));
+    r.family_status_code = 3;
+    r.children_in_family = 2;
+    r.learners_in_school = 1;
+    r.learner_surnames[1].set(QStringLiteral("FAMILY %1").arg(n));
+    r.learner_birth_dates[1] = serial_of_date(QDate(2010, 4, 2));
+    return r;
+}
+
+QByteArray current_families(int count)
+{
+    QByteArray bytes;
+    for (int n = 1; n <= count; ++n)
+        bytes += record_bytes(current_family(n));
+    return bytes;
+}
+
+// A file copied from another workstation comes without its markers: its length and records
+// tell its layout.
+TEST_F(FamilyFile, CurrentFileWithoutMarkersOnlyGetsItsMarkers)
+{
+    struct marker_case {
+        const char* label;
+        int families;
+        bool first_marker;
+    };
+    // 209 families have the length of 212 in the 2090-byte layout.
+    const marker_case cases[] = {
+        {"two families, no marker", 2, false},
+        {"two families, first marker", 2, true},
+        {"209 families, no marker", 209, false},
+        {"209 families, first marker", 209, true},
+    };
+    for (const marker_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        close_data_file(keys::GSN.file_number);
+        for (const char* name : {"gsncmp_convert.2016", "gsncmp_convert2.2016", "gsn_cmp_random.old"})
+            delete_file(in(folder(), QString::fromLatin1(name)));
+        const QByteArray current = current_families(c.families);
+        write(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")), current);
+        if (c.first_marker)
+            write(in(folder(), QStringLiteral("gsncmp_convert.2016")), "#2016-01-10#\r\n");
+
+        open_data_files(QStringLiteral("GSN"), folder());
+
+        EXPECT_EQ(file_bytes(in(folder(), QStringLiteral("Gsn_Cmp_random.txt"))), current);
+        EXPECT_TRUE(file_exists(in(folder(), QStringLiteral("gsncmp_convert.2016"))));
+        EXPECT_TRUE(file_exists(in(folder(), QStringLiteral("gsncmp_convert2.2016"))));
+        EXPECT_FALSE(file_exists(in(folder(), QStringLiteral("gsn_cmp_random.old"))));
+        EXPECT_EQ(keys::GSN.record_count, c.families);
+    }
+    EXPECT_TRUE(dialogs().calls().empty());
+}
+
+TEST_F(FamilyFile, EveryStepKeepsTheFileItStartedFrom)
+{
+    QByteArray oldest;
+    for (std::int16_t learners : {1, 2, 3})
+        oldest += record_bytes(old_family<family_record_2046>(learners));
+    write(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")), oldest);
+
+    open_data_files(QStringLiteral("GSN"), folder());
+
+    EXPECT_EQ(file_bytes(in(folder(), QStringLiteral("save\\gsn_cmp_random_2046.txt"))), oldest);
+    const QByteArray intermediate = file_bytes(in(folder(), QStringLiteral("gsn_cmp_random.old")));
+    EXPECT_EQ(intermediate.size(), 3 * 2090);
+    EXPECT_EQ(file_bytes(in(folder(), QStringLiteral("save\\gsn_cmp_random_2090.txt"))), intermediate);
+    EXPECT_EQ(keys::GSN.record_count, 3);
+}
+
+TEST_F(FamilyFile, FileOfNoKnownLayoutIsLeftClosedAndReportedOnce)
+{
+    const QByteArray odd(3000, 'x');
+    write(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")), odd);
+
+    open_data_files(QStringLiteral("GSN"), folder());
+    open_data_files(QStringLiteral("GSN"), folder());
+
+    EXPECT_EQ(file_bytes(in(folder(), QStringLiteral("Gsn_Cmp_random.txt"))), odd);
+    EXPECT_FALSE(file_exists(in(folder(), QStringLiteral("gsncmp_convert.2016"))));
+    EXPECT_FALSE(keys::GSN.is_open());
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(u"Gsn_Cmp_random.txt", Qt::CaseInsensitive));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
 #include "common/services/language.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
@@ -242,6 +243,25 @@ TEST_F(FamilyLookups, NotesNameIsNeverSharedAndIsStored)
 
     EXPECT_EQ(keys::GSN.record.notes_name.get().trimmed(), "VANDE5");
     EXPECT_EQ(record_in(file_bytes(family_file()), 1).notes_name.get().trimmed(), "VANDE5");
+}
+
+TEST_F(FamilyLookups, NotesNameIsNotGivenWhenTheFamilyFileRefusesIt)
+{
+    close_data_file(keys::GSN.file_number);
+    const auto host = host_path(family_file());
+    ASSERT_TRUE(host.has_value());
+    refuse_writes_to(*host);
+    open_data_files(QStringLiteral("GSN"), family_data_path);
+    ASSERT_TRUE(read_family_by_key(QStringLiteral("VAN DER MERWEJMNR")));
+    const QByteArray before = file_bytes(family_file());
+    const auto stored = keys::GSN.record.notes_name.bytes;
+
+    EXPECT_EQ(new_family_notes_name(), QString());
+
+    EXPECT_EQ(keys::GSN.record.notes_name.bytes, stored);
+    EXPECT_EQ(file_bytes(family_file()), before);
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(family_file())) << dialogs().texts()[0].toStdString();
 }
 
 TEST_F(FamilyLookups, StoredNotesNameIsUsedOnlyWhenItIsAPlainName)

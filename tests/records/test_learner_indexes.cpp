@@ -6,8 +6,10 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
+#include "platform/file_io.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "tests/records/records_test.h"
 
 namespace tavro::test {
@@ -231,6 +233,25 @@ TEST_F(LearnerHistory, EmptyFileAppendsNothing)
     history_year_count(555);
     EXPECT_EQ(years_in_phase, 1);
     EXPECT_EQ(file_length(history_file()), 0);
+}
+
+TEST_F(LearnerHistory, ReadOnlyFileIsReportedOnceAndNothingIsCounted)
+{
+    write_history({{{{"", 0}, {"8", 2024}, {"9", 2026}, {"", 0}, {"", 0}, {"", 0}}}});
+    const auto host = host_path(history_file());
+    ASSERT_TRUE(host.has_value());
+    refuse_writes_to(*host);
+    load_history_index();
+    const QByteArray before = *read_file(history_file());
+
+    for (double learner : {101.0, 555.0, 556.0})
+        history_year_count(learner);
+
+    EXPECT_EQ(*read_file(history_file()), before);
+    EXPECT_EQ(keys::PPLHST.record_count, 1);
+    EXPECT_FALSE(history_index().contains(QStringLiteral("555")));
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(u"Ppl_hst_random.txt")) << dialogs().texts()[0].toStdString();
 }
 
 } // namespace

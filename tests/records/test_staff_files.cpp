@@ -240,6 +240,42 @@ TEST_F(StaffAdditionalUpgrade, AFileAlreadyInTheCurrentLayoutIsOnlyMarked)
     EXPECT_EQ(file_length(path), 195 * 21);
 }
 
+// 21 records of 195 bytes have the length of 65 old ones: the records decide.
+TEST_F(StaffAdditionalUpgrade, TwentyOneCurrentRecordsAreNotTakenForSixtyFiveOldOnes)
+{
+    const QString path = staff_file(QStringLiteral("prs_add_random.txt"));
+    const QString kept = staff_file(QStringLiteral("prs_add_2016_random.txt"));
+    delete_file(kept);
+    QByteArray current;
+    for (int n = 1; n <= 21; ++n) {
+        auto r = blank_staff_additional_record();
+        r.staff_code.set(QString::number(n));
+        r.post_level = 1;
+        r.preferred_name.set(QStringLiteral("NAME %1").arg(n));
+        r.highest_qualification_code = 2;
+        r.staff_category.set(QStringLiteral("EDUCATOR"));
+        current += record_bytes(r);
+    }
+    write(path, current);
+
+    open_staff_files(QStringLiteral("PRSADD"));
+
+    EXPECT_EQ(file_bytes(path), current);
+    EXPECT_EQ(keys::PRSADD.record_count, 21);
+    EXPECT_EQ(file_length(kept), 0);
+    EXPECT_TRUE(dialogs().calls().empty());
+
+    // 65 old records of the same length are converted.
+    delete_file(kept);
+    QByteArray old;
+    for (int n = 1; n <= 65; ++n)
+        old += record_bytes(old_additional(QByteArray::number(n).constData(), 2, "Old"));
+    write(path, old);
+    open_staff_files(QStringLiteral("PRSADD"));
+    EXPECT_EQ(file_length(path), 65 * 195);
+    EXPECT_EQ(file_bytes(kept), old);
+}
+
 TEST_F(StaffAdditionalUpgrade, AFileOfNeitherLayoutIsReportedAndLeftAlone)
 {
     // Three current records and part of a fourth: read as 63-byte records it would be garbled.

@@ -11,6 +11,7 @@
 #include "common/services/desktop_environment.h"
 #include "common/services/globals.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/printer/printer.h"
 #include "platform/program_runner.h"
 #include "platform/running_programs.h"
@@ -104,6 +105,7 @@ void prepare_test(const QString& sandbox_folder)
     set_fixed_today(QDate());
     release_all_file_numbers();
     clear_key_states();
+    clear_refused_writes();
     reset_data_file_hooks();
     use_recording_printer();
     reset_class_selection_state();

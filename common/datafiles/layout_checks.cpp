@@ -1,0 +1,159 @@
+#include "common/datafiles/layout_checks.h"
+
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/suite_files.h"
+
+#include <QSet>
+
+#include <vector>
+
+namespace tavro {
+
+namespace {
+
+QSet<QString>& failed_conversions()
+{
+    static QSet<QString> failed;
+    return failed;
+}
+
+QSet<QString>& reported_layouts()
+{
+    static QSet<QString> reported;
+    return reported;
+}
+
+// Folders and files compare without regard to letter case, as the suite's paths resolve.
+QString folder_key(const QString& key, const QString& folder)
+{
+    return key.trimmed() + u'|' + folder.trimmed().toCaseFolded();
+}
+
+bool every_record_plausible(QByteArrayView bytes, const record_layout_check& layout)
+{
+    for (qsizetype at = 0; at < bytes.size(); at += layout.length) {
+        if (!layout.plausible(bytes.sliced(at, layout.length)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int layout_index(QByteArrayView bytes, std::span<const record_layout_check> layouts)
+{
+    if (bytes.isEmpty())
+        return -1;
+    std::vector<int> fitting;
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        if (layouts[i].length > 0 && bytes.size() % layouts[i].length == 0)
+            fitting.push_back(static_cast<int>(i));
+    }
+    if (fitting.size() == 1)
+        return fitting.front();
+    int found = -1;
+    for (int i : fitting) {
+        const record_layout_check& layout = layouts[static_cast<std::size_t>(i)];
+        // A layout without a judge cannot be ruled in or out, so the members cannot decide.
+        if (!layout.plausible)
+            return -1;
+        if (every_record_plausible(bytes, layout)) {
+            if (found >= 0)
+                return -1;
+            found = i;
+        }
+    }
+    return found;
+}
+
+found_layout layout_of(const QString& path, record_layout_check old_layout, record_layout_check new_layout)
+{
+    if (!file_exists(path))
+        return found_layout::absent;
+    const auto bytes = read_file(path);
+    if (!bytes)
+        return found_layout::unknown;
+    if (bytes->isEmpty())
+        return found_layout::current;
+    const record_layout_check layouts[] = {old_layout, new_layout};
+    switch (layout_index(*bytes, layouts)) {
+    case 0:
+        return found_layout::old;
+    case 1:
+        return found_layout::current;
+    default:
+        return found_layout::unknown;
+    }
+}
+
+void report_unknown_layout(const QString& path, int old_length, int new_length)
+{
+    if (reported_layouts().contains(path.toCaseFolded()))
+        return;
+    reported_layouts().insert(path.toCaseFolded());
+    const QString lengths = QString::number(old_length) + QStringLiteral(" / ") + QString::number(new_length);
+    message_box(in_language(QStringLiteral("DIE REKORDUITLEG (") + lengths + QStringLiteral(" GREEP) VAN DIE LÊER ") +
+                                path + QStringLiteral(" KAN NIE BEPAAL WORD NIE. DIE LÊER IS GELOS SOOS DIT IS."),
+                            QStringLiteral("THE RECORD LAYOUT (") + lengths + QStringLiteral(" BYTES) OF THE FILE ") +
+                                path + QStringLiteral(" CANNOT BE TOLD. THE FILE WAS LEFT AS IT IS.")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+void mark_current_layout(const QString& kept_path)
+{
+    if (!file_exists(kept_path))
+        write_file(kept_path, QByteArray());
+}
+
+bool conversion_failed_before(const QString& key, const QString& folder)
+{
+    return failed_conversions().contains(folder_key(key, folder));
+}
+
+void remember_failed_conversion(const QString& key, const QString& folder)
+{
+    failed_conversions().insert(folder_key(key, folder));
+}
+
+void forget_failed_conversions()
+{
+    failed_conversions().clear();
+    reported_layouts().clear();
+}
+
+bool plausible_text(std::span<const char> bytes)
+{
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0)
+            continue;
+        // Control codes, DEL and the five codes Windows-1252 leaves undefined.
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            return false;
+    }
+    return true;
+}
+
+bool plausible_number(double number, double lowest, double highest)
+{
+    return std::isfinite(number) && number >= lowest && number <= highest;
+}
+
+bool plausible_learner_number(double number)
+{
+    return plausible_number(number, 0, 9999999) && number == std::trunc(number);
+}
+
+bool plausible_year(std::int16_t year)
+{
+    return year == 0 || (year >= 1900 && year <= 2100);
+}
+
+bool plausible_date(double date)
+{
+    // 1900-01-01 is day 2, 2100-12-31 day 73415.
+    return date == 0 || plausible_number(date, 2, 73416);
+}
+
+} // namespace tavro

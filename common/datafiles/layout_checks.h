@@ -1,0 +1,105 @@
+#pragma once
+
+// How the upgrades and conversions tell an older record layout from the current one. A file
+// is converted only when it is known to be old: a length that fits one layout alone decides,
+// and a length that fits several is decided by the records' members. Where nothing decides,
+// the file is left as it is and reported once.
+
+#include "platform/record_layout.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <span>
+
+namespace tavro {
+
+// A layout a file may be in: its record length and a judge of one record's bytes (nullptr:
+// the members cannot tell this layout from another).
+struct record_layout_check {
+    int length = 0;
+    bool (*plausible)(QByteArrayView record) = nullptr;
+};
+
+// The index of the one layout that the bytes are whole records of; where the length fits
+// several, the one layout among them whose every record is plausible. -1 when no single
+// layout is known. Empty bytes fit every layout and give -1 as well.
+int layout_index(QByteArrayView bytes, std::span<const record_layout_check> layouts);
+
+enum class found_layout {
+    absent,
+    current, // empty, or known to be in the new layout
+    old,     // known to be in the old layout
+    unknown  // whole records of neither, or of both without the members deciding
+};
+found_layout layout_of(const QString& path, record_layout_check old_layout, record_layout_check new_layout);
+
+// Tells once a run for each file that its layout is not known and that it was left as it is.
+void report_unknown_layout(const QString& path, int old_length, int new_length);
+
+// Writes an empty file when none exists: a kept-copy name that says the file beside it is in
+// the current layout.
+void mark_current_layout(const QString& kept_path);
+
+// A conversion or upgrade of a key that failed in a folder is tried once a run: later opens
+// in the run leave the key closed without trying (and reporting) again.
+bool conversion_failed_before(const QString& key, const QString& folder);
+void remember_failed_conversion(const QString& key, const QString& folder);
+// The next program start (tests) tries every conversion again and reports afresh.
+void forget_failed_conversions();
+
+// Member checks of the record judges.
+// NUL (never written) or a printable Windows-1252 character in every byte.
+bool plausible_text(std::span<const char> bytes);
+template <std::size_t N> bool plausible_text(const fixed_text<N>& text)
+{
+    return plausible_text(std::span<const char>(text.bytes));
+}
+template <std::size_t N, std::size_t M> bool plausible_texts(const std::array<fixed_text<N>, M>& texts)
+{
+    for (const fixed_text<N>& t : texts) {
+        if (!plausible_text(t))
+            return false;
+    }
+    return true;
+}
+// Finite and within the bounds.
+bool plausible_number(double number, double lowest, double highest);
+template <typename T, std::size_t M>
+bool plausible_numbers(const std::array<T, M>& numbers, double lowest, double highest)
+{
+    for (const T& n : numbers) {
+        if (!plausible_number(static_cast<double>(n), lowest, highest))
+            return false;
+    }
+    return true;
+}
+// A learner number: 0 (no learner) or a whole number up to 9999999.
+bool plausible_learner_number(double number);
+// 0 or a year from 1900 to 2100.
+bool plausible_year(std::int16_t year);
+// The zero date, or a day from 1900 to 2100 (a time of day allowed).
+bool plausible_date(double date);
+template <std::size_t M> bool plausible_dates(const std::array<double, M>& dates)
+{
+    for (double d : dates) {
+        if (!plausible_date(d))
+            return false;
+    }
+    return true;
+}
+
+// The check of a layout whose records a judge takes whole.
+template <typename Layout, bool (*Judge)(const Layout&)> bool judge_record_bytes(QByteArrayView bytes)
+{
+    return Judge(record_from_bytes<Layout>(bytes));
+}
+template <typename Layout, bool (*Judge)(const Layout&)> constexpr record_layout_check checked_layout()
+{
+    return {static_cast<int>(sizeof(Layout)), &judge_record_bytes<Layout, Judge>};
+}
+
+} // namespace tavro

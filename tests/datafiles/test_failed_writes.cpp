@@ -1,0 +1,97 @@
+#include "tests/datafiles/datafiles_test.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/services/globals.h"
+#include "platform/file_io.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+namespace tavro::test {
+
+namespace {
+
+class FailedWrites : public datafiles_test {
+protected:
+    // An existing file that refuses writes, as a read-only file on the share does.
+    void make_read_only(const QString& path, const QByteArray& bytes)
+    {
+        write(path, bytes);
+        const auto host = host_path(path);
+        ASSERT_TRUE(host.has_value());
+        refuse_writes_to(*host);
+    }
+};
+
+TEST_F(FailedWrites, DefaultsIntoAReadOnlyFileAreReportedAndNotCounted)
+{
+    const QString scale = in(grade_folder(), QStringLiteral("pi2_random.txt"));
+    const QString levels = in(grade_folder(), QStringLiteral("psmb_random.txt"));
+    make_read_only(scale, QByteArray());
+    make_read_only(levels, QByteArray());
+
+    open_data_files(QStringLiteral("PI2"), grade_folder());
+    open_data_files(QStringLiteral("PSMB"), grade_folder());
+
+    EXPECT_EQ(keys::PI2.record_count, 0);
+    EXPECT_EQ(keys::PSMB.record_count, 0);
+    EXPECT_EQ(file_length(scale), 0);
+    ASSERT_EQ(dialogs().texts().size(), 2);
+    EXPECT_EQ(dialogs().texts()[0], "THE FILE " + scale + " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.");
+    EXPECT_TRUE(dialogs().texts()[1].contains(levels));
+
+    // Reported once until a write to the file succeeds.
+    open_data_files(QStringLiteral("PI2"), grade_folder());
+    EXPECT_EQ(dialogs().texts().size(), 2);
+}
+
+TEST_F(FailedWrites, RecordWritesAndAppendsLeaveTheCountsAsTheFileIs)
+{
+    const QString path = in(grade_folder(), QStringLiteral("hw_random.txt"));
+    make_read_only(path, records(2, 29));
+    open_data_files(QStringLiteral("H_W"), grade_folder());
+    ASSERT_TRUE(keys::H_W.is_open());
+
+    EXPECT_FALSE(keys::H_W.write(1));
+    EXPECT_EQ(keys::H_W.append(), 0);
+    EXPECT_EQ(keys::H_W.record_count, 2);
+    EXPECT_EQ(file_bytes(path), records(2, 29));
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(path));
+
+    // A key without an open file is nothing to report.
+    close_data_file(keys::H_W.file_number);
+    EXPECT_FALSE(keys::H_W.write(1));
+    EXPECT_EQ(dialogs().texts().size(), 1);
+}
+
+// The merged older notes stay where they are when they cannot be moved into the save folder;
+// the next opens must not append them again.
+TEST_F(FailedWrites, OlderBehaviourNotesAreAppendedOnceWhenTheMoveFails)
+{
+    const QString older = in(grade_folder(), QStringLiteral("gedrag2_random.txt"));
+    const QString notes = in(grade_folder(), QStringLiteral("hw2_random.txt"));
+    write(notes, records(1, 129));
+    write(older, QByteArray(129, 'x') + QByteArray(129, 'y'));
+    // A file where the save folder should be stops the move.
+    write(in(grade_folder(), QStringLiteral("save")), "in the way");
+
+    for (int i = 0; i < 3; ++i) {
+        open_data_files(QStringLiteral("HW2"), grade_folder());
+        close_data_file(keys::HW2.file_number);
+    }
+
+    const QByteArray merged = records(1, 129) + QByteArray(129, 'x') + QByteArray(129, 'y');
+    EXPECT_EQ(file_bytes(notes), merged);
+    EXPECT_TRUE(file_exists(older));
+
+    // An append cut short after the first record is completed, not repeated.
+    write(notes, records(1, 129) + QByteArray(129, 'x'));
+    open_data_files(QStringLiteral("HW2"), grade_folder());
+    EXPECT_EQ(file_bytes(notes), merged);
+    EXPECT_EQ(keys::HW2.record_count, 3);
+}
+
+} // namespace
+
+} // namespace tavro::test
