@@ -225,7 +225,9 @@ bool prepare_additional_file(const QString& folder)
         return true;
     if (!convert_staff_additional_file(folder))
         return false;
-    mark_current_layout(kept);
+    // A file still to be created is marked at its next open, once it exists.
+    if (file_exists(in(folder, additional_file)))
+        mark_current_layout(kept);
     return true;
 }
 
