@@ -29,9 +29,9 @@ namespace {
 constexpr int language_wait_ms = 2000;
 constexpr int skin_bands = 100;
 
-const std::array<QColor, 7> skin_colours = {QColor(255, 192, 192), QColor(255, 224, 192), QColor(255, 255, 192),
-                                            QColor(192, 255, 192), QColor(192, 255, 255), QColor(192, 192, 255),
-                                            QColor(255, 192, 255)};
+const std::array<QColor, 7> skin_colours = {
+    QColor(255, 192, 192), QColor(255, 224, 192), QColor(255, 255, 192), QColor(192, 255, 192),
+    QColor(192, 255, 255), QColor(192, 192, 255), QColor(255, 192, 255)};
 const QColor skin_end_colour(64, 64, 64);
 
 // Each of the major, minor and revision numbers without leading zeros.
@@ -49,7 +49,8 @@ QString version_text()
 QColor band_colour(const QColor& from, const QColor& to, int band)
 {
     const double f = double(band) / (skin_bands - 1);
-    return QColor(int(from.red() + (to.red() - from.red()) * f), int(from.green() + (to.green() - from.green()) * f),
+    return QColor(int(from.red() + (to.red() - from.red()) * f),
+                  int(from.green() + (to.green() - from.green()) * f),
                   int(from.blue() + (to.blue() - from.blue()) * f));
 }
 
@@ -61,8 +62,8 @@ briskel_splash::briskel_splash(QWidget* parent) : QWidget(parent)
     setFixedSize(twips_to_size(this, 7545, 4320));
     skin_colour = skin_colours[0];
 
-    lblProductName = make_label(this, QStringLiteral("lblProductName"), point_font(QStringLiteral("Arial"), 15.75, true),
-                                Qt::white, Qt::AlignCenter);
+    lblProductName = make_label(this, QStringLiteral("lblProductName"),
+                                point_font(QStringLiteral("Arial"), 15.75, true), Qt::white, Qt::AlignCenter);
     lblProductName->setGeometry(0, height() / 4, width(), 36);
     lblVersion = make_label(this, QStringLiteral("lblVersion"), point_font(QStringLiteral("Arial"), 12, true),
                             QColor(255, 0, 0), Qt::AlignCenter);
@@ -136,7 +137,8 @@ void briskel_splash::Form_Load()
 
     // The language is not read yet: the message is always in English.
     if (find_window_by_title(QStringLiteral("QUORIN-LINK - KORVANDIS*")) != 0) {
-        message_box(QStringLiteral("Already loaded - see TASK BAR ..."), dialog_buttons::ok, dialog_icon::critical);
+        message_box(QStringLiteral("Already loaded - see TASK BAR ..."), dialog_buttons::ok,
+                    dialog_icon::critical);
         end_program(0);
     }
     register_running_program(startup::frame_caption());

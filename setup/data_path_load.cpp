@@ -23,8 +23,9 @@ QString program_drive()
 
 bool holds_school_file(const QString& folder)
 {
-    return folder_exists(folder) && (file_exists(join_suite_path(folder, QStringLiteral("skl_dta_random.txt"))) ||
-                                     file_exists(join_suite_path(folder, QStringLiteral("skl_dta.dbf"))));
+    return folder_exists(folder) &&
+           (file_exists(join_suite_path(folder, QStringLiteral("skl_dta_random.txt"))) ||
+            file_exists(join_suite_path(folder, QStringLiteral("skl_dta.dbf"))));
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "setup/netwerk_data_gidse.h"
 
+#include "common/printing/kies_drukker.h"
 #include "common/services/data_path_tool.h"
+#include "common/services/data_paths.h"
 #include "common/services/date_text.h"
 #include "common/services/file_dialog.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/mail_client.h"
+#include "common/services/mail_sender.h"
 #include "common/services/passwords.h"
 #include "common/services/text_helpers.h"
 #include "common/windows/controls.h"
@@ -16,6 +20,8 @@
 #include "platform/suite_path.h"
 #include "platform/value.h"
 #include "setup/data_path_load.h"
+#include "setup/data_path_print.h"
+#include "setup/folder_search.h"
 #include "setup/network_file.h"
 #include "setup/path_lock.h"
 
@@ -112,14 +118,22 @@ netwerk_data_gidse::netwerk_data_gidse(QWidget* parent) : QWidget(parent)
         connect(static_cast<path_label*>(label_of(row)), &path_label::clicked, this,
                 [this, row] { picker_Click(row); });
     }
+    for (std::size_t i = 0; i < dfs_teks.size(); ++i)
+        connect(dfs_teks[i], &path_label::clicked, this, [this, i] { dfs_teks_Click(int(i)); });
     connect(lock_unlock, &QPushButton::clicked, this, &netwerk_data_gidse::lock_unlock_Click);
+    connect(paths_reset, &QPushButton::clicked, this, &netwerk_data_gidse::paths_reset_Click);
+    connect(soek_folders, &QPushButton::clicked, this, &netwerk_data_gidse::soek_folders_Click);
+    connect(paths_print, &QPushButton::clicked, this, &netwerk_data_gidse::paths_print_Click);
+    connect(sk_ok, &QPushButton::clicked, this, &netwerk_data_gidse::sk_ok_Click);
 }
 
 void netwerk_data_gidse::build_rows()
 {
     const int x = twips_to_pixels_x(this, 240);
     auto caption = [&](int index, int top) {
-        auto* label = make_label(df_raam, QString(), point_font(QStringLiteral("Arial"), 9), caption_colour);
+        auto* label = new path_label(df_raam);
+        label->setFont(point_font(QStringLiteral("Arial"), 9));
+        set_text_colour(label, caption_colour);
         set_array_element(label, QStringLiteral("dfs_teks"), index);
         label->setGeometry(x, twips_to_pixels_y(this, top), twips_to_pixels_x(this, label_min_left - 300),
                            twips_to_pixels_y(this, row_height));
@@ -175,7 +189,8 @@ void netwerk_data_gidse::build_buttons()
     paths_reset->setAutoDefault(false);
     paint_button(paths_reset, QColor(255, 192, 192));
     paths_reset->setGeometry(twips_to_pixels_x(this, 240), top, twips_to_pixels_x(this, 720), size);
-    soek_folders = make_picture_button(df_raam, QStringLiteral("soek_folders"), QStyle::SP_FileDialogContentsView);
+    soek_folders =
+        make_picture_button(df_raam, QStringLiteral("soek_folders"), QStyle::SP_FileDialogContentsView);
     soek_folders->setGeometry(twips_to_pixels_x(this, 1080), top, size, size);
     paths_print = make_picture_button(df_raam, QStringLiteral("paths_print"), QStyle::SP_DialogSaveButton);
     paths_print->setGeometry(twips_to_pixels_x(this, 5280), top, size, size);
@@ -200,7 +215,8 @@ void netwerk_data_gidse::build_checks()
     auto place = [&](QCheckBox* check, int col, int row) {
         check->setGeometry(8 + col * column, 6 + row * line, column - 10, line);
     };
-    const char* nimba_names[] = {"TAVRO-NIMBA", "TAVRO-SCHOOL", "TAVRO-BEHAVIOUR", "TAVRO-LURITS", nullptr, "TAVRO-CLOCK"};
+    const char* nimba_names[] = {"TAVRO-NIMBA",  "TAVRO-SCHOOL", "TAVRO-BEHAVIOUR",
+                                 "TAVRO-LURITS", nullptr,        "TAVRO-CLOCK"};
     int row = 0;
     for (int i = 0; i < 6; ++i) {
         if (!nimba_names[i])
@@ -213,17 +229,19 @@ void netwerk_data_gidse::build_checks()
     staff_check = make_check(area, QStringLiteral("staff_check"), QStringLiteral("TAVRO-STAFF"));
     place(staff_check, 1, 0);
     int r = 0;
-    for (auto [member, name, caption] :
-         {std::tuple{&funds_check, "funds_check", "TAVRO-FUNDS"}, std::tuple{&hbook_check, "hbook_check", "TAVRO-HBOOK"},
-          std::tuple{&media_check, "media_check", "TAVRO-MEDIA"}, std::tuple{&stock_check, "stock_check", "TAVRO-STOCK"},
-          std::tuple{&rostr_check, "rostr_check", "TAVRO-ROSTR"}, std::tuple{&exam_check, "exam_check", "TAVRO-EXAM"}}) {
+    for (auto [member, name, caption] : {std::tuple{&funds_check, "funds_check", "TAVRO-FUNDS"},
+                                         std::tuple{&hbook_check, "hbook_check", "TAVRO-HBOOK"},
+                                         std::tuple{&media_check, "media_check", "TAVRO-MEDIA"},
+                                         std::tuple{&stock_check, "stock_check", "TAVRO-STOCK"},
+                                         std::tuple{&rostr_check, "rostr_check", "TAVRO-ROSTR"},
+                                         std::tuple{&exam_check, "exam_check", "TAVRO-EXAM"}}) {
         *member = make_check(area, QLatin1String(name), QLatin1String(caption));
         place(*member, 2, r++);
     }
     r = 0;
-    for (auto [member, name, caption] :
-         {std::tuple{&backup_check, "backup_check", "TAVRO-BACKUP"},
-          std::tuple{&ruvavo_check, "ruvavo_check", "TAVRO-RUVAVO"}, std::tuple{&setup_check, "setup_check", "TAVRO-SETUP"}}) {
+    for (auto [member, name, caption] : {std::tuple{&backup_check, "backup_check", "TAVRO-BACKUP"},
+                                         std::tuple{&ruvavo_check, "ruvavo_check", "TAVRO-RUVAVO"},
+                                         std::tuple{&setup_check, "setup_check", "TAVRO-SETUP"}}) {
         *member = make_check(area, QLatin1String(name), QLatin1String(caption));
         place(*member, 3, r++);
     }
@@ -236,19 +254,28 @@ void netwerk_data_gidse::set_captions()
         return QString::fromUtf8(af ? afrikaans : english);
     };
     setWindowTitle(t("NETWERK DATAPAD OPSTELLING", "NETWERK DATA QUORIN LINK"));
-    admin_dir->setToolTip(t(" DATAPAD NA TAVRO-ADMIN (KORVANDIS/ADMIN) ", " DATA PATH TO TAVRO-ADMIN (KORVANDIS/ADMIN) "));
-    funds_dir->setToolTip(t(" DATAPAD NA TAVRO-FUNDS (KORVANDIS/FUNDS) ", " DATA PATH TO TAVRO-FUNDS (KORVANDIS/FUNDS) "));
-    staff_dir->setToolTip(t(" DATAPAD NA TAVRO-STAFF (KORVANDIS/STAFF) ", " DATA PATH TO TAVRO-STAFF (KORVANDIS/STAFF) "));
-    rostr_dir->setToolTip(t(" DATAPAD NA TAVRO-ROSTR (KORVANDIS/ROSTR) ", " DATA PATH TO TAVRO-ROSTR (KORVANDIS/ROSTR) "));
+    admin_dir->setToolTip(
+        t(" DATAPAD NA TAVRO-ADMIN (KORVANDIS/ADMIN) ", " DATA PATH TO TAVRO-ADMIN (KORVANDIS/ADMIN) "));
+    funds_dir->setToolTip(
+        t(" DATAPAD NA TAVRO-FUNDS (KORVANDIS/FUNDS) ", " DATA PATH TO TAVRO-FUNDS (KORVANDIS/FUNDS) "));
+    staff_dir->setToolTip(
+        t(" DATAPAD NA TAVRO-STAFF (KORVANDIS/STAFF) ", " DATA PATH TO TAVRO-STAFF (KORVANDIS/STAFF) "));
+    rostr_dir->setToolTip(
+        t(" DATAPAD NA TAVRO-ROSTR (KORVANDIS/ROSTR) ", " DATA PATH TO TAVRO-ROSTR (KORVANDIS/ROSTR) "));
     alg_dir->setToolTip(t(" DATAPAD NA ALGEMENE LêERS (KORVANDIS/GENERAL) ",
                           " DATA PATH TO GENERAL FILES (KORVANDIS/GENERAL) "));
-    stock_dir->setToolTip(t(" DATAPAD NA VOORRAAD LêERS (KORVANDIS/STOCK) ", " DATA PATH TO STOCK FILES (KORVANDIS/STOCK) "));
-    media_dir->setToolTip(t(" DATAPAD NA MEDIA LêERS (KORVANDIS/MEDIA) ", " DATA PATH TO MEDIA FILES (KORVANDIS/MEDIA) "));
+    stock_dir->setToolTip(
+        t(" DATAPAD NA VOORRAAD LêERS (KORVANDIS/STOCK) ", " DATA PATH TO STOCK FILES (KORVANDIS/STOCK) "));
+    media_dir->setToolTip(
+        t(" DATAPAD NA MEDIA LêERS (KORVANDIS/MEDIA) ", " DATA PATH TO MEDIA FILES (KORVANDIS/MEDIA) "));
     df_raam->setToolTip(t(" DATAGIDSE VIR LEERDERS/GESINNE, FINANSIES, PERSONEEL  & ROOSTER ",
                           " DATA FOLDERS FOR LEARNERS/FAMILIES, FINANCIAL, STAFF & TIME-TABLE "));
-    const char* captions[7][2] = {{"LEERDERS/GESINNE", "LEARNERS/FAMILIES"}, {"PERSONEEL", "STAFF"},
-                                  {"ROOSTER", "TIME-TABLE"},                 {"FINANSIES", "FINANCIAL"},
-                                  {"ALGEMEEN", "GENERAL"},                   {"VOORRAAD", "STOCK"},
+    const char* captions[7][2] = {{"LEERDERS/GESINNE", "LEARNERS/FAMILIES"},
+                                  {"PERSONEEL", "STAFF"},
+                                  {"ROOSTER", "TIME-TABLE"},
+                                  {"FINANSIES", "FINANCIAL"},
+                                  {"ALGEMEEN", "GENERAL"},
+                                  {"VOORRAAD", "STOCK"},
                                   {"MEDIA", "MEDIA"}};
     for (std::size_t i = 0; i < dfs_teks.size(); ++i)
         dfs_teks[i]->setText(t(captions[i][0], captions[i][1]));
@@ -289,10 +316,10 @@ void netwerk_data_gidse::Form_Load()
     enable_linked_connections();
     make_first_network_copies();
 
-    const auto answer = input_box(in_language(QStringLiteral("(N)ETWERK / (L)OKAAL"), QStringLiteral("(N)ETWORK / (L)OCAL")),
-                                  in_language(QStringLiteral("NETWERK OF LOKALE OPSTELLING"),
-                                              QStringLiteral("NETWORK OR LOCAL SETUP")),
-                                  QStringLiteral("N"));
+    const auto answer = input_box(
+        in_language(QStringLiteral("(N)ETWERK / (L)OKAAL"), QStringLiteral("(N)ETWORK / (L)OCAL")),
+        in_language(QStringLiteral("NETWERK OF LOKALE OPSTELLING"), QStringLiteral("NETWORK OR LOCAL SETUP")),
+        QStringLiteral("N"));
     if (!answer || answer->isEmpty())
         unload();
     network_choice = answer->left(1);
@@ -310,7 +337,8 @@ void netwerk_data_gidse::Form_Load()
         unload();
     }
     if (staff_data_path.trimmed().isEmpty())
-        staff_data_path = drive_part(running_program_folder()) + QStringLiteral("\\KORVANDIS\\STAFF\\P") + working_year;
+        staff_data_path =
+            drive_part(running_program_folder()) + QStringLiteral("\\KORVANDIS\\STAFF\\P") + working_year;
 
     const QString general = find_general_folder();
     if (!general.isEmpty())
@@ -362,8 +390,8 @@ void netwerk_data_gidse::tick_installed_programs()
                 program_installed(QStringLiteral("TAVRO-NIMBA"), QLatin1String(name)));
     }
     const std::pair<QCheckBox*, const char*> products[] = {
-        {funds_check, "TAVRO-FUNDS"}, {stock_check, "TAVRO-STOCK"},   {staff_check, "TAVRO-STAFF"},
-        {hbook_check, "TAVRO-HBOOK"}, {rostr_check, "TAVRO-ROSTR"},   {media_check, "TAVRO-MEDIA"},
+        {funds_check, "TAVRO-FUNDS"},   {stock_check, "TAVRO-STOCK"},   {staff_check, "TAVRO-STAFF"},
+        {hbook_check, "TAVRO-HBOOK"},   {rostr_check, "TAVRO-ROSTR"},   {media_check, "TAVRO-MEDIA"},
         {backup_check, "TAVRO-BACKUP"}, {ruvavo_check, "TAVRO-RUVAVO"}, {exam_check, "TAVRO-EXAM"}};
     for (const auto& [check, name] : products) {
         if (product_folder_exists(QLatin1String(name)))
@@ -386,13 +414,15 @@ void netwerk_data_gidse::path_label_Change(QLabel* label)
     // 8370 twips nor left of 2280.
     const int right = twips_to_pixels_x(this, label_right);
     const int natural = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 6;
-    const int width = std::min(std::max(natural, twips_to_pixels_x(this, 120)), twips_to_pixels_x(this, label_max_width));
+    const int width =
+        std::min(std::max(natural, twips_to_pixels_x(this, 120)), twips_to_pixels_x(this, label_max_width));
     const int left = std::max(right - width, twips_to_pixels_x(this, label_min_left));
     label->setGeometry(left, label->y(), right - left, label->height());
 
     if (label == alg_dir)
         return;
-    for (QLabel* normal : {static_cast<QLabel*>(admin_dir), static_cast<QLabel*>(funds_dir), static_cast<QLabel*>(staff_dir)})
+    for (QLabel* normal :
+         {static_cast<QLabel*>(admin_dir), static_cast<QLabel*>(funds_dir), static_cast<QLabel*>(staff_dir)})
         set_normal_colours(normal);
     set_normal_colours(label == stock_dir || label == media_dir ? label : rostr_dir);
 }
@@ -441,6 +471,173 @@ void netwerk_data_gidse::lock_unlock_Click()
         return;
     if (const auto locked = toggle_path_lock())
         paint_button(lock_unlock, *locked ? QColor(255, 0, 0) : QColor(0, 255, 0));
+}
+
+void netwerk_data_gidse::take_found_folder(QLabel* label, QString* path, const QString& folder)
+{
+    if (path)
+        *path = folder;
+    set_label_text(label, folder);
+    // The load hides the labels of products that are not installed.
+    label->setVisible(true);
+}
+
+void netwerk_data_gidse::paths_reset_Click()
+{
+    for (QLabel* label : {static_cast<QLabel*>(admin_dir), static_cast<QLabel*>(funds_dir),
+                          static_cast<QLabel*>(staff_dir), static_cast<QLabel*>(rostr_dir), alg_dir})
+        set_label_text(label, QString());
+
+    const struct {
+        reset_row row;
+        QLabel* label;
+        QString* path; // none for the general row
+    } rows[] = {{reset_row::learners, admin_dir, &admin_data_path},
+                {reset_row::fees, funds_dir, &funds_data_path},
+                {reset_row::staff, staff_dir, &staff_data_path},
+                {reset_row::timetable, rostr_dir, &timetable_data_path},
+                {reset_row::general, alg_dir, nullptr}};
+    std::array<bool, std::size(rows)> found{};
+    for (const QString& drive : existing_drives()) {
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            if (found[i])
+                continue;
+            const std::vector<QString> folders = reset_row_folders(rows[i].row);
+            if (!folders_exist_on(drive, folders) ||
+                !ask_found_folder(drive, folders.back(), rows[i].row == reset_row::staff))
+                continue;
+            take_found_folder(rows[i].label, rows[i].path, drive + folders.back());
+            found[i] = true;
+        }
+    }
+}
+
+void netwerk_data_gidse::search_category_folder(int category)
+{
+    const std::vector<QString> folders = search_category_folders(category);
+    for (const QString& drive : existing_drives()) {
+        if (!folders_exist_on(drive, folders) || !ask_found_folder(drive, folders.back(), category == 2))
+            continue;
+        const picker_row row = category == 2   ? picker_row::staff
+                               : category == 3 ? picker_row::timetable
+                               : category == 4 ? picker_row::fees
+                                               : picker_row::learners;
+        take_found_folder(label_of(row), &picker_path(row), drive + folders.back());
+        return;
+    }
+}
+
+void netwerk_data_gidse::soek_folders_Click()
+{
+    search_category_folder(search_category);
+}
+
+void netwerk_data_gidse::dfs_teks_Click(int index)
+{
+    if (index != 1)
+        return;
+    const QString caption = dfs_teks[1]->text();
+    const QString question = in_language(QStringLiteral("WIL U DIE DATA LêERS VIR ") + caption +
+                                             QStringLiteral(" SOEK IN ALLE SKYWE/GIDSE ?"),
+                                         QStringLiteral("DO YOU WISH TO SEARCH DATA FILES FOR ") + caption +
+                                             QStringLiteral(" IN ALL DRIVES/FOLDERS ?"));
+    if (message_box(question, dialog_buttons::yes_no, dialog_icon::information) == dialog_answer::yes)
+        search_category_folder(2);
+}
+
+shown_data_paths netwerk_data_gidse::shown_paths() const
+{
+    return {admin_dir->text().trimmed(), funds_dir->text().trimmed(), staff_dir->text().trimmed(),
+            rostr_dir->text().trimmed(), media_dir->text().trimmed(), stock_dir->text().trimmed()};
+}
+
+void netwerk_data_gidse::sk_ok_Click()
+{
+    const shown_data_paths shown = shown_paths();
+    if (mapping_too_deep(shown.learners)) {
+        message_box(mapping_too_deep_text(), dialog_buttons::ok, dialog_icon::critical);
+        write_default_network_file();
+        // The labels show the defaults, which the next OK checks and stores.
+        for (picker_row row : picker_rows)
+            set_label_text(label_of(row), picker_path(row));
+        return;
+    }
+
+    for (QLabel* label : {admin_dir, funds_dir, staff_dir, rostr_dir})
+        set_normal_colours(label);
+    const std::pair<bad_data_path, QLabel*> marks[] = {{bad_data_path::learners, admin_dir},
+                                                       {bad_data_path::fees, funds_dir},
+                                                       {bad_data_path::staff, staff_dir},
+                                                       {bad_data_path::media, media_dir},
+                                                       {bad_data_path::stock, stock_dir}};
+    const bad_data_path bad = first_bad_data_path(shown);
+    for (const auto& [which, label] : marks) {
+        if (which == bad) {
+            beep();
+            paint_label(label, QColor(255, 0, 0), Qt::white);
+            return;
+        }
+    }
+
+    if (message_box(in_language(QStringLiteral("WIL U DIE DATA PAAIE VAN HIERDIE REKENAAR DRUK ?"),
+                                QStringLiteral("DO YOU WISH TO PRINT THE DATA PATHS FOR THIS COMPUTER ?")),
+                    dialog_buttons::yes_no, dialog_icon::question) == dialog_answer::yes)
+        paths_print_Click();
+    if (message_box(
+            in_language(QStringLiteral("WIL U DEFNITIEF DIE DATA PAAIE VAN HIERDIE REKENAAR VERANDER SOOS "
+                                       "NOU VERTOON WORD ?"),
+                        QStringLiteral("DO YOU DEFINITELY WISH TO CHANGE THE DATA PATHS FOR THIS COMPUTER AS "
+                                       "DISPLAYED NOW ?")),
+            dialog_buttons::yes_no, dialog_icon::question) != dialog_answer::yes)
+        end_program(0);
+
+    // Nothing is stored while a folder is missing or the file could not be written: the
+    // window stays for another try.
+    if (!make_data_folders(shown))
+        return;
+    take_shown_paths(shown);
+    if (!store_network_file(network_choice))
+        return;
+    tick_installed_programs();
+
+    if (message_box(
+            in_language(QStringLiteral("KAN HIERDIE DATA-PAAIE AAN TAVRO-NIMBA GESTUUR WORD VIR "
+                                       "REKORDHOUDING ?"),
+                        QStringLiteral("COULD THESE DATA PATHS BE SENT TO TAVRO-NIMBA FOR REKORD KEEPING "
+                                       "PURPOSES ?")),
+            dialog_buttons::yes_no, dialog_icon::information) != dialog_answer::yes)
+        end_program(0);
+    if (!outlook_available())
+        end_program(0);
+    school_record_folder = alg_dir->text().trimmed();
+    read_school_name_province();
+    mail_network_file();
+    end_program(0);
+}
+
+void netwerk_data_gidse::mail_network_file()
+{
+    mail_message message;
+    message.to = {load_mail_settings().support_address};
+    message.subject = school_name;
+    message.attachments = {to_upper_text(program_data_folder + QStringLiteral("\\network.dta"))};
+    message.text_body =
+        in_language(QStringLiteral("Boodskap geskep met QUORIN-LINK (outomatiese E-POS versending) op "),
+                    QStringLiteral("Message generated with QUORIN-LINK (automatic E-MAIL activation) on ")) +
+        today().toString(QStringLiteral("yyyy/MM/dd"));
+    message.html_body = message.text_body.toHtmlEscaped();
+    const mail_result result = send_mail_client(message);
+    if (!result.sent)
+        message_box(result.reason, dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+void netwerk_data_gidse::paths_print_Click()
+{
+    if (!choose_printer())
+        return;
+    repaint();
+    print_data_path_report(
+        {admin_dir->text(), funds_dir->text(), staff_dir->text(), rostr_dir->text(), alg_dir->text()});
 }
 
 void netwerk_data_gidse::unload()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "setup/confirm_data_paths.h"
 #include "setup/path_pickers.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ class QPushButton;
 
 namespace tavro::setup {
 
-// A path label of the data-path window: reports a click, as the picker labels need.
+// A label of the data-path window that reports a click: the path labels and the captions.
 class path_label : public QLabel {
     Q_OBJECT
 public:
@@ -44,6 +45,19 @@ public:
     // A path label's text changed: its size and font follow the text's length.
     void path_label_Change(QLabel* label);
     void lock_unlock_Click();
+    // Empties the learners, fees, staff, time-table and general labels and looks for their
+    // folders on every drive, asking at each find.
+    void paths_reset_Click();
+    // Looks for the folder of search_category on every drive; a Yes takes it as the row's path.
+    void soek_folders_Click();
+    // The staff caption offers the search for the staff folder.
+    void dfs_teks_Click(int index);
+    // Checks, confirms, creates, stores and mails the shown paths, then ends the program.
+    void sk_ok_Click();
+    void paths_print_Click();
+
+    // The texts of the six picker labels, trimmed: what OK checks and stores.
+    shown_data_paths shown_paths() const;
 
     // Stores the network file and ticks the installed programs.
     void save_network_file();
@@ -54,7 +68,7 @@ public:
     void set_label_text(QLabel* label, const QString& text);
 
     QFrame* df_raam = nullptr;
-    std::array<QLabel*, 7> dfs_teks{};
+    std::array<path_label*, 7> dfs_teks{};
     path_label* admin_dir = nullptr;
     path_label* staff_dir = nullptr;
     QLabel* alg_dir = nullptr;
@@ -99,6 +113,12 @@ private:
     void show_installed_labels();
     void tick_installed_programs();
     void set_normal_colours(QLabel* label);
+    // Asks at each drive holding the category's folders; a Yes takes the folder and ends the
+    // search.
+    void search_category_folder(int category);
+    void take_found_folder(QLabel* label, QString* path, const QString& folder);
+    void mail_network_file();
+
     // Unloading the window ends the program.
     [[noreturn]] void unload();
 };

@@ -84,8 +84,8 @@ QString picker_title(picker_row row)
     const picker_facts& f = facts_of(row);
     QString folder = QLatin1String(f.folder).mid(1);
     folder.replace(u'\\', u'/');
-    return in_language(QLatin1String(f.caption_afrikaans), QLatin1String(f.caption_english)) + QStringLiteral(" (") +
-           folder + (f.with_year ? year_now() : QString()) + u')';
+    return in_language(QLatin1String(f.caption_afrikaans), QLatin1String(f.caption_english)) +
+           QStringLiteral(" (") + folder + (f.with_year ? year_now() : QString()) + u')';
 }
 
 double path_label_points(qsizetype characters)

@@ -8,9 +8,9 @@ namespace tavro::setup {
 
 // The six rows of the data-path window whose labels are folder pickers.
 enum class picker_row { learners, fees, staff, timetable, stock, media };
-inline constexpr std::array<picker_row, 6> picker_rows = {picker_row::learners,  picker_row::fees,
-                                                          picker_row::staff,     picker_row::timetable,
-                                                          picker_row::stock,     picker_row::media};
+inline constexpr std::array<picker_row, 6> picker_rows = {picker_row::learners, picker_row::fees,
+                                                          picker_row::staff,    picker_row::timetable,
+                                                          picker_row::stock,    picker_row::media};
 
 // The objectName of the row's path label ("admin_dir", ...).
 QString picker_label_name(picker_row row);

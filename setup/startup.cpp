@@ -58,8 +58,8 @@ startup* startup::instance()
 
 QString startup::frame_caption()
 {
-    return QStringLiteral("QUORIN-LINK - KORVANDIS - SCHOOL ADMINISTRATION SOLUTIONS (") + windows_user_name() +
-           u')';
+    return QStringLiteral("QUORIN-LINK - KORVANDIS - SCHOOL ADMINISTRATION SOLUTIONS (") +
+           windows_user_name() + u')';
 }
 
 void startup::Form_Load()
@@ -83,8 +83,8 @@ QMdiSubWindow* startup::add_child(QWidget* child, Qt::WindowFlags flags)
 netwerk_data_gidse* startup::show_data_path_window()
 {
     auto* window = new netwerk_data_gidse;
-    QMdiSubWindow* sub = add_child(window, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                               Qt::WindowCloseButtonHint);
+    QMdiSubWindow* sub =
+        add_child(window, Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     sub->setFixedSize(sub->size());
     window->Form_Load();
     return window;

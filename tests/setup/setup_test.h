@@ -57,27 +57,33 @@ protected:
         return splash();
     }
 
-    // The splash passed in English and the data-path window loaded with the answer given to
-    // the network-or-local question.
-    setup::netwerk_data_gidse* open_window(const QString& answer = QStringLiteral("N"))
+    // The splash passed by a language button (1 Afrikaans, 2 English) and the data-path window
+    // loaded with the answer given to the network-or-local question.
+    setup::netwerk_data_gidse* open_window(const QString& answer = QStringLiteral("N"), int language = 2)
     {
         setup::briskel_splash* s = load_splash();
         if (!s)
             return nullptr;
         dialogs().answer_text(answer);
-        s->chk_lang_Click(2);
+        s->chk_lang_Click(language);
         flush();
         return window();
     }
 
-    setup::briskel_splash* splash() const { return frame ? frame->findChild<setup::briskel_splash*>() : nullptr; }
+    setup::briskel_splash* splash() const
+    {
+        return frame ? frame->findChild<setup::briskel_splash*>() : nullptr;
+    }
     setup::netwerk_data_gidse* window() const
     {
         return frame ? frame->findChild<setup::netwerk_data_gidse*>() : nullptr;
     }
 
     // The local settings folder's file as a host path below the root.
-    static QString settings(const char* name) { return QStringLiteral("ProgramData/KORVANDIS/") + QLatin1String(name); }
+    static QString settings(const char* name)
+    {
+        return QStringLiteral("ProgramData/KORVANDIS/") + QLatin1String(name);
+    }
 
     std::unique_ptr<setup::startup> frame;
 };

@@ -14,9 +14,10 @@ namespace {
 
 using DataPathWindow = test::setup_test;
 
-const QByteArray default_network = "C:\\KORVANDIS\\ADMIN\r\nC:\\KORVANDIS\\FUNDS\\2026\r\nC:\\KORVANDIS\\STOCK\\V2026\r\n"
-                                   "C:\\KORVANDIS\\STAFF\\P2026\r\nC:\\KORVANDIS\\HBOOKS\r\nC:\\KORVANDIS\\ROSTER\\R2026\r\n"
-                                   "C:\\KORVANDIS\\MEDIA\\B2026\r\nC:\\KORVANDIS\\BUDGET\\B2026\r\n";
+const QByteArray default_network =
+    "C:\\KORVANDIS\\ADMIN\r\nC:\\KORVANDIS\\FUNDS\\2026\r\nC:\\KORVANDIS\\STOCK\\V2026\r\n"
+    "C:\\KORVANDIS\\STAFF\\P2026\r\nC:\\KORVANDIS\\HBOOKS\r\nC:\\KORVANDIS\\ROSTER\\R2026\r\n"
+    "C:\\KORVANDIS\\MEDIA\\B2026\r\nC:\\KORVANDIS\\BUDGET\\B2026\r\n";
 
 QByteArray quoted(const QByteArray& bare)
 {
@@ -97,7 +98,7 @@ TEST_F(DataPathWindow, LoadShowsTheStoredPathsAndTheInstalledProducts)
     struct shown_case {
         QLabel* label;
         bool shown;
-    } shown[] = {{w->admin_dir, true}, {w->alg_dir, true},    {w->funds_dir, true}, {w->stock_dir, true},
+    } shown[] = {{w->admin_dir, true},  {w->alg_dir, true},    {w->funds_dir, true}, {w->stock_dir, true},
                  {w->staff_dir, false}, {w->rostr_dir, false}, {w->media_dir, false}};
     for (const shown_case& c : shown)
         EXPECT_EQ(!c.label->isHidden(), c.shown) << c.label->objectName().toStdString();
@@ -105,17 +106,19 @@ TEST_F(DataPathWindow, LoadShowsTheStoredPathsAndTheInstalledProducts)
     struct tick_case {
         QCheckBox* check;
         bool ticked;
-    } ticks[] = {{w->setup_check, true},     {w->funds_check, true},     {w->stock_check, true},
-                 {w->media_check, true},     {w->staff_check, false},    {w->nimba_check[0], true},
-                 {w->nimba_check[5], true},  {w->nimba_check[1], false}, {w->ruvavo_check, true},
+    } ticks[] = {{w->setup_check, true},    {w->funds_check, true},     {w->stock_check, true},
+                 {w->media_check, true},    {w->staff_check, false},    {w->nimba_check[0], true},
+                 {w->nimba_check[5], true}, {w->nimba_check[1], false}, {w->ruvavo_check, true},
                  {w->backup_check, false}};
     for (const tick_case& c : ticks)
         EXPECT_EQ(c.check->isChecked(), c.ticked) << c.check->objectName().toStdString();
 
-    EXPECT_EQ(read_host(settings("network.dta")), quoted(default_network)) << "stored quoted at the load's end";
+    EXPECT_EQ(read_host(settings("network.dta")), quoted(default_network))
+        << "stored quoted at the load's end";
     EXPECT_EQ(read_host(settings("network.ntw")), read_host(settings("network.dta"))) << "the answer N";
     EXPECT_EQ(read_host(settings("network.lcl")), default_network) << "made once, bare, on C:";
-    EXPECT_TRUE(read_host(settings("briskel.dta")).startsWith("\"2026.03.02\"\r\n\"C:\\KORVANDIS\\ADMIN\"\r\n"));
+    EXPECT_TRUE(
+        read_host(settings("briskel.dta")).startsWith("\"2026.03.02\"\r\n\"C:\\KORVANDIS\\ADMIN\"\r\n"));
     EXPECT_EQ(w->network_choice, "N");
     EXPECT_EQ(w->windowTitle(), "NETWERK DATA QUORIN LINK : 2026.03.02");
     EXPECT_EQ(test::dialogs().calls().front().text, "(N)ETWORK / (L)OCAL");
@@ -131,7 +134,8 @@ TEST_F(DataPathWindow, CancelAtTheQuestionEndsTheProgramBeforeAnyPathIsRead)
     EXPECT_THROW(s->chk_lang_Click(2), program_ended);
     EXPECT_EQ(read_host(settings("network.dta")), default_network);
     EXPECT_FALSE(host_exists(settings("briskel.dta")));
-    EXPECT_EQ(read_host(settings("network.ntw")), default_network) << "the first copies come before the question";
+    EXPECT_EQ(read_host(settings("network.ntw")), default_network)
+        << "the first copies come before the question";
 }
 
 TEST_F(DataPathWindow, LearnerPathWithoutKorvandisIsResetAndTheProgramEnds)
@@ -143,9 +147,10 @@ TEST_F(DataPathWindow, LearnerPathWithoutKorvandisIsResetAndTheProgramEnds)
     test::dialogs().answer_text(QStringLiteral("x"));
     EXPECT_THROW(s->chk_lang_Click(2), program_ended);
     const dialog_request& message = test::dialogs().calls().back();
-    EXPECT_TRUE(message.text.startsWith(
-        "THE MAPPING OF YOUR DATA PATH  'F:\\DATA\\ADMIN'  CONTAINS NO REFERENCE TO THE COMPULSARY 'KORVANDIS' "
-        "DATA FOLDER!!\r\n\r\nTHE SYSTEM WILL NOW SET  'F:\\DATA\\ADMIN'  TO  'C:\\KORVANDIS\\ADMIN'\r\n\r\nNB\r\n"))
+    EXPECT_TRUE(message.text.startsWith("THE MAPPING OF YOUR DATA PATH  'F:\\DATA\\ADMIN'  CONTAINS NO "
+                                        "REFERENCE TO THE COMPULSARY 'KORVANDIS' "
+                                        "DATA FOLDER!!\r\n\r\nTHE SYSTEM WILL NOW SET  'F:\\DATA\\ADMIN'  TO "
+                                        " 'C:\\KORVANDIS\\ADMIN'\r\n\r\nNB\r\n"))
         << message.text.toStdString();
     EXPECT_TRUE(message.text.endsWith("MUST BE SHARED AS DRIVE F: or M: or Z:!!"));
     EXPECT_EQ(message.icon, dialog_icon::critical);

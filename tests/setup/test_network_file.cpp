@@ -11,10 +11,11 @@ namespace {
 
 using NetworkFile = test::setup_test;
 
-const QStringList sample_paths = {"F:\\KORVANDIS\\ADMIN",   "",
-                                  "F:\\KORVANDIS\\STOCK\\V2026", "F:\\KORVANDIS\\STAFF\\P2026",
-                                  "F:\\KORVANDIS\\HBOOKS",  "F:\\KORVANDIS\\ROSTER\\R2026",
-                                  "F:\\KORVANDIS\\MEDIA\\B2026", "\\\\SERVER\\DATA\\KORVANDIS\\BUDGET\\B2026"};
+const QStringList sample_paths = {
+    "F:\\KORVANDIS\\ADMIN",        "",
+    "F:\\KORVANDIS\\STOCK\\V2026", "F:\\KORVANDIS\\STAFF\\P2026",
+    "F:\\KORVANDIS\\HBOOKS",       "F:\\KORVANDIS\\ROSTER\\R2026",
+    "F:\\KORVANDIS\\MEDIA\\B2026", "\\\\SERVER\\DATA\\KORVANDIS\\BUDGET\\B2026"};
 
 void take_paths(const QStringList& paths)
 {
@@ -92,12 +93,14 @@ TEST_F(NetworkFile, AlternativesFollowTheChoice)
 
     write_host(settings("network.ntw"), "\"N:\\KORVANDIS\\ADMIN\"\r\n");
     make_first_network_copies();
-    EXPECT_EQ(read_host(settings("network.ntw")), "\"N:\\KORVANDIS\\ADMIN\"\r\n") << "made only while missing";
+    EXPECT_EQ(read_host(settings("network.ntw")), "\"N:\\KORVANDIS\\ADMIN\"\r\n")
+        << "made only while missing";
 
     struct choice_case {
         const char* choice;
         const char* restored; // what the network file holds after the answer
-    } cases[] = {{"N", "\"N:\\KORVANDIS\\ADMIN\"\r\n"}, {"L", "LOCAL\r\n"}, {"n", "OWN\r\n"}, {"X", "OWN\r\n"}};
+    } cases[] = {
+        {"N", "\"N:\\KORVANDIS\\ADMIN\"\r\n"}, {"L", "LOCAL\r\n"}, {"n", "OWN\r\n"}, {"X", "OWN\r\n"}};
     for (const choice_case& c : cases) {
         SCOPED_TRACE(c.choice);
         write_host(settings("network.dta"), "OWN\r\n");

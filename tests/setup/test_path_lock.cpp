@@ -55,8 +55,9 @@ TEST_F(PathLock, WrongOrPaddedPasswordChangesNothing)
     setup::netwerk_data_gidse* w = open_window();
     ASSERT_NE(w, nullptr);
     write_host(settings("networklock.txt"), " 0 \r\n");
-    for (const QString& answer : {QStringLiteral(" ") + system_password, system_password + QStringLiteral(" "),
-                                  QStringLiteral("$LANKET$OW"), QStringLiteral("   ")}) {
+    for (const QString& answer :
+         {QStringLiteral(" ") + system_password, system_password + QStringLiteral(" "),
+          QStringLiteral("$LANKET$OW"), QStringLiteral("   ")}) {
         test::dialogs().answer_text(answer);
         QTest::mouseClick(w->lock_unlock, Qt::LeftButton);
     }

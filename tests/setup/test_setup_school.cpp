@@ -73,7 +73,8 @@ TEST_F(SetupSchool, GeneralFolderIsTheNewestOfTwentyOneYearsHoldingTheSchoolFile
         ASSERT_TRUE(QDir(host("KORVANDIS/GENERAL")).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(host("KORVANDIS/GENERAL/") + QLatin1String(c.make)));
         const char* file = QByteArray(c.make) == "G2026" ? "skl_dta_random.txt" : "skl_dta.dbf";
-        write_host(QStringLiteral("KORVANDIS/GENERAL/") + QLatin1String(c.make) + u'/' + QLatin1String(file), "x");
+        write_host(QStringLiteral("KORVANDIS/GENERAL/") + QLatin1String(c.make) + u'/' + QLatin1String(file),
+                   "x");
         general_data_path = QStringLiteral("before");
         EXPECT_EQ(setup::find_general_folder(), QLatin1String(c.found));
         EXPECT_EQ(general_data_path, *c.found ? QLatin1String(c.found) : QLatin1String("before"));
