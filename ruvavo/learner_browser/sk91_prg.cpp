@@ -29,6 +29,7 @@
 #include "ruvavo/learner_browser/sk91_gedrag.h"
 #include "ruvavo/learner_browser/sk91_gesin.h"
 #include "ruvavo/learner_browser/sk91_medies.h"
+#include "ruvavo/learner_browser/sk91_opmerkings.h"
 #include "ruvavo/shell/MathCalc.h"
 #include "ruvavo/shell/shell_helpers.h"
 #include "ruvavo/shell/sk12_mnu.h"
@@ -488,6 +489,12 @@ void sk91_prg::alg_opsies_Click(int index)
     case 6:
         show_page<sk91_buitemuurs>(heading, current_learner_number);
         break;
+    case 7: {
+        sk91_opmerkings page(ppl_dta);
+        page.Form_Load(heading);
+        page.exec();
+        break;
+    }
     default:
         break;
     }

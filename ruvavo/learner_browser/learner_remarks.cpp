@@ -1,0 +1,131 @@
+#include "ruvavo/learner_browser/learner_remarks.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/records/family_file.h"
+#include "common/records/family_lookups.h"
+#include "common/records/learner_lock.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/record_locks.h"
+#include "platform/dbase/data_control.h"
+#include "platform/dialogs.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "platform/text_codec.h"
+
+#include <array>
+
+namespace tavro {
+
+namespace {
+
+constexpr std::array<const char*, 4> memo_fields = {"PD_MEMO", "PX_MMO_O_B", "PX_MMO_OND", "PX_MMO_MDS"};
+
+void report_write_failure(const QString& what, const QString& detail = QString())
+{
+    message_box(in_language(QStringLiteral("DIE OPMERKING IS NIE GESTOOR NIE: "),
+                            QStringLiteral("THE REMARK WAS NOT SAVED: ")) +
+                    what + (detail.isEmpty() ? QString() : QStringLiteral("\r\n") + detail),
+                dialog_buttons::ok, dialog_icon::critical);
+}
+
+} // namespace
+
+QString remark_field(int option)
+{
+    if (option < 1 || option > 4)
+        return QString();
+    return QLatin1String(memo_fields[static_cast<std::size_t>(option - 1)]);
+}
+
+std::optional<QString> read_learner_remark(const data_control& ppl_dta, int option)
+{
+    try {
+        const value v = ppl_dta.recordset().field(remark_field(option));
+        if (v.is_null())
+            return std::nullopt;
+        return v.text_or_empty();
+    } catch (const dbase_error&) {
+        return std::nullopt;
+    }
+}
+
+bool write_learner_remark(data_control& ppl_dta, int option, const QString& remark)
+{
+    const QString type = learner_lock_type();
+    const QString identification = learner_lock_identification();
+    if (!lock_record(type, identification))
+        return false;
+    bool written = false;
+    try {
+        dbase_table& row = ppl_dta.recordset();
+        row.edit();
+        try {
+            row.set_field(remark_field(option), value(remark));
+            row.update();
+            written = true;
+        } catch (const dbase_error&) {
+            row.cancel_update();
+            throw;
+        }
+    } catch (const dbase_error& e) {
+        report_write_failure(ppl_dta.table_path(), e.description());
+    }
+    unlock_record(type, identification);
+    return written;
+}
+
+QString learner_family_remarks_file(const data_control& ppl_dta)
+{
+    QString key;
+    try {
+        const dbase_table& row = ppl_dta.recordset();
+        key = family_key(field_text(row.field(u"pd_o_van")), field_text(row.field(u"pd_o_vrltr")),
+                         field_text(row.field(u"pd_o_titel")));
+    } catch (const dbase_error&) {
+    }
+    open_data_files(QStringLiteral("GSN"), family_data_path);
+    if (key.trimmed().isEmpty() || !keys::GSN.is_open() || !read_family_by_key(key)) {
+        message_box(in_language(QStringLiteral("GEEN GESIN VIR HIERDIE LEERDER GEVIND NIE ..."),
+                                QStringLiteral("NO FAMILY FOUND FOR THIS LEARNER ...")),
+                    dialog_buttons::ok, dialog_icon::exclamation);
+        return QString();
+    }
+    const QString folder = join_suite_path(family_data_path, QStringLiteral("opmerkings"));
+    if (!folder_exists(folder) && !create_folder_path(folder)) {
+        report_write_failure(folder);
+        return QString();
+    }
+    const QString path = family_notes_path(family_notes_name());
+    if (path.isEmpty())
+        report_write_failure(folder);
+    return path;
+}
+
+QString read_family_remark(const QString& path)
+{
+    const auto bytes = read_file(path);
+    if (!bytes)
+        return QString();
+    const QString text = decode_1252(*bytes);
+    const qsizetype open = text.indexOf(u'"');
+    if (open < 0)
+        return QString();
+    const qsizetype close = text.indexOf(u'"', open + 1);
+    return text.mid(open + 1, close < 0 ? -1 : close - open - 1);
+}
+
+bool write_family_remark(const QString& path, const QString& remark)
+{
+    const QByteArray bytes = '"' + encode_1252(remark) + "\"\r\n";
+    const QString folder = path.left(path.lastIndexOf(u'\\'));
+    if ((!folder_exists(folder) && !create_folder_path(folder)) || !write_file(path, bytes)) {
+        report_write_failure(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tavro

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tavro {
+
+class data_control;
+
+// The five remarks of the remarks page: options 1 to 4 are memo fields of the learner's row of
+// the learner table, option 5 the general remark of the learner's family.
+constexpr int family_remark_option = 5;
+
+// PD_MEMO, PX_MMO_O_B, PX_MMO_OND or PX_MMO_MDS for options 1 to 4.
+QString remark_field(int option);
+
+// The stored remark of the current row; nothing for a Null memo or a table without a current
+// row.
+std::optional<QString> read_learner_remark(const data_control& ppl_dta, int option);
+// Stores the remark in the current row under the learner's record lock, held only around the
+// write. False, after a message naming the table, when the row cannot be written or another
+// user holds the lock.
+bool write_learner_remark(data_control& ppl_dta, int option, const QString& remark);
+
+// The remarks file of the family of the learner on the current row, found by the learner's
+// family key (never the family shown last): family_data_path\opmerkings\<notes name>.txt, the
+// folder made when missing and a notes name given when the family has no usable one. Empty
+// text, after a message, when the learner has no family or no name can be made.
+QString learner_family_remarks_file(const data_control& ppl_dta);
+
+// The quoted value of a remarks file: the text after the first double quote up to the next;
+// empty text for a missing, empty or unreadable file.
+QString read_family_remark(const QString& path);
+// Writes the file whole as one quoted value and CR LF; the remark must hold no double quote
+// (rich text keeps it as an escape). False, after a message naming the file, on failure.
+bool write_family_remark(const QString& path, const QString& remark);
+
+} // namespace tavro

@@ -1,0 +1,227 @@
+#include "ruvavo/learner_browser/sk91_opmerkings.h"
+
+#include "common/services/date_text.h"
+#include "common/services/language.h"
+#include "common/windows/controls.h"
+#include "common/windows/form_helpers.h"
+#include "platform/clock.h"
+#include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/rtf_writer.h"
+#include "platform/value.h"
+#include "ruvavo/learner_browser/learner_remarks.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextList>
+
+namespace tavro {
+
+namespace {
+
+struct option_caption {
+    const char* afrikaans;
+    const char* english;
+};
+
+constexpr std::array<option_caption, 5> option_captions = {{
+    {"LEERDER - ALGEMEEN", "LEARNER - GENERAL"},
+    {"LEERDER - OUERBETROKKENHEID", "LEARNER - PARENT INVOLVEMENT"},
+    {"LEERDER - ONDERSTEUNING", "LEARNER - SUPPORT"},
+    {"LEERDER - MEDIES", "LEARNER - MEDICAL"},
+    {"GESIN - ALGEMEEN", "FAMILY - GENERAL"},
+}};
+
+void set_bold(QTextEdit* editor, bool on)
+{
+    QTextCharFormat f;
+    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    editor->mergeCurrentCharFormat(f);
+}
+
+void set_italic(QTextEdit* editor, bool on)
+{
+    QTextCharFormat f;
+    f.setFontItalic(on);
+    editor->mergeCurrentCharFormat(f);
+}
+
+void set_underline(QTextEdit* editor, bool on)
+{
+    QTextCharFormat f;
+    f.setFontUnderline(on);
+    editor->mergeCurrentCharFormat(f);
+}
+
+} // namespace
+
+sk91_opmerkings::sk91_opmerkings(data_control& ppl_dta, QWidget* parent) : QDialog(parent), m_ppl_dta(ppl_dta)
+{
+    setObjectName(QStringLiteral("sk91_opmerkings"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twips_to_size(this, 9600, 6600));
+
+    teks_raam = new QFrame(this);
+    teks_raam->setObjectName(QStringLiteral("teks_raam"));
+    teks_raam->setGeometry(rect());
+    const int side = 34;
+    int y = 6;
+    const auto tool = [this, side, &y](const QString& name, QStyle::StandardPixmap picture, bool gap_before) {
+        if (gap_before)
+            y += 10;
+        QPushButton* b = make_picture_button(teks_raam, name, picture);
+        b->setGeometry(6, y, side, side);
+        y += side + 2;
+        return b;
+    };
+    rtf_font = tool(QStringLiteral("rtf_font"), QStyle::SP_FileDialogDetailedView, false);
+    rtf_bold = tool(QStringLiteral("rtf_bold"), QStyle::SP_ArrowUp, false);
+    rtf_underline = tool(QStringLiteral("rtf_underline"), QStyle::SP_ArrowDown, false);
+    rtf_italics = tool(QStringLiteral("rtf_italics"), QStyle::SP_ArrowRight, false);
+    teks_links = tool(QStringLiteral("teks_links"), QStyle::SP_MediaSeekBackward, true);
+    teks_middel = tool(QStringLiteral("teks_middel"), QStyle::SP_MediaPause, false);
+    teks_regs = tool(QStringLiteral("teks_regs"), QStyle::SP_MediaSeekForward, false);
+    teks_bullet = tool(QStringLiteral("teks_bullet"), QStyle::SP_FileDialogListView, true);
+    teks_datum = tool(QStringLiteral("teks_datum"), QStyle::SP_FileDialogInfoView, false);
+    teks_ok = tool(QStringLiteral("teks_ok"), QStyle::SP_DialogOkButton, true);
+    rtf_bold->setText(QStringLiteral("B"));
+    rtf_underline->setText(QStringLiteral("U"));
+    rtf_italics->setText(QStringLiteral("I"));
+    teks_area = new QTextEdit(teks_raam);
+    teks_area->setObjectName(QStringLiteral("teks_area"));
+    teks_area->setGeometry(side + 14, 6, width() - side - 20, height() - 12);
+
+    opmerkings_opsie_raam = new QFrame(this);
+    opmerkings_opsie_raam->setObjectName(QStringLiteral("opmerkings_opsie_raam"));
+    opmerkings_opsie_raam->setFrameShape(QFrame::Box);
+    opmerkings_opsie_raam->setAutoFillBackground(true);
+    const int frame_width = 300;
+    opmerkings_opsie_raam->setGeometry((width() - frame_width) / 2, 40, frame_width, 230);
+    int oy = 10;
+    for (int i = 1; i <= 5; ++i) {
+        if (i == 5)
+            oy += 14; // the separator between the learner's and the family's remarks
+        oor_opsie[i] = new QRadioButton(opmerkings_opsie_raam);
+        oor_opsie[i]->setObjectName(QStringLiteral("oor_opsie_%1").arg(i));
+        oor_opsie[i]->setGeometry(14, oy, frame_width - 28, 24);
+        oy += 28;
+    }
+    oor_opsie[1]->setChecked(true);
+    oor_ok = make_picture_button(opmerkings_opsie_raam, QStringLiteral("oor_ok"), QStyle::SP_DialogOkButton);
+    oor_ok->setGeometry(frame_width - 50, oy + 6, 40, 36);
+
+    connect(oor_ok, &QPushButton::clicked, this, &sk91_opmerkings::oor_ok_Click);
+    connect(teks_ok, &QPushButton::clicked, this, &sk91_opmerkings::teks_ok_Click);
+    // The font dialog is not part of the dialogs service yet.
+    rtf_font->setEnabled(false);
+    connect(rtf_bold, &QPushButton::clicked, this, [this] { toggle_style(m_bold, set_bold); });
+    connect(rtf_italics, &QPushButton::clicked, this, [this] { toggle_style(m_italic, set_italic); });
+    connect(rtf_underline, &QPushButton::clicked, this, [this] { toggle_style(m_underline, set_underline); });
+    connect(teks_links, &QPushButton::clicked, this, [this] { align(Qt::AlignLeft); });
+    connect(teks_middel, &QPushButton::clicked, this, [this] { align(Qt::AlignHCenter); });
+    connect(teks_regs, &QPushButton::clicked, this, [this] { align(Qt::AlignRight); });
+    connect(teks_bullet, &QPushButton::clicked, this, &sk91_opmerkings::teks_bullet_Click);
+    connect(teks_datum, &QPushButton::clicked, this, &sk91_opmerkings::teks_datum_Click);
+}
+
+void sk91_opmerkings::set_captions(bool afrikaans)
+{
+    for (int i = 1; i <= 5; ++i) {
+        const option_caption& c = option_captions[static_cast<std::size_t>(i - 1)];
+        oor_opsie[i]->setText(QString::fromUtf8(afrikaans ? c.afrikaans : c.english));
+    }
+}
+
+void sk91_opmerkings::Form_Load(const QString& heading)
+{
+    setWindowTitle(heading + QStringLiteral(" : ") +
+                   in_language(QStringLiteral("OPMERKINGS"), QStringLiteral("REMARKS")));
+    set_captions(ui_language_afrikaans);
+}
+
+int sk91_opmerkings::chosen_option() const
+{
+    for (int i = 1; i <= 5; ++i) {
+        if (oor_opsie[i]->isChecked())
+            return i;
+    }
+    return 1;
+}
+
+void sk91_opmerkings::oor_ok_Click()
+{
+    const int option = chosen_option();
+    QString remark;
+    if (option == family_remark_option) {
+        m_family_file = learner_family_remarks_file(m_ppl_dta);
+        if (m_family_file.isEmpty())
+            return;
+        remark = read_family_remark(m_family_file);
+    } else {
+        remark = read_learner_remark(m_ppl_dta, option).value_or(QString());
+    }
+    opmerkings_opsie_raam->hide();
+    teks_area->clear();
+    if (!remark.isEmpty())
+        read_rtf_text(remark, *teks_area->document());
+    m_loaded_option = option;
+    teks_area->setFocus();
+}
+
+// Before a remark is loaded there is nothing to save: the page only closes.
+void sk91_opmerkings::teks_ok_Click()
+{
+    if (m_loaded_option != 0) {
+        const QString remark = write_rtf_text(*teks_area->document());
+        const bool saved = m_loaded_option == family_remark_option
+                               ? write_family_remark(m_family_file, remark)
+                               : write_learner_remark(m_ppl_dta, m_loaded_option, remark);
+        if (!saved)
+            return;
+    }
+    accept();
+}
+
+void sk91_opmerkings::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        teks_ok_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void sk91_opmerkings::toggle_style(bool& state, void (*apply)(QTextEdit*, bool))
+{
+    state = !state;
+    apply(teks_area, state);
+    teks_area->setFocus();
+}
+
+void sk91_opmerkings::align(Qt::Alignment alignment)
+{
+    teks_area->setAlignment(alignment);
+    teks_area->setFocus();
+}
+
+// Bullets are only ever turned on.
+void sk91_opmerkings::teks_bullet_Click()
+{
+    QTextCursor cursor = teks_area->textCursor();
+    if (cursor.currentList())
+        return;
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    cursor.createList(bullets);
+}
+
+void sk91_opmerkings::teks_datum_Click()
+{
+    teks_area->textCursor().insertText(show_date(value(date_value{serial_of_date(today())})));
+}
+
+} // namespace tavro

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QFrame;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+
+namespace tavro {
+
+class data_control;
+
+// The remarks page: one of the learner's four remarks or the family's general remark, picked
+// first, edited as rich text and saved by closing the page with teks_ok or Esc. The close box
+// closes without saving.
+class sk91_opmerkings : public QDialog {
+    Q_OBJECT
+public:
+    explicit sk91_opmerkings(data_control& ppl_dta, QWidget* parent = nullptr);
+
+    void Form_Load(const QString& heading);
+
+    QFrame* opmerkings_opsie_raam = nullptr;
+    std::array<QRadioButton*, 6> oor_opsie{}; // 1 to 5
+    QPushButton* oor_ok = nullptr;
+    QFrame* teks_raam = nullptr;
+    QTextEdit* teks_area = nullptr;
+    QPushButton* rtf_font = nullptr;
+    QPushButton* rtf_bold = nullptr;
+    QPushButton* rtf_underline = nullptr;
+    QPushButton* rtf_italics = nullptr;
+    QPushButton* teks_links = nullptr;
+    QPushButton* teks_middel = nullptr;
+    QPushButton* teks_regs = nullptr;
+    QPushButton* teks_bullet = nullptr;
+    QPushButton* teks_datum = nullptr;
+    QPushButton* teks_ok = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void set_captions(bool afrikaans);
+    int chosen_option() const;
+    void oor_ok_Click();
+    void teks_ok_Click();
+    void toggle_style(bool& state, void (*apply)(QTextEdit*, bool));
+    void align(Qt::Alignment alignment);
+    void teks_bullet_Click();
+    void teks_datum_Click();
+
+    data_control& m_ppl_dta;
+    int m_loaded_option = 0; // 0 until a remark is loaded
+    QString m_family_file;
+    bool m_bold = false;
+    bool m_italic = false;
+    bool m_underline = false;
+};
+
+} // namespace tavro

@@ -1,0 +1,197 @@
+#include "common/datafiles/data_file_keys.h"
+#include "common/records/family_record.h"
+#include "platform/record_layout.h"
+#include "platform/suite_files.h"
+#include "ruvavo/learner_browser/learner_remarks.h"
+#include "ruvavo/learner_browser/sk91_opmerkings.h"
+#include "tests/learner_browser/browser_window_test.h"
+
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+using namespace tavro;
+
+namespace {
+
+// Learner 1001 (grade 11, record 1) of the sample school, whose family BOTHA AB MEV is added
+// after the sample's families.
+class RemarksPage : public test::browser_window_test {
+protected:
+    void SetUp() override
+    {
+        browser_window_test::SetUp();
+        auto botha = zeroed_record<family_record>();
+        botha.surname.set(QStringLiteral("BOTHA"));
+        botha.initials.set(QStringLiteral("AB"));
+        botha.title.set(QStringLiteral("MEV"));
+        const QString path = sample_family_folder(2025) + "\\Gsn_Cmp_random.txt";
+        ASSERT_TRUE(append_file(path, record_bytes(botha)));
+    }
+
+    sk91_prg* show_learner_1001()
+    {
+        sk91_prg* b = open_browser();
+        EXPECT_NE(b, nullptr);
+        if (b)
+            double_click_row(b, row_of(b, QStringLiteral("1001")));
+        return b;
+    }
+
+    // Presses the remarks button; the page that opens is handed to the steps, which end it.
+    static void on_remarks_page(sk91_prg* b, std::function<void(sk91_opmerkings*)> steps)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, [steps, &seen] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* page = qobject_cast<sk91_opmerkings*>(modal);
+            if (!page) {
+                ADD_FAILURE() << "no remarks page";
+                if (modal)
+                    modal->close();
+                return;
+            }
+            seen = true;
+            steps(page);
+            if (page->isVisible())
+                page->close();
+        });
+        QTest::mouseClick(b->alg_opsies[7], Qt::LeftButton);
+        EXPECT_TRUE(seen);
+    }
+
+    static void load(sk91_opmerkings* p, int option)
+    {
+        QTest::mouseClick(p->oor_opsie[static_cast<std::size_t>(option)], Qt::LeftButton);
+        QTest::mouseClick(p->oor_ok, Qt::LeftButton);
+    }
+
+    static QString stored_notes_name()
+    {
+        // The BOTHA family, the file's last record.
+        const QByteArray file = test::file_bytes(sample_family_folder(2025) + "\\Gsn_Cmp_random.txt");
+        auto r = zeroed_record<family_record>();
+        const qsizetype size = sizeof(family_record);
+        if (file.size() >= size)
+            std::memcpy(&r, file.constData() + file.size() - size, sizeof r);
+        return r.notes_name.get().trimmed();
+    }
+};
+
+TEST_F(RemarksPage, MemoRemarksRoundTripThroughTheEditor)
+{
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    struct memo_case {
+        int option;
+        const char* field;
+        const char* text;
+    };
+    const memo_case cases[] = {
+        {1, "PD_MEMO", "General \"quoted\" remark"},
+        {2, "PX_MMO_O_B", "Parents help"},
+        {3, "PX_MMO_OND", "Needs support"},
+        {4, "PX_MMO_MDS", "Asthma"},
+    };
+    for (const memo_case& c : cases) {
+        SCOPED_TRACE(c.field);
+        on_remarks_page(b, [&c](sk91_opmerkings* p) {
+            EXPECT_EQ(p->windowTitle(), "BOTHA, Anna Marie 1001 (A) : REMARKS");
+            QTest::keyClicks(p->teks_area, "typed before loading");
+            load(p, c.option);
+            EXPECT_FALSE(p->opmerkings_opsie_raam->isVisible());
+            EXPECT_FALSE(p->teks_area->toPlainText().contains("typed before loading"));
+            p->teks_area->selectAll();
+            QTest::keyClicks(p->teks_area, QString::fromUtf8(c.text));
+            QTest::keyClick(p->teks_area, Qt::Key_Escape);
+            EXPECT_FALSE(p->isVisible()) << "Esc saves and closes";
+        });
+        const QString stored = learner_field("11", 1, c.field);
+        EXPECT_TRUE(stored.startsWith("{\\rtf")) << stored.toStdString();
+        EXPECT_FALSE(stored.contains(u'"')) << "a double quote is kept as an escape";
+
+        on_remarks_page(b, [&c](sk91_opmerkings* p) {
+            load(p, c.option);
+            EXPECT_EQ(p->teks_area->toPlainText(), QString::fromUtf8(c.text));
+            QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+        });
+    }
+}
+
+TEST_F(RemarksPage, CloseBoxAndUnloadedPageSaveNothing)
+{
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    const QByteArray memo = test::file_bytes(learner_table_of("11").replace(".dbf", ".dbt"));
+    const QByteArray table = test::file_bytes(learner_table_of("11"));
+    on_remarks_page(b, [](sk91_opmerkings* p) {
+        load(p, 1);
+        QTest::keyClicks(p->teks_area, "not kept");
+        p->close();
+    });
+    on_remarks_page(b, [](sk91_opmerkings* p) {
+        QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+        EXPECT_FALSE(p->isVisible()) << "closes without a remark to save";
+    });
+    EXPECT_EQ(test::file_bytes(learner_table_of("11")), table);
+    EXPECT_EQ(test::file_bytes(learner_table_of("11").replace(".dbf", ".dbt")), memo);
+}
+
+TEST_F(RemarksPage, FamilyRemarkGoesToTheLearnersOwnFamilyFile)
+{
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    // Another family was the last one read: the page must not use it.
+    keys::GSN.read(2);
+    on_remarks_page(b, [](sk91_opmerkings* p) {
+        load(p, family_remark_option);
+        EXPECT_EQ(p->teks_area->toPlainText(), "") << "no remarks file yet";
+        QTest::keyClicks(p->teks_area, "Family \"remark\"");
+        QTest::keyClick(p->teks_area, Qt::Key_Escape);
+    });
+    const QString name = stored_notes_name();
+    ASSERT_FALSE(name.isEmpty()) << "a notes name was made for the family";
+    EXPECT_TRUE(name.startsWith("BOTHA"));
+    const QString path = sample_family_folder(2025) + "\\opmerkings\\" + name + ".txt";
+    const QByteArray bytes = test::file_bytes(path);
+    EXPECT_TRUE(bytes.startsWith("\"{\\rtf")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.endsWith("}\"\r\n"));
+    EXPECT_EQ(bytes.count('"'), 2);
+
+    on_remarks_page(b, [](sk91_opmerkings* p) {
+        load(p, family_remark_option);
+        EXPECT_EQ(p->teks_area->toPlainText(), "Family \"remark\"");
+        p->close();
+    });
+    EXPECT_EQ(read_family_remark(path + "-missing"), "");
+}
+
+TEST_F(RemarksPage, StyleButtonsKeepTheirOwnState)
+{
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    on_remarks_page(b, [](sk91_opmerkings* p) {
+        load(p, 2);
+        for (bool expected : {true, false, true}) {
+            QTest::mouseClick(p->rtf_bold, Qt::LeftButton);
+            EXPECT_EQ(p->teks_area->fontWeight() == QFont::Bold, expected);
+        }
+        QTest::mouseClick(p->rtf_italics, Qt::LeftButton);
+        EXPECT_TRUE(p->teks_area->fontItalic());
+        EXPECT_EQ(p->teks_area->fontWeight(), QFont::Bold) << "each button its own state";
+        QTest::mouseClick(p->rtf_underline, Qt::LeftButton);
+        EXPECT_TRUE(p->teks_area->fontUnderline());
+        EXPECT_TRUE(p->teks_area->hasFocus());
+
+        QTest::mouseClick(p->teks_datum, Qt::LeftButton);
+        EXPECT_EQ(p->teks_area->toPlainText(), "2026.03.02");
+        QTest::mouseClick(p->teks_bullet, Qt::LeftButton);
+        EXPECT_NE(p->teks_area->textCursor().currentList(), nullptr);
+        p->close();
+    });
+}
+
+} // namespace
