@@ -147,6 +147,20 @@ std::optional<printer_setup> printer_dialog(const QString& caption, const printe
     return printer_setup{reply.text, reply.copies < 1 ? 1 : reply.copies};
 }
 
+std::optional<font_choice> font_dialog(const QString& caption, const font_choice& start)
+{
+    dialog_request r;
+    r.kind = dialog_kind::font;
+    r.text = caption;
+    r.title = caption;
+    r.buttons = dialog_buttons::ok_cancel;
+    r.font = start;
+    const dialog_reply reply = show(r);
+    if (!reply.accepted)
+        return std::nullopt;
+    return reply.font;
+}
+
 void scripted_dialogs::answer(dialog_answer a)
 {
     dialog_reply r;
@@ -177,6 +191,15 @@ void scripted_dialogs::answer_printer(const QString& printer_name, int copies)
     r.answer = dialog_answer::ok;
     r.text = printer_name;
     r.copies = copies;
+    r.accepted = true;
+    m_replies.push_back(r);
+}
+
+void scripted_dialogs::answer_font(const font_choice& font)
+{
+    dialog_reply r;
+    r.answer = dialog_answer::ok;
+    r.font = font;
     r.accepted = true;
     m_replies.push_back(r);
 }

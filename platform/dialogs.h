@@ -17,7 +17,17 @@ enum class dialog_icon { none, critical, question, exclamation, information };
 enum class dialog_buttons { ok, ok_cancel, abort_retry_ignore, yes_no_cancel, yes_no, retry_cancel };
 // Numbered as the system's answers are.
 enum class dialog_answer { none = 0, ok = 1, cancel = 2, abort = 3, retry = 4, ignore = 5, yes = 6, no = 7 };
-enum class dialog_kind { message, input, open_file, save_file, folder, printer };
+enum class dialog_kind { message, input, open_file, save_file, folder, printer, font };
+
+// A font as the font dialog offers it; the colour is a "#rrggbb" name, empty for unchanged.
+struct font_choice {
+    QString family;
+    double point_size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QString colour;
+};
 
 struct dialog_request {
     dialog_kind kind = dialog_kind::message;
@@ -29,6 +39,7 @@ struct dialog_request {
     bool masked = false; // input: the typed text shows as bullets
     QString filter;      // file dialogs: "Description|*.ext|..." pairs
     int copies = 1;      // printer dialog: the copies preset
+    font_choice font;    // font dialog: the font it starts on
 };
 
 struct dialog_reply {
@@ -36,6 +47,7 @@ struct dialog_reply {
     QString text; // typed text, chosen file or folder (suite path), or chosen printer
     bool accepted = false;
     int copies = 1; // printer dialog: the copies asked for
+    font_choice font; // font dialog: the chosen font
 };
 
 class dialog_backend {
@@ -76,6 +88,9 @@ struct printer_setup {
 // The printer set-up dialog, starting on the printer and copies given; nothing when cancelled.
 std::optional<printer_setup> printer_dialog(const QString& caption, const printer_setup& start);
 
+// The font dialog, starting on the font given; nothing when cancelled.
+std::optional<font_choice> font_dialog(const QString& caption, const font_choice& start);
+
 // The scripted backend of tests: every call is recorded; answers are queued in order.
 // A message box with only an OK button takes no queued answer. Any other dialog without a
 // queued answer is reported to the unexpected-dialog handler and cancelled.
@@ -85,6 +100,7 @@ public:
     void answer_text(const QString& text); // input box typed text, or a chosen file/folder
     void answer_cancel();
     void answer_printer(const QString& printer_name, int copies = 1);
+    void answer_font(const font_choice& font);
 
     dialog_reply show(const dialog_request& request) override;
     void beep() override { ++m_beeps; }

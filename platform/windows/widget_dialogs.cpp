@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -107,6 +108,31 @@ dialog_reply printer_reply(const dialog_request& request, QWidget* parent)
     return reply;
 }
 
+dialog_reply font_reply(const dialog_request& request, QWidget* parent)
+{
+    QFont start;
+    if (!request.font.family.isEmpty())
+        start.setFamily(request.font.family);
+    if (request.font.point_size > 0)
+        start.setPointSizeF(request.font.point_size);
+    start.setBold(request.font.bold);
+    start.setItalic(request.font.italic);
+    start.setUnderline(request.font.underline);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, start, parent, request.title);
+    dialog_reply reply;
+    if (!ok) {
+        reply.answer = dialog_answer::cancel;
+        return reply;
+    }
+    reply.answer = dialog_answer::ok;
+    reply.accepted = true;
+    // Qt's font dialog offers no colour: the text keeps the colours it has.
+    reply.font = font_choice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic(),
+                             chosen.underline(), QString()};
+    return reply;
+}
+
 } // namespace
 
 dialog_reply widget_dialogs::show(const dialog_request& request)
@@ -150,6 +176,8 @@ dialog_reply widget_dialogs::show(const dialog_request& request)
         return path_reply(QFileDialog::getExistingDirectory(parent, request.text, host_start(request.start)));
     case dialog_kind::printer:
         return printer_reply(request, parent);
+    case dialog_kind::font:
+        return font_reply(request, parent);
     }
     return {};
 }

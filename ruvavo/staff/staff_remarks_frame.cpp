@@ -1,16 +1,12 @@
 #include "ruvavo/staff/staff_remarks_frame.h"
 
-#include "common/services/date_text.h"
 #include "common/windows/controls.h"
-#include "platform/clock.h"
+#include "common/windows/rich_text_tools.h"
 #include "ruvavo/staff/staff_remarks.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTextBlockFormat>
-#include <QTextCursor>
 #include <QTextEdit>
-#include <QTextList>
 #include <QVBoxLayout>
 
 namespace tavro {
@@ -52,40 +48,9 @@ staff_remarks_frame::staff_remarks_frame(QWidget* parent) : QFrame(parent)
 
     connect(teks_ok, &QPushButton::clicked, this, &staff_remarks_frame::teks_ok_Click);
     connect(teks_exit, &QPushButton::clicked, this, &QWidget::hide);
-    connect(rtf_bold, &QPushButton::clicked, this, [this] { switch_format(0); });
-    connect(rtf_italics, &QPushButton::clicked, this, [this] { switch_format(1); });
-    connect(rtf_underline, &QPushButton::clicked, this, [this] { switch_format(2); });
-    connect(teks_bullet, &QPushButton::clicked, this, [this] {
-        QTextCursor cursor = teks_area->textCursor();
-        QTextListFormat bullets;
-        bullets.setStyle(QTextListFormat::ListDisc);
-        bullets.setIndent(1);
-        cursor.createList(bullets);
-    });
-    const std::pair<QPushButton*, Qt::Alignment> alignments[] = {
-        {teks_links, Qt::AlignLeft}, {teks_middel, Qt::AlignHCenter}, {teks_regs, Qt::AlignRight}};
-    for (const auto& [button, alignment] : alignments)
-        connect(button, &QPushButton::clicked, this, [this, alignment] {
-            teks_area->setAlignment(alignment);
-            teks_area->setFocus();
-        });
-    connect(teks_datum, &QPushButton::clicked, this, [this] {
-        teks_area->textCursor().insertText(show_date(value(date_value{serial_of_date(today())})));
-    });
-}
-
-void staff_remarks_frame::switch_format(int which)
-{
-    m_switched[which] = !m_switched[which];
-    QTextCharFormat format;
-    if (which == 0)
-        format.setFontWeight(m_switched[which] ? QFont::Bold : QFont::Normal);
-    else if (which == 1)
-        format.setFontItalic(m_switched[which]);
-    else
-        format.setFontUnderline(m_switched[which]);
-    teks_area->mergeCurrentCharFormat(format);
-    teks_area->setFocus();
+    connect_rich_text_tools({rtf_font, rtf_bold, rtf_italics, rtf_underline, teks_links, teks_middel, teks_regs,
+                             teks_bullet, teks_datum},
+                            teks_area);
 }
 
 void staff_remarks_frame::open_remarks(const QString& post_number, bool private_remarks)

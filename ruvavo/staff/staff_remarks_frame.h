@@ -36,10 +36,8 @@ public:
 
 private:
     void teks_ok_Click();
-    void switch_format(int which);
 
     QString m_file;
-    bool m_switched[3] = {false, false, false}; // bold, italics, underline: each its own state
 };
 
 } // namespace tavro

@@ -77,6 +77,34 @@ TEST_F(StaffRemarks, TheOpenedMembersRemarksKeepTheirFormat)
     EXPECT_TRUE(doc->lastBlock().textList() != nullptr) << "the bullet reads back";
 }
 
+TEST_F(StaffRemarks, TheFontButtonSetsTheChosenFontAndCancelChangesNothing)
+{
+    QTest::mousePress(details->opmerkings, Qt::LeftButton);
+    dialogs().answer_font(font_choice{QStringLiteral("Courier"), 14, true, false, true, QStringLiteral("#ff0000")});
+    QTest::mouseClick(frame()->rtf_font, Qt::LeftButton);
+    type_remarks(QStringLiteral("Big"));
+    dialogs().answer_cancel();
+    QTest::mouseClick(frame()->rtf_font, Qt::LeftButton);
+    type_remarks(QStringLiteral("ger"));
+    ASSERT_EQ(dialogs().calls().size(), 2u);
+    EXPECT_EQ(dialogs().calls()[1].kind, dialog_kind::font);
+    EXPECT_EQ(dialogs().calls()[1].font.family, "Courier") << "the dialog starts on its previous choice";
+    EXPECT_EQ(frame()->teks_area->toPlainText(), "Bigger");
+
+    QTextCursor at(frame()->teks_area->document()->firstBlock());
+    for (int position : {2, 5}) {
+        at.setPosition(position);
+        const QTextCharFormat format = at.charFormat();
+        EXPECT_EQ(format.fontFamilies().toStringList().value(0), "Courier") << position;
+        EXPECT_EQ(format.fontPointSize(), 14) << position;
+        EXPECT_EQ(format.fontWeight(), QFont::Bold) << position;
+        EXPECT_FALSE(format.fontItalic()) << position;
+        EXPECT_TRUE(format.fontUnderline()) << position;
+        EXPECT_EQ(format.foreground().color(), QColor(Qt::red)) << position;
+    }
+    EXPECT_TRUE(frame()->teks_area->hasFocus());
+}
+
 TEST_F(StaffRemarks, PrivateRemarksOpenAfterTheSystemPassword)
 {
     ASSERT_TRUE(save_system_password(QStringLiteral("GEHEIM")));
