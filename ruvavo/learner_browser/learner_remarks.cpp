@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::array<const char*, 4> memo_fields = {"PD_MEMO", "PX_MMO_O_B", "PX_MMO_OND", "PX_MMO_MDS"};
 
-void report_write_failure(const QString& what, const QString& detail = QString())
+void report_remark_not_saved(const QString& what, const QString& detail = QString())
 {
     message_box(in_language(QStringLiteral("DIE OPMERKING IS NIE GESTOOR NIE: "),
                             QStringLiteral("THE REMARK WAS NOT SAVED: ")) +
@@ -71,7 +71,7 @@ bool write_learner_remark(data_control& ppl_dta, int option, const QString& rema
             throw;
         }
     } catch (const dbase_error& e) {
-        report_write_failure(ppl_dta.table_path(), e.description());
+        report_remark_not_saved(ppl_dta.table_path(), e.description());
     }
     unlock_record(type, identification);
     return written;
@@ -95,12 +95,12 @@ QString learner_family_remarks_file(const data_control& ppl_dta)
     }
     const QString folder = join_suite_path(family_data_path, QStringLiteral("opmerkings"));
     if (!folder_exists(folder) && !create_folder_path(folder)) {
-        report_write_failure(folder);
+        report_remark_not_saved(folder);
         return QString();
     }
     const QString path = family_notes_path(family_notes_name());
     if (path.isEmpty())
-        report_write_failure(folder);
+        report_remark_not_saved(folder);
     return path;
 }
 
@@ -119,10 +119,14 @@ QString read_family_remark(const QString& path)
 
 bool write_family_remark(const QString& path, const QString& remark)
 {
-    const QByteArray bytes = '"' + encode_1252(remark) + "\"\r\n";
+    // The closing quote follows the RTF's closing brace, with no line end between them.
+    QString text = remark;
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    const QByteArray bytes = '"' + encode_1252(text) + "\"\r\n";
     const QString folder = path.left(path.lastIndexOf(u'\\'));
     if ((!folder_exists(folder) && !create_folder_path(folder)) || !write_file(path, bytes)) {
-        report_write_failure(path);
+        report_remark_not_saved(path);
         return false;
     }
     return true;

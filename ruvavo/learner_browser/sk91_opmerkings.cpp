@@ -1,10 +1,9 @@
 #include "ruvavo/learner_browser/sk91_opmerkings.h"
 
-#include "common/services/date_text.h"
 #include "common/services/language.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
-#include "platform/clock.h"
+#include "common/windows/rich_text_tools.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 #include "platform/value.h"
@@ -14,9 +13,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextCursor>
 #include <QTextEdit>
-#include <QTextList>
 
 namespace tavro {
 
@@ -34,27 +31,6 @@ constexpr std::array<option_caption, 5> option_captions = {{
     {"LEERDER - MEDIES", "LEARNER - MEDICAL"},
     {"GESIN - ALGEMEEN", "FAMILY - GENERAL"},
 }};
-
-void set_bold(QTextEdit* editor, bool on)
-{
-    QTextCharFormat f;
-    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    editor->mergeCurrentCharFormat(f);
-}
-
-void set_italic(QTextEdit* editor, bool on)
-{
-    QTextCharFormat f;
-    f.setFontItalic(on);
-    editor->mergeCurrentCharFormat(f);
-}
-
-void set_underline(QTextEdit* editor, bool on)
-{
-    QTextCharFormat f;
-    f.setFontUnderline(on);
-    editor->mergeCurrentCharFormat(f);
-}
 
 } // namespace
 
@@ -116,16 +92,9 @@ sk91_opmerkings::sk91_opmerkings(data_control& ppl_dta, QWidget* parent) : QDial
 
     connect(oor_ok, &QPushButton::clicked, this, &sk91_opmerkings::oor_ok_Click);
     connect(teks_ok, &QPushButton::clicked, this, &sk91_opmerkings::teks_ok_Click);
-    // The font dialog is not part of the dialogs service yet.
-    rtf_font->setEnabled(false);
-    connect(rtf_bold, &QPushButton::clicked, this, [this] { toggle_style(m_bold, set_bold); });
-    connect(rtf_italics, &QPushButton::clicked, this, [this] { toggle_style(m_italic, set_italic); });
-    connect(rtf_underline, &QPushButton::clicked, this, [this] { toggle_style(m_underline, set_underline); });
-    connect(teks_links, &QPushButton::clicked, this, [this] { align(Qt::AlignLeft); });
-    connect(teks_middel, &QPushButton::clicked, this, [this] { align(Qt::AlignHCenter); });
-    connect(teks_regs, &QPushButton::clicked, this, [this] { align(Qt::AlignRight); });
-    connect(teks_bullet, &QPushButton::clicked, this, &sk91_opmerkings::teks_bullet_Click);
-    connect(teks_datum, &QPushButton::clicked, this, &sk91_opmerkings::teks_datum_Click);
+    connect_rich_text_tools({rtf_font, rtf_bold, rtf_italics, rtf_underline, teks_links, teks_middel, teks_regs,
+                             teks_bullet, teks_datum},
+                            teks_area);
 }
 
 void sk91_opmerkings::set_captions(bool afrikaans)
@@ -193,35 +162,6 @@ void sk91_opmerkings::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void sk91_opmerkings::toggle_style(bool& state, void (*apply)(QTextEdit*, bool))
-{
-    state = !state;
-    apply(teks_area, state);
-    teks_area->setFocus();
-}
-
-void sk91_opmerkings::align(Qt::Alignment alignment)
-{
-    teks_area->setAlignment(alignment);
-    teks_area->setFocus();
-}
-
-// Bullets are only ever turned on.
-void sk91_opmerkings::teks_bullet_Click()
-{
-    QTextCursor cursor = teks_area->textCursor();
-    if (cursor.currentList())
-        return;
-    QTextListFormat bullets;
-    bullets.setStyle(QTextListFormat::ListDisc);
-    cursor.createList(bullets);
-}
-
-void sk91_opmerkings::teks_datum_Click()
-{
-    teks_area->textCursor().insertText(show_date(value(date_value{serial_of_date(today())})));
 }
 
 } // namespace tavro

@@ -47,17 +47,10 @@ private:
     int chosen_option() const;
     void oor_ok_Click();
     void teks_ok_Click();
-    void toggle_style(bool& state, void (*apply)(QTextEdit*, bool));
-    void align(Qt::Alignment alignment);
-    void teks_bullet_Click();
-    void teks_datum_Click();
 
     data_control& m_ppl_dta;
     int m_loaded_option = 0; // 0 until a remark is loaded
     QString m_family_file;
-    bool m_bold = false;
-    bool m_italic = false;
-    bool m_underline = false;
 };
 
 } // namespace tavro

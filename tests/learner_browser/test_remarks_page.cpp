@@ -55,6 +55,8 @@ protected:
                 return;
             }
             seen = true;
+            page->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(page));
             steps(page);
             if (page->isVisible())
                 page->close();
@@ -65,7 +67,9 @@ protected:
 
     static void load(sk91_opmerkings* p, int option)
     {
-        QTest::mouseClick(p->oor_opsie[static_cast<std::size_t>(option)], Qt::LeftButton);
+        // On the caption: a radio button answers only on its circle and text.
+        QRadioButton* button = p->oor_opsie[static_cast<std::size_t>(option)];
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(12, button->height() / 2));
         QTest::mouseClick(p->oor_ok, Qt::LeftButton);
     }
 
