@@ -1,6 +1,7 @@
 #include "ruvavo/attendance/sk122_d4_prg.h"
 
 #include "common/printing/begin_print_job.h"
+#include "common/printing/kies_drukker.h"
 #include "common/printing/print_state.h"
 #include "common/printing/report_grid_view.h"
 #include "common/services/date_text.h"
@@ -65,12 +66,7 @@ QPushButton* make_button(QWidget* parent, const QString& name, QStyle::StandardP
 
 } // namespace
 
-// Until the printer-choice dialog is part of the program, the print button prints on the
-// default printer (a PDF file when there is none).
-std::function<bool()> sk122_d4_prg::printer_choice = [] {
-    start_default_print_job();
-    return true;
-};
+std::function<bool()> sk122_d4_prg::printer_choice = choose_printer;
 
 sk122_d4_prg::sk122_d4_prg(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

@@ -3,6 +3,7 @@
 #include "common/services/globals.h"
 #include "platform/suite_files.h"
 #include "common/services/language.h"
+#include "common/printing/kies_drukker.h"
 #include "ruvavo/attendance/sk122_d4_prg.h"
 
 #include <QApplication>
@@ -104,6 +105,24 @@ TEST_F(AttendanceForm, ADateBoxTakesTheCalendarPickOrStaysAsItWas)
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     QTest::mouseClick(form->dr_data[1], Qt::LeftButton);
     EXPECT_EQ(form->dr_data[1]->text(), "") << "no pick leaves the box as it was";
+}
+
+TEST_F(AttendanceForm, ThePrintButtonAsksForThePrinterAndCancelPrintsNothing)
+{
+    open_form();
+    type_dates("2026.03.20", "2026.03.02");
+    QTest::mouseClick(form->dr_ok, Qt::LeftButton);
+    ASSERT_TRUE(form->print_grid->isVisible());
+    bool asked = false;
+    QTimer::singleShot(50, [&asked] {
+        kies_drukker* choice = loaded_printer_choice();
+        asked = choice && choice->isVisible();
+        if (choice)
+            QTest::mouseClick(choice->druk_stop, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->print_grid, Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(form->isVisible()) << "a cancelled choice leaves the form open";
 }
 
 } // namespace
