@@ -12,6 +12,8 @@
 #include "tests/services/start_up_test.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -65,7 +67,7 @@ protected:
         if (!s)
             return nullptr;
         dialogs().answer_text(answer);
-        s->chk_lang_Click(language);
+        QTest::mouseClick(s->chk_lang[static_cast<std::size_t>(language)], Qt::LeftButton);
         flush();
         return window();
     }

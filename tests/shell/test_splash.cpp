@@ -158,7 +158,7 @@ TEST_F(Splash, SchoolFromTheRecordWhenSetupDtaNamesNone)
     }
     ruvavo_splash* s = load();
     ASSERT_NE(s, nullptr);
-    s->chk_lang_Click(2);
+    QTest::mouseClick(s->chk_lang[2], Qt::LeftButton);
     release_all_file_numbers();
 
     EXPECT_EQ(school_name, QString::fromUtf8("HOëRSKOOL KORVANDIS"));
