@@ -172,6 +172,7 @@ void sk125_d1_prg::print_admin_documents()
     }
     const report_road& road = report_roads()[static_cast<std::size_t>(kind)];
     m_failed_learners.clear();
+    store.files.begin_run();
     const QStringList lines = selected_class_count == 0 ? QStringList{QString()} : m_class_lines;
     if (road.driver) {
         for (const QString& line : lines)

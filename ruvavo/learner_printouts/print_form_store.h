@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/printing/report_grid.h"
+#include "ruvavo/learner_printouts/print_run_files.h"
 
 #include <QList>
 #include <QString>
@@ -58,6 +59,9 @@ struct print_form_store {
     std::array<report_grid, 5> druk_grid;
     QStringList sl_lyne;
     QTextDocument teks_area, teks_lyn, tmp_opmerkings, opmerkings_taal1, opmerkings_taal2;
+
+    // The grade's files of the print run under way.
+    print_run_files files;
 
     // Emptied by the load and set nowhere else.
     QString previous_school_filter;

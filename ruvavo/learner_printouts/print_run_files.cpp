@@ -1,0 +1,141 @@
+#include "ruvavo/learner_printouts/print_run_files.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/marks/subject_files.h"
+#include "common/services/date_text.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/value.h"
+
+#include <cstring>
+
+namespace tavro {
+
+namespace {
+
+// Every record of a key's file of grade_year_path, counted afresh, in file order.
+template <typename Layout, typename Each> void read_each_record(random_file_of<Layout>& file, Each each)
+{
+    if (!file.is_open())
+        open_data_files(QLatin1String(file.key()), grade_year_path);
+    if (!file.is_open())
+        return;
+    file.recount();
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (!file.read(n))
+            break;
+        each(n, file.record);
+    }
+}
+
+template <typename Record> const std::vector<Record>& records_of(const std::unordered_map<float, std::vector<Record>>& map,
+                                                                 float learner)
+{
+    static const std::vector<Record> none;
+    const auto found = map.find(learner);
+    return found == map.end() ? none : found->second;
+}
+
+bool undated(double date)
+{
+    return show_date(value(date_value{date})).isEmpty();
+}
+
+} // namespace
+
+void print_run_files::begin_run()
+{
+    m_marks.reset();
+    m_attendance.reset();
+    m_behaviour.reset();
+    m_extramurals.reset();
+    m_subject_index = false;
+}
+
+void print_run_files::ensure_subject_index()
+{
+    if (m_subject_index)
+        return;
+    load_subject_index();
+    m_subject_index = true;
+    ++m_reads[QStringLiteral("VAKDTA")];
+}
+
+const std::vector<marks_record>& print_run_files::marks_of(float learner)
+{
+    if (!m_marks) {
+        m_marks.emplace();
+        ++m_reads[QStringLiteral("PNTDTA")];
+        read_each_record(keys::PNTDTA, [this](int, const marks_record& r) {
+            (*m_marks)[r.PD_T_NR].push_back(r);
+        });
+    }
+    return records_of(*m_marks, learner);
+}
+
+const learner_attendance_record* print_run_files::attendance_of(float learner)
+{
+    if (!m_attendance) {
+        m_attendance.emplace();
+        ++m_reads[QStringLiteral("S_B")];
+        read_each_record(keys::S_B, [this](int, const learner_attendance_record& r) {
+            // The first record of a learner counts; number 0 is no learner.
+            if (r.SD_T_NR != 0)
+                m_attendance->try_emplace(r.SD_T_NR, r);
+        });
+    }
+    const auto found = m_attendance->find(learner);
+    return found == m_attendance->end() ? nullptr : &found->second;
+}
+
+const std::vector<print_run_files::numbered<behaviour_record>>& print_run_files::behaviour_of(float learner)
+{
+    if (!m_behaviour) {
+        m_behaviour.emplace();
+        ++m_reads[QStringLiteral("H_W")];
+        read_each_record(keys::H_W, [this](int n, const behaviour_record& r) {
+            (*m_behaviour)[r.hd_t_nr].push_back({n, r});
+        });
+    }
+    return records_of(*m_behaviour, learner);
+}
+
+const std::vector<print_run_files::numbered<extramural_record>>& print_run_files::extramurals_of(float learner)
+{
+    if (!m_extramurals) {
+        m_extramurals.emplace();
+        ++m_reads[QStringLiteral("B_M")];
+        auto& file = keys::B_M;
+        bool write_failed = false;
+        read_each_record(file, [&](int n, const raw_record<20>& raw) {
+            extramural_record r;
+            std::memcpy(&r, raw.bytes.data(), sizeof r);
+            if (undated(r.date) && !write_failed) {
+                // Another workstation may have dated it since the file was read: read it again
+                // and write the whole record back only while it is still undated.
+                if (file.read(n)) {
+                    std::memcpy(&r, file.record.bytes.data(), sizeof r);
+                    if (undated(r.date)) {
+                        r.date = serial_of_date(today());
+                        std::memcpy(file.record.bytes.data(), &r, sizeof r);
+                        if (!file.write(n)) {
+                            write_failed = true;
+                            r.date = zero_date;
+                            message_box(in_language(QStringLiteral("KAN NIE SKRYF NIE: "),
+                                                    QStringLiteral("CANNOT WRITE: ")) +
+                                            open_file_path(file.file_number),
+                                        dialog_buttons::ok, dialog_icon::exclamation);
+                        }
+                    }
+                }
+            }
+            (*m_extramurals)[r.learner_number].push_back({n, r});
+        });
+    }
+    return records_of(*m_extramurals, learner);
+}
+
+} // namespace tavro
