@@ -37,7 +37,7 @@ public:
     grid_printer(report_grid& grid, const grid_print_options& options)
         : grid_print_call(grid, options.no_cell_margin), o(options)
     {
-        left_margin = left_margin;
+        left_margin = options.left_margin;
     }
 
     bool run();
