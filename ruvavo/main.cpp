@@ -9,6 +9,7 @@
 #include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/sk411_prg.h"
 #include "ruvavo/staff/staff_detail_pages.h"
+#include "ruvavo/timetables/sk125_rooster.h"
 #include "ruvavo/timetables/sk622_prg.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     tavro::install_staff_attendance_register();
     tavro::install_attendance_report_form();
     tavro::install_staff_time_table();
+    tavro::install_learner_time_tables();
 
     tavro::sk91_prg::attach_to_main_menu();
 

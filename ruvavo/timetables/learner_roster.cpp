@@ -46,17 +46,13 @@ QStringList roster_items(QByteArrayView bytes)
     const QString text = decode_1252(bytes);
     QStringList items;
     qsizetype at = 0;
-    bool after_comma = false;
     while (at < text.size()) {
         while (at < text.size() && text[at] == u' ')
             ++at;
         if (at >= text.size())
             break;
         if (is_line_end(text[at])) {
-            // A line end right after a comma ends an empty item; an empty line holds none.
-            if (after_comma)
-                items << QString();
-            after_comma = false;
+            // An entry may go on on the next line after a comma; an empty line holds no item.
             at = skip_line_end(text, at);
             continue;
         }
@@ -78,8 +74,7 @@ QStringList roster_items(QByteArrayView bytes)
                 item.chop(1);
         }
         items << item;
-        after_comma = at < text.size() && text[at] == u',';
-        at = after_comma ? at + 1 : skip_line_end(text, at);
+        at = at < text.size() && text[at] == u',' ? at + 1 : skip_line_end(text, at);
     }
     return items;
 }

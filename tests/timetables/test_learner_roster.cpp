@@ -30,7 +30,7 @@ protected:
 TEST_F(LearnerRoster, ItemsSplitAtCommasAndLineEndsOutsideQuotes)
 {
     EXPECT_EQ(roster_items("1, \"a,b\" ,c  \r\nd\r\n\r\n\"e\tf\r\ng\",\r\n\"cut"),
-              QStringList({"1", "a,b", "c", "d", "e\tf\r\ng", ""}));
+              QStringList({"1", "a,b", "c", "d", "e\tf\r\ng"}));
 }
 
 TEST_F(LearnerRoster, EntriesAreFoundByTheirNumberWhateverTheLayout)

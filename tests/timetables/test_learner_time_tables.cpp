@@ -1,0 +1,244 @@
+#include "tests/timetables/timetable_test.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/timetable_files.h"
+#include "common/printing/begin_print_job.h"
+#include "common/printing/druk_klas_kies.h"
+#include "common/printing/print_state.h"
+#include "common/printing/report_grid.h"
+#include "common/services/globals.h"
+#include "common/windows/check_list_box.h"
+#include "platform/printer/printer.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/timetables/learner_post_numbers.h"
+#include "ruvavo/timetables/learner_time_tables.h"
+#include "ruvavo/timetables/sk125_rooster.h"
+#include "tests/support/printer_choice_steps.h"
+#include "tools/sample_school/sample_parts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace tavro::test {
+
+namespace {
+
+// Grade 11 of the sample school: learners 1001 to 1006 in classes 11A (1001, 1003, 1005) and
+// 11B, 1005 inactive, all in the roster files.
+class LearnerTimeTables : public timetable_test {
+protected:
+    void SetUp() override
+    {
+        timetable_test::SetUp();
+        sample_school_options o;
+        ASSERT_TRUE(write_grade_roster(o, QStringLiteral("11"), 1001));
+        ASSERT_TRUE(write_grade_classes(o, QStringLiteral("11")));
+        use_sample_school_paths(2026, QStringLiteral("11"));
+        school_name = QStringLiteral("HOëRSKOOL KORVANDIS");
+    }
+
+    void TearDown() override
+    {
+        owned.reset();
+        timetable_test::TearDown();
+    }
+
+    // The window, the class dialog answered with the classes given (none: the whole grade).
+    sk125_rooster* open_window(const QStringList& classes = {})
+    {
+        QTimer::singleShot(0, [classes] {
+            auto* dialog = qobject_cast<druk_klas_kies*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (int r = 0; r < dialog->klas_lys_0->count(); ++r)
+                for (const QString& c : classes)
+                    if (dialog->klas_lys_0->item(r)->text().trimmed().startsWith(c + u' '))
+                        dialog->klas_lys_0->set_ticked(r, true);
+            QTest::mouseClick(dialog->dkk_ok, Qt::LeftButton);
+        });
+        owned = std::make_unique<sk125_rooster>();
+        window = owned.get();
+        if (!window->Form_Load())
+            return nullptr;
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return window;
+    }
+
+    void press_sk_ok(int index) { QTest::mouseClick(window->sk_ok[static_cast<std::size_t>(index)], Qt::LeftButton); }
+
+    void print()
+    {
+        click_on_printer_choice("druk_ok");
+        QTest::mouseClick(window->do_ok, Qt::LeftButton);
+    }
+
+    // The titles printed, each with its page and position.
+    static QStringList titles()
+    {
+        QStringList found;
+        int page = 1;
+        static const QRegularExpression text(QStringLiteral(R"re(^text (\d+) (\d+) .*"HOëRSKOOL KORVANDIS (.*)"$)re"));
+        for (const QString& call : printed().calls()) {
+            if (call.startsWith(QStringLiteral("page ")))
+                page = call.section(u' ', 1, 1).toInt();
+            if (call.startsWith(QStringLiteral("document ")))
+                page = 1;
+            const auto m = text.match(call);
+            if (m.hasMatch())
+                found << QStringLiteral("%1 %2 %3 %4").arg(page).arg(m.captured(1), m.captured(2), m.captured(3).trimmed());
+        }
+        return found;
+    }
+
+    std::unique_ptr<sk125_rooster> owned;
+    sk125_rooster* window = nullptr;
+};
+
+TEST_F(LearnerTimeTables, OnlyGradesTenToTwelve)
+{
+    working_grade = QStringLiteral("9");
+    EXPECT_FALSE(open_window());
+    EXPECT_EQ(dialogs().texts(), QStringList{"GRADE 9 NOT VALID FOR THIS FUNCTION ..."});
+}
+
+TEST_F(LearnerTimeTables, ATitleNamesTheLearnerAndTheGridIsHeadedByDaysAndPeriods)
+{
+    ASSERT_TRUE(open_window());
+    press_sk_ok(0);
+    EXPECT_TRUE(window->druk_opsies->isVisible());
+    print();
+    const QStringList printed_titles = titles();
+    ASSERT_EQ(printed_titles.size(), 5) << "the active learners";
+    static const QRegularExpression title(QStringLiteral(R"(^\S.* \S+,  1001  \[11,11A/2026\]$)"));
+    EXPECT_TRUE(printed_titles.filter(QStringLiteral("1001")).first().section(u' ', 3).contains(title))
+        << printed_titles.join(u'\n').toStdString();
+    EXPECT_TRUE(printed().text().contains(QStringLiteral("\"D1\"")));
+    EXPECT_TRUE(printed().text().contains(QStringLiteral("\"P1\"")));
+    EXPECT_TRUE(printed().text().contains(QStringLiteral("\"ENG:11:11A\"")));
+}
+
+TEST_F(LearnerTimeTables, TheRangeAndTheStatusChooseTheLearners)
+{
+    ASSERT_TRUE(open_window());
+    // From after To: nothing is ticked, nothing prints.
+    window->ppl_data[3]->setText(QStringLiteral("4"));
+    window->ppl_data[4]->setText(QStringLiteral("2"));
+    press_sk_ok(0);
+    print();
+    EXPECT_TRUE(titles().isEmpty());
+
+    // "*" ticks every learner of the range.
+    printed().clear();
+    window->ppl_data[3]->setText(QStringLiteral("1"));
+    window->ppl_data[4]->setText(QStringLiteral("6"));
+    QListWidget* status = window->aov_wyser;
+    QTest::mouseClick(status->viewport(), Qt::LeftButton, {}, status->visualItemRect(status->item(2)).center());
+    press_sk_ok(0);
+    print();
+    EXPECT_EQ(titles().size(), 6);
+}
+
+TEST_F(LearnerTimeTables, EachClassIsARunOfItsOwn)
+{
+    ASSERT_TRUE(open_window({QStringLiteral("11A"), QStringLiteral("11B")}));
+    ASSERT_EQ(window->chosen_classes().size(), 2);
+    press_sk_ok(0);
+    print();
+    const QStringList calls = printed().calls();
+    EXPECT_EQ(calls.filter(QRegularExpression(QStringLiteral("^document "))).size(), 2);
+    EXPECT_EQ(calls.filter(QRegularExpression(QStringLiteral("^end "))).size(), 2);
+    const QStringList printed_titles = titles();
+    ASSERT_EQ(printed_titles.size(), 5);
+    EXPECT_EQ(printed_titles.filter(QStringLiteral("11A/")).size(), 2) << "1001, 1003";
+    EXPECT_TRUE(printed_titles[0].contains(QStringLiteral("11A/")));
+    EXPECT_TRUE(printed_titles.last().contains(QStringLiteral("11B/")));
+}
+
+TEST_F(LearnerTimeTables, UnTickedUpdateLeavesTheSubjectFileAsItWas)
+{
+    ASSERT_TRUE(open_window());
+    const QString subjects = join_suite_path(grade_year_path, QStringLiteral("vak_dta_random.txt"));
+    const QByteArray before = file_bytes(subjects);
+    window->posnrs_opdateer->setChecked(false);
+    window->druk_roosters->setChecked(false);
+    press_sk_ok(0);
+    QTest::mouseClick(window->do_ok, Qt::LeftButton);
+    EXPECT_EQ(file_bytes(subjects), before);
+    EXPECT_TRUE(printed().calls().isEmpty()) << "no printer choice, no report";
+
+    window->posnrs_opdateer->setChecked(true);
+    press_sk_ok(0);
+    QTest::mouseClick(window->do_ok, Qt::LeftButton);
+    EXPECT_EQ(file_bytes(subjects).size(), 5 * 692) << "a record for each learner handled";
+}
+
+// The places of the time-tables on their pages, from the logic directly.
+TEST_F(LearnerTimeTables, LayoutsFillTheirPagesInOrder)
+{
+    open_timetable_files(QStringLiteral("RSTR_SKL"));
+    const learner_roster roster = learner_roster::read(
+        learner_roster_folder(timetable_data_path, QStringLiteral("11"), QStringLiteral("2026")));
+    std::vector<time_table_learner> learners;
+    for (int n = 0; n < 5; ++n)
+        learners.push_back({n, 1001.0 + n, QStringLiteral("S%1").arg(n), QStringLiteral("N"), QStringLiteral("11A"), false});
+
+    // Three a page, four learners: the fourth at the top of page 2.
+    begin_print_job();
+    learner_time_table_run run;
+    run.update_post_numbers = false;
+    EXPECT_EQ(print_learner_time_tables(run, {learners.begin(), learners.begin() + 4}, roster, nullptr), 4);
+    QStringList at = titles();
+    ASSERT_EQ(at.size(), 4);
+    const auto page_and_y = [](const QString& t) { return t.section(u' ', 0, 0) + u' ' + t.section(u' ', 2, 2); };
+    EXPECT_EQ(page_and_y(at[3]), page_and_y(at[0]).replace(0, 1, u'2'));
+    EXPECT_LT(at[0].section(u' ', 2, 2).toInt(), at[1].section(u' ', 2, 2).toInt());
+
+    // Four a page, five learners: top left, top right, bottom left, bottom right, then top left.
+    printed().clear();
+    print_job_state[0] = -1;
+    begin_print_job(QStringLiteral("A4_landscape"));
+    run.per_page = 4;
+    EXPECT_EQ(print_learner_time_tables(run, learners, roster, nullptr), 5);
+    at = titles();
+    ASSERT_EQ(at.size(), 5);
+    const auto x = [&](int i) { return at[i].section(u' ', 1, 1).toInt(); };
+    const auto y = [&](int i) { return at[i].section(u' ', 2, 2).toInt(); };
+    EXPECT_EQ(y(0), y(1));
+    EXPECT_LT(x(0), x(1));
+    EXPECT_EQ(x(2), x(0));
+    EXPECT_GT(y(2), y(0));
+    EXPECT_EQ(y(3), y(2));
+    EXPECT_EQ(x(3), x(1));
+    EXPECT_EQ(at[4].section(u' ', 0, 0), "2");
+    EXPECT_EQ(x(4), x(0));
+    EXPECT_EQ(y(4), y(0));
+    EXPECT_TRUE(printed().calls().first().contains(QStringLiteral("landscape")));
+}
+
+TEST_F(LearnerTimeTables, TheGridTextIsPastedFromDayOnePeriodOne)
+{
+    report_grid grid;
+    fill_learner_time_table_grid(grid, 2, 2, QStringLiteral("A\tB\tC\r\nD\r\nE"));
+    EXPECT_EQ(grid.rows(), 3);
+    EXPECT_EQ(grid.text(0, 1), "P1");
+    EXPECT_EQ(grid.text(2, 0), "D2");
+    EXPECT_EQ(grid.text(1, 1), "A");
+    EXPECT_EQ(grid.text(1, 2), "B");
+    EXPECT_EQ(grid.text(2, 1), "D");
+    EXPECT_EQ(grid.text(2, 2), "") << "fewer cells leave the rest blank";
+}
+
+} // namespace
+
+} // namespace tavro::test
