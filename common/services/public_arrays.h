@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 namespace tavro {
@@ -18,6 +19,10 @@ struct public_arrays_lists {
     QStringList provinsie_lys;
     // The letterheads; nothing in TAVRO-RUVAVO adds entries.
     QStringList briefhoof_lys;
+    // The admission numbers of the learner list administration's last load, each once, with
+    // the position of its first record less 1 beside it; other windows keep to these learners.
+    QStringList ppl_tnr_lys;
+    QList<int> ppl_tnr_data;
 };
 
 extern public_arrays_lists public_arrays;

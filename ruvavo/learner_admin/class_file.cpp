@@ -1,0 +1,64 @@
+#include "ruvavo/learner_admin/class_file.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "ruvavo/learner_admin/learner_admin_lists.h"
+
+#include <QSet>
+
+namespace tavro {
+
+namespace {
+
+constexpr int code_length = 5;
+
+QString match_key(const QString& class_code)
+{
+    return class_code.left(code_length).toUpper();
+}
+
+} // namespace
+
+void sync_class_file(const class_list& klas_lys)
+{
+    open_data_files(QStringLiteral("KLS"), grade_year_path);
+    auto& file = keys::KLS;
+    if (!file.is_open())
+        return;
+    // Two long classes that share their first 5 characters share one record; matching the
+    // cut code keeps a long class from being appended again at every load.
+    QSet<QString> missing;
+    QStringList to_append;
+    for (const auto& [class_code, count] : klas_lys.entries()) {
+        const QString key = match_key(class_code);
+        if (!missing.contains(key)) {
+            missing.insert(key);
+            to_append.append(class_code.left(code_length));
+        }
+    }
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (!file.read(n))
+            return;
+        const QString code = trimmed_field_text(file.record.class_code);
+        if (!code.isEmpty() && missing.remove(match_key(code)))
+            continue;
+        if (code.isEmpty() && file.record.class_code.get().trimmed().isEmpty())
+            continue;
+        blank_member(file.record.class_code);
+        if (!file.write(n))
+            return;
+    }
+    for (const QString& class_code : to_append) {
+        if (!missing.contains(match_key(class_code)))
+            continue;
+        file.record = zeroed_record<class_record>();
+        blank_members(file.record, &class_record::description, &class_record::post_code, &class_record::flags);
+        file.record.class_code.set(class_code);
+        if (file.append() == 0)
+            return;
+    }
+}
+
+} // namespace tavro

@@ -1,0 +1,53 @@
+#include "ruvavo/learner_admin/hostel_file.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/records/learner_state.h"
+#include "common/services/field_helpers.h"
+#include "platform/dbase/data_control.h"
+#include "ruvavo/learner_admin/learner_admin_lists.h"
+
+namespace tavro {
+
+void load_hostel_index(indexed_list& k_h_lys)
+{
+    k_h_lys.clear();
+    auto& file = keys::KHDTA;
+    if (!file.is_open())
+        return;
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (!file.read(n))
+            break;
+        k_h_lys.add(single_text(file.record.KH_T_NR), n);
+    }
+}
+
+void update_hostel_record(const data_control& ppl_dta, indexed_list& k_h_lys)
+{
+    QString hostel;
+    try {
+        hostel = trim_blanks(field_text(ppl_dta.recordset().field(QStringLiteral("PD_KOSHUIS"))));
+    } catch (const dbase_error&) {
+        return;
+    }
+    auto& file = keys::KHDTA;
+    if (hostel.isEmpty() || !file.is_open())
+        return;
+    const QString key = single_text(current_learner_number);
+    int n = k_h_lys.data_of(key);
+    if (n < 0) {
+        file.record = zeroed_record<hostel_record>();
+        file.record.KH_T_NR = current_learner_number;
+        blank_members(file.record, &hostel_record::KH_KAMER, &hostel_record::KH_WASGOED, &hostel_record::KH_MEMO);
+        file.record.KH_KOSHUIS.set(hostel.left(8));
+        n = file.append();
+        if (n > 0)
+            k_h_lys.add(key, n);
+        return;
+    }
+    if (!file.read(n) || !trimmed_field_text(file.record.KH_KOSHUIS).isEmpty())
+        return;
+    file.record.KH_KOSHUIS.set(hostel.left(8));
+    file.write(n);
+}
+
+} // namespace tavro

@@ -1,0 +1,269 @@
+#include "tests/learner_admin/learner_admin_test.h"
+
+#include "common/records/hostel_record.h"
+#include "common/datafiles/random_file.h"
+#include "common/records/learner_admission_change.h"
+#include "common/records/learner_row_check.h"
+#include "common/services/field_helpers.h"
+#include "common/records/learner_state.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/public_arrays.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+#include <cstring>
+
+namespace tavro::test {
+
+namespace {
+
+// A learner with nothing to correct.
+learner_row clean_learner(double number = 1001)
+{
+    return {{"PD_VAN", "Botha"},   {"PD_NAME", "ANNA MARIE"}, {"PD_T_NR", number},    {"PD_TAAL", "E"},
+            {"PX_PRF_LNG", "E"},   {"PD_GESLAG", "F"},        {"PD_G_DATUM", "2008/05/12"},
+            {"PD_KLAS", "10A"},    {"PD_JRE_ST", 1.0},        {"PX_RAS_1", "B6"},   {"PX_PROV", "GP"},
+            {"PD_RIGTING", "E"},   {"PX_EKS_NR", "X1"}};
+}
+
+learner_row with(learner_row row, const learner_row& changes)
+{
+    for (const auto& [field, v] : changes)
+        row[field] = v;
+    return row;
+}
+
+QByteArray hostel_file_of(const std::vector<std::pair<float, const char*>>& records)
+{
+    QByteArray bytes;
+    for (const auto& [number, hostel] : records) {
+        hostel_record r = zeroed_record<hostel_record>();
+        r.KH_T_NR = number;
+        r.KH_KOSHUIS.set(QString::fromLatin1(hostel));
+        r.KH_KAMER.set(QStringLiteral("12"));
+        r.KH_WASGOED.set(QString());
+        r.KH_MEMO.set(QString());
+        bytes += record_bytes(r);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class GradeLearnerList : public learner_admin_test {};
+
+TEST_F(GradeLearnerList, CorrectsEachRecordAsItLoads)
+{
+    struct correction_case {
+        const char* label;
+        learner_row changes;
+        std::vector<std::pair<const char*, QString>> expected;
+        bool listed = true;
+        bool afrikaans = false;
+        const char* province = "GP";
+    };
+    const QString no = field_text(value(false));
+    const std::vector<correction_case> cases{
+        {"small surname letter", {{"PD_VAN", "van Wyk"}}, {{"PD_AKTIEF", "*"}}, false},
+        {"marked for deletion", {{"PD_AKTIEF", "P"}}, {{"PD_AKTIEF", "*"}}},
+        {"blank language, English", {{"PD_TAAL", ""}, {"PX_PRF_LNG", ""}, {"PD_GESLAG", "V"}},
+         {{"PD_TAAL", "E"}, {"PX_PRF_LNG", "E"}, {"PD_GESLAG", "F"}}},
+        {"blank language, Afrikaans", {{"PD_TAAL", ""}, {"PX_PRF_LNG", ""}, {"PD_GESLAG", "V"}},
+         {{"PD_TAAL", "A"}, {"PX_PRF_LNG", "A"}, {"PD_GESLAG", "V"}}, true, true},
+        {"class with a slash", {{"PD_KLAS", "10/A"}}, {{"PD_KLAS", "10A"}}},
+        {"years blank", {{"PD_JRE_ST", value()}}, {{"PD_JRE_ST", "1"}}},
+        {"years 4", {{"PD_JRE_ST", 4.0}}, {{"PD_JRE_ST", "2"}}},
+        {"years 3", {{"PD_JRE_ST", 3.0}}, {{"PD_JRE_ST", "3"}}},
+        {"population blank", {{"PX_RAS_1", ""}}, {{"PX_RAS_1", "B6"}}},
+        {"B1 E12 O", {{"PX_RAS_1", "B1"}, {"PX_RAS_2", "E12"}, {"PD_RIGTING", "O"}}, {{"PD_RIGTING", "P"}}},
+        {"B1 E12 Z", {{"PX_RAS_1", "B1"}, {"PX_RAS_2", "E12"}, {"PD_RIGTING", "Z"}}, {{"PD_RIGTING", "Z"}}},
+        {"province NK", {{"PX_PROV", "NK"}}, {{"PX_PROV", "NC"}}},
+        {"birth date blank", {{"PD_G_DATUM", value()}}, {{"PD_G_DATUM", "2026/03/02"}}},
+        {"LSEN without additional data", {{"PX_LSN", true}}, {{"PX_LSN", no}}},
+        {"Western Cape examination number", {{"PX_EKS_NR", ""}, {"PX_LSN", true}},
+         {{"PX_EKS_NR", "080512AB"}, {"PX_LSN", field_text(value(true))}}, true, false, "WC"},
+        {"examination number elsewhere", {{"PX_EKS_NR", ""}}, {{"PX_EKS_NR", ""}}},
+    };
+    for (const correction_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ppl_dta.close_database();
+        ui_language_afrikaans = c.afrikaans;
+        province_code = QLatin1String(c.province);
+        write_learners({with(clean_learner(), c.changes)});
+
+        const grade_learner_list list = load();
+
+        EXPECT_EQ(list.rows.size(), c.listed ? 1u : 0u);
+        for (const auto& [field, text] : c.expected)
+            EXPECT_EQ(field_of(1, field), text) << field;
+    }
+}
+
+TEST_F(GradeLearnerList, RowWithNothingToCorrectKeepsItsBytes)
+{
+    write_learners({clean_learner(), with(clean_learner(1002), {{"PD_KLAS", "10/B"}})});
+    const QByteArray before = file_bytes(learner_table());
+    load();
+    const QByteArray after = file_bytes(learner_table());
+    ASSERT_EQ(after.size(), before.size());
+    // The first row stays byte for byte; the second row's class changed. Header and record
+    // lengths stand at bytes 8 and 10 of a dBASE table.
+    const int header = static_cast<unsigned char>(before[8]) | static_cast<unsigned char>(before[9]) << 8;
+    const int length = static_cast<unsigned char>(before[10]) | static_cast<unsigned char>(before[11]) << 8;
+    EXPECT_EQ(after.mid(header, length), before.mid(header, length));
+    EXPECT_NE(after.mid(header + length, length), before.mid(header + length, length));
+}
+
+TEST_F(GradeLearnerList, ListsCountsAndTotals)
+{
+    write_learners({with(clean_learner(1001), {{"PD_GESLAG", "M"}, {"PD_KLAS", "10/A"}}),
+                    with(clean_learner(1002), {{"PD_VAN", "van Wyk"}}),
+                    with(clean_learner(1003), {{"PD_GESLAG", "V"}}),
+                    with(clean_learner(1001), {{"PD_GESLAG", "M"}, {"PD_AKTIEF", "*"}})});
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const grade_learner_list list = load();
+        ASSERT_EQ(list.rows.size(), 3u);
+        EXPECT_EQ(list.rows[0].position, 1);
+        EXPECT_EQ(list.rows[1].position, 3);
+        EXPECT_EQ(list.rows[2].position, 4);
+        EXPECT_TRUE(list.rows[2].inactive);
+        EXPECT_EQ(list.rows[0].class_code, pass == 1 ? "10/A" : "10A") << "shown as read";
+        EXPECT_EQ(list.rows[0].names, "Botha, Anna Marie");
+        EXPECT_EQ(list.aktief_teller, 2);
+        EXPECT_EQ(list.onaktief_teller, 1);
+        EXPECT_EQ(list.totaal_teller, 3);
+        const std::array<int, 9> totals{1, 1, 2, 1, 0, 1, 2, 1, 3};
+        EXPECT_EQ(list.tv_data, totals);
+        EXPECT_EQ(public_arrays.ppl_tnr_lys, QStringList({"1001", "1003"}));
+        EXPECT_EQ(public_arrays.ppl_tnr_data, QList<int>({0, 2}));
+        EXPECT_EQ(lists.ppl_rec_lys.items(), QStringList({"1001", "1003", "1001"}));
+        EXPECT_EQ(lists.ppl_rec_lys.item_data(), QList<int>({1, 2, 3}));
+        EXPECT_EQ(lists.klas_lys.count_of(QStringLiteral("10A")), 3);
+        EXPECT_EQ(current_learner_number, 0.0f);
+    }
+    EXPECT_EQ(field_of(2, "PD_AKTIEF"), "*");
+
+    active_learners_only = true;
+    const grade_learner_list active = load();
+    EXPECT_EQ(active.rows.size(), 2u);
+    EXPECT_EQ(active.onaktief_teller, 0);
+    EXPECT_EQ(active.totaal_teller, 2);
+    EXPECT_EQ(active.tv_data[7], 0);
+    EXPECT_EQ(active.tv_data[8], 2);
+}
+
+TEST_F(GradeLearnerList, EmptyTableListsNothingAndLeavesTheClassFile)
+{
+    write_learners({});
+    const grade_learner_list list = load();
+    EXPECT_TRUE(list.rows.empty());
+    EXPECT_EQ(list.aktief_teller, 0);
+    EXPECT_EQ(list.onaktief_teller, 0);
+    EXPECT_FALSE(list.totaal_teller.has_value());
+    EXPECT_FALSE(file_exists(class_file()));
+}
+
+class LongAdmissionNumbers : public learner_admin_test {
+protected:
+    void SetUp() override
+    {
+        learner_admin_test::SetUp();
+        qputenv("USER", "ANNA");
+        admission_change_log_open = false;
+    }
+    static QString counter_file() { return admission_counter_file(); }
+    void set_counter(double n)
+    {
+        write(counter_file(), (QString::number(static_cast<qint64>(n)) + QStringLiteral("\r\n")).toLatin1());
+        next_admission_number = n;
+        auto_admission_numbers = n != -1;
+    }
+    static float hostel_number(int n)
+    {
+        float number = 0;
+        std::memcpy(&number, file_bytes(hostel_file()).constData() + (n - 1) * 122, sizeof number);
+        return number;
+    }
+};
+
+TEST_F(LongAdmissionNumbers, RenumberedFromTheCounterWithTheirFiles)
+{
+    struct renumber_case {
+        const char* label;
+        double counter;
+        const char* given;
+        const char* stored;
+    };
+    const renumber_case cases[] = {
+        {"counter at the longest number", 9999999, "9999999", "10000000\r\n"},
+        {"counter past it restarts at the year", 10000000, "202601", "202602\r\n"},
+    };
+    for (const renumber_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        close_data_file(std::int16_t(close_all_files));
+        ppl_dta.close_database();
+        set_counter(c.counter);
+        write(hostel_file(), hostel_file_of({{10000000.0f, "OAKS"}}));
+        write_learners({clean_learner(9999999), with(clean_learner(10000000), {{"PD_KOSHUIS", "OAKS"}})});
+
+        const grade_learner_list list = load();
+
+        ASSERT_EQ(list.rows.size(), 2u);
+        EXPECT_EQ(field_of(1, "PD_T_NR"), "9999999");
+        EXPECT_EQ(field_of(2, "PD_T_NR"), QLatin1String(c.given));
+        EXPECT_EQ(list.rows[1].admission, QLatin1String(c.given));
+        EXPECT_EQ(file_bytes(counter_file()), QByteArray(c.stored));
+        EXPECT_EQ(file_bytes(hostel_file()).size(), 122) << "no second hostel record";
+        EXPECT_EQ(hostel_number(1), QString::fromLatin1(c.given).toFloat());
+        EXPECT_TRUE(dialogs().calls().empty());
+        dialogs().clear();
+    }
+}
+
+TEST_F(LongAdmissionNumbers, RefusedOrFailedChangeKeepsTheOldNumber)
+{
+    struct keep_case {
+        const char* label;
+        const char* program;
+        double counter;
+        const char* stored; // the counter file afterwards
+        bool message;
+    };
+    const keep_case cases[] = {
+        {"a learner file cannot be written", "TAVRO-ADMIN", 500, "501\r\n", true},
+        {"TAVRO-RUVAVO", "TAVRO-RUVAVO", 500, "500\r\n", false},
+        {"numbering off", "TAVRO-ADMIN", -1, "-1\r\n", false},
+    };
+    const QString blocked = absolute_suite_path(in(grade_folder(), QStringLiteral("Ppl_del_random.txt")));
+    for (const keep_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        dialogs().clear();
+        close_data_file(std::int16_t(close_all_files));
+        ppl_dta.close_database();
+        run_as(QLatin1String(c.program));
+        is_ruvavo_program = QLatin1String(c.program) == u"TAVRO-RUVAVO";
+        if (c.message) {
+            ASSERT_TRUE(create_folder(blocked));
+        }
+        set_counter(c.counter);
+        write(hostel_file(), hostel_file_of({{10000000.0f, "OAKS"}}));
+        write_learners({with(clean_learner(10000000), {{"PD_KOSHUIS", "OAKS"}})});
+
+        const grade_learner_list list = load();
+
+        ASSERT_EQ(list.rows.size(), 1u);
+        EXPECT_EQ(field_of(1, "PD_T_NR"), "10000000");
+        EXPECT_EQ(hostel_number(1), 10000000.0f);
+        EXPECT_EQ(file_bytes(counter_file()), QByteArray(c.stored));
+        EXPECT_EQ(dialogs().calls().size(), c.message ? 1u : 0u);
+        if (c.message) {
+            ASSERT_TRUE(delete_folder(blocked));
+        }
+    }
+    is_ruvavo_program = false;
+}
+
+} // namespace tavro::test
