@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <type_traits>
+
 namespace tavro {
 
 using namespace dbase_format;
@@ -189,8 +191,12 @@ dbase_table::~dbase_table()
 
 int dbase_table::field_index(QAnyStringView name) const
 {
+    // A Latin-1 or UTF-16 name of another length never matches: most fields are passed over
+    // without a case-blind comparison. (UTF-8 lengths count bytes, so they are not compared.)
+    const bool sized = name.visit([](auto view) { return !std::is_same_v<decltype(view), QUtf8StringView>; });
     for (int i = 0; i < field_count(); ++i) {
-        if (QAnyStringView::compare(name, m_fields[i].name, Qt::CaseInsensitive) == 0)
+        if ((!sized || name.size() == m_fields[i].name.size()) &&
+            QAnyStringView::compare(name, m_fields[i].name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

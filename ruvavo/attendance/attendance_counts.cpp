@@ -10,6 +10,9 @@
 #include "platform/suite_path.h"
 #include "ruvavo/attendance/month_calendar.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace tavro {
 
 int sunday_week_number(const QDate& date)
@@ -94,10 +97,13 @@ int count_weekdays(const QDate& from, const QDate& to)
 void learner_attendance_index::build()
 {
     m_first.clear();
+    m_records.clear();
     auto& file = keys::S_B;
+    m_records.reserve(static_cast<std::size_t>(std::max<int>(file.record_count, 0)));
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             break;
+        m_records.push_back(file.record);
         const QString key = admission_key(static_cast<double>(file.record.SD_T_NR));
         if (!m_first.contains(key))
             m_first.insert(key, n);
@@ -109,24 +115,32 @@ int learner_attendance_index::find(double learner_number) const
     return m_first.value(admission_key(learner_number), 0);
 }
 
+const learner_attendance_record* learner_attendance_index::record_of(double learner_number) const
+{
+    const int n = find(learner_number);
+    return n > 0 && n <= static_cast<int>(m_records.size()) ? &m_records[static_cast<std::size_t>(n - 1)] : nullptr;
+}
+
 int count_learner_absences(const learner_attendance_record* record, const QDate& from, const QDate& to,
                            const std::optional<QDate>& admission, const absence_marks& marks)
 {
     if (!record || !from.isValid() || !to.isValid())
         return 0;
-    const QString absent =
-        marks.late_and_signed_out && !marks.export_run ? QStringLiteral("a2lus") : QStringLiteral("a2");
-    int start = from.dayOfYear();
+    const std::string_view absent = marks.late_and_signed_out && !marks.export_run ? "a2lus" : "a2";
+    const int first = from.dayOfYear();
+    int start = first;
     const int end = to.dayOfYear();
     if (admission && admission->isValid() && admission->year() == working_year_number() &&
         admission->dayOfYear() > start)
         start = admission->dayOfYear();
+    // Day d of the year falls on weekday from + (d - first): counted, not looked up, per day.
+    const int first_weekday = from.dayOfWeek() - 1; // Monday 0
     int count = 0;
     for (int d = start; d <= end && d < static_cast<int>(record->SD_JAAR.size()); ++d) {
-        if (from.addDays(d - from.dayOfYear()).dayOfWeek() >= 6)
+        if ((first_weekday + d - first) % 7 >= 5)
             continue;
-        const QString mark = record->SD_JAAR[static_cast<std::size_t>(d)].get();
-        if (mark != u"." && absent.contains(mark))
+        const char mark = record->SD_JAAR[static_cast<std::size_t>(d)].bytes[0];
+        if (absent.find(mark) != std::string_view::npos)
             ++count;
     }
     return count;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tavro {
 
@@ -22,15 +23,19 @@ int count_school_days(int from_month, int from_day, int to_month, int to_day);
 // The days from From to To (by day of the year) that fall on Monday to Friday.
 int count_weekdays(const QDate& from, const QDate& to);
 
-// The first record of a grade's attendance file ("S_B", open) for each learner number.
+// The first record of a grade's attendance file ("S_B", open) for each learner number, found
+// in one pass over the file; the records it finds are kept for the reports that read them all.
 class learner_attendance_index {
 public:
     void build();
     // 0 when the learner has no record.
     int find(double learner_number) const;
+    // The learner's first record as it was read by build; null when there is none.
+    const learner_attendance_record* record_of(double learner_number) const;
 
 private:
     QHash<QString, int> m_first;
+    std::vector<learner_attendance_record> m_records; // record n at n - 1
 };
 
 struct absence_marks {

@@ -22,6 +22,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace tavro {
@@ -77,9 +79,41 @@ void set_widths(report_grid& grid)
         grid.set_col_width(c, unit);
 }
 
+// What one learner adds to a row: a learner in the count column, the days present and the
+// possible days, each in the column of the learner's gender and language.
+using summary_amounts = std::array<std::pair<int, double>, 3>;
+
+summary_amounts learner_summary_amounts(const QString& gender, bool same_language, int possible_days, int absent_days)
+{
+    const int g = 1 + (same_language ? 0 : 2) + (gender.toUpper() == u"M" ? 0 : 1);
+    return {{{12 + g, 1.0}, {g, double(possible_days - absent_days)}, {4 + g, double(possible_days)}}};
+}
+
+// The rows of the summary by key, with the sums of a grade kept as numbers until the grade is
+// counted (a cell's text is parsed and written once, not once a learner).
 struct summary_rows {
     attendance_summary& summary;
     QHash<QString, int> row_of;
+    std::vector<std::array<std::optional<double>, summary_columns>> sums; // by grid row
+
+    void add(int row, const summary_amounts& amounts)
+    {
+        if (static_cast<std::size_t>(row) >= sums.size())
+            sums.resize(static_cast<std::size_t>(row) + 1);
+        for (const auto& [column, amount] : amounts) {
+            std::optional<double>& sum = sums[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            sum = sum.value_or(0) + amount;
+        }
+    }
+
+    void write_sums()
+    {
+        for (std::size_t row = 0; row < sums.size(); ++row)
+            for (int column = 0; column < summary_columns; ++column)
+                if (const auto& sum = sums[row][static_cast<std::size_t>(column)])
+                    add_to_cell(summary.grid, static_cast<int>(row), column, *sum);
+        sums.clear();
+    }
 
     int row_for(const QString& key)
     {
@@ -152,20 +186,20 @@ void count_grade(const QString& grade, const attendance_summary_input& input, co
             if (input.hostel_only && text_field(table, "PD_KOSHUIS").isEmpty())
                 continue;
 
-            const int n = index.find(current_learner_number);
-            const learner_attendance_record* record =
-                n > 0 && keys::S_B.read(n) ? &keys::S_B.record : nullptr;
-            const int absent = count_learner_absences(record, from, to, admission, marks);
+            const int absent = count_learner_absences(index.record_of(current_learner_number), from, to,
+                                                      admission, marks);
             s.possible_attendance_total += static_cast<float>(s.school_day_count);
+            const auto amounts = learner_summary_amounts(gender, same_language, s.school_day_count, absent);
             for (int row : {class_row, rows.row_for(padded + QStringLiteral(":TOT")),
                             rows.row_for(QStringLiteral("TOT"))})
-                add_learner_to_summary_row(s.grid, row, gender, same_language, s.school_day_count, absent);
+                rows.add(row, amounts);
         } catch (const std::exception&) {
             // A row that cannot be read is passed over; the grade goes on.
         }
     }
     progress_finish();
     ppl_dta.close_database();
+    rows.write_sums();
 }
 
 void finish_rows(attendance_summary& s)
@@ -211,10 +245,8 @@ void finish_rows(attendance_summary& s)
 void add_learner_to_summary_row(report_grid& grid, int row, const QString& gender, bool same_language,
                                 int possible_days, int absent_days)
 {
-    const int g = 1 + (same_language ? 0 : 2) + (gender.toUpper() == u"M" ? 0 : 1);
-    add_to_cell(grid, row, 12 + g, 1);
-    add_to_cell(grid, row, g, possible_days - absent_days);
-    add_to_cell(grid, row, 4 + g, possible_days);
+    for (const auto& [column, amount] : learner_summary_amounts(gender, same_language, possible_days, absent_days))
+        add_to_cell(grid, row, column, amount);
 }
 
 attendance_summary build_attendance_summary(const attendance_summary_input& input)
@@ -238,7 +270,7 @@ attendance_summary build_attendance_summary(const attendance_summary_input& inpu
     set_headings(grid);
     set_widths(grid);
 
-    summary_rows rows{s, {}};
+    summary_rows rows{s, {}, {}};
     const QStringList& grades = public_arrays.valid_grades;
     for (int i = 1; i < grades.size(); ++i) {
         const QString grade = grades[i].trimmed();
