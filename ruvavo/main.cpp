@@ -5,6 +5,7 @@
 #include "ruvavo/attendance/sk122_d4_prg.h"
 #include "ruvavo/attendance/sk417_prg.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
+#include "ruvavo/learner_printouts/learner_profile_driver.h"
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/sk411_prg.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     tavro::install_staff_detail_pages();
     tavro::install_staff_attendance_register();
     tavro::install_attendance_report_form();
+    tavro::install_learner_profiles();
     tavro::install_staff_time_table();
     tavro::install_learner_time_tables();
 

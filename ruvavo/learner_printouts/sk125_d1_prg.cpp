@@ -268,6 +268,8 @@ bool sk125_d1_prg::Form_Load()
         open_data_files(QLatin1String(key), grade_year_path);
     load_extramural_codes(store);
 
+    // The family file, so the documents find each learner's family by its key.
+    open_data_files(QStringLiteral("GSN"), family_data_path);
     fill_occupation_lists(store.beroep_kodes, store.beroep_lys, false);
     fill_family_code_lists(store.kerk_lys, store.taal_lys, store.lvo_lys, store.woongebied_lys, store.bus_lys);
     fill_family_status_lists(store.status_afr[0], store.status_eng[0], store.status_afr[1], store.status_eng[1]);

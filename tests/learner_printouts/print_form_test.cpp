@@ -18,11 +18,10 @@ namespace tavro::test {
 void print_form_test::SetUp()
 {
     suite_test::SetUp();
-    sample_school_options o;
-    o.grades = {QStringLiteral("11")};
-    o.attendance = true;
-    o.document_files = true;
-    make_school(o);
+    m_school.grades = {QStringLiteral("11")};
+    m_school.attendance = true;
+    m_school.document_files = true;
+    make_school(m_school);
     use_sample_school_paths(2026, QStringLiteral("11"));
     reset_learner_printout_state();
     report_roads() = {};

@@ -32,6 +32,8 @@ protected:
     // prints a few lines a learner.
     void record_driver(int kind);
 
+    // The sample school SetUp makes; fixtures add to it in their constructors.
+    sample_school_options m_school;
     QPointer<sk125_d1_prg> m_form;
     QStringList m_class_lines;
     QList<QList<int>> m_walked; // learner numbers, one list a class line

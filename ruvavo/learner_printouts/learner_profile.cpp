@@ -1,0 +1,401 @@
+#include "ruvavo/learner_printouts/learner_profile.h"
+
+#include "common/printing/letterhead_settings.h"
+#include "common/printing/print_grid.h"
+#include "common/printing/print_grid_paged.h"
+#include "common/printing/print_page_header.h"
+#include "common/printing/print_state.h"
+#include "common/records/family_file.h"
+#include "common/records/family_lookups.h"
+#include "common/services/date_text.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "platform/dbase/data_control.h"
+#include "platform/dbase/dbase_table.h"
+#include "platform/printer/printer.h"
+#include "platform/value.h"
+#include "ruvavo/learner_printouts/family_block.h"
+#include "ruvavo/learner_printouts/learner_data_loaders.h"
+#include "ruvavo/learner_printouts/learner_heading.h"
+#include "ruvavo/learner_printouts/print_form_store.h"
+#include "ruvavo/learner_printouts/remarks_block.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavro {
+
+namespace {
+
+QString in_document_language(const char* afrikaans, const char* english)
+{
+    return QString::fromUtf8(document_language_afrikaans ? afrikaans : english);
+}
+
+value learner_value(const data_control& c, const char* name)
+{
+    const dbase_table& t = c.recordset();
+    // A table without the field shows it empty.
+    return t.field_index(QLatin1String(name)) < 0 ? value(QString()) : t.field(QLatin1String(name));
+}
+
+QString learner_text(const data_control& c, const char* name)
+{
+    return field_text(learner_value(c, name));
+}
+
+// The column unit of a section: the printable width less two columns, in twips, divided.
+double column_unit(double divisor)
+{
+    printer& p = current_printer();
+    p.set_scale(scale_mode::characters);
+    return static_cast<float>(p.to_twips_x(p.scale_width() - 2) / divisor);
+}
+
+double units(double count, double unit)
+{
+    return round_half_even(count * unit);
+}
+
+// Clears the page's print grid for a section; the font stays as the subjects section set it.
+report_grid& reset_grid(learner_page_context& c, int rows, int cols)
+{
+    report_grid& grid = c.store.druk_grid[0];
+    const print_font font = grid.font();
+    grid = report_grid(rows, cols);
+    grid.set_font(font);
+    grid.set_tag(QString());
+    return grid;
+}
+
+// A new page of the learner: the page header, forced, and the learner heading.
+void start_learner_page(learner_page_context& c)
+{
+    print_job_state[0] = -1;
+    print_page_header(report_heading);
+    print_learner_heading(c.learners);
+}
+
+// After each section: fewer than 5 lines left start the next page.
+void page_room_check(learner_page_context& c)
+{
+    printer& p = current_printer();
+    p.set_scale(scale_mode::characters);
+    if (p.scale_height() < p.current_y() + 5)
+        start_learner_page(c);
+}
+
+void print_section_heading(const QString& heading)
+{
+    printer& p = current_printer();
+    p.tab(2);
+    p.print(heading, true);
+}
+
+// The section print loop: the heading and the grid, and where the page fills, ".../" with the
+// next page's number, a new page with the learner heading, and the heading again.
+void print_section(learner_page_context& c, report_grid& grid, const QString& heading)
+{
+    printer& p = current_printer();
+    while (grid.rows() > 0) {
+        p.set_scale(scale_mode::characters);
+        p.set_current_y(p.current_y() + 1.5);
+        p.set_font_size(8);
+        print_section_heading(heading);
+        grid_print_options options;
+        options.centre = true;
+        if (print_grid(grid, options))
+            break;
+        p.set_font_name(QStringLiteral("Lucida Console"));
+        p.set_font_size(10);
+        p.new_line();
+        p.set_current_x(print_page_width - 8);
+        p.print(QStringLiteral(".../") + QString::number(p.page() + 1), true);
+        p.new_page();
+        print_learner_heading(c.learners);
+    }
+}
+
+QString gender_text(const QString& gender)
+{
+    const bool female = gender == u"V" || gender == u"F";
+    return female ? in_document_language("VROULIK", "FEMALE") : in_document_language("MANLIK", "MALE");
+}
+
+void print_details_table(learner_page_context& c)
+{
+    const data_control& l = c.learners;
+    const auto text = [&l](const char* name) { return learner_text(l, name); };
+    struct details_row {
+        const char* label_afrikaans;
+        const char* label_english;
+        QString value;
+        const char* second_afrikaans;
+        const char* second_english;
+        QString second;
+    };
+    const details_row rows[] = {
+        {"TOELATINGSDATUM/-GRAAD", "ADMISSION DATE/GRADE",
+         show_date(learner_value(l, "PD_T_DATUM")) + QStringLiteral(" / ") + text("PD_T_GRAAD"), "JARE IN GRAAD",
+         "YEARS IN GRADE", text("PD_JRE_ST")},
+        {"GESLAG", "GENDER", gender_text(text("PD_GESLAG")), "TAALMEDIUM", "LANGUAGE MEDIUM",
+         text("PD_TAAL") == u"A" ? QStringLiteral("AFRIKAANS") : QStringLiteral("ENGLISH")},
+        {"VERWYSINGSNOMMER", "REFERENCE NUMBER", text("PD_S_NR"), "KURSUS", "COURSE", QStringLiteral("CAPS")},
+        {"BEVOLKINGSGROEP", "POPULATION GROUP", text("PX_RAS_1"), "ETNIESE GROEP", "ETHNIC GROUP", text("PX_RAS_2")},
+        {"IMMIGRASIEJAAR", "IMMIGRATION YEAR", text("PD_IMM_J"), "IMMIGRASIEMAAND", "IMMIGRATION MONTH",
+         text("PD_IMM_M")},
+        {"SPORTSPAN", "SPORTS TEAM", text("PD_SPAN"), "KOSHUIS", "HOSTEL", text("PD_KOSHUIS")},
+        {"DOKTER", "DOCTOR", text("PD_DOKTER"), "DOKTER TELEFOON", "DOCTOR TELEPHONE", text("PD_DR_TELE")},
+        {"MEDIESE FONDS", "MEDICAL AID", text("PD_DR_FNDS"), "MEDIESE FONDSNOMMER", "MEDICAL AID NUMBER",
+         text("PD_DR_F_NR")},
+        {"IK", "IQ", text("PD_IK_VB") + u'/' + text("PD_IK_NV") + u'/' + text("PD_IK_TOT"), "VORIGE SKOOL",
+         "PREVIOUS SCHOOL", text("PD_SKOOL")},
+    };
+    report_grid& grid = c.store.druk_grid[0];
+    grid = report_grid(0, 5);
+    grid.set_font(print_font{QStringLiteral("Lucida Console"), 8});
+    grid.set_tag(QString());
+    for (const details_row& r : rows)
+        grid.add_item(QStringList{in_document_language(r.label_afrikaans, r.label_english), r.value, QString(),
+                                  in_document_language(r.second_afrikaans, r.second_english), r.second}
+                          .join(u'\t'));
+    const double unit = column_unit(11);
+    for (int col : {0, 1, 3, 4})
+        grid.set_col_width(col, units(2.5, unit));
+    grid.set_col_width(2, 10);
+    paged_grid_options options;
+    options.top_gap = current_printer().current_y();
+    options.centre = true;
+    print_grid_paged(grid, options);
+}
+
+void print_family(learner_page_context& c)
+{
+    printer& p = current_printer();
+    p.set_font_size(8);
+    const QString key = learner_text(c.learners, "pd_o_van").trimmed() +
+                        learner_text(c.learners, "pd_o_vrltr").trimmed() +
+                        learner_text(c.learners, "pd_o_titel").trimmed();
+    if (key.isEmpty()) {
+        current_family_record_number = -1;
+        return;
+    }
+    if (!read_family_by_key(key))
+        return;
+    print_family_block(c.store, {document_language_afrikaans, false, c.family_learners, c.family_compact,
+                                 [&c] { start_learner_page(c); }});
+    p.set_scale(scale_mode::characters);
+    p.set_current_y(p.current_y() + 1.5);
+}
+
+// The absence kind in the document's language: "a" absent, "l" late, "u" and "s" signed out;
+// a mark without a kind as its capital letter.
+QString absence_kind(const QString& mark)
+{
+    if (mark == u"a")
+        return in_document_language("AFWESIG", "ABSENT");
+    if (mark == u"l")
+        return in_document_language("LAAT", "LATE");
+    if (mark == u"u" || mark == u"s")
+        return in_document_language("UITGETEKEN", "SIGNED OUT");
+    return mark.toUpper();
+}
+
+QString reason_text(const print_form_store& store, const QString& code)
+{
+    if (code.trimmed() == u"." || code.trimmed().isEmpty())
+        return QString();
+    bool ok = false;
+    const int n = code.trimmed().toInt(&ok);
+    return ok ? store.kode_lys.value(n - 1) : QString();
+}
+
+// Points as the point cells show them: blank for none.
+QString points_text(const QString& points)
+{
+    return leading_number(points) == 0 ? QString() : points;
+}
+
+} // namespace
+
+void print_profile_subjects(learner_page_context& c)
+{
+    print_form_store& s = c.store;
+    report_grid& grid = s.druk_grid[0];
+    grid = report_grid(1, 5);
+    grid.set_font(print_font{QStringLiteral("Lucida Console"), 8});
+    grid.set_tag(QString());
+    load_learner_subjects(s);
+    const bool afrikaans = document_language_afrikaans;
+    const QStringList* blocks[] = {afrikaans ? &s.ppl_vak_aa : &s.ppl_vak_ea, afrikaans ? &s.ppl_vak_as : &s.ppl_vak_es,
+                                   afrikaans ? &s.ppl_vak_an : &s.ppl_vak_en};
+    const qsizetype n = std::max({s.ppl_vak_aa.size(), s.ppl_vak_as.size(), s.ppl_vak_an.size()});
+    for (qsizetype i = 0; i < n; ++i) {
+        const int row = grid.rows();
+        grid.set_rows(row + 1);
+        for (int b = 0; b < 3; ++b)
+            grid.set_text(row, b * 2, blocks[b]->value(i));
+    }
+    if (grid.rows() > 1) {
+        grid.set_fixed_rows(1);
+        grid.set_text(0, 0, in_document_language("AKADEMIES", "ACADEMIC"));
+        grid.set_text(0, 2, in_document_language("SAAMTELLEND", "COMBINED"));
+        grid.set_text(0, 4, in_document_language("NIE-AKADEMIES", "NON ACADEMIC"));
+        shade_grid_cells(grid, 0, 0, 4, false);
+    }
+    const double unit = column_unit(12.5);
+    for (int col : {0, 2, 4})
+        grid.set_col_width(col, units(4, unit));
+    grid.set_col_width(1, 10);
+    grid.set_col_width(3, 10);
+
+    printer& p = current_printer();
+    p.set_font_size(8);
+    print_section_heading(in_document_language("VAKKE AANGEBIED", "SUBJECTS OFFERED"));
+    paged_grid_options options;
+    options.top_gap = p.current_y();
+    options.centre = true;
+    while (!print_grid_paged(grid, options)) {
+        start_learner_page(c);
+        options.top_gap = current_printer().current_y();
+    }
+    page_room_check(c);
+}
+
+void print_profile_attendance(learner_page_context& c)
+{
+    print_form_store& s = c.store;
+    load_learner_absences(s, learner_value(c.learners, "PD_T_DATUM"));
+    if (!s.afwesig_dae.isEmpty()) {
+        report_grid& grid = reset_grid(c, 0, 5);
+        const double unit = column_unit(11);
+        for (int col : {0, 1, 3, 4})
+            grid.set_col_width(col, units(2.5, unit));
+        grid.set_col_width(2, 10);
+        for (qsizetype i = 0; i < s.afwesig_dae.size(); ++i) {
+            const QString cell = show_date(value(s.afwesig_dae[i])) + u' ' + absence_kind(s.afwesig_tipes.value(i));
+            const QString reason = reason_text(s, s.afwesig_redes.value(i));
+            if (i % 2 == 0) {
+                grid.set_rows(grid.rows() + 1);
+                grid.set_text(grid.rows() - 1, 0, cell);
+                grid.set_text(grid.rows() - 1, 1, reason);
+            } else {
+                grid.set_text(grid.rows() - 1, 3, cell);
+                grid.set_text(grid.rows() - 1, 4, reason);
+            }
+        }
+        print_section(c, grid, in_document_language("SKOOLBYWONING", "ATTENDANCE"));
+    }
+    page_room_check(c);
+}
+
+namespace {
+
+struct points_section {
+    const report_grid& source;
+    int cols;
+    double divisor;
+    std::vector<double> widths;
+    std::vector<int> centred;
+    int second_points_col;
+    const char* heading_afrikaans;
+    const char* heading_english;
+};
+
+void print_points_section(learner_page_context& c, const points_section& section, bool behaviour)
+{
+    const report_grid& source = section.source;
+    if (source.rows() > 0) {
+        report_grid& grid = reset_grid(c, 0, section.cols);
+        const double unit = column_unit(section.divisor);
+        for (int col = 0; col < section.cols; ++col)
+            grid.set_col_width(col, units(section.widths[static_cast<std::size_t>(col)], unit));
+        for (int col : section.centred)
+            grid.set_col_alignment(col, grid_centre_centre);
+        for (int r = 0; r < source.rows(); ++r) {
+            const QString first = points_text(source.text(r, 3));
+            const QString second = points_text(source.text(r, section.second_points_col));
+            const QString total = QString::number(leading_number(first) + leading_number(second));
+            const QStringList cells =
+                behaviour ? QStringList{source.text(r, 1), source.text(r, 2), first,
+                                        pad_left(value(source.text(r, 4)), 2), source.text(r, 5), second, total}
+                          : QStringList{source.text(r, 1), source.text(r, 2), first, source.text(r, 4), second, total};
+            grid.add_item(cells.join(u'\t'));
+        }
+        print_section(c, grid, in_document_language(section.heading_afrikaans, section.heading_english));
+    }
+    page_room_check(c);
+}
+
+} // namespace
+
+void print_profile_behaviour(learner_page_context& c)
+{
+    load_behaviour_grid(c.store);
+    print_points_section(c,
+                         {c.store.h_w_grid, 7, 11, {1, 3.5, 0.5, 0.5, 3.5, 0.5, 0.5}, {2, 5, 6}, 6,
+                          "GEDRAGBESONDERHEDE", "MERIT/DEMERIT INFORMATION"},
+                         true);
+}
+
+void print_profile_extramurals(learner_page_context& c)
+{
+    load_extramural_grid(c.store);
+    print_points_section(c,
+                         {c.store.b_m_grid, 6, 10, {1, 3.5, 0.5, 3.5, 0.5, 0.5}, {2, 4, 5}, 5,
+                          "BUITEMUURSE BESONDERHEDE", "EXTRA-MURAL INFORMATION"},
+                         false);
+}
+
+void print_profile_closing(learner_page_context& c)
+{
+    const double number = leading_number(learner_text(c.learners, "pd_t_nr"));
+    print_remarks_files(c.store, document_language_afrikaans, QString::number(std::trunc(number), 'f', 0));
+    const QString principal = principal_name.trimmed();
+    const QString caption = principal.isEmpty()
+                                ? in_document_language("HANDTEKENING VAN HOOF", "SIGNATURE OF PRINCIPAL")
+                                : principal + in_document_language(" (HOOF)", " (PRINCIPAL)");
+    printer& p = current_printer();
+    p.set_scale(scale_mode::characters);
+    // The signature and date lines never run off the page.
+    if (p.scale_height() - p.current_y() < 6)
+        start_learner_page(c);
+    p.set_current_y(p.current_y() + 4);
+    const int signature_column = static_cast<int>(round_half_even(letter_x(3)));
+    const int date_column = static_cast<int>(round_half_even(letter_x2(75)));
+    p.set_underline(true);
+    p.tab(signature_column);
+    p.print(QString(caption.size(), u' '), false);
+    p.tab(date_column);
+    p.print(QString(17, u' '), true);
+    p.set_underline(false);
+    p.tab(signature_column);
+    p.print(caption, false);
+    p.tab(date_column);
+    p.print(in_document_language("DATUM", "DATE"), true);
+}
+
+void print_learner_profile_page(learner_page_context& c)
+{
+    report_heading = in_document_language("LEERDERPROFIEL", "LEARNER PROFILE");
+    // Every learner starts a page of their own; an empty page is not ended.
+    print_job_state[0] = -1;
+    print_page_header(report_heading);
+    printer& p = current_printer();
+    p.set_font_size(10);
+    if (c.show_learner)
+        c.show_learner(learner_text(c.learners, "pd_van") + u' ' + learner_text(c.learners, "pd_name") + u' ' +
+                       learner_text(c.learners, "pd_t_nr"));
+    print_learner_heading(c.learners);
+    print_details_table(c);
+    p.set_scale(scale_mode::characters);
+    p.set_current_y(p.current_y() + 1.5);
+    print_family(c);
+    print_profile_subjects(c);
+    print_profile_attendance(c);
+    print_profile_behaviour(c);
+    print_profile_extramurals(c);
+    print_profile_closing(c);
+}
+
+} // namespace tavro

@@ -1,0 +1,198 @@
+#include "common/datafiles/data_file_keys.h"
+#include "common/printing/begin_print_job.h"
+#include "common/printing/print_state.h"
+#include "common/records/learner_state.h"
+#include "common/services/globals.h"
+#include "platform/clock.h"
+#include "platform/dbase/dbase_table.h"
+#include "platform/printer/printer.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/learner_printouts/learner_profile.h"
+#include "ruvavo/learner_printouts/learner_profile_driver.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "tests/learner_printouts/print_form_test.h"
+#include "tests/support/golden.h"
+#include "tests/support/printer_choice_steps.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTime>
+
+#include <functional>
+
+using namespace tavro;
+
+namespace {
+
+class LearnerProfile : public test::print_form_test {
+protected:
+    LearnerProfile()
+    {
+        m_school.grade_files = true;
+        m_school.learner_details = true;
+    }
+
+    void SetUp() override
+    {
+        print_form_test::SetUp();
+        set_fixed_today(QDate(2026, 3, 30));
+        set_fixed_time(QTime(14, 30, 15));
+        windows_name = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+        principal_name = QStringLiteral("MR A B SMITH");
+        subject_slot_counts = {20, 20, 10};
+        cycle_count = 5;
+        install_learner_profiles();
+    }
+
+    // Changes learner n (from 0) of the sample's table.
+    void change_learner(int n, const std::function<void(dbase_table&)>& change)
+    {
+        dbase_table& t = m_form->learners();
+        t.move_first();
+        t.move(n);
+        t.edit();
+        change(t);
+        t.update();
+    }
+
+    // Prints the rows from..to of the learner list (from 1) with sk_ok(0).
+    void print_rows(int from, int to)
+    {
+        m_form->ppl_data[3]->setText(QString::number(from));
+        m_form->ppl_data[4]->setText(QString::number(to));
+        test::click_on_printer_choice("druk_ok");
+        QTest::mouseClick(m_form->sk_ok[0], Qt::LeftButton);
+    }
+
+    // The texts printed, one a line.
+    static QStringList texts()
+    {
+        QStringList t;
+        for (const QString& call : test::printed().calls())
+            if (call.startsWith(QStringLiteral("text ")))
+                t << call.section(u'"', 3, 3);
+        return t;
+    }
+
+    // The text printed in the line after the first one that reads `label`.
+    static QString text_after(const QString& label)
+    {
+        const QStringList t = texts();
+        const qsizetype i = t.indexOf(label);
+        return i < 0 ? QString() : t.value(i + 1);
+    }
+
+    // A page of one learner straight from the form's context.
+    void print_page_of(int n)
+    {
+        dbase_table& t = m_form->learners();
+        t.move_first();
+        t.move(n);
+        current_learner_number = static_cast<float>(1001 + n);
+        m_form->store.files.begin_run();
+        learner_page_context c{m_form->ppl_dta, m_form->store, false, false, {}};
+        print_job_state[0] = -1;
+        begin_print_job();
+        print_learner_profile_page(c);
+    }
+};
+
+TEST_F(LearnerProfile, RunOfTwoLearners)
+{
+    ASSERT_NE(open_form(2), nullptr);
+    print_rows(5, 6);
+    EXPECT_TRUE(test::matches_golden(test::printed().text(), QStringLiteral("learner_printouts/profile_run.txt")));
+    const QStringList t = texts();
+    EXPECT_TRUE(t.contains(QStringLiteral("LEERDERPROFIEL")));
+    EXPECT_TRUE(t.contains(QStringLiteral("LEARNER PROFILE")));
+    EXPECT_EQ(test::dialogs().texts().value(0).left(18), "PRINTING COMPLETE ");
+    EXPECT_TRUE(m_form->admin_titel->text().isEmpty());
+}
+
+TEST_F(LearnerProfile, DetailsTable)
+{
+    struct details_case {
+        const char* gender;
+        const char* language;
+        const char* gender_text;
+        const char* medium;
+    };
+    ASSERT_NE(open_form(2), nullptr);
+    for (const details_case& c : {details_case{"", "E", "MALE", "ENGLISH"}, details_case{"M", "", "MALE", "ENGLISH"},
+                                  details_case{"v", "X", "MALE", "ENGLISH"}, details_case{"F", "A", "FEMALE", "AFRIKAANS"},
+                                  details_case{"V", "E", "FEMALE", "ENGLISH"}}) {
+        SCOPED_TRACE(c.gender);
+        test::printed().clear();
+        change_learner(1, [&c](dbase_table& t) {
+            t.set_field(u"PD_GESLAG", QString::fromLatin1(c.gender));
+            t.set_field(u"PD_TAAL", QString::fromLatin1(c.language));
+        });
+        document_language_afrikaans = false;
+        print_page_of(1);
+        EXPECT_EQ(text_after(QStringLiteral("GENDER")), c.gender_text);
+        EXPECT_EQ(text_after(QStringLiteral("LANGUAGE MEDIUM")), c.medium);
+        EXPECT_EQ(text_after(QStringLiteral("IQ")), "//");
+    }
+}
+
+TEST_F(LearnerProfile, LanguageOfEachLearner)
+{
+    ASSERT_NE(open_form(2), nullptr);
+    // Rows 1 and 2: BOTHA, ANNA MARIE (1001) and BOTHA, JOHAN (1002).
+    struct language_case {
+        const char* first;
+        const char* second;
+        QStringList headings;
+    };
+    for (const language_case& c :
+         {language_case{"", "A", {"LEARNER PROFILE", "LEERDERPROFIEL"}},
+          language_case{"A", "", {"LEERDERPROFIEL", "LEERDERPROFIEL"}},
+          language_case{"E", "", {"LEARNER PROFILE", "LEARNER PROFILE"}}}) {
+        SCOPED_TRACE(std::string(c.first) + "/" + c.second);
+        test::printed().clear();
+        test::dialogs().clear();
+        document_language_afrikaans = false;
+        change_learner(0, [&c](dbase_table& t) { t.set_field(u"PD_TAAL", QString::fromLatin1(c.first)); });
+        change_learner(1, [&c](dbase_table& t) { t.set_field(u"PD_TAAL", QString::fromLatin1(c.second)); });
+        print_rows(1, 2);
+        QStringList headings;
+        for (const QString& text : texts())
+            if (text == u"LEARNER PROFILE" || text == u"LEERDERPROFIEL")
+                headings << text;
+        headings.removeDuplicates();
+        if (c.headings[0] != c.headings[1])
+            EXPECT_EQ(headings, c.headings);
+        else
+            EXPECT_EQ(headings, QStringList{c.headings[0]});
+    }
+}
+
+TEST_F(LearnerProfile, SignatureLines)
+{
+    ASSERT_NE(open_form(2), nullptr);
+    for (const auto& [principal, caption] :
+         {std::pair{"MR A B SMITH", "MR A B SMITH (PRINCIPAL)"}, std::pair{"", "SIGNATURE OF PRINCIPAL"}}) {
+        SCOPED_TRACE(caption);
+        test::printed().clear();
+        principal_name = QString::fromLatin1(principal);
+        document_language_afrikaans = false;
+        print_page_of(1);
+        const QStringList calls = test::printed().calls();
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < calls.size(); ++i)
+            if (calls[i].endsWith(u'"' + QString::fromLatin1(caption) + u'"'))
+                at = i;
+        ASSERT_GE(at, 2);
+        const QString line = u'"' + QString(static_cast<qsizetype>(qstrlen(caption)), u' ') + u'"';
+        EXPECT_TRUE(calls[at - 2].endsWith(line)) << calls[at - 2].toStdString();
+        EXPECT_TRUE(calls[at - 2].contains(QStringLiteral("underline"))) << calls[at - 2].toStdString();
+        EXPECT_TRUE(calls[at - 1].endsWith(u'"' + QString(17, u' ') + u'"')) << calls[at - 1].toStdString();
+        EXPECT_TRUE(calls[at + 1].endsWith(QStringLiteral("\"DATE\""))) << calls[at + 1].toStdString();
+    }
+}
+
+} // namespace
