@@ -43,6 +43,19 @@ struct opener_hooks {
     converter_hook convert_kpk_code_table;
     converter_hook convert_report_template_table;
 
+    // The fees tables (open_fees_files); each is given the folder and the table's file name.
+    converter_hook convert_fees_code_table;
+    converter_hook convert_ledger_item_table;
+    converter_hook convert_bank_account_table;
+    converter_hook convert_debtor_table;
+    converter_hook convert_fee_parameter_table; // every request while its table stands
+    converter_hook convert_class_info_table;
+    converter_hook convert_receipt_table;
+    converter_hook convert_debtor_account_table;
+    converter_hook convert_debtor_transaction_table;
+    converter_hook convert_ledger_transaction_table;
+    converter_hook convert_transfer_table;
+
     // Called for "HWK" when the opened file is empty before 2016.
     folder_hook convert_hw_code_texts;
     // Called for "GSN" before the open while a layout marker is missing: brings the family
