@@ -6,6 +6,7 @@
 #include "ruvavo/attendance/sk417_prg.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/learner_printouts/learner_profile_driver.h"
+#include "ruvavo/marks_sheet/sk127_prg.h"
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/sk411_prg.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     tavro::install_learner_time_tables();
 
     tavro::sk91_prg::attach_to_main_menu();
+    tavro::sk127_prg::attach_to_learner_browser();
 
     tavro::startup frame;
     frame.show();

@@ -28,6 +28,9 @@ bool write_learner_table(const sample_school_options& o, const QString& grade, i
 // Subjects, marks, history and additional data of a grade's learners, and their families.
 bool write_grade_side_files(const sample_school_options& o, const QString& grade, int first_number);
 
+// The subject list, cycle file and level table of a grade (write_academic_settings).
+bool write_academic_settings(const sample_school_options& o, const QString& grade);
+
 // The learner browser's extra details of learner n (from 0) on the table's current new row.
 void set_learner_details(dbase_table& table, const QString& grade, int n);
 // The class and guardian-post tables of a grade, and photos of its every third learner.

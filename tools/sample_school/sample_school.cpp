@@ -126,6 +126,8 @@ bool make_sample_school(const sample_school_options& o)
         ok = write_learner_table(o, grade, next_number) && ok;
         if (o.grade_files)
             ok = write_grade_side_files(o, grade, first_number) && ok;
+        if (o.academic_files)
+            ok = write_academic_settings(o, grade) && ok;
         if (o.learner_details)
             ok = write_grade_code_tables(o, grade, first_number) && ok;
         if (o.attendance)

@@ -33,6 +33,11 @@ struct sample_school_options {
     // tables of each grade; the year's sport-team and school code files; and photos of every
     // third learner (ADMIN\fotos\<number>.bmp).
     bool learner_details = false;
+    // Each grade's subject list pi3_random.txt (the ten sample subjects, total 100, levels "*"
+    // and "#"), its cycle file (pi11_random.txt from 2014: five cycles SK1 to SK5 weighted
+    // 10, 10, 10, 10 and 60, tests T1 to T4 feeding cycles 1, 1, 2 and 2; pi1_random.txt
+    // before, four cycles) and its level table psmb_random.txt (levels 1 to 7).
+    bool academic_files = false;
     // Each grade's attendance file sb_random.txt with day marks of every kind and its class file
     // kls_dta_random.txt, the learner month calendars of the year (both languages, public
     // holidays noted) in the general folder, and with the staff folder the register-duty file
