@@ -1,4 +1,5 @@
 #include "common/datafiles/data_file_keys.h"
+#include "platform/record_layout.h"
 #include "common/printing/begin_print_job.h"
 #include "common/printing/print_state.h"
 #include "common/records/learner_state.h"
@@ -193,6 +194,49 @@ TEST_F(LearnerProfile, SignatureLines)
         EXPECT_TRUE(calls[at - 1].endsWith(u'"' + QString(17, u' ') + u'"')) << calls[at - 1].toStdString();
         EXPECT_TRUE(calls[at + 1].endsWith(QStringLiteral("\"DATE\""))) << calls[at + 1].toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+QByteArray behaviour_entry(float learner, float reason, float result)
+{
+    auto r = zeroed_record<behaviour_record>();
+    r.hd_t_nr = learner;
+    r.hd_datum = 46100;
+    r.hd_rede = reason;
+    r.hd_uitslag = result;
+    return record_bytes(r);
+}
+
+QByteArray extramural_entry(float learner, float activity, float level)
+{
+    const extramural_record r{learner, 46100, activity, level};
+    return QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+TEST_F(LearnerProfile, PointCellsAndTotals)
+{
+    ASSERT_NE(open_form(2), nullptr);
+    // Behaviour codes of the sample: 1 gives 5 and 2 points, 2 gives -2 and -1.
+    ASSERT_TRUE(write_file(grade_year_path + QStringLiteral("\\hw_random.txt"),
+                           behaviour_entry(1002, 1, 0) + behaviour_entry(1002, 2, 2)));
+    keys::H_W.recount();
+    // Extra-mural codes of the sample: activity 4 is worth 3 points, level 3 is worth 6.
+    ASSERT_TRUE(write_file(grade_year_path + QStringLiteral("\\bm_random.txt"), extramural_entry(1002, 4, 3)));
+    keys::B_M.recount();
+    document_language_afrikaans = false;
+    print_page_of(1);
+    const QStringList t = texts();
+    const qsizetype merits = t.indexOf(QStringLiteral("MERIT/DEMERIT INFORMATION"));
+    ASSERT_GE(merits, 0);
+    EXPECT_EQ(t.mid(merits + 1, 7),
+              (QStringList{"2026.03.19", "GOEIE GEDRAG", "5", "5", "2026.03.19", "LAAT VIR KLAS", "-2"}));
+    EXPECT_EQ(t.mid(merits + 8, 3), (QStringList{"WAARSKUWING", "-1", "-3"}));
+    const qsizetype activities = t.indexOf(QStringLiteral("EXTRA-MURAL INFORMATION"));
+    ASSERT_GE(activities, 0);
+    EXPECT_EQ(t.mid(activities + 1, 6), (QStringList{"2026.03.19", "DEBATING", "3", "PROVINCIAL", "6", "9"}));
 }
 
 } // namespace
