@@ -1,0 +1,134 @@
+// The learner list load of the administration window on a grade of 2,000 learners, 300 of
+// them in the hostel, with nothing left to correct, beside one pass over the learner table that
+// reads the fields the load reads.
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/open_table.h"
+#include "common/datafiles/random_file.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "platform/dbase/data_control.h"
+#include "platform/suite_path.h"
+#include "ruvavo/learner_admin/grade_learner_list.h"
+#include "ruvavo/learner_admin/hostel_file.h"
+#include "ruvavo/learner_admin/learner_admin_lists.h"
+#include "tools/sample_school/sample_school.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace tavro;
+
+constexpr int learners = 2000;
+constexpr int hostel_learners = 300;
+
+class large_grade {
+public:
+    large_grade()
+    {
+        sample_school_options options;
+        options.root = m_dir.path();
+        options.grades = {QStringLiteral("10")};
+        options.learners_per_grade = learners;
+        if (!m_dir.isValid() || !make_sample_school(options)) {
+            std::fprintf(stderr, "could not build the sample school\n");
+            std::exit(1);
+        }
+        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+        is_ruvavo_program = true;
+        use_sample_school_paths(2026, QStringLiteral("10"));
+        const auto table = dbase_table::open(join_suite_path(grade_year_path, QStringLiteral("ppl_cmp.dbf")),
+                                             dbase_open_mode::exclusive);
+        for (int n = 0; n < hostel_learners; ++n, table->move_next()) {
+            table->edit();
+            table->set_field(QStringLiteral("PD_KOSHUIS"), value("NOORD"));
+            table->update();
+        }
+        // The first load makes the corrections and the hostel records; the timed ones find
+        // nothing left to do.
+        load();
+    }
+
+    grade_learner_list load()
+    {
+        data_control ppl_dta(QStringLiteral("ppl_dta"));
+        open_table_on_data_control(grade_year_path, ppl_dta, true);
+        open_data_files(QStringLiteral("KHDTA"), grade_year_path);
+        learner_admin_lists lists;
+        load_hostel_index(lists.k_h_lys);
+        grade_learner_list list = load_grade_learner_list(ppl_dta, lists);
+        ppl_dta.close_database();
+        return list;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+large_grade& grade()
+{
+    static large_grade g;
+    return g;
+}
+
+double read_baseline()
+{
+    int seen = 0;
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    open_table_on_data_control(grade_year_path, ppl_dta, true);
+    dbase_table& table = ppl_dta.recordset();
+    for (table.move_first(); !table.eof(); table.move_next()) {
+        for (const char* field : {"PD_T_NR", "PD_VAN", "PD_NAME", "PD_AKTIEF", "PD_TAAL", "PX_PRF_LNG",
+                                  "PD_GESLAG", "PD_G_DATUM", "PD_KLAS", "PD_JRE_ST", "PX_RAS_1", "PX_RAS_2",
+                                  "PX_PROV", "PD_RIGTING", "PX_LSN", "PD_KOSHUIS"})
+            seen += static_cast<int>(field_text(table.field(QLatin1String(field))).size());
+    }
+    ppl_dta.close_database();
+    return seen;
+}
+
+void BM_LearnerListLoadAgainstOneTablePass(benchmark::State& state)
+{
+    large_grade& g = grade();
+    double load_seconds = 0;
+    double baseline_seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const grade_learner_list list = g.load();
+        const double load = clock.nsecsElapsed() / 1e9;
+        if (list.rows.empty())
+            state.SkipWithError("no learner listed");
+        clock.restart();
+        benchmark::DoNotOptimize(read_baseline());
+        const double baseline = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(load);
+        load_seconds += load;
+        baseline_seconds += baseline;
+    }
+    const double ratio = baseline_seconds > 0 ? load_seconds / baseline_seconds : 0;
+    state.counters["ratio"] = ratio;
+    state.SetItemsProcessed(state.iterations() * learners);
+    std::printf("list load / one table pass: %.2f (goal under 4)\n", ratio);
+}
+BENCHMARK(BM_LearnerListLoadAgainstOneTablePass)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
