@@ -18,12 +18,6 @@ namespace tavro {
 
 namespace {
 
-QRect twips_rect(const QWidget* w, double x, double y, double width, double height)
-{
-    return {twips_to_pixels_x(w, x), twips_to_pixels_y(w, y), twips_to_pixels_x(w, width),
-            twips_to_pixels_y(w, height)};
-}
-
 void set_centred_text(QPlainTextEdit* box, const QString& text)
 {
     box->setPlainText(text);

@@ -1,12 +1,17 @@
 #include "common/windows/controls.h"
 
+#include "common/windows/form_helpers.h"
+
 #include <QFont>
+#include <QFrame>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QVariant>
+
+#include <utility>
 
 namespace tavro {
 
@@ -49,6 +54,22 @@ QLabel* make_label(QWidget* parent, const QString& name, const QFont& font, cons
     set_text_colour(label, colour);
     label->setAlignment(alignment);
     return label;
+}
+
+date_panel make_date_panel(QWidget* band, const QString& name)
+{
+    auto* frame = new QFrame(band);
+    frame->setObjectName(name);
+    frame->setGeometry(twips_rect(band, 7800, 0, 2055, 1095));
+    date_panel panel;
+    int top = 60;
+    for (auto [label, label_name] : {std::pair{&panel.ops_datum, "ops_datum"}, std::pair{&panel.ops_tyd, "ops_tyd"},
+                                     std::pair{&panel.prg_version, "prg_version"}}) {
+        *label = make_label(frame, QLatin1String(label_name), point_font(QStringLiteral("Arial"), 8.25), Qt::white);
+        (*label)->setGeometry(twips_rect(band, 120, top, 1815, 240));
+        top += 300;
+    }
+    return panel;
 }
 
 QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture)

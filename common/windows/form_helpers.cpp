@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QListWidget>
+#include <QRect>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainterPath>
@@ -67,6 +68,12 @@ int twips_to_pixels_y(const QWidget* widget, double twips)
 QSize twips_to_size(const QWidget* widget, double width, double height)
 {
     return QSize(twips_to_pixels_x(widget, width), twips_to_pixels_y(widget, height));
+}
+
+QRect twips_rect(const QWidget* widget, double left, double top, double width, double height)
+{
+    return QRect(twips_to_pixels_x(widget, left), twips_to_pixels_y(widget, top), twips_to_pixels_x(widget, width),
+                 twips_to_pixels_y(widget, height));
 }
 
 void centre_form(QWidget* window)

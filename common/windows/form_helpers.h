@@ -1,6 +1,7 @@
 #pragma once
 
 class QListWidget;
+class QRect;
 class QSize;
 class QString;
 class QWidget;
@@ -11,6 +12,7 @@ namespace tavro {
 int twips_to_pixels_x(const QWidget* widget, double twips);
 int twips_to_pixels_y(const QWidget* widget, double twips);
 QSize twips_to_size(const QWidget* widget, double width, double height);
+QRect twips_rect(const QWidget* widget, double left, double top, double width, double height);
 
 // Centres the window on the screen, 480 twips above the middle. A window in the frame's MDI
 // area moves its sub-window.

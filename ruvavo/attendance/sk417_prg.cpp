@@ -59,8 +59,7 @@ sk417_prg::sk417_prg(QWidget* owner)
     setFixedSize(twips_to_size(this, 9855, 7950));
     set_back_colour(this, palette().color(QPalette::Dark));
     const auto rect = [this](double left, double top, double w, double h) {
-        return QRect(twips_to_pixels_x(this, left), twips_to_pixels_y(this, top), twips_to_pixels_x(this, w),
-                     twips_to_pixels_y(this, h));
+        return twips_rect(this, left, top, w, h);
     };
 
     auto* band = new QFrame(this);
@@ -78,17 +77,10 @@ sk417_prg::sk417_prg(QWidget* owner)
     dir_disp =
         make_label(band, QStringLiteral("dir_disp"), point_font(QStringLiteral("Arial"), 8.25), Qt::red);
     dir_disp->setGeometry(rect(120, 780, 7315, 250));
-    auto* date_panel = new QFrame(band);
-    date_panel->setObjectName(QStringLiteral("datum_raam"));
-    date_panel->setGeometry(rect(7800, 0, 2055, 1095));
-    int top = 60;
-    for (auto [label, name] : {std::pair{&ops_datum, "ops_datum"}, std::pair{&ops_tyd, "ops_tyd"},
-                               std::pair{&prg_version, "prg_version"}}) {
-        *label =
-            make_label(date_panel, QLatin1String(name), point_font(QStringLiteral("Arial"), 8.25), Qt::white);
-        (*label)->setGeometry(rect(120, top, 1815, 240));
-        top += 300;
-    }
+    const date_panel panel = make_date_panel(band, QStringLiteral("datum_raam"));
+    ops_datum = panel.ops_datum;
+    ops_tyd = panel.ops_tyd;
+    prg_version = panel.prg_version;
 
     afw_grid = new QTableWidget(this);
     afw_grid->setObjectName(QStringLiteral("afw_grid"));
