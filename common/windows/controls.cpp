@@ -56,11 +56,11 @@ QLabel* make_label(QWidget* parent, const QString& name, const QFont& font, cons
     return label;
 }
 
-date_panel make_date_panel(QWidget* band, const QString& name)
+date_panel make_date_panel(QWidget* band, const QString& name, double left)
 {
     auto* frame = new QFrame(band);
     frame->setObjectName(name);
-    frame->setGeometry(twips_rect(band, 7800, 0, 2055, 1095));
+    frame->setGeometry(twips_rect(band, left, 0, 2055, 1095));
     date_panel panel;
     int top = 60;
     for (auto [label, label_name] : {std::pair{&panel.ops_datum, "ops_datum"}, std::pair{&panel.ops_tyd, "ops_tyd"},

@@ -23,14 +23,14 @@ void set_back_colour(QWidget* widget, const QColor& colour);
 QLabel* make_label(QWidget* parent, const QString& name, const QFont& font, const QColor& colour,
                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
-// The date panel at the right of a form's heading band (2055 by 1095 twips at 7800 twips
-// across): the date, the time and the program's version in white, each label under its name.
+// The date panel at the right of a form's heading band (2055 by 1095 twips, its left side at
+// `left` twips): the date, the time and the program's version in white, each label under its name.
 struct date_panel {
     QLabel* ops_datum = nullptr;
     QLabel* ops_tyd = nullptr;
     QLabel* prg_version = nullptr;
 };
-date_panel make_date_panel(QWidget* band, const QString& name);
+date_panel make_date_panel(QWidget* band, const QString& name, double left = 7800);
 
 // A button that shows one of the style's standard pictures; never a dialog's default button.
 QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture);

@@ -61,8 +61,7 @@ sk622_prg::sk622_prg(QWidget* owner)
     setFixedSize(twips_to_size(this, 12390, 7920));
     set_back_colour(this, palette().color(QPalette::Dark));
     const auto rect = [this](double left, double top, double w, double h) {
-        return QRect(twips_to_pixels_x(this, left), twips_to_pixels_y(this, top), twips_to_pixels_x(this, w),
-                     twips_to_pixels_y(this, h));
+        return twips_rect(this, left, top, w, h);
     };
 
     auto* band = new QFrame(this);
@@ -78,16 +77,10 @@ sk622_prg::sk622_prg(QWidget* owner)
     rostr_info = make_label(band, QStringLiteral("rostr_info"), point_font(QStringLiteral("Arial"), 9),
                             QColor(128, 0, 0), Qt::AlignCenter);
     rostr_info->setGeometry(rect(120, 760, 9600, 270));
-    auto* date_panel = new QFrame(band);
-    date_panel->setObjectName(QStringLiteral("datum_raam"));
-    date_panel->setGeometry(rect(10320, 0, 2055, 1095));
-    int top = 60;
-    for (auto [label, name] : {std::pair{&ops_datum, "ops_datum"}, std::pair{&ops_tyd, "ops_tyd"},
-                               std::pair{&prg_version, "prg_version"}}) {
-        *label = make_label(date_panel, QLatin1String(name), point_font(QStringLiteral("Arial"), 8.25), Qt::white);
-        (*label)->setGeometry(rect(120, top, 1815, 240));
-        top += 300;
-    }
+    const date_panel panel = make_date_panel(band, QStringLiteral("datum_raam"), 10320);
+    ops_datum = panel.ops_datum;
+    ops_tyd = panel.ops_tyd;
+    prg_version = panel.prg_version;
 
     af_periodes = make_label(this, QStringLiteral("af_periodes"), point_font(QStringLiteral("Arial"), 36, true),
                              Qt::white);
