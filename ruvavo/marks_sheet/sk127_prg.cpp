@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "ruvavo/marks_sheet/subject_allocation_check.h"
 #include "ruvavo/shell/shell_helpers.h"
 #include "ruvavo/shell/startup.h"
@@ -290,6 +291,7 @@ sk127_prg* sk127_prg::show_list()
 void sk127_prg::attach_to_learner_browser()
 {
     sk91_prg::academic_learner_list = [] { show_list(); };
+    marks_sheet = &sk127_prg_punte::show_sheet;
 }
 
 void sk127_prg::Form_Load()

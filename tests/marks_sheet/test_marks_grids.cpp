@@ -1,0 +1,275 @@
+#include "common/datafiles/data_file_keys.h"
+#include "common/marks/grade_position_record.h"
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
+#include "tests/marks_sheet/marks_sheet_test.h"
+#include "tests/marks_sheet/sheet_data.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace tavro::test {
+namespace {
+
+class MarksGrids : public marks_sheet_test, protected sheet_data {
+protected:
+    // Opens the sheet of a learner through the academic list and runs the steps on it.
+    static void with_sheet(float learner, const std::function<void(sk127_prg_punte&)>& steps)
+    {
+        current_learner_number = learner;
+        bool opened = false;
+        sk127_prg::marks_sheet = [&](sk127_prg& list) {
+            sk127_prg_punte sheet(list);
+            sheet.Form_Load();
+            opened = true;
+            steps(sheet);
+        };
+        sk127_prg::show_list();
+        EXPECT_TRUE(opened);
+    }
+
+    // The rows of an academic grid whose column 2 holds the label.
+    static QList<int> rows_labelled(const report_grid& g, const QString& label)
+    {
+        QList<int> rows;
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.text(r, 2) == label)
+                rows << r;
+        return rows;
+    }
+
+    static int row_of_code(const report_grid& g, const QString& code)
+    {
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.text(r, 0) == code)
+                return r;
+        return -1;
+    }
+};
+
+TEST_F(MarksGrids, CaptionNamesGradeClassYearAndAnImmigrant)
+{
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), "BOTHA ANNA M (1001)  [10/10A 2025]");
+    });
+    set_learner_fields(QStringLiteral("10"), 1, {{"PD_IMM_J", 5}, {"PD_IMM_M", 3}});
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        EXPECT_EQ(sheet.windowTitle(),
+                  "BOTHA ANNA M (1001)  [10/10A 2025]" + QString(10, u' ') + "IMMIGRANT [5:3]");
+    });
+}
+
+TEST_F(MarksGrids, ColumnsFollowTheCyclesAndTestsOfTheYear)
+{
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        const report_grid& g = sheet.grids().vak_pnt_grid;
+        ASSERT_EQ(g.cols(), 50);
+        const std::pair<int, const char*> headings[] = {{0, "SBJ  "}, {1, "GR"},  {6, "SK1"},  {7, "SMB"},
+                                                        {12, "SK4"},  {14, "YM"}, {15, "SMB"}, {16, "SK5"},
+                                                        {18, "PM"},   {20, "T1"}, {26, "T4"}};
+        for (const auto& [c, text] : headings)
+            EXPECT_EQ(g.text(0, c), QLatin1String(text)) << "column " << c;
+        EXPECT_EQ(g.text(0, 2), QStringLiteral("SUBJECT NAME").leftJustified(30));
+        EXPECT_GT(g.col_width(20), 0);
+        for (int c : {28, 29, 48, 49})
+            EXPECT_EQ(g.col_width(c), 0) << "a test without a name is hidden, column " << c;
+        EXPECT_EQ(sheet.vak_pnt_grid->columnCount(), 50);
+        EXPECT_EQ(sheet.grids().ppl_a_vakke, (QStringList{"AFR", "ENG", "WIS", "NWT", "GES", "AARD", "LO"}));
+        EXPECT_EQ(g.text(1, 2), "AFRIKAANS HUISTAAL") << "learner language A";
+    });
+}
+
+TEST_F(MarksGrids, YearsBefore2014HaveFourCyclesAndThirtyFourColumns)
+{
+    sample_school_options options;
+    options.year = 2012;
+    options.grades = {QStringLiteral("10")};
+    options.grade_files = true;
+    options.academic_files = true;
+    options.families = false;
+    make_school(options);
+    choose_grade(QStringLiteral("10"), 2012);
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        const report_grid& g = sheet.grids().vak_pnt_grid;
+        EXPECT_EQ(g.cols(), 34);
+        EXPECT_EQ(g.text(0, 12), "YM");
+        EXPECT_EQ(g.text(0, 14), "SK4");
+        EXPECT_EQ(g.text(0, 16), "PM");
+        EXPECT_EQ(g.text(0, 18), "T1");
+    });
+}
+
+TEST_F(MarksGrids, MarksAreColouredAndNoMarkIsNeverSummed)
+{
+    set_marks(1001, "AFR", {{1, "79.5"}, {2, "78.5"}, {3, "*****"}, {4, "A"}});
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        const report_grid& raw = sheet.grids().vak_pnt_grid;
+        const report_grid& percent = sheet.grids().vak_prs_grid;
+        const int afr = row_of_code(raw, QStringLiteral("AFR"));
+        ASSERT_EQ(afr, 1);
+        EXPECT_EQ(raw.text(afr, 6), "79.5");
+        EXPECT_EQ(raw.cell(afr, 6).fore_colour, 0x00FF00);
+        EXPECT_TRUE(raw.cell_font(afr, 6).bold);
+        EXPECT_EQ(percent.cell(afr, 6).fore_colour, 0x00FF00);
+        EXPECT_EQ(raw.cell(afr, 8).fore_colour, 0);
+        EXPECT_FALSE(raw.cell_font(afr, 8).bold);
+        EXPECT_EQ(raw.text(afr, 10), "") << "***** shows an empty cell";
+        EXPECT_EQ(percent.text(afr, 10), "");
+        EXPECT_EQ(raw.text(afr, 12), "A");
+        // Cycle 3 of the other six subjects: 77 + 88 + 99 + 50 + 61 + 72.
+        const int total_row = rows_labelled(raw, QStringLiteral("TOTAL")).value(0);
+        EXPECT_EQ(raw.text(total_row, 10), "447.0");
+        EXPECT_EQ(raw.text(total_row, 3), "700");
+    });
+}
+
+TEST_F(MarksGrids, CombinedSubjectsShareTheirResultSubjectsNumberAndColour)
+{
+    add_subject("MUS1", "MUSIEK TEORIE", 50, "AFR");
+    add_subject("MUS2", "MUSIEK PRAKTIES", 50, "AFR");
+    add_subject("SPT", "SPORT", 0);
+    change_allocation(2, [](subject_allocation_record& r) {
+        r.VD_S_VAK[1].set(u"MUS1");
+        r.VD_S_SMT[1].set(u"AFR");
+        r.VD_S_VAK[2].set(u"MUS2");
+        r.VD_S_SMT[2].set(u"AFR");
+        r.VD_N_VAK[1].set(u"SPT");
+        r.VD_N_VAK[2].set(u"XYZ"); // a code the subject list lacks
+    });
+    with_sheet(1002, [](sk127_prg_punte& sheet) {
+        const marks_sheet_grids& g = sheet.grids();
+        EXPECT_EQ(g.ppl_s_vakke, (QStringList{"MUS1", "MUS2"}));
+        EXPECT_EQ(g.ppl_n_vakke, (QStringList{"SPT", "XYZ"}));
+        EXPECT_EQ(g.smt_pnt_grid.text(1, 1), "1");
+        EXPECT_EQ(g.smt_pnt_grid.text(2, 1), "1");
+        EXPECT_EQ(g.smt_pnt_grid.cell(2, 0).fore_colour, 0x0000FF);
+        EXPECT_EQ(g.vak_pnt_grid.text(1, 1), "1");
+        EXPECT_EQ(g.vak_pnt_grid.cell(1, 0).fore_colour, 0x0000FF);
+        EXPECT_TRUE(g.vak_pnt_grid.cell_font(1, 0).bold);
+        EXPECT_EQ(g.smt_pnt_grid.text(0, 1), "RS");
+        EXPECT_EQ(g.n_a_pnt_grid.text(2, 0), "XYZ");
+        EXPECT_EQ(g.n_a_pnt_grid.text(2, 2), "");
+        EXPECT_TRUE(sheet.wys_ander_vakke->isEnabled());
+        EXPECT_FALSE(sheet.smt_pnt_grid->isHidden());
+        EXPECT_FALSE(sheet.n_a_pnt_grid->isHidden());
+        EXPECT_EQ(sheet.smt_pnt_grid->y(), sheet.n_a_pnt_grid->y());
+    });
+}
+
+TEST_F(MarksGrids, BestFourPlusThreeLeavesTheLowestOfTheOthersOut)
+{
+    change_allocation(1, [](subject_allocation_record& r) {
+        set_codes(r.VD_A_VAK, {"AFR", "ENG", "WIS", "NWT", "GES", "AARD", "LO", "REK"});
+    });
+    const std::pair<const char*, const char*> marks[] = {{"AFR", "60"}, {"ENG", "60"}, {"WIS", "60"},
+                                                         {"NWT", "60"}, {"GES", "70"}, {"AARD", "80"},
+                                                         {"LO", "90"},  {"REK", "10"}};
+    for (const auto& [code, mark] : marks)
+        set_marks(1001, code, {{1, mark}});
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        const report_grid& raw = sheet.grids().vak_pnt_grid;
+        const int best = rows_labelled(raw, QStringLiteral("BEST 4+3")).value(0);
+        ASSERT_GT(best, 0);
+        EXPECT_EQ(raw.text(best, 6), "480.0");
+        EXPECT_EQ(raw.text(best, 3), "700");
+        EXPECT_EQ(raw.text(best + 1, 6), "68.6");
+        EXPECT_EQ(raw.text(rows_labelled(raw, QStringLiteral("TOTAL")).value(0), 6), "490.0");
+        EXPECT_TRUE(raw.cell_font(8, 6).strikethrough) << "REK, the lowest of rows 5 to 8";
+        EXPECT_FALSE(raw.cell_font(7, 6).strikethrough);
+        EXPECT_TRUE(sheet.grids().vak_prs_grid.cell_font(8, 6).strikethrough);
+    });
+}
+
+TEST_F(MarksGrids, AveragesTurnGreenFromRoundedEightyAndPositionsShowTheActiveCount)
+{
+    change_allocation(2, [](subject_allocation_record& r) { set_codes(r.VD_A_VAK, {"AFR"}); });
+    set_marks(1002, "AFR", {{1, "79.5"}, {2, "79.4"}});
+    change_record<grade_position_record>("Ppl_pig_random.txt", 1, [](grade_position_record& r) {
+        r = zeroed_record<grade_position_record>();
+        r.PG_T_NR = 1002;
+        r.PG_PIG[21] = 3;
+        r.PG_PIG[2] = 12;
+    });
+    with_sheet(1002, [](sk127_prg_punte& sheet) {
+        const report_grid& raw = sheet.grids().vak_pnt_grid;
+        const int average = rows_labelled(raw, QStringLiteral("AVERAGE %")).value(0);
+        EXPECT_EQ(raw.text(average, 6), "79.5");
+        EXPECT_EQ(raw.cell(average, 6).fore_colour, 0x00FF00);
+        EXPECT_EQ(raw.cell(average, 6).back_colour, 0xC0FFFF);
+        EXPECT_EQ(raw.text(average, 8), "79.4");
+        EXPECT_EQ(raw.cell(average, 8).fore_colour, 0);
+        EXPECT_TRUE(rows_labelled(raw, QStringLiteral("BEST 4+3")).isEmpty()) << "one academic subject";
+        const int position = rows_labelled(raw, QStringLiteral("POS IN GRD")).value(0);
+        EXPECT_EQ(raw.text(position, 14), "3/5") << "year mark: 3rd of the five active learners";
+        EXPECT_EQ(raw.text(position, 8), "12/5");
+        EXPECT_EQ(raw.cell_font(position, 14).size, 7);
+        EXPECT_EQ(rows_labelled(raw, QStringLiteral("PROMOTION")), QList<int>{position - 1});
+    });
+}
+
+TEST_F(MarksGrids, RefreshesShowEveryComputedRowOnce)
+{
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        const int rows = sheet.grids().vak_pnt_grid.rows();
+        for (int i = 0; i < 3; ++i)
+            sheet.refresh();
+        const report_grid& raw = sheet.grids().vak_pnt_grid;
+        EXPECT_EQ(raw.rows(), rows);
+        for (const char* label : {"TOTAL", "AVERAGE %", "PROMOTION", "POS IN GRD"})
+            EXPECT_EQ(rows_labelled(raw, QLatin1String(label)).size(), 1) << label;
+        EXPECT_EQ(sheet.vak_pnt_grid->rowCount(), rows);
+    });
+}
+
+TEST_F(MarksGrids, LearnerWithoutAllocationGetsAnEmptyRecordAndBlankRows)
+{
+    const QString file = grade_file("vak_dta_random.txt");
+    ASSERT_TRUE(write_file(file, file_bytes(file).left(5 * qsizetype(sizeof(subject_allocation_record)))));
+    with_sheet(1006, [&](sk127_prg_punte& sheet) {
+        const report_grid& raw = sheet.grids().vak_pnt_grid;
+        EXPECT_EQ(rows_labelled(raw, QStringLiteral("TOTAL")), QList<int>{16});
+        for (int r = 1; r <= 14; ++r)
+            EXPECT_EQ(raw.text(r, 0), "");
+        EXPECT_FALSE(sheet.wys_ander_vakke->isEnabled());
+        EXPECT_TRUE(sheet.smt_pnt_grid->isHidden());
+    });
+    EXPECT_EQ(file_bytes(file).size(), 6 * qsizetype(sizeof(subject_allocation_record)));
+}
+
+TEST_F(MarksGrids, EscapeHidesTheOtherGridsBeforeItClosesTheSheet)
+{
+    add_subject("MUS1", "MUSIEK TEORIE", 50, "AFR");
+    add_subject("SPT", "SPORT", 0);
+    change_allocation(2, [](subject_allocation_record& r) {
+        r.VD_S_VAK[1].set(u"MUS1");
+        r.VD_S_SMT[1].set(u"AFR");
+        r.VD_N_VAK[1].set(u"SPT");
+    });
+    sk127_prg::marks_sheet = &sk127_prg_punte::show_sheet;
+    current_learner_number = 1002;
+    QStringList steps;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<sk127_prg_punte*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        steps << QStringLiteral("%1 %2")
+                     .arg(sheet->smt_pnt_grid->isVisible())
+                     .arg(sheet->n_a_pnt_grid->isVisible());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        steps << QStringLiteral("%1 %2")
+                     .arg(sheet->smt_pnt_grid->isVisible())
+                     .arg(sheet->n_a_pnt_grid->isVisible());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        steps << QStringLiteral("%1 %2")
+                     .arg(sheet->smt_pnt_grid->isVisible())
+                     .arg(sheet->n_a_pnt_grid->isVisible());
+        steps << lock_entries();
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    });
+    sk127_prg::show_list();
+    EXPECT_EQ(steps, (QStringList{"1 1", "0 1", "0 0", "ANNA|LEARNER|10:1002"}));
+    EXPECT_TRUE(lock_entries().isEmpty());
+}
+
+} // namespace
+} // namespace tavro::test
