@@ -4,6 +4,7 @@
 #include "platform/windows/widget_dialogs.h"
 #include "ruvavo/attendance/sk122_d4_prg.h"
 #include "ruvavo/attendance/sk417_prg.h"
+#include "ruvavo/class_lists/sk125_d2_prg.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/learner_printouts/learner_profile_driver.h"
 #include "ruvavo/marks_sheet/sk127_prg.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     tavro::install_learner_profiles();
     tavro::install_staff_time_table();
     tavro::install_learner_time_tables();
+    tavro::install_class_list_form();
 
     tavro::sk91_prg::attach_to_main_menu();
     tavro::sk127_prg::attach_to_learner_browser();

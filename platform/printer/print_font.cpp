@@ -28,6 +28,12 @@ constexpr face_mapping face_mappings[] = {
     {"dejavu serif", "DejaVu Serif"},
 };
 
+QHash<QString, symbol_shaper>& symbol_faces()
+{
+    static QHash<QString, symbol_shaper> faces;
+    return faces;
+}
+
 const QFontMetricsF& metrics_of(const print_font& font)
 {
     // Grids measure every cell: keep one metrics object a face, size and weight.
@@ -67,17 +73,41 @@ QFont twips_font(const print_font& font)
 
 double text_width_twips(const print_font& font, const QString& text)
 {
+    if (const symbol_shaper* shaper = symbol_face(font.name))
+        return text.isEmpty() ? 0 : (*shaper)(text).width;
     return metrics_of(font).horizontalAdvance(text);
 }
 
 double text_height_twips(const print_font& font)
 {
+    if (const symbol_shaper* shaper = symbol_face(font.name))
+        return (*shaper)(QStringLiteral("0")).height;
     return metrics_of(font).lineSpacing();
 }
 
 double text_ascent_twips(const print_font& font)
 {
+    if (symbol_face(font.name))
+        return text_height_twips(font);
     return metrics_of(font).ascent();
+}
+
+void set_symbol_face(const QString& face_name, symbol_shaper shaper)
+{
+    const QString face = face_name.trimmed().toLower();
+    if (shaper)
+        symbol_faces().insert(face, std::move(shaper));
+    else
+        symbol_faces().remove(face);
+}
+
+const symbol_shaper* symbol_face(const QString& face_name)
+{
+    const QHash<QString, symbol_shaper>& faces = symbol_faces();
+    if (faces.isEmpty())
+        return nullptr;
+    const auto it = faces.constFind(face_name.trimmed().toLower());
+    return it == faces.cend() ? nullptr : &*it;
 }
 
 } // namespace tavro

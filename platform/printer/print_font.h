@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QFont>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 namespace tavro {
 
@@ -31,5 +36,22 @@ double text_width_twips(const print_font& font, const QString& text);
 // The height of a line of text: what a printed line moves the position down by.
 double text_height_twips(const print_font& font);
 double text_ascent_twips(const print_font& font);
+
+// A face whose texts print as symbols (a barcode font): the bars and the caption of a text,
+// in twips from the top left of where the text stands, and the room it takes.
+struct symbol_shape {
+    std::vector<QRectF> bars;
+    QString caption;
+    QPointF caption_at;
+    print_font caption_font;
+    double width = 0;
+    double height = 0;
+};
+using symbol_shaper = std::function<symbol_shape(const QString& text)>;
+// Makes the face a symbol face (an empty shaper makes it a plain face again). Its texts then
+// measure and print as their symbols.
+void set_symbol_face(const QString& face_name, symbol_shaper shaper);
+// The shaper of a symbol face; null for a plain face.
+const symbol_shaper* symbol_face(const QString& face_name);
 
 } // namespace tavro

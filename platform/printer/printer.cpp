@@ -167,10 +167,13 @@ void printer::print(const QString& text, bool end_line)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& part = lines[i];
         if (!part.isEmpty()) {
-            if (auto* s = surface_for_output())
-                s->draw_text({m_x, m_y}, part, m_font, m_colour, !m_transparent, 0);
-            else
+            auto* s = surface_for_output();
+            if (!s)
                 m_page_output = true;
+            else if (const symbol_shaper* shaper = symbol_face(m_font.name))
+                draw_symbol(*s, (*shaper)(part));
+            else
+                s->draw_text({m_x, m_y}, part, m_font, m_colour, !m_transparent, 0);
         }
         const bool last = i + 1 == lines.size();
         if (last && !end_line) {
@@ -180,6 +183,14 @@ void printer::print(const QString& text, bool end_line)
             m_y += line_height;
         }
     }
+}
+
+void printer::draw_symbol(print_surface& surface, const symbol_shape& shape)
+{
+    for (const QRectF& bar : shape.bars)
+        surface.fill_rect(bar.translated(m_x, m_y), m_colour);
+    if (!shape.caption.isEmpty())
+        surface.draw_text(shape.caption_at + QPointF(m_x, m_y), shape.caption, shape.caption_font, m_colour, false, 0);
 }
 
 void printer::line(double x1, double y1, double x2, double y2)

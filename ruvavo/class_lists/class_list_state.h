@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tavro {
@@ -65,6 +66,8 @@ struct class_list_state {
     // Admission digits to the learner's first hostel record; read once per list.
     QHash<QString, hostel_record> hostel_records;
     bool hostel_records_read = false;
+    // The class entry whose "M" list was printed last, so its "VF" list runs on below it.
+    std::optional<QString> boys_list_entry;
     // Shows which learner is being added (the form's title label).
     std::function<void(const QString&)> show_progress;
 };

@@ -22,7 +22,10 @@
 #include "platform/dialogs.h"
 #include "platform/printer/printer.h"
 #include "platform/value.h"
+#include "ruvavo/class_lists/barcode_lists.h"
+#include "ruvavo/class_lists/class_list_print.h"
 #include "ruvavo/class_lists/sk125_d2_opsies.h"
+#include "common/printing/code39.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 
 #include <QEvent>
@@ -455,6 +458,11 @@ sk125_d2_prg* sk125_d2_prg::show_form(QWidget* owner)
 
 void install_class_list_form()
 {
+    install_code39_face();
+    sk125_d2_prg::print_class_list = [](sk125_d2_prg& form, const QString& entry, const QString& gender) {
+        tavro::print_class_list(form, entry, gender);
+    };
+    sk125_d2_prg::print_barcode_lists = [](sk125_d2_prg& form) { tavro::print_barcode_lists(form); };
     for (int kind : {8, 9})
         l_ruvavo_kies_druk::report_windows[static_cast<std::size_t>(kind)] = [] { sk125_d2_prg::show_form(nullptr); };
 }

@@ -1,6 +1,12 @@
 #include "tests/class_lists/class_list_test.h"
 
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/table_templates.h"
+#include "common/records/additional_data.h"
 #include "common/records/class_record.h"
+#include "common/records/learner_history.h"
+#include "platform/dbase/data_control.h"
+#include "platform/dbase/dbase_table.h"
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -62,6 +68,34 @@ void class_list_test::TearDown()
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     suite_test::TearDown();
+}
+
+void class_list_test::open_learners(data_control& table, const std::vector<learner_fields>& learners)
+{
+    table.close_database();
+    const QString path = grade_year_path + QStringLiteral("\\ppl_cmp.dbf");
+    delete_file(path);
+    create_dbase_table(path, learner_table_fields());
+    {
+        const auto t = dbase_table::open(path, dbase_open_mode::exclusive);
+        for (const learner_fields& f : learners) {
+            t->add_new();
+            t->set_field(u"PD_VAN", QStringLiteral("DLAMINI"));
+            t->set_field(u"PD_NAME", QStringLiteral("SIPHO THABO"));
+            t->set_field(u"PD_GESLAG", QStringLiteral("m"));
+            t->set_field(u"PD_KLAS", QStringLiteral("11a"));
+            for (const auto& [name, v] : f)
+                t->set_field(name, v);
+            t->update();
+        }
+    }
+    table.set_database_name(grade_year_path);
+    table.set_record_source(QStringLiteral("ppl_cmp"));
+    table.refresh();
+    for (const char* key : {"PPLADD", "VAKDTA", "KHDTA"})
+        open_data_files(QLatin1String(key), grade_year_path);
+    load_history_index();
+    load_additional_data_index();
 }
 
 void class_list_test::write_classes(const std::vector<class_entry>& classes)

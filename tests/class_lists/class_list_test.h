@@ -3,14 +3,22 @@
 #include "common/printing/druk_klas_kies.h"
 #include "ruvavo/class_lists/sk125_d2_opsies.h"
 #include "ruvavo/class_lists/sk125_d2_prg.h"
+#include "platform/value.h"
 #include "tests/support/test_support.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
+namespace tavro {
+class data_control;
+}
+
 namespace tavro::test {
+
+using learner_fields = std::map<QString, value>;
 
 struct class_entry {
     QString code;
@@ -28,6 +36,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Replaces the grade's learner table (defaults: DLAMINI, SIPHO THABO, "m", class "11a"),
+    // opens it on the control and opens the grade's data files and indexes.
+    static void open_learners(data_control& table, const std::vector<learner_fields>& learners);
     void write_classes(const std::vector<class_entry>& classes);
     // The class selection that the form shows next: ticks the rows given (none: the whole
     // grade), then OK; or EXIT.

@@ -28,7 +28,7 @@ namespace tavro::test {
 
 namespace {
 
-using fields = std::map<QString, value>;
+using fields = learner_fields;
 
 struct child {
     QString grade;
@@ -49,34 +49,7 @@ protected:
         class_list_test::TearDown();
     }
 
-    // The grade's learner table, one row a learner, then open on the table's control with the
-    // grade's data files.
-    void write_learners(const std::vector<fields>& learners)
-    {
-        const QString path = grade_year_path + QStringLiteral("\\ppl_cmp.dbf");
-        delete_file(path);
-        create_dbase_table(path, learner_table_fields());
-        {
-            const auto t = dbase_table::open(path, dbase_open_mode::exclusive);
-            for (const fields& f : learners) {
-                t->add_new();
-                t->set_field(u"PD_VAN", QStringLiteral("DLAMINI"));
-                t->set_field(u"PD_NAME", QStringLiteral("SIPHO THABO"));
-                t->set_field(u"PD_GESLAG", QStringLiteral("m"));
-                t->set_field(u"PD_KLAS", QStringLiteral("11a"));
-                for (const auto& [name, v] : f)
-                    t->set_field(name, v);
-                t->update();
-            }
-        }
-        table.set_database_name(grade_year_path);
-        table.set_record_source(QStringLiteral("ppl_cmp"));
-        table.refresh();
-        for (const char* key : {"PPLADD", "VAKDTA", "KHDTA"})
-            open_data_files(QLatin1String(key), grade_year_path);
-        load_history_index();
-        load_additional_data_index();
-    }
+    void write_learners(const std::vector<learner_fields>& learners) { open_learners(table, learners); }
 
     void write_hostel(const std::vector<std::tuple<float, QString, QString, QString>>& records)
     {
