@@ -86,10 +86,11 @@ void load_subject_index()
             progress_step();
             const float stored = file.record.VD_T_NR;
             const bool readable = std::isfinite(stored);
-            current_learner_number = readable ? static_cast<float>(learner_number_of(stored)) : 0.0f;
-            if (readable && current_learner_number <= 0)
+            // A local number: the learner a caller is working on stays current_learner_number.
+            const float learner = readable ? static_cast<float>(learner_number_of(stored)) : 0.0f;
+            if (readable && learner <= 0)
                 continue;
-            const QString key = index_key(admission_key(current_learner_number));
+            const QString key = index_key(admission_key(learner));
             const auto kept = indexed_numbers.constFind(key);
             if (readable && kept == indexed_numbers.cend()) {
                 index.insert(key, static_cast<std::int16_t>(n));
