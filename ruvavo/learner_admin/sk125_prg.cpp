@@ -69,8 +69,7 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
     setFixedSize(twips_to_size(this, 9840, 7950));
     set_back_colour(this, palette().color(QPalette::Dark));
     const auto rect = [this](double left, double top, double w, double h) {
-        return QRect(twips_to_pixels_x(this, left), twips_to_pixels_y(this, top), twips_to_pixels_x(this, w),
-                     twips_to_pixels_y(this, h));
+        return twips_rect(this, left, top, w, h);
     };
     const auto frame = [&](QWidget* parent, const char* name, QRect at) {
         auto* f = new QFrame(parent);

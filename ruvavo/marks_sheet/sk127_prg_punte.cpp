@@ -55,8 +55,7 @@ sk127_prg_punte::sk127_prg_punte(sk127_prg& list, QWidget* parent) : QDialog(par
     setFixedSize(twips_to_size(this, 13575, 8640));
     set_back_colour(this, QColor(0xE0, 0xE0, 0xE0));
     const auto rect = [this](double left, double top, double w, double h) {
-        return QRect(twips_to_pixels_x(this, left), twips_to_pixels_y(this, top), twips_to_pixels_x(this, w),
-                     twips_to_pixels_y(this, h));
+        return twips_rect(this, left, top, w, h);
     };
 
     vak_prs_grid = make_grid(this, "vak_prs_grid");
