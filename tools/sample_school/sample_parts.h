@@ -15,6 +15,10 @@ bool make_sample_families(const QString& folder, int year);
 // The two markers that say the family file of the folder is in the current layout, dated the
 // 10th of January of the year.
 bool write_family_layout_markers(const QString& folder, int year);
+// The fees folder of a year: payment-type codes, three debtors with their accounts and
+// transactions, the fee parameters, a bank account and a ledger item. With old_tables the
+// codes, debtors and transactions stand as the older dBASE tables instead, to be converted.
+bool make_sample_fees(const QString& folder, int year, bool old_tables);
 // The staff folder with a few staff members.
 bool make_sample_staff(const QString& folder);
 // The time-table folder of a year: school record, staff file and post time-tables.

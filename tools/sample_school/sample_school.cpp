@@ -120,6 +120,8 @@ bool make_sample_school(const sample_school_options& o)
         ok = make_sample_staff(QStringLiteral("C:\\KORVANDIS\\STAFF\\P%1").arg(o.year)) && ok;
     if (o.timetable)
         ok = make_sample_timetable(QStringLiteral("C:\\KORVANDIS\\ROSTER\\R%1").arg(o.year)) && ok;
+    if (o.fees)
+        ok = make_sample_fees(QStringLiteral("C:\\KORVANDIS\\FUNDS\\%1").arg(o.year), o.year, o.fees_tables) && ok;
     int next_number = 1001;
     for (const QString& grade : o.grades) {
         const int first_number = next_number;

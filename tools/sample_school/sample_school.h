@@ -52,6 +52,11 @@ struct sample_school_options {
     // school code file kde_dta.skl of the general folder; each grade's subject file, attendance,
     // behaviour and extra-mural entries.
     bool document_files = false;
+    // The fees folder KORVANDIS\FUNDS\<year>: payment-type codes, a few debtors with their
+    // accounts and transactions, the fee parameters; with fees_tables the older dBASE tables of
+    // the codes, debtors and transactions in place of their data files.
+    bool fees = false;
+    bool fees_tables = false;
     // The settings a workstation keeps: the network file with the default data paths of the
     // year, and setup.txt (English).
     bool settings_files = false;
