@@ -1,0 +1,237 @@
+// A grade list of 2,000 learners, genders apart, with 15 optional columns (hostel, ages, last
+// technical subject, parents' cells and e-mails, years in phase among them), printed to a PDF
+// file, beside a plain pass that reads each file the list uses once from start to end and draws
+// the same cell texts with QPainter on a QPdfWriter.
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/open_table.h"
+#include "common/printing/begin_print_job.h"
+#include "common/printing/end_report.h"
+#include "common/printing/print_state.h"
+#include "common/records/additional_data.h"
+#include "common/records/learner_history.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/dbase/data_control.h"
+#include "platform/dialogs.h"
+#include "platform/printer/painter_device.h"
+#include "platform/printer/printer.h"
+#include "platform/suite_path.h"
+#include "platform/value.h"
+#include "ruvavo/class_lists/class_list_print.h"
+#include "ruvavo/class_lists/class_list_state.h"
+#include "tools/sample_school/sample_school.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+void benchmark_seen(qint64 n);
+
+namespace {
+
+using namespace tavro;
+
+constexpr int learners = 2000;
+constexpr int rounds = 3;
+
+class quiet_dialogs : public dialog_backend {
+public:
+    dialog_reply show(const dialog_request&) override
+    {
+        dialog_reply reply;
+        reply.answer = dialog_answer::ok;
+        reply.accepted = true;
+        return reply;
+    }
+};
+
+class_list_choices grade_list_choices()
+{
+    class_list_choices c;
+    for (int i : {0, 1, 2, 3, 4, 10})
+        c.opsie[static_cast<std::size_t>(i)] = true;
+    const int columns[] = {1, 2, 3, 4, 5, 6, 7, 9, 13, 14, 21, 22, 24, 25, 26};
+    int r = 0;
+    for (int i : columns) {
+        c.columns[static_cast<std::size_t>(i)] = true;
+        c.positions[static_cast<std::size_t>(r)] = QString::number(r + 1);
+        ++r;
+    }
+    c.column_count = 15;
+    c.grade_list = true;
+    c.opsie[5] = true;
+    return c;
+}
+
+std::vector<listed_learner> table_learners(data_control& table)
+{
+    std::vector<listed_learner> listed;
+    dbase_table& t = table.recordset();
+    int position = 1;
+    for (t.move_first(); !t.eof(); t.move_next(), ++position)
+        listed.push_back({position, leading_number(t.field(u"PD_T_NR").text_or_empty()), QString()});
+    return listed;
+}
+
+void open_grade(data_control& table)
+{
+    open_table_on_data_control(grade_year_path, table, true);
+    for (const char* key : {"PPLADD", "VAKDTA", "KHDTA"})
+        open_data_files(QLatin1String(key), grade_year_path);
+    load_history_index();
+    load_additional_data_index();
+}
+
+// Builds the VAKDTA lookup as the form's option step does.
+void build_subject_lookup(class_list_state& state)
+{
+    auto& subjects = keys::VAKDTA;
+    subjects.recount();
+    for (int n = 1; n <= subjects.record_count; ++n) {
+        if (subjects.read(n) && subjects.record.VD_T_NR > 0)
+            state.vak_tnr_lys.insert(QString::number(static_cast<double>(subjects.record.VD_T_NR), 'f', 0), n);
+    }
+}
+
+// The class lists' road: both gender groups built and printed to a PDF. Keeps the built grids'
+// texts for the plain pass.
+double print_grade_list(const QString& pdf, std::vector<QStringList>& texts)
+{
+    QElapsedTimer clock;
+    clock.start();
+    data_control table(QStringLiteral("ppl_dta"));
+    open_grade(table);
+    const std::vector<listed_learner> listed = table_learners(table);
+    class_list_state state;
+    state.age_reference_date = serial_of_date(QDate(2026, 3, 1));
+    build_subject_lookup(state);
+    const class_list_choices choices = grade_list_choices();
+    current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
+    export_to_excel = false;
+    print_job_state[0] = -1;
+    begin_print_job(QStringLiteral("A4_landscape"));
+    texts.clear();
+    for (const QString& gender : {QStringLiteral("M"), QStringLiteral("VF")}) {
+        if (build_class_list(state, table, choices, listed, QString(), gender) == 0)
+            continue;
+        for (int r = 0; r < state.druk_grid.rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < state.druk_grid.cols(); ++c)
+                row << state.druk_grid.text(r, c);
+            texts.push_back(row);
+        }
+        print_built_class_list(state, choices, QString(), gender);
+    }
+    end_report(false);
+    table.close_database();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// Each file once from start to end, and the same texts drawn on a PDF.
+double plain_pass(const QString& pdf, const std::vector<QStringList>& texts)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 seen = 0;
+    data_control table(QStringLiteral("ppl_dta"));
+    open_table_on_data_control(grade_year_path, table, true);
+    dbase_table& t = table.recordset();
+    for (t.move_first(); !t.eof(); t.move_next()) {
+        for (const char* field : {"PD_VAN", "PD_NAME", "PD_T_NR", "PD_AKTIEF", "PD_GESLAG", "PD_KLAS", "PD_TAAL",
+                                  "PD_G_DATUM", "PD_ID_NR", "PD_SPAN", "PD_S_NR", "PX_RAS_1", "PX_RAS_2",
+                                  "PD_JRE_ST", "PD_O_VAN", "PD_O_VRLTR", "PD_O_TITEL", "PX_LSN", "pd_koshuis"})
+            seen += field_text(t.field(QLatin1String(field))).size();
+    }
+    table.close_database();
+    const auto read_all = [&seen](random_file& file, const QString& folder) {
+        open_data_files(QLatin1String(file.key()), folder);
+        file.recount();
+        for (int n = 1; n <= file.record_count; ++n)
+            seen += file.read(n) ? 1 : 0;
+    };
+    read_all(keys::KHDTA, grade_year_path);
+    read_all(keys::VAKDTA, grade_year_path);
+    read_all(keys::PPLHST, grade_year_path);
+    read_all(keys::PPLADD, grade_year_path);
+    read_all(keys::GSN, family_data_path);
+
+    QPdfWriter writer(pdf);
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setResolution(1440);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("Liberation Mono"), 8));
+    const int page_rows = 40;
+    int row = 0;
+    for (const QStringList& cells : texts) {
+        if (row == page_rows) {
+            writer.newPage();
+            row = 0;
+        }
+        int x = 0;
+        for (const QString& text : cells) {
+            painter.drawText(x, 300 + row * 260, text);
+            x += 900;
+        }
+        ++row;
+    }
+    painter.end();
+    benchmark_seen(seen);
+    return clock.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+namespace {
+volatile qint64 sink = 0;
+}
+void benchmark_seen(qint64 n)
+{
+    sink = sink + n;
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    quiet_dialogs dialogs;
+    set_dialog_backend(&dialogs);
+    QTemporaryDir dir;
+    sample_school_options options;
+    options.root = dir.path();
+    options.grades = {QStringLiteral("10")};
+    options.learners_per_grade = learners;
+    options.grade_files = true;
+    options.learner_details = true;
+    if (!dir.isValid() || !make_sample_school(options)) {
+        std::fprintf(stderr, "could not build the sample school\n");
+        return 1;
+    }
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+    use_sample_school_paths(2026, QStringLiteral("10"));
+    working_grade = QStringLiteral("10");
+    working_year = QStringLiteral("2026");
+    print_grade_name = QStringLiteral("10");
+    ui_language_afrikaans = false;
+
+    double list_seconds = 0;
+    double plain_seconds = 0;
+    std::vector<QStringList> texts;
+    for (int round = 0; round < rounds; ++round) {
+        list_seconds += print_grade_list(dir.filePath(QStringLiteral("list.pdf")), texts);
+        plain_seconds += plain_pass(dir.filePath(QStringLiteral("plain.pdf")), texts);
+    }
+    std::printf("grade list of %d learners, 15 columns: %.3f s a run\n", learners, list_seconds / rounds);
+    std::printf("plain pass: %.3f s a run\n", plain_seconds / rounds);
+    std::printf("class list / plain pass: %.2f (goal at most 2)\n", plain_seconds > 0 ? list_seconds / plain_seconds : 0);
+    set_dialog_backend(nullptr);
+    return 0;
+}
