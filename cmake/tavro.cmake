@@ -1,5 +1,9 @@
 # Shared build settings of the suite's targets.
 
+# Each target's precompiled header takes about 130 MB, several GB for the whole tree, which a
+# clean build machine may not have; they are built only when asked for.
+option(TAVRO_PRECOMPILED_HEADERS "Precompile the Qt headers of each target" OFF)
+
 set(TAVRO_QT_PCH
     <QString>
     <QStringList>
@@ -19,6 +23,9 @@ function(tavro_target target)
     # Record members and routines may be called "slots" or "signals": use Q_SLOTS, Q_SIGNALS, Q_EMIT.
     target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(NOT TAVRO_PRECOMPILED_HEADERS)
+        return()
+    endif()
     if(ARG_WIDGETS)
         target_precompile_headers(${target} PRIVATE ${TAVRO_QT_WIDGETS_PCH})
     else()
