@@ -224,7 +224,7 @@ TEST_F(ClassListForm, TheAgeColumnAsksForTheDateAndAnEmptyAnswerTakesToday)
         EXPECT_EQ(dialogs().calls()[0].start, display_date(serial_of_date(today())));
         EXPECT_EQ(form->state.age_reference_date,
                   cancel ? serial_of_date(today()) : serial_of_date(QDate(2024, 3, 1)));
-        form->admin_exit_Click();
+        QTest::mouseClick(form->admin_exit, Qt::LeftButton);
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(ClassListForm, CaptionsInBothLanguages)
         EXPECT_EQ(form->ops_ops1->text(), QStringLiteral(":") + school_name);
         EXPECT_EQ(form->nuwe_graad_klas->toolTip(), afrikaans ? " Kies klas/reeks klasse om te druk "
                                                               : " Select class/range classes to print ");
-        form->admin_exit_Click();
+        QTest::mouseClick(form->admin_exit, Qt::LeftButton);
     }
 }
 
