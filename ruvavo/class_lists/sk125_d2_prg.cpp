@@ -58,8 +58,7 @@ sk125_d2_prg::sk125_d2_prg(QWidget* owner)
     setWindowTitle(QStringLiteral("TAVRO-ADMIN"));
     setFixedSize(twips_to_size(this, form_width, form_height));
     const auto rect = [this](double left, double top, double w, double h) {
-        return QRect(twips_to_pixels_x(this, left), twips_to_pixels_y(this, top), twips_to_pixels_x(this, w),
-                     twips_to_pixels_y(this, h));
+        return twips_rect(this, left, top, w, h);
     };
 
     auto* band = new QFrame(this);
@@ -75,16 +74,10 @@ sk125_d2_prg::sk125_d2_prg(QWidget* owner)
     admin_titel->setGeometry(rect(3240, 360, 4440, 360));
     dir_disp = make_label(band, QStringLiteral("dir_disp"), point_font(QStringLiteral("Arial"), 8.25), Qt::red);
     dir_disp->setGeometry(rect(120, 780, 7315, 250));
-    auto* date_panel = new QFrame(band);
-    date_panel->setObjectName(QStringLiteral("datum_kop"));
-    date_panel->setGeometry(rect(7800, 0, 2055, 1095));
-    int top = 60;
-    for (auto [label, name] : {std::pair{&ops_datum, "ops_datum"}, std::pair{&ops_tyd, "ops_tyd"},
-                               std::pair{&prg_version, "prg_version"}}) {
-        *label = make_label(date_panel, QLatin1String(name), point_font(QStringLiteral("Arial"), 8.25), Qt::white);
-        (*label)->setGeometry(rect(120, top, 1815, 240));
-        top += 300;
-    }
+    const date_panel panel = make_date_panel(band, QStringLiteral("datum_kop"));
+    ops_datum = panel.ops_datum;
+    ops_tyd = panel.ops_tyd;
+    prg_version = panel.prg_version;
 
     ppl_grid = new QTreeView(this);
     ppl_grid->setObjectName(QStringLiteral("ppl_grid"));
