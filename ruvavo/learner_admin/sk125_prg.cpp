@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -219,6 +220,7 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
     connect(admin_exit, &QPushButton::clicked, this, &sk125_prg::admin_exit_Click);
     connect(help_pdf, &QPushButton::clicked, this, &sk125_prg::help_pdf_Click);
     connect(Timer1, &QTimer::timeout, this, &sk125_prg::Timer1_Timer);
+    connect_upkeep();
 }
 
 sk125_prg::~sk125_prg()
@@ -444,6 +446,8 @@ void sk125_prg::unload()
 
 bool sk125_prg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && upkeep_key(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == aktief_teller)
             aktief_teller_Click();

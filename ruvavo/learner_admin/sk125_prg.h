@@ -3,6 +3,7 @@
 #include "platform/dbase/data_control.h"
 #include "ruvavo/learner_admin/grade_learner_list.h"
 #include "ruvavo/learner_admin/learner_admin_lists.h"
+#include "ruvavo/learner_admin/learner_upkeep.h"
 
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class QRadioButton;
 class QTableWidget;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace tavro {
 
@@ -44,6 +46,19 @@ public:
     void help_pdf_Click();
     void Timer1_Timer();
     bool unloaded() const { return m_unloaded; }
+
+    // Upkeep: the ACTIVATE/DELETE grid, range deletion and duplicates.
+    void fill_activate_delete_grid();
+    void ppl_del_grid_Click();
+    void ppl_del_grid_copy_down();
+    // del_grid_ok: applies the grid's marks, or in range-delete mode deletes the ticked learners.
+    void apply_activate_delete_choices();
+    void start_range_deletion();
+    void delete_marked_learners();
+    void remove_duplicate_learners();
+    // Selecting and opening a learner of the list.
+    void ppl_grid_Click();
+    void ppl_grid_DblClick();
 
     data_control ppl_dta{QStringLiteral("ppl_dta")};
     learner_admin_lists lists;
@@ -97,6 +112,13 @@ private:
     void set_captions(bool afrikaans);
     void show_learner_list();
     void unload();
+    void connect_upkeep();
+    // Alt+Down in the grid and Enter in the list; True when the key was handled.
+    bool upkeep_key(QObject* watched, class QKeyEvent* key);
+    // Closes every data file and the window, then opens the window anew.
+    void reopen();
+    // The item's learner (its place in the table and its admission number).
+    static shown_learner learner_of(const QTreeWidgetItem* item);
 
     bool m_unloaded = false;
 };
