@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace tavro {
 
@@ -51,7 +53,10 @@ double margin(double mm, double twips_per_cell)
     return static_cast<float>(mm * twips_per_millimetre / twips_per_cell);
 }
 
-std::optional<std::array<value, fields_per_letterhead>> matching_letterhead()
+using letterhead_fields = std::array<value, fields_per_letterhead>;
+
+// Walks the layouts of the letterhead file in file order until `take` accepts one.
+std::optional<letterhead_fields> find_letterhead(const std::function<bool(const letterhead_fields&)>& take)
 {
     const QString file = join_suite_path(general_data_path, QLatin1String(letterhead_file_name));
     if (general_data_path.isEmpty() || !file_exists(file))
@@ -61,14 +66,21 @@ std::optional<std::array<value, fields_per_letterhead>> matching_letterhead()
         return std::nullopt;
     settings_reader reader(*bytes);
     while (!reader.at_end()) {
-        std::array<value, fields_per_letterhead> fields;
+        letterhead_fields fields;
         for (value& field : fields)
             field = reader.next();
-        // The chosen name itself is not trimmed: its first characters must stand exactly.
-        if (fields[0].text_or_empty().trimmed().startsWith(letterhead_name))
+        if (take(fields))
             return fields;
     }
     return std::nullopt;
+}
+
+std::optional<letterhead_fields> matching_letterhead()
+{
+    // The chosen name itself is not trimmed: its first characters must stand exactly.
+    return find_letterhead([](const letterhead_fields& fields) {
+        return fields[0].text_or_empty().trimmed().startsWith(letterhead_name);
+    });
 }
 
 // Each member is taken only when its item reads; the rest keep their values.
@@ -124,10 +136,10 @@ void load_letterhead_settings()
     letter_name_line = switch_field((*fields)[5]);
     letter_address_block = switch_field((*fields)[6]);
     letter_crests = switch_field((*fields)[7]);
-    letter_crest_position = (*fields)[8].text_or_empty().trimmed().isEmpty() ? QStringLiteral("L")
-                                                                              : (*fields)[8].text_or_empty();
-    letter_crest_size = (*fields)[9].text_or_empty().trimmed().isEmpty() ? QStringLiteral("M")
-                                                                          : (*fields)[9].text_or_empty();
+    letter_crest_position =
+        (*fields)[8].text_or_empty().trimmed().isEmpty() ? QStringLiteral("L") : (*fields)[8].text_or_empty();
+    letter_crest_size =
+        (*fields)[9].text_or_empty().trimmed().isEmpty() ? QStringLiteral("M") : (*fields)[9].text_or_empty();
     letter_top = margin(to_number((*fields)[1]), 240);
     letter_bottom = margin(to_number((*fields)[2]), 240);
     letter_left = margin(to_number((*fields)[3]), 120);
@@ -139,6 +151,18 @@ void load_letterhead_settings()
     if (is_plain_file_name(font_name))
         read_letterhead_fonts(font_name);
     letterhead_loaded = true;
+}
+
+QStringList letterhead_layout_names()
+{
+    QStringList names;
+    find_letterhead([&names](const letterhead_fields& fields) {
+        const QString name = fields[0].text_or_empty().trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+        return false;
+    });
+    return names;
 }
 
 double letter_x(const value& column)

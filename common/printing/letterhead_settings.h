@@ -3,6 +3,7 @@
 #include "platform/value.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -41,6 +42,10 @@ inline constexpr const char* letterhead_file_name = "brf_hoof.txt";
 // with letterhead_name, and its fonts file <name>.txt. Without a match (or without a readable
 // file) every layout value keeps its value and letterhead_loaded stays False.
 void load_letterhead_settings();
+
+// The names of the letterhead file's layouts, in file order, each once; empty when the file is
+// missing or unreadable.
+QStringList letterhead_layout_names();
 
 // Positions inside the letter's margins, in columns.
 double letter_x(const value& column);

@@ -1,0 +1,105 @@
+#include "ruvavo/leaver_documents/leaver_drivers.h"
+
+#include "common/records/family_file.h"
+#include "common/records/family_lookups.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/records/learner_state.h"
+#include "platform/dbase/dbase_table.h"
+#include "ruvavo/learner_printouts/print_form_store.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
+#include "ruvavo/leaver_documents/transfer_card.h"
+
+#include <array>
+
+namespace tavro {
+
+namespace {
+
+QString learner_text(const dbase_table& t, const char* name)
+{
+    return field_text(t.field(QLatin1String(name)));
+}
+
+} // namespace
+
+leaver_document& leaver_document_of(int kind)
+{
+    static std::array<leaver_document, 8> documents = [] {
+        std::array<leaver_document, 8> d{};
+        d[4] = {leaver_language_rule::learner_field, false, false, false, {}};
+        d[5] = {leaver_language_rule::against_interface, true, true, true, {}};
+        d[6] = {leaver_language_rule::learner_field, true, false, false, {}};
+        d[7] = {leaver_language_rule::learner_field, false, false, false, {}};
+        return d;
+    }();
+    return documents.at(static_cast<std::size_t>(kind));
+}
+
+void run_leaver_driver(sk125_d1_prg& form, const QString& class_line, const leaver_document& document)
+{
+    leaver_learner learner{form, document_language_afrikaans};
+    if (document.records_grid_row_height) {
+        // The grid is working storage that the blocks before may have left without rows; its
+        // rows then keep the default height.
+        const report_grid& grid = form.store.druk_grid[0];
+        learner.print_grid_row_height =
+            grid.rows() > 0 ? grid.row_height(0) : report_grid::default_row_height;
+    }
+    form.walk_selected_learners(class_line, [&form, &document, &learner] {
+        const dbase_table& t = form.learners();
+        const QString language = learner_text(t, "PD_TAAL");
+        if (document.language == leaver_language_rule::against_interface) {
+            document_language_afrikaans = ui_language_afrikaans ? language == u"A" : language != u"E";
+            learner.learner_in_ui_language = ui_language_afrikaans ? language == u"A" : language == u"E";
+        } else if (language == u"A" || language == u"E") {
+            // The walk has set the document's language; only the interface match is left.
+            learner.learner_in_ui_language = (language == u"A") == ui_language_afrikaans;
+        }
+        if (document.looks_up_family) {
+            const QString key =
+                family_key(learner_text(t, "pd_o_van").trimmed(), learner_text(t, "pd_o_vrltr").trimmed(),
+                           learner_text(t, "pd_o_titel").trimmed());
+            if (!key.trimmed().isEmpty())
+                family_record_index(QStringLiteral("H"), key, true);
+        }
+        if (document.body)
+            document.body(learner);
+    });
+}
+
+void install_leaver_documents()
+{
+    leaver_document_of(5).body = [](leaver_learner& learner) {
+        print_transfer_card(learner, transfer_card_options());
+    };
+    report_road& transfer = report_roads()[5];
+    transfer.driver = print_transfer_cards;
+    transfer.show_options = [](sk125_d1_prg&) { transfer_card_options().exec(); };
+    transfer.unload_options = [](sk125_d1_prg&) { unload_options<sk125_d1_opsie5>(); };
+    install_learner_print_form({5});
+}
+
+void print_references(sk125_d1_prg& form, const QString& class_line)
+{
+    run_leaver_driver(form, class_line, leaver_document_of(4));
+}
+
+void print_transfer_cards(sk125_d1_prg& form, const QString& class_line)
+{
+    run_leaver_driver(form, class_line, leaver_document_of(5));
+}
+
+void print_items_requests(sk125_d1_prg& form, const QString& class_line)
+{
+    run_leaver_driver(form, class_line, leaver_document_of(6));
+}
+
+void print_release_forms(sk125_d1_prg& form, const QString& class_line)
+{
+    run_leaver_driver(form, class_line, leaver_document_of(7));
+}
+
+} // namespace tavro

@@ -1,0 +1,171 @@
+#include "ruvavo/leaver_documents/leaver_options_dialog.h"
+
+#include "common/printing/letterhead_settings.h"
+#include "common/printing/print_rich_text.h"
+#include "common/services/date_text.h"
+#include "common/services/text_helpers.h"
+#include "common/windows/controls.h"
+#include "common/windows/form_helpers.h"
+#include "common/windows/form_options.h"
+#include "common/windows/gradient.h"
+#include "common/windows/window_look.h"
+#include "platform/clock.h"
+#include "platform/value.h"
+#include "ruvavo/leaver_documents/letterhead_chooser.h"
+#include "ruvavo/shell/sk0_calendar.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace tavro {
+
+namespace {
+
+const QColor caption_colour = bgr_colour(0xC00000);
+
+} // namespace
+
+leaver_options_dialog::leaver_options_dialog(const QString& name, const QString& frame_name, double width,
+                                             double height, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(name);
+    setFixedSize(twips_to_size(this, width, height));
+    set_back_colour(this, palette().color(QPalette::Dark));
+    dr_shadow = new QFrame(this);
+    dr_shadow->setObjectName(QStringLiteral("dr_shadow"));
+    dr_shadow->setGeometry(twips_rect(this, 480, 480, width - 840, height - 855));
+    raam = new QFrame(this);
+    raam->setObjectName(frame_name);
+    raam->setGeometry(twips_rect(this, 360, 360, width - 840, height - 855));
+    set_back_colour(raam, bgr_colour(0xE0E0E0));
+    auto* border = new QFrame(raam);
+    border->setObjectName(QStringLiteral("Shape1"));
+    border->setGeometry(twips_rect(this, 120, 120, width - 1080, height - 1620));
+    border->setStyleSheet(
+        QStringLiteral("QFrame { border: 1px solid %1; }").arg(bgr_colour(0x80FF80).name()));
+    or_ok = make_picture_button(raam, QStringLiteral("or_ok"), QStyle::SP_DialogOkButton);
+    connect(or_ok, &QPushButton::clicked, this, [this] { or_ok_Click(); });
+}
+
+void leaver_options_dialog::reject()
+{
+    or_ok_Click();
+}
+
+QLineEdit* leaver_options_dialog::make_line_box(const QString& array, int index, double left, double top,
+                                                double width, unsigned int back_colour)
+{
+    auto* box = new QLineEdit(raam);
+    set_array_element(box, array, index);
+    box->setGeometry(twips_rect(this, left, top, width, 285));
+    box->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(bgr_colour(back_colour).name()));
+    box->installEventFilter(this);
+    return box;
+}
+
+QPlainTextEdit* leaver_options_dialog::make_text_box(const QString& array, int index, double left, double top,
+                                                     double width, double height, unsigned int back_colour)
+{
+    auto* box = new QPlainTextEdit(raam);
+    set_array_element(box, array, index);
+    box->setGeometry(twips_rect(this, left, top, width, height));
+    box->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; }").arg(bgr_colour(back_colour).name()));
+    box->installEventFilter(this);
+    box->viewport()->installEventFilter(this);
+    return box;
+}
+
+QLabel* leaver_options_dialog::make_caption(const QString& array, int index, double left, double top,
+                                            double width)
+{
+    QLabel* label = make_label(raam, QStringLiteral("%1_%2").arg(array).arg(index),
+                               point_font(QStringLiteral("Arial"), 8.25), caption_colour);
+    set_array_element(label, array, index);
+    label->setGeometry(twips_rect(this, left, top, width, 285));
+    return label;
+}
+
+void leaver_options_dialog::place_ok(double left, double top)
+{
+    or_ok->setGeometry(twips_rect(this, left, top, 375, 375));
+}
+
+void leaver_options_dialog::restore_options(QLineEdit* letterhead_box)
+{
+    paint_backdrop(dr_shadow, raam);
+    fill_letterhead_list();
+    load_form_options(this);
+    if (!letterhead_known(letterhead_box->text()))
+        letterhead_box->clear();
+}
+
+void leaver_options_dialog::letterhead_box_click(QLineEdit* letterhead_box)
+{
+    letterhead_chooser::choose(this);
+    letterhead_box->setText(letterhead_name);
+}
+
+void leaver_options_dialog::date_box_click(QLineEdit* date_box)
+{
+    const QString before = date_box->text();
+    QString shown_text = before;
+    if (shown_text.trimmed().isEmpty())
+        shown_text = show_date(value(date_value{serial_of_date(today())}));
+    const date_value shown = text_to_date(value(shown_text));
+    const auto picked = sk0_calendar::pick_date(this, date_of_serial(shown.days));
+    date_box->setText(picked ? *picked : before);
+}
+
+void leaver_options_dialog::confirm(QLineEdit* letterhead_box)
+{
+    letterhead_name = letterhead_box->text();
+    save_form_options(this);
+    hide();
+}
+
+void leaver_options_dialog::box_clicked(QWidget*)
+{
+}
+
+bool leaver_options_dialog::eventFilter(QObject* watched, QEvent* event)
+{
+    QWidget* box = qobject_cast<QWidget*>(watched);
+    if (box && box->objectName() == u"qt_scrollarea_viewport")
+        box = box->parentWidget();
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && box) {
+        box_clicked(box);
+    } else if (event->type() == QEvent::KeyPress && box) {
+        // Every text is typed in capitals: a to z become A to Z, every other key passes.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        if (typed.size() == 1 && typed[0] >= u'a' && typed[0] <= u'z' &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (auto* line = qobject_cast<QLineEdit*>(box)) {
+                line->insert(typed.toUpper());
+                return true;
+            }
+            if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+                text->insertPlainText(typed.toUpper());
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut && box) {
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->setText(to_upper_text(line->text()));
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+            const QString upper = to_upper_text(text->toPlainText());
+            if (upper != text->toPlainText())
+                text->setPlainText(upper);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace tavro

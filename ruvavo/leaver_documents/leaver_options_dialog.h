@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tavro {
+
+// What the options dialogs of the leaver documents share: a frame with its drop shadow on the
+// window, text boxes typed in capitals, a date box that takes a day picked in the calendar, a
+// letterhead box that opens the letterhead chooser, the OK button, and the dialog's options
+// file per grade and year. OK only hides the dialog; the document reads its controls.
+class leaver_options_dialog : public QDialog {
+    Q_OBJECT
+public:
+    leaver_options_dialog(const QString& name, const QString& frame_name, double width, double height,
+                          QWidget* owner = nullptr);
+
+    // Esc presses OK: the dialog has no other way out.
+    void reject() override;
+
+    QFrame* raam = nullptr;
+    QFrame* dr_shadow = nullptr;
+    QPushButton* or_ok = nullptr;
+
+protected:
+    // A one-line box of a control array, typed in capitals.
+    QLineEdit* make_line_box(const QString& array, int index, double left, double top, double width,
+                             unsigned int back_colour);
+    // A box of several lines, typed in capitals.
+    QPlainTextEdit* make_text_box(const QString& array, int index, double left, double top, double width,
+                                  double height, unsigned int back_colour);
+    QLabel* make_caption(const QString& array, int index, double left, double top, double width);
+    // Places the OK button inside the frame.
+    void place_ok(double left, double top);
+
+    // Fills the shared letterhead list, restores the saved options and empties the letterhead
+    // box when its name is no letterhead of the file.
+    void restore_options(QLineEdit* letterhead_box);
+    // The letterhead box clicked: the chooser, then the box shows letterhead_name.
+    void letterhead_box_click(QLineEdit* letterhead_box);
+    // The date box clicked: today when empty, then the calendar on its date; the box keeps the
+    // text it had unless a day is picked.
+    void date_box_click(QLineEdit* date_box);
+    // OK: letterhead_name from the box, the options saved, the dialog hidden.
+    void confirm(QLineEdit* letterhead_box);
+
+    // Called at a left click in a box of the dialog.
+    virtual void box_clicked(QWidget* box);
+    // Called by OK and Esc.
+    virtual void or_ok_Click() = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The one loaded copy of an options dialog: created and loaded at the first use, kept hidden
+// with its values between uses until unloaded.
+template <typename Dialog> QPointer<Dialog>& loaded_options_slot()
+{
+    static QPointer<Dialog> dialog;
+    return dialog;
+}
+
+template <typename Dialog> Dialog& loaded_options()
+{
+    QPointer<Dialog>& slot = loaded_options_slot<Dialog>();
+    if (!slot) {
+        slot = new Dialog();
+        slot->Form_Load();
+    }
+    return *slot;
+}
+
+template <typename Dialog> void unload_options()
+{
+    delete loaded_options_slot<Dialog>().data();
+}
+
+} // namespace tavro

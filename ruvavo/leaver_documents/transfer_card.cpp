@@ -1,0 +1,401 @@
+#include "ruvavo/leaver_documents/transfer_card.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/printing/grid_fitting.h"
+#include "common/printing/letterhead_settings.h"
+#include "common/printing/print_grid.h"
+#include "common/printing/print_grid_paged.h"
+#include "common/printing/print_letterhead.h"
+#include "common/printing/print_state.h"
+#include "common/records/additional_data.h"
+#include "common/records/family_file.h"
+#include "common/records/family_lookups.h"
+#include "common/records/learner_identity.h"
+#include "common/records/learner_lurits.h"
+#include "common/records/learner_photos.h"
+#include "common/services/date_text.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/records/learner_state.h"
+#include "common/services/school_pictures.h"
+#include "common/services/window_helpers.h"
+#include "platform/dbase/dbase_table.h"
+#include "platform/printer/printer.h"
+#include "platform/value.h"
+#include "ruvavo/learner_printouts/family_block.h"
+#include "ruvavo/learner_printouts/learner_data_loaders.h"
+#include "ruvavo/learner_printouts/print_form_store.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "ruvavo/leaver_documents/leaver_drivers.h"
+#include "ruvavo/leaver_documents/letter_lines.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include <cmath>
+
+namespace tavro {
+
+namespace {
+
+// The card's fixed texts: Afrikaans, English.
+struct card_text {
+    const char* afrikaans;
+    const char* english;
+};
+
+constexpr card_text identity_labels[] = {
+    {"LEERDER VAN & NAME", "LEARNER SURNAME & NAMES"},
+    {"ID-NOMMER", "ID NUMBER"},
+    {"LURITS-NOMMER", "LURITS NUMBER"},
+    {"LSEN-NOMMER", "LSEN NUMBER"},
+    {"TOELATINGSNOMMER & -DATUM", "ADMISSION NUMBER & DATE"},
+    {"GRAAD/KLAS", "GRADE/CLASS"},
+    {"JARE IN GRAAD", "YEARS IN GRADE"},
+};
+
+constexpr card_text schooling_labels[] = {
+    {"TAALMEDIUM", "LANGUAGE MEDIUM"},
+    {"INSKRYWING VAN-TOT", "ENROLLMENT FROM-TO"},
+    {"VERLAAT SKOOL OP", "LEFT SCHOOL ON"},
+    {"GRAAD GESLAAG", "GRADE PASSED"},
+    {"ONTVANG SPESIALE ONDERRIG", "RECEIVED SPECIAL EDUCATION"},
+    {"VERWYSINGSNOMMER", "REFERENCE NUMBER"},
+};
+
+struct card {
+    card(leaver_learner& l, const sk125_d1_opsie5& o) : learner(l), options(o) {}
+
+    leaver_learner& learner;
+    const sk125_d1_opsie5& options;
+    printer& p = current_printer();
+    letter_lines lines;
+    bool afrikaans = false;
+
+    QString text(const card_text& t) const { return QString::fromUtf8(afrikaans ? t.afrikaans : t.english); }
+    QString text(const char* a, const char* e) const { return QString::fromUtf8(afrikaans ? a : e); }
+
+    value learner_value(const char* name) const
+    {
+        const dbase_table& t = learner.form.learners();
+        return t.field_index(QLatin1String(name)) < 0 ? value(QString()) : t.field(QLatin1String(name));
+    }
+    QString field(const char* name) const { return field_text(learner_value(name)); }
+
+    report_grid& new_block(int cols, double font_size)
+    {
+        report_grid& grid = learner.form.store.druk_grid[0];
+        grid = report_grid(0, cols);
+        grid.set_font(print_font{QStringLiteral("Lucida Console"), font_size});
+        grid.set_tag(QString());
+        return grid;
+    }
+
+    void step_down(double lines_down) { lines.skip(lines_down); }
+};
+
+// Prints a block with print_grid, centred; a block that fills the page goes on at the top of
+// the next one.
+void print_block(report_grid& grid, double spacing)
+{
+    fit_grid_to_page(grid, spacing);
+    grid_print_options options;
+    options.centre = true;
+    while (!print_grid(grid, options))
+        continue_letter_on_new_page();
+}
+
+void print_paged_block(report_grid& grid, double spacing)
+{
+    fit_grid_to_page(grid, spacing);
+    paged_grid_options options;
+    options.centre = true;
+    while (!print_grid_paged(grid, options))
+        continue_letter_on_new_page();
+}
+
+void add_row(report_grid& grid, const QString& first, const QString& second)
+{
+    grid.add_item(first + u'\t' + second);
+}
+
+QString card_title(bool afrikaans)
+{
+    QString title = afrikaans ? QStringLiteral("OORPLASINGSKAART") : QStringLiteral("TRANSFER CARD");
+    if (province_code == u"GT")
+        title += QStringLiteral(" (GDE 461 A)");
+    return title;
+}
+
+void print_title(card& c, const QString& title)
+{
+    printer& p = c.p;
+    p.set_font_size(10);
+    p.set_font_size(15);
+    p.set_bold(true);
+    p.set_scale(scale_mode::characters);
+    // The offset is taken as millimetres here, as the card has always placed its title.
+    const double x = (p.scale_width() - p.text_width(title)) / 2 + 0.4724 * letter_left;
+    c.lines.at_x(x, title);
+    c.lines.end_line();
+    p.set_bold(false);
+    p.set_font_size(10);
+    c.step_down(1.5);
+}
+
+QString lsen_number(card& c)
+{
+    const value flag = c.learner_value("px_lsn");
+    if (!(flag.is_flag() ? flag.flag() : false))
+        return QString();
+    additional_data_record_for(current_learner_number);
+    return keys::PPLADD.record.lsn_text.get();
+}
+
+void print_identity_block(card& c, const QString& lsen)
+{
+    report_grid& grid = c.new_block(2, 10);
+    const QString id_number = learner_id_number(c.learner.form.ppl_dta);
+    const QString values[] = {
+        c.field("pd_van").trimmed() + QStringLiteral(", ") + c.field("pd_name").trimmed(),
+        id_number,
+        QString::number(static_cast<qint64>(to_number(lurits_id_of(id_number)))),
+        lsen,
+        c.field("pd_t_nr").trimmed() + QStringLiteral("  ") + show_date(c.learner_value("PD_T_DATUM")),
+        working_grade + u'/' + c.field("PD_KLAS").trimmed(),
+        c.field("PD_JRE_ST").trimmed(),
+    };
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        add_row(grid, c.text(identity_labels[i]), values[i]);
+        grid.set_row_height(static_cast<int>(i), c.learner.print_grid_row_height);
+    }
+    print_block(grid, 120);
+}
+
+void print_schooling_block(card& c)
+{
+    const sk125_d1_opsie5& o = c.options;
+    report_grid& grid = c.new_block(2, 8);
+    const QString values[] = {
+        c.field("PD_TAAL") == u"A" ? QStringLiteral("AFRIKAANS") : QStringLiteral("ENGLISH"),
+        show_date(c.learner_value("PD_T_DATUM")) + u'-' + o.field(1),
+        o.field(1),
+        o.field(2).trimmed() + u'/' + o.field(0),
+        c.text("JA  / NEE  *", "YES  / NO  *"),
+        c.field("PD_S_NR").trimmed(),
+    };
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        add_row(grid, c.text(schooling_labels[i]), values[i]);
+    print_block(grid, 120);
+}
+
+// A mark as the card prints it: whole, halves away from zero; empty, absent and other texts
+// as they stand.
+QString card_mark(const QString& mark)
+{
+    bool number = false;
+    const double m = mark.trimmed().toDouble(&number);
+    if (!number)
+        return mark;
+    return QString::number(static_cast<qint64>(std::round(m)));
+}
+
+QString subject_cell(const card& c, const QString& code)
+{
+    const print_form_store& s = c.learner.form.store;
+    const qsizetype j = s.vak_afk.indexOf(code.trimmed());
+    if (j < 0)
+        return code.trimmed();
+    const QString name = (c.afrikaans ? s.vak_name : s.sbj_name).value(j).trimmed();
+    return name + QStringLiteral(" (") + s.vak_tot.value(j) + u')';
+}
+
+void print_subjects_block(card& c, bool cycle_marks)
+{
+    print_form_store& s = c.learner.form.store;
+    load_learner_subjects(s);
+    load_learner_marks_table(s);
+    const int cycles = std::clamp<int>(cycle_count, 0, 5);
+    report_grid& grid = c.new_block(cycle_marks ? 2 * cycles + 1 : 2, 7);
+    if (cycle_marks) {
+        QStringList heading{c.text("VAKKE AANGEBIED", "SUBJECTS OFFERED")};
+        const QString letter = c.text("S", "C");
+        for (int cycle = 1; cycle <= cycles; ++cycle)
+            heading << letter + QString::number(cycle) << letter + QString::number(cycle);
+        grid.add_item(heading.join(u'\t'));
+        grid.set_fixed_rows(1);
+        grid.set_merge_row(0, true);
+        for (int col = 1; col < grid.cols(); ++col)
+            grid.set_col_alignment(col, grid_centre_centre);
+        for (qsizetype k = 1; k <= s.ppl_vakke.size(); ++k) {
+            const QString code = s.ppl_vakke[k - 1];
+            QStringList row{subject_cell(c, code)};
+            const bool slot =
+                k <= 20 && s.marks_table[static_cast<std::size_t>(k)][1][0].trimmed() == code.trimmed();
+            for (int cycle = 1; cycle <= cycles; ++cycle) {
+                const auto& entry =
+                    s.marks_table[static_cast<std::size_t>(k)][static_cast<std::size_t>(cycle)];
+                row << (slot ? card_mark(entry[1]) : QString()) << (slot ? entry[3] : QString());
+            }
+            grid.add_item(row.join(u'\t'));
+        }
+    } else {
+        for (qsizetype k = 0; k < s.ppl_vakke.size(); k += 2) {
+            const QString second =
+                k + 1 < s.ppl_vakke.size() ? subject_cell(c, s.ppl_vakke[k + 1]) : QString();
+            add_row(grid, subject_cell(c, s.ppl_vakke[k]), second);
+        }
+    }
+    print_paged_block(grid, 120);
+    c.step_down(2);
+}
+
+void print_family_details(card& c)
+{
+    const QString key = family_key(c.field("pd_o_van").trimmed(), c.field("pd_o_vrltr").trimmed(),
+                                   c.field("pd_o_titel").trimmed());
+    if (!key.isEmpty() && read_family_by_key(key)) {
+        family_block_options options;
+        options.afrikaans = c.afrikaans;
+        options.short_form = true;
+        options.new_page = continue_letter_on_new_page;
+        print_family_block(c.learner.form.store, options);
+    }
+    c.step_down(2);
+}
+
+void print_leaving_block(card& c)
+{
+    const sk125_d1_opsie5& o = c.options;
+    report_grid& grid = c.new_block(2, 10);
+    grid.set_col_alignment(0, grid_left_bottom);
+    grid.set_col_alignment(1, grid_left_bottom);
+    const bool upper = c.learner.learner_in_ui_language;
+    struct free_text {
+        int upper_field;
+        int lower_field;
+        int blank_rows;
+        QString label;
+    };
+    const free_text texts[] = {
+        {4, 6, 0, c.text("REDE VIR SKOOLVERLATING", "REASON FOR LEAVING SCHOOL")},
+        {5, 7, 1, c.text("UITSTAANDE ITEMS", "OUTSTANDING ITEMS")},
+        {8, 9, 1, QString()},
+    };
+    const int width = static_cast<int>(80 - letter_right);
+    for (const free_text& t : texts) {
+        QString text = o.field(upper ? t.upper_field : t.lower_field).trimmed();
+        if (text.isEmpty())
+            continue;
+        for (int i = 0; i < t.blank_rows; ++i)
+            grid.add_item(QString());
+        grid.add_item(t.label);
+        const QStringList wrapped = wrapped_list_items(text, width);
+        for (qsizetype i = 0; i < wrapped.size(); ++i) {
+            if (i > 0)
+                grid.add_item(QString());
+            grid.set_text(grid.rows() - 1, 1, wrapped[i].trimmed());
+        }
+    }
+    c.step_down(2);
+    print_block(grid, 30);
+    c.step_down(1.5);
+    c.p.set_font({QStringLiteral("Lucida Console"), 10});
+}
+
+void print_signature(card& c, const QString& parent_line)
+{
+    // The signature lines and the notice stay together.
+    c.lines.keep_together(16);
+    const QString principal = principal_name.trimmed();
+    const QString caption = principal.isEmpty() ? c.text("HANDTEKENING VAN HOOF", "SIGNATURE OF PRINCIPAL")
+                                                : principal + c.text(" (HOOF)", " (PRINCIPAL)");
+    c.step_down(2.5);
+    c.p.set_underline(true);
+    c.lines.at(letter_x(3), QString(caption.size(), u' '));
+    c.lines.at(letter_x2(70), QString(17, u' '));
+    c.lines.end_line();
+    c.p.set_underline(false);
+    c.lines.at(letter_x(3), caption);
+    c.lines.at(letter_x2(70), c.text("DATUM", "DATE"));
+    c.lines.end_line();
+    c.step_down(2.5);
+    c.lines.line_at(letter_x(3), parent_line);
+}
+
+void print_notice(card& c)
+{
+    const double column = letter_x(8);
+    c.lines.at(column, c.text("U kind is   ", "Education for your child is   "));
+    c.p.set_italic(true);
+    c.lines.more(
+        c.text("*nog skoolpligtig  /  *nie skoolpligtig nie.", "*still compulsory   /  *not compulsory."));
+    c.lines.end_line();
+    c.p.set_italic(false);
+    c.lines.line_at(column, c.text("Hy/sy moet sonder versuim by 'n nuwe skool ingeskryf word.",
+                                   "He/she must be enrolled at the new school immediately."));
+    c.lines.line_at(column, c.text("Hierdie kaart moet aan die hoof van die nuwe skool oorhandig word.",
+                                   "This card must be handed to the principal of the new school."));
+    c.step_down(2);
+    c.p.set_italic(true);
+    c.lines.line_at(column, c.text("*   Skrap die woord(e) wat nie van toepassing is nie",
+                                   "*   Delete the word(s) which are not applicable"));
+    c.p.set_italic(false);
+}
+
+} // namespace
+
+void print_transfer_card(leaver_learner& learner, const sk125_d1_opsie5& options)
+{
+    card c{learner, options};
+    c.afrikaans = learner.document_afrikaans;
+    // What may fail is read before anything prints, so a failed card leaves no half page.
+    const QImage photo = learner_photo(single_text(current_learner_number).trimmed());
+
+    const QString title = card_title(c.afrikaans);
+    report_heading = title;
+    const float top = print_letterhead(QStringLiteral("A4_portrait"), 1, school_pictures.skl_wapen,
+                                       school_pictures.prv_wapen);
+    letter_lines::begin_letter();
+    c.p.set_scale(scale_mode::characters);
+    if (!export_to_excel)
+        c.p.set_current_y(top);
+    print_title(c, title);
+
+    learner.form.admin_titel->setText(c.field("pd_van") + u' ' + c.field("pd_name") + u' ' +
+                                      c.field("pd_t_nr"));
+    const QString parent_line = c.field("pd_o_titel").trimmed() + u' ' + c.field("pd_o_vrltr").trimmed() +
+                                u' ' + c.field("pd_o_van").trimmed();
+    const QString lsen = lsen_number(c);
+
+    c.p.set_font_size(10);
+    c.p.set_scale(scale_mode::characters);
+    const double identity_top = c.p.current_y();
+    const int identity_page = c.p.page();
+    print_identity_block(c, lsen);
+    if (!export_to_excel && !photo.isNull() && c.p.page() == identity_page) {
+        const double y = c.p.current_y();
+        c.p.paint_picture(photo, print_page_width - 9 - letter_right, identity_top, 6, 4);
+        c.p.set_current_y(y);
+    }
+    c.step_down(1.5);
+    print_schooling_block(c);
+    c.step_down(1.5);
+    print_subjects_block(c, options.druk_punte->isChecked());
+    if (options.druk_gesins->isChecked())
+        print_family_details(c);
+    else
+        c.step_down(2);
+    print_leaving_block(c);
+    print_signature(c, parent_line);
+    print_notice(c);
+}
+
+sk125_d1_opsie5& transfer_card_options()
+{
+    return loaded_options<sk125_d1_opsie5>();
+}
+
+} // namespace tavro

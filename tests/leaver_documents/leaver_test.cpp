@@ -1,0 +1,103 @@
+#include "tests/leaver_documents/leaver_test.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/marks/marks_record.h"
+#include "common/marks/subject_allocation_record.h"
+#include "common/printing/letterhead_settings.h"
+#include "common/printing/sk1_merk_leerders.h"
+#include "common/services/globals.h"
+#include "platform/dbase/dbase_table.h"
+#include "platform/record_layout.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "ruvavo/leaver_documents/leaver_options_dialog.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
+
+#include <QCoreApplication>
+
+namespace tavro::test {
+
+leaver_test::leaver_test()
+{
+    m_school.grade_files = true;
+    m_school.learner_details = true;
+}
+
+void leaver_test::SetUp()
+{
+    print_form_test::SetUp();
+    subject_slot_counts = {20, 20, 10};
+    cycle_count = 5;
+    ASSERT_TRUE(write_file(join_suite_path(general_data_path, QStringLiteral("brf_hoof.txt")),
+                           "\"BRIEF1\",0,0,0,0,#FALSE#,#FALSE#,#FALSE#,\"L\",\"M\"\r\n"
+                           "\"OFFICIAL1\",10,10,5,5,#TRUE#,#TRUE#,#FALSE#,\"L\",\"M\"\r\n"));
+}
+
+void leaver_test::TearDown()
+{
+    unload_options<sk125_d1_opsie5>();
+    delete sk1_merk_leerders::form();
+    print_form_test::TearDown();
+}
+
+void leaver_test::change_learner(int n, const std::function<void(dbase_table&)>& change)
+{
+    dbase_table& t = m_form->learners();
+    t.move_first();
+    t.move(n);
+    t.edit();
+    change(t);
+    t.update();
+}
+
+void leaver_test::tick_learners(const QList<int>& numbers)
+{
+    sk1_merk_leerders::clear_learners();
+    for (int n = 0; n < 6; ++n)
+        sk1_merk_leerders::add_learner(QStringLiteral("LEARNER (%1)").arg(1001 + n), n,
+                                       numbers.contains(1001 + n));
+}
+
+void leaver_test::write_subjects(float learner, const QList<subject_marks>& subjects)
+{
+    auto a = zeroed_record<subject_allocation_record>();
+    blank_members(a, &subject_allocation_record::VD_A_VAK, &subject_allocation_record::VD_A_POS,
+                  &subject_allocation_record::VD_A_KMB, &subject_allocation_record::VD_S_VAK,
+                  &subject_allocation_record::VD_S_POS, &subject_allocation_record::VD_S_KMB,
+                  &subject_allocation_record::VD_N_VAK, &subject_allocation_record::VD_N_POS,
+                  &subject_allocation_record::VD_N_KMB);
+    a.VD_T_NR = learner;
+    QByteArray marks;
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+        // Twenty academic slots, then the combined block.
+        const auto slot = static_cast<std::size_t>(i % 20 + 1);
+        (i < 20 ? a.VD_A_VAK : a.VD_S_VAK)[slot].set(subjects[i].code);
+        auto m = zeroed_record<marks_record>();
+        blank_members(m, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S);
+        m.PD_T_NR = learner;
+        m.PD_VAK_NR.set(subjects[i].code);
+        for (qsizetype k = 0; k < subjects[i].marks.size(); ++k)
+            m.PD_PNT[static_cast<std::size_t>(k + 1)].set(subjects[i].marks[k]);
+        marks += record_bytes(m);
+    }
+    // The learner's records go first, so the file's own records of the learner come after.
+    const QString allocation_file = join_suite_path(grade_year_path, QStringLiteral("vak_dta_random.txt"));
+    const QString marks_file = join_suite_path(grade_year_path, QStringLiteral("pnt_dta_random.txt"));
+    ASSERT_TRUE(
+        write_file(allocation_file, record_bytes(a) + read_file(allocation_file).value_or(QByteArray())));
+    ASSERT_TRUE(write_file(marks_file, marks));
+    keys::VAKDTA.recount();
+    keys::PNTDTA.recount();
+}
+
+QStringList leaver_test::texts()
+{
+    QStringList t;
+    for (const QString& call : printed().calls())
+        if (call.startsWith(QStringLiteral("text ")))
+            t << call.section(u'"', 3, 3);
+    return t;
+}
+
+} // namespace tavro::test

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tests/learner_printouts/print_form_test.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace tavro {
+class dbase_table;
+}
+
+namespace tavro::test {
+
+// The print form of the sample school's grade 11 (learners 1001 to 1006; 1001, 1002, 1004 and
+// 1005 Afrikaans, 1003 and 1006 English) with each learner's side files, and a letterhead
+// file naming "BRIEF1" and "OFFICIAL1".
+class leaver_test : public print_form_test {
+protected:
+    leaver_test();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Changes learner n (from 0) of the form's learner table.
+    void change_learner(int n, const std::function<void(dbase_table&)>& change);
+    // The selection list holds every learner in table order, those of `numbers` ticked.
+    void tick_learners(const QList<int>& numbers);
+    // The learner's subjects and their marks: each subject's cycle marks in order.
+    struct subject_marks {
+        QString code;
+        QStringList marks;
+    };
+    void write_subjects(float learner, const QList<subject_marks>& subjects);
+
+    // The texts printed, one a call.
+    static QStringList texts();
+};
+
+} // namespace tavro::test

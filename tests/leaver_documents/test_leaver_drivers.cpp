@@ -1,0 +1,183 @@
+#include "common/printing/druk_klas_kies.h"
+#include "common/records/family_file.h"
+#include "common/records/learner_state.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/dbase/dbase_table.h"
+#include "ruvavo/learner_printouts/print_form_store.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "ruvavo/leaver_documents/leaver_drivers.h"
+#include "tests/leaver_documents/leaver_test.h"
+#include "tests/support/printer_choice_steps.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace tavro;
+
+namespace {
+
+struct visit {
+    int number;
+    bool afrikaans;
+    bool in_ui_language;
+    QString class_filter;
+    int family;
+    bool operator==(const visit&) const = default;
+};
+
+class LeaverDrivers : public test::leaver_test {
+protected:
+    // A document of the kind whose body records each learner it meets.
+    leaver_document recording(int kind)
+    {
+        leaver_document document = leaver_document_of(kind);
+        document.body = [this](leaver_learner& l) {
+            m_visits << visit{static_cast<int>(current_learner_number), l.document_afrikaans,
+                              l.learner_in_ui_language, class_filter, current_family_record_number};
+            m_row_heights << l.print_grid_row_height;
+        };
+        return document;
+    }
+
+    QList<int> numbers() const
+    {
+        QList<int> n;
+        for (const visit& v : m_visits)
+            n << v.number;
+        return n;
+    }
+
+    QList<visit> m_visits;
+    QList<double> m_row_heights;
+};
+
+TEST_F(LeaverDrivers, ClassLineAndStatusFilterChooseTheLearners)
+{
+    struct line_case {
+        const char* status;
+        const char* line;
+        QList<int> printed;
+        const char* filter;
+    };
+    const line_case cases[] = {
+        {"A", "", {1001, 1002, 1003, 1004, 1006}, ""},
+        {"A", "11A : 11 A (32 LRNRS)", {1001, 1003}, "11A"},
+        {"*", "11A : 11 A (32 LRNRS)", {1001, 1003, 1005}, "11A"},
+        {"?", "", {1005}, ""},
+        {"A", "11B", {1002, 1006}, "11B"},
+        {"A", "  : NO CODE (2 LRNRS)", {1004}, "???"},
+    };
+    ASSERT_NE(open_form(5), nullptr);
+    // Learner 1004 of class 11B is put in class "???".
+    change_learner(3, [](dbase_table& t) { t.set_field(u"PD_KLAS", QStringLiteral("???")); });
+    tick_learners({1001, 1002, 1003, 1004, 1005, 1006});
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        m_visits.clear();
+        learner_status_filter = QString::fromLatin1(c.status);
+        run_leaver_driver(*m_form, QString::fromLatin1(c.line), recording(7));
+        EXPECT_EQ(numbers(), c.printed);
+        EXPECT_EQ(class_filter, c.filter);
+    }
+}
+
+TEST_F(LeaverDrivers, TwoChosenClassesPrintClassByClass)
+{
+    report_roads()[5].driver = [this](sk125_d1_prg& form, const QString& line) {
+        run_leaver_driver(form, line, recording(5));
+    };
+    ASSERT_NE(open_form(5, [](druk_klas_kies& d) { QTest::mouseClick(d.dkk_ok, Qt::LeftButton); }), nullptr);
+    ASSERT_EQ(m_form->class_lines().size(), 2);
+    test::click_on_printer_choice("druk_ok");
+    QTest::mouseClick(m_form->sk_ok[0], Qt::LeftButton);
+    // Within a class the selection list's order: by name.
+    EXPECT_EQ(numbers(), (QList<int>{1001, 1003, 1002, 1006, 1004}));
+    QStringList filters;
+    for (const visit& v : m_visits)
+        filters << v.class_filter;
+    EXPECT_EQ(filters, (QStringList{"11A", "11A", "11B", "11B", "11B"}));
+}
+
+TEST_F(LeaverDrivers, LanguageOfTheDocument)
+{
+    // Learner 1002 without a language, printed after 1001 ("A") or alone.
+    struct language_case {
+        int kind;
+        bool interface_afrikaans;
+        QList<int> ticked;
+        QList<bool> afrikaans;
+        QList<bool> in_ui_language;
+    };
+    const language_case cases[] = {
+        {5, false, {1002, 1003}, {true, false}, {false, true}},
+        {5, true, {1002, 1003}, {false, false}, {false, false}},
+        {5, true, {1001}, {true}, {true}},
+        {6, false, {1002}, {false}, {false}},
+        {6, false, {1001, 1002}, {true, true}, {false, false}},
+        {6, true, {1001, 1002}, {true, true}, {true, true}},
+        {4, false, {1002}, {false}, {false}},
+        {4, false, {1001, 1002}, {true, true}, {false, false}},
+        {7, false, {1001, 1002}, {true, true}, {false, false}},
+    };
+    ASSERT_NE(open_form(5), nullptr);
+    change_learner(1, [](dbase_table& t) { t.set_field(u"PD_TAAL", QString()); });
+    for (const language_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.interface_afrikaans << " " << c.ticked.size());
+        m_visits.clear();
+        document_language_afrikaans = false; // as at start-up
+        ui_language_afrikaans = c.interface_afrikaans;
+        tick_learners(c.ticked);
+        run_leaver_driver(*m_form, QString(), recording(c.kind));
+        QList<bool> afrikaans, in_ui;
+        for (const visit& v : m_visits)
+            afrikaans << v.afrikaans, in_ui << v.in_ui_language;
+        EXPECT_EQ(afrikaans, c.afrikaans);
+        if (c.kind == 5 || c.kind == 6) {
+            EXPECT_EQ(in_ui, c.in_ui_language);
+        }
+    }
+}
+
+TEST_F(LeaverDrivers, TransferCardLooksUpTheFamilyWhenTheLearnerNamesOne)
+{
+    ASSERT_NE(open_form(5), nullptr);
+    tick_learners({1001, 1003});
+    run_leaver_driver(*m_form, QString(), recording(5));
+    ASSERT_EQ(m_visits.size(), 2);
+    EXPECT_GE(m_visits[0].family, 1);
+    EXPECT_GE(m_visits[1].family, 1);
+    EXPECT_NE(m_visits[0].family, m_visits[1].family);
+    const int first_family = m_visits[0].family;
+
+    change_learner(2, [](dbase_table& t) {
+        for (const char16_t* field : {u"PD_O_VAN", u"PD_O_VRLTR", u"PD_O_TITEL"})
+            t.set_field(field, QString());
+    });
+    m_visits.clear();
+    run_leaver_driver(*m_form, QString(), recording(5));
+    ASSERT_EQ(m_visits.size(), 2);
+    EXPECT_EQ(m_visits[1].family, first_family) << "no key: the family before stays current";
+
+    m_visits.clear();
+    run_leaver_driver(*m_form, QString(), recording(6));
+    EXPECT_EQ(m_visits.value(0).family, first_family) << "the other documents look up no family";
+}
+
+TEST_F(LeaverDrivers, TransferCardsPrintWithAnEmptyPrintGrid)
+{
+    ASSERT_NE(open_form(5), nullptr);
+    tick_learners({1001});
+    m_form->store.druk_grid[0] = report_grid(0, 2);
+    run_leaver_driver(*m_form, QString(), recording(5));
+    EXPECT_EQ(numbers(), (QList<int>{1001}));
+    EXPECT_EQ(m_row_heights, (QList<double>{report_grid::default_row_height}));
+    m_form->store.druk_grid[0] = report_grid(2, 2);
+    m_form->store.druk_grid[0].set_row_height(0, 300);
+    m_visits.clear();
+    m_row_heights.clear();
+    run_leaver_driver(*m_form, QString(), recording(5));
+    EXPECT_EQ(m_row_heights, (QList<double>{300}));
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "common/printing/excel_export.h"
+#include "common/printing/letterhead_settings.h"
+#include "common/printing/print_state.h"
+#include "common/records/learner_state.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/clock.h"
+#include "platform/dbase/dbase_table.h"
+#include "platform/printer/painter_device.h"
+#include "platform/printer/printer.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "ruvavo/leaver_documents/leaver_drivers.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
+#include "ruvavo/leaver_documents/transfer_card.h"
+#include "tests/leaver_documents/leaver_test.h"
+#include "tests/support/golden.h"
+#include "tests/support/printer_choice_steps.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+
+#include <memory>
+#include <variant>
+
+using namespace tavro;
+
+namespace {
+
+class TransferCard : public test::leaver_test {
+protected:
+    void SetUp() override
+    {
+        leaver_test::SetUp();
+        set_fixed_today(QDate(2026, 11, 20));
+        set_fixed_time(QTime(9, 15, 0));
+        principal_name = QStringLiteral("MR A B SMITH");
+        install_leaver_documents();
+    }
+
+    // The options as the user leaves them: the date, the grade passed and the texts.
+    sk125_d1_opsie5& options()
+    {
+        sk125_d1_opsie5& o = transfer_card_options();
+        o.set_field(1, QStringLiteral("2026.11.30"));
+        return o;
+    }
+
+    // Prints the cards of the ticked learners as the print button does after the options.
+    void print_cards(const QList<int>& learners)
+    {
+        tick_learners(learners);
+        test::click_on_printer_choice("druk_ok");
+        m_form->print_admin_documents();
+    }
+
+    // The card's title: the text printed at 15 points.
+    static QString title()
+    {
+        for (const QString& call : test::printed().calls())
+            if (call.startsWith(QStringLiteral("text ")) && call.contains(QStringLiteral("\" 15 bold ")))
+                return call.section(u'"', 3, 3);
+        return QString();
+    }
+
+    static int count_of(const QString& text) { return static_cast<int>(texts().count(text)); }
+};
+
+TEST_F(TransferCard, EnglishLearnerInGautengWithCycleMarks)
+{
+    province_code = QStringLiteral("GT");
+    letterhead_name = QStringLiteral("OFFICIAL1");
+    ASSERT_NE(open_form(5), nullptr);
+    write_subjects(1003, {{QStringLiteral("WIS"),
+                           {QStringLiteral("67.4"), QStringLiteral("A"), QString(), QStringLiteral("67.5"),
+                            QStringLiteral("-2.5")}},
+                          {QStringLiteral("ENG"), {QStringLiteral("55")}}});
+    sk125_d1_opsie5& o = options();
+    o.druk_punte->setChecked(true);
+    o.set_field(4, QStringLiteral("UPPER REASON"));
+    o.set_field(6, QStringLiteral("LOWER REASON"));
+    print_cards({1003});
+    EXPECT_TRUE(test::matches_golden(test::printed().text(),
+                                     QStringLiteral("leaver_documents/transfer_card_gt.txt")));
+    const QStringList t = texts();
+    EXPECT_EQ(title(), "TRANSFER CARD (GDE 461 A)");
+    const qsizetype heading = t.indexOf(QStringLiteral("SUBJECTS OFFERED"));
+    ASSERT_GE(heading, 0);
+    EXPECT_EQ(t.mid(heading + 1, 2), (QStringList{"C1", "C2"})) << "one heading over mark and symbol";
+    const qsizetype maths = t.indexOf(QStringLiteral("MATHEMATICS (100)"));
+    ASSERT_GE(maths, 0);
+    // Mark and symbol of each cycle; the empty third mark prints nothing.
+    EXPECT_EQ(t.mid(maths + 1, 7), (QStringList{"67", "5", "A", "A", "68", "5", "-3"}));
+    EXPECT_TRUE(t.contains(QStringLiteral("UPPER REASON"))) << "English learner, English interface";
+    EXPECT_FALSE(t.contains(QStringLiteral("LOWER REASON")));
+    EXPECT_TRUE(t.contains(QStringLiteral("MR A B SMITH (PRINCIPAL)")));
+    EXPECT_EQ(test::dialogs().texts(), (QStringList{"PRINTING COMPLETE (1 pages)"}));
+    EXPECT_TRUE(m_form->admin_titel->text().isEmpty());
+    EXPECT_FALSE(loaded_options_slot<sk125_d1_opsie5>()) << "the run unloads the options";
+}
+
+TEST_F(TransferCard, AfrikaansInterfaceEnglishLearnerTakesTheLowerTexts)
+{
+    ui_language_afrikaans = true;
+    ASSERT_NE(open_form(5), nullptr);
+    sk125_d1_opsie5& o = options();
+    o.set_field(4, QStringLiteral("BOONSTE REDE"));
+    o.set_field(6, QStringLiteral("LOWER REASON"));
+    o.set_field(9, QStringLiteral("FEES ARE DUE"));
+    print_cards({1003});
+    const QStringList t = texts();
+    EXPECT_EQ(title(), "TRANSFER CARD");
+    EXPECT_TRUE(t.contains(QStringLiteral("LOWER REASON")));
+    EXPECT_FALSE(t.contains(QStringLiteral("BOONSTE REDE")));
+    EXPECT_TRUE(t.contains(QStringLiteral("FEES ARE DUE")));
+    EXPECT_FALSE(t.contains(QStringLiteral("OUTSTANDING ITEMS")));
+    EXPECT_FALSE(t.contains(QStringLiteral("SUBJECTS OFFERED"))) << "no heading without cycle marks";
+}
+
+TEST_F(TransferCard, PhotoBesideTheIdentityBlock)
+{
+    letterhead_name = QStringLiteral("OFFICIAL1");
+    ASSERT_NE(open_form(5), nullptr);
+    options();
+    print_cards({1004});
+    QStringList pictures;
+    for (const QString& call : test::printed().calls())
+        if (call.startsWith(QStringLiteral("picture ")))
+            pictures << call;
+    ASSERT_EQ(pictures.size(), 1);
+    // Nine columns and the right offset in from the printable width, 6 columns by 4 lines.
+    const QStringList at = pictures[0].split(u' ');
+    EXPECT_NEAR(at.value(1).toDouble(), (print_page_width - 9 - letter_right) * 120, 1);
+    EXPECT_EQ(at.value(3), "720");
+    EXPECT_EQ(at.value(4), "960");
+    EXPECT_EQ(title(), "OORPLASINGSKAART");
+}
+
+TEST_F(TransferCard, SignatureCaptionWithoutPrincipal)
+{
+    principal_name.clear();
+    ASSERT_NE(open_form(5), nullptr);
+    options();
+    print_cards({1003});
+    const QStringList calls = test::printed().calls();
+    const qsizetype caption = texts().indexOf(QStringLiteral("SIGNATURE OF PRINCIPAL"));
+    ASSERT_GE(caption, 0);
+    // The underlined blanks stand on the line above the caption.
+    const QString blanks = QStringLiteral("\"") + QString(22, u' ') + u'"';
+    bool underlined = false;
+    for (const QString& call : calls)
+        if (call.startsWith(QStringLiteral("text ")) && call.endsWith(blanks) &&
+            call.contains(QStringLiteral("underline")))
+            underlined = true;
+    EXPECT_TRUE(underlined);
+}
+
+TEST_F(TransferCard, LongCardGoesOnOverPagesWithoutLosingLines)
+{
+    ASSERT_NE(open_form(5), nullptr);
+    QList<subject_marks> subjects;
+    for (int i = 1; i <= 40; ++i)
+        subjects.append({QStringLiteral("S%1").arg(i, 2, 10, QChar(u'0')), {QStringLiteral("50")}});
+    write_subjects(1003, subjects);
+    sk125_d1_opsie5& o = options();
+    o.druk_punte->setChecked(true);
+    o.druk_gesins->setChecked(true);
+    QStringList reason;
+    for (int i = 1; i <= 30; ++i)
+        reason << QStringLiteral("REASON LINE %1").arg(i);
+    o.set_field(4, reason.join(u'\n'));
+    print_cards({1003});
+    const QStringList t = texts();
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_EQ(count_of(QStringLiteral("S%1").arg(i, 2, 10, QChar(u'0'))), 1) << i;
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_EQ(count_of(QStringLiteral("REASON LINE %1").arg(i)), 1) << i;
+    EXPECT_TRUE(t.contains(QStringLiteral("*   Delete the word(s) which are not applicable")));
+    EXPECT_TRUE(test::printed().text().contains(QStringLiteral("\npage 2")));
+    EXPECT_EQ(test::dialogs().texts().value(0).left(18), "PRINTING COMPLETE ");
+}
+
+TEST_F(TransferCard, EachCardStartsOnItsOwnPage)
+{
+    ASSERT_NE(open_form(5), nullptr);
+    options();
+    // TAVRO_LEAVER_PDF names a PDF file to keep for a look at the pages.
+    const QString pdf = qEnvironmentVariable("TAVRO_LEAVER_PDF", host(QStringLiteral("cards.pdf")));
+    current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
+    print_cards({1001, 1003});
+    EXPECT_EQ(current_printer().last_document_pages(), 2);
+    EXPECT_GT(QFile(pdf).size(), 1000);
+}
+
+TEST_F(TransferCard, ExportPutsEachLearnerOnAWorksheetOfItsOwn)
+{
+    ASSERT_NE(open_form(5), nullptr);
+    options().set_field(5, QStringLiteral("LIBRARY BOOK"));
+    options().set_field(7, QStringLiteral("BIBLIOTEEKBOEK"));
+    tick_learners({1001, 1003});
+    export_to_excel = true;
+    start_export_workbook();
+    print_transfer_cards(*m_form, QString());
+    const auto sheet_texts = [](int n) {
+        QStringList rows;
+        const worksheet& sheet = export_workbook->sheet(n);
+        for (int row = 1; row <= sheet.last_row(); ++row) {
+            QStringList cells;
+            for (int col = 1; col <= 4; ++col) {
+                const worksheet_cell* cell = sheet.find(row, col);
+                if (cell && std::holds_alternative<QString>(cell->value))
+                    cells << std::get<QString>(cell->value);
+                else if (cell && std::holds_alternative<double>(cell->value))
+                    cells << QString::number(std::get<double>(cell->value));
+            }
+            if (!cells.isEmpty())
+                rows << cells.join(u'|');
+        }
+        return rows;
+    };
+    ASSERT_GE(export_workbook->sheet_count(), 2);
+    const QStringList first = sheet_texts(1);
+    const QStringList second = sheet_texts(2);
+    export_to_excel = false;
+    EXPECT_EQ(first.value(0), "OORPLASINGSKAART");
+    EXPECT_TRUE(first.contains(QStringLiteral("LEERDER VAN & NAME|BOTHA, ANNA MARIE")))
+        << first.join(u'\n').toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("UITSTAANDE ITEMS|BIBLIOTEEKBOEK")));
+    EXPECT_TRUE(first.contains(QStringLiteral("MR A B SMITH (HOOF)|DATUM")));
+    EXPECT_EQ(first.last(), "*   Skrap die woord(e) wat nie van toepassing is nie");
+    EXPECT_EQ(second.value(0), "TRANSFER CARD");
+    EXPECT_TRUE(second.contains(QStringLiteral("LEARNER SURNAME & NAMES|VAN DER MERWE, THANDI")));
+    EXPECT_TRUE(second.contains(QStringLiteral("OUTSTANDING ITEMS|LIBRARY BOOK")));
+}
+
+TEST_F(TransferCard, UnreadablePhotoIsNamedAndTheOthersPrint)
+{
+    ASSERT_NE(open_form(5), nullptr);
+    options();
+    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), "not a picture");
+    print_cards({1002, 1003, 1004});
+    EXPECT_EQ(test::dialogs().texts(),
+              (QStringList{"PRINTING INCOMPLETE (2 pages). NOT PRINTED:\r\nLEARNER (1003)"}));
+    EXPECT_EQ(count_of(QStringLiteral("VAN DER MERWE, THANDI")), 0) << "nothing of the failed card prints";
+}
+
+} // namespace

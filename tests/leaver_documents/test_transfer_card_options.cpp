@@ -1,0 +1,216 @@
+#include "common/printing/letterhead_settings.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/clock.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/leaver_documents/letterhead_chooser.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
+#include "ruvavo/shell/sk0_calendar.h"
+#include "tests/leaver_documents/leaver_test.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace tavro;
+
+namespace {
+
+class TransferCardOptions : public test::suite_test {
+protected:
+    void SetUp() override
+    {
+        suite_test::SetUp();
+        make_school();
+        use_sample_school_paths(2026, QStringLiteral("11"));
+        ui_language_afrikaans = false;
+        reset_letter_state();
+        set_fixed_today(QDate(2026, 5, 4));
+        ASSERT_TRUE(write_file(join_suite_path(general_data_path, QStringLiteral("brf_hoof.txt")),
+                               "\"BRIEF1\",0,0,0,0,#FALSE#,#FALSE#,#FALSE#,\"L\",\"M\"\r\n"
+                               "\"OFFICIAL1\",10,10,5,5,#TRUE#,#TRUE#,#FALSE#,\"L\",\"M\"\r\n"));
+    }
+
+    std::unique_ptr<sk125_d1_opsie5> load()
+    {
+        auto dialog = std::make_unique<sk125_d1_opsie5>();
+        dialog->Form_Load();
+        dialog->show();
+        return dialog;
+    }
+
+    static void click(QWidget* box)
+    {
+        if (auto* text = qobject_cast<QPlainTextEdit*>(box))
+            box = text->viewport();
+        QTest::mouseClick(box, Qt::LeftButton);
+    }
+
+    // Runs the steps on the modal window of the type once it shows.
+    template <typename Window> static void when_shown(std::function<void(Window&)> steps, bool& shown)
+    {
+        QTimer::singleShot(0, [steps = std::move(steps), &shown] {
+            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            shown = true;
+            steps(*window);
+        });
+    }
+};
+
+TEST_F(TransferCardOptions, GradePassedFollowsTheMonth)
+{
+    struct month_case {
+        QDate day;
+        const char* grade;
+        const char* passed;
+        const char* year;
+    };
+    const month_case cases[] = {
+        {QDate(2026, 10, 31), "10", "9", "2025"},
+        {QDate(2026, 11, 1), "10", "10", "2026"},
+        {QDate(2026, 3, 2), "R", "-1", "2025"},
+    };
+    for (const month_case& c : cases) {
+        SCOPED_TRACE(c.day.toString().toStdString());
+        set_fixed_today(c.day);
+        working_grade = QString::fromLatin1(c.grade);
+        auto dialog = load();
+        EXPECT_EQ(dialog->field(2), c.passed);
+        EXPECT_EQ(dialog->field(0), c.year);
+        EXPECT_EQ(dialog->field(1), c.day.toString(QStringLiteral("yyyy.MM.dd")));
+    }
+}
+
+TEST_F(TransferCardOptions, CaptionsFollowTheInterfaceLanguage)
+{
+    auto english = load();
+    EXPECT_EQ(english->windowTitle(), "TRANSFER CARD OPTIONS");
+    EXPECT_EQ(english->ps_teks[4]->text(), "REASON FOR LEAVING SCHOOL");
+    EXPECT_EQ(english->ps_teks[6]->text(), "REDE VIR SKOOLVERLATING");
+    ui_language_afrikaans = true;
+    auto afrikaans = load();
+    EXPECT_EQ(afrikaans->windowTitle(), "OORPLASINGSKAART OPSIES");
+    EXPECT_EQ(afrikaans->ps_teks[4]->text(), "REDE VIR SKOOLVERLATING");
+    EXPECT_EQ(afrikaans->ps_teks[6]->text(), "REASON FOR LEAVING SCHOOL");
+    EXPECT_EQ(afrikaans->druk_punte->text(), "DRUK SIKLUSPUNTE");
+}
+
+TEST_F(TransferCardOptions, OkSavesTheOptionsAndTheNextLoadRestoresThem)
+{
+    auto dialog = load();
+    dialog->set_field(3, QStringLiteral("OFFICIAL1"));
+    dialog->set_field(4, QStringLiteral("MOVED\nTO DURBAN"));
+    dialog->set_field(9, QStringLiteral("FEES PAID"));
+    dialog->set_field(2, QStringLiteral("NINE"));
+    dialog->druk_gesins->setChecked(true);
+    QTest::mouseClick(dialog->or_ok, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(letterhead_name, "OFFICIAL1");
+    EXPECT_TRUE(file_exists(
+        join_suite_path(grade_year_path, QStringLiteral("opsies\\sk125_d1_opsie5_opsies_v2.txt"))));
+
+    auto again = load();
+    EXPECT_EQ(again->field(3), "OFFICIAL1");
+    EXPECT_EQ(again->field(4), "MOVED\nTO DURBAN");
+    EXPECT_EQ(again->field(9), "FEES PAID");
+    EXPECT_EQ(again->field(2), "10") << "the grade passed is worked out at every load";
+    EXPECT_TRUE(again->druk_gesins->isChecked());
+    EXPECT_FALSE(again->druk_punte->isChecked());
+
+    // A letterhead that the file no longer names is dropped at the load.
+    again->set_field(3, QStringLiteral("GONE"));
+    QTest::mouseClick(again->or_ok, Qt::LeftButton);
+    EXPECT_EQ(load()->field(3), "");
+}
+
+TEST_F(TransferCardOptions, LetterheadBoxOpensTheChooser)
+{
+    auto dialog = load();
+    bool shown = false;
+    when_shown<letterhead_chooser>(
+        [](letterhead_chooser& chooser) {
+            EXPECT_EQ(chooser.briefhoof_keuse->count(), 2);
+            chooser.briefhoof_keuse->setCurrentRow(1);
+            QTest::mouseClick(chooser.kies_ok, Qt::LeftButton);
+        },
+        shown);
+    click(dialog->ps_data[3]);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialog->field(3), "OFFICIAL1");
+    EXPECT_EQ(letterhead_name, "OFFICIAL1");
+
+    shown = false;
+    when_shown<letterhead_chooser>(
+        [](letterhead_chooser& chooser) {
+            chooser.briefhoof_keuse->setCurrentRow(0);
+            QTest::mouseClick(chooser.kies_stop, Qt::LeftButton);
+        },
+        shown);
+    click(dialog->ps_data[3]);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialog->field(3), "OFFICIAL1") << "Cancel leaves the letterhead";
+}
+
+TEST_F(TransferCardOptions, LeavingDateChangesOnlyOnAPick)
+{
+    auto dialog = load();
+    calendar_date = QStringLiteral("2020.01.01");
+    dialog->set_field(1, QString());
+    bool shown = false;
+    when_shown<sk0_calendar>(
+        [](sk0_calendar& calendar) {
+            EXPECT_EQ(calendar.MonthView1->selectedDate(), QDate(2026, 5, 4)) << "an empty date shows today";
+            calendar.close();
+        },
+        shown);
+    click(dialog->ps_data[1]);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialog->field(1), "") << "closed without a pick";
+
+    dialog->set_field(1, QStringLiteral("2026.06.30"));
+    shown = false;
+    when_shown<sk0_calendar>(
+        [](sk0_calendar& calendar) {
+            EXPECT_EQ(calendar.MonthView1->selectedDate(), QDate(2026, 6, 30));
+            calendar.close();
+        },
+        shown);
+    click(dialog->ps_data[1]);
+    EXPECT_EQ(dialog->field(1), "2026.06.30");
+
+    shown = false;
+    when_shown<sk0_calendar>(
+        [](sk0_calendar& calendar) {
+            calendar.MonthView1->setSelectedDate(QDate(2026, 7, 15));
+            Q_EMIT calendar.MonthView1->clicked(QDate(2026, 7, 15));
+        },
+        shown);
+    click(dialog->ps_data[1]);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialog->field(1), "2026.07.15");
+}
+
+TEST_F(TransferCardOptions, TextsAreTypedInCapitals)
+{
+    auto dialog = load();
+    dialog->set_field(4, QString());
+    auto* reason = static_cast<QPlainTextEdit*>(dialog->ps_data[4]);
+    reason->setFocus();
+    QTest::keyClicks(reason, QStringLiteral("rede 1, "));
+    QTest::sendKeyEvent(QTest::Click, reason, Qt::Key_unknown, QStringLiteral("é"), Qt::NoModifier);
+    EXPECT_EQ(dialog->field(4), QStringLiteral("REDE 1, é"));
+}
+
+} // namespace
