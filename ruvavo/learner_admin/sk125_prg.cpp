@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -221,6 +222,7 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
     connect(help_pdf, &QPushButton::clicked, this, &sk125_prg::help_pdf_Click);
     connect(Timer1, &QTimer::timeout, this, &sk125_prg::Timer1_Timer);
     connect_upkeep();
+    connect_tasks();
 }
 
 sk125_prg::~sk125_prg()
@@ -322,9 +324,13 @@ bool sk125_prg::open_learner_list_data()
     if (ppl_dta.recordset().record_count() == 0)
         return false;
     open_data_files(QStringLiteral("S_B"), grade_year_path);
+    reasons = load_attendance_reason_lists();
     open_data_files(QStringLiteral("PPLDEL"), grade_year_path);
     open_data_files(QStringLiteral("KHDTA"), grade_year_path);
     load_hostel_index(lists.k_h_lys);
+    prepare_family_list();
+    for (const QString& line : read_family_lines())
+        m_family_dialog->add_family(line);
     open_data_files(QStringLiteral("PPLADD"), grade_year_path);
     if (keys::PPLADD.record_count > ppl_dta.recordset().record_count() &&
         compact_learner_additional_file(grade_year_path))
@@ -377,7 +383,7 @@ void sk125_prg::show_learner_list()
     if (loaded.rows.empty())
         return;
     ppl_grid->show();
-    ppl_grid->sortItems(2, ppl_grid->header()->sortIndicatorOrder());
+    ppl_grid->sortItems(2, list_sort_order);
     totaal_teller->setText(QString::number(loaded.totaal_teller.value_or(0)));
     list_item_height = ppl_grid->visualItemRect(ppl_grid->topLevelItem(0)).height();
 }
@@ -411,6 +417,7 @@ void sk125_prg::help_pdf_Click()
 
 void sk125_prg::admin_exit_Click()
 {
+    unload_family_dialog();
     for (QWidget* w : {static_cast<QWidget*>(afwesig_grid), static_cast<QWidget*>(afw_grid),
                        static_cast<QWidget*>(s_b_grid), static_cast<QWidget*>(afwesig_ok)})
         w->hide();
@@ -439,6 +446,7 @@ void sk125_prg::Timer1_Timer()
 void sk125_prg::unload()
 {
     m_unloaded = true;
+    unload_family_dialog();
     Timer1->stop();
     ppl_dta.close_database();
     unload_self(this);
@@ -449,6 +457,13 @@ bool sk125_prg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && upkeep_key(watched, static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == QEvent::MouseButtonPress) {
+        // The right button shows the grade totals and is no click of the button.
+        if (watched == nuwe_graad_klas) {
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+                return QWidget::eventFilter(watched, event);
+            show_grade_totals();
+            return true;
+        }
         if (watched == aktief_teller)
             aktief_teller_Click();
         else if (watched == onaktief_teller)

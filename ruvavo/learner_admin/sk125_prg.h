@@ -4,7 +4,10 @@
 #include "ruvavo/learner_admin/grade_learner_list.h"
 #include "ruvavo/learner_admin/learner_admin_lists.h"
 #include "ruvavo/learner_admin/learner_upkeep.h"
+#include "ruvavo/learner_admin/attendance_view.h"
+#include "ruvavo/learner_admin/sk125_tag_gesinne.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -56,6 +59,28 @@ public:
     void start_range_deletion();
     void delete_marked_learners();
     void remove_duplicate_learners();
+    // Task buttons and navigation.
+    void task_options_Click(int n);
+    void uitvee_keuse_Click(int n);
+    void nuwe_graad_klas_Click();
+    void show_grade_totals(); // the right button on nuwe_graad_klas
+    void tv_ok_Click();
+    void ppl_grid_ColumnClick(int column);
+    void skuif_leerders_Click();
+    void gaan_na_akademies_Click();
+    // The family dialog, loaded hidden with the window's data; null when unloaded.
+    void prepare_family_list();
+    sk125_tag_gesinne* family_dialog() const { return m_family_dialog.data(); }
+    // The learner's attendance: day list and year grid.
+    void afwesighede_Click();
+    void afwesig_grid_Click();
+    void afwesig_ok_Click();
+    void fill_attendance_year_grid();
+    int month_grid_clicks = 0;
+    // Ascending when the window opens; each header click reverses it, and a reload keeps it.
+    Qt::SortOrder list_sort_order = Qt::AscendingOrder;
+    attendance_reason_lists reasons;
+
     // Selecting and opening a learner of the list.
     void ppl_grid_Click();
     void ppl_grid_DblClick();
@@ -113,6 +138,8 @@ private:
     void show_learner_list();
     void unload();
     void connect_upkeep();
+    void connect_tasks();
+    void unload_family_dialog();
     // Alt+Down in the grid and Enter in the list; True when the key was handled.
     bool upkeep_key(QObject* watched, class QKeyEvent* key);
     // Closes every data file and the window, then opens the window anew.
@@ -121,6 +148,7 @@ private:
     static shown_learner learner_of(const QTreeWidgetItem* item);
 
     bool m_unloaded = false;
+    QPointer<sk125_tag_gesinne> m_family_dialog;
 };
 
 } // namespace tavro
