@@ -1,7 +1,8 @@
 // A grade list of 2,000 learners, genders apart, with 15 optional columns (hostel, ages, last
 // technical subject, parents' cells and e-mails, years in phase among them), printed to a PDF
 // file, beside a plain pass that reads each file the list uses once from start to end and draws
-// the same cell texts with QPainter on a QPdfWriter.
+// the same cell texts with QPainter on a QPdfWriter, on as many pages as the list took (a PDF
+// page costs about as much to write as the texts on it).
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
@@ -29,6 +30,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -103,7 +105,7 @@ void build_subject_lookup(class_list_state& state)
 
 // The class lists' road: both gender groups built and printed to a PDF. Keeps the built grids'
 // texts for the plain pass.
-double print_grade_list(const QString& pdf, std::vector<QStringList>& texts)
+double print_grade_list(const QString& pdf, std::vector<QStringList>& texts, int& pages)
 {
     QElapsedTimer clock;
     clock.start();
@@ -131,12 +133,13 @@ double print_grade_list(const QString& pdf, std::vector<QStringList>& texts)
         print_built_class_list(state, choices, QString(), gender);
     }
     end_report(false);
+    pages = current_printer().last_document_pages();
     table.close_database();
     return clock.nsecsElapsed() / 1e9;
 }
 
 // Each file once from start to end, and the same texts drawn on a PDF.
-double plain_pass(const QString& pdf, const std::vector<QStringList>& texts)
+double plain_pass(const QString& pdf, const std::vector<QStringList>& texts, int pages)
 {
     QElapsedTimer clock;
     clock.start();
@@ -168,7 +171,8 @@ double plain_pass(const QString& pdf, const std::vector<QStringList>& texts)
     writer.setResolution(1440);
     QPainter painter(&writer);
     painter.setFont(QFont(QStringLiteral("Liberation Mono"), 8));
-    const int page_rows = 40;
+    const int page_rows = std::max<int>(1, (static_cast<int>(texts.size()) + pages - 1) / std::max(pages, 1));
+    const int pitch = 11000 / page_rows;
     int row = 0;
     for (const QStringList& cells : texts) {
         if (row == page_rows) {
@@ -177,7 +181,7 @@ double plain_pass(const QString& pdf, const std::vector<QStringList>& texts)
         }
         int x = 0;
         for (const QString& text : cells) {
-            painter.drawText(x, 300 + row * 260, text);
+            painter.drawText(x, 300 + row * pitch, text);
             x += 900;
         }
         ++row;
@@ -225,11 +229,13 @@ int main(int argc, char** argv)
     double list_seconds = 0;
     double plain_seconds = 0;
     std::vector<QStringList> texts;
+    int pages = 0;
     for (int round = 0; round < rounds; ++round) {
-        list_seconds += print_grade_list(dir.filePath(QStringLiteral("list.pdf")), texts);
-        plain_seconds += plain_pass(dir.filePath(QStringLiteral("plain.pdf")), texts);
+        list_seconds += print_grade_list(dir.filePath(QStringLiteral("list.pdf")), texts, pages);
+        plain_seconds += plain_pass(dir.filePath(QStringLiteral("plain.pdf")), texts, pages);
     }
-    std::printf("grade list of %d learners, 15 columns: %.3f s a run\n", learners, list_seconds / rounds);
+    std::printf("grade list of %d learners, 15 columns, %d pages: %.3f s a run\n", learners, pages,
+                list_seconds / rounds);
     std::printf("plain pass: %.3f s a run\n", plain_seconds / rounds);
     std::printf("class list / plain pass: %.2f (goal at most 2)\n", plain_seconds > 0 ? list_seconds / plain_seconds : 0);
     set_dialog_backend(nullptr);

@@ -66,7 +66,9 @@ void begin_print_job(const QString& orientation, double scale)
         p.set_orientation(portrait ? page_orientation::portrait : page_orientation::landscape);
     print_font_size = portrait ? 10 : 8;
 
-    read_colour_printing();
+    // Every page header starts a job again: the colour choice holds for the whole document.
+    if (!p.document_started())
+        read_colour_printing();
     p.set_font_name(QStringLiteral("Lucida Console"));
     p.set_font_size(print_font_size);
     print_page_width = rounded_columns(p.scale_width());

@@ -10,6 +10,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <optional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tavro {
 
 namespace {
@@ -17,6 +23,21 @@ namespace {
 constexpr double pdf_margin = 240; // twips
 constexpr int pdf_resolution = 1200;
 constexpr int line_resolution = 600; // dots of a line width on a PDF page
+
+// Qt's PDF engine takes two buffers of 10 MB for every page it compresses. By default the C
+// library hands that memory back to the system after each page and faults it in again for the
+// next, which costs more than drawing the page; keep it for reuse instead.
+void keep_page_buffers()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
 
 QPageLayout::Orientation qt_orientation(page_orientation o)
 {
@@ -31,6 +52,7 @@ public:
 
     bool begin()
     {
+        keep_page_buffers();
         if (!m_painter.begin(m_device))
             return false;
         map_to_twips();
@@ -42,24 +64,35 @@ public:
         m_device->setPageOrientation(qt_orientation(orientation));
         m_device->newPage();
         map_to_twips();
+        // A new page starts with the painter's own state again.
+        m_font.reset();
+        m_pen.reset();
     }
 
     void draw_text(const QPointF& at, const QString& text, const print_font& font, QRgb colour, bool opaque,
                    double angle) override
     {
-        m_painter.save();
-        m_painter.setFont(twips_font(font));
-        m_painter.setPen(QColor(colour));
-        m_painter.translate(at);
-        if (angle != 0)
-            m_painter.rotate(-angle);
+        use_font(font);
         const double ascent = text_ascent_twips(font);
-        if (opaque) {
-            m_painter.fillRect(QRectF(0, 0, text_width_twips(font, text), text_height_twips(font)),
-                               Qt::white);
+        if (angle != 0) {
+            m_painter.save();
+            m_painter.translate(at);
+            m_painter.rotate(-angle);
+            if (opaque)
+                m_painter.fillRect(QRectF(0, 0, text_width_twips(font, text), text_height_twips(font)), Qt::white);
+            use_pen(QPen(QColor(colour)));
+            m_painter.drawText(QPointF(0, ascent), text);
+            m_painter.restore();
+            m_pen.reset();
+            return;
         }
-        m_painter.drawText(QPointF(0, ascent), text);
-        m_painter.restore();
+        // Grids draw thousands of texts: the painter's state changes only when the font or the
+        // colour does, which keeps the page streams small.
+        if (opaque)
+            m_painter.fillRect(QRectF(at.x(), at.y(), text_width_twips(font, text), text_height_twips(font)),
+                               Qt::white);
+        use_pen(QPen(QColor(colour)));
+        m_painter.drawText(QPointF(at.x(), at.y() + ascent), text);
     }
 
     void draw_line(const QPointF& from, const QPointF& to, double width, QRgb colour) override
@@ -67,7 +100,7 @@ public:
         QPen pen{QColor(colour)};
         pen.setWidthF(width);
         pen.setCapStyle(Qt::SquareCap);
-        m_painter.setPen(pen);
+        use_pen(pen);
         m_painter.drawLine(from, to);
     }
 
@@ -100,6 +133,22 @@ protected:
     virtual void drop() {}
 
 private:
+    void use_font(const print_font& font)
+    {
+        if (m_font && *m_font == font)
+            return;
+        m_font = font;
+        m_painter.setFont(twips_font(font));
+    }
+
+    void use_pen(const QPen& pen)
+    {
+        if (m_pen && *m_pen == pen)
+            return;
+        m_pen = pen;
+        m_painter.setPen(pen);
+    }
+
     void map_to_twips()
     {
         // Device pixels per twip; the origin is already the printable area's corner.
@@ -112,6 +161,8 @@ private:
 
     QPagedPaintDevice* m_device;
     QPainter m_painter;
+    std::optional<print_font> m_font;
+    std::optional<QPen> m_pen;
 };
 
 page_geometry geometry_of(const QPageLayout& layout, int resolution)

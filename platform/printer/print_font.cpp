@@ -34,16 +34,68 @@ QHash<QString, symbol_shaper>& symbol_faces()
     return faces;
 }
 
+// The measures of one face, size and style, and the widths of the texts measured in it.
+struct measured_font {
+    print_font font;
+    std::shared_ptr<QFontMetricsF> metrics;
+    // A fixed-pitch face measures a Latin-1 text as its length times one advance.
+    double fixed_advance = 0;
+    QHash<QString, double> widths;
+};
+
+measured_font& measured_of(const print_font& font)
+{
+    // Grids measure every cell, mostly in one font after another: the last font's measures
+    // come without a lookup, the others from one entry a face, size and style.
+    static std::vector<std::unique_ptr<measured_font>> cache;
+    static measured_font* last = nullptr;
+    const auto same = [&font](const print_font& f) {
+        return f.size == font.size && f.bold == font.bold && f.italic == font.italic && f.name == font.name;
+    };
+    if (last && same(last->font))
+        return *last;
+    auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& m) { return same(m->font); });
+    if (it == cache.end()) {
+        auto m = std::make_unique<measured_font>();
+        m->font = font;
+        m->font.underline = false;
+        m->font.strikethrough = false;
+        m->metrics = std::make_shared<QFontMetricsF>(twips_font(m->font));
+        const double narrow = m->metrics->horizontalAdvance(QLatin1Char('i'));
+        const double wide = m->metrics->horizontalAdvance(QLatin1Char('W'));
+        if (narrow > 0 && narrow == wide && wide == m->metrics->horizontalAdvance(QChar(0xE9)))
+            m->fixed_advance = wide;
+        cache.push_back(std::move(m));
+        it = cache.end() - 1;
+    }
+    last = it->get();
+    return *last;
+}
+
 const QFontMetricsF& metrics_of(const print_font& font)
 {
-    // Grids measure every cell: keep one metrics object a face, size and weight.
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString key = host_font_family(font.name) + u'|' + QString::number(font.size) + u'|' +
-                        QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-');
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, std::make_shared<QFontMetricsF>(twips_font(font)));
-    return **it;
+    return *measured_of(font).metrics;
+}
+
+bool latin1_text(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0xFF; });
+}
+
+double measured_width(const print_font& font, const QString& text)
+{
+    measured_font& m = measured_of(font);
+    if (m.fixed_advance > 0 && latin1_text(text))
+        return text.size() * m.fixed_advance;
+    // Columns repeat their texts (grades, classes, dates): each is shaped once.
+    const auto it = m.widths.constFind(text);
+    if (it != m.widths.cend())
+        return *it;
+    if (m.widths.size() > 50000)
+        m.widths.clear();
+    const double width = m.metrics->horizontalAdvance(text);
+    m.widths.insert(text, width);
+    return width;
 }
 
 } // namespace
@@ -75,7 +127,7 @@ double text_width_twips(const print_font& font, const QString& text)
 {
     if (const symbol_shaper* shaper = symbol_face(font.name))
         return text.isEmpty() ? 0 : (*shaper)(text).width;
-    return metrics_of(font).horizontalAdvance(text);
+    return measured_width(font, text);
 }
 
 double text_height_twips(const print_font& font)

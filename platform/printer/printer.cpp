@@ -107,6 +107,8 @@ void printer::move_to(double x, double y)
 double printer::text_width(const QString& text) const
 {
     // The widest of its lines, as a printed text with line breaks is measured.
+    if (!text.contains(u'\n'))
+        return from_twips_x(text_width_twips(m_font, text));
     double widest = 0;
     for (const auto& part : QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n'))
         widest = std::max(widest, text_width_twips(m_font, part));
@@ -162,7 +164,9 @@ print_surface* printer::surface_for_output()
 
 void printer::print(const QString& text, bool end_line)
 {
-    const auto lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    const auto lines = text.contains(u'\n')
+                           ? QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n')
+                           : QStringList{text};
     const double line_height = text_height_twips(m_font);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& part = lines[i];

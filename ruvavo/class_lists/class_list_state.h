@@ -66,6 +66,8 @@ struct class_list_state {
     // Admission digits to the learner's first hostel record; read once per list.
     QHash<QString, hostel_record> hostel_records;
     bool hostel_records_read = false;
+    // The family file is opened at the first family lookup of a list.
+    bool family_file_ready = false;
     // The class entry whose "M" list was printed last, so its "VF" list runs on below it.
     std::optional<QString> boys_list_entry;
     // Shows which learner is being added (the form's title label).

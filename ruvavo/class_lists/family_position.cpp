@@ -24,9 +24,13 @@ QString learner_family_key(const data_control& table)
 
 bool load_family_children(class_list_state& state, const QString& family_key)
 {
-    open_data_files(QStringLiteral("GSN"), family_data_path);
     auto& families = keys::GSN;
-    families.recount();
+    // Opened once a list: every listed learner looks up a family.
+    if (!state.family_file_ready) {
+        open_data_files(QStringLiteral("GSN"), family_data_path);
+        families.recount();
+        state.family_file_ready = true;
+    }
     if (families.record_count <= 0)
         return false;
     state.knd_matriks.clear();
