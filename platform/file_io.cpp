@@ -67,6 +67,36 @@ qint64 open_file_size(int fd)
     return ::fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size) : -1;
 }
 
+namespace {
+
+bool set_range_lock(int fd, qint64 offset, qint64 length, short type)
+{
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(offset);
+    range.l_len = static_cast<off_t>(length);
+    range.l_pid = 0;
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLKW, &range) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+bool lock_byte_range(int fd, qint64 offset, qint64 length, bool exclusive)
+{
+    return set_range_lock(fd, offset, length, exclusive ? F_WRLCK : F_RDLCK);
+}
+
+void unlock_byte_range(int fd, qint64 offset, qint64 length)
+{
+    set_range_lock(fd, offset, length, F_UNLCK);
+}
+
 int open_host(const char* name, int flags, unsigned mode)
 {
     if ((flags & O_ACCMODE) != O_RDONLY && refuses_writes(name)) {

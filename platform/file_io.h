@@ -16,6 +16,13 @@ bool write_at(int fd, const char* data, qint64 size, qint64 offset);
 // The length of the open file, -1 when it cannot be told.
 qint64 open_file_size(int fd);
 
+// Waits for and takes an advisory lock of a byte range of an open file, shared for reading
+// or exclusive for writing. The lock belongs to the open file description, so two handles of
+// one process exclude each other as two processes do. False when the file cannot be locked
+// (an exclusive lock on a handle open for reading only).
+bool lock_byte_range(int fd, qint64 offset, qint64 length, bool exclusive);
+void unlock_byte_range(int fd, qint64 offset, qint64 length);
+
 // Opens a host file as open(2) does. A file that a test marked as refusing writes fails an
 // open for writing with EACCES, as a read-only file does where permissions bind (they do
 // not bind root, which tests may run as).

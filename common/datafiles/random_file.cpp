@@ -319,6 +319,12 @@ void report_write_failure(const QString& path)
                 dialog_buttons::ok, dialog_icon::critical);
 }
 
+void report_failed_store(const QString& path)
+{
+    failed_write_paths().remove(path.toCaseFolded());
+    report_write_failure(path);
+}
+
 int append_record(int number, std::span<const char> buffer)
 {
     const host_file* f = open_host_file(number);
@@ -343,6 +349,12 @@ QString open_file_path(int number)
 {
     const host_file* f = open_host_file(number);
     return f ? f->path : QString();
+}
+
+int open_file_descriptor(int number)
+{
+    const host_file* f = open_host_file(number);
+    return f ? f->fd : -1;
 }
 
 file_number_variable::file_number_variable()

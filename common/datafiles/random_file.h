@@ -71,11 +71,15 @@ bool write_record(int number, int n, std::span<const char> buffer);
 // drive), naming it. The same file is not reported again until a write to it succeeds, so a
 // step repeated for every learner reports once.
 void report_write_failure(const QString& path);
+// The same for a store the user asked for: said every time.
+void report_failed_store(const QString& path);
 // Writes the buffer after the last record the file holds now (another workstation may have
 // appended since it was counted). Gives the new record number, 0 when refused (over 32767
 // records) or when the write failed; both are reported.
 int append_record(int number, std::span<const char> buffer);
 QString open_file_path(int number);
+// The host descriptor behind a handed-out number, -1 when none is open.
+int open_file_descriptor(int number);
 
 // A file-number variable outside the key objects (lock file, audit trail): close-all and
 // forget_file_number clear it with the keys' variables.

@@ -186,6 +186,8 @@ void add_computed_rows(marks_sheet_grids& sheet)
     sheet.promotion_row = add_rows(sheet, 1);
     set_label(sheet, sheet.promotion_row,
               in_language(QStringLiteral("PROMOSIE"), QStringLiteral("PROMOTION")));
+    if (sheet.decide_promotion)
+        sheet.decide_promotion();
     add_grade_positions(sheet);
 
     each_academic_grid(sheet, [](report_grid& g) {

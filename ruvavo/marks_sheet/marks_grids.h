@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct marks_sheet_grids {
     std::array<double, 24> total_sums{};
     // The row of the promotion verdicts in the academic grids; 0 before the fill.
     int promotion_row = 0;
+    // The sheet's verdict run, called as soon as the promotion row is added.
+    std::function<void()> decide_promotion;
 };
 
 // Text colours of the result subjects by result number, taken again from the first for a

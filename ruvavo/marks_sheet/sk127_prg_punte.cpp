@@ -9,6 +9,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "platform/dbase/data_control.h"
+#include "ruvavo/marks_sheet/cycle_gearbox.h"
 #include "ruvavo/marks_sheet/sk127_prg.h"
 
 #include <QFrame>
@@ -76,8 +77,7 @@ sk127_prg_punte::sk127_prg_punte(sk127_prg& list, QWidget* parent) : QDialog(par
     punt_raam->setFrame(false);
     punt_raam->setGeometry(rect(6720, 9720, 735, 285));
     punt_raam->hide();
-    siklus_ratkas = new QFrame(this);
-    siklus_ratkas->setObjectName(QStringLiteral("siklus_ratkas"));
+    siklus_ratkas = new cycle_gearbox(this);
     siklus_ratkas->setGeometry(rect(4680, 2640, 4215, 2895));
     siklus_ratkas->hide();
     slaagvereistes = new QTextEdit(this);
@@ -116,6 +116,10 @@ sk127_prg_punte::sk127_prg_punte(sk127_prg& list, QWidget* parent) : QDialog(par
 
     connect(pnt_ok, &QPushButton::clicked, this, &sk127_prg_punte::pnt_ok_Click);
     connect(wys_ander_vakke, &QPushButton::clicked, this, &sk127_prg_punte::wys_ander_vakke_Click);
+    connect_grid_clicks();
+    m_grids.decide_promotion = [this] {
+        sve_druip_rede = compute_promotion_verdict(m_grids, learner_row_of(m_list.ppl_dta));
+    };
 }
 
 sk127_prg_punte::~sk127_prg_punte() = default;
@@ -196,12 +200,18 @@ void sk127_prg_punte::Form_Load()
 
 void sk127_prg_punte::refresh()
 {
+    const QPoint raw_cell(vak_pnt_grid->currentColumn(), vak_pnt_grid->currentRow());
     build_marks_grid_layout(m_grids, m_list.lists);
     // The academic grids are drawn once, when both are filled.
     vak_pnt_grid->setUpdatesEnabled(false);
     vak_prs_grid->setUpdatesEnabled(false);
     fill_marks_grid(m_grids, m_list.lists, learner_row_of(m_list.ppl_dta));
     show_grids();
+    // The user goes on where the refresh found him.
+    if (raw_cell.y() >= 0 && raw_cell.x() >= 0)
+        for (QTableWidget* grid : {vak_pnt_grid, vak_prs_grid})
+            grid->setCurrentCell(std::min(raw_cell.y(), grid->rowCount() - 1),
+                                 std::min(raw_cell.x(), grid->columnCount() - 1));
     vak_pnt_grid->setUpdatesEnabled(true);
     vak_prs_grid->setUpdatesEnabled(true);
 }

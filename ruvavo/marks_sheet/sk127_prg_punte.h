@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ruvavo/marks_sheet/marks_grids.h"
+#include "ruvavo/marks_sheet/promotion_verdicts.h"
 
 #include <QDialog>
 
@@ -14,6 +15,7 @@ class QTimer;
 
 namespace tavro {
 
+class cycle_gearbox;
 class sk127_prg;
 
 // The marks sheet of the academic list's current learner: the academic subjects as raw marks
@@ -40,7 +42,7 @@ public:
     QTableWidget* n_a_pnt_grid = nullptr;
     QListWidget* pbt_lys = nullptr;
     QLineEdit* punt_raam = nullptr;
-    QFrame* siklus_ratkas = nullptr;
+    cycle_gearbox* siklus_ratkas = nullptr;
     QTextEdit* slaagvereistes = nullptr;
     QFrame* icon_raam = nullptr;
     QPushButton* pnt_ok = nullptr;
@@ -58,9 +60,26 @@ public:
     // "R" while the raw grid is in front, "P" while the percentage grid is.
     QString marks_view_mode = QStringLiteral("R");
     bool conditional_transfers_on = false;
+    // The positions the last verdict run decided, in order.
+    decided_positions sve_druip_rede;
+    // The heading of the column whose promotion cell is being overridden or reset.
+    QString override_slot_heading;
+    // The cycle weights of the subject the gearbox last found (entry k for cycle k).
+    std::array<double, 21> slot_weights{};
+
+    // The grids' mouse (the column under the pointer where it matters).
+    void vak_pnt_grid_DblClick(int column);
+    void vak_pnt_grid_MouseDown(Qt::MouseButtons buttons, int y);
+    void vak_prs_grid_Click(int column);
+    void smt_pnt_grid_MouseDown(Qt::MouseButtons buttons, int column);
+    void pbt_lys_DblClick();
+    // Sets the override of the raw grid's current column back to the system verdict, after
+    // a question.
+    void reset_promotion_override();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void set_captions(bool afrikaans);
@@ -69,6 +88,11 @@ private:
     void place_other_grids();
     void pnt_ok_Click();
     void wys_ander_vakke_Click();
+    void connect_grid_clicks();
+    bool in_promotion_row(const QTableWidget* grid, int row) const;
+    void fill_override_list();
+    void prepare_marks_record(const QString& code);
+    void show_cycle_gearbox(const QString& code);
 
     sk127_prg& m_list;
     marks_sheet_grids m_grids;

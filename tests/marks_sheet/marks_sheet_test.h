@@ -55,6 +55,7 @@ protected:
         use_sample_school_paths(year, grade);
         cycle_count = year >= 2014 ? 5 : 4;
         test_count = year >= 2014 ? 15 : 8;
+        slot_count = static_cast<std::int16_t>(cycle_count + test_count);
     }
 
     // A stand-in for the marks sheet: a modal dialog that runs the steps once shown and then

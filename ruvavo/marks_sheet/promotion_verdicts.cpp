@@ -1,0 +1,140 @@
+#include "ruvavo/marks_sheet/promotion_verdicts.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/record_change.h"
+#include "common/marks/decision_frame.h"
+#include "common/marks/promotion_decision.h"
+#include "common/marks/promotion_decision_pre_2014.h"
+#include "common/marks/promotion_files.h"
+#include "common/marks/school_phases.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/records/learner_state.h"
+#include "platform/printer/print_font.h"
+#include "ruvavo/marks_sheet/marks_grids.h"
+
+namespace tavro {
+
+namespace {
+
+bool from_2014()
+{
+    return leading_number(working_year) >= 2014;
+}
+
+// The grid row of the learner's first mathematics subject, 0 when none.
+int mathematics_row(const marks_sheet_grids& sheet)
+{
+    for (int j = 1; j <= sheet.ppl_a_vakke.size() && j <= 20; ++j)
+        if (mathematics_subject_code(sheet.ppl_a_vakke[j - 1]))
+            return j;
+    return 0;
+}
+
+// The marks of one position for the rules, item j for the subject of row j; empty when no
+// subject has a mark there.
+QStringList position_mark_list(const marks_sheet_grids& sheet, int p)
+{
+    QStringList marks;
+    bool any = false;
+    const auto& at_p = sheet.position_marks[static_cast<std::size_t>(p)];
+    for (int j = 1; j <= sheet.ppl_a_vakke.size() && j <= 20; ++j) {
+        const double mark = at_p[static_cast<std::size_t>(j)];
+        marks << QString::number(mark, 'g', 15);
+        any = any || mark >= 0;
+    }
+    return any ? marks : QStringList();
+}
+
+void write_verdict(marks_sheet_grids& sheet, int c, const QString& verdict, bool overridden)
+{
+    for (report_grid* grid : {&sheet.vak_pnt_grid, &sheet.vak_prs_grid}) {
+        const int r = sheet.promotion_row;
+        grid->set_text(r, c, verdict);
+        grid_cell& cell = grid->cell(r, c);
+        cell.back_colour = verdict_back_colour;
+        if (overridden) {
+            cell.fore_colour = overridden_verdict_colour;
+            print_font f = grid->cell_font(r, c);
+            f.bold = true;
+            cell.font = f;
+        }
+    }
+}
+
+} // namespace
+
+decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const decision_learner_row& row)
+{
+    decided_positions decided;
+    promotion_record_for(current_learner_number);
+    if (sheet.promotion_row == 0)
+        sheet.promotion_row = sheet.vak_pnt_grid.rows() - 1;
+    // Without a marks file the positions hold nothing the fill put there.
+    if (keys::PNTDTA.record_count == 0 || sheet.promotion_row <= 0)
+        return decided;
+    const int n = cycle_count;
+    const int maths = mathematics_row(sheet);
+    const int last = std::min(cycle_count + test_count + 2, 22);
+    for (int p = 1; p <= last; ++p) {
+        const int c = mark_column(p);
+        if (c >= sheet.vak_pnt_grid.cols())
+            break;
+        const QStringList marks = position_mark_list(sheet, p);
+        if (marks.isEmpty())
+            continue;
+        promotion_slot = static_cast<std::int16_t>(p == n ? n + 1 : (p == n + 1 ? n : p));
+        const int entry = from_2014() ? p : promotion_slot;
+        QString language;
+        const promotion_result result = from_2014()
+                                            ? promotion_decision(value(entry), marks, language, row)
+                                            : promotion_decision_pre_2014(value(entry), marks, language, row);
+        if (is_senior_phase() && adjustment_used[static_cast<std::size_t>(promotion_slot)] && maths > 0) {
+            for (report_grid* grid : {&sheet.vak_pnt_grid, &sheet.vak_prs_grid})
+                grid->set_text(maths, c, grid->text(maths, c).trimmed() + u'C');
+        }
+        write_verdict(sheet, c, result[2], override_flags[static_cast<std::size_t>(entry)]);
+        decided.push_back({sheet.vak_pnt_grid.text(0, c),
+                           result[3].trimmed() == u"P7" ? static_cast<int>(reason_digit) : -1});
+    }
+    return decided;
+}
+
+int override_entry_for(const QString& heading)
+{
+    const int n = cycle_count;
+    // The rules before 2014 keep the year mark after the last cycle.
+    const int year_mark = from_2014() ? n : n + 1;
+    const int last_cycle = from_2014() ? n + 1 : n;
+    if (heading == u"YM" || heading == u"JP")
+        return year_mark;
+    if (heading == u"PM" || heading == u"PP")
+        return n + 2;
+    int cycle = 0;
+    for (int k = 1; k <= n && k < static_cast<int>(cycle_names.size()); ++k)
+        if (cycle_names[static_cast<std::size_t>(k)].trimmed() == heading)
+            cycle = k;
+    if (cycle == 0)
+        return 0;
+    return cycle == n ? last_cycle : cycle;
+}
+
+bool store_promotion_override(double learner_number, int entry, const QString& code)
+{
+    if (entry < 1 || entry > 22)
+        return false;
+    promotion_record_for(learner_number);
+    auto& file = keys::PPLPROM;
+    if (file.current_record < 1)
+        return false;
+    return change_record(file, file.current_record, [&](std::span<char>) {
+        file.record.override_verdict[static_cast<std::size_t>(entry)].set(code.left(5));
+    });
+}
+
+QString override_code_of(const QString& item)
+{
+    return item.section(u':', 0, 0).trimmed();
+}
+
+} // namespace tavro

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace tavro {
+
+struct decision_learner_row;
+struct marks_sheet_grids;
+
+// One display position decided by the last verdict run: the heading of its mark column and,
+// for a not-promoted verdict ("P7"), the reason number of the decision; -1 for any other.
+struct decided_position {
+    QString heading;
+    int reason_number = -1;
+};
+using decided_positions = std::vector<decided_position>;
+
+inline constexpr std::int32_t verdict_back_colour = 0xC0E0FF;
+inline constexpr std::int32_t overridden_verdict_colour = 0x0000FF;
+
+// Hands the learner's marks of every display position that holds academic marks to the
+// promotion rules and writes each verdict into the promotion row of both academic grids: on
+// light orange, red and bold when it is the user's override. In grades 7 to 9 a mathematics
+// mark the rules let stand below 40 % gets a "C". Gives the decided positions in order.
+decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const decision_learner_row& row);
+
+// The promotion-record entry whose override a column heading (trimmed) stands for: the year
+// mark ("YM"/"JP"), the promotion mark ("PM"/"PP") or a cycle by its name (the later cycle when
+// two share it). The numbering is the one the rules of the working year read, so an override
+// lands where its verdict is decided. 0 for any other heading (tests, symbols, fixed columns).
+int override_entry_for(const QString& heading);
+
+// Stores the code, cut or padded to five characters, as the override of the entry in the
+// learner's promotion record (five blanks: back to the system verdict). Only that entry
+// changes: the record is read fresh and written whole under the record's lock. False when
+// nothing was stored (a failed write is said).
+bool store_promotion_override(double learner_number, int entry, const QString& code);
+
+// The short code of an override-list item: the trimmed text before its first ":".
+QString override_code_of(const QString& item);
+
+} // namespace tavro

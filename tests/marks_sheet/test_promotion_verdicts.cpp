@@ -1,0 +1,385 @@
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/grade_settings_records.h"
+#include "common/marks/decision_frame.h"
+#include "common/marks/promotion_messages.h"
+#include "common/marks/promotion_record.h"
+#include "platform/file_io.h"
+#include "common/windows/form_helpers.h"
+#include "platform/suite_path.h"
+#include "ruvavo/marks_sheet/cycle_gearbox.h"
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
+#include "tests/marks_sheet/marks_sheet_test.h"
+#include "tests/marks_sheet/sheet_data.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+
+namespace tavro::test {
+namespace {
+
+constexpr qsizetype promotion_length = sizeof(promotion_record);
+
+class PromotionVerdicts : public marks_sheet_test, protected sheet_data {
+protected:
+    void SetUp() override
+    {
+        marks_sheet_test::SetUp();
+        load_messages();
+    }
+
+    // As the grade and year chooser loads them.
+    static void load_messages()
+    {
+        reset_decision_state();
+        reset_adjustment_state();
+        write_promotion_messages_template(program_folder);
+        load_promotion_messages(grade_year_path);
+    }
+
+    void use_2012_school()
+    {
+        sample_school_options options;
+        options.year = 2012;
+        options.grades = {QStringLiteral("10")};
+        options.grade_files = true;
+        options.academic_files = true;
+        options.families = false;
+        make_school(options);
+        choose_grade(QStringLiteral("10"), 2012);
+        load_messages();
+    }
+
+    // Opens the sheet of a learner through the academic list, shown, and runs the steps on it.
+    static void with_sheet(float learner, const std::function<void(sk127_prg_punte&)>& steps)
+    {
+        current_learner_number = learner;
+        bool opened = false;
+        sk127_prg::marks_sheet = [&](sk127_prg& list) {
+            sk127_prg_punte sheet(list);
+            sheet.Form_Load();
+            sheet.show();
+            opened = true;
+            steps(sheet);
+        };
+        sk127_prg::show_list();
+        EXPECT_TRUE(opened);
+    }
+
+    static QString promotion_file() { return grade_file("Ppl_prom_random.txt"); }
+
+    // The byte offset of the learner's (last) promotion record.
+    static qsizetype record_offset(float learner)
+    {
+        const QByteArray file = file_bytes(promotion_file());
+        qsizetype found = -1;
+        for (qsizetype at = 0; at + promotion_length <= file.size(); at += promotion_length)
+            if (record_from_bytes<promotion_record>(file.mid(at, promotion_length)).PP_T_NR == learner)
+                found = at;
+        return found;
+    }
+
+    static QByteArray override_bytes(float learner, int entry)
+    {
+        return file_bytes(promotion_file()).mid(record_offset(learner) + 119 + 5 * entry, 5);
+    }
+
+    static QPoint centre_of(QTableWidget* grid, int row, int column)
+    {
+        grid->scrollToItem(grid->item(row, column));
+        return grid->visualItemRect(grid->item(row, column)).center();
+    }
+
+    static void double_click(QTableWidget* grid, int row, int column)
+    {
+        const QPoint at = centre_of(grid, row, column);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    static void right_click(QTableWidget* grid, int row, int column)
+    {
+        const QPoint at = centre_of(grid, row, column);
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, at);
+    }
+
+    // Double-clicks the first override-list entry whose code is the given one; its text.
+    static QString choose_override(sk127_prg_punte& sheet, const QString& code)
+    {
+        for (int i = 0; i < sheet.pbt_lys->count(); ++i) {
+            QListWidgetItem* item = sheet.pbt_lys->item(i);
+            if (override_code_of(item->text()) != code)
+                continue;
+            sheet.pbt_lys->scrollToItem(item);
+            const QPoint at = sheet.pbt_lys->visualItemRect(item).center();
+            QTest::mouseClick(sheet.pbt_lys->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(sheet.pbt_lys->viewport(), Qt::LeftButton, {}, at);
+            return item->text();
+        }
+        QStringList items;
+        for (int i = 0; i < sheet.pbt_lys->count(); ++i)
+            items << sheet.pbt_lys->item(i)->text();
+        ADD_FAILURE() << "no override entry " << code.toStdString() << " in "
+                      << items.join(u'|').toStdString();
+        return {};
+    }
+
+    static int column_of(const report_grid& grid, const char* heading)
+    {
+        for (int c = 0; c < grid.cols(); ++c)
+            if (grid.text(0, c).trimmed() == QLatin1String(heading))
+                return c;
+        return -1;
+    }
+};
+
+TEST_F(PromotionVerdicts, VerdictsShowOnLightOrangeAndAnOverrideRedAndBold)
+{
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        const int row = sheet.grids().promotion_row;
+        for (const report_grid* g : {&sheet.grids().vak_pnt_grid, &sheet.grids().vak_prs_grid}) {
+            ASSERT_EQ(g->text(row, 2), "PROMOTION");
+            for (const char* heading : {"SK1", "YM", "SK5", "PM"}) {
+                const int c = column_of(*g, heading);
+                EXPECT_FALSE(g->text(row, c).isEmpty()) << heading;
+                EXPECT_EQ(g->cell(row, c).back_colour, verdict_back_colour) << heading;
+                EXPECT_NE(g->cell(row, c).fore_colour, overridden_verdict_colour) << heading;
+            }
+            // No subject has a mark in the first test.
+            EXPECT_EQ(g->text(row, column_of(*g, "T1")), "");
+            EXPECT_EQ(g->cell(row, column_of(*g, "T1")).back_colour, 0);
+        }
+        QStringList decided;
+        for (const decided_position& d : sheet.sve_druip_rede)
+            decided << d.heading;
+        EXPECT_EQ(decided, (QStringList{"SK1", "SK2", "SK3", "SK4", "YM", "SK5", "PM"}));
+
+        ASSERT_TRUE(store_promotion_override(1001, 7, QStringLiteral("XY")));
+        sheet.refresh();
+        for (const report_grid* g : {&sheet.grids().vak_pnt_grid, &sheet.grids().vak_prs_grid}) {
+            const int pm = column_of(*g, "PM");
+            EXPECT_EQ(g->text(row, pm), "XY");
+            EXPECT_EQ(g->cell(row, pm).fore_colour, overridden_verdict_colour);
+            EXPECT_TRUE(g->cell_font(row, pm).bold);
+        }
+        EXPECT_EQ(sheet.vak_pnt_grid->item(row, column_of(sheet.grids().vak_pnt_grid, "PM"))->text(), "XY");
+    });
+}
+
+TEST_F(PromotionVerdicts, AnOverrideChosenFromTheListChangesOnlyItsFiveBytes)
+{
+    with_sheet(1001, [this](sk127_prg_punte& sheet) {
+        const QByteArray before = file_bytes(promotion_file());
+        const qsizetype at = record_offset(1001);
+        ASSERT_GE(at, 0);
+        const int row = sheet.grids().promotion_row;
+        const int pm = column_of(sheet.grids().vak_pnt_grid, "PM");
+        const QString system_verdict = sheet.grids().vak_pnt_grid.text(row, pm);
+
+        // No leaves the file as it was and hides the list.
+        double_click(sheet.vak_pnt_grid, row, pm);
+        ASSERT_FALSE(sheet.pbt_lys->isHidden());
+        EXPECT_EQ(sheet.override_slot_heading, "PM");
+        ASSERT_GT(sheet.pbt_lys->count(), 0);
+        dialogs().answer(dialog_answer::no);
+        const QString item = choose_override(sheet, QStringLiteral("NB"));
+        EXPECT_EQ(dialogs().texts().value(0),
+                  "DO YOU REALLY WISH TO CHANGE THE LEARNERS' PROMOTION FOR PM TO '" + item + "'?");
+        EXPECT_EQ(file_bytes(promotion_file()), before);
+        EXPECT_TRUE(sheet.pbt_lys->isHidden());
+
+        double_click(sheet.vak_pnt_grid, row, pm);
+        dialogs().answer(dialog_answer::yes);
+        choose_override(sheet, QStringLiteral("NB"));
+        // The rebuild's rules write the same system verdicts again: only override 7 changed.
+        QByteArray expected = before;
+        expected.replace(at + 154, 5, "NB   ");
+        EXPECT_EQ(file_bytes(promotion_file()), expected);
+        EXPECT_EQ(sheet.grids().vak_pnt_grid.text(row, pm), "NB");
+        EXPECT_EQ(sheet.grids().vak_pnt_grid.cell(row, pm).fore_colour, overridden_verdict_colour);
+        EXPECT_NE(system_verdict, "NB");
+
+        // A symbol column and a test column name no entry: nothing is asked or written.
+        for (const int column : {pm + 1, column_of(sheet.grids().vak_pnt_grid, "T1")}) {
+            const QByteArray now = file_bytes(promotion_file());
+            dialogs().clear();
+            double_click(sheet.vak_pnt_grid, row, column);
+            choose_override(sheet, QStringLiteral("NB"));
+            EXPECT_TRUE(dialogs().calls().empty()) << column;
+            EXPECT_EQ(file_bytes(promotion_file()), now) << column;
+            EXPECT_TRUE(sheet.pbt_lys->isHidden());
+        }
+    });
+}
+
+TEST_F(PromotionVerdicts, ARightClickOnTheRowResetsTheOverrideAfterTheQuestion)
+{
+    with_sheet(1001, [this](sk127_prg_punte& sheet) {
+        const int row = sheet.grids().promotion_row;
+        const int ym = column_of(sheet.grids().vak_pnt_grid, "YM");
+        const QString system_verdict = sheet.grids().vak_pnt_grid.text(row, ym);
+        ASSERT_TRUE(store_promotion_override(1001, 5, QStringLiteral("NB")));
+        sheet.refresh();
+        ASSERT_EQ(sheet.grids().vak_pnt_grid.text(row, ym), "NB");
+
+        sheet.vak_pnt_grid->setCurrentCell(row, ym);
+        dialogs().answer(dialog_answer::no);
+        right_click(sheet.vak_pnt_grid, row, ym);
+        EXPECT_EQ(dialogs().texts(),
+                  QStringList{"DO YOU REALLY WISH TO RESET THE LEARNERS' PROMOTION FOR YM BACK "
+                              "TO THE SYSTEM VERDICT?"});
+        EXPECT_EQ(override_bytes(1001, 5), "NB   ");
+
+        dialogs().answer(dialog_answer::yes);
+        right_click(sheet.vak_pnt_grid, row, ym);
+        EXPECT_EQ(override_bytes(1001, 5), "     ");
+        EXPECT_EQ(sheet.grids().vak_pnt_grid.text(row, ym), system_verdict);
+        EXPECT_NE(sheet.grids().vak_pnt_grid.cell(row, ym).fore_colour, overridden_verdict_colour);
+        EXPECT_TRUE(sheet.siklus_ratkas->isHidden()) << "the reset shows no gearbox";
+    });
+}
+
+TEST_F(PromotionVerdicts, BeforeTwentyFourteenTheYearMarkOverrideLandsWhereTheRulesReadIt)
+{
+    use_2012_school();
+    with_sheet(1001, [this](sk127_prg_punte& sheet) {
+        const int row = sheet.grids().promotion_row;
+        const int ym = column_of(sheet.grids().vak_pnt_grid, "YM");
+        ASSERT_EQ(ym, 12);
+        double_click(sheet.vak_pnt_grid, row, ym);
+        dialogs().answer(dialog_answer::yes);
+        choose_override(sheet, QStringLiteral("NB"));
+        EXPECT_EQ(override_bytes(1001, 5), "NB   ");
+        EXPECT_EQ(override_bytes(1001, 4), "     ") << "the last cycle's entry";
+        EXPECT_EQ(sheet.grids().vak_pnt_grid.text(row, ym), "NB");
+        EXPECT_EQ(sheet.grids().vak_pnt_grid.cell(row, ym).fore_colour, overridden_verdict_colour);
+        EXPECT_NE(sheet.grids().vak_pnt_grid.text(row, column_of(sheet.grids().vak_pnt_grid, "SK4")), "NB");
+    });
+}
+
+TEST_F(PromotionVerdicts, AnOverrideIntoAReadOnlyFileIsSaidAndTheRowStays)
+{
+    with_sheet(1001, [this](sk127_prg_punte& sheet) {
+        const int row = sheet.grids().promotion_row;
+        const int pm = column_of(sheet.grids().vak_pnt_grid, "PM");
+        const QString shown = sheet.grids().vak_pnt_grid.text(row, pm);
+        const QByteArray before = file_bytes(promotion_file());
+        refuse_writes_to(*host_path(promotion_file()));
+        keys::PPLPROM.close(); // opened again, for reading only
+
+        double_click(sheet.vak_pnt_grid, row, pm);
+        dialogs().answer(dialog_answer::yes);
+        choose_override(sheet, QStringLiteral("NB"));
+        // The rebuild's rules fail to write their verdicts too, and say so.
+        ASSERT_GE(dialogs().texts().size(), 2);
+        EXPECT_EQ(dialogs().texts()[1],
+                  "THE FILE " + promotion_file() + " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.");
+        EXPECT_EQ(file_bytes(promotion_file()), before);
+        EXPECT_EQ(sheet.grids().vak_pnt_grid.text(row, pm), shown);
+        EXPECT_NE(sheet.grids().vak_pnt_grid.cell(row, pm).fore_colour, overridden_verdict_colour);
+        clear_refused_writes();
+    });
+}
+
+class CycleGearbox : public PromotionVerdicts {
+protected:
+    static void set_weights(const char* code, std::initializer_list<float> weights)
+    {
+        auto r = zeroed_record<subject_slot_values_record>();
+        r.subject_code.set(QString::fromLatin1(code));
+        std::size_t k = 1;
+        for (float w : weights)
+            r.values[k++] = w;
+        ASSERT_TRUE(write_file(grade_file("pi5_random.txt"), record_bytes(r)));
+    }
+
+    static QStringList boxes(const sk127_prg_punte& sheet)
+    {
+        QStringList texts;
+        for (int k = 1; k <= 7; ++k)
+            texts << sheet.siklus_ratkas->sr_siklus_info[static_cast<std::size_t>(k)]->toPlainText();
+        return texts;
+    }
+
+    static void left_click(QWidget* widget, QPoint at = QPoint(2, 2))
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(CycleGearbox, TheRightButtonShowsTheSubjectsSharesCentred)
+{
+    set_weights("AFR", {10, 10, 10, 10, 60});
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        sheet.vak_pnt_grid->setCurrentCell(2, 6);
+        right_click(sheet.vak_pnt_grid, 1, 8);
+        cycle_gearbox* box = sheet.siklus_ratkas;
+        ASSERT_FALSE(box->isHidden());
+        EXPECT_EQ(box->pos(),
+                  QPoint((sheet.width() - box->width()) / 2, (sheet.height() - box->height()) / 2));
+        EXPECT_EQ(box->sr_vak->text(), "AFR");
+        EXPECT_EQ(boxes(sheet), (QStringList{"SK1\n25.0%", "SK2\n25.0%", "SK3\n25.0%", "SK4\n25.0%",
+                                             "YM\n40.0%", "SK5\n60.0%", "PM\n100.0%"}));
+        EXPECT_EQ(sheet.vak_pnt_grid->currentRow(), 2) << "the press leaves the current cell";
+
+        // Cells and the label keep it open; the frame's own area and OK put it away.
+        left_click(box->sr_siklus_info[1]->viewport());
+        left_click(box->sr_vak);
+        EXPECT_FALSE(box->isHidden());
+        left_click(box, QPoint(box->width() - 3, box->height() - 3));
+        EXPECT_TRUE(box->isHidden());
+        right_click(sheet.vak_pnt_grid, 1, 8);
+        box->sr_ok->click();
+        EXPECT_TRUE(box->isHidden());
+    });
+}
+
+TEST_F(CycleGearbox, WithFourCyclesBoxFourKeepsItsText)
+{
+    use_2012_school();
+    set_weights("AFR", {20, 20, 20, 40});
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        right_click(sheet.vak_pnt_grid, 1, 6);
+        EXPECT_EQ(boxes(sheet), (QStringList{"SK1\n33.3%", "SK2\n33.3%", "SK3\n33.3%", "S4\n", "YM\n60.0%",
+                                             "SK4\n40.0%", "PM\n100.0%"}));
+    });
+}
+
+TEST_F(PromotionVerdicts, AResultSubjectShowsItsCombinedGridThenTheMessage)
+{
+    add_subject("MUS1", "MUSIEK TEORIE", 50, "AFR");
+    change_allocation(2, [](subject_allocation_record& r) {
+        r.VD_S_VAK[1].set(u"MUS1");
+        r.VD_S_SMT[1].set(u"AFR");
+    });
+    with_sheet(1002, [this](sk127_prg_punte& sheet) {
+        QTest::keyClick(&sheet, Qt::Key_Escape);
+        ASSERT_TRUE(sheet.smt_pnt_grid->isHidden());
+        ASSERT_EQ(sheet.vak_pnt_grid->item(1, 0)->text(), "AFR");
+
+        double_click(sheet.vak_pnt_grid, 1, 8);
+        EXPECT_FALSE(sheet.smt_pnt_grid->isHidden());
+        EXPECT_EQ(sheet.smt_pnt_grid->y(),
+                  sheet.vak_pnt_grid->y() + sheet.vak_pnt_grid->height() + twips_to_pixels_y(&sheet, 120));
+        EXPECT_TRUE(dialogs().texts().isEmpty());
+        double_click(sheet.vak_pnt_grid, 1, 8);
+        EXPECT_EQ(dialogs().texts(),
+                  QStringList{"SUBJECT CONSISTS OF COMBINED SUBJECTS\nCHANGES MUST THEREFORE BE "
+                              "PERFORMED ON COMBINED MARKS ..."});
+
+        // Computed rows have no subject: no marks record is made for them.
+        const qsizetype marks = file_bytes(grade_file("pnt_dta_random.txt")).size();
+        const report_grid& raw = sheet.grids().vak_pnt_grid;
+        for (int r = raw.rows() - 1; r > 0 && raw.text(r, 0).isEmpty(); --r)
+            if (!raw.text(r, 2).startsWith(QLatin1String("PROM")))
+                double_click(sheet.vak_pnt_grid, r, 8);
+        EXPECT_EQ(file_bytes(grade_file("pnt_dta_random.txt")).size(), marks);
+    });
+}
+
+} // namespace
+} // namespace tavro::test
