@@ -1,0 +1,191 @@
+#include "tests/fees/fees_test.h"
+
+#include "common/datafiles/fees_files.h"
+#include "common/services/globals.h"
+#include "platform/value.h"
+#include "ruvavo/fees/fee_levy.h"
+#include "ruvavo/fees/fees_state.h"
+
+#include <array>
+
+namespace tavro::test {
+
+namespace {
+
+class FeeLevy : public fees_test {
+protected:
+    // Grade slot 1 "10" and slot 2 "11": T(1) = 500 and T(2) = 900 in both.
+    void SetUp() override
+    {
+        fees_test::SetUp();
+        prm = zeroed_record<fee_parameters_record>();
+        blank_members(prm, &fee_parameters_record::DP_GRDE_, &fee_parameters_record::DP_LNG_BSK,
+                      &fee_parameters_record::DP_KRT_BSK);
+        const char* grades[] = {"10", "11", "12", "8", "9", "R", "1", "2", "3", "4",
+                                "5",  "6",  "7",  "0", "A", "B", "C", "D", "E", "F"};
+        for (std::size_t g = 1; g <= 20; ++g)
+            prm.DP_GRDE_[g].set(QString::fromLatin1(grades[g - 1]));
+        prm.tariff(1, 1) = prm.tariff(1, 2) = 500;
+        prm.tariff(2, 1) = prm.tariff(2, 2) = 900;
+        prm.DP_BGN_MND = 1;
+        prm.DP_PMNTE = 12;
+        prm.DP_FRKWN = 1;
+        prm.DP_MAX_HEF = 2;
+        prm.DP_LNG_BSK.set(u"SCHOOL FEES 2026");
+        write_records(accounts, std::vector{account(QStringLiteral("D0009"))});
+        write_records(transactions, std::vector<debtor_transaction_record>{});
+        write_records(QStringLiteral("dbt_xfr_random.txt"), std::vector<debtor_balance_transfer_record>{});
+    }
+
+    // Levies the debtor into a new account and gives its record.
+    debtor_account_record levy(const std::vector<learner>& learners)
+    {
+        write_records(QStringLiteral("dbt_prm_random.txt"), std::vector{prm});
+        write_records(accounts, std::vector{account(QStringLiteral("D0009"))});
+        open_fees_files(QStringLiteral("DBTACC"));
+        open_fees_files(QStringLiteral("DBTTRN"));
+        open_fees_files(QStringLiteral("DBTXFR"));
+        keys::DBTCMP.record = debtor(QStringLiteral("D0001"), QStringLiteral("BOTHA"), QStringLiteral("J"),
+                                     QStringLiteral("MNR"), learners);
+        current_account_record = 2;
+        EXPECT_TRUE(levy_debtor_fees(QStringLiteral("D0001")));
+        EXPECT_EQ(records_in(accounts, 815), 2);
+        return record_in<debtor_account_record>(accounts, 2);
+    }
+    static std::array<cents, 13> plan_of(const debtor_account_record& r)
+    {
+        std::array<cents, 13> plan{};
+        for (std::size_t m = 1; m <= 12; ++m)
+            plan[m] = c(r.DP_BGN_[m]);
+        return plan;
+    }
+
+    fee_parameters_record prm{};
+};
+
+TEST_F(FeeLevy, EachChildAddsItsStepOfTheTariff)
+{
+    // Billing months 1 and 3; the cap reaches month 1 only.
+    prm.DP_PMNTE = 2;
+    prm.DP_FRKWN = 2;
+    const learner child{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate(2025, 1, 10)};
+    struct row {
+        int children;
+        cents month_3;
+    };
+    for (const row& r : {row{1, 50000}, row{2, 90000}, row{3, 130000}}) {
+        SCOPED_TRACE(r.children);
+        const auto a = levy(std::vector<learner>(std::size_t(r.children), child));
+        const auto plan = plan_of(a);
+        EXPECT_EQ(plan[3], r.month_3);
+        EXPECT_EQ(plan[1], std::min<cents>(r.month_3, 90000));
+        EXPECT_EQ(c(a.DA_BGN_BDG), plan[1] + plan[3]);
+    }
+}
+
+TEST_F(FeeLevy, LeaverPaysUntilTheMonthOfLeaving)
+{
+    auto plan = plan_of(levy({{QStringLiteral("BOTHA"), QStringLiteral("10*"), QDate(2026, 4, 1)}}));
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(plan[m], m < 4 ? 50000 : 0) << "month " << m;
+    plan = plan_of(levy({{QStringLiteral("BOTHA"), QStringLiteral("10*"), QDate(2025, 4, 1)}}));
+    EXPECT_EQ(plan, (std::array<cents, 13>{})) << "left in another year";
+    plan = plan_of(levy({{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate(2026, 7, 1)}}));
+    EXPECT_EQ(plan[6], 0);
+    EXPECT_EQ(plan[7], 50000);
+}
+
+TEST_F(FeeLevy, BillingMonthsFollowTheFrequencyAndCapTheFirstOnes)
+{
+    prm.DP_PMNTE = 4;
+    prm.DP_FRKWN = 3;
+    prm.DP_MAX_HEF = 1;
+    const auto a = levy({{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate()},
+                         {QStringLiteral("BOTHA"), QStringLiteral("11"), QDate()}});
+    const auto plan = plan_of(a);
+    const std::array<cents, 13> expected{0, 50000, 0, 0, 50000, 0, 0, 100000, 0, 0, 100000, 0, 0};
+    EXPECT_EQ(plan, expected);
+    const auto d = record_in<debtor_transaction_record>(transactions, 1);
+    EXPECT_EQ(d.DT_TIPE.get(), QStringLiteral("D"));
+    EXPECT_EQ(c(d.DT_BEDRAG), 300000);
+    EXPECT_EQ(d.DT_BGN_MND, 1);
+    EXPECT_EQ(d.DT_MAANDE, 4);
+    EXPECT_EQ(d.DT_PAY_NR, 0);
+    EXPECT_EQ(d.DT_DOKUMNT.get(), QString(20, u' '));
+    EXPECT_EQ(d.DT_BESK.get().trimmed(), QStringLiteral("SCHOOL FEES 2026"));
+    EXPECT_EQ(d.DT_DATUM, serial_of_date(QDate(2026, 3, 5)));
+}
+
+TEST_F(FeeLevy, CarriedBalanceBecomesAnAdditionalDebitOrACreditNote)
+{
+    struct row {
+        float balance;
+        const char* type;
+    };
+    for (const row& r : {row{250, "A"}, row{-250, "K"}}) {
+        SCOPED_TRACE(r.type);
+        auto other = zeroed_record<debtor_balance_transfer_record>();
+        other.transfer_debtor.set(u"D0002");
+        other.transfer_balance = 999;
+        auto mine = other;
+        mine.transfer_debtor.set(u"D0001");
+        mine.transfer_balance = r.balance;
+        write_records(QStringLiteral("dbt_xfr_random.txt"), std::vector{other, mine});
+        write_records(transactions, std::vector<debtor_transaction_record>{});
+        const auto a = levy({{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate()}});
+        EXPECT_EQ(c(a.DA_ADD_DBT), r.balance > 0 ? 25000 : 0);
+        EXPECT_EQ(c(a.DA_KRD_NTA), r.balance < 0 ? 25000 : 0);
+        ASSERT_EQ(records_in(transactions, 81), 2);
+        const auto t = record_in<debtor_transaction_record>(transactions, 2);
+        EXPECT_EQ(t.DT_TIPE.get(), QString::fromLatin1(r.type));
+        EXPECT_EQ(c(t.DT_BEDRAG), 25000);
+        EXPECT_EQ(t.DT_BESK.get().trimmed(), QStringLiteral("BALANCE FORWARD"));
+        EXPECT_EQ(t.DT_MAANDE, 1);
+    }
+}
+
+TEST_F(FeeLevy, LearnerOfNoGradeSlotIsNamedAndNotCharged)
+{
+    const auto a = levy({{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate()},
+                         {QStringLiteral("BOTHA"), QStringLiteral("13"), QDate()}});
+    EXPECT_EQ(plan_of(a)[5], 50000);
+    ASSERT_EQ(dialogs().calls().size(), 1u);
+    EXPECT_TRUE(dialogs().calls()[0].text.contains(QStringLiteral("BOTHA CHILD2 (13)")));
+    const auto account = record_in<debtor_account_record>(accounts, 2);
+    EXPECT_EQ(account.DA_MST_NR.get(), QStringLiteral("D0001"));
+    EXPECT_EQ(account.DA_BTL_TPE.get(), QStringLiteral("  ")) << "a new account starts cleared";
+}
+
+TEST_F(FeeLevy, RefusalsWriteNothing)
+{
+    struct row {
+        const char* label;
+        int fee_months;
+        float frequency;
+        bool full;
+    };
+    for (const row& r : {row{"no fee months", 0, 1, false}, row{"no frequency", 12, 0, false},
+                         row{"full transaction file", 12, 1, true}}) {
+        SCOPED_TRACE(r.label);
+        dialogs().clear();
+        fee_month_count = std::int16_t(r.fee_months);
+        prm.DP_FRKWN = r.frequency;
+        write_records(QStringLiteral("dbt_prm_random.txt"), std::vector{prm});
+        write_fees_file(QString::fromLatin1(transactions), r.full ? QByteArray(32767 * 81, ' ') : QByteArray());
+        open_fees_files(QStringLiteral("DBTACC"));
+        open_fees_files(QStringLiteral("DBTTRN"));
+        open_fees_files(QStringLiteral("DBTXFR"));
+        keys::DBTCMP.record = debtor(QStringLiteral("D0001"), QStringLiteral("BOTHA"), QStringLiteral("J"),
+                                     QStringLiteral("MNR"), {{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate()}});
+        current_account_record = 2;
+        const QByteArray accounts_before = file_bytes(fees(QString::fromLatin1(accounts)));
+        EXPECT_FALSE(levy_debtor_fees(QStringLiteral("D0001")));
+        EXPECT_EQ(file_bytes(fees(QString::fromLatin1(accounts))), accounts_before);
+        EXPECT_EQ(records_in(transactions, 81), r.full ? 32767 : 0);
+        EXPECT_EQ(dialogs().calls().size(), 1u);
+    }
+}
+
+} // namespace
+
+} // namespace tavro::test
