@@ -1,5 +1,8 @@
 #include "tests/learner_admin/learner_admin_window_test.h"
 
+#include <QImage>
+#include <QLabel>
+
 namespace tavro::test {
 
 namespace {
@@ -211,11 +214,24 @@ TEST_F(LearnerUpkeep, ClickSelectsAndDoubleClickLocksAndReloads)
     EXPECT_EQ(form->ppl_dta.recordset().absolute_position(), 0);
     EXPECT_FALSE(form->foto_raam->isVisible()) << "no photo";
 
+    const QString photos = join_suite_path(admin_data_path, QStringLiteral("fotos"));
+    ASSERT_TRUE(create_folder_path(photos));
+    QImage photo(4, 4, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    ASSERT_TRUE(photo.save(*host_path(join_suite_path(photos, QStringLiteral("1234572.bmp")))));
     form->ppl_grid->setCurrentItem(item_of(form, "1234572"));
+    form->ppl_grid_Click();
+    EXPECT_TRUE(form->foto_raam->isVisible());
+    EXPECT_FALSE(form->ppl_picture->pixmap().isNull());
+
     QTest::keyClick(form->ppl_grid, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_FALSE(form->foto_raam->isVisible());
     EXPECT_EQ(audit_texts(QStringLiteral("LEARNER=")), QStringList({"LEARNER=10:1234572"}));
     EXPECT_TRUE(lock_entries().isEmpty());
     EXPECT_EQ(form->ppl_grid->topLevelItemCount(), 6);
+    form->ppl_grid->setCurrentItem(item_of(form, "1234572"));
+    form->ppl_grid_Click();
+    EXPECT_TRUE(form->foto_raam->isVisible()) << "the next click shows the photo again";
 }
 
 class DuplicateLearners : public LearnerUpkeep {
