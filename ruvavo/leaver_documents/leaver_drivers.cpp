@@ -2,6 +2,8 @@
 
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
+#include "common/records/learner_identity.h"
+#include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -9,8 +11,14 @@
 #include "platform/dbase/dbase_table.h"
 #include "ruvavo/learner_printouts/print_form_store.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "ruvavo/leaver_documents/items_request.h"
+#include "ruvavo/leaver_documents/release_form.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie6.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie7.h"
 #include "ruvavo/leaver_documents/transfer_card.h"
+
+#include <QLabel>
 
 #include <array>
 
@@ -24,6 +32,38 @@ QString learner_text(const dbase_table& t, const char* name)
 }
 
 } // namespace
+
+value leaver_learner::field_value(const char* name) const
+{
+    const dbase_table& t = form.learners();
+    return t.field_index(QLatin1String(name)) < 0 ? value(QString()) : t.field(QLatin1String(name));
+}
+
+QString leaver_learner::field(const char* name) const
+{
+    return field_text(field_value(name));
+}
+
+void leaver_learner::show_in_title() const
+{
+    form.admin_titel->setText(field("pd_van") + u' ' + field("pd_name") + u' ' + field("pd_t_nr"));
+}
+
+QList<detail_row> learner_details(const leaver_learner& l, bool afrikaans)
+{
+    const auto label = [afrikaans](const char* a, const char* e) {
+        return QString::fromUtf8(afrikaans ? a : e);
+    };
+    return {
+        {label("LEERDER VAN & NAME", "LEARNER SURNAME & NAMES"),
+         l.field("pd_van").trimmed() + QStringLiteral(", ") + l.field("pd_name").trimmed()},
+        {label("ID-NOMMER", "ID NUMBER"), learner_id_number(l.form.ppl_dta)},
+        {label("TOELATINGSNOMMER & -DATUM", "ADMISSION NUMBER & DATE"),
+         l.field("pd_t_nr").trimmed() + QStringLiteral("  ") + show_date(l.field_value("PD_T_DATUM"))},
+        {label("GRAAD/KLAS", "GRADE/CLASS"), working_grade + u'/' + l.field("PD_KLAS").trimmed()},
+        {label("JARE IN GRAAD", "YEARS IN GRADE"), l.field("PD_JRE_ST").trimmed()},
+    };
+}
 
 leaver_document& leaver_document_of(int kind)
 {
@@ -79,7 +119,23 @@ void install_leaver_documents()
     transfer.driver = print_transfer_cards;
     transfer.show_options = [](sk125_d1_prg&) { transfer_card_options().exec(); };
     transfer.unload_options = [](sk125_d1_prg&) { unload_options<sk125_d1_opsie5>(); };
-    install_learner_print_form({5});
+    leaver_document_of(6).body = [](leaver_learner& learner) {
+        print_items_request(learner, items_request_options());
+    };
+    report_road& request = report_roads()[6];
+    request.driver = print_items_requests;
+    request.show_options = [](sk125_d1_prg&) { items_request_options().exec(); };
+    request.unload_options = [](sk125_d1_prg&) { unload_options<sk125_d1_opsie6>(); };
+
+    leaver_document_of(7).body = [](leaver_learner& learner) {
+        print_release_form(learner, release_form_options());
+    };
+    report_road& release = report_roads()[7];
+    release.driver = print_release_forms;
+    release.show_options = [](sk125_d1_prg&) { release_form_options().exec(); };
+    release.unload_options = [](sk125_d1_prg&) { unload_options<sk125_d1_opsie7>(); };
+
+    install_learner_print_form({5, 6, 7});
 }
 
 void print_references(sk125_d1_prg& form, const QString& class_line)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/value.h"
+
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -19,7 +22,23 @@ struct leaver_learner {
     bool learner_in_ui_language = false;
     // The row height of the form's print grid (transfer card), twips.
     double print_grid_row_height = 0;
+
+    // A field of the learner's row (empty for a field the table lacks), and its text.
+    value field_value(const char* name) const;
+    QString field(const char* name) const;
+    // Shows the learner being printed in the print form's title.
+    void show_in_title() const;
 };
+
+// A label and its value in the learner's details of a leaver document.
+struct detail_row {
+    QString label;
+    QString value;
+};
+
+// The five details every leaver letter gives, labelled in the document's language: names,
+// identity number, admission number and date, grade and class, years in the grade.
+QList<detail_row> learner_details(const leaver_learner& learner, bool afrikaans);
 
 using leaver_body = std::function<void(leaver_learner&)>;
 

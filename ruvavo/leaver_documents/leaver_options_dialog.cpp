@@ -29,8 +29,9 @@ const QColor caption_colour = bgr_colour(0xC00000);
 
 } // namespace
 
-leaver_options_dialog::leaver_options_dialog(const QString& name, const QString& frame_name, double width,
-                                             double height, QWidget* owner)
+leaver_options_dialog::leaver_options_dialog(const QString& name, const QString& frame_name,
+                                             const QString& ok_name, double width, double height,
+                                             QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(name);
@@ -48,13 +49,13 @@ leaver_options_dialog::leaver_options_dialog(const QString& name, const QString&
     border->setGeometry(twips_rect(this, 120, 120, width - 1080, height - 1620));
     border->setStyleSheet(
         QStringLiteral("QFrame { border: 1px solid %1; }").arg(bgr_colour(0x80FF80).name()));
-    or_ok = make_picture_button(raam, QStringLiteral("or_ok"), QStyle::SP_DialogOkButton);
-    connect(or_ok, &QPushButton::clicked, this, [this] { or_ok_Click(); });
+    ok_button = make_picture_button(raam, ok_name, QStyle::SP_DialogOkButton);
+    connect(ok_button, &QPushButton::clicked, this, [this] { ok_Click(); });
 }
 
 void leaver_options_dialog::reject()
 {
-    or_ok_Click();
+    ok_Click();
 }
 
 QLineEdit* leaver_options_dialog::make_line_box(const QString& array, int index, double left, double top,
@@ -93,7 +94,7 @@ QLabel* leaver_options_dialog::make_caption(const QString& array, int index, dou
 
 void leaver_options_dialog::place_ok(double left, double top)
 {
-    or_ok->setGeometry(twips_rect(this, left, top, 375, 375));
+    ok_button->setGeometry(twips_rect(this, left, top, 375, 375));
 }
 
 void leaver_options_dialog::restore_options(QLineEdit* letterhead_box)
@@ -141,7 +142,7 @@ bool leaver_options_dialog::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && box) {
         box_clicked(box);
-    } else if (event->type() == QEvent::KeyPress && box) {
+    } else if (event->type() == QEvent::KeyPress && box && m_capitals) {
         // Every text is typed in capitals: a to z become A to Z, every other key passes.
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString typed = key->text();
@@ -156,7 +157,7 @@ bool leaver_options_dialog::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-    } else if (event->type() == QEvent::FocusOut && box) {
+    } else if (event->type() == QEvent::FocusOut && box && m_capitals) {
         if (auto* line = qobject_cast<QLineEdit*>(box))
             line->setText(to_upper_text(line->text()));
         else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {

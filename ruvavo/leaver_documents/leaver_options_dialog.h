@@ -21,17 +21,22 @@ namespace tavro {
 class leaver_options_dialog : public QDialog {
     Q_OBJECT
 public:
-    leaver_options_dialog(const QString& name, const QString& frame_name, double width, double height,
-                          QWidget* owner = nullptr);
+    leaver_options_dialog(const QString& name, const QString& frame_name, const QString& ok_name,
+                          double width, double height, QWidget* owner = nullptr);
 
     // Esc presses OK: the dialog has no other way out.
     void reject() override;
 
     QFrame* raam = nullptr;
     QFrame* dr_shadow = nullptr;
-    QPushButton* or_ok = nullptr;
+    // The OK button (each dialog names its own).
+    QPushButton* ok_button = nullptr;
 
 protected:
+    // Typed letters become capitals, and a box's text is put in capitals when it loses the
+    // focus; off for dialogs whose texts are free.
+    bool m_capitals = true;
+
     // A one-line box of a control array, typed in capitals.
     QLineEdit* make_line_box(const QString& array, int index, double left, double top, double width,
                              unsigned int back_colour);
@@ -56,7 +61,7 @@ protected:
     // Called at a left click in a box of the dialog.
     virtual void box_clicked(QWidget* box);
     // Called by OK and Esc.
-    virtual void or_ok_Click() = 0;
+    virtual void ok_Click() = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

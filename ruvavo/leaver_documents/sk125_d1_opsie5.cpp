@@ -71,9 +71,10 @@ constexpr std::array<field_place, 10> places{{
 } // namespace
 
 sk125_d1_opsie5::sk125_d1_opsie5(QWidget* owner)
-    : leaver_options_dialog(QStringLiteral("sk125_d1_opsie5"), QStringLiteral("oorplasing_raam"), 9855, 6750,
-                            owner)
+    : leaver_options_dialog(QStringLiteral("sk125_d1_opsie5"), QStringLiteral("oorplasing_raam"),
+                            QStringLiteral("or_ok"), 9855, 6750, owner)
 {
+    or_ok = ok_button;
     const QString array = QStringLiteral("ps_data");
     for (int i = 0; i < 10; ++i) {
         const field_place& p = places[static_cast<std::size_t>(i)];

@@ -18,7 +18,10 @@ public:
     explicit sk125_d1_opsie5(QWidget* owner = nullptr);
 
     void Form_Load();
-    void or_ok_Click() override;
+    void or_ok_Click();
+    void ok_Click() override { or_ok_Click(); }
+
+    QPushButton* or_ok = nullptr;
 
     // The text of ps_data(i), 0 to 9.
     QString field(int i) const;

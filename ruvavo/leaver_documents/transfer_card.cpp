@@ -46,16 +46,6 @@ struct card_text {
     const char* english;
 };
 
-constexpr card_text identity_labels[] = {
-    {"LEERDER VAN & NAME", "LEARNER SURNAME & NAMES"},
-    {"ID-NOMMER", "ID NUMBER"},
-    {"LURITS-NOMMER", "LURITS NUMBER"},
-    {"LSEN-NOMMER", "LSEN NUMBER"},
-    {"TOELATINGSNOMMER & -DATUM", "ADMISSION NUMBER & DATE"},
-    {"GRAAD/KLAS", "GRADE/CLASS"},
-    {"JARE IN GRAAD", "YEARS IN GRADE"},
-};
-
 constexpr card_text schooling_labels[] = {
     {"TAALMEDIUM", "LANGUAGE MEDIUM"},
     {"INSKRYWING VAN-TOT", "ENROLLMENT FROM-TO"},
@@ -77,12 +67,8 @@ struct card {
     QString text(const card_text& t) const { return QString::fromUtf8(afrikaans ? t.afrikaans : t.english); }
     QString text(const char* a, const char* e) const { return QString::fromUtf8(afrikaans ? a : e); }
 
-    value learner_value(const char* name) const
-    {
-        const dbase_table& t = learner.form.learners();
-        return t.field_index(QLatin1String(name)) < 0 ? value(QString()) : t.field(QLatin1String(name));
-    }
-    QString field(const char* name) const { return field_text(learner_value(name)); }
+    value learner_value(const char* name) const { return learner.field_value(name); }
+    QString field(const char* name) const { return learner.field(name); }
 
     report_grid& new_block(int cols, double font_size)
     {
@@ -129,22 +115,6 @@ QString card_title(bool afrikaans)
     return title;
 }
 
-void print_title(card& c, const QString& title)
-{
-    printer& p = c.p;
-    p.set_font_size(10);
-    p.set_font_size(15);
-    p.set_bold(true);
-    p.set_scale(scale_mode::characters);
-    // The offset is taken as millimetres here, as the card has always placed its title.
-    const double x = (p.scale_width() - p.text_width(title)) / 2 + 0.4724 * letter_left;
-    c.lines.at_x(x, title);
-    c.lines.end_line();
-    p.set_bold(false);
-    p.set_font_size(10);
-    c.step_down(1.5);
-}
-
 QString lsen_number(card& c)
 {
     const value flag = c.learner_value("px_lsn");
@@ -157,19 +127,14 @@ QString lsen_number(card& c)
 void print_identity_block(card& c, const QString& lsen)
 {
     report_grid& grid = c.new_block(2, 10);
-    const QString id_number = learner_id_number(c.learner.form.ppl_dta);
-    const QString values[] = {
-        c.field("pd_van").trimmed() + QStringLiteral(", ") + c.field("pd_name").trimmed(),
-        id_number,
-        QString::number(static_cast<qint64>(to_number(lurits_id_of(id_number)))),
-        lsen,
-        c.field("pd_t_nr").trimmed() + QStringLiteral("  ") + show_date(c.learner_value("PD_T_DATUM")),
-        working_grade + u'/' + c.field("PD_KLAS").trimmed(),
-        c.field("PD_JRE_ST").trimmed(),
-    };
-    for (std::size_t i = 0; i < std::size(values); ++i) {
-        add_row(grid, c.text(identity_labels[i]), values[i]);
-        grid.set_row_height(static_cast<int>(i), c.learner.print_grid_row_height);
+    QList<detail_row> rows = learner_details(c.learner, c.afrikaans);
+    const QString id_number = rows[1].value;
+    rows.insert(2, {c.text("LURITS-NOMMER", "LURITS NUMBER"),
+                    QString::number(static_cast<qint64>(to_number(lurits_id_of(id_number))))});
+    rows.insert(3, {c.text("LSEN-NOMMER", "LSEN NUMBER"), lsen});
+    for (const detail_row& row : rows) {
+        add_row(grid, row.label, row.value);
+        grid.set_row_height(grid.rows() - 1, c.learner.print_grid_row_height);
     }
     print_block(grid, 120);
 }
@@ -309,18 +274,10 @@ void print_signature(card& c, const QString& parent_line)
 {
     // The signature lines and the notice stay together.
     c.lines.keep_together(16);
-    const QString principal = principal_name.trimmed();
-    const QString caption = principal.isEmpty() ? c.text("HANDTEKENING VAN HOOF", "SIGNATURE OF PRINCIPAL")
-                                                : principal + c.text(" (HOOF)", " (PRINCIPAL)");
+    const QString caption = principal_caption(c.text(" (HOOF)", " (PRINCIPAL)"),
+                                              c.text("HANDTEKENING VAN HOOF", "SIGNATURE OF PRINCIPAL"));
     c.step_down(2.5);
-    c.p.set_underline(true);
-    c.lines.at(letter_x(3), QString(caption.size(), u' '));
-    c.lines.at(letter_x2(70), QString(17, u' '));
-    c.lines.end_line();
-    c.p.set_underline(false);
-    c.lines.at(letter_x(3), caption);
-    c.lines.at(letter_x2(70), c.text("DATUM", "DATE"));
-    c.lines.end_line();
+    print_signature_lines(c.lines, caption, c.text("DATUM", "DATE"), 70);
     c.step_down(2.5);
     c.lines.line_at(letter_x(3), parent_line);
 }
@@ -362,7 +319,7 @@ void print_transfer_card(leaver_learner& learner, const sk125_d1_opsie5& options
     c.p.set_scale(scale_mode::characters);
     if (!export_to_excel)
         c.p.set_current_y(top);
-    print_title(c, title);
+    print_letter_heading(c.lines, title, 0, 1.5);
 
     learner.form.admin_titel->setText(c.field("pd_van") + u' ' + c.field("pd_name") + u' ' +
                                       c.field("pd_t_nr"));

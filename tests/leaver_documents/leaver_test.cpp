@@ -13,6 +13,9 @@
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 #include "ruvavo/leaver_documents/leaver_options_dialog.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie6.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie7.h"
+#include "tests/support/printer_choice_steps.h"
 
 #include <QCoreApplication>
 
@@ -29,14 +32,17 @@ void leaver_test::SetUp()
     print_form_test::SetUp();
     subject_slot_counts = {20, 20, 10};
     cycle_count = 5;
+    school_name = QStringLiteral("HOëRSKOOL KORVANDIS");
     ASSERT_TRUE(write_file(join_suite_path(general_data_path, QStringLiteral("brf_hoof.txt")),
                            "\"BRIEF1\",0,0,0,0,#FALSE#,#FALSE#,#FALSE#,\"L\",\"M\"\r\n"
-                           "\"OFFICIAL1\",10,10,5,5,#TRUE#,#TRUE#,#FALSE#,\"L\",\"M\"\r\n"));
+                           "\"OFFICIAL1\",5,5,5,5,#TRUE#,#FALSE#,#FALSE#,\"L\",\"M\"\r\n"));
 }
 
 void leaver_test::TearDown()
 {
     unload_options<sk125_d1_opsie5>();
+    unload_options<sk125_d1_opsie6>();
+    unload_options<sk125_d1_opsie7>();
     delete sk1_merk_leerders::form();
     print_form_test::TearDown();
 }
@@ -89,6 +95,27 @@ void leaver_test::write_subjects(float learner, const QList<subject_marks>& subj
     ASSERT_TRUE(write_file(marks_file, marks));
     keys::VAKDTA.recount();
     keys::PNTDTA.recount();
+}
+
+QStringList leaver_test::calls_of(const QString& kind)
+{
+    QStringList c;
+    for (const QString& call : printed().calls())
+        if (call.startsWith(kind + u' '))
+            c << call;
+    return c;
+}
+
+int leaver_test::count_of(const QString& text)
+{
+    return static_cast<int>(texts().count(text));
+}
+
+void leaver_test::print_ticked(const QList<int>& learners)
+{
+    tick_learners(learners);
+    click_on_printer_choice("druk_ok");
+    m_form->print_admin_documents();
 }
 
 QStringList leaver_test::texts()

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <QApplication>
+#include <QTimer>
+
 #include <functional>
 
 namespace tavro {
@@ -36,6 +39,25 @@ protected:
 
     // The texts printed, one a call.
     static QStringList texts();
+    // The recorded calls of one kind ("text", "line", "page"...).
+    static QStringList calls_of(const QString& kind);
+    // How many times the text was printed.
+    static int count_of(const QString& text);
+    // Prints the ticked learners as the print button does once the options are set.
+    void print_ticked(const QList<int>& learners);
 };
+
+// Runs the steps on the modal window of the type once it shows; the test fails when it does not.
+template <typename Window> void when_shown(std::function<void(Window&)> steps)
+{
+    QTimer::singleShot(0, [steps = std::move(steps)] {
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (!window) {
+            ADD_FAILURE() << "the expected window did not show";
+            return;
+        }
+        steps(*window);
+    });
+}
 
 } // namespace tavro::test

@@ -46,13 +46,7 @@ protected:
         return o;
     }
 
-    // Prints the cards of the ticked learners as the print button does after the options.
-    void print_cards(const QList<int>& learners)
-    {
-        tick_learners(learners);
-        test::click_on_printer_choice("druk_ok");
-        m_form->print_admin_documents();
-    }
+    void print_cards(const QList<int>& learners) { print_ticked(learners); }
 
     // The card's title: the text printed at 15 points.
     static QString title()
@@ -62,8 +56,6 @@ protected:
                 return call.section(u'"', 3, 3);
         return QString();
     }
-
-    static int count_of(const QString& text) { return static_cast<int>(texts().count(text)); }
 };
 
 TEST_F(TransferCard, EnglishLearnerInGautengWithCycleMarks)
