@@ -1,3 +1,4 @@
+#include "common/printing/excel_export.h"
 #include "common/printing/letterhead_settings.h"
 #include "common/printing/print_state.h"
 #include "common/services/globals.h"
@@ -5,6 +6,8 @@
 #include "common/windows/check_list_box.h"
 #include "platform/clock.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/printer/painter_device.h"
+#include "platform/printer/printer.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
@@ -23,6 +26,7 @@
 
 #include <cmath>
 #include <memory>
+#include <variant>
 
 using namespace tavro;
 
@@ -189,6 +193,24 @@ TEST_F(ItemsRequest, BlankItemsFieldLeavesTheBlockOut)
     EXPECT_EQ(calls_of(QStringLiteral("line")).size(), 9);
 }
 
+TEST_F(ItemsRequest, ExportWithoutLetterheadStillGivesEachLetterAWorksheet)
+{
+    ASSERT_NE(open_form(6), nullptr);
+    items_request_options().set_field(1, QStringLiteral("1,"));
+    tick_learners({1001, 1003});
+    export_to_excel = true;
+    start_export_workbook();
+    print_items_requests(*m_form, QString());
+    const int sheets = export_workbook->sheet_count();
+    const worksheet_cell* thanks = export_workbook->sheet(2).find(6 + 19, 1);
+    export_to_excel = false;
+    EXPECT_EQ(sheets, 2);
+    ASSERT_TRUE(thanks);
+    // Heading, three address lines, the sentence and the school, five details, the items'
+    // heading and seven items: the closing is the twentieth row.
+    EXPECT_EQ(std::get<QString>(thanks->value), "THANK YOU.");
+}
+
 TEST_F(ItemsRequest, LongOtherItemsGoOnOverAPage)
 {
     ASSERT_NE(open_form(6), nullptr);
@@ -199,7 +221,13 @@ TEST_F(ItemsRequest, LongOtherItemsGoOnOverAPage)
         other << QStringLiteral("ITEM %1").arg(i);
     o.set_field(2, other.join(u'\n'));
     o.set_field(1, QStringLiteral("1,"));
+    // TAVRO_LEAVER_PDF names a PDF file to keep for a look at the pages.
+    const QString pdf = qEnvironmentVariable("TAVRO_LEAVER_PDF");
+    if (!pdf.isEmpty())
+        current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
     print_ticked({1001, 1003});
+    if (!pdf.isEmpty())
+        return;
     for (int i = 1; i <= 80; ++i)
         EXPECT_EQ(count_of(QStringLiteral("ITEM %1").arg(i)), 2) << i;
     // Each letter takes two pages and the next starts on a page of its own.
