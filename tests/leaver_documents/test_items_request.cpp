@@ -235,8 +235,9 @@ TEST_F(ItemsRequest, LongOtherItemsGoOnOverAPage)
     // Nothing of the letters stands below the footer line; the brand line stands on it.
     const double foot = letter_lines::footer_line() * 240;
     for (const QString& call : calls_of(QStringLiteral("text")))
-        if (!call.contains(QStringLiteral("TAVRO-RUVAVO")))
+        if (!call.contains(QStringLiteral("TAVRO-RUVAVO"))) {
             EXPECT_LE(call.section(u' ', 2, 2).toDouble(), foot) << call.toStdString();
+        }
 }
 
 } // namespace

@@ -171,8 +171,9 @@ TEST_F(ReleaseForm, LongFormGoesOnOverAPageWithItsFrameClosedAtTheFoot)
         if (at.value(0) == u"line" && at.value(2) == at.value(4) &&
             std::abs(at.value(2).toDouble() - foot) <= 240)
             closed = true;
-        if (at.value(0) == u"text")
+        if (at.value(0) == u"text") {
             EXPECT_LE(at.value(2).toDouble(), letter_lines::footer_line() * 240) << calls[i].toStdString();
+        }
     }
     EXPECT_TRUE(closed);
     EXPECT_TRUE(calls.mid(page_two).filter(QStringLiteral("line 0 0 ")).size() >= 1)
