@@ -20,6 +20,8 @@
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTableWidget>
@@ -54,6 +56,13 @@ void sk127_prg_punte::connect_grid_clicks()
 
 bool sk127_prg_punte::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == punt_raam)
+            return punt_raam_KeyPress(key);
+        if (watched == vak_pnt_grid || watched == vak_prs_grid)
+            return grid_KeyPress(static_cast<QTableWidget*>(watched), key);
+    }
     if (watched == vak_pnt_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::RightButton) {

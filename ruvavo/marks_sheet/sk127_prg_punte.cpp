@@ -117,6 +117,8 @@ sk127_prg_punte::sk127_prg_punte(sk127_prg& list, QWidget* parent) : QDialog(par
     connect(pnt_ok, &QPushButton::clicked, this, &sk127_prg_punte::pnt_ok_Click);
     connect(wys_ander_vakke, &QPushButton::clicked, this, &sk127_prg_punte::wys_ander_vakke_Click);
     connect_grid_clicks();
+    connect_mark_entry();
+    connect_toolbar();
     m_grids.decide_promotion = [this] {
         sve_druip_rede = compute_promotion_verdict(m_grids, learner_row_of(m_list.ppl_dta));
     };
@@ -181,6 +183,7 @@ void sk127_prg_punte::Form_Load()
     open_data_files(QStringLiteral("PPLPROM"), grade_year_path);
     marks_view_mode = QStringLiteral("R");
     conditional_transfers_on = false;
+    start_toolbar();
     v_oorplasing->show();
     v_oorplasing->raise();
     pip_v_o->setEnabled(false);

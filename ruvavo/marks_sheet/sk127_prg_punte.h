@@ -2,8 +2,10 @@
 
 #include "ruvavo/marks_sheet/marks_grids.h"
 #include "ruvavo/marks_sheet/promotion_verdicts.h"
+#include "ruvavo/marks_sheet/typed_marks.h"
 
 #include <QDialog>
+#include <QIcon>
 
 class QFrame;
 class QLineEdit;
@@ -77,6 +79,19 @@ public:
     // a question.
     void reset_promotion_override();
 
+    // The typed entry in progress: its grid and cell and the characters typed so far.
+    QString entry_buffer;
+    QTableWidget* entry_grid = nullptr;
+    int entry_row = -1;
+    int entry_column = -1;
+
+    void pnt_roupunt_persentasie_Click();
+    void v_oorplasing_Click();
+    void vertoon_slaagvereistes_Click();
+    void Timer1_Timer();
+    // How long the pass requirements stay shown (tests shorten it).
+    static int pass_requirements_ms;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,9 +108,21 @@ private:
     void fill_override_list();
     void prepare_marks_record(const QString& code);
     void show_cycle_gearbox(const QString& code);
+    void connect_mark_entry();
+    marks_grid_kind kind_of(const QTableWidget* grid) const;
+    bool takes_entry(const QTableWidget* grid, int row, int column) const;
+    bool grid_KeyPress(QTableWidget* grid, QKeyEvent* key);
+    bool punt_raam_KeyPress(QKeyEvent* key);
+    void open_entry(QTableWidget* grid, int row, int column, const QString& start);
+    void store_entry();
+    void connect_toolbar();
+    void start_toolbar();
+    void set_transfer_tooltip();
 
     sk127_prg& m_list;
     marks_sheet_grids m_grids;
+    // The conditional-transfers button's two pictures: on, off.
+    std::array<QIcon, 2> m_transfer_pictures;
 };
 
 } // namespace tavro

@@ -1,0 +1,112 @@
+#include "ruvavo/marks_sheet/typed_marks.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
+#include "common/marks/subject_files.h"
+#include "common/services/globals.h"
+#include "platform/dialogs.h"
+#include "platform/value.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tavro {
+
+namespace {
+
+// "##0.0": one decimal, halves away from zero. The small nudge keeps a typed 12.25 (a binary
+// fraction a hair below) on the side the decimal text is on.
+QString one_decimal(double x)
+{
+    const double scaled = std::round(x * 10 + (x >= 0 ? 1e-9 : -1e-9));
+    return QString::number(scaled / 10, 'f', 1);
+}
+
+QString slot_field(const QString& text)
+{
+    return text.left(5).leftJustified(5, u' ');
+}
+
+bool printable(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+// The whole text is one number; a mistyped letter must never be read as 0.
+std::optional<double> whole_number(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    return text.toDouble();
+}
+
+} // namespace
+
+int slot_of_column(marks_grid_kind kind, int column)
+{
+    const int n = cycle_count;
+    if (column < 6 || column % 2 != 0)
+        return 0;
+    const int p = (column - 4) / 2;
+    int slot = 0;
+    if (p < n)
+        slot = p;
+    else if (p == n + 1)
+        slot = n;
+    else if (p > n + 2)
+        slot = p - 2;
+    if (slot > cycle_count + test_count || slot > 20)
+        return 0;
+    if (kind == marks_grid_kind::percentage && slot > n)
+        return 0;
+    return slot;
+}
+
+std::optional<QString> typed_mark_slot_text(marks_grid_kind kind, const QString& total, const QString& typed)
+{
+    if (!printable(typed))
+        return std::nullopt;
+    const double maximum = leading_number(total);
+    if (maximum <= 0)
+        return slot_field(typed);
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty() || trimmed.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+        return slot_field(typed);
+    const std::optional<double> v = whole_number(trimmed);
+    const double limit = kind == marks_grid_kind::raw ? maximum : 100;
+    if (!v || *v < 0 || *v > limit)
+        return std::nullopt;
+    // A percentage is kept as the raw mark it stands for, as the raw grid stores it.
+    const double mark = kind == marks_grid_kind::raw ? *v : *v * maximum / 100;
+    return slot_field(one_decimal(mark));
+}
+
+typed_mark_result store_typed_mark(marks_grid_kind kind, const QString& total, int slot, const QString& typed,
+                                   double learner_number, const QString& subject_code)
+{
+    typed_mark_result result;
+    const std::optional<QString> text = typed_mark_slot_text(kind, total, typed);
+    if (!text || slot < 1 || slot > 20 || subject_code.trimmed().isEmpty()) {
+        beep();
+        return result;
+    }
+    result.status = typed_mark_status::not_stored;
+    auto& marks = keys::PNTDTA;
+    if (marks.file_number == 0)
+        open_data_files(QStringLiteral("PNTDTA"), grade_year_path);
+    if (!mark_record_for(marks_key_of(learner_number, subject_code), true) || marks.current_record < 1)
+        return result;
+    const bool written = change_record(marks, marks.current_record, [&](std::span<char>) {
+        marks.record.PD_PNT[static_cast<std::size_t>(slot)].set(*text);
+    });
+    if (!written)
+        return result;
+    result.status = typed_mark_status::stored;
+    result.slot_text = *text;
+    return result;
+}
+
+} // namespace tavro

@@ -1,0 +1,410 @@
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/marks/subject_files.h"
+#include "common/records/learner_state.h"
+#include "platform/file_io.h"
+#include "platform/suite_path.h"
+#include "ruvavo/marks_sheet/pass_requirements.h"
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
+#include "ruvavo/marks_sheet/typed_marks.h"
+#include "tests/marks_sheet/marks_sheet_test.h"
+#include "tests/marks_sheet/sheet_data.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <QFile>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tavro::test {
+namespace {
+
+constexpr qsizetype marks_length = sizeof(marks_record);
+
+class TypedMarks : public marks_sheet_test, protected sheet_data {
+protected:
+    static QString marks_file() { return grade_file("pnt_dta_random.txt"); }
+
+    // The byte offset of a learner's marks record for a subject, -1 when there is none.
+    static qsizetype record_offset(float learner, const char* code)
+    {
+        const QByteArray file = file_bytes(marks_file());
+        for (qsizetype at = 0; at + marks_length <= file.size(); at += marks_length) {
+            const auto r = record_from_bytes<marks_record>(file.mid(at, marks_length));
+            if (r.PD_T_NR == learner && r.PD_VAK_NR.get().trimmed() == QLatin1String(code))
+                return at;
+        }
+        return -1;
+    }
+
+    static QByteArray slot_bytes(float learner, const char* code, int slot)
+    {
+        return file_bytes(marks_file()).mid(record_offset(learner, code) + 9 + 5 * slot, 5);
+    }
+
+    // The marks file open with its index, as the academic load leaves it.
+    static void open_marks()
+    {
+        open_data_files(QStringLiteral("PNTDTA"), grade_year_path);
+        load_mark_index();
+    }
+
+    static void with_sheet(float learner, const std::function<void(sk127_prg_punte&)>& steps)
+    {
+        current_learner_number = learner;
+        bool opened = false;
+        sk127_prg::marks_sheet = [&](sk127_prg& list) {
+            sk127_prg_punte sheet(list);
+            sheet.Form_Load();
+            sheet.show();
+            opened = true;
+            steps(sheet);
+        };
+        sk127_prg::show_list();
+        EXPECT_TRUE(opened);
+    }
+
+    static QString cell(QTableWidget* grid, int row, int column) { return grid->item(row, column)->text(); }
+};
+
+TEST_F(TypedMarks, TheStoreChecksTheTextAndChangesOnlyItsSlot)
+{
+    open_marks();
+    const qsizetype at = record_offset(1001, "AFR");
+    ASSERT_GE(at, 0);
+    constexpr int slot = 2;
+    struct entry {
+        marks_grid_kind kind;
+        const char* total;
+        const char* typed;
+        const char* stored; // nullptr: refused
+    };
+    const marks_grid_kind raw = marks_grid_kind::raw;
+    const marks_grid_kind percent = marks_grid_kind::percentage;
+    const entry entries[] = {
+        {raw, "50", "45", "45.0 "},        {raw, "50", "50", "50.0 "},     {raw, "50", "12.25", "12.3 "},
+        {raw, "50", " 7 ", "7.0  "},       {raw, "50", "a", "a    "},      {raw, "50", " A", " A   "},
+        {raw, "50", "", "     "},          {raw, "50", "50.5", nullptr},   {raw, "50", "-1", nullptr},
+        {raw, "50", "x", nullptr},         {raw, "50", "45abc", nullptr},  {raw, "50", "12,5", nullptr},
+        {raw, "50", "1 2", nullptr},       {percent, "50", "80", "40.0 "}, {percent, "50", "100", "50.0 "},
+        {percent, "50", "100.5", nullptr}, {percent, "50", "-1", nullptr}, {raw, "0", "ABCDEFG", "ABCDE"},
+        {raw, "", "x1", "x1   "},          {raw, "2000", "1000", "1000."},
+    };
+    for (const entry& e : entries) {
+        SCOPED_TRACE(std::string(e.typed) + " of " + e.total);
+        const QByteArray before = file_bytes(marks_file());
+        const int beeps = dialogs().beeps();
+        const typed_mark_result result = store_typed_mark(
+            e.kind, QLatin1String(e.total), slot, QLatin1String(e.typed), 1001, QStringLiteral("AFR"));
+        QByteArray expected = before;
+        if (e.stored) {
+            EXPECT_EQ(result.status, typed_mark_status::stored);
+            EXPECT_EQ(result.slot_text, QLatin1String(e.stored));
+            expected.replace(at + 9 + 5 * slot, 5, e.stored);
+            EXPECT_EQ(dialogs().beeps(), beeps);
+        } else {
+            EXPECT_EQ(result.status, typed_mark_status::refused);
+            EXPECT_EQ(dialogs().beeps(), beeps + 1);
+        }
+        EXPECT_EQ(file_bytes(marks_file()), expected);
+    }
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+}
+
+TEST_F(TypedMarks, ASubjectWithoutARecordGetsOneAtTheEnd)
+{
+    open_marks();
+    const QByteArray before = file_bytes(marks_file());
+    ASSERT_EQ(record_offset(1001, "XYZ"), -1);
+    const typed_mark_result result = store_typed_mark(marks_grid_kind::raw, QStringLiteral("100"), 3,
+                                                      QStringLiteral("66"), 1001, QStringLiteral("XYZ"));
+    EXPECT_EQ(result.status, typed_mark_status::stored);
+    EXPECT_EQ(record_offset(1001, "XYZ"), before.size());
+    EXPECT_EQ(file_bytes(marks_file()).left(before.size()), before);
+    EXPECT_EQ(slot_bytes(1001, "XYZ", 3), "66.0 ");
+}
+
+TEST_F(TypedMarks, SlotsFollowTheColumnsOfTheYear)
+{
+    const std::pair<int, int> raw_2014[] = {{6, 1},  {8, 2},  {12, 4}, {14, 0}, {16, 5},
+                                            {18, 0}, {20, 6}, {7, 0},  {5, 0}};
+    for (const auto& [column, slot] : raw_2014)
+        EXPECT_EQ(slot_of_column(marks_grid_kind::raw, column), slot) << column;
+    for (int column = 6; column < 50; ++column) {
+        const bool cycle = column == 6 || column == 8 || column == 10 || column == 12 || column == 16;
+        EXPECT_EQ(slot_of_column(marks_grid_kind::percentage, column) > 0, cycle) << column;
+    }
+    choose_grade(QStringLiteral("10"), 2012);
+    for (int column = 6; column < 34; ++column) {
+        const bool cycle = column == 6 || column == 8 || column == 10 || column == 14;
+        EXPECT_EQ(slot_of_column(marks_grid_kind::percentage, column) > 0, cycle) << column;
+    }
+    EXPECT_EQ(slot_of_column(marks_grid_kind::raw, 18), 5) << "the first test before 2014";
+}
+
+TEST_F(TypedMarks, KeysOpenTheOverlayAndEnterStoresAndMovesDown)
+{
+    set_marks(1001, "ENG", {{1, "45"}});
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        QTableWidget* grid = sheet.vak_pnt_grid;
+        grid->setCurrentCell(1, 8);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_4);
+        ASSERT_TRUE(sheet.punt_raam->isVisible());
+        const QRect area = grid->visualItemRect(grid->item(1, 8));
+        EXPECT_EQ(sheet.punt_raam->geometry(),
+                  QRect(grid->viewport()->mapTo(&sheet, area.topLeft()), area.size()));
+        QTest::keyClicks(sheet.punt_raam, "56");
+        QTest::keyClick(sheet.punt_raam, Qt::Key_Backspace);
+        EXPECT_EQ(sheet.punt_raam->text(), "45");
+        QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+        EXPECT_FALSE(sheet.punt_raam->isVisible());
+        EXPECT_EQ(slot_bytes(1001, "AFR", 2), "45.0 ");
+        EXPECT_EQ(cell(grid, 1, 8), "45.0");
+        EXPECT_EQ(grid->currentRow(), 2);
+        EXPECT_EQ(grid->currentColumn(), 8);
+
+        // Enter opens the cell's own text; a second Enter stores it normalised.
+        grid->setCurrentCell(2, 6);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(sheet.punt_raam->text(), "45");
+        QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+        EXPECT_EQ(slot_bytes(1001, "ENG", 1), "45.0 ");
+        EXPECT_EQ(cell(grid, 2, 6), "45.0");
+
+        // Delete takes the first character; a refused text keeps the entry open.
+        grid->setCurrentCell(1, 6);
+        QTest::keyClick(grid, Qt::Key_X);
+        QTest::keyClicks(sheet.punt_raam, "30");
+        QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+        EXPECT_EQ(dialogs().beeps(), 1);
+        EXPECT_TRUE(sheet.punt_raam->isVisible());
+        EXPECT_EQ(sheet.punt_raam->text(), "x30");
+        QTest::keyClick(sheet.punt_raam, Qt::Key_Delete);
+        QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+        EXPECT_EQ(slot_bytes(1001, "AFR", 1), "30.0 ");
+
+        // A computed row and the year-mark column take no entry.
+        for (const auto& [row, column] : {std::pair{9, 6}, std::pair{1, 14}}) {
+            grid->setCurrentCell(row, column);
+            QTest::keyClick(grid, Qt::Key_5);
+            EXPECT_FALSE(sheet.punt_raam->isVisible()) << row << ":" << column;
+        }
+    });
+}
+
+TEST_F(TypedMarks, ThePercentageGridTakesKeysInTheCycleColumnsOnly)
+{
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        sheet.pnt_roupunt_persentasie->click();
+        QTableWidget* grid = sheet.vak_prs_grid;
+        grid->setFocus();
+        grid->setCurrentCell(1, 20);
+        QTest::keyClick(grid, Qt::Key_5);
+        EXPECT_FALSE(sheet.punt_raam->isVisible()) << "a test column";
+        grid->setCurrentCell(1, 16);
+        QTest::keyClicks(grid, "8");
+        QTest::keyClicks(sheet.punt_raam, "0");
+        QTest::keyClick(sheet.punt_raam, Qt::Key_Enter);
+        EXPECT_EQ(slot_bytes(1001, "AFR", 5), "80.0 ") << "AFR is out of 100";
+        EXPECT_EQ(cell(grid, 1, 16), "80.0");
+        EXPECT_EQ(grid->currentRow(), 2);
+    });
+}
+
+TEST_F(TypedMarks, AMarkIntoAReadOnlyFileIsSaidAndTheEntryStaysOpen)
+{
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        QTableWidget* grid = sheet.vak_pnt_grid;
+        const QString old_mark = cell(grid, 1, 8);
+        const QByteArray before = file_bytes(marks_file());
+        refuse_writes_to(*host_path(marks_file()));
+        keys::PNTDTA.close(); // opened again, for reading only
+        grid->setCurrentCell(1, 8);
+        QTest::keyClick(grid, Qt::Key_4);
+        QTest::keyClick(sheet.punt_raam, Qt::Key_0);
+        QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+        EXPECT_EQ(dialogs().texts(), QStringList{"THE FILE " + marks_file() +
+                                                 " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED."});
+        EXPECT_TRUE(sheet.punt_raam->isVisible());
+        EXPECT_EQ(sheet.punt_raam->text(), "40");
+        EXPECT_EQ(cell(grid, 1, 8), old_mark);
+        EXPECT_EQ(file_bytes(marks_file()), before);
+        clear_refused_writes();
+    });
+}
+
+// Two workstations storing different slots of one record at once: every store reads the
+// record under its lock, so neither undoes the other's slot, not even for a moment.
+TEST_F(TypedMarks, TwoWorkstationsStoringOneRecordKeepEachOthersSlots)
+{
+    open_marks();
+    constexpr int stores = 300;
+    // The stores whose slot the other workstation had put back to an older mark.
+    const auto store_all = [](int slot) {
+        int lost = 0;
+        for (int i = 1; i <= stores; ++i) {
+            const QString mine = i == 1 ? QString() : QString::number(i - 1) + QStringLiteral(".0");
+            if (i > 1 && slot_bytes(1001, "AFR", slot).trimmed() != mine)
+                ++lost;
+            store_typed_mark(marks_grid_kind::raw, QStringLiteral("1000"), slot, QString::number(i), 1001,
+                             QStringLiteral("AFR"));
+        }
+        return lost;
+    };
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        // The other workstation opens the file itself.
+        release_all_file_numbers();
+        open_data_files(QStringLiteral("PNTDTA"), grade_year_path);
+        ::_exit(std::min(store_all(4), 100));
+    }
+    EXPECT_EQ(store_all(3), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "stores of the other workstation undone";
+    EXPECT_EQ(slot_bytes(1001, "AFR", 3), "300.0");
+    EXPECT_EQ(slot_bytes(1001, "AFR", 4), "300.0");
+}
+
+// Another workstation in the middle of its own store of the record (read, then written back
+// whole a moment later): the store waits for it and then reads what it wrote.
+TEST_F(TypedMarks, AStoreWaitsForAnotherWorkstationsStoreOfTheRecord)
+{
+    open_marks();
+    const qsizetype at = record_offset(1001, "AFR");
+    ASSERT_GE(at, 0);
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        const int fd = open_host(QFile::encodeName(*host_path(marks_file())).constData(), O_RDWR);
+        char record[marks_length];
+        const bool ok = fd >= 0 && lock_byte_range(fd, at, marks_length, true) &&
+                        read_at(fd, record, marks_length, at) == marks_length;
+        ::write(locked[1], "x", 1);
+        ::usleep(300 * 1000);
+        std::memcpy(record + 9 + 5 * 4, "77.0 ", 5);
+        const bool written = ok && write_at(fd, record, marks_length, at);
+        unlock_byte_range(fd, at, marks_length);
+        ::_exit(written ? 0 : 1);
+    }
+    char signal = 0;
+    ASSERT_EQ(::read(locked[0], &signal, 1), 1);
+    EXPECT_EQ(store_typed_mark(marks_grid_kind::raw, QStringLiteral("100"), 3, QStringLiteral("66"), 1001,
+                               QStringLiteral("AFR"))
+                  .status,
+              typed_mark_status::stored);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(slot_bytes(1001, "AFR", 3), "66.0 ");
+    EXPECT_EQ(slot_bytes(1001, "AFR", 4), "77.0 ");
+    ::close(locked[0]);
+    ::close(locked[1]);
+}
+
+TEST_F(TypedMarks, TheRawPercentageSwitchGoesBackAndKeepsTheDecimalsChoice)
+{
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        mark_rounding = false;
+        const bool decimals = unrounded_marks;
+        sheet.pnt_roupunt_persentasie->click();
+        EXPECT_EQ(sheet.marks_view_mode, "P");
+        EXPECT_EQ(sheet.pnt_roupunt_persentasie->toolTip(), " Click for Raw marks ");
+        EXPECT_EQ(unrounded_marks, !decimals);
+        sheet.pnt_roupunt_persentasie->click();
+        EXPECT_EQ(sheet.marks_view_mode, "R");
+        EXPECT_EQ(sheet.pnt_roupunt_persentasie->toolTip(), " Click for Percentages ");
+        EXPECT_EQ(unrounded_marks, decimals);
+
+        mark_rounding = true;
+        for (int press = 0; press < 2; ++press) {
+            sheet.pnt_roupunt_persentasie->click();
+            EXPECT_FALSE(unrounded_marks);
+        }
+        mark_rounding = false;
+
+        const QString tip = sheet.v_oorplasing->toolTip();
+        EXPECT_EQ(tip, " Click to SELECT 'CONDITIONAL TRANSFERS' ");
+        sheet.v_oorplasing->click();
+        EXPECT_EQ(sheet.v_oorplasing->toolTip(), " Click to DESELECT 'CONDITIONAL TRANSFERS' ");
+        sheet.v_oorplasing->click();
+        EXPECT_EQ(sheet.v_oorplasing->toolTip(), tip);
+    });
+}
+
+TEST_F(TypedMarks, PassRequirementsFollowGradeProvinceAndYear)
+{
+    struct choice {
+        const char* grade;
+        const char* province;
+        const char* year;
+        const char* first_line; // empty: no text
+    };
+    const choice choices[] = {
+        {"6", "LP", "2025", "GRADES 5 & 6 : PASS"},
+        {"5", "MP", "2025", "GRADE 4-6 : PASS"},
+        {"4", "LP", "2025", "GRADE 4-6 : PASS"},
+        {"4", "GP", "2025", "GRADE 4 : PASS"},
+        {"7", "MP", "2025", "GRADE 7 : PASS"},
+        {"9", "GP", "2005", "GRADE 9 FROM 2007 : PASS"},
+        {"10", "GP", "2006", "GRADE 10 : (BEFORE 2007) PASS"},
+        {"10", "GP", "2007", ""},
+        {"R", "GP", "2025", ""},
+        {"12", "GP", "2025", ""},
+    };
+    const QString grade = working_grade;
+    const QString year = working_year;
+    const QString province = province_code;
+    for (const choice& c : choices) {
+        working_grade = QLatin1String(c.grade);
+        province_code = QLatin1String(c.province);
+        working_year = QLatin1String(c.year);
+        EXPECT_EQ(pass_requirements_text().section(QStringLiteral("\r\n"), 0, 0), QLatin1String(c.first_line))
+            << c.grade << " " << c.province << " " << c.year;
+    }
+    working_grade = QStringLiteral("6");
+    province_code = QStringLiteral("LP");
+    EXPECT_EQ(pass_requirements_text().split(QStringLiteral("\r\n")).size(), 12);
+    EXPECT_EQ(pass_requirements_text().split(QStringLiteral("\r\n"))[8], "");
+    working_grade = grade;
+    working_year = year;
+    province_code = province;
+}
+
+TEST_F(TypedMarks, ThePassRequirementsBoxHidesByTheTimerOrASecondClick)
+{
+    sk127_prg_punte::pass_requirements_ms = 30;
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        QTest::qWait(60); // the timer that runs from the opening has gone off
+        sheet.vertoon_slaagvereistes->click();
+        EXPECT_TRUE(sheet.slaagvereistes->isVisible());
+        EXPECT_TRUE(sheet.Timer1->isActive());
+        EXPECT_TRUE(sheet.slaagvereistes->toPlainText().isEmpty()) << "grade 10 from 2007";
+        for (int wait = 0; wait < 100 && sheet.slaagvereistes->isVisible(); ++wait)
+            QTest::qWait(20);
+        EXPECT_FALSE(sheet.slaagvereistes->isVisible());
+        EXPECT_FALSE(sheet.Timer1->isActive());
+
+        sheet.vertoon_slaagvereistes->click();
+        sheet.vertoon_slaagvereistes->click();
+        EXPECT_FALSE(sheet.slaagvereistes->isVisible());
+        EXPECT_FALSE(sheet.Timer1->isActive());
+    });
+    sk127_prg_punte::pass_requirements_ms = 10000;
+}
+
+} // namespace
+} // namespace tavro::test
