@@ -38,6 +38,8 @@ QString value_text(const cell_value& v)
         return *t;
     if (const auto* n = std::get_if<double>(&v))
         return double_text(*n);
+    if (const auto* f = std::get_if<cell_formula>(&v))
+        return double_text(f->result);
     return QString();
 }
 
@@ -94,6 +96,8 @@ public:
             format_set_right(f, LXW_BORDER_THIN);
         if (!style.number_format.isEmpty())
             format_set_num_format(f, style.number_format.toUtf8().constData());
+        else if (style.number_format_index > 0)
+            format_set_num_format_index(f, static_cast<uint8_t>(style.number_format_index));
         m_formats.push_back({{style, sheet_font}, f});
         return f;
     }
@@ -125,7 +129,7 @@ std::optional<QString> write_sheet(lxw_worksheet* out, const worksheet& sheet, f
         const auto row = static_cast<lxw_row_t>(at.first - 1);
         const auto col = static_cast<lxw_col_t>(at.second - 1);
         cell_style style = cell.style;
-        if (style.number_format.isEmpty())
+        if (style.number_format.isEmpty() && style.number_format_index == 0)
             style.number_format = sheet.column_number_format(at.second);
         lxw_format* f = formats.get(style, sheet.font_name());
         lxw_error e = LXW_NO_ERROR;
@@ -134,6 +138,9 @@ std::optional<QString> write_sheet(lxw_worksheet* out, const worksheet& sheet, f
             e = worksheet_write_string(out, row, col, keep_alive.back().constData(), f);
         } else if (const auto* n = std::get_if<double>(&cell.value)) {
             e = worksheet_write_number(out, row, col, *n, f);
+        } else if (const auto* formula = std::get_if<cell_formula>(&cell.value)) {
+            keep_alive.push_back(formula->formula.toUtf8());
+            e = worksheet_write_formula_num(out, row, col, keep_alive.back().constData(), f, formula->result);
         } else {
             e = worksheet_write_blank(out, row, col, f);
         }

@@ -29,11 +29,23 @@ struct cell_style {
     bool border_left = false;
     bool border_right = false;
     QString number_format; // empty: the column's, else general
+    // A built-in number format by its index (44: the "currency" style's), used when
+    // number_format is empty; 0 for none.
+    int number_format_index = 0;
 
     bool operator==(const cell_style&) const = default;
 };
 
-using cell_value = std::variant<std::monostate, QString, double>;
+// A formula with the value it computes, written with the formula so that a reader that does
+// not recalculate still shows the value.
+struct cell_formula {
+    QString formula; // "=SUM(C5:C16)"
+    double result = 0;
+
+    bool operator==(const cell_formula&) const = default;
+};
+
+using cell_value = std::variant<std::monostate, QString, double, cell_formula>;
 
 struct worksheet_cell {
     cell_value value;

@@ -83,6 +83,7 @@ sk23_rekening::sk23_rekening(QWidget* owner) : QDialog(owner)
     connect(funds_exit, &QPushButton::clicked, this, &sk23_rekening::funds_exit_Click);
     connect(data_ok, &QPushButton::clicked, this, &sk23_rekening::funds_exit_Click);
     connect(Timer1, &QTimer::timeout, this, &sk23_rekening::Timer1_Timer);
+    build_entry_controls();
 }
 
 sk23_rekening::~sk23_rekening() = default;

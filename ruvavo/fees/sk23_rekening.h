@@ -1,15 +1,18 @@
 #pragma once
 
+#include "ruvavo/fees/account_statement.h"
 #include "ruvavo/fees/funds_routines.h"
 
 #include <QDialog>
 
 #include <array>
+#include <vector>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -39,6 +42,23 @@ public:
     void Timer1_Timer();
     bool closed() const { return m_closed; }
 
+    // Account entries.
+    void dbt_trn_grid_Click(int row);
+    void td_data_Click(int index);
+    void td_ok_Click();
+    void betaaltipes_Click();
+    void betaaltipe_lys_Click(int row);
+    void bt_ok_Click();
+    void bt_delete_Click();
+    void betaaltipe_lys_RightClick();
+    void opmerkings_Click();
+    void rek_herorganiseer_Click();
+    void task_options_Click(int index);
+    void dbt_kinders_Click();
+    // Writes and mails the statement of the account as the window shows it.
+    void mail_account_statement();
+    statement_source shown_statement() const;
+
     bool account_changed = false;
     transaction_index dbt_trn_lys;
 
@@ -64,6 +84,10 @@ public:
     QTextEdit* teks_area = nullptr;
     QFrame* tran_detail = nullptr;
     std::array<QLabel*, 9> td_teks{};
+    std::array<QLineEdit*, 9> td_data{};
+    QPushButton* td_ok = nullptr;
+    QLineEdit* bt_ou_tipe = nullptr;
+    QPushButton* bt_ok = nullptr;
     std::array<QPushButton*, 6> task_options{}; // 1, 2, 3 and 5
     QPushButton* dbt_kinders = nullptr;
     QPushButton* rek_herorganiseer = nullptr;
@@ -75,6 +99,7 @@ public:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_controls();
@@ -85,8 +110,13 @@ private:
     void load_debtor_notes();
     bool account_found_or_created();
     void close_window();
+    void build_entry_controls();
+    void show_payment_type_line();
+    bool write_account_payment_type(const QString& type);
 
     bool m_closed = false;
+    // The payment-type entries in the order they were last clicked.
+    std::vector<QListWidgetItem*> m_type_clicks;
 };
 
 } // namespace tavro
