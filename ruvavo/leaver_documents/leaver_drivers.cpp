@@ -12,7 +12,9 @@
 #include "ruvavo/learner_printouts/print_form_store.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 #include "ruvavo/leaver_documents/items_request.h"
+#include "ruvavo/leaver_documents/reference_letter.h"
 #include "ruvavo/leaver_documents/release_form.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie4.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie6.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie7.h"
@@ -112,6 +114,15 @@ void run_leaver_driver(sk125_d1_prg& form, const QString& class_line, const leav
 
 void install_leaver_documents()
 {
+    // The reference letter has no road from the report chooser; its kind is served all the same.
+    leaver_document_of(4).body = [](leaver_learner& learner) {
+        print_reference_letter(learner, reference_letter_options());
+    };
+    report_road& reference = report_roads()[4];
+    reference.driver = print_references;
+    reference.show_options = [](sk125_d1_prg&) { reference_letter_options().exec(); };
+    reference.unload_options = [](sk125_d1_prg&) { unload_options<sk125_d1_opsie4>(); };
+
     leaver_document_of(5).body = [](leaver_learner& learner) {
         print_transfer_card(learner, transfer_card_options());
     };
