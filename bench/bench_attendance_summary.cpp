@@ -69,8 +69,10 @@ double read_baseline()
     }
     ppl_dta.close_database();
     open_data_files(QStringLiteral("S_B"), grade_year_path);
-    for (int n = 1; n <= keys::S_B.record_count; ++n)
-        seen += keys::S_B.read(n) ? 1 : 0;
+    // Every attendance record, in blocks, as the summary reads them.
+    std::vector<char> all(static_cast<std::size_t>(std::max<int>(keys::S_B.record_count, 0)) *
+                          static_cast<std::size_t>(keys::S_B.record_length()));
+    seen += read_records(keys::S_B.file_number, 1, keys::S_B.record_count, all);
     return seen;
 }
 

@@ -29,6 +29,9 @@ QString general_text(double x, int digits)
 {
     if (x == 0 || std::isnan(x))
         return QStringLiteral("0");
+    // A whole number below the digits' reach prints as its digits ("%G" would give the same).
+    if (std::fabs(x) < std::pow(10.0, std::min(digits, 15)) && x == std::trunc(x))
+        return QString::number(static_cast<qint64>(x));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*G", digits, x);
     return QString::fromLatin1(buf);

@@ -294,6 +294,22 @@ bool read_record(int number, int n, std::span<char> buffer)
     return true;
 }
 
+int read_records(int number, int first, int count, std::span<char> buffer)
+{
+    const host_file* f = open_host_file(number);
+    if (!f || first < 1 || count < 1 || f->record_length < 1)
+        return 0;
+    const qint64 length = f->record_length;
+    const qint64 wanted = std::min<qint64>(count * length, static_cast<qint64>(buffer.size()));
+    const qint64 got = read_at(f->fd, buffer.data(), wanted, record_offset(first, f->record_length));
+    if (got <= 0)
+        return 0;
+    const auto records = static_cast<int>((got + length - 1) / length);
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got),
+              buffer.begin() + static_cast<std::ptrdiff_t>(records * length), '\0');
+    return records;
+}
+
 bool write_record(int number, int n, std::span<const char> buffer)
 {
     const host_file* f = open_host_file(number);

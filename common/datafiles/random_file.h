@@ -66,6 +66,9 @@ std::int16_t count_records(int number);
 // Record n (from 1) whole. A read past the end leaves the buffer as it was and gives False;
 // a partial trailing record is read with its missing bytes zero.
 bool read_record(int number, int n, std::span<char> buffer);
+// Records first to first + count - 1 in one read into the buffer (count records long). Gives
+// how many were read; a partial last record counts, with its missing bytes zero.
+int read_records(int number, int first, int count, std::span<char> buffer);
 bool write_record(int number, int n, std::span<const char> buffer);
 // Tells the user that a data file could not be written (read-only, full disk, vanished
 // drive), naming it. The same file is not reported again until a write to it succeeds, so a

@@ -44,6 +44,11 @@ std::optional<QDate> parse_date_text(const QString& text)
         QStringLiteral("^(\\d{4})[/.\\-](\\d{1,2})[/.\\-](\\d{1,2})(?:\\s.*)?$"));
     static const QRegularExpression packed(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
     const QString t = text.trimmed();
+    // The stored form, yyyymmdd, without the expressions.
+    if (t.size() == 8 && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        const QDate d(t.left(4).toInt(), t.mid(4, 2).toInt(), t.right(2).toInt());
+        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    }
     auto m = separated.match(t);
     if (!m.hasMatch())
         m = packed.match(t);

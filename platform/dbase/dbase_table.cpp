@@ -235,8 +235,33 @@ QByteArray dbase_table::read_record(quint32 row) const
     return record;
 }
 
+QByteArray dbase_table::read_ahead(quint32 row) const
+{
+    if (row >= m_ahead_first && row - m_ahead_first < m_ahead_rows)
+        return m_ahead.mid(qsizetype(row - m_ahead_first) * m_record_length, m_record_length);
+    // One read for the next rows of a walk instead of one a row.
+    constexpr qsizetype block_rows = 64;
+    m_ahead.resize(block_rows * m_record_length);
+    const qint64 got = read_at(m_fd, m_ahead.data(), m_ahead.size(), record_offset(row));
+    m_ahead_first = row;
+    m_ahead_rows = got > 0 ? static_cast<quint32>(got / m_record_length) : 0;
+    if (m_ahead_rows == 0) {
+        drop_ahead();
+        return read_record(row);
+    }
+    return m_ahead.left(m_record_length);
+}
+
+void dbase_table::drop_ahead() const
+{
+    m_ahead.clear();
+    m_ahead_first = 0;
+    m_ahead_rows = 0;
+}
+
 void dbase_table::load_current()
 {
+    drop_ahead();
     if (bof() || eof())
         m_row.clear();
     else
@@ -270,7 +295,10 @@ void dbase_table::move_next()
         throw dbase_error(dbase_failure::no_current_row, QStringLiteral("No current record (end of table)."));
     leave_edit();
     ++m_position;
-    load_current();
+    if (eof())
+        load_current();
+    else
+        m_row = read_ahead(m_rows[m_position]);
 }
 
 void dbase_table::move_previous()
@@ -359,6 +387,7 @@ void dbase_table::edit()
     if (bof() || eof())
         throw dbase_error(dbase_failure::no_current_row, QStringLiteral("No current record to edit."));
     leave_edit();
+    drop_ahead();
     // Start from the row as it is now, so changes made elsewhere to other fields survive.
     m_row = read_record(m_rows[m_position]);
     m_edit = m_row;
@@ -408,6 +437,7 @@ void dbase_table::update()
     if (!editing())
         throw dbase_error(dbase_failure::not_editing, QStringLiteral("Update without AddNew or Edit."));
     const table_update_lock lock(m_lock, m_path);
+    drop_ahead();
 
     for (const auto& [index, text] : m_memo_edits) {
         QByteArray pointer(10, ' ');

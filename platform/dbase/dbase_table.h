@@ -146,6 +146,8 @@ private:
     void leave_edit();
     qint64 record_offset(quint32 row) const;
     QByteArray read_record(quint32 row) const;
+    QByteArray read_ahead(quint32 row) const;
+    void drop_ahead() const;
     value decode_field(int index, const QByteArray& record) const;
     std::optional<QString> read_memo(quint32 block) const;
     quint32 append_memo(const QString& text);
@@ -164,6 +166,11 @@ private:
     std::vector<quint32> m_rows; // record numbers (from 0) of the rows that are not deleted
     int m_position = 0;
     QByteArray m_row;
+    // Rows read ahead for a walk with move_next, from m_ahead_first on. Any other move, an edit
+    // and an update drop them, so a walk starts from the file and an edit never starts from them.
+    mutable QByteArray m_ahead;
+    mutable quint32 m_ahead_first = 0;
+    mutable quint32 m_ahead_rows = 0;
     edit_mode m_edit_mode = edit_mode::none;
     QByteArray m_edit;
     std::map<int, std::optional<QString>> m_memo_edits;

@@ -99,14 +99,25 @@ void learner_attendance_index::build()
     m_first.clear();
     m_records.clear();
     auto& file = keys::S_B;
-    m_records.reserve(static_cast<std::size_t>(std::max<int>(file.record_count, 0)));
-    for (int n = 1; n <= file.record_count; ++n) {
-        if (!file.read(n))
+    const int count = std::max<int>(file.record_count, 0);
+    // Read in large blocks: one read a record costs more than the counting that follows.
+    constexpr int block = 1024;
+    m_records.reserve(static_cast<std::size_t>(count));
+    for (int first = 1; first <= count; first += block) {
+        const int wanted = std::min(block, count - first + 1);
+        const std::size_t had = m_records.size();
+        m_records.resize(had + static_cast<std::size_t>(wanted), zeroed_record<learner_attendance_record>());
+        const std::span<char> bytes(reinterpret_cast<char*>(m_records.data() + had),
+                                    static_cast<std::size_t>(wanted) * sizeof(learner_attendance_record));
+        const int got = read_records(file.file_number, first, wanted, bytes);
+        m_records.resize(had + static_cast<std::size_t>(got));
+        if (got < wanted)
             break;
-        m_records.push_back(file.record);
-        const QString key = admission_key(static_cast<double>(file.record.SD_T_NR));
+    }
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        const QString key = admission_key(static_cast<double>(m_records[i].SD_T_NR));
         if (!m_first.contains(key))
-            m_first.insert(key, n);
+            m_first.insert(key, static_cast<int>(i) + 1);
     }
 }
 

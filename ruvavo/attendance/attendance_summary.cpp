@@ -22,6 +22,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <optional>
 #include <vector>
@@ -128,17 +129,20 @@ struct summary_rows {
     }
 };
 
-std::optional<QDate> date_field(const dbase_table& table, const char* name)
+std::optional<QDate> date_field(const dbase_table& table, int field)
 {
-    const std::optional<date_value> read = read_date_text(field_text(table.field(QLatin1String(name))));
+    const value v = table.field(field);
+    // A date field's value is its day already; its text would only be read back to it.
+    const std::optional<date_value> read =
+        v.is_date() ? std::optional<date_value>(date_value{std::trunc(*v.number())}) : read_date_text(field_text(v));
     if (!read || read->days == zero_date)
         return std::nullopt;
     return date_of_serial(read->days);
 }
 
-QString text_field(const dbase_table& table, const char* name)
+QString text_field(const dbase_table& table, int field)
 {
-    return trim_blanks(field_text(table.field(QLatin1String(name))));
+    return trim_blanks(field_text(table.field(field)));
 }
 
 void count_grade(const QString& grade, const attendance_summary_input& input, const QDate& from,
@@ -159,31 +163,36 @@ void count_grade(const QString& grade, const attendance_summary_input& input, co
     const QString padded = pad_left(value(grade), 3, QStringLiteral("0"));
 
     dbase_table& table = ppl_dta.recordset();
+    // Looked up once a grade, not once a learner; a missing field fails every row as before.
+    const auto at = [&table](const char* name) { return table.field_index(QLatin1String(name)); };
+    const int admitted = at("PD_T_DATUM"), inactive = at("PD_AKTIEF"), number = at("PD_T_NR"),
+              class_name = at("PD_KLAS"), gender_code = at("PD_GESLAG"), language = at("PD_TAAL"),
+              hostel = at("PD_KOSHUIS");
     progress_start(table.record_count());
     for (table.move_first(); !table.eof(); table.move_next()) {
         progress_step();
         try {
             if (!check_learner_row(ppl_dta, false))
                 continue;
-            const std::optional<QDate> admission = date_field(table, "PD_T_DATUM");
+            const std::optional<QDate> admission = date_field(table, admitted);
             if (admission && *admission > to)
                 continue;
-            if (!text_field(table, "PD_AKTIEF").isEmpty())
+            if (!text_field(table, inactive).isEmpty())
                 continue;
             ++s.learner_count;
-            current_learner_number = static_cast<float>(leading_number(text_field(table, "PD_T_NR")));
-            const QString klas = text_field(table, "PD_KLAS");
-            const QString gender = to_upper_text(field_text(table.field(u"PD_GESLAG")));
+            current_learner_number = static_cast<float>(leading_number(text_field(table, number)));
+            const QString klas = text_field(table, class_name);
+            const QString gender = to_upper_text(field_text(table.field(gender_code)));
             if (gender == u"M")
                 ++s.male_learner_count;
             else
                 ++s.female_learner_count;
-            learner_language = text_field(table, "PD_TAAL").toUpper();
+            learner_language = text_field(table, language).toUpper();
             if (learner_language.isEmpty())
                 learner_language = ui_language_afrikaans ? QStringLiteral("A") : QStringLiteral("E");
             const bool same_language = learner_language == (ui_language_afrikaans ? u"A" : u"E");
             const int class_row = rows.row_for(padded + u':' + klas);
-            if (input.hostel_only && text_field(table, "PD_KOSHUIS").isEmpty())
+            if (input.hostel_only && text_field(table, hostel).isEmpty())
                 continue;
 
             const int absent = count_learner_absences(index.record_of(current_learner_number), from, to,

@@ -277,9 +277,10 @@ TEST_F(DuplicateLearners, LaterHoldersOfANumberAreListedAndTheWindowCloses)
         ASSERT_EQ(dialogs().texts().size(), c.second_question ? 2 : 1);
         EXPECT_EQ(dialogs().texts()[0], QString::fromLatin1(c.count_text) +
                                             "\r\n\r\nDO YOU WANT TO PRINT A LIST OF DUPLICATE(S) REMOVED ?");
-        if (c.second_question)
+        if (c.second_question) {
             EXPECT_EQ(dialogs().texts()[1],
                       "2 DUPLICATES MADE INACTIVE ...\r\n\r\nDO YOU WANT TO DELETE THESE PERMANENTLY ?");
+        }
         EXPECT_EQ(field_of(2, "PD_AKTIEF"), c.made_inactive);
         EXPECT_EQ(field_of(6, "PD_AKTIEF"), c.made_inactive);
         EXPECT_EQ(field_of(5, "PD_AKTIEF"), "") << "456 after a lower-case surname holds the number first";
