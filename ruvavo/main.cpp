@@ -6,6 +6,7 @@
 #include "ruvavo/attendance/sk417_prg.h"
 #include "ruvavo/class_lists/sk125_d2_prg.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
+#include "ruvavo/learner_printouts/detail_report_driver.h"
 #include "ruvavo/learner_printouts/learner_profile_driver.h"
 #include "ruvavo/leaver_documents/leaver_drivers.h"
 #include "ruvavo/marks_sheet/sk127_prg.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     tavro::install_attendance_report_form();
     tavro::install_learner_profiles();
     tavro::install_leaver_documents();
+    tavro::install_detail_reports();
     tavro::install_staff_time_table();
     tavro::install_learner_time_tables();
     tavro::install_class_list_form();

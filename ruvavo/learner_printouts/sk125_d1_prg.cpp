@@ -180,6 +180,12 @@ void sk125_d1_prg::build_detail_frame()
         (*box)->setGeometry(rect(240, y, 4500, 300));
         y += 360;
     }
+    dv_data_kop = make_label(dv_raam, QStringLiteral("dv_data_kop"), point_font(QStringLiteral("MS Sans Serif"), 8.25),
+                             Qt::black);
+    dv_data_kop->setGeometry(rect(240, 3720, 1560, 300));
+    dv_data[0] = new QLineEdit(dv_raam);
+    set_array_element(dv_data[0], QStringLiteral("dv_data"), 0);
+    dv_data[0]->setGeometry(rect(1860, 3660, 900, 300));
     dv_ok = make_button(dv_raam, QStringLiteral("dv_ok"), QStyle::SP_DialogOkButton, rect(4440, 3660, 375, 375));
     dv_do[0]->setChecked(true);
     dv_leerders->setEnabled(false);
@@ -211,6 +217,7 @@ void sk125_d1_prg::set_captions(bool afrikaans)
     dv_bevestiging->setText(text("DRUK OUERBEVESTIGING", "PRINT PARENT CONFIRMATION"));
     dv_alg_opmerkings->setText(text("DRUK ALGEMENE OPMERKINGS", "PRINT GENERAL REMARKS"));
     druk_in_engels->setText(text("DRUK ALLE VERSLAE IN ENGELS", "PRINT ALL REPORTS IN ENGLISH"));
+    dv_data_kop->setText(text("KOSHUISKODE", "HOSTEL CODE"));
 }
 
 sk125_d1_prg* sk125_d1_prg::show_form(QWidget* owner)

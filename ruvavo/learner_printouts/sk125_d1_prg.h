@@ -100,6 +100,9 @@ public:
     QCheckBox* dv_bevestiging = nullptr;
     QCheckBox* dv_alg_opmerkings = nullptr;
     QCheckBox* druk_in_engels = nullptr;
+    // The hostel code: shown, read by no report.
+    QLabel* dv_data_kop = nullptr;
+    std::array<QLineEdit*, 1> dv_data{};
     QPushButton* dv_ok = nullptr;
     QTimer* Timer1 = nullptr;
 
