@@ -9,6 +9,7 @@
 #include "ruvavo/learner_printouts/detail_report_driver.h"
 #include "ruvavo/learner_printouts/learner_profile_driver.h"
 #include "ruvavo/leaver_documents/leaver_drivers.h"
+#include "ruvavo/mark_lists/sk127_puntelyste_prg.h"
 #include "ruvavo/marks_sheet/sk127_prg.h"
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/sk411_inlees.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     tavro::install_staff_time_table();
     tavro::install_learner_time_tables();
     tavro::install_class_list_form();
+    tavro::install_mark_lists_form();
 
     tavro::sk91_prg::attach_to_main_menu();
     tavro::sk127_prg::attach_to_learner_browser();

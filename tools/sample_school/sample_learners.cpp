@@ -128,8 +128,14 @@ bool write_grade_side_files(const sample_school_options& o, const QString& grade
 
         auto allocation = blank_filled<subject_allocation_record>();
         allocation.VD_T_NR = number;
-        for (int s = 1; s <= subjects; ++s)
-            allocation.VD_A_VAK[static_cast<std::size_t>(s)].set(subject_code(s));
+        for (int s = 1; s <= subjects; ++s) {
+            const auto at = static_cast<std::size_t>(s);
+            allocation.VD_A_VAK[at].set(subject_code(s));
+            if (o.subject_posts) {
+                allocation.VD_A_POS[at].set(QString::number(n % 2 == 0 ? s : s + 10));
+                allocation.VD_A_KMB[at].set(QString::number(n % 3 + 1));
+            }
+        }
         allocations += record_bytes(allocation);
 
         for (int s = 1; s <= subjects; ++s) {

@@ -28,6 +28,9 @@ struct sample_school_options {
     // file), subjects, marks of every subject, history and additional data.
     bool grade_files = false;
     int subjects_per_learner = 7;
+    // With the grade files: each subject allocation's post number (s for the even learners and
+    // s + 10 for the odd ones, s the subject's place) and combination (1 to 3 in turn).
+    bool subject_posts = false;
     // What the learner browser shows besides the learner table: each learner's preferred name,
     // cell number, guardian post, sport team and previous school; the class and guardian-post
     // tables of each grade; the year's sport-team and school code files; and photos of every
