@@ -42,8 +42,11 @@ void print_box(double x1, double y1, double x2, double y2, bool bar, bool no_lim
     if (export_to_excel)
         return;
     printer& p = current_printer();
-    if (!no_limit && letter_right == 0)
+    if (!no_limit && letter_right == 0) {
+        // Both ends: an upright line past the page edge would otherwise slant down to it.
+        x1 = std::min(x1, p.scale_width());
         x2 = std::min(x2, p.scale_width());
+    }
     if (bar)
         p.box(x1, y1, x2, y2 + p.from_twips_y(24), black, true);
     else

@@ -69,6 +69,16 @@ TEST_F(PrintRule, BoxIsALineOrABarATenthOfALineThick)
     EXPECT_TRUE(calls.contains(QStringLiteral("line 120 1440 60000 1440 width 5 #000000")));
 }
 
+TEST_F(PrintRule, AnUprightLinePastThePageEdgeStaysUpright)
+{
+    // A grid widened by a picture column reaches past the page: its frame's right side must
+    // stand at the page edge, not run from past the edge down to it.
+    print_box(500, 2, 500, 4);
+    p.end_doc();
+    EXPECT_TRUE(device_66->calls().contains(QStringLiteral("line 15840 480 15840 960 width 5 #000000")))
+        << device_66->calls().join(u'\n').toStdString();
+}
+
 TEST_F(PrintRule, DrawsNothingWhileExporting)
 {
     export_to_excel = true;
