@@ -1,6 +1,8 @@
 #include "common/datafiles/data_file_keys.h"
 #include "platform/record_layout.h"
 #include "common/printing/begin_print_job.h"
+#include "common/printing/print_page_header.h"
+#include "common/printing/report_grid.h"
 #include "common/printing/print_state.h"
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
@@ -237,6 +239,74 @@ TEST_F(LearnerProfile, PointCellsAndTotals)
     const qsizetype activities = t.indexOf(QStringLiteral("EXTRA-MURAL INFORMATION"));
     ASSERT_GE(activities, 0);
     EXPECT_EQ(t.mid(activities + 1, 6), (QStringList{"2026.03.19", "DEBATING", "3", "PROVINCIAL", "6", "9"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LearnerProfile, LearnerWithoutSubjects)
+{
+    ASSERT_NE(open_form(2), nullptr);
+    // The subject file without learner 1002's allocation.
+    ASSERT_TRUE(write_file(join_suite_path(grade_year_path, QStringLiteral("vak_dta_random.txt")), QByteArray()));
+    keys::VAKDTA.recount();
+    document_language_afrikaans = false;
+    dbase_table& t = m_form->learners();
+    t.move_first();
+    t.move(1);
+    current_learner_number = 1002;
+    m_form->store.files.begin_run();
+    learner_page_context c{m_form->ppl_dta, m_form->store, false, false, {}};
+    print_job_state[0] = -1;
+    begin_print_job();
+    QString title = QStringLiteral("LEARNER PROFILE");
+    print_page_header(title);
+    print_profile_subjects(c);
+    // The heading and one empty row: no column headings, no shading.
+    const report_grid& grid = m_form->store.druk_grid[0];
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_EQ(grid.fixed_rows(), 0);
+    for (int col = 0; col < grid.cols(); ++col) {
+        EXPECT_TRUE(grid.text(0, col).isEmpty());
+        EXPECT_EQ(grid.cell(0, col).back_colour, 0);
+    }
+    const QStringList t_after = texts();
+    ASSERT_FALSE(t_after.isEmpty());
+    EXPECT_EQ(t_after.last(), "SUBJECTS OFFERED");
+    EXPECT_FALSE(t_after.contains(QStringLiteral("ACADEMIC")));
+    EXPECT_EQ(current_printer().page(), 1);
+}
+
+TEST_F(LearnerProfile, PageRoomAfterASection)
+{
+    ASSERT_NE(open_form(2), nullptr);
+    // No absences: the attendance section is the page-room check alone.
+    ASSERT_TRUE(write_file(join_suite_path(grade_year_path, QStringLiteral("sb_random.txt")), QByteArray()));
+    keys::S_B.recount();
+    document_language_afrikaans = false;
+    for (const auto& [left, new_page] : {std::pair{5.0, false}, std::pair{4.9, true}}) {
+        SCOPED_TRACE(left);
+        test::printed().clear();
+        dbase_table& t = m_form->learners();
+        t.move_first();
+        t.move(1);
+        current_learner_number = 1002;
+        m_form->store.files.begin_run();
+        learner_page_context c{m_form->ppl_dta, m_form->store, false, false, {}};
+        print_job_state[0] = -1;
+        begin_print_job();
+        QString title = QStringLiteral("LEARNER PROFILE");
+        print_page_header(title);
+        printer& p = current_printer();
+        p.set_scale(scale_mode::characters);
+        p.set_current_y(p.scale_height() - left);
+        print_profile_attendance(c);
+        EXPECT_EQ(p.page(), new_page ? 2 : 1);
+        // A new page carries the header and the learner heading.
+        EXPECT_EQ(texts().contains(QStringLiteral("1002  BOTHA, JOHAN")), new_page);
+        current_printer().end_doc();
+    }
 }
 
 } // namespace

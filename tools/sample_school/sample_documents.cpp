@@ -146,6 +146,16 @@ bool write_grade_document_files(const sample_school_options& o, const QString& g
         }
     }
     bool ok = true;
+    // General remarks of every seventh learner from the seventh (none in a grade of six).
+    const QString remarks = join_suite_path(folder, QStringLiteral("opmerkings"));
+    for (int n = 6; n < o.learners_per_grade; n += 7) {
+        ok = create_folder_path(remarks) && ok;
+        const QByteArray item = "\"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Remarks on learner " +
+                                QByteArray::number(first_number + n) + ".\\par}\"\r\n";
+        ok = write_if_missing(join_suite_path(remarks, QStringLiteral("Leerder Algemeen.%1").arg(first_number + n)),
+                              item) &&
+             ok;
+    }
     if (!o.attendance)
         ok = write_grade_attendance(o, grade, first_number) && ok;
     ok = write_if_missing(join_suite_path(folder, QStringLiteral("hw_random.txt")), behaviour) && ok;

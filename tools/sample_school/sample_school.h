@@ -53,7 +53,8 @@ struct sample_school_options {
     // What the learner documents read besides: the attendance code file sbi_random.txt, the
     // extra-mural code file bmi_kde.txt, the behaviour code file hw_kodes_random.txt and the
     // school code file kde_dta.skl of the general folder; each grade's subject file, attendance,
-    // behaviour and extra-mural entries.
+    // behaviour and extra-mural entries, and the general remarks file of every seventh learner
+    // from the seventh (opmerkings\Leerder Algemeen.<number>).
     bool document_files = false;
     // The fees folder KORVANDIS\FUNDS\<year>: payment-type codes, a few debtors with their
     // accounts and transactions, the fee parameters; with fees_tables the older dBASE tables of
