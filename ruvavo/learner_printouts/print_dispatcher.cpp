@@ -66,6 +66,7 @@ void move_to_learner(dbase_table& t, int forward)
 } // namespace
 
 std::function<void(sk125_d1_prg& form)> show_student_card_layout;
+std::function<bool(sk125_d1_prg& form)> student_card_layout_ready;
 
 std::array<report_road, 8>& report_roads()
 {
@@ -146,6 +147,8 @@ void sk125_d1_prg::sk_ok_Click(int index)
 
 bool sk125_d1_prg::read_student_card_layout()
 {
+    if (student_card_layout_ready)
+        return student_card_layout_ready(*this);
     // Read from the program folder, whatever the current folder is.
     if (const auto bytes = read_file(join_suite_path(program_folder, QStringLiteral("studentcard.frm")))) {
         settings_reader reader(*bytes);
@@ -184,7 +187,8 @@ void sk125_d1_prg::print_admin_documents()
     admin_titel->clear();
 }
 
-void sk125_d1_prg::walk_selected_learners(const QString& class_line, const std::function<void()>& print_learner)
+void sk125_d1_prg::walk_selected_learners(const QString& class_line,
+                                          const std::function<void()>& print_learner)
 {
     apply_class_line(class_line);
     const QString wanted_class = class_filter.trimmed();

@@ -80,8 +80,8 @@ public:
     QLabel* ops_datum = nullptr;
     QLabel* ops_tyd = nullptr;
     QLabel* prg_version = nullptr;
-    std::array<QLabel*, 3> admin_ks1{};     // 1, 2
-    std::array<QLineEdit*, 5> ppl_data{};   // 1 to 4
+    std::array<QLabel*, 3> admin_ks1{};        // 1, 2
+    std::array<QLineEdit*, 5> ppl_data{};      // 1 to 4
     std::array<click_label*, 3> van_tot_ind{}; // 1, 2
     QListWidget* aov_wyser = nullptr;
     std::array<QPushButton*, 2> sk_ok{};
@@ -144,6 +144,9 @@ struct report_road {
 std::array<report_road, 8>& report_roads();
 // The student-card layout dialog (shown modal by sk_uitleg and before a card run).
 extern std::function<void(sk125_d1_prg& form)> show_student_card_layout;
+// Reads the card layout before a card job and says whether it can print (False shows the
+// layout dialog instead); the plain reading of the layout file when not set.
+extern std::function<bool(sk125_d1_prg& form)> student_card_layout_ready;
 
 // Puts the form behind the report chooser's options of the kinds given.
 void install_learner_print_form(std::initializer_list<int> kinds);

@@ -18,6 +18,7 @@
 #include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie6.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie7.h"
+#include "ruvavo/leaver_documents/student_cards.h"
 #include "ruvavo/leaver_documents/transfer_card.h"
 
 #include <QLabel>
@@ -147,6 +148,7 @@ void install_leaver_documents()
     release.unload_options = [](sk125_d1_prg&) { unload_options<sk125_d1_opsie7>(); };
 
     install_learner_print_form({5, 6, 7});
+    install_student_cards();
 }
 
 void print_references(sk125_d1_prg& form, const QString& class_line)

@@ -60,7 +60,7 @@ void leaver_test::change_learner(int n, const std::function<void(dbase_table&)>&
 void leaver_test::tick_learners(const QList<int>& numbers)
 {
     sk1_merk_leerders::clear_learners();
-    for (int n = 0; n < 6; ++n)
+    for (int n = 0; n < m_form->learners().record_count(); ++n)
         sk1_merk_leerders::add_learner(QStringLiteral("LEARNER (%1)").arg(1001 + n), n,
                                        numbers.contains(1001 + n));
 }

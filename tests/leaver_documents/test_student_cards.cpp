@@ -1,0 +1,251 @@
+#include "common/datafiles/data_file_keys.h"
+#include "common/printing/druk_klas_kies.h"
+#include "common/records/family_file.h"
+#include "common/records/family_lookups.h"
+#include "common/records/learner_state.h"
+#include "common/services/globals.h"
+#include "platform/dbase/dbase_table.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/learner_printouts/print_form_store.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "ruvavo/leaver_documents/card_layout_window.h"
+#include "ruvavo/leaver_documents/leaver_drivers.h"
+#include "ruvavo/leaver_documents/leaver_options_dialog.h"
+#include "ruvavo/leaver_documents/student_card_layout.h"
+#include "ruvavo/leaver_documents/student_cards.h"
+#include "tests/leaver_documents/leaver_test.h"
+#include "tests/support/printer_choice_steps.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cmath>
+
+using namespace tavro;
+
+namespace {
+
+class StudentCards : public test::leaver_test {
+protected:
+    StudentCards() { m_school.learners_per_grade = 12; }
+
+    void SetUp() override
+    {
+        leaver_test::SetUp();
+        install_leaver_documents();
+    }
+
+    void TearDown() override
+    {
+        unload_options<card_layout_window>();
+        leaver_test::TearDown();
+    }
+
+    static void write_program_file(const char* name, const QByteArray& bytes)
+    {
+        ASSERT_TRUE(write_file(join_suite_path(program_folder, QLatin1String(name)), bytes));
+    }
+
+    // The top-left corners of the card frames, page by page.
+    static QList<QList<QPointF>> frame_corners()
+    {
+        QList<QList<QPointF>> pages{QList<QPointF>()};
+        int sides = 0;
+        for (const QString& call : test::printed().calls()) {
+            if (call.startsWith(QStringLiteral("page ")))
+                pages.append(QList<QPointF>());
+            // Each frame draws its top side, then its bottom side, left to right.
+            const QStringList at = call.split(u' ');
+            if (at.value(0) == u"line" && at.value(2) == at.value(4) && sides++ % 2 == 0)
+                pages.last() << QPointF(at.value(1).toDouble(), at.value(2).toDouble());
+        }
+        return pages;
+    }
+
+    // Prints cards of the ticked learners with the layout and the frame on.
+    void print_cards(const QByteArray& layout, const QList<int>& learners, const QList<int>& options = {9})
+    {
+        write_program_file("studentcard.frm", layout);
+        card_layout_window& w = student_card_layout(*m_form);
+        for (int o : options)
+            w.opsie_data[static_cast<std::size_t>(o)]->setChecked(true);
+        learner_status_filter = QStringLiteral("*");
+        print_ticked(learners);
+    }
+};
+
+TEST_F(StudentCards, LayoutFileReadsLikeSequentialInput)
+{
+    const std::array<QString, 9> expected{"", "2", "5", "13", "10", "5", "0", "85", "54"};
+    for (const QByteArray& file : {QByteArray("2,5,13,10,5,0,85,54\r\n"),
+                                   QByteArray("2\r\n5\r\n13\r\n10\r\n5\r\n0\r\n85\r\n54\r\n")}) {
+        write_program_file("studentcard.frm", file);
+        std::array<QString, 9> e{};
+        read_card_layout_file(e);
+        EXPECT_EQ(e, expected);
+    }
+    write_program_file("studentcard.frm", "3,4\r\n");
+    std::array<QString, 9> e{};
+    read_card_layout_file(e);
+    EXPECT_EQ(e, (std::array<QString, 9>{"", "3", "4", "4", "4", "4", "4", "4", "4"}))
+        << "the last value read";
+    // An empty file (nothing to read) empties all eight, so the print form shows the window.
+    write_program_file("studentcard.frm", "");
+    read_card_layout_file(e);
+    EXPECT_EQ(e, (std::array<QString, 9>{}));
+}
+
+TEST_F(StudentCards, FontRowsFromTheFontsFile)
+{
+    write_program_file("studentcard.fnt", "\"TIMES NEW ROMAN\",12,#TRUE#,#FALSE#,#FALSE#,255\r\n"
+                                          "\"COURIER\",X,#TRUE#,#FALSE#,#FALSE#,0\r\n"
+                                          "\"VERDANA\",9,0,1,0,16711680\r\n");
+    const card_font_rows rows = read_card_fonts();
+    EXPECT_EQ(rows[0].font, (print_font{QStringLiteral("TIMES NEW ROMAN"), 12, true}));
+    EXPECT_EQ(rows[0].colour, qRgb(255, 0, 0));
+    EXPECT_EQ(rows[1].font, (print_font{QStringLiteral("ARIAL"), 8})) << "a size that is no number";
+    EXPECT_EQ(rows[2].font, (print_font{QStringLiteral("VERDANA"), 9, false, true}));
+    EXPECT_EQ(rows[2].colour, qRgb(0, 0, 255));
+    EXPECT_EQ(rows[13].font, (print_font{QStringLiteral("ARIAL"), 8})) << "past the file's end";
+}
+
+TEST_F(StudentCards, TableSizesForAnEightyFiveByFiftyFourCard)
+{
+    print_form_store store;
+    set_up_card_tables(store, card_measures_of({"", "2", "5", "13", "10", "5", "0", "85", "54"}));
+    EXPECT_EQ(store.druk_grid[0].col_width(0), 964);
+    EXPECT_EQ(store.druk_grid[0].col_width(1), 3855);
+    EXPECT_EQ(store.druk_grid[0].row_height(0), 765);
+    EXPECT_EQ(store.druk_grid[1].col_width(0), 1606);
+    EXPECT_EQ(store.druk_grid[1].row_height(0), 1952);
+    EXPECT_EQ(store.druk_grid[2].col_width(0), 3213);
+    EXPECT_EQ(store.druk_grid[2].row_height(11), 163);
+}
+
+TEST_F(StudentCards, CardsStandInRowsAndTheSheetBreaks)
+{
+    ASSERT_NE(open_form(1), nullptr);
+    QList<int> eleven;
+    for (int n = 1001; n <= 1011; ++n)
+        eleven << n;
+    print_cards("2,5,13,10,5,0,85,54\r\n", eleven);
+    const QList<QList<QPointF>> pages = frame_corners();
+    ASSERT_EQ(pages.size(), 2);
+    ASSERT_EQ(pages[0].size(), 10);
+    EXPECT_EQ(pages[0][0], QPointF(567, 737));
+    EXPECT_EQ(pages[0][1], QPointF(5669, 737));
+    EXPECT_EQ(pages[0][2], QPointF(567, 3798));
+    ASSERT_EQ(pages[1].size(), 1);
+    EXPECT_EQ(pages[1][0], QPointF(567, 737));
+    // The header starts 30 twips inside the card, the text table right of the photo.
+    EXPECT_TRUE(test::printed().text().contains(QStringLiteral("HOëRSKOOL KORVANDIS")));
+
+    test::printed().clear();
+    print_cards("3,5,13,10,5,0,85,54\r\n", {1001, 1002, 1003});
+    EXPECT_EQ(frame_corners().value(0).value(2), QPointF(10772, 737)) << "the third card of a row";
+}
+
+TEST_F(StudentCards, TwoClassesOfOneJobShareTheSheet)
+{
+    ASSERT_NE(open_form(1, [](druk_klas_kies& d) { QTest::mouseClick(d.dkk_ok, Qt::LeftButton); }), nullptr);
+    ASSERT_EQ(m_form->class_lines().size(), 2);
+    write_program_file("studentcard.frm", "2,5,13,10,5,0,85,54\r\n");
+    student_card_layout(*m_form).opsie_data[9]->setChecked(true);
+    learner_status_filter = QStringLiteral("*");
+    QList<int> twelve;
+    for (int n = 1001; n <= 1012; ++n)
+        twelve << n;
+    print_ticked(twelve);
+    const QList<QList<QPointF>> pages = frame_corners();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].size(), 10);
+    EXPECT_EQ(pages[0].count(QPointF(567, 737)), 1) << "the second class goes on where the first stopped";
+    EXPECT_EQ(pages[1].size(), 2);
+}
+
+TEST_F(StudentCards, BadLayoutOpensTheWindowInsteadOfPrinting)
+{
+    ASSERT_NE(open_form(1), nullptr);
+    write_program_file("studentcard.frm", "2,0,13,10,5,0,85,-54\r\n");
+    bool shown = false;
+    tick_learners({1001});
+    test::on_printer_choice([&shown](kies_drukker& choice) {
+        test::when_shown<card_layout_window>([&shown](card_layout_window& w) {
+            shown = true;
+            EXPECT_EQ(w.etiket_data[2]->text(), "0");
+            QTest::mouseClick(w.uitleg_ok, Qt::LeftButton);
+        });
+        QTest::mouseClick(choice.findChild<QPushButton*>(QStringLiteral("druk_ok")), Qt::LeftButton);
+    });
+    m_form->print_admin_documents();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(test::dialogs().texts(), (QStringList{"STUDENT CARD LAYOUT: VALUE 2 ('0') IS NOT VALID"}));
+    EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_F(StudentCards, SaveWritesTheMeasuresOneALine)
+{
+    ASSERT_NE(open_form(1), nullptr);
+    card_layout_window& w = student_card_layout(*m_form);
+    const char* values[] = {"2", "5", "13", "10", "5", "0", "85", "54"};
+    for (int i = 1; i <= 8; ++i)
+        w.etiket_data[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(values[i - 1]));
+    QTest::mouseClick(w.uitleg_stoor, Qt::LeftButton);
+    EXPECT_EQ(test::file_bytes(join_suite_path(program_folder, QStringLiteral("studentcard.frm"))),
+              "2\r\n5\r\n13\r\n10\r\n5\r\n0\r\n85\r\n54\r\n");
+}
+
+TEST_F(StudentCards, CardContent)
+{
+    ASSERT_NE(open_form(1), nullptr);
+    working_grade = QStringLiteral("10");
+    working_year = QStringLiteral("2024");
+    change_learner(0, [](dbase_table& t) { t.set_field(u"PD_KLAS", QStringLiteral("B")); });
+    const report_grid& lines = m_form->store.druk_grid[2];
+    struct subjects_case {
+        int codes;
+        int parent_row;
+    };
+    for (const subjects_case& c : {subjects_case{5, 9}, subjects_case{13, 10}, subjects_case{0, 7}}) {
+        SCOPED_TRACE(c.codes);
+        QList<subject_marks> subjects;
+        for (int i = 1; i <= c.codes; ++i)
+            subjects.append({QStringLiteral("C%1").arg(i), {}});
+        write_subjects(1001, subjects);
+        print_cards("2,5,13,10,5,0,85,54\r\n", {1001}, {4, 8, 10});
+        EXPECT_EQ(lines.text(2, 0), "10/B (2024)");
+        EXPECT_TRUE(lines.text(c.parent_row, 0).endsWith(QStringLiteral(" BOTHA")))
+            << "the parent's name line";
+        if (c.codes == 5) {
+            EXPECT_EQ(lines.text(7, 0), "C1, C2, C3, C4, C5");
+        }
+        if (c.codes == 13) {
+            EXPECT_EQ(lines.text(9, 0), "C13");
+        }
+    }
+}
+
+TEST_F(StudentCards, SecondParentsCellNumberStandsInForTheFirst)
+{
+    ASSERT_NE(open_form(1), nullptr);
+    dbase_table& t = m_form->learners();
+    t.move_first();
+    const QString key = family_key(t.field(u"PD_O_VAN").text_or_empty().trimmed(),
+                                   t.field(u"PD_O_VRLTR").text_or_empty().trimmed(),
+                                   t.field(u"PD_O_TITEL").text_or_empty().trimmed());
+    const int record = family_record_index(QStringLiteral("H"), key, true);
+    ASSERT_GT(record, 0);
+    keys::GSN.record.parent1_cell_phone.set(QString());
+    keys::GSN.record.parent2_cell_phone.set(QStringLiteral("082 123 4567"));
+    ASSERT_TRUE(keys::GSN.write(record));
+    card_layout_window& w = student_card_layout(*m_form);
+    w.dr_ouer_1->setChecked(true);
+    print_cards("2,5,13,10,5,0,85,54\r\n", {1001}, {8});
+    EXPECT_EQ(m_form->store.druk_grid[2].text(7, 0), "+27821234567 (2)");
+}
+
+} // namespace
