@@ -11,6 +11,7 @@
 #include "common/windows/form_options.h"
 #include "common/windows/gradient.h"
 #include "common/windows/window_look.h"
+#include "ruvavo/mark_lists/mark_list_print.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -440,6 +441,45 @@ QList<int> sk127_puntelyste_opsies::ticked_subjects() const
             rows << row;
     }
     return rows;
+}
+
+mark_list_choices sk127_puntelyste_opsies::choices() const
+{
+    mark_list_choices c;
+    switch (grouping()) {
+    case 0:
+        c.grouping = ticked(2) ? mark_list_grouping::post_combinations : mark_list_grouping::post_numbers;
+        break;
+    case 2:
+        c.grouping = mark_list_grouping::whole_grade;
+        break;
+    default:
+        c.grouping = mark_list_grouping::class_numbers;
+        break;
+    }
+    c.number_column = std::max(number_column(), 0);
+    c.gender_language_column = ticked(1);
+    c.male = ticked(3);
+    c.female = ticked(4);
+    c.interface_language_learners = ticked(5);
+    c.other_language_learners = ticked(6);
+    c.statistics_lines = ticked(7);
+    c.blank_list = ticked(10);
+    c.curriculum = ticked(11);
+    c.no_names = ticked(12);
+    c.symbol_spread = ticked(13);
+    c.double_spacing = ticked(15);
+    c.levels = ticked(16);
+    c.half_spacing = ticked(17);
+    c.decimals = ticked(18);
+    c.iq = ticked(19);
+    c.control_column = ticked(21);
+    c.percentages = percentages();
+    c.components = do_vaardighede->isChecked();
+    c.multi_assessment = do_multi->isChecked();
+    c.assessment_comments = druk_assessering->isChecked();
+    c.learner_symbol = druk_leerdersimbool->isChecked();
+    return c;
 }
 
 sk127_puntelyste_opsies& mark_list_options()

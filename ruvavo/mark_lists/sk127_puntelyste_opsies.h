@@ -13,6 +13,7 @@ class QRadioButton;
 namespace tavro {
 
 class check_list_box;
+struct mark_list_choices;
 
 // The mark list options: the subjects to print and how (grouping, number column, learner
 // filters, name form, languages, raw marks or percentages, extra columns, spacing). OK (also
@@ -39,6 +40,8 @@ public:
     bool percentages() const;
     // The rows of the ticked subjects, in list order.
     QList<int> ticked_subjects() const;
+    // The choices the printed lists read.
+    mark_list_choices choices() const;
     // Height of the subject list in twips.
     int subject_list_height() const { return m_subject_list_height; }
 

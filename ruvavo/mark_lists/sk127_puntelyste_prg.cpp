@@ -23,6 +23,8 @@
 #include "platform/value.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/mark_lists/kies_siklusse_data.h"
+#include "ruvavo/mark_lists/mark_list_loop.h"
+#include "ruvavo/mark_lists/mark_list_print.h"
 #include "ruvavo/mark_lists/series_choice.h"
 #include "ruvavo/mark_lists/sk127_puntelyste_opsies.h"
 #include "ruvavo/shell/shell_helpers.h"
@@ -321,15 +323,7 @@ sk127_puntelyste_opsies& sk127_puntelyste_prg::options() const
 
 mark_list_grouping sk127_puntelyste_prg::grouping() const
 {
-    const sk127_puntelyste_opsies& o = options();
-    switch (o.grouping()) {
-    case 0:
-        return o.ticked(2) ? mark_list_grouping::post_combinations : mark_list_grouping::post_numbers;
-    case 2:
-        return mark_list_grouping::whole_grade;
-    default:
-        return mark_list_grouping::class_numbers;
-    }
+    return options().choices().grouping;
 }
 
 QStringList sk127_puntelyste_prg::chosen_groups() const
@@ -374,6 +368,9 @@ void sk127_puntelyste_prg::keyPressEvent(QKeyEvent* event)
 void install_mark_lists_form()
 {
     l_ruvavo_kies_druk::report_windows[11] = [] { sk127_puntelyste_prg::show_form(); };
+    sk127_puntelyste_prg::print_mark_lists_for_subjects = [](sk127_puntelyste_prg& form) {
+        return tavro::print_mark_lists_for_subjects(form);
+    };
 }
 
 } // namespace tavro

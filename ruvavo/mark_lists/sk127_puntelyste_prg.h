@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/printing/report_grid.h"
 #include "common/records/staff_lists.h"
 #include "platform/dbase/data_control.h"
 #include "ruvavo/mark_lists/mark_list_learners.h"
@@ -82,6 +83,8 @@ public:
     int series_heading_count = 0;
     QString mark_list_language;
     QString list_subject_code;
+    // When set, the printed lists' grids are kept here (the benchmark).
+    std::vector<report_grid>* kept_grids = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,656 @@
+#include "ruvavo/mark_lists/mark_list_print.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/marks/grade_averages.h"
+#include "common/marks/mark_numbers.h"
+#include "common/marks/mark_symbols.h"
+#include "common/marks/school_phases.h"
+#include "common/marks/subject_files.h"
+#include "common/printing/end_report.h"
+#include "common/printing/print_grid.h"
+#include "common/printing/print_page_header.h"
+#include "common/printing/print_state.h"
+#include "common/records/learner_identity.h"
+#include "common/records/learner_state.h"
+#include "common/services/field_helpers.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/progress.h"
+#include "platform/printer/printer.h"
+#include "platform/value.h"
+#include "ruvavo/mark_lists/series_choice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavro {
+
+namespace {
+
+constexpr int year_mark_element = 21;
+constexpr int promotion_mark_element = 22;
+constexpr int merged_slot = 99;
+
+QString in_list_language(const mark_list_run& run, const char* afrikaans, const char* english)
+{
+    return QString::fromUtf8(run.language == u"A" ? afrikaans : english);
+}
+
+bool no_mark(const QString& stored)
+{
+    const QString t = stored.trimmed();
+    return t.isEmpty() || t.compare(u"A", Qt::CaseInsensitive) == 0 || t.startsWith(u'*');
+}
+
+double cell_number(const report_grid& grid, int row, int col)
+{
+    return leading_number(grid.text(row, col));
+}
+
+void add_to_cell(report_grid& grid, int row, int col, double amount)
+{
+    grid.set_text(row, col, double_text(cell_number(grid, row, col) + amount));
+}
+
+// The slot of chooser row i, 99 for the year and promotion marks.
+int slot_of_row(int i)
+{
+    const int cc = cycle_count;
+    if (i < cc)
+        return i;
+    if (i == cc || i == cc + 2)
+        return merged_slot;
+    if (i == cc + 1)
+        return cc;
+    return i - 2;
+}
+
+// The working arrays of one learner's marks record: per slot the mark, level and comments;
+// elements 21 and 22 the year and promotion marks.
+struct learner_slots {
+    std::array<QString, 24> mark;
+    std::array<QString, 24> level;
+    std::array<std::array<QString, 4>, 24> comment;
+};
+
+learner_slots read_slots(const marks_record& r, bool third_block, const QString& subject_code, int decimals)
+{
+    learner_slots s;
+    std::vector<value> cycles(static_cast<std::size_t>(cycle_count) + 1);
+    for (int n = 1; n <= std::min<int>(slot_count, 20); ++n) {
+        const auto at = static_cast<std::size_t>(n);
+        s.mark[at] = field_text(value(r.PD_PNT[at].get()));
+        s.level[at] = field_text(value(r.PD_P_S[at].get()));
+        for (int k = 1; k <= 4; ++k)
+            s.comment[at][static_cast<std::size_t>(k - 1)] =
+                field_text(value(r.PD_FE[at][static_cast<std::size_t>(k)].get()));
+        if (n <= cycle_count)
+            cycles[at] = value(s.mark[at]);
+    }
+    if (!third_block) {
+        year_mark_text.clear();
+        promotion_mark_text.clear();
+        weighted_year_mark(cycles, subject_code);
+        if (!year_mark_text.trimmed().isEmpty())
+            s.mark[year_mark_element] = fixed_decimals(leading_number(year_mark_text), decimals);
+        if (!promotion_mark_text.trimmed().isEmpty())
+            s.mark[promotion_mark_element] = fixed_decimals(leading_number(promotion_mark_text), decimals);
+    }
+    return s;
+}
+
+// Where chooser row i takes its mark, and its level and comments.
+std::pair<int, int> sources_of_row(int i, bool third_block)
+{
+    const int cc = cycle_count;
+    if (i < cc)
+        return {i, i};
+    if (i == cc)
+        return third_block ? std::pair{cc, cc} : std::pair{year_mark_element, cc - 1};
+    if (i == cc + 1)
+        return {cc, cc};
+    if (i == cc + 2)
+        return third_block ? std::pair{cc + 2, cc + 2} : std::pair{promotion_mark_element, cc};
+    return {i - 2, i - 2};
+}
+
+QString fixed_piece(const mark_list_run& run, const char* afrikaans, const char* english)
+{
+    return in_list_language(run, afrikaans, english);
+}
+
+} // namespace
+
+slot_mark slot_mark_value(const QString& stored, int subject_total, int column_total, bool third_block,
+                          int decimals)
+{
+    slot_mark v;
+    const QString kept = stored.trimmed().startsWith(u'*') ? QString() : stored;
+    v.mark = kept;
+    v.percentage = kept;
+    if (third_block || no_mark(stored))
+        return v;
+    v.counted = true;
+    v.mark_number = leading_number(stored);
+    if (subject_total != 0)
+        v.percentage = fixed_decimals(v.mark_number / subject_total * 100, decimals);
+    v.mark = fixed_decimals(v.mark_number, decimals);
+    if (leading_number(v.percentage) > 0)
+        v.percentage = fixed_decimals(leading_number(v.percentage) / 100 * column_total, decimals);
+    v.mark_number = leading_number(v.mark);
+    v.percentage_number = leading_number(v.percentage);
+    return v;
+}
+
+void apply_heading_format(report_grid& grid, const QString& format)
+{
+    const QStringList segments = format.split(u'|');
+    grid.set_cols(static_cast<int>(segments.size()));
+    if (grid.rows() < 1)
+        grid.set_rows(1);
+    grid.set_fixed_rows(1);
+    for (int c = 0; c < static_cast<int>(segments.size()); ++c) {
+        QString heading = segments[c];
+        std::int16_t alignment = 1; // left
+        if (!heading.isEmpty() && (heading[0] == u'<' || heading[0] == u'>' || heading[0] == u'^')) {
+            alignment = heading[0] == u'>' ? grid_right_centre : heading[0] == u'^' ? grid_centre_centre : 1;
+            heading.remove(0, 1);
+        }
+        grid.set_col_alignment(c, alignment);
+        grid.set_text(0, c, heading);
+    }
+}
+
+mark_list build_mark_list(mark_list_run& run, const QString& group, const QString& combination)
+{
+    const mark_list_choices& o = run.choices;
+    mark_list list;
+    const bool kzn = province_code == u"KN";
+    const bool afrikaans_ui = ui_language_afrikaans;
+    report_heading =
+        in_list_language(run, "PUNTELYS : ", "MARK LIST : ") + print_grade_name + u'/' + working_year;
+
+    QString format;
+    if (kzn)
+        format = fixed_piece(run, ">NR|<LEERDER", ">NO|<LEARNER");
+    else
+        format = fixed_piece(run, ">NR", ">NO");
+    static const std::array<std::pair<const char*, const char*>, 5> number_pieces{
+        {{"|>T.NR", "|>A.NO"},
+         {"|<EKSAMEN NR", "|<EXAMINATION NO"},
+         {"|<VERWYSING", "|<REFERENCE"},
+         {"|<ID-NOMMER", "|<ID-NUMBER"},
+         {"|", "|"}}};
+    const auto& number_piece = number_pieces[static_cast<std::size_t>(std::clamp(o.number_column, 0, 4))];
+    format += fixed_piece(run, number_piece.first, number_piece.second);
+    format += kzn ? QStringLiteral("|^") : fixed_piece(run, "|<LEERDER|^", "|<LEARNER|^");
+    const bool post_list =
+        o.grouping == mark_list_grouping::post_numbers || o.grouping == mark_list_grouping::post_combinations;
+    const bool class_list = o.grouping == mark_list_grouping::class_numbers;
+    const bool shows_post = class_list || (!post_list && is_fet_phase());
+    format += shows_post ? fixed_piece(run, "POS", "PST") : fixed_piece(run, "KLS", "CLS");
+    format += fixed_piece(run, "|<G:T", "|<G:L");
+
+    // The chosen columns by print position.
+    std::array<QString, 24> names;
+    std::array<QString, 24> percentages;
+    list.chosen_column_count = 0;
+    for (std::size_t i = 1; i < series_print_columns.size(); ++i) {
+        const int p = series_print_columns[i];
+        if (p <= 0 || p > 23)
+            continue;
+        names[static_cast<std::size_t>(p)] = series_print_names[i].trimmed();
+        percentages[static_cast<std::size_t>(p)] = QString::number(series_percentages[i]);
+        ++list.chosen_column_count;
+        list.column_slot_map[static_cast<std::size_t>(p)] = slot_of_row(static_cast<int>(i));
+    }
+    const int n = list.chosen_column_count;
+    apply_heading_format(list.spread, run.spread_base_format + QStringLiteral("|^TOT|") +
+                                          in_list_language(run, "^GEM %|^GG %", "^AVE %|^GA %"));
+    list.spread.set_rows(n + 1);
+    for (int p = 1; p <= n; ++p)
+        list.spread.set_text(p, 0, pad_centre(value(names[static_cast<std::size_t>(p)]), 5));
+    // A column whose total is not 100 prints the list in percentages.
+    list.percentages = o.percentages;
+    for (int k = 1; k <= n; ++k) {
+        const QString& pct = percentages[static_cast<std::size_t>(k)];
+        format += QStringLiteral("|>") + names[static_cast<std::size_t>(k)];
+        if (pct != u"100") {
+            format += u'(' + pct + u')';
+            list.percentages = true;
+        }
+    }
+    int next = 5 + n;
+    if (o.levels) {
+        format += fixed_piece(run, "|^VLK", "|^LVL");
+        list.level_column = next++;
+    }
+    if (o.multi_assessment || o.components || o.assessment_comments) {
+        format += fixed_piece(run, "|^AK1", "|^AC1");
+        list.comment_column = next++;
+    }
+    if (o.multi_assessment) {
+        format += afrikaans_ui ? QStringLiteral("|^AK2|^AK3|^AK4") : QStringLiteral("|^AC2|^AC3|^AC4");
+        next += 3;
+    }
+    if (o.learner_symbol) {
+        format += QStringLiteral("|^SMB");
+        list.symbol_column = next++;
+    }
+    if (o.iq) {
+        format += afrikaans_ui ? QStringLiteral("|<IK") : QStringLiteral("|<IQ");
+        list.iq_column = next++;
+    }
+    if (o.control_column) {
+        format += QStringLiteral("|<TOT");
+        list.control_column = next++;
+    }
+    format += u'|';
+    list.key_column = next;
+    apply_heading_format(list.grid, format);
+    list.column_statistics.assign(static_cast<std::size_t>(list.grid.cols()), {0, 0});
+
+    const int number_col = kzn ? 2 : 1;
+    const int name_col = kzn ? 1 : 2;
+    const QString interface_language = afrikaans_ui ? QStringLiteral("A") : QStringLiteral("E");
+    const std::vector<mark_list_learner>& learners = *run.learners;
+    progress_scope progress(std::max<int>(static_cast<int>(learners.size()), 1));
+    int running = 0;
+    for (const mark_list_learner& l : learners) {
+        progress_step();
+        current_learner_number = static_cast<float>(leading_number(l.cell(ml_admission)));
+        const QString language = l.cell(ml_language).trimmed();
+        learner_language = language;
+        const QString class_code = l.cell(ml_class).trimmed();
+        const QString gender = l.cell(ml_gender).trimmed();
+        if (class_list && class_code != group.trimmed())
+            continue;
+        if (!o.interface_language_learners && language == interface_language)
+            continue;
+        if (!o.other_language_learners && language != interface_language)
+            continue;
+        if (!o.male && gender == u"M")
+            continue;
+        if (!o.female && (gender == u"V" || gender == u"F"))
+            continue;
+        QString iq_text;
+        if (o.iq) {
+            const std::array<QString, 3> iq{l.cell(ml_iq_verbal).trimmed(),
+                                            l.cell(ml_iq_non_verbal).trimmed(),
+                                            l.cell(ml_iq_total).trimmed()};
+            iq_text = iq[0] + u':' + iq[1] + u':' + iq[2];
+            for (std::size_t k = 0; k < 3; ++k) {
+                const double v = leading_number(iq[k]);
+                if (!iq[k].isEmpty() && v > 50 && v < 200) {
+                    list.iq_sums[k] += v;
+                    ++list.iq_counts[k];
+                }
+            }
+        }
+        const subject_status status =
+            learner_subject_status(*run.groups, o.grouping, run.subject_code, group, combination);
+        if (!status.found())
+            continue;
+        ++running;
+        const int row = list.grid.rows();
+        list.grid.set_rows(row + 1);
+        list.grid.set_text(row, 0, QString::number(running));
+        list.grid.set_text(row, list.key_column, l.cell(ml_sort_key));
+        static const std::array<mark_list_column, 4> number_cells{ml_admission, ml_examination, ml_reference,
+                                                                  ml_identity};
+        if (o.number_column >= 0 && o.number_column < 4)
+            list.grid.set_text(row, number_col,
+                               l.cell(number_cells[static_cast<std::size_t>(o.number_column)]).trimmed());
+        if (!o.no_names) {
+            list.grid.set_text(row, name_col, l.cell(ml_printed_name).trimmed());
+            list.grid.set_text(row, 3, shows_post ? status.post : class_code);
+            list.grid.set_text(row, 4, gender + u':' + language);
+        }
+        const QString key = marks_key_of(static_cast<double>(current_learner_number), run.subject_code);
+        if (mark_record_for(key, true))
+            learner_mark_values(run, list, row, keys::PNTDTA.record, status.block3 != -1, !o.blank_list);
+        ++list.learner_rows;
+        int last = row;
+        if (o.components) {
+            for (const QString& task : run.task_names) {
+                last = list.grid.rows();
+                list.grid.set_rows(last + 1);
+                list.grid.set_text(last, 2, QStringLiteral("     ") + task);
+                list.grid.cell(last, 5).back_colour = static_cast<std::int32_t>(grid_shade_colour);
+            }
+        }
+        if (o.iq)
+            list.grid.set_text(last, list.iq_column, iq_text);
+    }
+    return list;
+}
+
+void learner_mark_values(mark_list_run& run, mark_list& list, int row, const marks_record& marks,
+                         bool third_block, bool write)
+{
+    const mark_list_choices& o = run.choices;
+    const int d = o.decimals ? 1 : 0;
+    const learner_slots s = read_slots(marks, third_block, run.subject_code, d);
+    const int sum_col = list.spread.cols() - 2;
+    const int count_col = list.spread.cols() - 3;
+    for (int i = 1; i <= slot_count + 2 && i < static_cast<int>(series_print_columns.size()); ++i) {
+        const int p = series_print_columns[static_cast<std::size_t>(i)];
+        if (p == 0)
+            continue;
+        const int c = p + 4;
+        const auto [mark_from, rest_from] = sources_of_row(i, third_block);
+        const auto mark_at = static_cast<std::size_t>(mark_from);
+        const auto rest_at = static_cast<std::size_t>(rest_from);
+        std::array<QString, 4> comments = s.comment[rest_at];
+        for (QString& comment : comments)
+            comment.remove(u'\r').remove(u'\n');
+        const slot_mark v = slot_mark_value(s.mark[mark_at], run.subject_total,
+                                            series_percentages[static_cast<std::size_t>(i)], third_block, d);
+        // A blank list shows no marks, so its spread takes none either.
+        if (!write)
+            continue;
+        if (v.counted && sum_col > 0 && p < list.spread.rows())
+            add_to_cell(list.spread, p, sum_col, v.mark_number);
+        // A third-block subject prints what is stored in either mode.
+        list.grid.set_text(row, c, list.percentages && !third_block ? v.percentage : v.mark);
+        if (list.level_column >= 0)
+            list.grid.set_text(row, list.level_column, s.level[rest_at]);
+        if (list.comment_column >= 0) {
+            list.grid.set_text(row, list.comment_column, comments[0]);
+            if (o.multi_assessment) {
+                for (int k = 1; k <= 3; ++k)
+                    list.grid.set_text(row, list.comment_column + k, comments[static_cast<std::size_t>(k)]);
+            }
+        }
+        if (!v.counted)
+            continue;
+        auto& stats = list.column_statistics[static_cast<std::size_t>(c)];
+        stats[0] += 1;
+        stats[1] += list.percentages ? v.percentage_number : v.mark_number;
+        value mark_value(v.mark);
+        const QString symbol = mark_symbol(mark_value, value(static_cast<double>(run.subject_total)), false)
+                                   .text_or_empty()
+                                   .trimmed();
+        if (list.symbol_column >= 0)
+            list.grid.set_text(row, list.symbol_column, symbol);
+        const qsizetype j = run.symbols.indexOf(symbol);
+        if (!symbol.isEmpty() && j >= 0 && p < list.spread.rows()) {
+            add_to_cell(list.spread, p, static_cast<int>(j) + 1, 1);
+            add_to_cell(list.spread, p, count_col, 1);
+        }
+    }
+}
+
+QString group_description(const mark_list_run& run, const QString& group, const QString& combination)
+{
+    const QString g = group.trimmed();
+    if (g.isEmpty())
+        return QString();
+    if (run.choices.grouping == mark_list_grouping::class_numbers)
+        return group + u' ' + class_name_of(group);
+    QString text = group;
+    const QString post = pad_left(value(g), 3);
+    for (std::size_t i = 0; i < run.post_codes.size(); ++i) {
+        if (run.post_codes[i].text == post || run.post_codes[i].text.trimmed() == g) {
+            text = run.post_names.value(static_cast<qsizetype>(i)).replace(u':', QStringLiteral(" : "));
+            break;
+        }
+    }
+    if (run.choices.grouping == mark_list_grouping::post_combinations)
+        text += QStringLiteral(" (") + combination + u')';
+    return text;
+}
+
+namespace {
+
+void set_column_widths(const mark_list_run& run, mark_list& list)
+{
+    const mark_list_choices& o = run.choices;
+    printer& p = current_printer();
+    p.set_scale(scale_mode::characters);
+    const int cols = list.grid.cols();
+    const double u = (p.scale_width() - 2) * 120 / (cols + (o.iq ? 3 : 2));
+    const bool kzn = province_code == u"KN";
+    const int number_col = kzn ? 2 : 1;
+    const int name_col = kzn ? 1 : 2;
+    const auto set = [&](int col, double width) { list.grid.set_col_width(col, round_half_even(width)); };
+    for (int c = 0; c < cols; ++c)
+        set(c, u);
+    set(0, u / 2);
+    set(number_col, o.number_column == 4                             ? 0
+                    : (o.number_column == 1 || o.number_column == 3) ? u * 1.5
+                                                                     : u / 1.5);
+    set(name_col, u * 3.5);
+    set(3, u / 2);
+    set(4, o.gender_language_column ? u / 3 : 0);
+    if (cols > 6)
+        set(5, u * 0.65);
+    set(cols - 1, 0);
+}
+
+void add_extra_lines(const mark_list_run& run, mark_list& list)
+{
+    report_grid& g = list.grid;
+    if (run.choices.statistics_lines) {
+        const int first = g.rows();
+        g.set_rows(first + 4);
+        shade_grid_cells(g, first, 0, g.cols() - 1, false);
+        g.set_row_height(first, g.row_height(first) / 2);
+        for (int c = 5; c < g.cols() - 1; ++c) {
+            const auto& stats = list.column_statistics[static_cast<std::size_t>(c)];
+            if (stats[0] == 0 || stats[1] == 0)
+                continue;
+            g.set_text(first + 1, c, double_text(stats[0]));
+            g.set_text(first + 2, c, fixed_decimals(stats[1], 1));
+            g.set_text(first + 3, c, fixed_decimals(stats[1] / stats[0], 1));
+        }
+        if (run.choices.iq && list.iq_column >= 0 && list.iq_counts[0] > 0 && list.iq_counts[1] > 0 &&
+            list.iq_counts[2] > 0) {
+            QStringList averages;
+            for (std::size_t k = 0; k < 3; ++k)
+                averages << fixed_decimals(list.iq_sums[k] / list.iq_counts[k], 0);
+            g.set_text(first + 3, list.iq_column, averages.join(u':'));
+        }
+    }
+    if (run.choices.curriculum) {
+        const int first = g.rows();
+        g.set_rows(first + 3);
+        g.set_text(first + 1, 2, in_list_language(run, "KURRIKULUM % AANGEBIED", "CURRICULUM % TAUGHT"));
+        g.set_text(first + 2, 2, in_list_language(run, "KURRIKULUM % ASSESSEER", "CURRICULUM % ASSESSED"));
+    }
+}
+
+// The learner rows in order of the key column (the printed name in KwaZulu-Natal).
+void order_learner_rows(const mark_list_run& run, mark_list& list)
+{
+    report_grid& g = list.grid;
+    if (run.choices.components || g.rows() < 4 || list.learner_rows < 2)
+        return;
+    const int col = province_code == u"KN" ? 1 : list.key_column;
+    std::vector<std::vector<grid_cell>> rows;
+    for (int r = 1; r <= list.learner_rows; ++r) {
+        std::vector<grid_cell> cells;
+        for (int c = 0; c < g.cols(); ++c)
+            cells.push_back(g.cell(r, c));
+        rows.push_back(std::move(cells));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [col](const auto& a, const auto& b) {
+        return a[static_cast<std::size_t>(col)].text < b[static_cast<std::size_t>(col)].text;
+    });
+    for (int r = 1; r <= list.learner_rows; ++r)
+        for (int c = 0; c < g.cols(); ++c)
+            g.cell(r, c) = rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)];
+}
+
+void page_header(const QString& subtitle)
+{
+    QString title = report_heading;
+    QString sub = subtitle;
+    if (const std::optional<double> line = print_page_header(title, sub))
+        current_printer().set_current_y(*line);
+}
+
+// A full page: an empty line and ".../" with the next page's number, then a new page.
+void continue_on_next_page()
+{
+    printer& p = current_printer();
+    p.set_font({QStringLiteral("Lucida Console"), 10});
+    p.new_line();
+    p.set_current_x(print_page_width - 8);
+    p.print(QStringLiteral(".../") + QString::number(p.page() + 1));
+    p.new_page();
+    print_job_state[0] = -1;
+}
+
+grid_print_options list_print_options(const mark_list_choices& o, bool half_spacing)
+{
+    grid_print_options options;
+    options.centre = true;
+    options.tall_rows = o.double_spacing;
+    options.short_rows = half_spacing && o.half_spacing;
+    return options;
+}
+
+void print_symbol_spread(const mark_list_run& run, mark_list& list, const QString& subtitle)
+{
+    report_grid& s = list.spread;
+    const int cols = s.cols();
+    if (cols > 2) {
+        for (int r = 1; r < s.rows(); ++r) {
+            const double count = cell_number(s, r, cols - 3);
+            if (count > 0 && run.subject_total > 0)
+                s.set_text(r, cols - 2,
+                           fixed_decimals(cell_number(s, r, cols - 2) / count / run.subject_total * 100, 1));
+            const int slot = list.column_slot_map[static_cast<std::size_t>(r)];
+            if (slot != merged_slot && run.subject_total > 0) {
+                subject_average_lookup(run.subject_code, value(static_cast<double>(slot)));
+                s.set_text(r, cols - 1, fixed_decimals(statistics.stat_average / run.subject_total * 100, 1));
+            }
+        }
+    }
+    if (!export_to_excel) {
+        printer& p = current_printer();
+        if (p.current_y() > 0.8 * p.scale_height()) {
+            continue_on_next_page();
+            page_header(subtitle);
+        } else {
+            p.set_current_y(p.current_y() + 2);
+        }
+    }
+    print_grid(s, list_print_options(run.choices, false));
+}
+
+void print_closing_lines(const mark_list_run& run, const QString& description)
+{
+    printer& p = current_printer();
+    p.set_font({QStringLiteral("Lucida Console"), 10});
+    const QString rule(20, u'_');
+    const auto down = [&p](int rows) { p.set_current_y(p.current_y() + rows); };
+    const auto at = [&p](int column, const QString& text) {
+        p.tab(column);
+        p.print(text, false);
+    };
+    down(2);
+    if (run.language == u"A") {
+        at(5, QStringLiteral("TOTALE : LEERDERS"));
+        at(35, rule);
+        down(2);
+        at(5, QStringLiteral("PUNTE  "));
+        at(35, rule);
+        at(72, QStringLiteral("GEMIDDELD"));
+        at(102, rule);
+        down(2);
+        at(5, description);
+        at(102, rule);
+        down(2);
+        at(5, QStringLiteral("GEKONTROLEER DEUR"));
+        at(102, rule);
+    } else {
+        at(5, QStringLiteral("TOTAL : LEARNERS  ") + rule);
+        at(70, QStringLiteral("MARKS  ") + rule);
+        at(110, QStringLiteral("AVERAGE  ") + rule);
+        down(3);
+        at(5, description);
+        at(40, rule);
+        at(70, QStringLiteral("CHECKED BY"));
+        at(110, rule);
+    }
+    down(2);
+    p.set_current_x(0);
+    print_page_footer(0, false);
+}
+
+} // namespace
+
+void print_built_mark_list(mark_list_run& run, mark_list& list, const QString& group,
+                           const QString& combination)
+{
+    const QString description = group_description(run, group, combination);
+    const QString subtitle = run.subject_name + QStringLiteral(" (") +
+                             (list.percentages ? QStringLiteral("100") : QString::number(run.subject_total)) +
+                             QStringLiteral(")  :  ") + description;
+    set_column_widths(run, list);
+    print_job_state[0] = -1;
+    add_extra_lines(run, list);
+    order_learner_rows(run, list);
+    if (run.kept_grids)
+        run.kept_grids->push_back(list.grid);
+    const grid_print_options options = list_print_options(run.choices, true);
+    while (true) {
+        page_header(subtitle);
+        if (print_grid(list.grid, options))
+            break;
+        if (!export_to_excel)
+            continue_on_next_page();
+    }
+    if (run.choices.symbol_spread)
+        print_symbol_spread(run, list, subtitle);
+    if (!export_to_excel)
+        print_closing_lines(run, description);
+}
+
+int print_subject_mark_list(mark_list_run& run, const QString& group, const QString& combination)
+{
+    mark_list list = build_mark_list(run, group, combination);
+    if (list.learner_rows == 0)
+        return 0;
+    print_built_mark_list(run, list, group, combination);
+    return list.learner_rows;
+}
+
+std::vector<planned_list> plan_mark_lists(const QList<int>& chosen_subjects, const QStringList& subject_codes,
+                                          std::vector<std::array<QString, 3>> grid,
+                                          const QStringList* ticked_groups, mark_list_grouping grouping)
+{
+    if (ticked_groups) {
+        QSet<QString> ticked;
+        for (const QString& key : *ticked_groups)
+            ticked.insert(key.toCaseFolded());
+        for (auto& row : grid) {
+            QString key = row[0].trimmed();
+            if (grouping != mark_list_grouping::whole_grade) {
+                key += u':' + pad_left(value(row[1].trimmed()), 3);
+                if (grouping == mark_list_grouping::post_combinations)
+                    key += u':' + pad_left(value(row[2].trimmed()), 3);
+            }
+            if (!ticked.contains(key.toCaseFolded()))
+                row[0].clear();
+        }
+    }
+    std::stable_sort(grid.begin(), grid.end());
+    std::vector<planned_list> plan;
+    QStringList done;
+    for (int s : chosen_subjects) {
+        const QString code = subject_codes.value(s).trimmed();
+        if (done.contains(code))
+            continue;
+        done << code;
+        for (const auto& row : grid) {
+            if (!code.isEmpty() && row[0].trimmed() == code)
+                plan.push_back({s, row});
+        }
+    }
+    return plan;
+}
+
+} // namespace tavro

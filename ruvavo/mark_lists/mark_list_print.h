@@ -1,0 +1,131 @@
+#pragma once
+
+#include "common/printing/report_grid.h"
+#include "common/records/staff_lists.h"
+#include "ruvavo/mark_lists/mark_list_learners.h"
+#include "ruvavo/mark_lists/subject_groups.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace tavro {
+
+struct marks_record;
+
+// What the printed lists read of the options dialog.
+struct mark_list_choices {
+    mark_list_grouping grouping = mark_list_grouping::post_numbers;
+    int number_column = 0;               // 0 admission, 1 examination, 2 reference, 3 identity, 4 none
+    bool gender_language_column = false; // "PRINT GENDER/LANGUAGE"
+    bool male = true;
+    bool female = true;
+    bool interface_language_learners = true;
+    bool other_language_learners = true;
+    bool statistics_lines = false; // "PRINT 3 BLANK LINES"
+    bool blank_list = false;
+    bool curriculum = false;
+    bool no_names = false;
+    bool symbol_spread = false;
+    bool double_spacing = false;
+    bool levels = false;
+    bool half_spacing = false;
+    bool decimals = false;
+    bool iq = false;
+    bool control_column = false;
+    bool percentages = false;
+    bool components = false;
+    bool multi_assessment = false;
+    bool assessment_comments = false;
+    bool learner_symbol = false;
+};
+
+// One printed value of a learner's mark: the mark and the percentage as printed, and whether
+// the learner has a mark that counts in the statistics.
+struct slot_mark {
+    QString mark;
+    QString percentage;
+    bool counted = false;
+    double mark_number = 0;
+    double percentage_number = 0;
+};
+// The printed mark and percentage of a stored mark out of the subject total, the percentage
+// scaled by the column's total; `decimals` 0 or 1, halves away from zero. A blank, "A" (either
+// case) or "*****" mark, and any mark of a third-block subject, prints as stored (no mark:
+// empty) and does not count.
+slot_mark slot_mark_value(const QString& stored, int subject_total, int column_total, bool third_block,
+                          int decimals);
+
+// Everything a run's lists are printed from.
+struct mark_list_run {
+    mark_list_choices choices;
+    QString language; // "A" or "E": the printed lists' language
+    const std::vector<mark_list_learner>* learners = nullptr;
+    subject_group_lists* groups = nullptr;
+    QStringList symbols;        // the rating scale's symbols
+    QString spread_base_format; // the spread's heading format before TOT and the averages
+    std::vector<staff_list_item> post_codes;
+    QStringList post_names;
+    // The subject being printed.
+    QString subject_code;
+    QString subject_name;
+    int subject_total = 0;
+    QStringList task_names; // the subject's components, when printed
+    // When set, each list's grid is kept here as it stands before its pages print.
+    std::vector<report_grid>* kept_grids = nullptr;
+};
+
+// The list of one subject for one group, built before it prints.
+struct mark_list {
+    report_grid grid;
+    report_grid spread;
+    int chosen_column_count = 0;
+    std::array<int, 24> column_slot_map{};
+    // Per grid column: learners with a mark, and the sum of their printed marks.
+    std::vector<std::array<double, 2>> column_statistics;
+    std::array<double, 3> iq_sums{};
+    std::array<int, 3> iq_counts{};
+    int learner_rows = 0;
+    bool percentages = false;
+    // Columns of the optional parts; -1 when not printed.
+    int level_column = -1;
+    int comment_column = -1;
+    int symbol_column = -1;
+    int iq_column = -1;
+    int control_column = -1;
+    int key_column = 0;
+};
+
+// Applies a heading format ("|" starts a column, "<" ">" "^" its alignment) to the grid's
+// first row: one column a segment, the first row fixed.
+void apply_heading_format(report_grid& grid, const QString& format);
+
+// The headings and learner rows of one subject's list for a group (a post number right-aligned
+// in three, a class, or "*") and a combination.
+mark_list build_mark_list(mark_list_run& run, const QString& group, const QString& combination);
+// Fills the learner's row of the list from the learner's marks record of the subject.
+void learner_mark_values(mark_list_run& run, mark_list& list, int row, const marks_record& marks,
+                         bool third_block, bool write);
+// The description of a group in the subtitle and closing lines.
+QString group_description(const mark_list_run& run, const QString& group, const QString& combination);
+// Column widths, extra lines and order, then the pages, the symbol spread and the closing
+// lines (or the worksheet when exporting).
+void print_built_mark_list(mark_list_run& run, mark_list& list, const QString& group,
+                           const QString& combination);
+// Builds and prints one list; the learners listed (0: nothing printed).
+int print_subject_mark_list(mark_list_run& run, const QString& group, const QString& combination);
+
+// The groups of the run to print, in order: per chosen subject (rows of the subject lists)
+// the rows of the group grid that are left, sorted. Each entry: the subject row and the grid
+// row's three cells.
+struct planned_list {
+    int subject = 0;
+    std::array<QString, 3> cells;
+};
+std::vector<planned_list> plan_mark_lists(const QList<int>& chosen_subjects, const QStringList& subject_codes,
+                                          std::vector<std::array<QString, 3>> grid,
+                                          const QStringList* ticked_groups, mark_list_grouping grouping);
+
+} // namespace tavro

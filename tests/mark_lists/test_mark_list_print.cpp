@@ -1,0 +1,314 @@
+#include "tests/mark_lists/mark_list_test.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/grade_settings_records.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/open_table.h"
+#include "common/marks/averages_record.h"
+#include "common/marks/marks_record.h"
+#include "common/marks/subject_files.h"
+#include "common/printing/begin_print_job.h"
+#include "common/printing/print_state.h"
+#include "common/records/learner_list.h"
+#include "common/services/globals.h"
+#include "platform/dbase/data_control.h"
+#include "platform/clock.h"
+#include "platform/printer/printer.h"
+#include "platform/record_layout.h"
+#include "platform/suite_files.h"
+#include "ruvavo/mark_lists/mark_list_print.h"
+#include "ruvavo/mark_lists/series_choice.h"
+#include "tests/support/golden.h"
+
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cstring>
+
+namespace tavro::test {
+
+namespace {
+
+class MarkListPrint : public mark_list_test {
+protected:
+    void SetUp() override
+    {
+        mark_list_test::SetUp();
+        grid_shade_colour = 0xE0E0E0;
+        print_grade_name = QStringLiteral("10");
+        province_code = QStringLiteral("GP");
+        write_rating_scale();
+        // Cycles 1 and 2 print as columns 1 and 2.
+        clear_series_results();
+        choose_series(1, 1, "SK1");
+        choose_series(2, 2, "SK2");
+    }
+
+    static void choose_series(int row, int column, const char* name, int total = 100)
+    {
+        series_print_columns[static_cast<std::size_t>(row)] = static_cast<std::int16_t>(column);
+        series_print_names[static_cast<std::size_t>(row)] = QLatin1String(name);
+        series_percentages[static_cast<std::size_t>(row)] = static_cast<std::int16_t>(total);
+    }
+
+    static void write_rating_scale()
+    {
+        QByteArray bytes;
+        const std::array<std::tuple<const char*, float, float>, 5> bands{
+            {{"A", 100, 80}, {"B", 79.9f, 70}, {"C", 69.9f, 60}, {"D", 59.9f, 50}, {"E", 49.9f, 0}}};
+        for (const auto& [symbol, upper, lower] : bands) {
+            auto r = zeroed_record<rating_scale_record>();
+            r.PI2_SIMBL.set(QString::fromLatin1(symbol));
+            r.PI2_GRNS_B = upper;
+            r.PI2_GRNS_O = lower;
+            bytes += record_bytes(r);
+        }
+        ASSERT_TRUE(write_file(grade_year_path + QStringLiteral("\\pi2_random.txt"), bytes));
+    }
+
+    // The run of the grade's learners and groups for AFRIKAANS of the sample (subject row 0).
+    mark_list_run make_run(const mark_list_choices& choices)
+    {
+        EXPECT_TRUE(open_table_on_data_control(grade_year_path, m_table, false));
+        m_learners = load_mark_list_learners(m_table, false);
+        for (const char* key : {"PI2", "PI5", "VAKDTA", "PNTDTA", "GEMDTA"})
+            open_data_files(QLatin1String(key), grade_year_path);
+        load_subject_index();
+        load_mark_index();
+        QHash<QString, QString> classes;
+        for (qsizetype i = 0; i < ppl_lys().items.size(); ++i)
+            classes.insert(ppl_lys().items[i], klas_lys().value(i));
+        m_groups = load_subject_allocation_lists(choices.grouping, classes);
+        mark_list_run run;
+        run.choices = choices;
+        run.language = QStringLiteral("E");
+        run.learners = &m_learners;
+        run.groups = &m_groups;
+        run.symbols = {"A", "B", "C", "D", "E"};
+        run.spread_base_format = QString(10, u' ') + QStringLiteral("|^  A  |^  B  |^  C  |^  D  |^  E  ");
+        run.subject_code = QStringLiteral("AFR");
+        run.subject_name = QStringLiteral("AFRIKAANS HOME LANGUAGE");
+        run.subject_total = 50;
+        return run;
+    }
+
+    static QStringList printed_texts()
+    {
+        QStringList texts;
+        static const QRegularExpression text_call(QStringLiteral("^text .*\"([^\"]*)\"$"));
+        for (const QString& call : printed().calls()) {
+            const QRegularExpressionMatch m = text_call.match(call);
+            if (m.hasMatch())
+                texts << m.captured(1);
+        }
+        return texts;
+    }
+
+    static QStringList row_texts(const report_grid& grid, int row)
+    {
+        QStringList texts;
+        for (int c = 0; c < grid.cols(); ++c)
+            texts << grid.text(row, c);
+        return texts;
+    }
+
+    data_control m_table{QStringLiteral("ppl_dta")};
+    std::vector<mark_list_learner> m_learners;
+    subject_group_lists m_groups;
+};
+
+TEST(SlotMarkValue, RawMarksAndPercentages)
+{
+    struct mark_case {
+        const char* label;
+        const char* stored;
+        int column_total;
+        bool third_block;
+        int decimals;
+        const char* mark;
+        const char* percentage;
+        bool counted;
+    };
+    for (const mark_case& c : {
+             mark_case{"whole", "37", 100, false, 0, "37", "74", true},
+             mark_case{"column total 50", "37", 50, false, 0, "37", "37", true},
+             mark_case{"decimals", "37", 100, false, 1, "37.0", "74.0", true},
+             mark_case{"half away from zero", "12.5", 100, false, 0, "13", "25", true},
+             mark_case{"trailing blanks", "37   ", 100, false, 0, "37", "74", true},
+             mark_case{"absent", "A", 100, false, 0, "A", "A", false},
+             mark_case{"absent small", "a", 100, false, 0, "a", "a", false},
+             mark_case{"no mark", "*****", 100, false, 0, "", "", false},
+             mark_case{"blank", "", 100, false, 0, "", "", false},
+             mark_case{"third block", "37", 100, true, 1, "37", "37", false},
+         }) {
+        SCOPED_TRACE(c.label);
+        const slot_mark v =
+            slot_mark_value(QLatin1String(c.stored), 50, c.column_total, c.third_block, c.decimals);
+        EXPECT_EQ(v.mark, QLatin1String(c.mark));
+        EXPECT_EQ(v.percentage, QLatin1String(c.percentage));
+        EXPECT_EQ(v.counted, c.counted);
+    }
+}
+
+TEST_F(MarkListPrint, HeadingsAndCellsOfTheList)
+{
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::whole_grade;
+    c.gender_language_column = true;
+    mark_list_run run = make_run(c);
+    mark_list list = build_mark_list(run, QStringLiteral("*"), QString());
+    EXPECT_EQ(report_heading, "MARK LIST : 10/2015");
+    EXPECT_EQ(row_texts(list.grid, 0),
+              (QStringList{"NO", "A.NO", "LEARNER", "PST", "G:L", "SK1", "SK2", ""}));
+    EXPECT_EQ(list.grid.col_alignment(1), grid_right_centre);
+    ASSERT_EQ(list.learner_rows, 5);
+    // The learners in the list's order: BOTHA, ANNA MARIE first.
+    EXPECT_EQ(list.grid.text(1, 1), "1007");
+    EXPECT_EQ(list.grid.text(1, 2), "BOTHA, ANNA M");
+    EXPECT_EQ(list.grid.text(1, 3), "1") << "the post number in a whole-grade list of the FET phase";
+    EXPECT_EQ(list.grid.text(1, 4), "V:A");
+
+    // In KwaZulu-Natal the name stands in column 1 and the number in column 2.
+    province_code = QStringLiteral("KN");
+    list = build_mark_list(run, QStringLiteral("*"), QString());
+    EXPECT_EQ(row_texts(list.grid, 0).mid(0, 3), (QStringList{"NO", "LEARNER", "A.NO"}));
+    EXPECT_EQ(list.grid.text(1, 1), "BOTHA, ANNA M");
+    EXPECT_EQ(list.grid.text(1, 2), "1007");
+}
+
+TEST_F(MarkListPrint, LearnerValuesOfAbsentAndThirdBlockMarks)
+{
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::whole_grade;
+    c.levels = true;
+    c.assessment_comments = true;
+    c.learner_symbol = true;
+    c.iq = true;
+    mark_list_run run = make_run(c);
+    run.learners = nullptr;
+    std::vector<mark_list_learner> nobody;
+    run.learners = &nobody;
+    mark_list list = build_mark_list(run, QStringLiteral("*"), QString());
+    EXPECT_EQ(row_texts(list.grid, 0).mid(5), (QStringList{"SK1", "SK2", "LVL", "AC1", "SMB", "IQ", ""}));
+    list.grid.set_rows(3);
+    auto r = zeroed_record<marks_record>();
+    std::memset(static_cast<void*>(&r), ' ', sizeof r);
+    r.PD_PNT[1].set(QStringLiteral("A"));
+    r.PD_PNT[2].set(QStringLiteral("37"));
+    r.PD_P_S[2].set(QStringLiteral("5"));
+    r.PD_FE[2][1].set(QStringLiteral("X\r\n"));
+    learner_mark_values(run, list, 1, r, false, true);
+    EXPECT_EQ(row_texts(list.grid, 1).mid(5, 5), (QStringList{"A", "37", "5", "X", "B"}));
+    EXPECT_EQ(list.column_statistics[5][0], 0) << "an absent mark is not counted";
+    EXPECT_EQ(list.column_statistics[6][0], 1);
+    EXPECT_EQ(list.column_statistics[6][1], 37);
+    EXPECT_EQ(list.spread.text(2, 2), "1") << "symbol B counted in the row of column 2";
+    EXPECT_EQ(list.spread.text(2, 6), "1") << "TOT";
+    EXPECT_EQ(list.spread.text(2, 7), "37") << "the sum of the marks";
+
+    // The same record in the third block: written as stored, nothing counted, no symbol.
+    r.PD_PNT[2].set(QStringLiteral("37.25"));
+    learner_mark_values(run, list, 2, r, true, true);
+    EXPECT_EQ(list.grid.text(2, 6), "37.25");
+    EXPECT_EQ(list.grid.text(2, 9), "");
+    EXPECT_EQ(list.column_statistics[6][0], 1);
+}
+
+TEST_F(MarkListPrint, GoldenListWithStatisticsCurriculumSpreadAndClosingLines)
+{
+    set_fixed_today(QDate(2026, 3, 2));
+    set_fixed_time(QTime(10, 30));
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::post_numbers;
+    c.statistics_lines = true;
+    c.curriculum = true;
+    c.symbol_spread = true;
+    // The grade's average of AFR in cycle 1: 3 learners with 120 marks.
+    auto average = zeroed_record<averages_record>();
+    average.GD_VAK_NR.set(QStringLiteral("AFR"));
+    average.GD_TIPE.set(QStringLiteral("T"));
+    average.GD_PPL[1] = 3;
+    average.GD_PNT[1] = 120;
+    ASSERT_TRUE(write_file(grade_year_path + QStringLiteral("\\gem_dta_random.txt"), record_bytes(average)));
+    mark_list_run run = make_run(c);
+    print_job_state[0] = -1;
+    begin_print_job();
+    EXPECT_EQ(print_subject_mark_list(run, QStringLiteral("  1"), QStringLiteral("  1")), 2);
+    EXPECT_TRUE(matches_golden(printed().text(), QStringLiteral("mark_lists/post_list.txt")));
+    const QStringList texts = printed_texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("MARK LIST : 10/2015")));
+    EXPECT_TRUE(
+        texts.filter(QRegularExpression(QStringLiteral("^AFRIKAANS HOME LANGUAGE \\(50\\)  :  "))).size() >
+        0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("CURRICULUM % TAUGHT")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("CURRICULUM % ASSESSED")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("TOTAL : LEARNERS  ") + QString(20, u'_')));
+    EXPECT_TRUE(texts.contains(QStringLiteral("AVE %")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("GA %")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("80.0"))) << "the grade average 40 of 50 as a percentage";
+}
+
+TEST_F(MarkListPrint, AListLongerThanAPageContinuesWithTitleAndSubtitle)
+{
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::whole_grade;
+    mark_list_run run = make_run(c);
+    // Eighty copies of the first learner fill more than one page.
+    std::vector<mark_list_learner> many(80, m_learners.front());
+    run.learners = &many;
+    print_job_state[0] = -1;
+    begin_print_job();
+    EXPECT_EQ(print_subject_mark_list(run, QStringLiteral("*"), QString()), 80);
+    const QStringList texts = printed_texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral(".../2")));
+    EXPECT_TRUE(texts.contains(QStringLiteral(".../3")));
+    EXPECT_EQ(texts.count(QStringLiteral("MARK LIST : 10/2015")), 3);
+    EXPECT_EQ(texts.count(QStringLiteral("AFRIKAANS HOME LANGUAGE (50)  :  *")), 3);
+    EXPECT_EQ(texts.count(QStringLiteral("TOTAL : LEARNERS  ") + QString(20, u'_')), 1);
+}
+
+TEST(MarkListPlan, GroupsInOrderTheUntickedLeftOutAndACodeOnce)
+{
+    const std::vector<std::array<QString, 3>> grid{
+        {"WIS", " 12", "1"}, {"WIS", "  2", "1"}, {"WIS", "  1", "1"}, {"AFR", "  1", "1"}};
+    const QStringList codes{"AFR", "WIS", "WIS"};
+    const QStringList ticked{"WIS:  1", "WIS: 12"};
+    std::vector<planned_list> plan =
+        plan_mark_lists({1}, codes, grid, &ticked, mark_list_grouping::post_numbers);
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(plan[0].cells[1], "  1");
+    EXPECT_EQ(plan[1].cells[1], " 12");
+
+    // Several subjects: every group of each, in the subject list's order; WIS twice prints once.
+    plan = plan_mark_lists({0, 1, 2}, codes, grid, nullptr, mark_list_grouping::post_numbers);
+    ASSERT_EQ(plan.size(), 4u);
+    EXPECT_EQ(plan[0].cells[0], "AFR");
+    EXPECT_EQ(plan[1].cells[1], "  1");
+    EXPECT_EQ(plan[2].cells[1], "  2");
+    EXPECT_EQ(plan[3].cells[1], " 12");
+    EXPECT_EQ(plan[3].subject, 1);
+}
+
+TEST_F(MarkListPrint, PercentagesChosenHoldForAListAfterAThirdBlockSubject)
+{
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::whole_grade;
+    c.percentages = true;
+    mark_list_run run = make_run(c);
+    mark_list list = build_mark_list(run, QStringLiteral("*"), QString());
+    ASSERT_GT(list.learner_rows, 0);
+    auto r = zeroed_record<marks_record>();
+    std::memset(static_cast<void*>(&r), ' ', sizeof r);
+    r.PD_PNT[1].set(QStringLiteral("20"));
+    learner_mark_values(run, list, 1, r, true, true);
+    EXPECT_EQ(list.grid.text(1, 5), "20") << "the third block prints what is stored";
+    learner_mark_values(run, list, 2, r, false, true);
+    EXPECT_EQ(list.grid.text(2, 5), "40") << "20 of 50 as a percentage";
+    // The next list of the run still prints percentages.
+    mark_list next = build_mark_list(run, QStringLiteral("*"), QString());
+    EXPECT_TRUE(next.percentages);
+}
+
+} // namespace
+
+} // namespace tavro::test
