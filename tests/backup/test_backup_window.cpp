@@ -301,6 +301,7 @@ TEST_F(BackupWindow, RestoreGroupListShowsOutsideBackupModeAndExitEndsTheProgram
     QTest::mouseClick(w->zip_files, Qt::LeftButton);
     EXPECT_TRUE(w->herwin_lys->isVisibleTo(w));
     EXPECT_EQ(w->herwin_lys->count(), 12);
-    EXPECT_THROW(w->zip_exit_Click(), program_ended);
-    EXPECT_FALSE(w->herwin_lys->isVisibleTo(w));
+    EXPECT_EQ(test::program_end_of([&] { QTest::mouseClick(w->zip_exit, Qt::LeftButton); },
+                                   [&] { EXPECT_FALSE(w->herwin_lys->isVisibleTo(w)); }),
+              0);
 }

@@ -2,6 +2,7 @@
 #include "platform/suite_path.h"
 #include "tests/support/test_support.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace tavro;
@@ -28,4 +29,17 @@ TEST_F(ProgramRunner, TestsRecordStartsAndSeeTheProgramEnd)
     } catch (const program_ended& e) {
         EXPECT_EQ(e.code, 3);
     }
+}
+
+TEST_F(ProgramRunner, ActionInACopyShowsTheEndCodeAndItsFiles)
+{
+    const QString marker = host("ended");
+    EXPECT_EQ(tavro::test::program_end_of([&] {
+                  QFile(marker).open(QIODevice::WriteOnly);
+                  end_program(3);
+              }),
+              3);
+    EXPECT_TRUE(QFileInfo::exists(marker)) << "the copy's files are seen here";
+
+    EXPECT_EQ(tavro::test::program_end_of([] {}), std::nullopt) << "the program went on";
 }

@@ -91,10 +91,12 @@ TEST_F(ConfirmPaths, GoodPathsAreConfirmedCreatedAndStoredQuoted)
     test::dialogs().answer(dialog_answer::no);  // print
     test::dialogs().answer(dialog_answer::yes); // confirm
     test::dialogs().answer(dialog_answer::no);  // mail
-    EXPECT_THROW(QTest::mouseClick(w->sk_ok, Qt::LeftButton), program_ended);
-    EXPECT_EQ(test::dialogs().texts(), (QStringList{print_question, confirm_question, mail_question}));
-    EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::question);
-    EXPECT_EQ(test::dialogs().calls()[2].icon, dialog_icon::information);
+    const auto questions_asked = [] {
+        EXPECT_EQ(test::dialogs().texts(), (QStringList{print_question, confirm_question, mail_question}));
+        EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::question);
+        EXPECT_EQ(test::dialogs().calls()[2].icon, dialog_icon::information);
+    };
+    EXPECT_EQ(test::program_end_of([&] { QTest::mouseClick(w->sk_ok, Qt::LeftButton); }, questions_asked), 0);
     EXPECT_TRUE(QFileInfo(host("KORVANDIS/STAFF/P2026")).isDir());
     EXPECT_TRUE(QFileInfo(host("KORVANDIS/ROSTER/R2026")).isDir());
     EXPECT_TRUE(QFileInfo(host("KORVANDIS/MEDIA/B2027")).isDir());
@@ -116,7 +118,7 @@ TEST_F(ConfirmPaths, NoToTheConfirmationEndsWithoutStoring)
     const QByteArray stored = read_host(settings("network.dta"));
     test::dialogs().answer(dialog_answer::no);
     test::dialogs().answer(dialog_answer::no);
-    EXPECT_THROW(QTest::mouseClick(w->sk_ok, Qt::LeftButton), program_ended);
+    EXPECT_EQ(test::program_end_of([&] { QTest::mouseClick(w->sk_ok, Qt::LeftButton); }), 0);
     EXPECT_EQ(read_host(settings("network.dta")), stored);
     EXPECT_FALSE(QFileInfo(host("KORVANDIS/ROSTER/R2026")).exists());
 }

@@ -131,7 +131,7 @@ TEST_F(DataPathWindow, CancelAtTheQuestionEndsTheProgramBeforeAnyPathIsRead)
     setup::briskel_splash* s = load_splash();
     ASSERT_NE(s, nullptr);
     test::dialogs().answer_cancel();
-    EXPECT_THROW(s->chk_lang_Click(2), program_ended);
+    EXPECT_EQ(test::program_end_of([&] { QTest::mouseClick(s->chk_lang[2], Qt::LeftButton); }), 0);
     EXPECT_EQ(read_host(settings("network.dta")), default_network);
     EXPECT_FALSE(host_exists(settings("briskel.dta")));
     EXPECT_EQ(read_host(settings("network.ntw")), default_network)
@@ -145,15 +145,17 @@ TEST_F(DataPathWindow, LearnerPathWithoutKorvandisIsResetAndTheProgramEnds)
     setup::briskel_splash* s = load_splash();
     ASSERT_NE(s, nullptr);
     test::dialogs().answer_text(QStringLiteral("x"));
-    EXPECT_THROW(s->chk_lang_Click(2), program_ended);
-    const dialog_request& message = test::dialogs().calls().back();
-    EXPECT_TRUE(message.text.startsWith("THE MAPPING OF YOUR DATA PATH  'F:\\DATA\\ADMIN'  CONTAINS NO "
-                                        "REFERENCE TO THE COMPULSARY 'KORVANDIS' "
-                                        "DATA FOLDER!!\r\n\r\nTHE SYSTEM WILL NOW SET  'F:\\DATA\\ADMIN'  TO "
-                                        " 'C:\\KORVANDIS\\ADMIN'\r\n\r\nNB\r\n"))
-        << message.text.toStdString();
-    EXPECT_TRUE(message.text.endsWith("MUST BE SHARED AS DRIVE F: or M: or Z:!!"));
-    EXPECT_EQ(message.icon, dialog_icon::critical);
+    const auto shown_message = [] {
+        const dialog_request& message = test::dialogs().calls().back();
+        EXPECT_TRUE(message.text.startsWith("THE MAPPING OF YOUR DATA PATH  'F:\\DATA\\ADMIN'  CONTAINS NO "
+                                            "REFERENCE TO THE COMPULSARY 'KORVANDIS' "
+                                            "DATA FOLDER!!\r\n\r\nTHE SYSTEM WILL NOW SET  'F:\\DATA\\ADMIN'  TO "
+                                            " 'C:\\KORVANDIS\\ADMIN'\r\n\r\nNB\r\n"))
+            << message.text.toStdString();
+        EXPECT_TRUE(message.text.endsWith("MUST BE SHARED AS DRIVE F: or M: or Z:!!"));
+        EXPECT_EQ(message.icon, dialog_icon::critical);
+    };
+    EXPECT_EQ(test::program_end_of([&] { QTest::mouseClick(s->chk_lang[2], Qt::LeftButton); }, shown_message), 0);
     EXPECT_TRUE(read_host(settings("network.dta")).startsWith("\"C:\\KORVANDIS\\ADMIN\"\r\n"));
 }
 

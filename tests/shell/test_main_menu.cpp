@@ -356,8 +356,7 @@ TEST_F(MainMenu, ExitRemovesTheIconAndEndsTheProgram)
 {
     auto m = open_menu();
     EXPECT_EQ(m->findChildren<QSystemTrayIcon*>().size(), 1);
-    EXPECT_THROW(QTest::mouseClick(m->sk9_exit, Qt::LeftButton), program_ended);
-    EXPECT_EQ(m->findChildren<QSystemTrayIcon*>().size(), 0);
-    m.release();
-    flush();
+    EXPECT_EQ(test::program_end_of([&] { QTest::mouseClick(m->sk9_exit, Qt::LeftButton); },
+                                   [&] { EXPECT_EQ(m->findChildren<QSystemTrayIcon*>().size(), 0); }),
+              0);
 }

@@ -21,6 +21,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QThreadPool>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
 
 namespace tavro::test {
 
@@ -57,6 +68,104 @@ QStringList& started_programs()
 void set_program_start_result(bool ok)
 {
     start_result = ok;
+}
+
+namespace {
+
+int failed_parts()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!info)
+        return 0;
+    int failed = 0;
+    for (int i = 0; i < info->result()->total_part_count(); ++i)
+        failed += info->result()->GetTestPartResult(i).failed() ? 1 : 0;
+    return failed;
+}
+
+// What the copy tells the test: the end's code and whether checks failed in it.
+struct end_report {
+    int code = 0;
+    int failed = 0;
+};
+
+[[noreturn]] void run_copy(int out, const std::function<void()>& action, const std::function<void()>& at_end)
+{
+    const int failed_before = failed_parts();
+    set_program_end_handler([&](int code) {
+        if (at_end)
+            at_end();
+        EXPECT_TRUE(dialogs().all_answers_used()) << "scripted answers were left unused";
+        const end_report report{code, failed_parts() > failed_before ? 1 : 0};
+        std::cout.flush();
+        std::fflush(nullptr);
+        const bool sent = ::write(out, &report, sizeof report) == ssize_t(sizeof report);
+        ::_exit(sent ? 0 : 1);
+    });
+    action();
+    // The program went on: the copy says nothing and goes; no test teardown runs in it.
+    std::cout.flush();
+    std::fflush(nullptr);
+    ::_exit(0);
+}
+
+} // namespace
+
+std::optional<int> program_end_of(const std::function<void()>& action, const std::function<void()>& at_end)
+{
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) {
+        ADD_FAILURE() << "no pipe to the program copy";
+        return std::nullopt;
+    }
+    // The copy has this thread only: a pool that still counts threads from here would wait on
+    // them for ever (the raster painter fills in the GUI pool), so the pools are emptied first.
+    QThreadPool::globalInstance()->waitForDone();
+    for (QThreadPool* pool : qApp->findChildren<QThreadPool*>())
+        pool->waitForDone();
+    // Output not yet written would otherwise be written twice.
+    std::cout.flush();
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe_ends[0]);
+        run_copy(pipe_ends[1], action, at_end);
+    }
+    ::close(pipe_ends[1]);
+    if (pid < 0) {
+        ::close(pipe_ends[0]);
+        ADD_FAILURE() << "the program copy could not be started";
+        return std::nullopt;
+    }
+    end_report report;
+    std::size_t got = 0;
+    while (got < sizeof report) {
+        pollfd ready{pipe_ends[0], POLLIN, 0};
+        if (::poll(&ready, 1, 30000) == 0) {
+            ::kill(pid, SIGKILL);
+            ADD_FAILURE() << "the program copy hung";
+            break;
+        }
+        const ssize_t n = ::read(pipe_ends[0], reinterpret_cast<char*>(&report) + got, sizeof report - got);
+        if (n > 0)
+            got += std::size_t(n);
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    ::close(pipe_ends[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    dialogs().clear();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the program copy did not end cleanly (status " << status << ")";
+        return std::nullopt;
+    }
+    if (got != sizeof report)
+        return std::nullopt;
+    if (report.failed)
+        ADD_FAILURE() << "checks at the program's end failed (printed above)";
+    return report.code;
 }
 
 namespace {

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace tavro::test {
 
 // The scripted dialogs every test runs with; cleared before each test.
@@ -20,6 +23,16 @@ scripted_dialogs& dialogs();
 QStringList& started_programs();
 // Whether a recorded start reports success (default True).
 void set_program_start_result(bool ok);
+
+// Runs a user action that ends the program (a click, a key) in a copy of this test process,
+// where the end ends the copy as it ends the running program: nothing after the end runs, and
+// nothing is thrown through Qt's event dispatch (Qt's widget code is built without exceptions).
+// `at_end` runs in the copy as the program ends, for what only the ending program holds (its
+// windows, the dialogs it showed); its failures, and scripted answers it left unused, fail this
+// test. Files the action wrote are seen here afterwards; the scripted dialogs are cleared here.
+// Returns the end's code, or nothing when the program went on.
+std::optional<int> program_end_of(const std::function<void()>& action,
+                                  const std::function<void()>& at_end = {});
 
 // The recording device the program's printer prints on in every test: A4 with its printable
 // area a sixth of an inch inside the edges; cleared before each test.
