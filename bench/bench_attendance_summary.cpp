@@ -12,7 +12,6 @@
 #include "ruvavo/attendance/attendance_summary.h"
 #include "tools/sample_school/sample_school.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -106,14 +105,3 @@ void BM_AttendanceSummaryAgainstTwoReadingPasses(benchmark::State& state)
 BENCHMARK(BM_AttendanceSummaryAgainstTwoReadingPasses)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

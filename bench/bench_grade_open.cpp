@@ -13,7 +13,6 @@
 #include "platform/suite_path.h"
 #include "tools/sample_school/sample_school.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -133,16 +132,3 @@ void BM_FillLearnerListView(benchmark::State& state)
 BENCHMARK(BM_FillLearnerListView)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

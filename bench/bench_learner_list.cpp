@@ -13,7 +13,6 @@
 #include "ruvavo/learner_admin/learner_admin_lists.h"
 #include "tools/sample_school/sample_school.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -121,14 +120,3 @@ void BM_LearnerListLoadAgainstOneTablePass(benchmark::State& state)
 BENCHMARK(BM_LearnerListLoadAgainstOneTablePass)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

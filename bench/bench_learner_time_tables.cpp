@@ -14,7 +14,6 @@
 #include "ruvavo/timetables/learner_time_tables.h"
 #include "tools/sample_school/sample_school.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -99,14 +98,3 @@ void BM_LearnerTimeTables2000Against500(benchmark::State& state)
 BENCHMARK(BM_LearnerTimeTables2000Against500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

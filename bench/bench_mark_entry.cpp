@@ -12,7 +12,6 @@
 #include "ruvavo/marks_sheet/typed_marks.h"
 #include "tools/sample_school/sample_school.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -103,14 +102,3 @@ void BM_TypedMarkAgainstSheetOpening(benchmark::State& state)
 BENCHMARK(BM_TypedMarkAgainstSheetOpening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
