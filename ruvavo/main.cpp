@@ -10,6 +10,7 @@
 #include "ruvavo/learner_printouts/learner_profile_driver.h"
 #include "ruvavo/leaver_documents/leaver_drivers.h"
 #include "ruvavo/mark_lists/sk127_puntelyste_prg.h"
+#include "ruvavo/mark_lists/gemiddeldes_verander_prg.h"
 #include "ruvavo/marks_sheet/sk127_prg.h"
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/sk411_inlees.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
 
     tavro::sk91_prg::attach_to_main_menu();
     tavro::sk127_prg::attach_to_learner_browser();
+    tavro::gemiddeldes_verander_prg::attach_to_grade_year_chooser();
 
     tavro::startup frame;
     frame.show();

@@ -146,6 +146,23 @@ void subject_average_lookup(const QString& subject_code, const value& slot)
     }
 }
 
+std::optional<std::pair<QString, QString>> lookup_averages_pair(const QString& subject_code,
+                                                                const QString& /*group_type*/, int pair_index)
+{
+    std::optional<std::pair<QString, QString>> found;
+    if (pair_index < 0 || pair_index > 20)
+        return found;
+    const QString code = trim_blanks(subject_code);
+    const auto at = static_cast<std::size_t>(pair_index);
+    auto& file = keys::GEMPK;
+    for (int n = 1; n <= file.record_count; ++n) {
+        if (!file.read(n) || trim_blanks(file.record.GPK_VAK_NR.get()) != code)
+            continue;
+        found = std::pair{file.record.GPK_POS[at].get(), file.record.GPK_KLS[at].get()};
+    }
+    return found;
+}
+
 void fill_subject_average_grid(report_grid& grid)
 {
     if (running_program_name() != u"TAVRO-NIMBA")

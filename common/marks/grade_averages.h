@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace tavro {
 
@@ -36,6 +38,12 @@ int grid_column_statistics(const report_grid& grid, const QString& subject_code,
 // The statistics of the subject's whole-grade record of the open averages file for a slot (1 to
 // 20); an empty slot leaves them as they are.
 void subject_average_lookup(const QString& subject_code, const value& slot);
+// The post-number and class texts (three characters, blanks kept) of pair `pair_index` (0 to
+// 20) of the subject's record in the open averages pairs file (key "GEMPK"); a later record
+// of the subject replaces an earlier one. Nothing when the file holds no record of the subject.
+// The group type does not choose anything.
+std::optional<std::pair<QString, QString>> lookup_averages_pair(const QString& subject_code,
+                                                                const QString& group_type, int pair_index);
 // Appends the year and promotion pairs; only in TAVRO-NIMBA, so none of these programs.
 void fill_subject_average_grid(report_grid& grid);
 

@@ -52,6 +52,7 @@ std::int16_t test_count = 0;
 std::int16_t slot_count = 0;
 std::array<QString, 24> cycle_names;
 std::array<float, 24> cycle_factors = {};
+std::array<float, 24> cycle_weights = {};
 bool grade_year_chosen = false;
 QString last_chosen_grade;
 QString last_chosen_year;
@@ -181,6 +182,7 @@ void reset_program_globals()
     slot_count = 0;
     cycle_names = {};
     cycle_factors = {};
+    cycle_weights = {};
     grade_year_chosen = false;
     mark_rounding = false;
     unrounded_marks = false;

@@ -64,6 +64,9 @@ extern std::int16_t slot_count; // cycle_count + test_count
 // Name and factor of assessment cycle n at index n (1 to 23), from the grade's cycle table.
 extern std::array<QString, 24> cycle_names;
 extern std::array<float, 24> cycle_factors;
+// The cycles' weights as the grade averages window leaves them: each cycle's share in percent
+// of the year mark (cycles 1 to cycle_count - 1) or of the promotion mark (the last cycle).
+extern std::array<float, 24> cycle_weights;
 
 // The rest of the working context that a grade and year choice sets.
 extern bool grade_year_chosen; // the last chooser ended with a choice

@@ -3,6 +3,8 @@
 #include "common/conversion/averages_conversion.h"
 #include "common/conversion/marks_conversion.h"
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/services/globals.h"
 #include "platform/suite_files.h"
 
 namespace tavro::test {
@@ -132,6 +134,46 @@ TEST_F(MarksTables, AveragesRoundGroupNumbersAndFillTwelveSlots)
     EXPECT_EQ(first.GD_PPL[13], 0.0f);
     EXPECT_EQ(first.GD_PPL[0], 0.0f);
     EXPECT_EQ(record_of<averages_record>(path, 2).GD_P_K_NR, 4);
+}
+
+// The older averages table converts on the open of "GEMDTA" only for a year before 2015 and
+// only while the averages file is missing; otherwise the table and the file stay as they are.
+TEST_F(MarksTables, AveragesTableConvertsOnlyBefore2015WithTheFileMissing)
+{
+    struct trigger_case {
+        const char* label;
+        const char* year;
+        bool file_there;
+        bool converts;
+    };
+    const QString table = in(grade_folder(), QStringLiteral("gem_dta.dbf"));
+    const QString file = in(grade_folder(), QStringLiteral("gem_dta_random.txt"));
+    const QByteArray existing(179, 'x');
+    for (const trigger_case& c : {trigger_case{"2014, file missing", "2014", false, true},
+                                  trigger_case{"2014, file there", "2014", true, false},
+                                  trigger_case{"2015, file missing", "2015", false, false}}) {
+        SCOPED_TRACE(c.label);
+        reset_keys();
+        delete_file(file);
+        delete_file(in(grade_folder(), QStringLiteral("save\\gem_dta.dbf")));
+        working_year = QLatin1String(c.year);
+        write_table(grade_folder(), QStringLiteral("gem_dta.dbf"),
+                    {field::character(QStringLiteral("GD_VAK_NR"), 5), field::character(QStringLiteral("GD_TIPE"), 1)},
+                    {{{"GD_VAK_NR", "WIS"}, {"GD_TIPE", "T"}}});
+        if (c.file_there)
+            write(file, existing);
+
+        open_data_files(QStringLiteral("GEMDTA"), grade_folder());
+
+        EXPECT_EQ(file_exists(table), !c.converts);
+        if (c.converts) {
+            ASSERT_EQ(file_bytes(file).size(), 179);
+            EXPECT_EQ(record_of<averages_record>(file).GD_VAK_NR.get(), QStringLiteral("WIS  "));
+        } else {
+            EXPECT_EQ(file_bytes(file), c.file_there ? existing : QByteArray());
+        }
+        delete_file(table);
+    }
 }
 
 TEST_F(MarksTables, GroupPairsFillTheGroupsTheTableNames)
