@@ -119,6 +119,8 @@ sk127_prg_punte::sk127_prg_punte(sk127_prg& list, QWidget* parent) : QDialog(par
     connect_grid_clicks();
     connect_mark_entry();
     connect_toolbar();
+    connect(druk_grid, &QPushButton::clicked, this, &sk127_prg_punte::druk_grid_Click);
+    connect(akademiese_info, &QPushButton::clicked, this, &sk127_prg_punte::akademiese_info_Click);
     m_grids.decide_promotion = [this] {
         sve_druip_rede = compute_promotion_verdict(m_grids, learner_row_of(m_list.ppl_dta));
     };

@@ -102,6 +102,8 @@ private:
     void show_grids();
     void place_other_grids();
     void pnt_ok_Click();
+    void druk_grid_Click();
+    void akademiese_info_Click();
     void wys_ander_vakke_Click();
     void connect_grid_clicks();
     bool in_promotion_row(const QTableWidget* grid, int row) const;
