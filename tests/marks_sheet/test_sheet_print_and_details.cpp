@@ -151,6 +151,21 @@ TEST_F(SheetPrintAndDetails, PercentageViewPrintsThePercentageGridAndCancelPrint
     });
 }
 
+// A printer that does not take the document: the sheet says so and claims nothing printed.
+TEST_F(SheetPrintAndDetails, ADocumentThePrinterRefusesIsSaid)
+{
+    with_sheet(1001, [](sk127_prg_punte& sheet, sk127_prg&) {
+        printed().set_refuse(true);
+        dialogs().answer(dialog_answer::no); // no PDF file instead
+        click_on_printer_choice("druk_ok");
+        QTest::mouseClick(sheet.druk_grid, Qt::LeftButton);
+        printed().set_refuse(false);
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_EQ(dialogs().texts().last(), "THE MARKS MATRIX WAS NOT PRINTED.");
+        EXPECT_TRUE(dialogs().texts().filter(QStringLiteral("COMPLETE")).isEmpty());
+    });
+}
+
 TEST_F(SheetPrintAndDetails, AnExportIsSavedWithTheGridsHeadingsAndCells)
 {
     ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
