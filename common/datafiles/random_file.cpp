@@ -415,6 +415,35 @@ bool random_file::read(int n)
     return ok;
 }
 
+void random_file::read_each(const std::function<void(int)>& visit)
+{
+    constexpr int block = 256;
+    const host_file* f = open_host_file(file_number);
+    const int length = f ? f->record_length : 0;
+    std::vector<char> data;
+    for (int first = 1; first <= record_count; first += block) {
+        const int count = std::min(block, record_count - first + 1);
+        qint64 got = 0;
+        if (f && length > 0 && static_cast<std::size_t>(length) >= m_buffer.size()) {
+            data.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(length));
+            got = read_at(f->fd, data.data(), static_cast<qint64>(data.size()), record_offset(first, length));
+        }
+        for (int i = 0; i < count; ++i) {
+            const int n = first + i;
+            const qint64 at = static_cast<qint64>(i) * length;
+            // A record the block holds whole; the rest (a partial last record, a failed read)
+            // as read(n) gives it.
+            if (got > 0 && at + static_cast<qint64>(m_buffer.size()) <= got) {
+                std::copy_n(data.data() + at, m_buffer.size(), m_buffer.begin());
+                current_record = static_cast<std::int16_t>(n);
+            } else if (!read(n)) {
+                continue;
+            }
+            visit(n);
+        }
+    }
+}
+
 bool random_file::write(int n)
 {
     const bool ok = write_record(file_number, n, m_buffer);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace tavro {
@@ -116,6 +117,10 @@ public:
     // Appends the buffer after the file's last record; record_count and current_record become
     // the new record's number. Gives that number, 0 when refused.
     int append();
+    // Records 1 to record_count in order into the buffer, many of them a host read, calling
+    // visit(n) after each (current_record n); a record read(n) could not read is skipped. The
+    // blocks are read ahead: visit may write record n, not a later one.
+    void read_each(const std::function<void(int)>& visit);
     // The record count from the file's length.
     void recount();
     void clear_buffer();

@@ -23,18 +23,16 @@ double number_of(float stored)
 template <typename File, typename Number>
 void index_first_records(File& file, record_index& index, Number number_of_record, bool with_progress)
 {
-    for (int n = 1; n <= file.record_count; ++n) {
-        if (!file.read(n))
-            continue;
+    file.read_each([&](int n) {
         current_learner_number = static_cast<float>(number_of(number_of_record(file.record)));
         if (with_progress)
             progress_step();
         if (current_learner_number <= 0)
-            continue;
+            return;
         const QString key = admission_key(current_learner_number);
         if (!index.contains(key))
             index.insert(key, static_cast<std::int16_t>(n));
-    }
+    });
 }
 
 promotion_record cleared_promotion_record(double learner_number)
@@ -87,17 +85,14 @@ void load_promotion_index(const QString& folder)
     record_index& index = promotion_index();
     index.clear();
     progress_scope progress(file.record_count);
-    for (int n = file.record_count; n >= 1; --n) {
-        if (!file.read(n))
-            continue;
+    // Read in file order, a later record of a learner replacing the earlier one.
+    file.read_each([&](int n) {
         progress_step();
         const double number = number_of(file.record.PP_T_NR);
         if (learner_index_of(value(number)) == -1 || number <= 0)
-            continue;
-        const QString key = admission_key(number);
-        if (!index.contains(key))
-            index.insert(key, static_cast<std::int16_t>(n));
-    }
+            return;
+        index.insert(admission_key(number), static_cast<std::int16_t>(n));
+    });
 }
 
 bool promotion_record_for(double learner_number)

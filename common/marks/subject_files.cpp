@@ -79,29 +79,27 @@ void load_subject_index()
         // The exact number of each indexed learner: numbers past seven digits share a key text
         // and are not each other's duplicates.
         QHash<QString, float> indexed_numbers;
-        for (int n = 1; n <= file.record_count; ++n) {
-            // A record that cannot be read is left as it is: nothing is written back over it.
-            if (!file.read(n))
-                continue;
+        // A record that cannot be read is left as it is: nothing is written back over it.
+        file.read_each([&](int n) {
             progress_step();
             const float stored = file.record.VD_T_NR;
             const bool readable = std::isfinite(stored);
             // A local number: the learner a caller is working on stays current_learner_number.
             const float learner = readable ? static_cast<float>(learner_number_of(stored)) : 0.0f;
             if (readable && learner <= 0)
-                continue;
+                return;
             const QString key = index_key(admission_key(learner));
             const auto kept = indexed_numbers.constFind(key);
             if (readable && kept == indexed_numbers.cend()) {
                 index.insert(key, static_cast<std::int16_t>(n));
                 indexed_numbers.insert(key, stored);
-                continue;
+                return;
             }
             if (readable && *kept != stored)
-                continue;
+                return;
             file.record.VD_T_NR = 0;
             write_or_report(file, n);
-        }
+        });
     }
     if (file.record_count * 0.5 > index.size())
         rebuild_subject_file();
@@ -151,18 +149,17 @@ void load_mark_index()
     record_index& index = marks_index();
     index.clear();
     progress_scope progress(file.record_count);
-    for (int n = 1; n <= file.record_count; ++n) {
-        if (!file.read(n))
-            continue;
+    file.read_each([&](int n) {
         current_learner_number = static_cast<float>(learner_number_of(file.record.PD_T_NR));
         if (current_learner_number == 0)
-            continue;
+            return;
         progress_step();
         mark_key = admission_key(current_learner_number) + u':' +
                    trim_blanks(field_text(value(file.record.PD_VAK_NR.get())));
-        if (!mark_record_for(mark_key, false))
-            index.insert(index_key(mark_key), static_cast<std::int16_t>(n));
-    }
+        const QString key = index_key(mark_key);
+        if (!index.contains(key))
+            index.insert(key, static_cast<std::int16_t>(n));
+    });
 }
 
 bool mark_record_for(const QString& key, bool create)
