@@ -76,6 +76,31 @@ TEST_F(RandomFile, RecordsAreReadAndWrittenWholeByNumber)
     EXPECT_EQ(keys::B_M.record.bytes[0], 'z');
 }
 
+TEST_F(RandomFile, ReadEachGivesEveryRecordAsReadWould)
+{
+    // More records than one block holds, each its own bytes, and a partial last record.
+    QByteArray file;
+    for (int n = 1; n <= 600; ++n)
+        file += QByteArray::number(n).leftJustified(20, char('a' + n % 26));
+    file += QByteArray(14, 'p');
+    write(in(grade_folder(), QStringLiteral("bm_random.txt")), file);
+    open_data_files(QStringLiteral("B_M"), grade_folder());
+    ASSERT_EQ(keys::B_M.record_count, 601);
+
+    QList<QByteArray> seen;
+    keys::B_M.read_each([&](int n) {
+        EXPECT_EQ(keys::B_M.current_record, n);
+        EXPECT_EQ(n, seen.size() + 1);
+        seen.append(QByteArray(keys::B_M.record.bytes.data(), 20));
+    });
+    ASSERT_EQ(seen.size(), 601);
+    for (int n = 1; n <= 601; ++n) {
+        ASSERT_TRUE(keys::B_M.read(n));
+        EXPECT_EQ(seen[n - 1], QByteArray(keys::B_M.record.bytes.data(), 20)) << n;
+    }
+    EXPECT_EQ(seen[600], QByteArray(14, 'p') + QByteArray(6, '\0'));
+}
+
 TEST_F(RandomFile, LowestFreeNumberIsHandedOutAgain)
 {
     std::int16_t a = next_free_file_number(false);

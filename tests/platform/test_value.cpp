@@ -44,6 +44,9 @@ TEST(ValueRules, NumberTexts)
     EXPECT_EQ(single_text(0.5f), "0.5");
     EXPECT_EQ(single_text(-2.25f), "-2.25");
     EXPECT_EQ(single_text(0.0f), "0");
+    EXPECT_EQ(single_text(-1234567.0f), "-1234567");
+    EXPECT_EQ(single_text(10000000.0f), "1E+07");
+    EXPECT_EQ(double_text(-999999999999999.0), "-999999999999999");
     EXPECT_EQ(double_text(1e15), "1E+15");
     EXPECT_EQ(double_text(123456789012345.0), "123456789012345");
     EXPECT_EQ(double_text(0.1 + 0.2), "0.3");
