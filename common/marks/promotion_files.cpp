@@ -162,8 +162,11 @@ bool subject_change_record_for(double learner_number)
 {
     auto& file = keys::PPLVAKVERANDER;
     const auto found = subject_change_index().constFind(admission_key(learner_number));
-    if (found == subject_change_index().cend() || file.file_number == 0)
+    if (found == subject_change_index().cend())
         return false;
+    // The index outlives a close of every file (the academic list closes them as it unloads).
+    if (file.file_number == 0)
+        open_data_files(QStringLiteral("PPLVAKVERANDER"), grade_year_path);
     return file.read(*found);
 }
 

@@ -1,5 +1,12 @@
 #include "common/datafiles/data_file_keys.h"
+#include "common/marks/adjustment_settings_record.h"
+#include "common/marks/decision_frame.h"
+#include "common/marks/outcome_table.h"
 #include "common/marks/grade_position_record.h"
+#include "common/marks/promotion_files.h"
+#include "common/marks/promotion_messages.h"
+#include "common/marks/subject_change_record.h"
+#include "platform/suite_path.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "tests/marks_sheet/marks_sheet_test.h"
 #include "tests/marks_sheet/sheet_data.h"
@@ -179,6 +186,96 @@ TEST_F(MarksGrids, BestFourPlusThreeLeavesTheLowestOfTheOthersOut)
         EXPECT_FALSE(raw.cell_font(7, 6).strikethrough);
         EXPECT_TRUE(sheet.grids().vak_prs_grid.cell_font(8, 6).strikethrough);
     });
+}
+
+TEST_F(MarksGrids, AStoppedSubjectAmongEightLeavesTheBestFourPlusThreeRowsEmpty)
+{
+    for (int position : {1, 2}) {
+        change_allocation(position, [](subject_allocation_record& r) {
+            set_codes(r.VD_A_VAK, {"AFR", "ENG", "WIS", "NWT", "GES", "AARD", "LO", "REK"});
+        });
+    }
+    for (float learner : {1001.0f, 1002.0f})
+        set_marks(learner, "REK", {{1, "10"}});
+    // Learner 1001 stopped REK; learner 1002 has no subject change.
+    auto change = zeroed_record<subject_change_record>();
+    blank_members(change, &subject_change_record::change_text, &subject_change_record::first_subject,
+                  &subject_change_record::second_subject, &subject_change_record::description);
+    change.VV_T_NR = 1001;
+    change.first_subject[1].set(u"REK");
+    change.second_subject[1].set(u"REK");
+    change.description[1].set(u"SUBJECT STOPPED");
+    ASSERT_TRUE(write_file(grade_file("Ppl_vakverander_random.txt"), record_bytes(change)));
+    load_subject_change_index();
+
+    for (const float learner : {1001.0f, 1002.0f, 1001.0f}) {
+        SCOPED_TRACE(learner);
+        with_sheet(learner, [&](sk127_prg_punte& sheet) {
+            const report_grid& raw = sheet.grids().vak_pnt_grid;
+            const int best = rows_labelled(raw, QStringLiteral("BEST 4+3")).value(0);
+            ASSERT_GT(best, 0);
+            EXPECT_EQ(raw.text(best + 1, 2), "BEST 4+3 (%)");
+            if (learner == 1001) {
+                for (int c = 3; c < raw.cols(); ++c) {
+                    EXPECT_EQ(raw.text(best, c), "") << "column " << c;
+                    EXPECT_EQ(raw.text(best + 1, c), "") << "column " << c;
+                }
+                EXPECT_EQ(raw.cell(8, 0).fore_colour, 0) << "the stopped subject's code is black";
+            } else {
+                EXPECT_EQ(raw.text(best, 3), "700");
+                EXPECT_FALSE(raw.text(best, 6).isEmpty());
+            }
+        });
+    }
+}
+
+TEST_F(MarksGrids, AnAdjustedSeniorPhaseCycleMarkShowsItsPercentageWithAStar)
+{
+    sample_school_options options;
+    options.year = 2017; // the last year with an allowance of points (5)
+    options.grades = {QStringLiteral("8")};
+    options.grade_files = true;
+    options.academic_files = true;
+    options.families = false;
+    make_school(options);
+    choose_grade(QStringLiteral("8"), 2017);
+    reset_decision_state();
+    reset_adjustment_state();
+    write_promotion_messages_template(program_folder);
+    load_promotion_messages(grade_year_path);
+    // The adjustment applies to cycle 1.
+    auto settings = zeroed_record<adjustment_settings_record>();
+    settings.adjustment_applies[1] = -1;
+    ASSERT_TRUE(write_file(grade_file("PI1SMA_random.txt"), record_bytes(settings)));
+    change_allocation(1, [](subject_allocation_record& r) {
+        set_codes(r.VD_A_VAK, {"AFR", "ENG", "WIS", "NWT", "GES", "AARD", "LO", "REK", "EBW"});
+    });
+    // A home language of 46 % passes with 4 points added; the other cycles stay as stored.
+    const std::pair<const char*, const char*> marks[] = {{"AFR", "46"}, {"ENG", "50"}, {"WIS", "50"},
+                                                         {"NWT", "45"}, {"GES", "45"}, {"AARD", "45"},
+                                                         {"LO", "45"},  {"REK", "45"}, {"EBW", "45"}};
+    for (const auto& [code, mark] : marks)
+        set_marks(1001, code, {{1, mark}, {2, "46"}});
+
+    struct shown_case {
+        bool original_mark; // sma_oorspronklike_punt.txt
+        const char* cycle_one;
+    };
+    for (const shown_case c : {shown_case{false, "50*"}, shown_case{true, "46*"}}) {
+        SCOPED_TRACE(c.cycle_one);
+        sma_mark_switch = c.original_mark;
+        with_sheet(1001, [&](sk127_prg_punte& sheet) {
+            const report_grid& raw = sheet.grids().vak_pnt_grid;
+            const report_grid& percent = sheet.grids().vak_prs_grid;
+            const int afr = row_of_code(raw, QStringLiteral("AFR"));
+            ASSERT_EQ(afr, 1);
+            EXPECT_EQ(raw.text(afr, 6), c.cycle_one);
+            EXPECT_EQ(percent.text(afr, 6), c.cycle_one);
+            EXPECT_EQ(raw.text(afr, 8), "46") << "cycle 2 has no adjustment";
+            EXPECT_EQ(raw.text(row_of_code(raw, QStringLiteral("ENG")), 6), "50");
+        });
+    }
+    sma_mark_switch = false;
 }
 
 TEST_F(MarksGrids, AveragesTurnGreenFromRoundedEightyAndPositionsShowTheActiveCount)
