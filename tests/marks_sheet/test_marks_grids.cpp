@@ -208,6 +208,8 @@ TEST_F(MarksGrids, AStoppedSubjectAmongEightLeavesTheBestFourPlusThreeRowsEmpty)
     ASSERT_TRUE(write_file(grade_file("Ppl_vakverander_random.txt"), record_bytes(change)));
     load_subject_change_index();
 
+    // Each opening follows the list's close of every file; the second must not keep the first
+    // learner's stopped count.
     for (const float learner : {1001.0f, 1002.0f, 1001.0f}) {
         SCOPED_TRACE(learner);
         with_sheet(learner, [&](sk127_prg_punte& sheet) {
