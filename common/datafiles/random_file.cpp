@@ -419,22 +419,22 @@ void random_file::read_each(const std::function<void(int)>& visit)
 {
     constexpr int block = 256;
     const host_file* f = open_host_file(file_number);
-    const int length = f ? f->record_length : 0;
+    // The blocks hold records of the buffer's own length only.
+    const bool blocks = f && f->record_length == static_cast<int>(m_buffer.size());
+    const std::size_t length = m_buffer.size();
     std::vector<char> data;
     for (int first = 1; first <= record_count; first += block) {
         const int count = std::min(block, record_count - first + 1);
-        qint64 got = 0;
-        if (f && length > 0 && static_cast<std::size_t>(length) >= m_buffer.size()) {
-            data.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(length));
-            got = read_at(f->fd, data.data(), static_cast<qint64>(data.size()), record_offset(first, length));
+        int got = 0;
+        if (blocks) {
+            data.resize(static_cast<std::size_t>(count) * length);
+            got = read_records(file_number, first, count, data);
         }
         for (int i = 0; i < count; ++i) {
             const int n = first + i;
-            const qint64 at = static_cast<qint64>(i) * length;
-            // A record the block holds whole; the rest (a partial last record, a failed read)
-            // as read(n) gives it.
-            if (got > 0 && at + static_cast<qint64>(m_buffer.size()) <= got) {
-                std::copy_n(data.data() + at, m_buffer.size(), m_buffer.begin());
+            // A record past what the block read goes through read(n) as before.
+            if (i < got) {
+                std::copy_n(data.data() + static_cast<std::size_t>(i) * length, length, m_buffer.begin());
                 current_record = static_cast<std::int16_t>(n);
             } else if (!read(n)) {
                 continue;
