@@ -59,9 +59,11 @@ bool grade_in_senior_phase(const value& grade)
 
 bool is_subject_stopped(const QString& subject_code)
 {
+    if (!is_fet_phase())
+        return false;
     // The count is the current learner's: a learner without a change record has none stopped.
     stopped_subject_count = 0;
-    if (!is_fet_phase() || !subject_change_record_for(current_learner_number))
+    if (!subject_change_record_for(current_learner_number))
         return false;
     const auto& r = keys::PPLVAKVERANDER.record;
     const QString code = trim_blanks(subject_code);
