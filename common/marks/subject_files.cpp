@@ -32,6 +32,9 @@ void open_if_closed(random_file& file, const char* key)
 // A record never written holds code-0 characters; field_text reads those as empty.
 double learner_number_of(float stored)
 {
+    // A whole number of up to seven digits reads back as itself, without the text round trip.
+    if (std::isfinite(stored) && stored == std::trunc(stored) && std::fabs(stored) < 1e7f)
+        return stored;
     return to_number(field_text(value(stored)));
 }
 
@@ -148,6 +151,7 @@ void load_mark_index()
     open_if_closed(file, "PNTDTA");
     record_index& index = marks_index();
     index.clear();
+    index.reserve(file.record_count);
     progress_scope progress(file.record_count);
     file.read_each([&](int n) {
         current_learner_number = static_cast<float>(learner_number_of(file.record.PD_T_NR));
