@@ -8,6 +8,8 @@
 #include "platform/value.h"
 #include "ruvavo/fees/fees_state.h"
 
+#include <QTest>
+
 namespace tavro::test {
 
 void fees_test::SetUp()
@@ -102,6 +104,15 @@ debtor_transaction_record fees_test::transaction(const QString& number, const QS
     r.DT_BGN_MND = std::int16_t(start_month);
     r.DT_MAANDE = std::int16_t(months);
     return r;
+}
+
+void fees_test::click_row(QTableWidget* grid, int row)
+{
+    grid->window()->show();
+    QTableWidgetItem* item = grid->item(row, 0);
+    ASSERT_NE(item, nullptr);
+    grid->scrollToItem(item);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
 }
 
 } // namespace tavro::test

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QTableWidget>
 
 #include <vector>
 
@@ -21,6 +22,8 @@ protected:
     void TearDown() override;
 
     static QString fees(const QString& file);
+    // Clicks a row of a grid as the user does, the window shown and the row scrolled to.
+    static void click_row(QTableWidget* grid, int row);
     static void run_as(const QString& program);
 
     template <typename Record> static void write_records(const QString& file, const std::vector<Record>& rows)

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(window.Form_Load());
         for (int row = 1; row < window.dbt_trn_grid->rowCount(); ++row) {
             if (window.dbt_trn_grid->item(row, 6)->text() == u"1")
-                window.dbt_trn_grid_Click(row);
+                click_row(window.dbt_trn_grid, row);
         }
         ASSERT_TRUE(window.tran_detail->isVisibleTo(&window));
         EXPECT_EQ(window.td_data[2]->text(), QStringLiteral("12000.00"));
@@ -83,7 +83,7 @@ TEST_F(AccountEntries, GridOpensNothingInThisProgram)
     keys::GSN.record = f;
     sk23_rekening window;
     ASSERT_TRUE(window.Form_Load());
-    window.dbt_trn_grid_Click(1);
+    click_row(window.dbt_trn_grid, 1);
     EXPECT_FALSE(window.tran_detail->isVisibleTo(&window));
     EXPECT_FALSE(window.dbt_kinders->isEnabled());
 }

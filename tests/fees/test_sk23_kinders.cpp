@@ -45,7 +45,7 @@ TEST_F(Sk23Kinders, AddNeverPassesTheTenthLearner)
     for (int row : {10, 1}) {
         SCOPED_TRACE(row);
         dialogs().clear();
-        window.leerder_grid_Click(row);
+        click_row(window.leerder_grid, row);
         click(window.lrdr_inlees[1]);
         EXPECT_EQ(dialogs().texts(),
                   QStringList{QStringLiteral("THE SYSTEM CAN ONLY ACCOMMODATE 10 LEARNERS PER DEBTOR ...")});
@@ -59,7 +59,7 @@ TEST_F(Sk23Kinders, AddNeverPassesTheTenthLearner)
 TEST_F(Sk23Kinders, SecondRemovePressMovesTheLastLearnerIn)
 {
     use_debtor(4);
-    window.leerder_grid_Click(2);
+    click_row(window.leerder_grid, 2);
     click(window.lrdr_uitvee[0]);
     EXPECT_EQ(window.dk_data[2]->text(), QStringLiteral("7*"));
     EXPECT_EQ(window.dk_data[6]->text(), QStringLiteral("INACTIVE"));

@@ -72,15 +72,11 @@ void set_program_start_result(bool ok)
 
 namespace {
 
-int failed_parts()
+// Whether a check of the running test has failed so far.
+bool test_failed()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (!info)
-        return 0;
-    int failed = 0;
-    for (int i = 0; i < info->result()->total_part_count(); ++i)
-        failed += info->result()->GetTestPartResult(i).failed() ? 1 : 0;
-    return failed;
+    return info && info->result()->Failed();
 }
 
 // What the copy tells the test: the end's code and whether checks failed in it.
@@ -91,12 +87,12 @@ struct end_report {
 
 [[noreturn]] void run_copy(int out, const std::function<void()>& action, const std::function<void()>& at_end)
 {
-    const int failed_before = failed_parts();
+    const bool failed_before = test_failed();
     set_program_end_handler([&](int code) {
         if (at_end)
             at_end();
         EXPECT_TRUE(dialogs().all_answers_used()) << "scripted answers were left unused";
-        const end_report report{code, failed_parts() > failed_before ? 1 : 0};
+        const end_report report{code, test_failed() && !failed_before ? 1 : 0};
         std::cout.flush();
         std::fflush(nullptr);
         const bool sent = ::write(out, &report, sizeof report) == ssize_t(sizeof report);
