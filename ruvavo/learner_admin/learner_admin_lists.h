@@ -44,7 +44,7 @@ private:
     QMap<QString, std::pair<QString, int>> m_entries; // upper-cased class to entry
 };
 
-// The look-up lists of the learner list administration window that its Parts share.
+// The look-up lists of the learner list administration window that its pages share.
 struct learner_admin_lists {
     indexed_list k_h_lys;     // hostel record numbers by learner number
     indexed_list ppl_rec_lys; // listed admission numbers by fill order

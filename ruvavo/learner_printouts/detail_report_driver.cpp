@@ -12,7 +12,7 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/learner_printouts/detail_report.h"
-#include "ruvavo/learner_printouts/learner_page_parts.h"
+#include "ruvavo/learner_printouts/learner_page_common.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 
 #include <QCheckBox>

@@ -17,7 +17,7 @@
 #include "ruvavo/learner_printouts/family_block.h"
 #include "ruvavo/learner_printouts/learner_data_loaders.h"
 #include "ruvavo/learner_printouts/learner_heading.h"
-#include "ruvavo/learner_printouts/learner_page_parts.h"
+#include "ruvavo/learner_printouts/learner_page_common.h"
 #include "ruvavo/learner_printouts/print_form_store.h"
 #include "ruvavo/learner_printouts/remarks_block.h"
 

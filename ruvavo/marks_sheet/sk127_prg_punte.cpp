@@ -104,8 +104,8 @@ sk127_prg_punte::sk127_prg_punte(sk127_prg& list, QWidget* parent) : QDialog(par
         {&pnt_ok, {"pnt_ok", QStyle::SP_DialogCloseButton}},
     };
     int x = 6;
-    for (const auto& [member, spec] : buttons) {
-        *member = make_picture_button(icon_raam, QLatin1String(spec.first), spec.second);
+    for (const auto& [member, look] : buttons) {
+        *member = make_picture_button(icon_raam, QLatin1String(look.first), look.second);
         (*member)->setGeometry(x, 4, 40, 34);
         x += 44;
     }

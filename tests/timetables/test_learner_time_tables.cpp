@@ -16,7 +16,7 @@
 #include "ruvavo/timetables/learner_time_tables.h"
 #include "ruvavo/timetables/sk125_rooster.h"
 #include "tests/support/printer_choice_steps.h"
-#include "tools/sample_school/sample_parts.h"
+#include "tools/sample_school/sample_areas.h"
 
 #include <QApplication>
 #include <QCheckBox>

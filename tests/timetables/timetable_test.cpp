@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/suite_path.h"
 #include "ruvavo/timetables/time_table_school.h"
-#include "tools/sample_school/sample_parts.h"
+#include "tools/sample_school/sample_areas.h"
 
 namespace tavro::test {
 

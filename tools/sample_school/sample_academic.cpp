@@ -1,4 +1,4 @@
-#include "tools/sample_school/sample_parts.h"
+#include "tools/sample_school/sample_areas.h"
 
 #include "common/datafiles/grade_settings_records.h"
 #include "common/marks/subject_record.h"

@@ -1,4 +1,4 @@
-#include "tools/sample_school/sample_parts.h"
+#include "tools/sample_school/sample_areas.h"
 
 #include "common/records/class_record.h"
 #include "common/records/learner_attendance_record.h"

@@ -1,4 +1,4 @@
-#include "tools/sample_school/sample_parts.h"
+#include "tools/sample_school/sample_areas.h"
 
 #include "common/marks/subject_record.h"
 #include "common/records/attendance_code_record.h"

@@ -1,4 +1,4 @@
-#include "tools/sample_school/sample_parts.h"
+#include "tools/sample_school/sample_areas.h"
 
 #include "common/records/family_code_records.h"
 #include "common/records/family_file.h"

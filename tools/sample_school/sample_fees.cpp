@@ -1,4 +1,4 @@
-#include "tools/sample_school/sample_parts.h"
+#include "tools/sample_school/sample_areas.h"
 
 #include "common/datafiles/fees_records.h"
 #include "platform/dbase/dbase_table.h"

@@ -1,4 +1,4 @@
-#include "tools/sample_school/sample_parts.h"
+#include "tools/sample_school/sample_areas.h"
 
 #include "common/datafiles/table_templates.h"
 #include "common/marks/marks_record.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The parts of the sample school, one file an area.
+// The areas of the sample school, one file each.
 
 #include "tools/sample_school/sample_school.h"
 

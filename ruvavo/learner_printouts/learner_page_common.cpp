@@ -1,4 +1,4 @@
-#include "ruvavo/learner_printouts/learner_page_parts.h"
+#include "ruvavo/learner_printouts/learner_page_common.h"
 
 #include "common/printing/print_grid_paged.h"
 #include "common/printing/report_grid.h"
