@@ -9,8 +9,13 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTransform>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -39,6 +44,65 @@ void keep_page_buffers()
 #endif
 }
 
+// What has been drawn on the page so far, as rectangles in twips filed by where they lie. An
+// opaque text needs its white box only where the box would cover something: on bare paper it
+// changes nothing to the eye, and a grid's boxes would double its page streams.
+class page_marks {
+public:
+    void clear()
+    {
+        for (const int i : m_used)
+            m_cells[static_cast<std::size_t>(i)].clear();
+        m_used.clear();
+    }
+
+    void add(const QRectF& r, double spread)
+    {
+        const double out = spread + slack;
+        const QRectF mark = r.normalized().adjusted(-out, -out, out, out);
+        for_cells(mark, [&](int i) {
+            auto& cell = m_cells[static_cast<std::size_t>(i)];
+            if (cell.empty())
+                m_used.push_back(i);
+            cell.push_back(mark);
+        });
+    }
+
+    bool under(const QRectF& r) const
+    {
+        const QRectF box = r.normalized();
+        bool found = false;
+        for_cells(box, [&](int i) {
+            const auto& cell = m_cells[static_cast<std::size_t>(i)];
+            found = found ||
+                    std::any_of(cell.begin(), cell.end(), [&](const QRectF& m) { return m.intersects(box); });
+        });
+        return found;
+    }
+
+private:
+    static constexpr double cell_size = 512; // twips
+    static constexpr int side = 64;          // cells a row and a column; beyond, the edge cells
+    // Anti-aliasing and rounding to device dots reach a little past a shape's measures.
+    static constexpr double slack = 3;
+
+    static int index(double v)
+    {
+        return std::clamp(static_cast<int>(std::floor(v / cell_size)), 0, side - 1);
+    }
+
+    template <typename F>
+    static void for_cells(const QRectF& r, F&& f)
+    {
+        for (int y = index(r.top()); y <= index(r.bottom()); ++y)
+            for (int x = index(r.left()); x <= index(r.right()); ++x)
+                f(y * side + x);
+    }
+
+    std::array<std::vector<QRectF>, side * side> m_cells;
+    std::vector<int> m_used;
+};
+
 QPageLayout::Orientation qt_orientation(page_orientation o)
 {
     return o == page_orientation::landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
@@ -56,6 +120,7 @@ public:
         if (!m_painter.begin(m_device))
             return false;
         map_to_twips();
+        m_marks.clear();
         return true;
     }
 
@@ -67,6 +132,7 @@ public:
         // A new page starts with the painter's own state again.
         m_font.reset();
         m_pen.reset();
+        m_marks.clear();
     }
 
     void draw_text(const QPointF& at, const QString& text, const print_font& font, QRgb colour, bool opaque,
@@ -74,25 +140,31 @@ public:
     {
         use_font(font);
         const double ascent = text_ascent_twips(font);
+        const QRectF box(0, 0, text_width_twips(font, text), text_height_twips(font));
         if (angle != 0) {
+            QTransform turn;
+            turn.translate(at.x(), at.y());
+            turn.rotate(-angle);
+            const QRectF bounds = turn.mapRect(box);
             m_painter.save();
-            m_painter.translate(at);
-            m_painter.rotate(-angle);
-            if (opaque)
-                m_painter.fillRect(QRectF(0, 0, text_width_twips(font, text), text_height_twips(font)), Qt::white);
-            use_pen(QPen(QColor(colour)));
+            m_painter.setTransform(turn, true);
+            if (opaque && m_marks.under(bounds))
+                m_painter.fillRect(box, Qt::white);
+            use_colour(colour);
             m_painter.drawText(QPointF(0, ascent), text);
             m_painter.restore();
             m_pen.reset();
+            m_marks.add(bounds, 0);
             return;
         }
         // Grids draw thousands of texts: the painter's state changes only when the font or the
         // colour does, which keeps the page streams small.
-        if (opaque)
-            m_painter.fillRect(QRectF(at.x(), at.y(), text_width_twips(font, text), text_height_twips(font)),
-                               Qt::white);
-        use_pen(QPen(QColor(colour)));
+        const QRectF placed = box.translated(at);
+        if (opaque && m_marks.under(placed))
+            m_painter.fillRect(placed, Qt::white);
+        use_colour(colour);
         m_painter.drawText(QPointF(at.x(), at.y() + ascent), text);
+        m_marks.add(placed, 0);
     }
 
     void draw_line(const QPointF& from, const QPointF& to, double width, QRgb colour) override
@@ -102,13 +174,20 @@ public:
         pen.setCapStyle(Qt::SquareCap);
         use_pen(pen);
         m_painter.drawLine(from, to);
+        // A square cap reaches half the width past each end.
+        m_marks.add(QRectF(from, to), width / 2);
     }
 
-    void fill_rect(const QRectF& rect, QRgb colour) override { m_painter.fillRect(rect, QColor(colour)); }
+    void fill_rect(const QRectF& rect, QRgb colour) override
+    {
+        m_painter.fillRect(rect, QColor(colour));
+        m_marks.add(rect, 0);
+    }
 
     void draw_picture(const QRectF& rect, const QImage& picture) override
     {
         m_painter.drawImage(rect, picture);
+        m_marks.add(rect, 0);
     }
 
     bool finish() override
@@ -149,6 +228,14 @@ private:
         m_painter.setPen(pen);
     }
 
+    // A text is filled with its pen's colour only: a rule's pen of the same colour serves.
+    void use_colour(QRgb colour)
+    {
+        if (m_pen && m_pen->color().rgba() == QColor(colour).rgba())
+            return;
+        use_pen(QPen(QColor(colour)));
+    }
+
     void map_to_twips()
     {
         // Device pixels per twip; the origin is already the printable area's corner.
@@ -163,6 +250,7 @@ private:
     QPainter m_painter;
     std::optional<print_font> m_font;
     std::optional<QPen> m_pen;
+    page_marks m_marks;
 };
 
 page_geometry geometry_of(const QPageLayout& layout, int resolution)

@@ -5,7 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +188,74 @@ TEST(PdfFileDevice, WritesTheFileOnlyWhenTheDocumentEnds)
     p.print(QStringLiteral("Dropped"));
     p.kill_doc();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});
+}
+
+// The filled rectangles in a PDF file's compressed streams.
+int filled_rectangles(const QString& file)
+{
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray data = pdf.readAll();
+    int fills = 0;
+    static const QRegularExpression fill(QStringLiteral("\\bre\\s+f\\b"));
+    for (qsizetype at = data.indexOf("stream\n"); at >= 0; at = data.indexOf("stream\n", at)) {
+        at += 7;
+        const qsizetype end = data.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        // Compressed streams start with a zlib header; qUncompress wants the length before it
+        // and grows its buffer past a short guess.
+        if (data.at(at) == '\x78') {
+            QByteArray zipped("\x00\x10\x00\x00", 4);
+            zipped += data.mid(at, end - at);
+            fills += static_cast<int>(QString::fromLatin1(qUncompress(zipped)).count(fill));
+        }
+        at = end + 9;
+    }
+    return fills;
+}
+
+// An opaque text's white box only covers what was drawn on the page before it; on bare paper
+// it would change nothing and is left out.
+TEST(PdfFileDevice, OpaqueTextBoxOnlyOverEarlierDrawing)
+{
+    struct drawing {
+        const char* name;
+        std::function<void(printer&)> before; // drawn before the text at (1000, 1000)
+        int boxes;
+    };
+    const std::vector<drawing> cases = {
+        {"bare paper", [](printer&) {}, 0},
+        {"a rule through the text", [](printer& p) { p.line(500, 1100, 3000, 1100); }, 1},
+        {"a rule just above it", [](printer& p) { p.line(500, 960, 3000, 960); }, 0},
+        {"a rule whose width reaches it", [](printer& p) {
+             p.set_draw_width(60); // 144 twips wide on the PDF
+             p.line(500, 960, 3000, 960);
+         }, 1},
+        {"an earlier text", [](printer& p) {
+             p.move_to(1100, 1050);
+             p.print(QStringLiteral("under"));
+         }, 1},
+        {"a rule on the page before", [](printer& p) {
+             p.line(500, 1100, 3000, 1100);
+             p.new_page();
+         }, 0},
+    };
+    for (const drawing& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.pdf"));
+        printer p;
+        p.set_device(std::make_shared<pdf_file_device>(file));
+        p.set_font({QStringLiteral("Lucida Console"), 10});
+        c.before(p);
+        p.set_font_transparent(false);
+        p.move_to(1000, 1000);
+        p.print(QStringLiteral("over"));
+        ASSERT_GE(p.end_doc(), 1);
+        EXPECT_EQ(filled_rectangles(file), c.boxes);
+    }
 }
 
 TEST(PdfFileDevice, MissingFolderRefusesTheDocument)
