@@ -38,9 +38,9 @@ void load_additional_data_index()
     record_index& index = additional_data_index();
     index.clear();
     auto& file = keys::PPLADD;
-    for (int n = 1; n <= file.record_count; ++n) {
-        if (!file.read(n) || file.record.admission_number == 0)
-            continue;
+    file.read_each([&](int n) {
+        if (file.record.admission_number == 0)
+            return;
         const QString key = admission_key(file.record.admission_number);
         if (index.contains(key)) {
             file.record.admission_number = 0;
@@ -48,7 +48,7 @@ void load_additional_data_index()
         } else {
             index.insert(key, static_cast<std::int16_t>(n));
         }
-    }
+    });
 }
 
 bool additional_data_record_for(double admission_number)

@@ -37,13 +37,11 @@ void load_history_index()
     record_index& index = history_index();
     index.clear();
     auto& file = keys::PPLHST;
-    for (int n = 1; n <= file.record_count; ++n) {
-        if (!file.read(n))
-            continue;
+    file.read_each([&](int n) {
         const QString key = admission_key(file.record.PH_T_NR);
         if (!index.contains(key))
             index.insert(key, static_cast<std::int16_t>(n));
-    }
+    });
 }
 
 void history_year_count(double admission_number)

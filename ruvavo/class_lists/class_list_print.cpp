@@ -257,8 +257,14 @@ bool select_class_list_learner(class_list_state& state, data_control& table, con
     dbase_table& row = table.recordset();
     if (learner.position > row.record_count())
         return false;
-    row.move_first();
-    row.move(learner.position - 1);
+    // The learners mostly come in file order: the next row then comes from the walk's
+    // read-ahead instead of a read of the first row and one of its own.
+    if (learner.position > 1 && row.absolute_position() == learner.position - 2) {
+        row.move_next();
+    } else {
+        row.move_first();
+        row.move(learner.position - 1);
+    }
     const bool active = field(table, "PD_AKTIEF").trimmed().isEmpty();
     const QString sex = to_upper_text(field(table, "PD_GESLAG")).trimmed();
     QString klas = field(table, "PD_KLAS").trimmed();
