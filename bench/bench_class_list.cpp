@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 void benchmark_seen(qint64 n);
@@ -43,6 +44,39 @@ using namespace tavro;
 
 constexpr int learners = 2000;
 constexpr int rounds = 3;
+
+// Wall-clock and processor seconds of a pass. On a machine busy with other work the wall clock
+// counts the waits for a processor too; the processor time is steadier.
+struct pass_time {
+    double wall = 0;
+    double cpu = 0;
+    pass_time& operator+=(const pass_time& o)
+    {
+        wall += o.wall;
+        cpu += o.cpu;
+        return *this;
+    }
+};
+
+double cpu_now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class stopwatch {
+public:
+    stopwatch() : m_cpu(cpu_now()) { m_clock.start(); }
+    pass_time elapsed() const
+    {
+        return {static_cast<double>(m_clock.nsecsElapsed()) / 1e9, cpu_now() - m_cpu};
+    }
+
+private:
+    QElapsedTimer m_clock;
+    double m_cpu;
+};
 
 class quiet_dialogs : public dialog_backend {
 public:
@@ -105,10 +139,9 @@ void build_subject_lookup(class_list_state& state)
 
 // The class lists' road: both gender groups built and printed to a PDF. Keeps the built grids'
 // texts for the plain pass.
-double print_grade_list(const QString& pdf, std::vector<QStringList>& texts, int& pages)
+pass_time print_grade_list(const QString& pdf, std::vector<QStringList>& texts, int& pages)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const stopwatch clock;
     data_control table(QStringLiteral("ppl_dta"));
     open_grade(table);
     const std::vector<listed_learner> listed = table_learners(table);
@@ -135,14 +168,13 @@ double print_grade_list(const QString& pdf, std::vector<QStringList>& texts, int
     end_report(false);
     pages = current_printer().last_document_pages();
     table.close_database();
-    return clock.nsecsElapsed() / 1e9;
+    return clock.elapsed();
 }
 
 // Each file once from start to end, and the same texts drawn on a PDF.
-double plain_pass(const QString& pdf, const std::vector<QStringList>& texts, int pages)
+pass_time plain_pass(const QString& pdf, const std::vector<QStringList>& texts, int pages)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const stopwatch clock;
     qint64 seen = 0;
     data_control table(QStringLiteral("ppl_dta"));
     open_table_on_data_control(grade_year_path, table, true);
@@ -188,7 +220,7 @@ double plain_pass(const QString& pdf, const std::vector<QStringList>& texts, int
     }
     painter.end();
     benchmark_seen(seen);
-    return clock.nsecsElapsed() / 1e9;
+    return clock.elapsed();
 }
 
 } // namespace
@@ -226,18 +258,20 @@ int main(int argc, char** argv)
     print_grade_name = QStringLiteral("10");
     ui_language_afrikaans = false;
 
-    double list_seconds = 0;
-    double plain_seconds = 0;
+    pass_time list;
+    pass_time plain;
     std::vector<QStringList> texts;
     int pages = 0;
     for (int round = 0; round < rounds; ++round) {
-        list_seconds += print_grade_list(dir.filePath(QStringLiteral("list.pdf")), texts, pages);
-        plain_seconds += plain_pass(dir.filePath(QStringLiteral("plain.pdf")), texts, pages);
+        list += print_grade_list(dir.filePath(QStringLiteral("list.pdf")), texts, pages);
+        plain += plain_pass(dir.filePath(QStringLiteral("plain.pdf")), texts, pages);
     }
-    std::printf("grade list of %d learners, 15 columns, %d pages: %.3f s a run\n", learners, pages,
-                list_seconds / rounds);
-    std::printf("plain pass: %.3f s a run\n", plain_seconds / rounds);
-    std::printf("class list / plain pass: %.2f (goal at most 2)\n", plain_seconds > 0 ? list_seconds / plain_seconds : 0);
+    std::printf("grade list of %d learners, 15 columns, %d pages: %.3f s a run (processor %.3f s)\n",
+                learners, pages, list.wall / rounds, list.cpu / rounds);
+    std::printf("plain pass: %.3f s a run (processor %.3f s)\n", plain.wall / rounds, plain.cpu / rounds);
+    std::printf("processor time, class list / plain pass: %.2f\n", plain.cpu > 0 ? list.cpu / plain.cpu : 0);
+    std::printf("class list / plain pass: %.2f (goal at most 2)\n",
+                plain.wall > 0 ? list.wall / plain.wall : 0);
     set_dialog_backend(nullptr);
     return 0;
 }
