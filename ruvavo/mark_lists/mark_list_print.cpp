@@ -540,11 +540,27 @@ void print_symbol_spread(const mark_list_run& run, mark_list& list, const QStrin
     print_grid(s, list_print_options(run.choices, false));
 }
 
+// The closing lines' face: 10 points, smaller when the widest line (text ending at the last
+// column) would pass the page's right edge, as the English line to column 110 does on a
+// portrait page.
+void set_closing_font(printer& p, int last_column, const QString& last_text)
+{
+    constexpr double size = 10;
+    p.set_font({QStringLiteral("Lucida Console"), size});
+    const double needed = p.text_width(QString(last_column - 1, u' ') + last_text);
+    const double room = p.scale_width() - p.text_width(QStringLiteral(" "));
+    if (needed > room && needed > 0)
+        p.set_font_size(std::floor(size * room / needed * 2) / 2);
+}
+
 void print_closing_lines(const mark_list_run& run, const QString& description)
 {
     printer& p = current_printer();
-    p.set_font({QStringLiteral("Lucida Console"), 10});
     const QString rule(20, u'_');
+    if (run.language == u"A")
+        set_closing_font(p, 102, rule);
+    else
+        set_closing_font(p, 110, QStringLiteral("AVERAGE  ") + rule);
     const auto down = [&p](int rows) { p.set_current_y(p.current_y() + rows); };
     const auto at = [&p](int column, const QString& text) {
         p.tab(column);

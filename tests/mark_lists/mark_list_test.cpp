@@ -1,10 +1,13 @@
 #include "tests/mark_lists/mark_list_test.h"
 
+#include "common/datafiles/grade_settings_records.h"
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/windows/check_list_box.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
+#include "platform/record_layout.h"
+#include "platform/suite_files.h"
 #include "ruvavo/mark_lists/series_choice.h"
 
 #include <QApplication>
@@ -14,7 +17,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <memory>
+#include <tuple>
 
 namespace tavro::test {
 
@@ -96,6 +101,21 @@ void mark_list_test::make_year(int year)
     options.subject_posts = true;
     options.academic_files = true;
     make_school(options);
+}
+
+void mark_list_test::write_rating_scale()
+{
+    QByteArray bytes;
+    const std::array<std::tuple<const char*, float, float>, 5> bands{
+        {{"A", 100, 80}, {"B", 79.9f, 70}, {"C", 69.9f, 60}, {"D", 59.9f, 50}, {"E", 49.9f, 0}}};
+    for (const auto& [symbol, upper, lower] : bands) {
+        auto r = zeroed_record<rating_scale_record>();
+        r.PI2_SIMBL.set(QString::fromLatin1(symbol));
+        r.PI2_GRNS_B = upper;
+        r.PI2_GRNS_O = lower;
+        bytes += record_bytes(r);
+    }
+    ASSERT_TRUE(write_file(grade_year_path + QStringLiteral("\\pi2_random.txt"), bytes));
 }
 
 void mark_list_test::set_options_next(std::vector<int> subject_rows,

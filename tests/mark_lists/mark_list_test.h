@@ -27,6 +27,8 @@ protected:
     static void choose_grade(const QString& grade, int year = 2015);
     // Builds the sample school of another year in the same root.
     void make_year(int year);
+    // The rating scale of the chosen grade: symbols A to E from 80, 70, 60 and 50 per cent.
+    static void write_rating_scale();
 
     // The options dialog that shows next: the subjects of the rows ticked, the steps, then OK.
     static void set_options_next(std::vector<int> subject_rows,

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tavro::test {
@@ -49,21 +50,6 @@ protected:
         series_print_columns[static_cast<std::size_t>(row)] = static_cast<std::int16_t>(column);
         series_print_names[static_cast<std::size_t>(row)] = QLatin1String(name);
         series_percentages[static_cast<std::size_t>(row)] = static_cast<std::int16_t>(total);
-    }
-
-    static void write_rating_scale()
-    {
-        QByteArray bytes;
-        const std::array<std::tuple<const char*, float, float>, 5> bands{
-            {{"A", 100, 80}, {"B", 79.9f, 70}, {"C", 69.9f, 60}, {"D", 59.9f, 50}, {"E", 49.9f, 0}}};
-        for (const auto& [symbol, upper, lower] : bands) {
-            auto r = zeroed_record<rating_scale_record>();
-            r.PI2_SIMBL.set(QString::fromLatin1(symbol));
-            r.PI2_GRNS_B = upper;
-            r.PI2_GRNS_O = lower;
-            bytes += record_bytes(r);
-        }
-        ASSERT_TRUE(write_file(grade_year_path + QStringLiteral("\\pi2_random.txt"), bytes));
     }
 
     // The run of the grade's learners and groups for AFRIKAANS of the sample (subject row 0).
@@ -265,6 +251,41 @@ TEST_F(MarkListPrint, AListLongerThanAPageContinuesWithTitleAndSubtitle)
     EXPECT_EQ(texts.count(QStringLiteral("MARK LIST : 10/2015")), 3);
     EXPECT_EQ(texts.count(QStringLiteral("AFRIKAANS HOME LANGUAGE (50)  :  *")), 3);
     EXPECT_EQ(texts.count(QStringLiteral("TOTAL : LEARNERS  ") + QString(20, u'_')), 1);
+}
+
+TEST_F(MarkListPrint, ClosingLinesStayInsideThePageFrameInBothLanguages)
+{
+    static const QRegularExpression text_call(
+        QStringLiteral("^text (\\d+) \\d+ \"Lucida Console\" ([\\d.]+) \\S+ \\S+ \"(.*)\"$"));
+    static const QRegularExpression line_call(QStringLiteral("^line (\\d+) \\d+ (\\d+) "));
+    for (const char* language : {"E", "A"}) {
+        SCOPED_TRACE(language);
+        printed().clear();
+        mark_list_choices c;
+        c.grouping = mark_list_grouping::post_numbers;
+        mark_list_run run = make_run(c);
+        run.language = QLatin1String(language);
+        print_job_state[0] = -1;
+        begin_print_job();
+        ASSERT_GT(print_subject_mark_list(run, QStringLiteral("  1"), QString()), 0);
+        double frame_right = 0;
+        for (const QString& call : printed().calls()) {
+            const QRegularExpressionMatch m = line_call.match(call);
+            if (m.hasMatch())
+                frame_right = std::max({frame_right, m.captured(1).toDouble(), m.captured(2).toDouble()});
+        }
+        int closing_texts = 0;
+        for (const QString& call : printed().calls()) {
+            const QRegularExpressionMatch m = text_call.match(call);
+            if (!m.hasMatch() || !m.captured(3).contains(QStringLiteral("____")))
+                continue;
+            ++closing_texts;
+            // A character of the fixed-pitch face is 0.6 em: 12 twips a point.
+            const double right = m.captured(1).toDouble() + m.captured(3).size() * 12 * m.captured(2).toDouble();
+            EXPECT_LE(right, frame_right) << call.toStdString();
+        }
+        EXPECT_GE(closing_texts, 4);
+    }
 }
 
 TEST(MarkListPlan, GroupsInOrderTheUntickedLeftOutAndACodeOnce)
