@@ -34,6 +34,17 @@ QString photo_folder()
     return admin_data_path + QStringLiteral("\\fotos");
 }
 
+// The folder the lookup uses, with its backslash: the fotos folder, else the same path in upper
+// case, else the current one (empty text).
+QString photo_folder_prefix()
+{
+    if (folder_exists(photo_folder()))
+        return photo_folder() + u'\\';
+    if (folder_exists(to_upper_text(photo_folder())))
+        return to_upper_text(photo_folder()) + u'\\';
+    return QString();
+}
+
 QImage load_photo(const QString& path)
 {
     QImage image;
@@ -57,18 +68,36 @@ QString learner_photo_file()
 
 QString learner_photo_file(const QString& number_text)
 {
-    QString folder;
-    if (folder_exists(photo_folder()))
-        folder = photo_folder() + u'\\';
-    else if (folder_exists(to_upper_text(photo_folder())))
-        folder = to_upper_text(photo_folder()) + u'\\';
-    return first_photo(folder, number_text);
+    return first_photo(photo_folder_prefix(), number_text);
 }
 
 QImage learner_photo(const QString& number_text)
 {
     const QString path = learner_photo_file(number_text);
     return path.isEmpty() ? QImage() : load_photo(path);
+}
+
+learner_photo_folder::learner_photo_folder() : m_folder(photo_folder_prefix())
+{
+    const QString folder = m_folder.isEmpty() ? current_folder() : m_folder.chopped(1);
+    m_host_folder = host_path(folder).value_or(QString());
+    // Names are found without regard to letter case, as file_exists finds them.
+    for (const QString& name : list_files(folder))
+        m_files.insert(name.toLower(), name);
+}
+
+QImage learner_photo_folder::photo(const QString& number_text) const
+{
+    for (const char* extension : photo_extensions) {
+        const auto found = m_files.constFind((number_text + QLatin1String(extension)).toLower());
+        if (found == m_files.cend())
+            continue;
+        QImage image;
+        if (!image.load(m_host_folder + u'/' + *found))
+            throw photo_error(m_folder + *found);
+        return image;
+    }
+    return QImage();
 }
 
 bool show_learner_photo(picture_control& control)

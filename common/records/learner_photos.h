@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <stdexcept>
@@ -37,6 +38,21 @@ QString learner_photo_file(const QString& number_text);
 // The photo of the learner with the admission digits: a null image when there is none.
 // Throws photo_error for an unreadable file.
 QImage learner_photo(const QString& number_text);
+
+// The photos of many learners as learner_photo finds them, from one listing of the photo
+// folder taken when it is made: a print job of a whole grade lists the folder once instead of
+// once a learner.
+class learner_photo_folder {
+public:
+    learner_photo_folder();
+    // As learner_photo: a null image when there is none; throws photo_error.
+    QImage photo(const QString& number_text) const;
+
+private:
+    QString m_folder;                // as learner_photo_file prefixes it
+    QString m_host_folder;           // the same on the host, resolved once
+    QHash<QString, QString> m_files; // lower-case name to the name as listed
+};
 
 // Shows the current learner's photo stretched in the control and gives True; without one the
 // control is left empty and False comes back. Throws photo_error for an unreadable file.

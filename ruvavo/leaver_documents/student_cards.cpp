@@ -41,6 +41,8 @@ struct card_job {
     card_layout_window& layout;
     card_font_rows fonts;
     card_measures m;
+    // Listed once a job: finding a photo by its name alone lists the whole folder.
+    learner_photo_folder photos;
 };
 
 std::int32_t colour_number(QRgb rgb)
@@ -104,7 +106,7 @@ void fill_card(const card_job& job, const leaver_learner& l)
     clear_cells(s.druk_grid[2], 11);
 
     // What may fail is read first, so a failed card leaves nothing behind.
-    const QImage picture = learner_photo(single_text(current_learner_number).trimmed());
+    const QImage picture = job.photos.photo(single_text(current_learner_number).trimmed());
     const parent_details parent = parent_of(l);
 
     const QString names = l.field("PD_NAME").trimmed();
@@ -263,7 +265,8 @@ card_layout_window& student_card_layout(sk125_d1_prg& form)
 void print_student_cards(sk125_d1_prg& form, const QString& class_line)
 {
     read_card_layout_file(form.etiket_data);
-    card_job job{form, student_card_layout(form), read_card_fonts(), card_measures_of(form.etiket_data)};
+    card_job job{form, student_card_layout(form), read_card_fonts(), card_measures_of(form.etiket_data),
+                 learner_photo_folder()};
     begin_print_job();
     current_printer().set_current_y(0);
     set_up_card_tables(form.store, job.m);

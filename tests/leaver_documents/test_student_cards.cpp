@@ -18,6 +18,7 @@
 #include "tests/support/printer_choice_steps.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -227,6 +228,23 @@ TEST_F(StudentCards, CardContent)
             EXPECT_EQ(lines.text(9, 0), "C13");
         }
     }
+}
+
+TEST_F(StudentCards, EachCardItsOwnPhotoAndAnUnreadableOneIsNamed)
+{
+    ASSERT_NE(open_form(1), nullptr);
+    // 1001 has the sample's bitmap, 1002 no photo, 1004 its JPEG in upper case.
+    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), "not a picture");
+    ASSERT_TRUE(QFile::rename(host(QStringLiteral("KORVANDIS/ADMIN/fotos/1004.bmp")),
+                              host(QStringLiteral("KORVANDIS/ADMIN/fotos/1004.JPG"))));
+    print_cards("2,5,13,10,5,0,85,54\r\n", {1001, 1002, 1003, 1004});
+    // The cards go alphabetically (1002 second): the photos stand centred in the photo cell of
+    // the first and third places, 885 twips below the card's top.
+    EXPECT_EQ(calls_of(QStringLiteral("picture")), (QStringList{"picture 625 1712 1490 1862 image 120x150",
+                                                                "picture 625 4773 1490 1862 image 120x150"}));
+    ASSERT_EQ(test::dialogs().texts().size(), 1);
+    EXPECT_TRUE(test::dialogs().texts()[0].endsWith(QStringLiteral("(1003)")));
+    EXPECT_EQ(frame_corners().value(0).size(), 3) << "the failed card takes no place";
 }
 
 TEST_F(StudentCards, SecondParentsCellNumberStandsInForTheFirst)

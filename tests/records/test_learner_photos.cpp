@@ -112,6 +112,30 @@ TEST_F(LearnerPhotos, PrintedPhotoIsStretchedIntoTheRectangle)
     EXPECT_EQ(page.pixelColor(20, 32), QColor(Qt::white));
 }
 
+TEST_F(LearnerPhotos, FolderListingFindsWhatTheSingleLookupFinds)
+{
+    write_gif(in(photos(), QStringLiteral("1234.gif")));
+    write_picture(in(photos(), QStringLiteral("1234.JPG")), "JPG", Qt::red, {3, 3});
+    write_gif(in(photos(), QStringLiteral("1235.gif")));
+    write_picture(in(photos(), QStringLiteral("1236.jpg")), "JPG", Qt::red, {3, 3});
+    write_picture(in(photos(), QStringLiteral("1236.Bmp")), "BMP", Qt::blue, {5, 2});
+    write(in(photos(), QStringLiteral("1237.bmp")), "not a picture");
+    const learner_photo_folder folder;
+    struct photo_case {
+        const char* number;
+        QSize size;
+    };
+    for (const photo_case& c :
+         {photo_case{"1234", {3, 3}}, photo_case{"1235", {1, 1}}, photo_case{"1236", {5, 2}},
+          photo_case{"99", {0, 0}}, photo_case{"123", {0, 0}}}) {
+        SCOPED_TRACE(c.number);
+        const QString number = QString::fromLatin1(c.number);
+        EXPECT_EQ(folder.photo(number).size(), c.size);
+        EXPECT_EQ(learner_photo(number).size(), c.size);
+    }
+    EXPECT_THROW(folder.photo(QStringLiteral("1237")), photo_error);
+}
+
 TEST_F(LearnerPhotos, UnreadablePhotoIsAFailure)
 {
     write(photo(".bmp"), "not a picture");
