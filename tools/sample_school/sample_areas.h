@@ -37,8 +37,11 @@ bool write_academic_settings(const sample_school_options& o, const QString& grad
 
 // The learner browser's extra details of learner n (from 0) on the table's current new row.
 void set_learner_details(dbase_table& table, const QString& grade, int n);
-// The class and guardian-post tables of a grade, and photos of its every third learner.
-bool write_grade_code_tables(const sample_school_options& o, const QString& grade, int first_number);
+// The class and guardian-post tables of a grade.
+bool write_grade_code_tables(const sample_school_options& o, const QString& grade);
+// The photos of a grade's learners: with learner_photos a JPEG of every learner, else a bitmap
+// of every third learner and a JPEG of a few others.
+bool write_grade_photos(const sample_school_options& o, int first_number);
 // An attendance file sb_random.txt of a grade: a record for each learner with every kind of
 // day mark.
 bool write_grade_attendance(const sample_school_options& o, const QString& grade, int first_number);

@@ -83,7 +83,7 @@ void set_learner_details(dbase_table& table, const QString& grade, int n)
     table.set_field(u"PD_JRE_ST", 1);
 }
 
-bool write_grade_code_tables(const sample_school_options& o, const QString& grade, int first_number)
+bool write_grade_code_tables(const sample_school_options& o, const QString& grade)
 {
     const QString folder = sample_grade_folder(grade, o.year);
     bool ok = write_code_table(folder + QStringLiteral("\\kls_dta.dbf"), "kls_dta",
@@ -94,11 +94,16 @@ bool write_grade_code_tables(const sample_school_options& o, const QString& grad
                           {{grade + u'1', QStringLiteral("3"), QStringLiteral("MEV D. FOURIE")},
                            {grade + u'2', QStringLiteral("3"), QStringLiteral("MNR P. KRUGER")}}) &&
          ok;
+    return ok;
+}
+
+bool write_grade_photos(const sample_school_options& o, int first_number)
+{
     const QString photos = QStringLiteral("C:\\KORVANDIS\\ADMIN\\fotos");
-    ok = create_folder_path(photos) && ok;
+    bool ok = create_folder_path(photos);
     for (int n = 0; n < o.learners_per_grade; ++n) {
-        // Every third learner a bitmap, and some others a JPEG.
-        const char* extension = n % 3 == 0 ? ".bmp" : n % 6 == 4 ? ".jpg" : nullptr;
+        // Else every third learner a bitmap, and some others a JPEG.
+        const char* extension = o.learner_photos ? ".jpg" : n % 3 == 0 ? ".bmp" : n % 6 == 4 ? ".jpg" : nullptr;
         if (extension)
             ok = write_photo(photos + u'\\' + QString::number(first_number + n) + QLatin1String(extension), n) && ok;
     }

@@ -131,7 +131,9 @@ bool make_sample_school(const sample_school_options& o)
         if (o.academic_files)
             ok = write_academic_settings(o, grade) && ok;
         if (o.learner_details)
-            ok = write_grade_code_tables(o, grade, first_number) && ok;
+            ok = write_grade_code_tables(o, grade) && ok;
+        if (o.learner_details || o.learner_photos)
+            ok = write_grade_photos(o, first_number) && ok;
         if (o.attendance)
             ok = write_grade_attendance(o, grade, first_number) && write_grade_classes(o, grade) && ok;
         if (o.timetable)

@@ -36,6 +36,9 @@ struct sample_school_options {
     // tables of each grade; the year's sport-team and school code files; and photos of every
     // third learner (ADMIN\fotos\<number>.bmp).
     bool learner_details = false;
+    // A small JPEG photo of every learner of the grades (120 by 150 pixels, a few KB) in
+    // ADMIN\fotos\<number>.jpg, in place of the learner details' photos.
+    bool learner_photos = false;
     // Each grade's subject list pi3_random.txt (the ten sample subjects, total 100, levels "*"
     // and "#"), its cycle file (pi11_random.txt from 2014: five cycles SK1 to SK5 weighted
     // 10, 10, 10, 10 and 60, tests T1 to T4 feeding cycles 1, 1, 2 and 2; pi1_random.txt

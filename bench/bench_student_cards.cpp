@@ -1,0 +1,220 @@
+// The student cards of a grade of 2,000 learners, each with a JPEG photo, printed to PDF through
+// the print form (ten cards a sheet, framed, with numbers, class, cell number, subjects and the
+// parent's name), beside a plain pass that loads the same 2,000 photos and draws them at
+// card size on a QPdfWriter, ten to a page, in the same run: the cards may take at most 1.5
+// times as long, so no data file is scanned again for every card.
+// With a file name as its argument the bench keeps the card PDF there.
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/school_pictures.h"
+#include "platform/dialogs.h"
+#include "platform/printer/painter_device.h"
+#include "platform/printer/printer.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "ruvavo/leaver_documents/card_layout_window.h"
+#include "ruvavo/leaver_documents/student_cards.h"
+#include "tools/sample_school/sample_school.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace tavro;
+
+constexpr int learners = 2000;
+constexpr int first_number = 1001;
+constexpr int rounds = 3;
+// 2 across, 5 down, 85 by 54 mm; the photo cell in twips.
+constexpr const char* card_layout = "2,5,13,10,5,0,85,54\r\n";
+constexpr double photo_width = 1606;
+constexpr double photo_height = 1952;
+
+class quiet_dialogs : public dialog_backend {
+public:
+    dialog_reply show(const dialog_request&) override
+    {
+        dialog_reply reply;
+        reply.answer = dialog_answer::ok;
+        reply.accepted = true;
+        return reply;
+    }
+};
+
+// Answers the modal windows of a card job while it runs: the class choice, the card layout
+// (with the card's lines chosen) and the printer choice.
+class modal_answers : public QObject {
+public:
+    modal_answers()
+    {
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, &modal_answers::answer);
+        m_timer.start();
+    }
+
+private:
+    void answer()
+    {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window)
+            return;
+        if (auto* layout = qobject_cast<card_layout_window*>(window)) {
+            layout->leerder_name[1]->setChecked(true);
+            for (int o : {1, 2, 4, 6, 8, 9, 10})
+                layout->opsie_data[static_cast<std::size_t>(o)]->setChecked(true);
+            layout->uitleg_ok->click();
+            return;
+        }
+        for (const char* name : {"admin_exit", "druk_ok"})
+            if (auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name))) {
+                button->click();
+                return;
+            }
+    }
+
+    QTimer m_timer;
+};
+
+// A plain shield, as the start-up would load the school's crest.
+QImage crest()
+{
+    QImage image(90, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 40, 110), 4));
+    painter.setBrush(QColor(200, 160, 40));
+    painter.drawPolygon(
+        QPolygonF({QPointF(8, 8), QPointF(82, 8), QPointF(82, 55), QPointF(45, 92), QPointF(8, 55)}));
+    painter.end();
+    return image;
+}
+
+// The cards of list rows 1 to 2,000 into a PDF file; the seconds they took.
+double print_cards(sk125_d1_prg& form, const QString& pdf)
+{
+    current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
+    form.ppl_data[3]->setText(QStringLiteral("1"));
+    form.ppl_data[4]->setText(QString::number(learners));
+    QElapsedTimer clock;
+    clock.start();
+    form.sk_ok_Click(0);
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// Each photo loaded from its file and drawn at card size, ten to a page.
+double plain_pass(const QString& pdf, const QString& photos)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(1200);
+    QPainter painter(&writer);
+    painter.scale(1200.0 / 1440, 1200.0 / 1440);
+    for (int n = 0; n < learners; ++n) {
+        if (n > 0 && n % 10 == 0)
+            writer.newPage();
+        QImage photo;
+        if (!photo.load(photos + QStringLiteral("/%1.jpg").arg(first_number + n)))
+            continue;
+        const double r = std::min(photo_width / photo.width(), photo_height / photo.height());
+        const double x = 567 + (n % 2) * 5102;
+        const double y = 737 + (n % 10 / 2) * 3061 + 885;
+        painter.drawImage(QRectF(x + (photo_width - photo.width() * r) / 2,
+                                 y + (photo_height - photo.height() * r) / 2, photo.width() * r,
+                                 photo.height() * r),
+                          photo);
+    }
+    painter.end();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    quiet_dialogs dialogs;
+    set_dialog_backend(&dialogs);
+    QTemporaryDir dir;
+    sample_school_options options;
+    options.root = dir.path();
+    options.grades = {QStringLiteral("10")};
+    options.learners_per_grade = learners;
+    options.grade_files = true;
+    options.learner_details = true;
+    options.learner_photos = true;
+    if (!dir.isValid() || !make_sample_school(options)) {
+        std::fprintf(stderr, "could not build the sample school\n");
+        return 1;
+    }
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+    use_sample_school_paths(2026, QStringLiteral("10"));
+    working_grade = QStringLiteral("10");
+    working_year = QStringLiteral("2026");
+    print_grade_name = QStringLiteral("10");
+    ui_language_afrikaans = false;
+    school_name = options.school_name;
+    school_pictures.skl_wapen = crest();
+    subject_slot_counts = {20, 20, 10};
+    cycle_count = 5;
+    if (!write_file(join_suite_path(program_folder, QStringLiteral("studentcard.frm")), card_layout)) {
+        std::fprintf(stderr, "could not write the card layout\n");
+        return 1;
+    }
+    install_student_cards();
+    report_kind = 1;
+
+    modal_answers answers;
+    sk125_d1_prg* form = sk125_d1_prg::show_form(nullptr);
+    if (!form) {
+        std::fprintf(stderr, "the print form did not open\n");
+        return 1;
+    }
+    // Active and inactive learners alike.
+    form->aov_wyser->setCurrentRow(2);
+    form->aov_wyser_Click();
+
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    const QString photos = *host_path(QStringLiteral("C:\\KORVANDIS\\ADMIN\\fotos"));
+    double card_seconds = 0;
+    double plain_seconds = 0;
+    for (int round = 0; round < rounds; ++round) {
+        card_seconds += print_cards(*form, pdf);
+        plain_seconds += plain_pass(dir.filePath(QStringLiteral("plain.pdf")), photos);
+    }
+    std::printf("student cards of %d learners: %.3f s a run, %lld bytes\n", learners, card_seconds / rounds,
+                static_cast<long long>(QFile(pdf).size()));
+    std::printf("%d photos at card size: %.3f s a run, %lld bytes\n", learners, plain_seconds / rounds,
+                static_cast<long long>(QFile(dir.filePath(QStringLiteral("plain.pdf"))).size()));
+    std::printf("cards / photos: %.2f (goal at most 1.5)\n",
+                plain_seconds > 0 ? card_seconds / plain_seconds : 0);
+    if (argc > 1) {
+        QFile::remove(QString::fromLocal8Bit(argv[1]));
+        QFile::copy(pdf, QString::fromLocal8Bit(argv[1]));
+    }
+    delete form;
+    set_dialog_backend(nullptr);
+    return 0;
+}
