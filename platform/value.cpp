@@ -1,6 +1,7 @@
 #include "platform/value.h"
 
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <cstdio>
@@ -72,22 +73,23 @@ std::int32_t to_int32(double x)
 
 double leading_number(QStringView text)
 {
-    QString s;
-    s.reserve(text.size());
+    // Short texts (nearly all) are read without a heap allocation.
+    QVarLengthArray<char16_t, 64> s;
     for (QChar c : text) {
         if (!is_skipped_blank(c))
-            s.append(c);
+            s.append(c.unicode());
     }
+    const auto at = [&s](qsizetype i) { return QChar(s[i]); };
 
-    if (s.size() >= 2 && s[0] == u'&') {
-        const QChar radix = s[1].toUpper();
+    if (s.size() >= 2 && at(0) == u'&') {
+        const QChar radix = at(1).toUpper();
         const int base = radix == u'H' ? 16 : radix == u'O' ? 8 : 0;
         if (base != 0) {
             // Unsigned, so sixteen hexadecimal digits cannot overflow.
             quint64 n = 0;
             int count = 0;
             for (qsizetype i = 2; i < s.size() && count < 16; ++i, ++count) {
-                const int d = digit_value(s[i]);
+                const int d = digit_value(at(i));
                 if (d < 0 || d >= base)
                     break;
                 n = n * base + static_cast<quint64>(d);
@@ -101,14 +103,14 @@ double leading_number(QStringView text)
         }
     }
 
-    QByteArray num;
+    QVarLengthArray<char, 64> num;
     qsizetype i = 0;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        num.append(static_cast<char>(s[i++].unicode()));
+    if (i < s.size() && (at(i) == u'+' || at(i) == u'-'))
+        num.append(static_cast<char>(s[i++]));
     bool digits = false;
     bool point = false;
     for (; i < s.size(); ++i) {
-        const QChar c = s[i];
+        const QChar c = at(i);
         if (c.isDigit() && c.unicode() < 128) {
             num.append(static_cast<char>(c.unicode()));
             digits = true;
@@ -121,19 +123,21 @@ double leading_number(QStringView text)
     }
     if (!digits)
         return 0;
-    if (i < s.size() && (s[i].toUpper() == u'E' || s[i].toUpper() == u'D')) {
+    if (i < s.size() && (at(i).toUpper() == u'E' || at(i).toUpper() == u'D')) {
         qsizetype j = i + 1;
-        QByteArray exp("e");
-        if (j < s.size() && (s[j] == u'+' || s[j] == u'-'))
-            exp.append(static_cast<char>(s[j++].unicode()));
+        QVarLengthArray<char, 16> exp;
+        exp.append('e');
+        if (j < s.size() && (at(j) == u'+' || at(j) == u'-'))
+            exp.append(static_cast<char>(s[j++]));
         bool exp_digits = false;
-        for (; j < s.size() && s[j].isDigit() && s[j].unicode() < 128; ++j) {
-            exp.append(static_cast<char>(s[j].unicode()));
+        for (; j < s.size() && at(j).isDigit() && s[j] < 128; ++j) {
+            exp.append(static_cast<char>(s[j]));
             exp_digits = true;
         }
         if (exp_digits)
-            num.append(exp);
+            num.append(exp.constData(), exp.size());
     }
+    num.append('\0');
     return std::strtod(num.constData(), nullptr);
 }
 

@@ -74,7 +74,7 @@ bool check_learner_row(data_control& control, bool require_active)
             set_table_field(control, QStringLiteral("PD_T_NR"), value(0));
             return false;
         }
-        const double number = to_number(field_text(row.field(u"pd_t_nr")));
+        const double number = field_number(row.field(u"pd_t_nr"));
         if (number == 0)
             return false;
         if (auto_admission_numbers && number < 0 && running_program_name() != u"TAVRO-RUVAVO")

@@ -191,6 +191,18 @@ double to_number(const value& v)
     return leading_number(v.text_or_empty());
 }
 
+double field_number(const value& v)
+{
+    if (v.is_number()) {
+        // Whole numbers below these print as their digits, so their text reads back exactly.
+        const double limit = v.type() == value::kind::single ? 1e7 : 1e15;
+        const double x = *v.number();
+        if (x == std::trunc(x) && std::fabs(x) < limit)
+            return x + 0.0; // -0 reads as 0, as its text "0" does
+    }
+    return to_number(field_text(v));
+}
+
 QString pad_left(value& v, double width, const QString& fill)
 {
     const auto s = padded_left(v, width, fill);

@@ -50,6 +50,9 @@ double larger_value(const value& a, const value& b);
 double smaller_value(const value& a, const value& b);
 // The value's text read by the leading-number rule.
 double to_number(const value& v);
+// to_number of the value's field_text: a whole number held as a number (as a number field
+// gives it) reads as itself, without the text round trip.
+double field_number(const value& v);
 
 // Fixed-width fields. The overloads on a variable replace it with the result, as the callers'
 // fields are filled in place; the others leave their argument alone.

@@ -11,7 +11,7 @@
 #include "ruvavo/attendance/month_calendar.h"
 
 #include <algorithm>
-#include <string_view>
+#include <cmath>
 
 namespace tavro {
 
@@ -94,42 +94,81 @@ int count_weekdays(const QDate& from, const QDate& to)
     return count;
 }
 
-void learner_attendance_index::build()
+learner_attendance_index::key learner_attendance_index::key_of(double learner_number)
 {
-    m_first.clear();
+    // admission_key's text, held as its number when that text is a whole number: a whole
+    // single of up to seven digits prints as its digits, anything else is printed and read.
+    const auto number = static_cast<float>(learner_number);
+    if (number == std::trunc(number) && std::fabs(number) < 1e7f)
+        return {static_cast<qint64>(number), QString()};
+    QString text = admission_key(learner_number);
+    bool whole = false;
+    const qint64 n = text.toLongLong(&whole);
+    if (whole && QString::number(n) == text)
+        return {n, QString()};
+    return {0, std::move(text)};
+}
+
+void learner_attendance_index::add(const learner_attendance_record& record, int n)
+{
+    const key k = key_of(static_cast<double>(record.SD_T_NR));
+    // The first record of a number counts.
+    if (k.text.isEmpty()) {
+        if (!m_whole.contains(k.whole))
+            m_whole.insert(k.whole, n);
+    } else if (!m_text.contains(k.text)) {
+        m_text.insert(k.text, n);
+    }
+}
+
+void learner_attendance_index::build(std::size_t kept_bytes)
+{
+    m_whole.clear();
+    m_text.clear();
     m_records.clear();
     auto& file = keys::S_B;
     const int count = std::max<int>(file.record_count, 0);
+    m_kept = static_cast<std::size_t>(count) * sizeof(learner_attendance_record) <= kept_bytes;
+    m_whole.reserve(count);
     // Read in large blocks: one read a record costs more than the counting that follows.
     constexpr int block = 1024;
-    m_records.reserve(static_cast<std::size_t>(count));
+    std::vector<learner_attendance_record> scratch;
+    std::vector<learner_attendance_record>& into = m_kept ? m_records : scratch;
+    if (m_kept)
+        m_records.reserve(static_cast<std::size_t>(count));
+    int read = 0;
     for (int first = 1; first <= count; first += block) {
         const int wanted = std::min(block, count - first + 1);
-        const std::size_t had = m_records.size();
-        m_records.resize(had + static_cast<std::size_t>(wanted), zeroed_record<learner_attendance_record>());
-        const std::span<char> bytes(reinterpret_cast<char*>(m_records.data() + had),
+        if (!m_kept)
+            into.clear();
+        const std::size_t had = into.size();
+        into.resize(had + static_cast<std::size_t>(wanted), zeroed_record<learner_attendance_record>());
+        const std::span<char> bytes(reinterpret_cast<char*>(into.data() + had),
                                     static_cast<std::size_t>(wanted) * sizeof(learner_attendance_record));
         const int got = read_records(file.file_number, first, wanted, bytes);
-        m_records.resize(had + static_cast<std::size_t>(got));
+        into.resize(had + static_cast<std::size_t>(got));
+        for (int i = 0; i < got; ++i)
+            add(into[had + static_cast<std::size_t>(i)], ++read);
         if (got < wanted)
             break;
-    }
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        const QString key = admission_key(static_cast<double>(m_records[i].SD_T_NR));
-        if (!m_first.contains(key))
-            m_first.insert(key, static_cast<int>(i) + 1);
     }
 }
 
 int learner_attendance_index::find(double learner_number) const
 {
-    return m_first.value(admission_key(learner_number), 0);
+    const key k = key_of(learner_number);
+    return k.text.isEmpty() ? m_whole.value(k.whole, 0) : m_text.value(k.text, 0);
 }
 
 const learner_attendance_record* learner_attendance_index::record_of(double learner_number) const
 {
     const int n = find(learner_number);
-    return n > 0 && n <= static_cast<int>(m_records.size()) ? &m_records[static_cast<std::size_t>(n - 1)] : nullptr;
+    if (n < 1)
+        return nullptr;
+    if (m_kept)
+        return n <= static_cast<int>(m_records.size()) ? &m_records[static_cast<std::size_t>(n - 1)] : nullptr;
+    // A file too large to keep: its record is read again, as a report that reads one does.
+    return keys::S_B.read(n) ? &keys::S_B.record : nullptr;
 }
 
 int count_learner_absences(const learner_attendance_record* record, const QDate& from, const QDate& to,
@@ -137,22 +176,32 @@ int count_learner_absences(const learner_attendance_record* record, const QDate&
 {
     if (!record || !from.isValid() || !to.isValid())
         return 0;
-    const std::string_view absent = marks.late_and_signed_out && !marks.export_run ? "a2lus" : "a2";
+    const bool late_too = marks.late_and_signed_out && !marks.export_run;
     const int first = from.dayOfYear();
     int start = first;
-    const int end = to.dayOfYear();
-    if (admission && admission->isValid() && admission->year() == working_year_number() &&
-        admission->dayOfYear() > start)
+    const int end = std::min(to.dayOfYear(), static_cast<int>(record->SD_JAAR.size()) - 1);
+    if (admission && admission->isValid() && admission->dayOfYear() > start &&
+        admission->year() == working_year_number())
         start = admission->dayOfYear();
     // Day d of the year falls on weekday from + (d - first): counted, not looked up, per day.
-    const int first_weekday = from.dayOfWeek() - 1; // Monday 0
+    int weekday = (from.dayOfWeek() - 1 + start - first) % 7; // Monday 0
     int count = 0;
-    for (int d = start; d <= end && d < static_cast<int>(record->SD_JAAR.size()); ++d) {
-        if ((first_weekday + d - first) % 7 >= 5)
+    for (int d = start; d <= end; ++d, weekday = weekday == 6 ? 0 : weekday + 1) {
+        if (weekday >= 5)
             continue;
-        const char mark = record->SD_JAAR[static_cast<std::size_t>(d)].bytes[0];
-        if (absent.find(mark) != std::string_view::npos)
+        switch (record->SD_JAAR[static_cast<std::size_t>(d)].bytes[0]) {
+        case 'a':
+        case '2':
             ++count;
+            break;
+        case 'l':
+        case 'u':
+        case 's':
+            count += late_too ? 1 : 0;
+            break;
+        default:
+            break;
+        }
     }
     return count;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -24,18 +25,34 @@ int count_school_days(int from_month, int from_day, int to_month, int to_day);
 int count_weekdays(const QDate& from, const QDate& to);
 
 // The first record of a grade's attendance file ("S_B", open) for each learner number, found
-// in one pass over the file; the records it finds are kept for the reports that read them all.
+// in one pass over the file. The records it reads are kept for the reports that read them all,
+// unless the file is larger than kept_bytes: then a record is read again when asked for. What
+// is kept is the file as build read it: build again after a write.
 class learner_attendance_index {
 public:
-    void build();
+    static constexpr std::size_t default_kept_bytes = std::size_t{16} << 20;
+
+    void build(std::size_t kept_bytes = default_kept_bytes);
     // 0 when the learner has no record.
     int find(double learner_number) const;
-    // The learner's first record as it was read by build; null when there is none.
+    // The learner's first record, as build read it or read now into keys::S_B; null when
+    // there is none.
     const learner_attendance_record* record_of(double learner_number) const;
 
 private:
-    QHash<QString, int> m_first;
-    std::vector<learner_attendance_record> m_records; // record n at n - 1
+    // Learner numbers at single precision compare by their admission_key text; whole ones by
+    // number, without printing them.
+    struct key {
+        qint64 whole;
+        QString text; // empty for a whole number
+    };
+    static key key_of(double learner_number);
+    void add(const learner_attendance_record& record, int n);
+
+    QHash<qint64, int> m_whole;
+    QHash<QString, int> m_text;
+    bool m_kept = false;
+    std::vector<learner_attendance_record> m_records; // record n at n - 1, when kept
 };
 
 struct absence_marks {

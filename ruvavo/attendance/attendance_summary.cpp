@@ -168,6 +168,10 @@ void count_grade(const QString& grade, const attendance_summary_input& input, co
     const int admitted = at("PD_T_DATUM"), inactive = at("PD_AKTIEF"), number = at("PD_T_NR"),
               class_name = at("PD_KLAS"), gender_code = at("PD_GESLAG"), language = at("PD_TAAL"),
               hostel = at("PD_KOSHUIS");
+    // A grade's rows by class, and its two total rows once made: found without building keys.
+    QHash<QString, int> class_rows;
+    int grade_total_row = -1;
+    int total_row = -1;
     progress_start(table.record_count());
     for (table.move_first(); !table.eof(); table.move_next()) {
         progress_step();
@@ -177,10 +181,10 @@ void count_grade(const QString& grade, const attendance_summary_input& input, co
             const std::optional<QDate> admission = date_field(table, admitted);
             if (admission && *admission > to)
                 continue;
-            if (!text_field(table, inactive).isEmpty())
+            if (!field_text(table.field(inactive)).isEmpty())
                 continue;
             ++s.learner_count;
-            current_learner_number = static_cast<float>(leading_number(text_field(table, number)));
+            current_learner_number = static_cast<float>(field_number(table.field(number)));
             const QString klas = text_field(table, class_name);
             const QString gender = to_upper_text(field_text(table.field(gender_code)));
             if (gender == u"M")
@@ -191,7 +195,9 @@ void count_grade(const QString& grade, const attendance_summary_input& input, co
             if (learner_language.isEmpty())
                 learner_language = ui_language_afrikaans ? QStringLiteral("A") : QStringLiteral("E");
             const bool same_language = learner_language == (ui_language_afrikaans ? u"A" : u"E");
-            const int class_row = rows.row_for(padded + u':' + klas);
+            auto class_row = class_rows.constFind(klas);
+            if (class_row == class_rows.constEnd())
+                class_row = class_rows.insert(klas, rows.row_for(padded + u':' + klas));
             if (input.hostel_only && text_field(table, hostel).isEmpty())
                 continue;
 
@@ -199,8 +205,11 @@ void count_grade(const QString& grade, const attendance_summary_input& input, co
                                                       admission, marks);
             s.possible_attendance_total += static_cast<float>(s.school_day_count);
             const auto amounts = learner_summary_amounts(gender, same_language, s.school_day_count, absent);
-            for (int row : {class_row, rows.row_for(padded + QStringLiteral(":TOT")),
-                            rows.row_for(QStringLiteral("TOT"))})
+            if (grade_total_row < 0) {
+                grade_total_row = rows.row_for(padded + QStringLiteral(":TOT"));
+                total_row = rows.row_for(QStringLiteral("TOT"));
+            }
+            for (int row : {*class_row, grade_total_row, total_row})
                 rows.add(row, amounts);
         } catch (const std::exception&) {
             // A row that cannot be read is passed over; the grade goes on.

@@ -1,8 +1,12 @@
 #include "tests/attendance/learner_attendance_test.h"
 
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "platform/record_layout.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "ruvavo/attendance/attendance_counts.h"
 
 namespace tavro::test {
@@ -117,6 +121,42 @@ TEST_F(AttendanceCounts, AnAdmissionInTheYearAfterFromMovesTheStart)
     EXPECT_EQ(count_learner_absences(&record, from, to, QDate(2026, 3, 4), {}), 1);
     EXPECT_EQ(count_learner_absences(&record, from, to, QDate(2025, 3, 4), {}), 3);
     EXPECT_EQ(count_learner_absences(&record, from, to, QDate(2026, 3, 20), {}), 0);
+}
+
+TEST_F(AttendanceCounts, TheIndexFindsTheFirstRecordOfANumberByItsSingleText)
+{
+    // A number whose single text is a whole number is that number's learner (1234567.75 prints
+    // "1234568"); large and broken numbers compare by text too.
+    const float numbers[] = {7, 12.5f, 7, 1234567.75f, 2e7f, -3};
+    QByteArray bytes;
+    for (std::size_t i = 0; i < std::size(numbers); ++i) {
+        auto r = zeroed_record<learner_attendance_record>();
+        r.SD_T_NR = numbers[i];
+        blank_members(r, &learner_attendance_record::SD_JAAR);
+        r.SD_JAAR[1].set(QString::number(i + 1));
+        bytes += record_bytes(r);
+    }
+    ASSERT_TRUE(create_folder_path(grade_folder("9")));
+    ASSERT_TRUE(write_file(join_suite_path(grade_folder("9"), QStringLiteral("sb_random.txt")), bytes));
+    open_data_files(QStringLiteral("S_B"), grade_folder("9"));
+    const struct {
+        double number;
+        int record;
+    } cases[] = {{7, 1}, {12.5, 2}, {1234568, 4}, {1234567.75, 4}, {2e7, 5}, {20000001, 5}, {-3, 6}, {8, 0}};
+    // Kept in memory, and too large to keep: read again when asked for.
+    for (const std::size_t kept : {learner_attendance_index::default_kept_bytes, std::size_t{0}}) {
+        learner_attendance_index index;
+        index.build(kept);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.number) + " kept " + std::to_string(kept));
+            EXPECT_EQ(index.find(c.number), c.record);
+            const learner_attendance_record* record = index.record_of(c.number);
+            ASSERT_EQ(record != nullptr, c.record > 0);
+            if (record) {
+                EXPECT_EQ(record->SD_JAAR[1].get(), QString::number(c.record));
+            }
+        }
+    }
 }
 
 } // namespace
