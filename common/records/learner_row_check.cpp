@@ -65,7 +65,8 @@ bool check_learner_row(data_control& control, bool require_active)
         const dbase_table& row = control.recordset();
         const QString surname = field_text(row.field(u"pd_van"));
         const QString names = field_text(row.field(u"pd_name"));
-        if (trim_blanks(surname).isEmpty() || trim_blanks(names).isEmpty()) {
+        // field_text is empty for a text of blanks only.
+        if (surname.isEmpty() || names.isEmpty()) {
             set_table_field(control, QStringLiteral("PD_T_NR"), value(0));
             return false;
         }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace tavro {
 
@@ -38,11 +39,11 @@ std::optional<month_calendar> learner_month_calendar(int month, int year)
             continue;
         const QString path =
             join_suite_path(folder, month_calendar_file_name(month, year, ui_language_afrikaans));
-        if (!file_exists(path))
-            continue;
-        // Only the window's language: the counts never look for the other name.
+        // Only the window's language: a file found under the other name is no calendar here.
         const month_calendar_read read = read_month_calendar(folder, month, year, ui_language_afrikaans);
-        if (read.calendar && read.path.compare(path, Qt::CaseInsensitive) == 0)
+        if (read.path.compare(path, Qt::CaseInsensitive) != 0)
+            continue;
+        if (read.calendar)
             return read.calendar;
         break;
     }
@@ -174,34 +175,48 @@ const learner_attendance_record* learner_attendance_index::record_of(double lear
 int count_learner_absences(const learner_attendance_record* record, const QDate& from, const QDate& to,
                            const std::optional<QDate>& admission, const absence_marks& marks)
 {
-    if (!record || !from.isValid() || !to.isValid())
+    if (!record)
         return 0;
-    const bool late_too = marks.late_and_signed_out && !marks.export_run;
-    const int first = from.dayOfYear();
-    int start = first;
-    const int end = std::min(to.dayOfYear(), static_cast<int>(record->SD_JAAR.size()) - 1);
-    if (admission && admission->isValid() && admission->dayOfYear() > start &&
-        admission->year() == working_year_number())
-        start = admission->dayOfYear();
+    return absence_period(from, to, marks).count(record, admission);
+}
+
+absence_period::absence_period(const QDate& from, const QDate& to, const absence_marks& marks)
+{
+    if (!from.isValid() || !to.isValid())
+        return;
+    m_first = from.dayOfYear();
+    const int end = std::min(to.dayOfYear(), static_cast<int>(std::tuple_size_v<decltype(learner_attendance_record::SD_JAAR)>) - 1);
     // Day d of the year falls on weekday from + (d - first): counted, not looked up, per day.
-    int weekday = (from.dayOfWeek() - 1 + start - first) % 7; // Monday 0
+    int weekday = from.dayOfWeek() - 1; // Monday 0
+    for (int d = m_first; d <= end; ++d, weekday = weekday == 6 ? 0 : weekday + 1) {
+        if (weekday < 5)
+            m_weekdays.push_back(static_cast<short>(d));
+    }
+    const bool late_too = marks.late_and_signed_out && !marks.export_run;
+    for (char mark : late_too ? std::string_view("a2lus") : std::string_view("a2"))
+        m_counts[static_cast<unsigned char>(mark)] = 1;
+    const QDate first_of_year(working_year_number(), 1, 1);
+    if (first_of_year.isValid()) {
+        m_year_first = first_of_year.toJulianDay();
+        m_year_last = QDate(first_of_year.year(), 12, 31).toJulianDay();
+    }
+}
+
+int absence_period::count(const learner_attendance_record* record, const std::optional<QDate>& admission) const
+{
+    if (!record)
+        return 0;
+    int start = m_first;
+    // An admission in working_year after From moves the start.
+    if (admission && admission->isValid()) {
+        const qint64 day = admission->toJulianDay();
+        if (day >= m_year_first && day <= m_year_last)
+            start = std::max(start, static_cast<int>(day - m_year_first) + 1);
+    }
     int count = 0;
-    for (int d = start; d <= end; ++d, weekday = weekday == 6 ? 0 : weekday + 1) {
-        if (weekday >= 5)
-            continue;
-        switch (record->SD_JAAR[static_cast<std::size_t>(d)].bytes[0]) {
-        case 'a':
-        case '2':
-            ++count;
-            break;
-        case 'l':
-        case 'u':
-        case 's':
-            count += late_too ? 1 : 0;
-            break;
-        default:
-            break;
-        }
+    for (short d : m_weekdays) {
+        if (d >= start)
+            count += m_counts[static_cast<unsigned char>(record->SD_JAAR[static_cast<std::size_t>(d)].bytes[0])];
     }
     return count;
 }

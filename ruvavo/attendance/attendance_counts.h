@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -64,5 +65,20 @@ struct absence_marks {
 // working_year after From) to To, Saturdays, Sundays and "." days passed over. No record: 0.
 int count_learner_absences(const learner_attendance_record* record, const QDate& from, const QDate& to,
                            const std::optional<QDate>& admission, const absence_marks& marks);
+
+// The same count for many learners over one period: the weekdays, the marks that count and
+// working_year are worked out once.
+class absence_period {
+public:
+    absence_period(const QDate& from, const QDate& to, const absence_marks& marks);
+    int count(const learner_attendance_record* record, const std::optional<QDate>& admission) const;
+
+private:
+    std::vector<short> m_weekdays; // days of the year from From to To, Monday to Friday
+    std::array<unsigned char, 256> m_counts{}; // 1 for a mark that counts
+    int m_first = 0;                            // From's day of the year
+    qint64 m_year_first = 0;                    // 1 January of working_year, as a Julian day
+    qint64 m_year_last = -1;
+};
 
 } // namespace tavro

@@ -159,7 +159,7 @@ void count_grade(const QString& grade, const attendance_summary_input& input, co
     open_data_files(QStringLiteral("S_B"), folder);
     learner_attendance_index index;
     index.build();
-    const absence_marks marks{input.late_and_signed_out, input.export_run};
+    const absence_period period(from, to, {input.late_and_signed_out, input.export_run});
     const QString padded = pad_left(value(grade), 3, QStringLiteral("0"));
 
     dbase_table& table = ppl_dta.recordset();
@@ -201,8 +201,7 @@ void count_grade(const QString& grade, const attendance_summary_input& input, co
             if (input.hostel_only && text_field(table, hostel).isEmpty())
                 continue;
 
-            const int absent = count_learner_absences(index.record_of(current_learner_number), from, to,
-                                                      admission, marks);
+            const int absent = period.count(index.record_of(current_learner_number), admission);
             s.possible_attendance_total += static_cast<float>(s.school_day_count);
             const auto amounts = learner_summary_amounts(gender, same_language, s.school_day_count, absent);
             if (grade_total_row < 0) {
