@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -256,6 +257,56 @@ TEST(PdfFileDevice, OpaqueTextBoxOnlyOverEarlierDrawing)
         ASSERT_GE(p.end_doc(), 1);
         EXPECT_EQ(filled_rectangles(file), c.boxes);
     }
+}
+
+// Fixed-pitch texts go to the PDF without shaping; they must still read back as themselves, each
+// style in its own face, and a letter the face lacks must still print.
+TEST(PdfFileDevice, FixedPitchTextsReadBackInTheirFaces)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/pdftotext")) ||
+        !QFile::exists(QStringLiteral("/usr/bin/pdffonts")))
+        GTEST_SKIP() << "pdftotext or pdffonts is not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.pdf"));
+    printer p;
+    p.set_device(std::make_shared<pdf_file_device>(file));
+    struct line {
+        const char* text;
+        bool bold;
+        bool italic;
+        bool underline;
+    };
+    const line lines[] = {
+        {"PLAIN 1002 NKOSI, SIPHO 2010.06.06", false, false, false},
+        {"BOLD Ren\u00e9e M\u00fcller", true, false, false},
+        {"ITALIC \u00bd \u00a7 ~", false, true, false},
+        {"UNDERLINED 16:01", false, false, true},
+        {"GREEK \u03a9MEGA", false, false, false},
+    };
+    p.set_font_transparent(false);
+    for (const line& l : lines) {
+        print_font font{QStringLiteral("Lucida Console"), 10};
+        font.bold = l.bold;
+        font.italic = l.italic;
+        font.underline = l.underline;
+        p.set_font(font);
+        p.print(QString::fromUtf8(l.text));
+    }
+    ASSERT_EQ(p.end_doc(), 1);
+
+    const auto run = [&file](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(30000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QString text =
+        run(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    for (const line& l : lines)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(l.text))) << l.text << " in " << text.toStdString();
+    const QString fonts = run(QStringLiteral("/usr/bin/pdffonts"), {file});
+    for (const char* face : {"LiberationMono ", "LiberationMono-Bold ", "LiberationMono-Italic "})
+        EXPECT_TRUE(fonts.contains(QLatin1String(face))) << face << " in " << fonts.toStdString();
 }
 
 TEST(PdfFileDevice, MissingFolderRefusesTheDocument)
