@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -46,6 +47,39 @@ constexpr int rounds = 3;
 constexpr const char* card_layout = "2,5,13,10,5,0,85,54\r\n";
 constexpr double photo_width = 1606;
 constexpr double photo_height = 1952;
+
+// Wall-clock and processor seconds of a pass: on a machine busy with other work the wall clock
+// also counts the waits for a processor.
+struct pass_time {
+    double wall = 0;
+    double cpu = 0;
+    pass_time& operator+=(const pass_time& o)
+    {
+        wall += o.wall;
+        cpu += o.cpu;
+        return *this;
+    }
+};
+
+double cpu_now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class stopwatch {
+public:
+    stopwatch() : m_cpu(cpu_now()) { m_clock.start(); }
+    pass_time elapsed() const
+    {
+        return {static_cast<double>(m_clock.nsecsElapsed()) / 1e9, cpu_now() - m_cpu};
+    }
+
+private:
+    QElapsedTimer m_clock;
+    double m_cpu;
+};
 
 class quiet_dialogs : public dialog_backend {
 public:
@@ -108,22 +142,20 @@ QImage crest()
 }
 
 // The cards of list rows 1 to 2,000 into a PDF file; the seconds they took.
-double print_cards(sk125_d1_prg& form, const QString& pdf)
+pass_time print_cards(sk125_d1_prg& form, const QString& pdf)
 {
     current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
     form.ppl_data[3]->setText(QStringLiteral("1"));
     form.ppl_data[4]->setText(QString::number(learners));
-    QElapsedTimer clock;
-    clock.start();
+    const stopwatch clock;
     form.sk_ok_Click(0);
-    return clock.nsecsElapsed() / 1e9;
+    return clock.elapsed();
 }
 
 // Each photo loaded from its file and drawn at card size, ten to a page.
-double plain_pass(const QString& pdf, const QString& photos)
+pass_time plain_pass(const QString& pdf, const QString& photos)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const stopwatch clock;
     QPdfWriter writer(pdf);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -145,7 +177,7 @@ double plain_pass(const QString& pdf, const QString& photos)
                           photo);
     }
     painter.end();
-    return clock.nsecsElapsed() / 1e9;
+    return clock.elapsed();
 }
 
 } // namespace
@@ -198,18 +230,19 @@ int main(int argc, char** argv)
 
     const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
     const QString photos = *host_path(QStringLiteral("C:\\KORVANDIS\\ADMIN\\fotos"));
-    double card_seconds = 0;
-    double plain_seconds = 0;
+    pass_time cards;
+    pass_time plain;
     for (int round = 0; round < rounds; ++round) {
-        card_seconds += print_cards(*form, pdf);
-        plain_seconds += plain_pass(dir.filePath(QStringLiteral("plain.pdf")), photos);
+        cards += print_cards(*form, pdf);
+        plain += plain_pass(dir.filePath(QStringLiteral("plain.pdf")), photos);
     }
-    std::printf("student cards of %d learners: %.3f s a run, %lld bytes\n", learners, card_seconds / rounds,
-                static_cast<long long>(QFile(pdf).size()));
-    std::printf("%d photos at card size: %.3f s a run, %lld bytes\n", learners, plain_seconds / rounds,
+    std::printf("student cards of %d learners: %.3f s a run (processor %.3f s), %lld bytes\n", learners,
+                cards.wall / rounds, cards.cpu / rounds, static_cast<long long>(QFile(pdf).size()));
+    std::printf("%d photos at card size: %.3f s a run (processor %.3f s), %lld bytes\n", learners,
+                plain.wall / rounds, plain.cpu / rounds,
                 static_cast<long long>(QFile(dir.filePath(QStringLiteral("plain.pdf"))).size()));
-    std::printf("cards / photos: %.2f (goal at most 1.5)\n",
-                plain_seconds > 0 ? card_seconds / plain_seconds : 0);
+    std::printf("cards / photos: %.2f, processor time %.2f (goal at most 1.5)\n",
+                plain.wall > 0 ? cards.wall / plain.wall : 0, plain.cpu > 0 ? cards.cpu / plain.cpu : 0);
     if (argc > 1) {
         QFile::remove(QString::fromLocal8Bit(argv[1]));
         QFile::copy(pdf, QString::fromLocal8Bit(argv[1]));
