@@ -4,11 +4,9 @@
 #include "common/printing/end_report.h"
 #include "common/printing/excel_export.h"
 #include "common/printing/letterhead_settings.h"
-#include "common/printing/print_letterhead.h"
 #include "common/printing/print_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
-#include "common/services/school_pictures.h"
 #include "common/services/window_helpers.h"
 #include "platform/printer/printer.h"
 #include "ruvavo/leaver_documents/leaver_drivers.h"
@@ -27,13 +25,8 @@ namespace {
 // text starts at row 2.
 void start_request_page(const sk125_d1_opsie6& o)
 {
-    printer& p = current_printer();
     if (!o.field(8).trimmed().isEmpty()) {
-        const float top = print_letterhead(QStringLiteral("A4_portrait"), 1, school_pictures.skl_wapen,
-                                           school_pictures.prv_wapen);
-        p.set_scale(scale_mode::characters);
-        if (!export_to_excel)
-            p.set_current_y(top);
+        start_letter_on_letterhead();
         return;
     }
     begin_print_job();
@@ -41,6 +34,7 @@ void start_request_page(const sk125_d1_opsie6& o)
         take_export_worksheet();
         return;
     }
+    printer& p = current_printer();
     p.set_scale(scale_mode::characters);
     p.set_current_y(2);
 }

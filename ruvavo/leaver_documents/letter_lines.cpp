@@ -2,9 +2,11 @@
 
 #include "common/printing/excel_export.h"
 #include "common/printing/letterhead_settings.h"
+#include "common/printing/print_letterhead.h"
 #include "common/printing/print_rule.h"
 #include "common/printing/print_state.h"
 #include "common/services/globals.h"
+#include "common/services/school_pictures.h"
 #include "platform/printer/printer.h"
 #include "platform/value.h"
 
@@ -139,6 +141,16 @@ void letter_lines::draw_frame(double bottom) const
                m_frame->second_outline);
     if (m_frame->divider)
         print_box(*m_frame->divider, m_frame->top, *m_frame->divider, bottom);
+}
+
+void start_letter_on_letterhead()
+{
+    const float top = print_letterhead(QStringLiteral("A4_portrait"), 1, school_pictures.skl_wapen,
+                                       school_pictures.prv_wapen);
+    printer& p = current_printer();
+    p.set_scale(scale_mode::characters);
+    if (!export_to_excel)
+        p.set_current_y(top);
 }
 
 void continue_letter_on_new_page()

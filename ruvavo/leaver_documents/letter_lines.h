@@ -63,6 +63,10 @@ private:
     std::optional<frame> m_frame;
 };
 
+// The letterhead at the top of the letter's first page (A4 portrait); the position goes to the
+// row below it, in the character scale, unless the letter is exported.
+void start_letter_on_letterhead();
+
 // A new page of a letter that runs over its page, the position at the top margin of the
 // letterhead.
 void continue_letter_on_new_page();

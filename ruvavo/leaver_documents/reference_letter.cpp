@@ -7,13 +7,11 @@
 #include "common/printing/letterhead_settings.h"
 #include "common/printing/print_grid.h"
 #include "common/printing/print_grid_paged.h"
-#include "common/printing/print_letterhead.h"
 #include "common/printing/print_rich_text.h"
 #include "common/printing/print_state.h"
 #include "common/records/learner_identity.h"
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
-#include "common/services/school_pictures.h"
 #include "common/services/text_helpers.h"
 #include "platform/clock.h"
 #include "platform/printer/printer.h"
@@ -57,13 +55,8 @@ QString one_full_stop(QString sentence)
 
 void start_letter_page(const sk125_d1_opsie4& o)
 {
-    printer& p = current_printer();
     if (!o.field(2).trimmed().isEmpty()) {
-        const float top = print_letterhead(QStringLiteral("A4_portrait"), 1, school_pictures.skl_wapen,
-                                           school_pictures.prv_wapen);
-        p.set_scale(scale_mode::characters);
-        if (!export_to_excel)
-            p.set_current_y(top);
+        start_letter_on_letterhead();
         return;
     }
     begin_print_job(QStringLiteral("A4_portrait"));

@@ -1,10 +1,8 @@
 #include "ruvavo/leaver_documents/release_form.h"
 
 #include "common/printing/letterhead_settings.h"
-#include "common/printing/print_letterhead.h"
 #include "common/printing/print_state.h"
 #include "common/services/globals.h"
-#include "common/services/school_pictures.h"
 #include "common/windows/check_list_box.h"
 #include "platform/printer/printer.h"
 #include "ruvavo/learner_printouts/learner_data_loaders.h"
@@ -54,11 +52,7 @@ void print_release_form(leaver_learner& l, const sk125_d1_opsie7& o)
     letter_lines lines;
 
     report_heading = text("ONTSLAGVORM", "RELEASE FORM");
-    const float top = print_letterhead(QStringLiteral("A4_portrait"), 1, school_pictures.skl_wapen,
-                                       school_pictures.prv_wapen);
-    p.set_scale(scale_mode::characters);
-    if (!export_to_excel)
-        p.set_current_y(top);
+    start_letter_on_letterhead();
     letter_lines::begin_letter();
     print_letter_heading(lines, report_heading, 2, 2);
     l.show_in_title();

@@ -5,7 +5,6 @@
 #include "common/printing/letterhead_settings.h"
 #include "common/printing/print_grid.h"
 #include "common/printing/print_grid_paged.h"
-#include "common/printing/print_letterhead.h"
 #include "common/printing/print_state.h"
 #include "common/records/additional_data.h"
 #include "common/records/family_file.h"
@@ -18,7 +17,6 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/records/learner_state.h"
-#include "common/services/school_pictures.h"
 #include "common/services/window_helpers.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/printer/printer.h"
@@ -313,12 +311,8 @@ void print_transfer_card(leaver_learner& learner, const sk125_d1_opsie5& options
 
     const QString title = card_title(c.afrikaans);
     report_heading = title;
-    const float top = print_letterhead(QStringLiteral("A4_portrait"), 1, school_pictures.skl_wapen,
-                                       school_pictures.prv_wapen);
+    start_letter_on_letterhead();
     letter_lines::begin_letter();
-    c.p.set_scale(scale_mode::characters);
-    if (!export_to_excel)
-        c.p.set_current_y(top);
     print_letter_heading(c.lines, title, 0, 1.5);
 
     learner.form.admin_titel->setText(c.field("pd_van") + u' ' + c.field("pd_name") + u' ' +
