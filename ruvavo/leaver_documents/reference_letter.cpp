@@ -73,6 +73,18 @@ report_grid& new_grid(leaver_learner& l, int cols)
     return grid;
 }
 
+// The grid two columns in from the letter's left offset, without rules or frame; a grid that
+// fills the page goes on at the top of the next.
+void print_letter_grid(report_grid& grid)
+{
+    paged_grid_options options;
+    options.left_margin = (letter_left + 2) * 120;
+    options.no_rules = true;
+    options.no_frame = true;
+    while (!print_grid_paged(grid, options))
+        continue_letter_on_new_page();
+}
+
 void print_text_block(leaver_learner& l, const letter_words& w, const QString& name_line,
                       const sk125_d1_opsie4& o)
 {
@@ -115,12 +127,7 @@ void print_text_block(leaver_learner& l, const letter_words& w, const QString& n
         grid.add_item(row.text);
         grid.cell(grid.rows() - 1, 0).font = print_font{QStringLiteral("Lucida Console"), row.size, row.bold};
     }
-    paged_grid_options options;
-    options.left_margin = (letter_left + 2) * 120;
-    options.no_rules = true;
-    options.no_frame = true;
-    while (!print_grid_paged(grid, options))
-        continue_letter_on_new_page();
+    print_letter_grid(grid);
     p.set_scale(scale_mode::characters);
 }
 
@@ -167,12 +174,7 @@ void print_subjects(leaver_learner& l, const letter_words& w, bool present, lett
         else
             grid.set_text(grid.rows() - 1, 2, names.value(i));
     }
-    paged_grid_options options;
-    options.left_margin = (letter_left + 2) * 120;
-    options.no_rules = true;
-    options.no_frame = true;
-    while (!print_grid_paged(grid, options))
-        continue_letter_on_new_page();
+    print_letter_grid(grid);
     lines.skip(2);
 }
 
