@@ -224,8 +224,9 @@ struct debtor_transaction_record {
     std::int16_t DT_MAANDE;
 };
 
-// "trn_dta_random.txt" (key "TRNDTA"): one entry of the fees cash book.
-struct ledger_transaction_record {
+// "trn_dta_random.txt" (key "TRNDTA"): one entry of the fees cash book, its amount a double;
+// the older 90-byte layout held the amount as a single.
+template <typename Amount> struct ledger_transaction_layout {
     double TD_DATUM;
     fixed_text<5> TD_POS_NR;
     fixed_text<1> TD_TIPE;
@@ -233,30 +234,15 @@ struct ledger_transaction_record {
     fixed_text<10> TD_KWIT_NR;
     std::int16_t TD_TJ_GEW;
     fixed_text<30> TD_BESK;
-    double TD_BEDRAG;
+    Amount TD_BEDRAG;
     fixed_text<5> TD_DBT_KRD;
     fixed_text<10> TD_FAKTUUR;
     std::int16_t TD_TJ_CANC;
     double TD_ACT_DTE;
     fixed_text<1> TD_TKSC;
 };
-
-// The 90-byte ledger transaction layout, whose amount was a single.
-struct ledger_transaction_record_90 {
-    double TD_DATUM;
-    fixed_text<5> TD_POS_NR;
-    fixed_text<1> TD_TIPE;
-    float TD_REK_NR;
-    fixed_text<10> TD_KWIT_NR;
-    std::int16_t TD_TJ_GEW;
-    fixed_text<30> TD_BESK;
-    float TD_BEDRAG;
-    fixed_text<5> TD_DBT_KRD;
-    fixed_text<10> TD_FAKTUUR;
-    std::int16_t TD_TJ_CANC;
-    double TD_ACT_DTE;
-    fixed_text<1> TD_TKSC;
-};
+using ledger_transaction_record = ledger_transaction_layout<double>;
+using ledger_transaction_record_90 = ledger_transaction_layout<float>;
 
 // "oor_dta_random.txt" (key "OORDTA"): one transfer; only the conversion writes it.
 struct transfer_record {
