@@ -411,11 +411,7 @@ int sk127_puntelyste_opsies::grouping() const
 
 int sk127_puntelyste_opsies::number_column() const
 {
-    for (int i = 0; i < 4; ++i) {
-        if (do_druk_nrs[static_cast<std::size_t>(i)]->isChecked())
-            return i;
-    }
-    return do_druk_nrs[4]->isChecked() ? 4 : -1;
+    return chosen(do_druk_nrs);
 }
 
 bool sk127_puntelyste_opsies::call_names() const
