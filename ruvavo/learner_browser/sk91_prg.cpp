@@ -224,13 +224,8 @@ void sk91_prg::set_captions(bool afrikaans)
 sk91_prg* sk91_prg::show_browser()
 {
     auto* browser = new sk91_prg;
-    if (startup* frame = startup::instance()) {
-        QMdiSubWindow* sub = frame->add_child(browser, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                           Qt::WindowCloseButtonHint);
-        sub->setFixedSize(sub->size());
-    } else {
-        browser->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    startup::host_fixed_window(browser,
+                               Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QPointer<sk91_prg> alive(browser);
     browser->Form_Load();
     return alive && !alive->isHidden() ? alive.data() : nullptr;

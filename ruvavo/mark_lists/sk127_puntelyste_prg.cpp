@@ -110,12 +110,7 @@ void sk127_puntelyste_prg::set_captions(bool afrikaans)
 sk127_puntelyste_prg* sk127_puntelyste_prg::show_form()
 {
     auto* form = new sk127_puntelyste_prg;
-    if (startup* frame = startup::instance()) {
-        QMdiSubWindow* sub = frame->add_child(form, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        sub->setFixedSize(sub->size());
-    } else {
-        form->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    startup::host_fixed_window(form, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QPointer<sk127_puntelyste_prg> alive(form);
     if (!form->Form_Load() || !alive)
         return nullptr;

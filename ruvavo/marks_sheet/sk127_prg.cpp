@@ -277,12 +277,7 @@ void sk127_prg::set_captions(bool afrikaans)
 sk127_prg* sk127_prg::show_list()
 {
     auto* list = new sk127_prg;
-    if (startup* frame = startup::instance()) {
-        QMdiSubWindow* sub = frame->add_child(list, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        sub->setFixedSize(sub->size());
-    } else {
-        list->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    startup::host_fixed_window(list, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QPointer<sk127_prg> alive(list);
     list->Form_Load();
     return alive && !alive->isHidden() ? alive.data() : nullptr;

@@ -129,6 +129,16 @@ QMdiSubWindow* startup::add_child(QWidget* child, Qt::WindowFlags flags)
     return sub;
 }
 
+void startup::host_fixed_window(QWidget* window, Qt::WindowFlags flags)
+{
+    if (startup* frame = instance()) {
+        QMdiSubWindow* sub = frame->add_child(window, flags);
+        sub->setFixedSize(sub->size());
+    } else {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+}
+
 sk9_mnu* startup::show_main_menu()
 {
     auto* menu = new sk9_mnu;

@@ -33,6 +33,9 @@ public:
 
     // Hosts a child window in the MDI area, at its own size, with the sub-window's flags.
     QMdiSubWindow* add_child(QWidget* child, Qt::WindowFlags flags);
+    // A window of fixed size in the frame's MDI area; without a frame it stands alone and is
+    // deleted when it closes.
+    static void host_fixed_window(QWidget* window, Qt::WindowFlags flags);
     // Loads the main menu afresh, locked; from then on the idle lock is armed.
     sk9_mnu* show_main_menu();
     // Every window but the frame goes: MDI children, the program's own windows, dialogs.
