@@ -100,13 +100,7 @@ sk91_prg::sk91_prg(QWidget* parent) : QWidget(parent)
     setFixedSize(twips_to_size(this, 9870, 7935));
     const int w = width();
 
-    const window_header header = make_window_header(this, 22);
-    admin_ops = header.admin_ops;
-    ops_ops1 = header.ops_ops1;
-    dir_disp = header.dir_disp;
-    ops_datum = header.ops_datum;
-    ops_tyd = header.ops_tyd;
-    prg_version = header.prg_version;
+    make_window_header(this, 22).hand_to(*this);
 
     admin_titel = make_label(this, QStringLiteral("admin_titel"),
                              point_font(QStringLiteral("Arial"), 10, true), bgr_colour(0x00800000));

@@ -60,13 +60,7 @@ sk127_puntelyste_prg::sk127_puntelyste_prg(QWidget* parent) : QWidget(parent)
         return twips_rect(this, left, top, w, h);
     };
 
-    const window_header header = make_window_header(this, 22);
-    admin_ops = header.admin_ops;
-    ops_ops1 = header.ops_ops1;
-    dir_disp = header.dir_disp;
-    ops_datum = header.ops_datum;
-    ops_tyd = header.ops_tyd;
-    prg_version = header.prg_version;
+    make_window_header(this, 22).hand_to(*this);
 
     ppl_grid = new QTreeView(this);
     ppl_grid->setObjectName(QStringLiteral("ppl_grid"));

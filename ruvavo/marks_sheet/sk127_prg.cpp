@@ -88,13 +88,7 @@ sk127_prg::sk127_prg(QWidget* parent) : QWidget(parent)
     };
     const int w = width();
 
-    const window_header header = make_window_header(this, 22);
-    admin_ops = header.admin_ops;
-    ops_ops1 = header.ops_ops1;
-    dir_disp = header.dir_disp;
-    ops_datum = header.ops_datum;
-    ops_tyd = header.ops_tyd;
-    prg_version = header.prg_version;
+    make_window_header(this, 22).hand_to(*this);
 
     aktief_teller = make_counter(this, QStringLiteral("aktief_teller"), Qt::blue);
     onaktief_teller = make_counter(this, QStringLiteral("onaktief_teller"), Qt::red);

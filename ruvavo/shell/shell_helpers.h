@@ -31,6 +31,17 @@ struct window_header {
     QLabel* ops_datum = nullptr;
     QLabel* ops_tyd = nullptr;
     QLabel* prg_version = nullptr;
+
+    // The labels to the window's members of the same names.
+    template <typename Window> void hand_to(Window& window) const
+    {
+        window.admin_ops = admin_ops;
+        window.ops_ops1 = ops_ops1;
+        window.dir_disp = dir_disp;
+        window.ops_datum = ops_datum;
+        window.ops_tyd = ops_tyd;
+        window.prg_version = prg_version;
+    }
 };
 window_header make_window_header(QWidget* window, int title_pixel_size);
 

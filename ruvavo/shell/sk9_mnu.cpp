@@ -87,13 +87,7 @@ sk9_mnu::sk9_mnu(QWidget* parent) : QWidget(parent)
     setWindowIcon(ruvavo_icon());
     setFixedSize(twips_to_size(this, 9840, 7935));
 
-    const window_header header = make_window_header(this, 24);
-    admin_ops = header.admin_ops;
-    ops_ops1 = header.ops_ops1;
-    dir_disp = header.dir_disp;
-    ops_datum = header.ops_datum;
-    ops_tyd = header.ops_tyd;
-    prg_version = header.prg_version;
+    make_window_header(this, 24).hand_to(*this);
 
     const int button_width = 250;
     for (int i : {1, 2}) {
