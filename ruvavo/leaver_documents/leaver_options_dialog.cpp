@@ -92,6 +92,21 @@ QLabel* leaver_options_dialog::make_caption(const QString& array, int index, dou
     return label;
 }
 
+QString leaver_options_dialog::box_text(const QWidget* box)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(box))
+        return line->text();
+    return static_cast<const QPlainTextEdit*>(box)->toPlainText();
+}
+
+void leaver_options_dialog::set_box_text(QWidget* box, const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->setText(text);
+    else
+        static_cast<QPlainTextEdit*>(box)->setPlainText(text);
+}
+
 void leaver_options_dialog::place_ok(double left, double top)
 {
     ok_button->setGeometry(twips_rect(this, left, top, 375, 375));

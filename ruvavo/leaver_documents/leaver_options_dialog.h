@@ -44,6 +44,9 @@ protected:
     QPlainTextEdit* make_text_box(const QString& array, int index, double left, double top, double width,
                                   double height, unsigned int back_colour);
     QLabel* make_caption(const QString& array, int index, double left, double top, double width);
+    // The text of a one-line box or a box of several lines.
+    static QString box_text(const QWidget* box);
+    static void set_box_text(QWidget* box, const QString& text);
     // Places the OK button inside the frame.
     void place_ok(double left, double top);
 

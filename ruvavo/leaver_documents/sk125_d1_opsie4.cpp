@@ -147,19 +147,12 @@ void sk125_d1_opsie4::Form_Load()
 
 QString sk125_d1_opsie4::field(int i) const
 {
-    QWidget* box = gr_data.at(static_cast<std::size_t>(i));
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        return line->text();
-    return static_cast<QPlainTextEdit*>(box)->toPlainText();
+    return box_text(gr_data.at(static_cast<std::size_t>(i)));
 }
 
 void sk125_d1_opsie4::set_field(int i, const QString& text)
 {
-    QWidget* box = gr_data.at(static_cast<std::size_t>(i));
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        line->setText(text);
-    else
-        static_cast<QPlainTextEdit*>(box)->setPlainText(text);
+    set_box_text(gr_data.at(static_cast<std::size_t>(i)), text);
 }
 
 bool sk125_d1_opsie4::word_list_open() const

@@ -130,19 +130,12 @@ void sk125_d1_opsie5::Form_Load()
 
 QString sk125_d1_opsie5::field(int i) const
 {
-    QWidget* box = ps_data.at(static_cast<std::size_t>(i));
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        return line->text();
-    return static_cast<QPlainTextEdit*>(box)->toPlainText();
+    return box_text(ps_data.at(static_cast<std::size_t>(i)));
 }
 
 void sk125_d1_opsie5::set_field(int i, const QString& text)
 {
-    QWidget* box = ps_data.at(static_cast<std::size_t>(i));
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        line->setText(text);
-    else
-        static_cast<QPlainTextEdit*>(box)->setPlainText(text);
+    set_box_text(ps_data.at(static_cast<std::size_t>(i)), text);
 }
 
 void sk125_d1_opsie5::box_clicked(QWidget* box)

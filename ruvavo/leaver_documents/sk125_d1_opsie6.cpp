@@ -171,19 +171,12 @@ void sk125_d1_opsie6::Form_Load()
 
 QString sk125_d1_opsie6::field(int i) const
 {
-    QWidget* box = ea_data.at(static_cast<std::size_t>(i));
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        return line->text();
-    return static_cast<QPlainTextEdit*>(box)->toPlainText();
+    return box_text(ea_data.at(static_cast<std::size_t>(i)));
 }
 
 void sk125_d1_opsie6::set_field(int i, const QString& text)
 {
-    QWidget* box = ea_data.at(static_cast<std::size_t>(i));
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        line->setText(text);
-    else
-        static_cast<QPlainTextEdit*>(box)->setPlainText(text);
+    set_box_text(ea_data.at(static_cast<std::size_t>(i)), text);
 }
 
 bool sk125_d1_opsie6::item_ticked(int item) const
