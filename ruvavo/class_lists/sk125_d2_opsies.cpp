@@ -6,6 +6,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/form_options.h"
+#include "common/windows/loaded_dialog.h"
 #include "common/windows/gradient.h"
 #include "common/windows/window_look.h"
 #include "platform/value.h"
@@ -18,8 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-
-#include <QPointer>
 
 namespace tavro {
 
@@ -175,13 +174,6 @@ struct place {
 // The columns' order on the dialog, top to bottom.
 constexpr std::array<int, 26> column_order{1,  2,  3,  4,  5,  6,  7,  8,  9,  26, 10, 11, 12,
                                            13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
-
-// Never destroyed at the program's end: the window must go before the application does.
-QPointer<sk125_d2_opsies>& the_dialog()
-{
-    static QPointer<sk125_d2_opsies> dialog;
-    return dialog;
-}
 
 } // namespace
 
@@ -486,22 +478,17 @@ bool sk125_d2_opsies::horizontal_headings() const
 
 sk125_d2_opsies& class_list_options(double grid_row_height)
 {
-    QPointer<sk125_d2_opsies>& dialog = the_dialog();
-    if (!dialog) {
-        dialog = new sk125_d2_opsies(grid_row_height);
-        dialog->Form_Load();
-    }
-    return *dialog;
+    return loaded_options<sk125_d2_opsies>(grid_row_height);
 }
 
 sk125_d2_opsies* loaded_class_list_options()
 {
-    return the_dialog().data();
+    return loaded_options_slot<sk125_d2_opsies>().data();
 }
 
 void unload_class_list_options()
 {
-    delete the_dialog().data();
+    unload_options<sk125_d2_opsies>();
 }
 
 } // namespace tavro

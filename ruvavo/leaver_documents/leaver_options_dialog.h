@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/windows/loaded_dialog.h"
+
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -68,28 +69,5 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-// The one loaded copy of an options dialog: created and loaded at the first use, kept hidden
-// with its values between uses until unloaded.
-template <typename Dialog> QPointer<Dialog>& loaded_options_slot()
-{
-    static QPointer<Dialog> dialog;
-    return dialog;
-}
-
-template <typename Dialog> Dialog& loaded_options()
-{
-    QPointer<Dialog>& slot = loaded_options_slot<Dialog>();
-    if (!slot) {
-        slot = new Dialog();
-        slot->Form_Load();
-    }
-    return *slot;
-}
-
-template <typename Dialog> void unload_options()
-{
-    delete loaded_options_slot<Dialog>().data();
-}
 
 } // namespace tavro

@@ -9,6 +9,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/form_options.h"
+#include "common/windows/loaded_dialog.h"
 #include "common/windows/gradient.h"
 #include "common/windows/window_look.h"
 #include "ruvavo/mark_lists/mark_list_print.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -133,12 +133,6 @@ template <std::size_t N> int chosen(const std::array<QRadioButton*, N>& options)
             return static_cast<int>(i);
     }
     return -1;
-}
-
-QPointer<sk127_puntelyste_opsies>& the_dialog()
-{
-    static QPointer<sk127_puntelyste_opsies> dialog;
-    return dialog;
 }
 
 } // namespace
@@ -480,22 +474,17 @@ mark_list_choices sk127_puntelyste_opsies::choices() const
 
 sk127_puntelyste_opsies& mark_list_options()
 {
-    QPointer<sk127_puntelyste_opsies>& dialog = the_dialog();
-    if (!dialog) {
-        dialog = new sk127_puntelyste_opsies;
-        dialog->Form_Load();
-    }
-    return *dialog;
+    return loaded_options<sk127_puntelyste_opsies>();
 }
 
 sk127_puntelyste_opsies* loaded_mark_list_options()
 {
-    return the_dialog().data();
+    return loaded_options_slot<sk127_puntelyste_opsies>().data();
 }
 
 void unload_mark_list_options()
 {
-    delete the_dialog().data();
+    unload_options<sk127_puntelyste_opsies>();
 }
 
 } // namespace tavro
