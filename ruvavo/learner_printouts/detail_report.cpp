@@ -165,15 +165,20 @@ void print_confirmation(detail_page_context& c, const page_names& names, const Q
 
 } // namespace
 
-void start_detail_report_page()
+void print_detail_report_header()
 {
-    print_page_footer(0, true);
     print_job_state[0] = -1;
     printer& p = current_printer();
     p.set_scale(scale_mode::characters);
     p.set_current_y(0);
     QString title;
     print_page_header(title);
+}
+
+void start_detail_report_page()
+{
+    print_page_footer(0, true);
+    print_detail_report_header();
 }
 
 void set_general_remarks_text(QTextDocument& box, const QString& text)

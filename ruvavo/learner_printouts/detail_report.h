@@ -38,8 +38,9 @@ struct detail_page_context {
 // A grid that reaches the page's foot goes on on the next page under the learner heading.
 void print_detail_report_page(detail_page_context& c);
 
-// A new page of the detail report: the footer of the page left, and the page header with no
-// title.
+// The detail report's page header, with no title, at the top of the page.
+void print_detail_report_header();
+// A new page of the detail report: the footer of the page left, then the page header.
 void start_detail_report_page();
 
 // Gives a general remarks box its text in the remarks' font (Lucida Console 10).

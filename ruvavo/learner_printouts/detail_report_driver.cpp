@@ -1,7 +1,6 @@
 #include "ruvavo/learner_printouts/detail_report_driver.h"
 
 #include "common/printing/end_report.h"
-#include "common/printing/print_page_header.h"
 #include "common/printing/print_state.h"
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
@@ -100,12 +99,8 @@ void print_detail_reports(sk125_d1_prg& form, const QString& class_line)
     if (options.general_remarks)
         load_general_remarks(form.store);
 
-    print_job_state[0] = -1;
+    print_detail_report_header();
     printer& p = current_printer();
-    p.set_scale(scale_mode::characters);
-    p.set_current_y(0);
-    QString title;
-    print_page_header(title);
 
     detail_page_context context{form.ppl_dta, form.store, options,
                                 [&form](const QString& learner) { form.admin_titel->setText(learner); }};
