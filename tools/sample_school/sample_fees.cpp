@@ -189,15 +189,22 @@ QByteArray ledger_item_file()
     return record_bytes(r);
 }
 
+// A new table of the fees folder, opened to take rows.
+std::unique_ptr<dbase_table> new_table(const QString& folder, const char* name, const std::vector<dbase_field>& fields)
+{
+    const QString path = join_suite_path(folder, QLatin1String(name));
+    create_dbase_table(path, fields);
+    return dbase_table::open(path, dbase_open_mode::exclusive);
+}
+
 // The older tables of the codes, debtors and transactions, as the fees product once kept them.
 bool write_fees_tables(const QString& folder, int year)
 {
     try {
-        create_dbase_table(join_suite_path(folder, QStringLiteral("kde_dta.dbf")),
-                           {dbase_field::character(QStringLiteral("KD_TIPE"), 1),
-                            dbase_field::character(QStringLiteral("KD_KODE"), 5),
-                            dbase_field::character(QStringLiteral("KD_BESK"), 30)});
-        auto codes = dbase_table::open(join_suite_path(folder, QStringLiteral("kde_dta.dbf")), dbase_open_mode::exclusive);
+        auto codes = new_table(folder, "kde_dta.dbf",
+                               {dbase_field::character(QStringLiteral("KD_TIPE"), 1),
+                                dbase_field::character(QStringLiteral("KD_KODE"), 5),
+                                dbase_field::character(QStringLiteral("KD_BESK"), 30)});
         for (const sample_code& c : sample_codes) {
             codes->add_new();
             codes->set_field(QStringLiteral("KD_TIPE"), value(QString::fromLatin1(c.kind)));
@@ -205,31 +212,29 @@ bool write_fees_tables(const QString& folder, int year)
             codes->set_field(QStringLiteral("KD_BESK"), value(QString::fromLatin1(c.description)));
             codes->update();
         }
-        create_dbase_table(join_suite_path(folder, QStringLiteral("dbt_cmp.dbf")),
-                           {dbase_field::character(QStringLiteral("DD_A_VAN"), 30),
-                            dbase_field::character(QStringLiteral("DD_REK_NR"), 5),
-                            dbase_field::character(QStringLiteral("DK_NME_1"), 30),
-                            dbase_field::date(QStringLiteral("DK_DTM_1"))});
-        auto debtors = dbase_table::open(join_suite_path(folder, QStringLiteral("dbt_cmp.dbf")), dbase_open_mode::exclusive);
-        create_dbase_table(join_suite_path(folder, QStringLiteral("dbt_trn.dbf")),
-                           {dbase_field::character(QStringLiteral("DT_MST_NR"), 5),
-                            dbase_field::number(QStringLiteral("DT_ACC_NR"), 4),
-                            dbase_field::date(QStringLiteral("DT_DATUM")),
-                            dbase_field::character(QStringLiteral("DT_TIPE"), 1),
-                            dbase_field::number(QStringLiteral("DT_BEDRAG"), 12, 2)});
-        auto transactions =
-            dbase_table::open(join_suite_path(folder, QStringLiteral("dbt_trn.dbf")), dbase_open_mode::exclusive);
+        auto debtors = new_table(folder, "dbt_cmp.dbf",
+                                 {dbase_field::character(QStringLiteral("DD_A_VAN"), 30),
+                                  dbase_field::character(QStringLiteral("DD_REK_NR"), 5),
+                                  dbase_field::character(QStringLiteral("DK_NME_1"), 30),
+                                  dbase_field::date(QStringLiteral("DK_DTM_1"))});
+        auto transactions = new_table(folder, "dbt_trn.dbf",
+                                      {dbase_field::character(QStringLiteral("DT_MST_NR"), 5),
+                                       dbase_field::number(QStringLiteral("DT_ACC_NR"), 4),
+                                       dbase_field::date(QStringLiteral("DT_DATUM")),
+                                       dbase_field::character(QStringLiteral("DT_TIPE"), 1),
+                                       dbase_field::number(QStringLiteral("DT_BEDRAG"), 12, 2)});
+        const value levy_date(date_value{day_number(QDate(year, 1, 15))});
         for (const sample_debtor& d : sample_debtors) {
             debtors->add_new();
             debtors->set_field(QStringLiteral("DD_A_VAN"), value(QString::fromLatin1(d.surname)));
             debtors->set_field(QStringLiteral("DD_REK_NR"), value(QString::fromLatin1(d.number)));
             debtors->set_field(QStringLiteral("DK_NME_1"), value(QString::fromLatin1(d.learner)));
-            debtors->set_field(QStringLiteral("DK_DTM_1"), value(date_value{serial_of_date(QDate(year, 1, 15))}));
+            debtors->set_field(QStringLiteral("DK_DTM_1"), levy_date);
             debtors->update();
             transactions->add_new();
             transactions->set_field(QStringLiteral("DT_MST_NR"), value(QString::fromLatin1(d.number)));
             transactions->set_field(QStringLiteral("DT_ACC_NR"), value(1.0));
-            transactions->set_field(QStringLiteral("DT_DATUM"), value(date_value{serial_of_date(QDate(year, 1, 15))}));
+            transactions->set_field(QStringLiteral("DT_DATUM"), levy_date);
             transactions->set_field(QStringLiteral("DT_TIPE"), value(QStringLiteral("D")));
             transactions->set_field(QStringLiteral("DT_BEDRAG"), value(d.levy));
             transactions->update();
