@@ -114,11 +114,6 @@ std::pair<int, int> sources_of_row(int i, bool third_block)
     return {i - 2, i - 2};
 }
 
-QString fixed_piece(const mark_list_run& run, const char* afrikaans, const char* english)
-{
-    return in_list_language(run, afrikaans, english);
-}
-
 } // namespace
 
 slot_mark slot_mark_value(const QString& stored, int subject_total, int column_total, bool third_block,
@@ -172,9 +167,9 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
 
     QString format;
     if (kzn)
-        format = fixed_piece(run, ">NR|<LEERDER", ">NO|<LEARNER");
+        format = in_list_language(run, ">NR|<LEERDER", ">NO|<LEARNER");
     else
-        format = fixed_piece(run, ">NR", ">NO");
+        format = in_list_language(run, ">NR", ">NO");
     static const std::array<std::pair<const char*, const char*>, 5> number_pieces{
         {{"|>T.NR", "|>A.NO"},
          {"|<EKSAMEN NR", "|<EXAMINATION NO"},
@@ -182,14 +177,14 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
          {"|<ID-NOMMER", "|<ID-NUMBER"},
          {"|", "|"}}};
     const auto& number_piece = number_pieces[static_cast<std::size_t>(std::clamp(o.number_column, 0, 4))];
-    format += fixed_piece(run, number_piece.first, number_piece.second);
-    format += kzn ? QStringLiteral("|^") : fixed_piece(run, "|<LEERDER|^", "|<LEARNER|^");
+    format += in_list_language(run, number_piece.first, number_piece.second);
+    format += kzn ? QStringLiteral("|^") : in_list_language(run, "|<LEERDER|^", "|<LEARNER|^");
     const bool post_list =
         o.grouping == mark_list_grouping::post_numbers || o.grouping == mark_list_grouping::post_combinations;
     const bool class_list = o.grouping == mark_list_grouping::class_numbers;
     const bool shows_post = class_list || (!post_list && is_fet_phase());
-    format += shows_post ? fixed_piece(run, "POS", "PST") : fixed_piece(run, "KLS", "CLS");
-    format += fixed_piece(run, "|<G:T", "|<G:L");
+    format += shows_post ? in_list_language(run, "POS", "PST") : in_list_language(run, "KLS", "CLS");
+    format += in_list_language(run, "|<G:T", "|<G:L");
 
     // The chosen columns by print position.
     std::array<QString, 24> names;
@@ -222,11 +217,11 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
     }
     int next = 5 + n;
     if (o.levels) {
-        format += fixed_piece(run, "|^VLK", "|^LVL");
+        format += in_list_language(run, "|^VLK", "|^LVL");
         list.level_column = next++;
     }
     if (o.multi_assessment || o.components || o.assessment_comments) {
-        format += fixed_piece(run, "|^AK1", "|^AC1");
+        format += in_list_language(run, "|^AK1", "|^AC1");
         list.comment_column = next++;
     }
     if (o.multi_assessment) {
