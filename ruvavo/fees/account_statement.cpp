@@ -100,11 +100,6 @@ void title_row(worksheet& sheet, int row, const QString& text, double size)
     sheet.merge(row, column_a, column_f);
 }
 
-QString trimmed(const QString& text)
-{
-    return trim_blanks(text);
-}
-
 } // namespace
 
 workbook account_statement_workbook(const statement_source& source)
@@ -115,7 +110,7 @@ workbook account_statement_workbook(const statement_source& source)
     worksheet& sheet = book.add_sheet();
     sheet = worksheet(trimmed_field_text(d.DD_REK_NR));
 
-    title_row(sheet, 1, trimmed(school_name), 16);
+    title_row(sheet, 1, trim_blanks(school_name), 16);
     title_row(sheet, 3,
               trimmed_field_text(d.DD_REK_NR) + QStringLiteral(" : ") + trimmed_field_text(d.DD_A_TITEL) + u' ' +
                   trimmed_field_text(d.DD_A_VRLTR) + u' ' + trimmed_field_text(d.DD_A_VAN),
@@ -160,8 +155,8 @@ workbook account_statement_workbook(const statement_source& source)
     int row = first_row;
     for (const std::array<QString, 6>& r : source.rows) {
         ++row;
-        sheet.set_text(row, column_a, trimmed(r[0]));
-        sheet.set_text(row, column_b, trimmed(r[5]));
+        sheet.set_text(row, column_a, trim_blanks(r[0]));
+        sheet.set_text(row, column_b, trim_blanks(r[5]));
         if (const cents debit = cents_of_text(r[2]); debit != 0) {
             put_amount(sheet, row, column_c, debit);
             running += debit;
@@ -173,7 +168,7 @@ workbook account_statement_workbook(const statement_source& source)
             credit_sum += credit;
         }
         put_currency(sheet, row, column_e, amount_of(running), running < 0);
-        sheet.set_text(row, column_f, trimmed(r[4]));
+        sheet.set_text(row, column_f, trim_blanks(r[4]));
         sheet.at(row, column_f).style.alignment = cell_alignment::right;
     }
     const int closing = row + 2;
