@@ -201,7 +201,6 @@ int display_position(int slot)
 void build_marks_grid_layout(marks_sheet_grids& sheet, const academic_lists& lists)
 {
     open_data_files(QStringLiteral("VAKDTA"), grade_year_path);
-    subject_record_for(current_learner_number, true);
 
     const int n = cycle_count;
     sheet.hidden_positions.fill(false);
