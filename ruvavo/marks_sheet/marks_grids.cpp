@@ -306,13 +306,12 @@ namespace {
 
 // Red and bold below the pass limit, green and bold from 80 % (the mark rounded half to even).
 void colour_academic_mark(marks_sheet_grids& sheet, int i, int c, const QString& code, const QString& total,
-                          const QString& level, const QString& group, const QString& mark)
+                          const QString& group, const QString& mark)
 {
     for (report_grid* grid : {&sheet.vak_pnt_grid, &sheet.vak_prs_grid}) {
         grid->cell(i, c).fore_colour = 0;
         set_bold(*grid, i, c, false);
     }
-    Q_UNUSED(level);
     value limit(group);
     value m(mark);
     if (mark_comparison_flag(value(code), leading_number(total), limit, m, QStringLiteral("R")) == u"<") {
@@ -376,7 +375,6 @@ void fill_marks_grid(marks_sheet_grids& sheet, const academic_lists& lists, cons
         const bool academic = s < 0 && k < 0;
         const int at = subject_index(lists, code);
         const QString total = list_entry(lists.vak_tot, at);
-        const QString level = list_entry(lists.vak_vlakke, at);
         const QString group = list_entry(lists.vak_groepe, at);
         std::vector<value> cycle_marks(6, value(QString()));
         year_mark_text.clear();
@@ -422,7 +420,7 @@ void fill_marks_grid(marks_sheet_grids& sheet, const academic_lists& lists, cons
                 sheet.vak_pnt_grid.set_text(i, c + 1, symbol);
                 sheet.vak_prs_grid.set_text(i, c, percent);
                 sheet.vak_prs_grid.set_text(i, c + 1, symbol);
-                colour_academic_mark(sheet, i, c, code, total, level, group, stored);
+                colour_academic_mark(sheet, i, c, code, total, group, stored);
             } else if (s >= 0) {
                 report_grid& grid = sheet.smt_pnt_grid;
                 grid.set_text(s + 1, c, m);
@@ -473,7 +471,7 @@ void fill_marks_grid(marks_sheet_grids& sheet, const academic_lists& lists, cons
             const int c = mark_column(p);
             sheet.vak_pnt_grid.set_text(i, c, *mark);
             sheet.vak_pnt_grid.set_text(i, c + 1, symbol_of(*mark, total));
-            colour_academic_mark(sheet, i, c, code, total, level, group, *mark);
+            colour_academic_mark(sheet, i, c, code, total, group, *mark);
         }
         if (leading_number(total) > 0) {
             for (int p : {n, n + 2}) {
