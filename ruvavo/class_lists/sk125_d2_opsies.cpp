@@ -217,7 +217,8 @@ sk125_d2_opsies::sk125_d2_opsies(double grid_row_height, QWidget* parent)
     const auto check = [&](QFrame* frame, int index, double top, double width = 2535) {
         auto* box = new QCheckBox(frame);
         set_array_element(box, QStringLiteral("do_opsie"), index);
-        box->setGeometry(rect({120, top, width, 210}));
+        // From the frame's left edge: the longer captions need the room.
+        box->setGeometry(rect({0, top, width + 120, 210}));
         style(box);
         do_opsie[static_cast<std::size_t>(index)] = box;
     };
@@ -309,12 +310,13 @@ sk125_d2_opsies::sk125_d2_opsies(double grid_row_height, QWidget* parent)
         do_ops_tipe[static_cast<std::size_t>(i)] = button;
     }
 
-    QFrame* columns = group("optional_columns", {6000, 240, 2895, 6375});
+    // As wide as the space right of the middle groups allows: the longest captions fill it.
+    QFrame* columns = group("optional_columns", {5895, 240, 3000, 6375});
     for (std::size_t n = 0; n < column_order.size(); ++n) {
         const int i = column_order[n];
         auto* box = new QCheckBox(columns);
         set_array_element(box, QStringLiteral("do_druk_opsie"), i);
-        box->setGeometry(rect({120, 120.0 + 240 * static_cast<double>(n), 2655, 210}));
+        box->setGeometry(rect({0, 120.0 + 240 * static_cast<double>(n), 3000, 210}));
         style(box);
         do_druk_opsie[static_cast<std::size_t>(i)] = box;
     }

@@ -4,6 +4,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/suite_files.h"
+#include "tests/support/cut_captions.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -171,6 +172,18 @@ TEST_F(ClassListOptions, CaptionsFollowTheInterfaceLanguage)
     EXPECT_EQ(e.do_opsie[2]->toolTip(), " Print only learners with English as Language of instruction ");
     EXPECT_EQ(e.do_keuse[1]->text(), "CHRISTIAN NAMES");
     EXPECT_EQ(e.do_ops_tipe[1]->text(), "VERTICAL");
+}
+
+TEST_F(ClassListOptions, EveryCaptionFitsItsBoxInBothLanguages)
+{
+    for (bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans);
+        ui_language_afrikaans = afrikaans;
+        sk125_d2_opsies& o = class_list_options(240);
+        o.show();
+        EXPECT_EQ(cut_captions(o), QStringList());
+        unload_class_list_options();
+    }
 }
 
 } // namespace
