@@ -92,11 +92,12 @@ sk125_d1_prg::sk125_d1_prg(QWidget* owner)
         auto index = static_cast<std::size_t>(i);
         admin_ks1[index] = make_label(this, QStringLiteral("admin_ks1_%1").arg(i), bold, Qt::black);
         set_array_element(admin_ks1[index], QStringLiteral("admin_ks1"), i);
-        admin_ks1[index]->setGeometry(rect(120, y, 1500, 300));
+        // Up to the arrow, which stands just left of the learner box: "From LEARNER" needs it.
+        admin_ks1[index]->setGeometry(rect(90, y, 1650, 300));
         van_tot_ind[index] = new click_label(this);
         set_array_element(van_tot_ind[index], QStringLiteral("van_tot_ind"), i);
         van_tot_ind[index]->setPixmap(style()->standardPixmap(QStyle::SP_ArrowRight).scaled(16, 16));
-        van_tot_ind[index]->setGeometry(rect(1620, y, 300, 300));
+        van_tot_ind[index]->setGeometry(rect(1740, y, 240, 300));
         van_tot_ind[index]->hide();
         connect(van_tot_ind[index], &click_label::clicked, this, [this, i] { van_tot_ind_Click(i); });
         ppl_data[index] = new QLineEdit(this);

@@ -7,6 +7,7 @@
 #include "platform/dbase/dbase_table.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 #include "tests/learner_printouts/print_form_test.h"
+#include "tests/support/cut_captions.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -80,6 +81,22 @@ TEST_F(PrintForm, FirstPickFillsToThenFromAndDoubleClickMakesOneLearner)
     EXPECT_EQ(range_pointer, 2);
     EXPECT_FALSE(m_form->van_tot_ind[1]->isVisible());
     EXPECT_TRUE(m_form->van_tot_ind[2]->isVisible());
+}
+
+TEST_F(PrintForm, RangeCaptionsFitBesideTheirArrowsInBothLanguages)
+{
+    for (bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans);
+        ui_language_afrikaans = afrikaans;
+        ASSERT_NE(open_form(5), nullptr);
+        EXPECT_EQ(test::cut_captions(*m_form), QStringList());
+        click_row(3);
+        for (std::size_t i : {1U, 2U}) {
+            const QLabel* caption = m_form->admin_ks1[i];
+            EXPECT_LE(caption->x() + caption->sizeHint().width(), m_form->van_tot_ind[i]->x()) << i;
+        }
+        delete m_form.data();
+    }
 }
 
 TEST_F(PrintForm, StatusListSetsTheFilter)
