@@ -326,7 +326,7 @@ TEST_F(StaffRegister, CalendarPanelMarksSavesAndUndoes)
 
     // A file under the other language's name goes too.
     ASSERT_TRUE(write_month_calendar(program_folder, 6, 2026, true, month_calendar::fresh(6, 2026)));
-    window->open_calendar_panel();
+    QTest::mouseClick(window->task_options[1], Qt::LeftButton);
     EXPECT_EQ(window->day_notes()[16], "P");
     QTest::mouseClick(window->mk_undo, Qt::LeftButton);
     EXPECT_FALSE(file_exists(english));

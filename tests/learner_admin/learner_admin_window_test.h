@@ -28,9 +28,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -216,13 +218,28 @@ protected:
             texts << grid->item(r, c)->text();
         return texts;
     }
-    // The grid filled and shown as its upkeep option shows it.
-    static void show_grid(sk125_prg* form)
+    // One of the upkeep options, chosen as the user does: the upkeep task button, then the
+    // option (0 the activate/delete grid, 1 duplicates, 2 range deletion).
+    static void choose_upkeep_option(sk125_prg* form, int option)
     {
-        form->ppl_grid->hide();
-        form->fill_activate_delete_grid();
-        form->ppl_del_grid->show();
-        form->del_grid_ok->show();
+        form->show();
+        QTest::mouseClick(form->task_options[2], Qt::LeftButton);
+        ASSERT_TRUE(form->uitvee_keuse[option]->isVisible());
+        QTest::mouseClick(form->uitvee_keuse[option], Qt::LeftButton);
+    }
+    static void show_grid(sk125_prg* form) { choose_upkeep_option(form, 0); }
+    // A click on a learner's row of the list, on its admission number.
+    static void click_learner(sk125_prg* form, const char* number)
+    {
+        QTreeWidget* list = form->ppl_grid;
+        list->window()->show();
+        QTreeWidgetItem* item = item_of(form, number);
+        ASSERT_NE(item, nullptr);
+        list->scrollToItem(item);
+        const QRect row = list->visualItemRect(item);
+        const QPoint at(list->header()->sectionViewportPosition(1) + list->header()->sectionSize(1) / 2,
+                        row.center().y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     }
     static QTreeWidgetItem* item_of(sk125_prg* form, const char* number)
     {

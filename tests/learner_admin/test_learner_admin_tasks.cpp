@@ -63,8 +63,7 @@ protected:
 
     void select(sk125_prg* form, const char* number)
     {
-        form->ppl_grid->setCurrentItem(item_of(form, number));
-        form->ppl_grid_Click();
+        click_learner(form, number);
     }
     static QStringList row_of(QTableWidget* grid, int r)
     {
@@ -211,7 +210,7 @@ TEST_F(LearnerAdminTasks, FamilyDialogSortsItsRowsAndSearchesInCapitals)
     QWidget* focused = QApplication::focusWidget();
     rows->setCurrentItem(rows->topLevelItem(2));
     dialogs().answer_text(QStringLiteral("   "));
-    dialog->soek_gesin_Click();
+    QTest::mouseClick(dialog->soek_gesin, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), focused) << "a blank answer stops at once";
     EXPECT_EQ(rows->currentItem()->text(0), "VENTER, J, MNR");
 

@@ -84,7 +84,7 @@ TEST_F(LearnerUpkeep, AFailedCopyLeavesTheRowAndNamesTheLearner)
     sk125_prg* form = open();
     ASSERT_NE(form, nullptr);
     dialogs().answer(dialog_answer::no);
-    form->start_range_deletion();
+    choose_upkeep_option(form, 2);
     ASSERT_TRUE(form->range_delete_mode);
     item_of(form, "1234568")->setCheckState(0, Qt::Checked);
     dialogs().clear();
@@ -131,7 +131,7 @@ TEST_F(LearnerUpkeep, YesToTheRangeWarningClosesTheWindow)
 {
     ASSERT_NE(open(), nullptr);
     dialogs().answer(dialog_answer::yes);
-    m_form->start_range_deletion();
+    choose_upkeep_option(m_form, 2);
     EXPECT_TRUE(closed());
     EXPECT_TRUE(grade_files_closed());
 }
@@ -141,7 +141,7 @@ TEST_F(LearnerUpkeep, RangeDeletionCopiesTheTickedLearnersOfASortedList)
     sk125_prg* form = open();
     ASSERT_NE(form, nullptr);
     dialogs().answer(dialog_answer::no);
-    form->start_range_deletion();
+    choose_upkeep_option(form, 2);
     ASSERT_TRUE(form->range_delete_mode);
     EXPECT_TRUE(form->ppl_grid->isVisible());
     EXPECT_TRUE(form->del_grid_ok->isVisible());
@@ -162,7 +162,7 @@ TEST_F(LearnerUpkeep, RangeDeletionCopiesTheTickedLearnersOfASortedList)
 
     // The same learner a second time: its record is replaced.
     dialogs().answer(dialog_answer::no);
-    again->start_range_deletion();
+    choose_upkeep_option(again, 2);
     item_of(again, "1234569")->setCheckState(0, Qt::Checked);
     QTest::mouseClick(again->del_grid_ok, Qt::LeftButton);
     EXPECT_EQ(removed_learners(), QStringList({"1234572 *", "1234569"}));
@@ -184,7 +184,7 @@ TEST_F(LearnerUpkeep, RangeDeletionWithoutTicksOrWithVanishedRows)
         sk125_prg* form = open();
         ASSERT_NE(form, nullptr);
         dialogs().answer(dialog_answer::no);
-        form->start_range_deletion();
+        choose_upkeep_option(form, 2);
         if (c.tick)
             item_of(form, "1234573")->setCheckState(0, Qt::Checked);
         if (c.shorten_table)
@@ -206,9 +206,7 @@ TEST_F(LearnerUpkeep, ClickSelectsAndDoubleClickLocksAndReloads)
 {
     sk125_prg* form = open();
     ASSERT_NE(form, nullptr);
-    QTreeWidgetItem* smit = item_of(form, "1234567");
-    form->ppl_grid->setCurrentItem(smit);
-    form->ppl_grid_Click();
+    click_learner(form, "1234567");
     EXPECT_TRUE(form->afwesighede->isEnabled());
     EXPECT_EQ(current_learner_number, 1234567.0f);
     EXPECT_EQ(form->ppl_dta.recordset().absolute_position(), 0);
@@ -219,8 +217,7 @@ TEST_F(LearnerUpkeep, ClickSelectsAndDoubleClickLocksAndReloads)
     QImage photo(4, 4, QImage::Format_RGB32);
     photo.fill(Qt::blue);
     ASSERT_TRUE(photo.save(*host_path(join_suite_path(photos, QStringLiteral("1234572.bmp")))));
-    form->ppl_grid->setCurrentItem(item_of(form, "1234572"));
-    form->ppl_grid_Click();
+    click_learner(form, "1234572");
     EXPECT_TRUE(form->foto_raam->isVisible());
     EXPECT_FALSE(form->ppl_picture->pixmap().isNull());
 
@@ -229,8 +226,7 @@ TEST_F(LearnerUpkeep, ClickSelectsAndDoubleClickLocksAndReloads)
     EXPECT_EQ(audit_texts(QStringLiteral("LEARNER=")), QStringList({"LEARNER=10:1234572"}));
     EXPECT_TRUE(lock_entries().isEmpty());
     EXPECT_EQ(form->ppl_grid->topLevelItemCount(), 6);
-    form->ppl_grid->setCurrentItem(item_of(form, "1234572"));
-    form->ppl_grid_Click();
+    click_learner(form, "1234572");
     EXPECT_TRUE(form->foto_raam->isVisible()) << "the next click shows the photo again";
 }
 
@@ -272,7 +268,7 @@ TEST_F(DuplicateLearners, LaterHoldersOfANumberAreListedAndTheWindowCloses)
         if (c.second_question)
             dialogs().answer(dialog_answer::no);
         form->options_frame->hide();
-        form->remove_duplicate_learners();
+        choose_upkeep_option(form, 1);
 
         ASSERT_EQ(dialogs().texts().size(), c.second_question ? 2 : 1);
         EXPECT_EQ(dialogs().texts()[0], QString::fromLatin1(c.count_text) +
@@ -299,7 +295,7 @@ TEST_F(DuplicateLearners, ThePrintedListComesFromThePrinterChoice)
     dialogs().clear();
     dialogs().answer(dialog_answer::yes);
     click_on_printer_choice("druk_ok");
-    form->remove_duplicate_learners();
+    choose_upkeep_option(form, 1);
     const QString text = printed().text();
     EXPECT_TRUE(text.contains("DUPLICATES FOUND")) << text.toStdString();
     EXPECT_TRUE(text.contains("123 BRAVO, TWO"));
@@ -314,7 +310,7 @@ TEST_F(DuplicateLearners, NoneFoundKeepsTheWindowOpen)
     ASSERT_NE(form, nullptr);
     dialogs().clear();
     form->options_frame->hide();
-    form->remove_duplicate_learners();
+    choose_upkeep_option(form, 1);
     EXPECT_EQ(dialogs().texts(), QStringList({"NO DUPLICATES REMOVED ..."}));
     EXPECT_FALSE(closed());
     EXPECT_TRUE(form->options_frame->isVisible());

@@ -11,13 +11,18 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "ruvavo/leaver_documents/card_layout_window.h"
 #include "ruvavo/leaver_documents/leaver_options_dialog.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie6.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie7.h"
+#include "tests/printing/check_list_steps.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace tavro::test {
 
@@ -113,9 +118,33 @@ int leaver_test::count_of(const QString& text)
 
 void leaver_test::print_ticked(const QList<int>& learners)
 {
-    tick_learners(learners);
-    click_on_printer_choice("druk_ok");
-    m_form->print_admin_documents();
+    // The whole list as the range, so the print button asks which learners to print.
+    m_form->ppl_data[3]->setText(QStringLiteral("1"));
+    m_form->ppl_data[4]->setText(QString::number(m_form->learners().record_count()));
+    when_shown<sk1_merk_leerders>([learners](sk1_merk_leerders& dialog) {
+        for (int row = 0; row < dialog.ppl_lys->count(); ++row)
+            for (int number : learners)
+                if (dialog.ppl_lys->item(row)->text().endsWith(QStringLiteral("(%1)").arg(number)))
+                    click_item(dialog.ppl_lys, row);
+        // The document's own options window comes next, with its settings as the test left
+        // them, then the printer choice.
+        QTimer::singleShot(0, [] {
+            QPushButton* ok = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                if (auto* leaver = qobject_cast<leaver_options_dialog*>(w))
+                    ok = leaver->ok_button;
+                else if (auto* cards = qobject_cast<card_layout_window*>(w))
+                    ok = cards->uitleg_ok;
+            }
+            click_on_printer_choice("druk_ok");
+            if (ok)
+                QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog.merk_ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(m_form->sk_ok[1], Qt::LeftButton);
 }
 
 QStringList leaver_test::texts()

@@ -43,7 +43,8 @@ protected:
     static QStringList calls_of(const QString& kind);
     // How many times the text was printed.
     static int count_of(const QString& text);
-    // Prints the ticked learners as the print button does once the options are set.
+    // Prints the learners as the user does: the print button over the whole list, the learners
+    // ticked in the list it shows, then OK on the document's options.
     void print_ticked(const QList<int>& learners);
 };
 

@@ -61,13 +61,13 @@ protected:
 TEST_F(TransferCard, EnglishLearnerInGautengWithCycleMarks)
 {
     province_code = QStringLiteral("GT");
-    letterhead_name = QStringLiteral("OFFICIAL1");
     ASSERT_NE(open_form(5), nullptr);
     write_subjects(1003, {{QStringLiteral("WIS"),
                            {QStringLiteral("67.4"), QStringLiteral("A"), QString(), QStringLiteral("67.5"),
                             QStringLiteral("-2.5")}},
                           {QStringLiteral("ENG"), {QStringLiteral("55")}}});
     sk125_d1_opsie5& o = options();
+    o.set_field(3, QStringLiteral("OFFICIAL1"));
     o.druk_punte->setChecked(true);
     o.set_field(4, QStringLiteral("UPPER REASON"));
     o.set_field(6, QStringLiteral("LOWER REASON"));
@@ -111,9 +111,8 @@ TEST_F(TransferCard, AfrikaansInterfaceEnglishLearnerTakesTheLowerTexts)
 
 TEST_F(TransferCard, PhotoBesideTheIdentityBlock)
 {
-    letterhead_name = QStringLiteral("OFFICIAL1");
     ASSERT_NE(open_form(5), nullptr);
-    options();
+    options().set_field(3, QStringLiteral("OFFICIAL1"));
     print_cards({1004});
     QStringList pictures;
     for (const QString& call : test::printed().calls())
@@ -232,7 +231,7 @@ TEST_F(TransferCard, UnreadablePhotoIsNamedAndTheOthersPrint)
     write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), "not a picture");
     print_cards({1002, 1003, 1004});
     EXPECT_EQ(test::dialogs().texts(),
-              (QStringList{"PRINTING INCOMPLETE (2 pages). NOT PRINTED:\r\nLEARNER (1003)"}));
+              (QStringList{"PRINTING INCOMPLETE (2 pages). NOT PRINTED:\r\nVAN DER MERWE, THANDI (1003)"}));
     EXPECT_EQ(count_of(QStringLiteral("VAN DER MERWE, THANDI")), 0) << "nothing of the failed card prints";
 }
 

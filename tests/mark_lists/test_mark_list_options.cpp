@@ -65,7 +65,7 @@ TEST_F(MarkListOptions, MarkRoundingDisablesDecimalsAndOkClearsThem)
     EXPECT_FALSE(o.do_opsie[18]->isChecked());
     EXPECT_EQ(o.do_opsie[18]->text(), "WITH DECIMALS");
     o.vak_name->set_ticked(0, true);
-    o.or_ok_Click();
+    QTest::mouseClick(o.or_ok, Qt::LeftButton);
     EXPECT_FALSE(unrounded_marks);
 }
 
@@ -115,7 +115,7 @@ TEST_F(MarkListOptions, RulesKeepOneSpacingAndCombinationsWithPostNumbers)
     EXPECT_TRUE(o.do_multi->isHidden());
     // A right click inverts every subject's tick.
     o.vak_name->set_ticked(1, true);
-    o.vak_name_invert();
+    QTest::mouseClick(o.vak_name->viewport(), Qt::RightButton);
     EXPECT_EQ(o.vak_name->ticked_count(), 9);
     EXPECT_FALSE(o.vak_name->ticked(1));
 }
@@ -124,7 +124,7 @@ TEST_F(MarkListOptions, OkWithoutASubjectStoresNothing)
 {
     sk127_puntelyste_opsies& o = mark_list_options();
     o.do_opsie[19]->setChecked(true);
-    o.or_ok_Click();
+    QTest::mouseClick(o.or_ok, Qt::LeftButton);
     EXPECT_EQ(o.result(), QDialog::Rejected);
     EXPECT_FALSE(file_exists(form_options_file(QStringLiteral("sk127_puntelyste_opsies"))));
 }

@@ -43,7 +43,10 @@ TEST_F(DataPathWindow, SplashShowsTheVersionAndHandsOverInTheStoredLanguage)
     EXPECT_TRUE(s->chk_lang[1]->isDefault()) << "setup.txt holds Afrikaans";
 
     test::dialogs().answer_text(QStringLiteral("N"));
-    s->Timer1_Timer();
+    // The splash's own timer hands over, at a short interval.
+    s->Timer1->setInterval(10);
+    s->Timer1->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window() != nullptr; }, 5000));
     flush();
     ASSERT_EQ(splash(), nullptr);
     ASSERT_NE(window(), nullptr);

@@ -53,7 +53,10 @@ TEST_F(Splash, LoadChecksTheFoldersAndTheTimerHandsOverInTheStoredLanguage)
     EXPECT_TRUE(s->Timer1->isActive());
 
     write_host(setup_txt, read_host(setup_txt).replace("#FALSE#", "#TRUE#"));
-    s->Timer1_Timer();
+    // The splash's own timer hands over, at a short interval.
+    s->Timer1->setInterval(10);
+    s->Timer1->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu() != nullptr; }, 5000));
     flush();
     EXPECT_EQ(splash(), nullptr);
     ASSERT_NE(menu(), nullptr);
