@@ -2,6 +2,7 @@
 // marks record for every subject, a promotion and a grade-position record for every learner):
 // the year's marks tables and their indexes loaded and the list filled, as before one learner's
 // sheet opens, beside the learner browser's opening of the same grade.
+#include "bench/bench_school.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
@@ -23,26 +24,20 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/marks_sheet/academic_load.h"
-#include "tools/sample_school/sample_school.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 using namespace tavro;
 
-constexpr int learners = 2000;
+constexpr int learners = large_grade_learners;
 constexpr int first_learner = 1001;
 constexpr int subjects = 15;
 
@@ -59,12 +54,6 @@ template <typename Record> Record blank_filled()
 QString grade_file(const char* name)
 {
     return grade_year_path + u'\\' + QLatin1String(name);
-}
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
 }
 
 // The subject list, allocations, marks, promotion and grade-position records of the grade.
@@ -88,11 +77,11 @@ void write_fifteen_subjects()
         r.PI3_V_OD = 100;
         r.PI3_V_GRP.set(QStringLiteral("1"));
         if (!append_file(grade_file("pi3_random.txt"), record_bytes(r)))
-            fail("could not add the subjects");
+            bench_fail("could not add the subjects");
         codes.append(QString::fromLatin1(code));
     }
     if (codes.size() != subjects)
-        fail("the subject list is not complete");
+        bench_fail("the subject list is not complete");
 
     QByteArray allocations;
     QByteArray marks;
@@ -129,7 +118,7 @@ void write_fifteen_subjects()
         !write_file(grade_file("pnt_dta_random.txt"), marks) ||
         !write_file(grade_file("Ppl_prom_random.txt"), promotions) ||
         !write_file(grade_file("Ppl_pig_random.txt"), positions))
-        fail("could not write the marks files");
+        bench_fail("could not write the marks files");
 }
 
 // The learner browser's opening of the grade: every data file by key, the learner, history and
@@ -145,7 +134,7 @@ void open_grade_in_browser(QTreeView& list)
     open_table_on_data_control(grade_year_path, ppl_dta, true);
     const auto counts = fill_learner_list_view(&list, ppl_dta, nullptr, QString(), false, false, false);
     if (!counts || list.model()->rowCount() != learners)
-        fail("the browser's list is not complete");
+        bench_fail("the browser's list is not complete");
 }
 
 // The academic list's load as it runs after the browser's academic option: the marks tables,
@@ -155,12 +144,12 @@ void load_academic_list(QTreeView& list)
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     academic_lists lists;
     if (!load_academic_tables(ppl_dta, lists))
-        fail("the academic load failed");
+        bench_fail("the academic load failed");
     const auto counts = fill_learner_list_view(&list, ppl_dta, nullptr, QString(), false, false, false);
     if (!counts || list.model()->rowCount() != learners || lists.vak_afk.size() != subjects ||
         marks_index().size() != learners * subjects || promotion_index().size() != learners ||
         grade_position_index().size() != learners)
-        fail("the academic load is not complete");
+        bench_fail("the academic load is not complete");
     ppl_dta.close_database();
     close_data_file(std::int16_t(close_all_files));
 }
@@ -168,20 +157,15 @@ void load_academic_list(QTreeView& list)
 class large_school {
 public:
     large_school()
+        : m_school({.staff = true,
+                    .grades = {QStringLiteral("10")},
+                    .learners_per_grade = learners,
+                    .grade_files = true,
+                    .subjects_per_learner = 10,
+                    .academic_files = true})
     {
-        sample_school_options options;
-        options.root = m_dir.path();
-        options.grades = {QStringLiteral("10")};
-        options.learners_per_grade = learners;
-        options.grade_files = true;
-        options.academic_files = true;
-        options.staff = true;
-        options.subjects_per_learner = 10;
-        if (!m_dir.isValid() || !make_sample_school(options))
-            fail("could not build the sample school");
-        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+        m_school.start();
         is_ruvavo_program = true;
-        use_sample_school_paths(2026, QStringLiteral("10"));
         // The first open of every key creates the grade's missing files and upgrades; the
         // first academic load its one-off repairs. Neither is timed.
         open_data_files(QStringLiteral("*"), grade_year_path);
@@ -193,7 +177,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    bench_school m_school;
 };
 
 large_school& school()
@@ -210,35 +194,19 @@ void BM_AcademicLoadAgainstBrowserOpening(benchmark::State& state)
     double load_seconds = 0;
     double browser_seconds = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        stopwatch clock;
         open_grade_in_browser(browser_list);
-        const double browser = clock.nsecsElapsed() / 1e9;
-        clock.restart();
+        const double browser = clock.lap();
         load_academic_list(academic_list);
-        const double load = clock.nsecsElapsed() / 1e9;
+        const double load = clock.seconds();
         state.SetIterationTime(load);
         load_seconds += load;
         browser_seconds += browser;
     }
-    const double ratio = browser_seconds > 0 ? load_seconds / browser_seconds : 0;
-    state.counters["ratio"] = ratio;
     state.SetItemsProcessed(state.iterations() * learners);
-    std::printf("academic load / browser opening: %.2f (goal at most 1.5)\n", ratio);
+    report_ratio(state, "academic load / browser opening", ratio_of(load_seconds, browser_seconds),
+                 "goal at most 1.5");
 }
 BENCHMARK(BM_AcademicLoadAgainstBrowserOpening)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 // The grade and class attendance summary over 15 weeks of a grade of 2,000 learners, beside
 // a baseline of two passes that read what the summary reads: the learner table's fields row by
 // row, and every attendance record.
+#include "bench/bench_school.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
@@ -10,10 +11,8 @@
 #include "platform/dbase/data_control.h"
 #include "platform/suite_path.h"
 #include "ruvavo/attendance/attendance_summary.h"
-#include "tools/sample_school/sample_school.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -24,28 +23,19 @@ namespace {
 
 using namespace tavro;
 
-constexpr int learners = 2000;
+constexpr int learners = large_grade_learners;
 
 class large_school {
 public:
     large_school()
+        : m_school({.grades = {QStringLiteral("10")}, .learners_per_grade = learners, .attendance = true})
     {
-        sample_school_options options;
-        options.root = m_dir.path();
-        options.grades = {QStringLiteral("10")};
-        options.learners_per_grade = learners;
-        options.attendance = true;
-        if (!m_dir.isValid() || !make_sample_school(options)) {
-            std::fprintf(stderr, "could not build the sample school\n");
-            std::exit(1);
-        }
-        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
-        use_sample_school_paths(2026, QStringLiteral("10"));
+        m_school.start();
         public_arrays.valid_grades = {QString(), QStringLiteral("10")};
     }
 
 private:
-    QTemporaryDir m_dir;
+    bench_school m_school;
 };
 
 large_school& school()

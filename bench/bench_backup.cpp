@@ -1,18 +1,16 @@
 // A backup and a restore of a generated data root of over 200 MB (learner grades, families,
 // staff and the general folder), each timed beside `zip -r -6` and `unzip -o` of the same root
 // in the same run. Goals: backup at most half the time of zip, restore at most 0.8 of unzip.
+#include "bench/bench_school.h"
 #include "backup/folder_zip.h"
 #include "common/services/globals.h"
 #include "platform/suite_path.h"
-#include "tools/sample_school/sample_school.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -56,14 +54,11 @@ double seconds_of(const QString& program, const QStringList& arguments, const QS
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
+    const stopwatch clock;
     process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-        std::exit(1);
-    }
-    return timer.elapsed() / 1000.0;
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        bench_fail(qPrintable(program + QStringLiteral(" failed")));
+    return clock.seconds();
 }
 
 } // namespace
@@ -71,25 +66,18 @@ double seconds_of(const QString& program, const QStringList& arguments, const QS
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    sample_school_options options;
-    options.root = dir.path();
-    options.grades = {"8", "9", "10", "11", "12"};
-    options.staff = true;
-    if (!dir.isValid() || !make_sample_school(options)) {
-        std::fprintf(stderr, "could not build the sample school\n");
-        return 1;
-    }
+    const bench_school school({.staff = true, .grades = {"8", "9", "10", "11", "12"}});
+    const QString root = school.root();
     QRandomGenerator random(2026);
-    const QString admin = dir.path() + QStringLiteral("/KORVANDIS/ADMIN");
+    const QString admin = root + QStringLiteral("/KORVANDIS/ADMIN");
     const QStringList folders = {admin + "/L826",
                                  admin + "/L926",
                                  admin + "/L1026",
                                  admin + "/L1126",
                                  admin + "/L1226",
                                  admin + "/F26",
-                                 dir.path() + "/KORVANDIS/STAFF/P2026",
-                                 dir.path() + "/KORVANDIS/GENERAL/G2026"};
+                                 root + "/KORVANDIS/STAFF/P2026",
+                                 root + "/KORVANDIS/GENERAL/G2026"};
     qint64 total = 0;
     for (const QString& folder : folders) {
         for (int i = 0; i < 7; ++i) {
@@ -100,30 +88,29 @@ int main(int argc, char** argv)
     std::printf("data root: %.0f MB in %lld folders\n", total / 1048576.0,
                 static_cast<long long>(folders.size()));
 
-    set_drive_c(dir.path());
+    set_drive_c(root);
     data_drive = QStringLiteral("C:");
-    QDir().mkpath(dir.path() + QStringLiteral("/OUT"));
+    QDir().mkpath(root + QStringLiteral("/OUT"));
     std::vector<backup::zip_job> jobs;
     for (const QString& folder : folders) {
-        const QString relative = QDir(dir.path()).relativeFilePath(folder);
+        const QString relative = QDir(root).relativeFilePath(folder);
         const QString suite = QStringLiteral("C:\\") + QString(relative).replace(u'/', u'\\');
         jobs.push_back(
             {QStringLiteral("C:\\OUT"), parent_suite_folder(suite), suite_file_name(suite), QString()});
     }
 
-    QElapsedTimer timer;
-    timer.start();
+    stopwatch clock;
     for (const backup::zip_outcome& o : backup::make_folder_zips(jobs)) {
         if (!o.made) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(o.archive), qPrintable(o.message));
             return 1;
         }
     }
-    const double backup_seconds = timer.elapsed() / 1000.0;
-    const double zip_seconds = seconds_of(
-        QStringLiteral("zip"), {"-r", "-6", "-q", dir.path() + "/all.zip", "KORVANDIS"}, dir.path());
+    const double backup_seconds = clock.seconds();
+    const double zip_seconds =
+        seconds_of(QStringLiteral("zip"), {"-r", "-6", "-q", root + "/all.zip", "KORVANDIS"}, root);
 
-    timer.restart();
+    clock.lap();
     for (const backup::zip_job& job : jobs) {
         const backup::unzip_outcome o = backup::unzip_data_folder(
             QStringLiteral("C:\\OUT"), job.source_parent, job.sub_folder, job.sub_folder);
@@ -132,11 +119,10 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const double restore_seconds = timer.elapsed() / 1000.0;
-    QDir().mkpath(dir.path() + QStringLiteral("/UNZIPPED"));
+    const double restore_seconds = clock.seconds();
+    QDir().mkpath(root + QStringLiteral("/UNZIPPED"));
     const double unzip_seconds =
-        seconds_of(QStringLiteral("unzip"),
-                   {"-o", "-q", dir.path() + "/all.zip", "-d", dir.path() + "/UNZIPPED"}, dir.path());
+        seconds_of(QStringLiteral("unzip"), {"-o", "-q", root + "/all.zip", "-d", root + "/UNZIPPED"}, root);
 
     std::printf("backup  %.2f s, zip -r -6 %.2f s: ratio %.2f (goal <= 0.50)\n", backup_seconds, zip_seconds,
                 backup_seconds / zip_seconds);

@@ -3,6 +3,7 @@
 // file, beside a plain pass that reads each file the list uses once from start to end and draws
 // the same cell texts with QPainter on a QPdfWriter, on as many pages as the list took (a PDF
 // page costs about as much to write as the texts on it).
+#include "bench/bench_school.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
@@ -15,20 +16,16 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dbase/data_control.h"
-#include "platform/dialogs.h"
 #include "platform/printer/painter_device.h"
 #include "platform/printer/printer.h"
-#include "platform/suite_path.h"
 #include "platform/value.h"
 #include "ruvavo/class_lists/class_list_print.h"
 #include "ruvavo/class_lists/class_list_state.h"
-#include "tools/sample_school/sample_school.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +39,7 @@ namespace {
 
 using namespace tavro;
 
-constexpr int learners = 2000;
+constexpr int learners = large_grade_learners;
 constexpr int rounds = 3;
 
 // Wall-clock and processor seconds of a pass. On a machine busy with other work the wall clock
@@ -76,17 +73,6 @@ public:
 private:
     QElapsedTimer m_clock;
     double m_cpu;
-};
-
-class quiet_dialogs : public dialog_backend {
-public:
-    dialog_reply show(const dialog_request&) override
-    {
-        dialog_reply reply;
-        reply.answer = dialog_answer::ok;
-        reply.accepted = true;
-        return reply;
-    }
 };
 
 class_list_choices grade_list_choices()
@@ -235,36 +221,24 @@ void benchmark_seen(qint64 n)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_unless_named();
     QApplication app(argc, argv);
     quiet_dialogs dialogs;
     set_dialog_backend(&dialogs);
-    QTemporaryDir dir;
-    sample_school_options options;
-    options.root = dir.path();
-    options.grades = {QStringLiteral("10")};
-    options.learners_per_grade = learners;
-    options.grade_files = true;
-    options.learner_details = true;
-    if (!dir.isValid() || !make_sample_school(options)) {
-        std::fprintf(stderr, "could not build the sample school\n");
-        return 1;
-    }
-    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
-    use_sample_school_paths(2026, QStringLiteral("10"));
-    working_grade = QStringLiteral("10");
-    working_year = QStringLiteral("2026");
-    print_grade_name = QStringLiteral("10");
-    ui_language_afrikaans = false;
+    const bench_school school({.grades = {QStringLiteral("10")},
+                               .learners_per_grade = learners,
+                               .grade_files = true,
+                               .learner_details = true});
+    school.start();
+    school.print_in_english();
 
     pass_time list;
     pass_time plain;
     std::vector<QStringList> texts;
     int pages = 0;
     for (int round = 0; round < rounds; ++round) {
-        list += print_grade_list(dir.filePath(QStringLiteral("list.pdf")), texts, pages);
-        plain += plain_pass(dir.filePath(QStringLiteral("plain.pdf")), texts, pages);
+        list += print_grade_list(school.file(QStringLiteral("list.pdf")), texts, pages);
+        plain += plain_pass(school.file(QStringLiteral("plain.pdf")), texts, pages);
     }
     std::printf("grade list of %d learners, 15 columns, %d pages: %.3f s a run (processor %.3f s)\n",
                 learners, pages, list.wall / rounds, list.cpu / rounds);

@@ -1,6 +1,7 @@
 // One debtor's account and transactions read as the debtor account window's load reads them,
 // on a fees folder of 2,000 accounts and 32,000 transactions, beside one pass over the account
 // and transaction files; and a rebuild of the account once its indexes are built.
+#include "bench/bench_school.h"
 #include "common/datafiles/fees_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/globals.h"
@@ -11,17 +12,10 @@
 #include "ruvavo/fees/debtor_account_load.h"
 #include "ruvavo/fees/fees_state.h"
 #include "ruvavo/fees/funds_routines.h"
-#include "tools/sample_school/sample_school.h"
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -37,17 +31,9 @@ QString debtor_number(int d)
 
 class large_fees_folder {
 public:
-    large_fees_folder()
+    large_fees_folder() : m_school({.fees = true})
     {
-        sample_school_options options;
-        options.root = m_dir.path();
-        options.fees = true;
-        if (!m_dir.isValid() || !make_sample_school(options)) {
-            std::fprintf(stderr, "could not build the sample school\n");
-            std::exit(1);
-        }
-        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-FUNDS"), QStringLiteral("TAVRO-FUNDS"));
-        use_sample_school_paths(2026, QStringLiteral("10"));
+        m_school.start(funds_program, QStringLiteral("10"));
         fee_month_count = 12;
         QByteArray accounts;
         QByteArray transactions;
@@ -78,14 +64,12 @@ public:
         }
         const QString folder = funds_data_path;
         if (!write_file(join_suite_path(folder, QStringLiteral("dbt_acc_random.txt")), accounts) ||
-            !write_file(join_suite_path(folder, QStringLiteral("dbt_trn_random.txt")), transactions)) {
-            std::fprintf(stderr, "could not write the fees files\n");
-            std::exit(1);
-        }
+            !write_file(join_suite_path(folder, QStringLiteral("dbt_trn_random.txt")), transactions))
+            bench_fail("could not write the fees files");
     }
 
 private:
-    QTemporaryDir m_dir;
+    bench_school m_school;
 };
 
 large_fees_folder& folder()
@@ -127,25 +111,15 @@ int read_baseline()
 void BM_AccountLoadAgainstOnePass(benchmark::State& state)
 {
     folder();
-    double load_seconds = 0;
-    double baseline_seconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const std::size_t rows = load_account();
-        const double load = clock.nsecsElapsed() / 1e9;
-        if (rows != transactions_each)
-            state.SkipWithError("the debtor's transactions were not all listed");
-        clock.restart();
-        benchmark::DoNotOptimize(read_baseline());
-        const double baseline = clock.nsecsElapsed() / 1e9;
-        state.SetIterationTime(load);
-        load_seconds += load;
-        baseline_seconds += baseline;
-    }
-    const double ratio = baseline_seconds > 0 ? load_seconds / baseline_seconds : 0;
-    state.counters["ratio"] = ratio;
-    std::printf("account load / one pass over the account and transaction files: %.2f (goal under 2)\n", ratio);
+    const timed_pair seconds = time_against(
+        state,
+        [&] {
+            if (load_account() != transactions_each)
+                state.SkipWithError("the debtor's transactions were not all listed");
+        },
+        [] { benchmark::DoNotOptimize(read_baseline()); });
+    report_ratio(state, "account load / one pass over the account and transaction files", seconds.ratio(),
+                 "goal under 2");
 }
 BENCHMARK(BM_AccountLoadAgainstOnePass)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -159,32 +133,20 @@ void BM_RebuildAfterTheFirstAgainstOnePass(benchmark::State& state)
     double rebuild_seconds = 0;
     double baseline_seconds = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        stopwatch clock;
         if (!rebuild_debtor_account(shown_debtor, 1, index))
             state.SkipWithError("the account was not rebuilt");
-        const double rebuild = clock.nsecsElapsed() / 1e9;
-        clock.restart();
+        const double rebuild = clock.lap();
         benchmark::DoNotOptimize(read_baseline());
-        const double baseline = clock.nsecsElapsed() / 1e9;
+        const double baseline = clock.seconds();
         state.SetIterationTime(rebuild);
         rebuild_seconds += rebuild;
         baseline_seconds += baseline;
         open_fees_files(QStringLiteral("DBTTRN"), funds_data_path);
     }
-    const double ratio = baseline_seconds > 0 ? rebuild_seconds / baseline_seconds : 0;
-    state.counters["ratio"] = ratio;
-    std::printf("rebuild after the first / one pass: %.3f (goal under 0.1)\n", ratio);
+    report_ratio(state, "rebuild after the first / one pass", ratio_of(rebuild_seconds, baseline_seconds),
+                 "goal under 0.1", 3);
 }
 BENCHMARK(BM_RebuildAfterTheFirstAgainstOnePass)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

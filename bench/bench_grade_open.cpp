@@ -1,5 +1,6 @@
 // Opening a grade of 2,000 learners as the grade and year chooser does: every data file of the
 // grade by key, the learner, history and additional-data indexes, and the learner list filled.
+#include "bench/bench_school.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/datafiles/random_file.h"
@@ -11,46 +12,32 @@
 #include "common/windows/learner_list_view.h"
 #include "platform/dbase/data_control.h"
 #include "platform/suite_path.h"
-#include "tools/sample_school/sample_school.h"
 
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using namespace tavro;
 
-constexpr int learners = 2000;
+constexpr int learners = large_grade_learners;
 
 // The sample school, built once for every benchmark: grade 10 of 2026 with its families,
 // subjects, marks, history and additional data.
 class large_school {
 public:
     large_school()
+        : m_school({.grades = {QStringLiteral("10")}, .learners_per_grade = learners, .grade_files = true})
     {
-        sample_school_options options;
-        options.root = m_dir.path();
-        options.grades = {QStringLiteral("10")};
-        options.learners_per_grade = learners;
-        options.grade_files = true;
-        if (!m_dir.isValid() || !make_sample_school(options)) {
-            std::fprintf(stderr, "could not build the sample school\n");
-            std::exit(1);
-        }
-        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
-        use_sample_school_paths(2026, QStringLiteral("10"));
+        m_school.start();
         // The first open of every key creates the grade's missing files; that is not timed.
         open_data_files(QStringLiteral("*"), grade_year_path);
         close_data_file(std::int16_t(close_all_files));
     }
 
 private:
-    QTemporaryDir m_dir;
+    bench_school m_school;
 };
 
 large_school& school()

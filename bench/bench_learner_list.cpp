@@ -1,6 +1,7 @@
 // The learner list load of the administration window on a grade of 2,000 learners, 300 of
 // them in the hostel, with nothing left to correct, beside one pass over the learner table that
 // reads the fields the load reads.
+#include "bench/bench_school.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/datafiles/random_file.h"
@@ -11,38 +12,22 @@
 #include "ruvavo/learner_admin/grade_learner_list.h"
 #include "ruvavo/learner_admin/hostel_file.h"
 #include "ruvavo/learner_admin/learner_admin_lists.h"
-#include "tools/sample_school/sample_school.h"
-
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using namespace tavro;
 
-constexpr int learners = 2000;
+constexpr int learners = large_grade_learners;
 constexpr int hostel_learners = 300;
 
 class large_grade {
 public:
-    large_grade()
+    large_grade() : m_school({.grades = {QStringLiteral("10")}, .learners_per_grade = learners})
     {
-        sample_school_options options;
-        options.root = m_dir.path();
-        options.grades = {QStringLiteral("10")};
-        options.learners_per_grade = learners;
-        if (!m_dir.isValid() || !make_sample_school(options)) {
-            std::fprintf(stderr, "could not build the sample school\n");
-            std::exit(1);
-        }
-        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+        m_school.start();
         is_ruvavo_program = true;
-        use_sample_school_paths(2026, QStringLiteral("10"));
         const auto table = dbase_table::open(join_suite_path(grade_year_path, QStringLiteral("ppl_cmp.dbf")),
                                              dbase_open_mode::exclusive);
         for (int n = 0; n < hostel_learners; ++n, table->move_next()) {
@@ -68,7 +53,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    bench_school m_school;
 };
 
 large_grade& grade()
@@ -96,26 +81,15 @@ double read_baseline()
 void BM_LearnerListLoadAgainstOneTablePass(benchmark::State& state)
 {
     large_grade& g = grade();
-    double load_seconds = 0;
-    double baseline_seconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const grade_learner_list list = g.load();
-        const double load = clock.nsecsElapsed() / 1e9;
-        if (list.rows.empty())
-            state.SkipWithError("no learner listed");
-        clock.restart();
-        benchmark::DoNotOptimize(read_baseline());
-        const double baseline = clock.nsecsElapsed() / 1e9;
-        state.SetIterationTime(load);
-        load_seconds += load;
-        baseline_seconds += baseline;
-    }
-    const double ratio = baseline_seconds > 0 ? load_seconds / baseline_seconds : 0;
-    state.counters["ratio"] = ratio;
+    const timed_pair seconds = time_against(
+        state,
+        [&] {
+            if (g.load().rows.empty())
+                state.SkipWithError("no learner listed");
+        },
+        [] { benchmark::DoNotOptimize(read_baseline()); });
     state.SetItemsProcessed(state.iterations() * learners);
-    std::printf("list load / one table pass: %.2f (goal under 4)\n", ratio);
+    report_ratio(state, "list load / one table pass", seconds.ratio(), "goal under 4");
 }
 BENCHMARK(BM_LearnerListLoadAgainstOneTablePass)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,13 +1,14 @@
 // The main of the Google Benchmark programs: the windows they time need an application,
 // offscreen unless a platform is named.
+#include "bench/bench_school.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tavro::use_offscreen_unless_named();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -6,7 +6,7 @@
 namespace tavro {
 
 struct sample_school_options {
-    QString root;    // host folder that becomes drive C:
+    QString root{};  // host folder that becomes drive C:
     int year = 2026; // the working year
     QString school_name = QStringLiteral("HOëRSKOOL KORVANDIS");
     QString school_number = QStringLiteral("500123456");

@@ -1,0 +1,77 @@
+#include "bench/bench_school.h"
+
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/suite_path.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace tavro {
+
+void bench_fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+void use_offscreen_unless_named()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+bench_school::bench_school(sample_school_options options) : m_options(std::move(options))
+{
+    m_options.root = m_dir.path();
+    if (!m_dir.isValid() || !make_sample_school(m_options))
+        bench_fail("could not build the sample school");
+}
+
+void bench_school::start(const char* program, const QString& grade) const
+{
+    const QString name = QString::fromLatin1(program);
+    set_program(QStringLiteral("C:\\Program Files (x86)\\") + name, name);
+    use_sample_school_paths(m_options.year, grade.isEmpty() ? this->grade() : grade);
+}
+
+void bench_school::print_in_english() const
+{
+    print_grade_name = working_grade;
+    ui_language_afrikaans = false;
+}
+
+dialog_reply quiet_dialogs::show(const dialog_request&)
+{
+    dialog_reply reply;
+    reply.answer = dialog_answer::ok;
+    reply.accepted = true;
+    return reply;
+}
+
+double timed_pair::ratio() const
+{
+    return ratio_of(timed, baseline);
+}
+
+double ratio_of(double a, double b)
+{
+    return b > 0 ? a / b : 0;
+}
+
+void print_ratio(const char* label, double ratio, const char* goal, int decimals)
+{
+    if (goal)
+        std::printf("%s: %.*f (%s)\n", label, decimals, ratio, goal);
+    else
+        std::printf("%s: %.*f\n", label, decimals, ratio);
+}
+
+void report_ratio(benchmark::State& state, const char* label, double ratio, const char* goal, int decimals)
+{
+    state.counters["ratio"] = ratio;
+    print_ratio(label, ratio, goal, decimals);
+}
+
+} // namespace tavro

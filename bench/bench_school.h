@@ -1,0 +1,113 @@
+#pragma once
+// What the benchmarks share: a sample school in a temporary folder, the program started on it,
+// a clock in seconds and the ratio each benchmark prints.
+#include "platform/dialogs.h"
+#include "tools/sample_school/sample_school.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace tavro {
+
+// The programs a benchmark runs as.
+inline constexpr const char* ruvavo_program = "TAVRO-RUVAVO";
+inline constexpr const char* funds_program = "TAVRO-FUNDS";
+
+// The learners of the large grade most benchmarks time.
+inline constexpr int large_grade_learners = 2000;
+
+// Says what went wrong and ends the program: a benchmark on a half-built school means nothing.
+[[noreturn]] void bench_fail(const char* what);
+
+// The windows the benchmarks open need an application, offscreen unless a platform is named.
+void use_offscreen_unless_named();
+
+// A sample school built in its own temporary folder (drive C:), removed when it goes. Name the
+// options in place: bench_school school({.grades = {"10"}, .learners_per_grade = 2000});
+class bench_school {
+public:
+    // Builds it (options.root is this school's folder); ends the program when it cannot.
+    explicit bench_school(sample_school_options options);
+    bench_school(const bench_school&) = delete;
+    bench_school& operator=(const bench_school&) = delete;
+
+    // Starts a program on the school as the start-up and the grade and year chooser would:
+    // the program folder, the data paths of the school's year and the grade (by default the
+    // first it was built with).
+    void start(const char* program = ruvavo_program, const QString& grade = QString()) const;
+    // After start: the started grade's print name on the print-outs, their captions in English.
+    void print_in_english() const;
+
+    // The host folder that is drive C:, and a file in it (for print-outs to PDF).
+    QString root() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    const sample_school_options& options() const { return m_options; }
+    QString grade() const { return m_options.grades.value(0); }
+
+private:
+    QTemporaryDir m_dir;
+    sample_school_options m_options;
+};
+
+// Answers every dialog with OK, so that a timed run never waits for one.
+class quiet_dialogs : public dialog_backend {
+public:
+    dialog_reply show(const dialog_request&) override;
+};
+
+// A running clock that gives seconds.
+class stopwatch {
+public:
+    stopwatch() { m_clock.start(); }
+    double seconds() const { return m_clock.nsecsElapsed() / 1e9; }
+    // The seconds so far, and the clock started again.
+    double lap()
+    {
+        const double s = seconds();
+        m_clock.restart();
+        return s;
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+// The seconds of the timed part and of its baseline, summed over a benchmark's iterations.
+struct timed_pair {
+    double timed = 0;
+    double baseline = 0;
+    // The timed part against the baseline; 0 when the baseline took no time.
+    double ratio() const;
+};
+
+// Runs `timed` then `baseline` once an iteration; the iteration's time is the timed part's
+// (use with UseManualTime).
+template <typename Timed, typename Baseline>
+timed_pair time_against(benchmark::State& state, Timed&& timed, Baseline&& baseline)
+{
+    timed_pair sums;
+    for (auto _ : state) {
+        stopwatch clock;
+        timed();
+        const double t = clock.lap();
+        baseline();
+        const double b = clock.seconds();
+        state.SetIterationTime(t);
+        sums.timed += t;
+        sums.baseline += b;
+    }
+    return sums;
+}
+
+// a / b, or 0 when b is not above 0.
+double ratio_of(double a, double b);
+// Prints "<label>: <ratio> (<goal>)", without the goal when there is none.
+void print_ratio(const char* label, double ratio, const char* goal = nullptr, int decimals = 2);
+// Prints the ratio and keeps it as the benchmark's "ratio" counter.
+void report_ratio(benchmark::State& state, const char* label, double ratio, const char* goal = nullptr,
+                  int decimals = 2);
+
+} // namespace tavro
