@@ -4,10 +4,10 @@
 // card size on a QPdfWriter, ten to a page, in the same run: the cards may take at most 1.5
 // times as long, so no data file is scanned again for every card.
 // With a file name as its argument the bench keeps the card PDF there.
+#include "bench/bench_school.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/school_pictures.h"
-#include "platform/dialogs.h"
 #include "platform/printer/painter_device.h"
 #include "platform/printer/printer.h"
 #include "platform/suite_files.h"
@@ -15,7 +15,6 @@
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 #include "ruvavo/leaver_documents/card_layout_window.h"
 #include "ruvavo/leaver_documents/student_cards.h"
-#include "tools/sample_school/sample_school.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +27,6 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -40,7 +38,7 @@ namespace {
 
 using namespace tavro;
 
-constexpr int learners = 2000;
+constexpr int learners = large_grade_learners;
 constexpr int first_number = 1001;
 constexpr int rounds = 3;
 // 2 across, 5 down, 85 by 54 mm; the photo cell in twips.
@@ -79,17 +77,6 @@ public:
 private:
     QElapsedTimer m_clock;
     double m_cpu;
-};
-
-class quiet_dialogs : public dialog_backend {
-public:
-    dialog_reply show(const dialog_request&) override
-    {
-        dialog_reply reply;
-        reply.answer = dialog_answer::ok;
-        reply.accepted = true;
-        return reply;
-    }
 };
 
 // Answers the modal windows of a card job while it runs: the class choice, the card layout
@@ -184,30 +171,18 @@ pass_time plain_pass(const QString& pdf, const QString& photos)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_unless_named();
     QApplication app(argc, argv);
     quiet_dialogs dialogs;
     set_dialog_backend(&dialogs);
-    QTemporaryDir dir;
-    sample_school_options options;
-    options.root = dir.path();
-    options.grades = {QStringLiteral("10")};
-    options.learners_per_grade = learners;
-    options.grade_files = true;
-    options.learner_details = true;
-    options.learner_photos = true;
-    if (!dir.isValid() || !make_sample_school(options)) {
-        std::fprintf(stderr, "could not build the sample school\n");
-        return 1;
-    }
-    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
-    use_sample_school_paths(2026, QStringLiteral("10"));
-    working_grade = QStringLiteral("10");
-    working_year = QStringLiteral("2026");
-    print_grade_name = QStringLiteral("10");
-    ui_language_afrikaans = false;
-    school_name = options.school_name;
+    const bench_school school({.grades = {QStringLiteral("10")},
+                               .learners_per_grade = learners,
+                               .grade_files = true,
+                               .learner_details = true,
+                               .learner_photos = true});
+    school.start();
+    school.print_in_english();
+    school_name = school.options().school_name;
     school_pictures.skl_wapen = crest();
     subject_slot_counts = {20, 20, 10};
     cycle_count = 5;
@@ -228,19 +203,19 @@ int main(int argc, char** argv)
     form->aov_wyser->setCurrentRow(2);
     form->aov_wyser_Click();
 
-    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    const QString pdf = school.file(QStringLiteral("cards.pdf"));
     const QString photos = *host_path(QStringLiteral("C:\\KORVANDIS\\ADMIN\\fotos"));
     pass_time cards;
     pass_time plain;
     for (int round = 0; round < rounds; ++round) {
         cards += print_cards(*form, pdf);
-        plain += plain_pass(dir.filePath(QStringLiteral("plain.pdf")), photos);
+        plain += plain_pass(school.file(QStringLiteral("plain.pdf")), photos);
     }
     std::printf("student cards of %d learners: %.3f s a run (processor %.3f s), %lld bytes\n", learners,
                 cards.wall / rounds, cards.cpu / rounds, static_cast<long long>(QFile(pdf).size()));
     std::printf("%d photos at card size: %.3f s a run (processor %.3f s), %lld bytes\n", learners,
                 plain.wall / rounds, plain.cpu / rounds,
-                static_cast<long long>(QFile(dir.filePath(QStringLiteral("plain.pdf"))).size()));
+                static_cast<long long>(QFile(school.file(QStringLiteral("plain.pdf"))).size()));
     std::printf("cards / photos: %.2f, processor time %.2f (goal at most 1.5)\n",
                 plain.wall > 0 ? cards.wall / plain.wall : 0, plain.cpu > 0 ? cards.cpu / plain.cpu : 0);
     if (argc > 1) {
