@@ -93,16 +93,19 @@ QString trim_trailing_blanks(QStringView text)
 
 QString field_text(const value& v)
 {
-    const auto text = v.text();
+    auto text = v.text();
     if (!text)
         return QString();
     if (v.is_date() && *text == u"00:00:00")
         return QString();
-    if (trim_blanks(*text).isEmpty())
+    // The trailing blanks are found once, without a trimmed copy: none left is a blank text.
+    qsizetype end = text->size();
+    while (end > 0 && text->at(end - 1) == u' ')
+        --end;
+    if (end == 0 || text->front() == QChar(0))
         return QString();
-    if (text->front() == QChar(0))
-        return QString();
-    return trim_trailing_blanks(*text);
+    text->truncate(end);
+    return std::move(*text);
 }
 
 QString field_value_padded(const data_control& control, const QString& field_name, int start,

@@ -38,6 +38,37 @@ bool is_blank(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\0'; });
 }
 
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A number field that holds a whole number of up to 15 digits (blanks and code-0 bytes around
+// it, a minus sign before it), read without the text conversion; nothing for any other form.
+std::optional<double> whole_number(QByteArrayView raw)
+{
+    qsizetype begin = 0;
+    qsizetype end = raw.size();
+    const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+    while (begin < end && blank(raw[begin]))
+        ++begin;
+    while (end > begin && blank(raw[end - 1]))
+        --end;
+    const bool negative = begin < end && raw[begin] == '-';
+    if (negative)
+        ++begin;
+    if (begin == end || end - begin > 15)
+        return std::nullopt;
+    qint64 n = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        if (!is_digit(raw[i]))
+            return std::nullopt;
+        n = n * 10 + (raw[i] - '0');
+    }
+    const auto d = static_cast<double>(n);
+    return negative ? -d : d;
+}
+
 std::optional<QDate> parse_date_text(const QString& text)
 {
     static const QRegularExpression separated(
@@ -224,6 +255,8 @@ value decode_value(const dbase_field& field, QByteArrayView raw)
     case 'N': {
         if (is_blank(raw))
             return value::null();
+        if (const auto whole = whole_number(raw))
+            return *whole;
         bool ok = false;
         const double d = raw.toByteArray().replace('\0', ' ').trimmed().toDouble(&ok);
         return ok ? value(d) : value::null();
@@ -231,6 +264,17 @@ value decode_value(const dbase_field& field, QByteArrayView raw)
     case 'D': {
         if (is_blank(raw))
             return value::null();
+        if (raw.size() == 8 && std::all_of(raw.begin(), raw.end(), is_digit)) {
+            // The stored form, yyyymmdd, read in place.
+            const auto digits = [&raw](int from, int count) {
+                int n = 0;
+                for (int i = from; i < from + count; ++i)
+                    n = n * 10 + (raw[i] - '0');
+                return n;
+            };
+            const QDate d(digits(0, 4), digits(4, 2), digits(6, 2));
+            return d.isValid() ? value(date_value{serial_of_date(d)}) : value::null();
+        }
         const auto d = parse_date_text(QString::fromLatin1(raw));
         return d ? value(date_value{serial_of_date(*d)}) : value::null();
     }

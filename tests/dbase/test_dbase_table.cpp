@@ -1,5 +1,7 @@
 #include "platform/dbase/dbase_table.h"
 
+#include "platform/dbase/dbase_format.h"
+
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
@@ -137,6 +139,47 @@ TEST_F(DbaseTable, ReadsATableLaidOutByAnotherProgram)
     t->move_next();
     EXPECT_TRUE(t->eof());
     EXPECT_EQ(t->absolute_position(), -1);
+}
+
+TEST(DbaseFieldBytes, NumbersAndDatesReadTheSameInEveryStoredForm)
+{
+    // Whole numbers and yyyymmdd dates are read in place; every other form goes through the
+    // text conversion, and both must agree.
+    const auto number = [](const char* bytes, qsizetype size) {
+        return dbase_format::decode_value(dbase_field::number(QStringLiteral("N"), int(size)),
+                                          QByteArrayView(bytes, size));
+    };
+    const struct {
+        QByteArray raw;
+        std::optional<double> read;
+    } numbers[] = {
+        {"     123", 123},       {"-0000007", -7},   {QByteArray("12\0\0\0\0\0\0", 8), 12},
+        {"  12.500", 12.5},      {"   +5   ", 5},    {"   1 2  ", std::nullopt},
+        {"      - ", std::nullopt}, {"1234567890123456", 1234567890123456.0}, {"   1e3  ", 1000},
+    };
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.raw.toStdString());
+        const value v = number(c.raw.constData(), c.raw.size());
+        if (c.read) {
+            EXPECT_EQ(v, value(*c.read));
+        } else {
+            EXPECT_TRUE(v.is_null());
+        }
+    }
+    const value minus_zero = number("      -0", 8);
+    ASSERT_TRUE(minus_zero.number());
+    EXPECT_TRUE(std::signbit(*minus_zero.number())) << "as the text conversion reads it";
+
+    const struct {
+        const char* raw;
+        const char* text; // empty: null
+    } dates[] = {{"20240315", "2024/03/15"}, {"20230229", ""}, {"00000000", ""},
+                 {"2024.3.5", "2024/03/05"}, {"2024031 ", ""}};
+    for (const auto& c : dates) {
+        SCOPED_TRACE(c.raw);
+        const value v = dbase_format::decode_value(dbase_field::date(QStringLiteral("D")), QByteArrayView(c.raw, 8));
+        EXPECT_EQ(v.is_null() ? QString() : date_text(v), QString::fromLatin1(c.text));
+    }
 }
 
 TEST_F(DbaseTable, WritesTheBytesOfADbaseIiiTable)
