@@ -61,6 +61,28 @@ void write_exact(int fd, const QByteArray& bytes, qint64 offset, const QString& 
         throw dbase_error(dbase_failure::disk, QStringLiteral("Cannot write '%1'.").arg(what));
 }
 
+// An ASCII name in capitals; nothing for a name with another character, as those are compared
+// by Unicode case folding (which matches some of them to ASCII letters).
+std::optional<std::string> ascii_capitals(QAnyStringView name)
+{
+    return name.visit([](auto view) -> std::optional<std::string> {
+        std::string capitals;
+        capitals.reserve(static_cast<std::size_t>(view.size()));
+        for (auto c : view) {
+            char32_t code = 0;
+            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, QChar>)
+                code = c.unicode();
+            else
+                code = static_cast<unsigned char>(c);
+            if (code >= 0x80)
+                return std::nullopt;
+            capitals.push_back(code >= 'a' && code <= 'z' ? static_cast<char>(code - 'a' + 'A')
+                                                          : static_cast<char>(code));
+        }
+        return capitals;
+    });
+}
+
 } // namespace
 
 int dbase_error_number(dbase_failure failure)
@@ -146,6 +168,8 @@ std::unique_ptr<dbase_table> dbase_table::open(const QString& path, dbase_open_m
     t->m_header_length = start.header_length;
     t->m_record_length = start.record_length;
     t->m_fields = header_fields(header, path);
+    for (const dbase_field& f : t->m_fields)
+        t->m_capital_names.push_back(ascii_capitals(f.name));
     int offset = 0;
     bool has_memo = false;
     for (const dbase_field& f : t->m_fields) {
@@ -191,12 +215,18 @@ dbase_table::~dbase_table()
 
 int dbase_table::field_index(QAnyStringView name) const
 {
-    // A Latin-1 or UTF-16 name of another length never matches: most fields are passed over
-    // without a case-blind comparison. (UTF-8 lengths count bytes, so they are not compared.)
-    const bool sized = name.visit([](auto view) { return !std::is_same_v<decltype(view), QUtf8StringView>; });
+    // ASCII names compare in capitals, without case folding.
+    if (const auto capitals = ascii_capitals(name)) {
+        for (int i = 0; i < field_count(); ++i) {
+            const std::optional<std::string>& field = m_capital_names[static_cast<std::size_t>(i)];
+            if (field ? *field == *capitals
+                      : QAnyStringView::compare(name, m_fields[i].name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
     for (int i = 0; i < field_count(); ++i) {
-        if ((!sized || name.size() == m_fields[i].name.size()) &&
-            QAnyStringView::compare(name, m_fields[i].name, Qt::CaseInsensitive) == 0)
+        if (QAnyStringView::compare(name, m_fields[i].name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

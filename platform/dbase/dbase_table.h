@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -162,6 +163,7 @@ private:
     int m_header_length = 0;
     int m_record_length = 0;
     std::vector<dbase_field> m_fields;
+    std::vector<std::optional<std::string>> m_capital_names; // ASCII names, for field_index
     std::vector<int> m_offsets;  // of each field in the record, after the deleted flag
     std::vector<quint32> m_rows; // record numbers (from 0) of the rows that are not deleted
     int m_position = 0;

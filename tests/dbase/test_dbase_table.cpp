@@ -118,6 +118,11 @@ TEST_F(DbaseTable, ReadsATableLaidOutByAnotherProgram)
     EXPECT_EQ(t->fields()[1].decimals, 2);
     EXPECT_EQ(t->field_index(u"nota"), 4);
     EXPECT_EQ(t->field_index(u"missing"), -1);
+    // Names of every string kind, in any capitals; a Kelvin sign folds to k as Unicode has it.
+    EXPECT_EQ(t->field_index(QLatin1String("bedrag")), 1);
+    EXPECT_EQ(t->field_index(QUtf8StringView("Datum")), 2);
+    EXPECT_EQ(t->field_index(QLatin1String("DATU")), -1);
+    EXPECT_EQ(t->field_index(u"A\u212ATIEF"), 3);
 
     // The deleted row is not seen.
     EXPECT_EQ(t->record_count(), 2);
