@@ -104,8 +104,7 @@ QString field_text(const value& v)
         --end;
     if (end == 0 || text->front() == QChar(0))
         return QString();
-    text->truncate(end);
-    return std::move(*text);
+    return end == text->size() ? std::move(*text) : text->left(end);
 }
 
 QString field_value_padded(const data_control& control, const QString& field_name, int start,

@@ -78,10 +78,11 @@ month_calendar_read read_month_calendar(const QString& folder, int month, int ye
     month_calendar_read result;
     for (bool language : {afrikaans, !afrikaans}) {
         const QString path = join_suite_path(folder, month_calendar_file_name(month, year, language));
-        if (!file_exists(path))
+        // Read first: whether the file is there is asked only when it could not be read.
+        const std::optional<QByteArray> bytes = read_file(path);
+        if (!bytes && !file_exists(path))
             continue;
         result.path = path;
-        const std::optional<QByteArray> bytes = read_file(path);
         if (!bytes) {
             result.unreadable = true;
             return result;
