@@ -12,6 +12,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/table_cell.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -45,19 +46,9 @@ bool in_ruvavo()
     return running_program_name() == u"TAVRO-RUVAVO";
 }
 
-QTableWidgetItem* cell(QTableWidget* grid, int row, int column)
-{
-    QTableWidgetItem* item = grid->item(row, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        grid->setItem(row, column, item);
-    }
-    return item;
-}
-
 void set_cell(QTableWidget* grid, int row, int column, const QString& text, Qt::Alignment alignment = Qt::AlignLeft)
 {
-    QTableWidgetItem* item = cell(grid, row, column);
+    QTableWidgetItem* item = table_cell(grid, row, column);
     item->setText(text);
     item->setTextAlignment(alignment | Qt::AlignVCenter);
 }
@@ -346,7 +337,7 @@ void sk23_rekening::load_debtor_account()
     fill_totals_panel();
     fill_month_grid();
     fill_transaction_grid();
-    cell(dbt_pay_grid, 8, 12)->setBackground(QColor(255, 255, 0));
+    table_cell(dbt_pay_grid, 8, 12)->setBackground(QColor(255, 255, 0));
 }
 
 bool sk23_rekening::account_found_or_created()
@@ -430,9 +421,9 @@ void sk23_rekening::fill_month_grid()
             const month_cell& c = grid[std::size_t(row)][std::size_t(m)];
             set_cell(dbt_pay_grid, row, m, c.text, Qt::AlignRight);
             if (row <= 3)
-                cell(dbt_pay_grid, row, m)->setForeground(blue);
+                table_cell(dbt_pay_grid, row, m)->setForeground(blue);
             else if (row < 8 || c.negative)
-                cell(dbt_pay_grid, row, m)->setForeground(red);
+                table_cell(dbt_pay_grid, row, m)->setForeground(red);
         }
     }
     dbt_pay_grid->setCurrentCell(8, 12);
@@ -460,9 +451,9 @@ void sk23_rekening::fill_transaction_grid()
         set_cell(dbt_trn_grid, r, 0, row.date);
         set_cell(dbt_trn_grid, r, 1, row.type, Qt::AlignHCenter);
         set_cell(dbt_trn_grid, r, 2, row.debit, Qt::AlignRight);
-        cell(dbt_trn_grid, r, 2)->setForeground(blue);
+        table_cell(dbt_trn_grid, r, 2)->setForeground(blue);
         set_cell(dbt_trn_grid, r, 3, row.credit, Qt::AlignRight);
-        cell(dbt_trn_grid, r, 3)->setForeground(red);
+        table_cell(dbt_trn_grid, r, 3)->setForeground(red);
         set_cell(dbt_trn_grid, r, 4, row.document);
         set_cell(dbt_trn_grid, r, 5, row.description);
         set_cell(dbt_trn_grid, r, 6, QString::number(row.record));

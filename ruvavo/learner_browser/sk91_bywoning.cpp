@@ -6,6 +6,7 @@
 #include "common/services/text_helpers.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/table_cell.h"
 #include "platform/value.h"
 
 #include <QFrame>
@@ -30,16 +31,6 @@ const grid_column day_columns[] = {
 };
 
 const QColor weekend_colour(0xC0, 0xC0, 0xC0);
-
-QTableWidgetItem* cell(QTableWidget* grid, int row, int column)
-{
-    QTableWidgetItem* item = grid->item(row, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        grid->setItem(row, column, item);
-    }
-    return item;
-}
 
 } // namespace
 
@@ -91,11 +82,11 @@ void sk91_bywoning::fill_attendance_grid(float learner_number)
         const QDate first(year, m, 1);
         for (int d = 1; d <= first.daysInMonth(); ++d) {
             if (first.addDays(d - 1).dayOfWeek() >= 6)
-                cell(afw_grid, m, d)->setBackground(weekend_colour);
+                table_cell(afw_grid, m, d)->setBackground(weekend_colour);
         }
     }
     for (const attendance_day& day : m_days)
-        cell(afw_grid, day.date.month(), day.date.day())->setText(day.mark);
+        table_cell(afw_grid, day.date.month(), day.date.day())->setText(day.mark);
 
     m_ascending = true;
     show_days();
@@ -140,9 +131,9 @@ void sk91_bywoning::afwesig_grid_Click()
     }
     s_b_grid->hide();
     for (int m = 1; m <= 12; ++m)
-        cell(afw_grid, m, 0)->setText(month_name(m));
+        table_cell(afw_grid, m, 0)->setText(month_name(m));
     for (int d = 1; d <= 31; ++d) {
-        cell(afw_grid, 0, d)->setText(QString::number(d));
+        table_cell(afw_grid, 0, d)->setText(QString::number(d));
         afw_grid->setColumnWidth(d, twips_to_pixels_x(afw_grid, 275));
     }
     afw_grid->show();

@@ -13,6 +13,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/table_cell.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -63,16 +64,6 @@ bool sorts_before(const QString& a, const QString& b)
     if (a_number != b_number)
         return a_number;
     return a < b;
-}
-
-QTableWidgetItem* item_of(QTableWidget* grid, int row, int column)
-{
-    QTableWidgetItem* item = grid->item(row, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        grid->setItem(row, column, item);
-    }
-    return item;
 }
 
 } // namespace
@@ -256,7 +247,7 @@ void sk625_prg::fill_staff_time_table_list()
                                  trim_blanks(s.code.get()),  field_text(value(s.number_70)),
                                  QString::number(s.number_78)};
         for (int c = 0; c < 7; ++c)
-            item_of(prs_grid, row, c)->setText(cells[c]);
+            table_cell(prs_grid, row, c)->setText(cells[c]);
         if (s.number_70 > 0)
             current = r;
     }
@@ -291,7 +282,7 @@ void sk625_prg::sort_staff_list(int column)
                      [column](const QStringList& a, const QStringList& b) { return sorts_before(a[column], b[column]); });
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < prs_grid->columnCount(); ++c)
-            item_of(prs_grid, r, c)->setText(rows[static_cast<std::size_t>(r)][c]);
+            table_cell(prs_grid, r, c)->setText(rows[static_cast<std::size_t>(r)][c]);
 }
 
 int sk625_prg::row_of_record(int record) const
@@ -329,11 +320,11 @@ void sk625_prg::prepare_staff_time_table_grids()
     rstr_grid->setRowCount(days + 2);
     rstr_grid->setColumnCount(periods + 1);
     for (int p = 1; p <= periods; ++p)
-        item_of(rstr_grid, 0, p)->setText(in_language(QStringLiteral("Periode "), QStringLiteral("Period ")) +
+        table_cell(rstr_grid, 0, p)->setText(in_language(QStringLiteral("Periode "), QStringLiteral("Period ")) +
                                           QString::number(p));
     buitengewone_periodes();
     for (int d = 1; d <= days; ++d)
-        item_of(rstr_grid, d, 0)->setText(in_language(QStringLiteral("DAG "), QStringLiteral("DAY ")) +
+        table_cell(rstr_grid, d, 0)->setText(in_language(QStringLiteral("DAG "), QStringLiteral("DAY ")) +
                                           QString::number(d));
     rstr_grid->setColumnWidth(0, twips_to_pixels_x(this, 550));
     for (int p = 1; p <= periods; ++p)
@@ -347,7 +338,7 @@ void sk625_prg::buitengewone_periodes()
     for (const extraordinary_period& e : m_school->extraordinary) {
         if (e.day < 1 || e.day > days_per_cycle || e.period > periods_per_day)
             continue;
-        QTableWidgetItem* item = item_of(rstr_grid, e.day, e.period);
+        QTableWidgetItem* item = table_cell(rstr_grid, e.day, e.period);
         item->setText(field_text(value(e.description)));
         item->setBackground(grey);
     }
@@ -358,14 +349,14 @@ void sk625_prg::show_staff_time_table()
     prepare_staff_time_table_grids();
     for (int r = 0; r < rstr_grid->rowCount(); ++r)
         for (int c = 0; c < rstr_grid->columnCount(); ++c) {
-            QTableWidgetItem* item = item_of(rstr_grid, r, c);
+            QTableWidgetItem* item = table_cell(rstr_grid, r, c);
             item->setText(QString());
             item->setBackground(QBrush());
         }
     const int totals = days_per_cycle + 1;
     for (int p = 1; p <= periods_per_day; ++p) {
-        item_of(rstr_grid, totals, p)->setText(QString(time_table_cell_width, u' '));
-        item_of(rstr_grid, totals, p)->setBackground(grey);
+        table_cell(rstr_grid, totals, p)->setText(QString(time_table_cell_width, u' '));
+        table_cell(rstr_grid, totals, p)->setBackground(grey);
     }
     const QList<QListWidgetItem*> found = pos_lys->findItems(shown_post_number, Qt::MatchExactly);
     if (found.isEmpty())
@@ -378,10 +369,10 @@ void sk625_prg::show_staff_time_table()
     for (int d = 1; d <= days_per_cycle; ++d)
         for (int p = 1; p <= periods_per_day; ++p) {
             const QString text = time_table_cell(record, d, p);
-            item_of(rstr_grid, d, p)->setText(text);
+            table_cell(rstr_grid, d, p)->setText(text);
             if (text.isEmpty())
                 continue;
-            QTableWidgetItem* total = item_of(rstr_grid, totals, p);
+            QTableWidgetItem* total = table_cell(rstr_grid, totals, p);
             total->setText(QString::number(static_cast<int>(leading_number(total->text().trimmed())) + 1));
         }
     buitengewone_periodes();
@@ -429,7 +420,7 @@ void sk625_prg::prs_grid_RowColChange()
 {
     if (m_current_row >= 0 && m_current_row < prs_grid->rowCount())
         for (int c = 0; c < prs_grid->columnCount(); ++c)
-            item_of(prs_grid, m_current_row, c)->setBackground(Qt::white);
+            table_cell(prs_grid, m_current_row, c)->setBackground(Qt::white);
     m_current_row = prs_grid->currentRow();
     if (QTableWidgetItem* item = prs_grid->currentItem())
         item->setBackground(light_yellow);
