@@ -118,11 +118,6 @@ int subject_index(const academic_lists& lists, const QString& code)
     return static_cast<int>(lists.vak_afk.indexOf(code));
 }
 
-QString list_entry(const QStringList& list, int i)
-{
-    return i >= 0 && i < list.size() ? list[i] : QString();
-}
-
 // The learner's language picks the name: "A" the Afrikaans one, "E" the English one, none the
 // interface's.
 QString subject_name(const academic_lists& lists, int i)
@@ -132,7 +127,7 @@ QString subject_name(const academic_lists& lists, int i)
         afrikaans = true;
     else if (learner_language == u"E")
         afrikaans = false;
-    return list_entry(afrikaans ? lists.vak_name : lists.sbj_name, i);
+    return (afrikaans ? lists.vak_name : lists.sbj_name).value(i);
 }
 
 // A new row at the bottom with the code, its fixed cells in the fixed colours.
@@ -232,14 +227,14 @@ void build_marks_grid_layout(marks_sheet_grids& sheet, const academic_lists& lis
         const int i = subject_index(lists, code);
         sheet.ppl_a_vakke.append(code);
         sheet.ppl_vakke.append(code);
-        sheet.ppl_vlakke.append(list_entry(lists.vak_vlakke, i));
-        sheet.ppl_groepe.append(list_entry(lists.vak_groepe, i));
+        sheet.ppl_vlakke.append(lists.vak_vlakke.value(i));
+        sheet.ppl_groepe.append(lists.vak_groepe.value(i));
         for (report_grid* grid : {&sheet.vak_pnt_grid, &sheet.vak_prs_grid}) {
             const int r = add_subject_row(*grid, code, fixed_back);
             if (is_subject_stopped(code))
                 grid->cell(r, 0).fore_colour = 0;
-            set_descriptive_cells(*grid, r, list_entry(lists.vak_groepe, i), subject_name(lists, i),
-                                  list_entry(lists.vak_tot, i), stored_text(allocation.VD_A_POS[s].get()),
+            set_descriptive_cells(*grid, r, lists.vak_groepe.value(i), subject_name(lists, i),
+                                  lists.vak_tot.value(i), stored_text(allocation.VD_A_POS[s].get()),
                                   stored_text(allocation.VD_A_KMB[s].get()));
         }
     }
@@ -274,7 +269,7 @@ void build_marks_grid_layout(marks_sheet_grids& sheet, const academic_lists& lis
             colour_bold(sheet.smt_pnt_grid, row, 1, result_subject_colour(m));
         }
         set_descriptive_cells(sheet.smt_pnt_grid, row, m > 0 ? QString::number(m) : QString(),
-                              subject_name(lists, i), list_entry(lists.vak_tot, i),
+                              subject_name(lists, i), lists.vak_tot.value(i),
                               stored_text(allocation.VD_S_POS[s].get()),
                               stored_text(allocation.VD_S_KMB[s].get()));
     }
@@ -374,8 +369,8 @@ void fill_marks_grid(marks_sheet_grids& sheet, const academic_lists& lists, cons
         const int k = static_cast<int>(sheet.ppl_n_vakke.indexOf(code));
         const bool academic = s < 0 && k < 0;
         const int at = subject_index(lists, code);
-        const QString total = list_entry(lists.vak_tot, at);
-        const QString group = list_entry(lists.vak_groepe, at);
+        const QString total = lists.vak_tot.value(at);
+        const QString group = lists.vak_groepe.value(at);
         std::vector<value> cycle_marks(6, value(QString()));
         year_mark_text.clear();
         promotion_mark_text.clear();
