@@ -33,8 +33,8 @@ attendance_reason_lists load_attendance_reason_lists()
         file.clear_buffer();
         if (!file.read(n))
             break;
-        lists.sbi_rede << trim_blanks(field_text(value(file.record.SBI_TIPE.get())));
-        lists.sbi_besk << trim_blanks(field_text(value(file.record.SBI_BESK.get())));
+        lists.sbi_rede << trimmed_field_text(file.record.SBI_TIPE);
+        lists.sbi_besk << trimmed_field_text(file.record.SBI_BESK);
     }
     return lists;
 }

@@ -29,7 +29,7 @@ template <typename Record> void read_cycles(random_file_of<Record>& file, const 
     const int cycles = std::min<int>(cycle_count, static_cast<int>(file.record.PI1_SN.size()) - 1);
     for (int n = 1; n <= cycles; ++n) {
         const auto at = static_cast<std::size_t>(n);
-        cycle_names[at] = trim_blanks(field_text(value(file.record.PI1_SN[at].get())));
+        cycle_names[at] = trimmed_field_text(file.record.PI1_SN[at]);
         cycle_weights[at] = static_cast<float>(leading_number(field_text(value(file.record.PI1_SF[at]))));
     }
     close_data_file(file.file_number);
@@ -164,11 +164,11 @@ std::vector<averages_subject> load_averages_subjects()
         if (!file.read(n))
             continue;
         const auto& r = file.record;
-        const QString code = trim_blanks(field_text(value(r.pi3_v_ref.get())));
+        const QString code = trimmed_field_text(r.pi3_v_ref);
         if (code.isEmpty())
             continue;
         subjects.push_back(
-            {code, trim_blanks(field_text(value(r.pi3_v_naam.get()))), QString::number(r.PI3_V_TOT)});
+            {code, trimmed_field_text(r.pi3_v_naam), QString::number(r.PI3_V_TOT)});
     }
     return subjects;
 }

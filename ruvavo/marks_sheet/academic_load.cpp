@@ -60,7 +60,7 @@ void read_cycle_record(random_file_of<Record>& file, academic_lists& lists, int 
     for (int i = 1; i <= tests; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const auto s = static_cast<std::size_t>(i + first_test_slot - 1);
-        cycle_names[s] = trim_blanks(text_of(r.PI1_TN[at].get()));
+        cycle_names[s] = trimmed_field_text(r.PI1_TN[at]);
         cycle_factors[s] = r.pi1_tf[at];
         float t = r.PI1_TR[at];
         if (check_targets && (t < 0 || t > cycle_count)) {
@@ -112,12 +112,12 @@ void load_subject_lists(academic_lists& lists)
         if (!file.read(n))
             continue;
         const subject_record& r = file.record;
-        const QString code = trim_blanks(text_of(r.pi3_v_ref.get()));
+        const QString code = trimmed_field_text(r.pi3_v_ref);
         if (code.isEmpty())
             continue;
         lists.vak_afk.append(code);
-        lists.vak_name.append(trim_blanks(text_of(r.pi3_v_naam.get())));
-        lists.sbj_name.append(trim_blanks(text_of(r.pi3_s_name.get())));
+        lists.vak_name.append(trimmed_field_text(r.pi3_v_naam));
+        lists.sbj_name.append(trimmed_field_text(r.pi3_s_name));
         lists.vak_tot.append(QString::number(leading_number(field_text(value(r.PI3_V_TOT)))));
         lists.vak_groepe.append(text_of(r.PI3_V_GRP.get()));
         lists.vak_vlakke.append(text_of(r.pi3_v_vlak.get()));
@@ -133,7 +133,7 @@ void load_level_list(academic_lists& lists)
         if (!file.read(n))
             continue;
         const level_table_record& r = file.record;
-        const QString code = trim_blanks(text_of(r.level_code.get()));
+        const QString code = trimmed_field_text(r.level_code);
         if (code.isEmpty())
             continue;
         lists.p_s_lys.append(code + QStringLiteral(" (") + number_text(r.lower_bound) +

@@ -35,11 +35,6 @@ constexpr std::int32_t green = 0x00FF00;
 constexpr std::array<std::int32_t, 6> result_colours{0x0000FF, 0xFF00FF, 0xFFFF00,
                                                      0x00FF00, 0xFF0000, 0x80FF80};
 
-QString stored_text(const QString& raw)
-{
-    return trim_blanks(field_text(value(raw)));
-}
-
 int slot_total()
 {
     return cycle_count + test_count;
@@ -221,7 +216,7 @@ void build_marks_grid_layout(marks_sheet_grids& sheet, const academic_lists& lis
     const subject_allocation_record allocation = keys::VAKDTA.record;
 
     for (std::size_t s = 1; s <= 20; ++s) {
-        const QString code = stored_text(allocation.VD_A_VAK[s].get());
+        const QString code = trimmed_field_text(allocation.VD_A_VAK[s]);
         if (code.isEmpty() || sheet.ppl_vakke.contains(code))
             continue;
         const int i = subject_index(lists, code);
@@ -234,17 +229,17 @@ void build_marks_grid_layout(marks_sheet_grids& sheet, const academic_lists& lis
             if (is_subject_stopped(code))
                 grid->cell(r, 0).fore_colour = 0;
             set_descriptive_cells(*grid, r, lists.vak_groepe.value(i), subject_name(lists, i),
-                                  lists.vak_tot.value(i), stored_text(allocation.VD_A_POS[s].get()),
-                                  stored_text(allocation.VD_A_KMB[s].get()));
+                                  lists.vak_tot.value(i), trimmed_field_text(allocation.VD_A_POS[s]),
+                                  trimmed_field_text(allocation.VD_A_KMB[s]));
         }
     }
 
     for (std::size_t s = 1; s <= 20; ++s) {
-        const QString code = stored_text(allocation.VD_S_VAK[s].get());
+        const QString code = trimmed_field_text(allocation.VD_S_VAK[s]);
         if (code.isEmpty() || sheet.ppl_vakke.contains(code))
             continue;
         const int row = add_subject_row(sheet.smt_pnt_grid, code, combined_fixed_back);
-        const QString result = stored_text(allocation.VD_S_SMT[s].get());
+        const QString result = trimmed_field_text(allocation.VD_S_SMT[s]);
         if (!result.isEmpty() && !sheet.resultaat_vakke.contains(result))
             sheet.resultaat_vakke.append(result);
         int m = 0;
@@ -270,19 +265,19 @@ void build_marks_grid_layout(marks_sheet_grids& sheet, const academic_lists& lis
         }
         set_descriptive_cells(sheet.smt_pnt_grid, row, m > 0 ? QString::number(m) : QString(),
                               subject_name(lists, i), lists.vak_tot.value(i),
-                              stored_text(allocation.VD_S_POS[s].get()),
-                              stored_text(allocation.VD_S_KMB[s].get()));
+                              trimmed_field_text(allocation.VD_S_POS[s]),
+                              trimmed_field_text(allocation.VD_S_KMB[s]));
     }
 
     for (std::size_t s = 1; s <= 10; ++s) {
-        const QString code = stored_text(allocation.VD_N_VAK[s].get());
+        const QString code = trimmed_field_text(allocation.VD_N_VAK[s]);
         if (code.isEmpty() || sheet.ppl_n_vakke.contains(code))
             continue;
         const int i = subject_index(lists, code);
         const int row = add_subject_row(sheet.n_a_pnt_grid, code, fixed_back);
         set_descriptive_cells(sheet.n_a_pnt_grid, row, QString(), subject_name(lists, i), QString(),
-                              stored_text(allocation.VD_N_POS[s].get()),
-                              stored_text(allocation.VD_N_KMB[s].get()));
+                              trimmed_field_text(allocation.VD_N_POS[s]),
+                              trimmed_field_text(allocation.VD_N_KMB[s]));
         sheet.ppl_vakke.append(code);
         sheet.ppl_n_vakke.append(code);
     }

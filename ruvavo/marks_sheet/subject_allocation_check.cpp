@@ -29,7 +29,7 @@ template <std::size_t N> int filled_slots(const std::array<fixed_text<5>, N>& co
 {
     int count = 0;
     for (int i = 1; i <= last && i < static_cast<int>(N); ++i) {
-        if (!trim_blanks(field_text(value(codes[static_cast<std::size_t>(i)].get()))).isEmpty())
+        if (!trimmed_field_text(codes[static_cast<std::size_t>(i)]).isEmpty())
             ++count;
     }
     return count;
