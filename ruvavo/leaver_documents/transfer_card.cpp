@@ -19,6 +19,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/window_helpers.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/printer/print_font.h"
 #include "platform/printer/printer.h"
 #include "platform/value.h"
 #include "ruvavo/learner_printouts/family_block.h"
@@ -204,6 +205,14 @@ void print_subjects_block(card& c, bool cycle_marks)
             }
             grid.add_item(row.join(u'\t'));
         }
+        // The fitting sizes the columns that hold marks; a cycle without marks yet keeps the
+        // room of a mark and a symbol rather than the grid's default, which would run five
+        // blank cycles off the page.
+        const double spacing = 2 * 120;
+        const double mark = text_width_twips(grid.font(), QStringLiteral("000")) + spacing;
+        const double symbol = text_width_twips(grid.font(), QStringLiteral("0")) + spacing;
+        for (int col = 1; col < grid.cols(); ++col)
+            grid.set_col_width(col, std::ceil(col % 2 == 1 ? mark : symbol));
     } else {
         for (qsizetype k = 0; k < s.ppl_vakke.size(); k += 2) {
             const QString second =

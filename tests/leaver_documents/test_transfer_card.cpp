@@ -171,6 +171,23 @@ TEST_F(TransferCard, LongCardGoesOnOverPagesWithoutLosingLines)
     EXPECT_EQ(test::dialogs().texts().value(0).left(18), "PRINTING COMPLETE ");
 }
 
+TEST_F(TransferCard, CyclesWithoutMarksStillFitTheGridOnThePage)
+{
+    ASSERT_NE(open_form(5), nullptr);
+    // Early in the year: the subjects are allocated, no cycle has marks yet.
+    write_subjects(1003, {{QStringLiteral("WIS"), {}}, {QStringLiteral("ENG"), {}}, {QStringLiteral("AFR"), {}}});
+    options().druk_punte->setChecked(true);
+    print_cards({1003});
+    ASSERT_TRUE(texts().contains(QStringLiteral("C5")));
+    // The grid printer stops a grid at the page's edge: the last cycles would be cut there.
+    double grid_right = 0;
+    for (const QString& call : calls_of(QStringLiteral("line"))) {
+        const QStringList at = call.split(u' ');
+        grid_right = std::max({grid_right, at.value(1).toDouble(), at.value(3).toDouble()});
+    }
+    EXPECT_LT(grid_right, test::printed().geometry(page_orientation::portrait).printable_width - 120);
+}
+
 TEST_F(TransferCard, EachCardStartsOnItsOwnPage)
 {
     ASSERT_NE(open_form(5), nullptr);
