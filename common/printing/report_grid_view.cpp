@@ -6,7 +6,10 @@
 
 #include <QHeaderView>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace tavro {
 
@@ -33,6 +36,38 @@ QFont qt_font(const print_font& f)
     return font;
 }
 
+// The grid control's cell: its text 30 twips from either side, cut at the cell's edge, never
+// wrapped onto a hidden line or shortened with an ellipsis. The widths fitted to the texts
+// allow just that margin, less than the item view's own.
+class grid_cell_style : public QProxyStyle {
+public:
+    grid_cell_style(int text_margin, QObject* owner)
+        : m_text_margin(text_margin)
+    {
+        setParent(owner);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        // The item view keeps this margin plus one pixel between the text and the cell's side.
+        if (metric == PM_FocusFrameHMargin)
+            return std::max(0, m_text_margin - 1);
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int m_text_margin;
+};
+
+void use_grid_cells(QTableWidget* table)
+{
+    if (dynamic_cast<grid_cell_style*>(table->style()))
+        return;
+    table->setStyle(new grid_cell_style(twips_to_pixels_x(table, 30), table));
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideNone);
+}
+
 void span_equal_cells(const report_grid& grid, QTableWidget* table, int r)
 {
     int c = 0;
@@ -50,6 +85,7 @@ void span_equal_cells(const report_grid& grid, QTableWidget* table, int r)
 
 void show_report_grid(const report_grid& grid, QTableWidget* table)
 {
+    use_grid_cells(table);
     table->clearSpans();
     table->setRowCount(grid.rows());
     table->setColumnCount(grid.cols());

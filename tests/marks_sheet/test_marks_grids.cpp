@@ -11,8 +11,10 @@
 #include "tests/marks_sheet/marks_sheet_test.h"
 #include "tests/marks_sheet/sheet_data.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -64,6 +66,39 @@ TEST_F(MarksGrids, CaptionNamesGradeClassYearAndAnImmigrant)
     with_sheet(1001, [](sk127_prg_punte& sheet) {
         EXPECT_EQ(sheet.windowTitle(),
                   "BOTHA ANNA M (1001)  [10/10A 2025]" + QString(10, u' ') + "IMMIGRANT [5:3]");
+    });
+}
+
+// The texts that the cells of a shown grid cannot show whole (wrapped onto a hidden line or
+// cut short), as "row,column 'text'".
+QStringList texts_not_shown_whole(const QTableWidget* table)
+{
+    QStringList cut;
+    // The item view keeps one pixel more than this margin between a cell's side and its text.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const QTableWidgetItem* item = table->item(r, c);
+            const QString text = item ? item->text().trimmed() : QString();
+            if (text.isEmpty() || table->isColumnHidden(c) || table->isRowHidden(r))
+                continue;
+            int width = 0;
+            for (int k = c; k < c + table->columnSpan(r, c); ++k)
+                width += table->columnWidth(k);
+            if (QFontMetrics(item->font()).horizontalAdvance(text) + 2 * margin > width)
+                cut << QStringLiteral("%1,%2 '%3'").arg(r).arg(c).arg(text);
+        }
+    }
+    return cut;
+}
+
+TEST_F(MarksGrids, EveryHeadingMarkAndTotalShowsWhole)
+{
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        for (const QTableWidget* grid : {sheet.vak_pnt_grid, sheet.vak_prs_grid}) {
+            EXPECT_FALSE(grid->wordWrap()) << "a wrapped subject name shows only its last line";
+            EXPECT_EQ(texts_not_shown_whole(grid), QStringList()) << grid->objectName().toStdString();
+        }
     });
 }
 
