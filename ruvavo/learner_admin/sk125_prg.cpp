@@ -136,6 +136,18 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
     ppl_del_grid = grid("ppl_del_grid", rect(120, 1440, 9615, 4935));
     s_b_grid = grid("s_b_grid", rect(120, 3000, 9615, 495));
     afw_grid = grid("afw_grid", rect(120, 3120, 9615, 375));
+    // Rows of 240 twips and columns as narrow as set, as the attendance view is laid out for:
+    // the style's taller rows and wider minimum columns push the twenty-row day list over the
+    // buttons and the year grid's months and days out of sight.
+    for (QTableWidget* g : {s_b_grid, afw_grid}) {
+        g->verticalHeader()->setMinimumSectionSize(1);
+        g->verticalHeader()->setDefaultSectionSize(twips_to_pixels_y(this, 240));
+        g->horizontalHeader()->setMinimumSectionSize(1);
+    }
+    // Day numbers of two digits in 275-twip columns: the grid's own small font, and a number
+    // that only just fits is drawn rather than left out.
+    afw_grid->setFont(point_font(QStringLiteral("Arial"), 8.25));
+    afw_grid->setTextElideMode(Qt::ElideNone);
 
     totale_vertoon = frame(this, "totale_vertoon", rect(2213, 2295, 5415, 3375));
     set_back_colour(totale_vertoon, bgr_colour(0xE0E0E0));

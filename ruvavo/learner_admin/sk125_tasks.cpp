@@ -270,6 +270,12 @@ void sk125_prg::fill_attendance_year_grid()
     s_b_grid->setRowCount(total_row + 1);
     set_cell(s_b_grid, total_row, 1, in_language(QStringLiteral("TOTAAL"), QStringLiteral("TOTAL")));
     set_cell(s_b_grid, total_row, 3, QString::number(days.size()));
+    // A column never narrower than its texts: the dates do not fit 1000 twips in every font.
+    for (int c = 0; c < 5; ++c) {
+        const int set = s_b_grid->columnWidth(c);
+        s_b_grid->resizeColumnToContents(c);
+        s_b_grid->setColumnWidth(c, std::max(set, s_b_grid->columnWidth(c)));
+    }
     s_b_grid->show();
 }
 
@@ -292,6 +298,7 @@ void sk125_prg::afwesig_grid_Click()
         set_cell(afw_grid, 0, d, QString::number(d));
         afw_grid->setColumnWidth(d, twips_to_pixels_x(this, 275));
     }
+    afw_grid->resizeColumnToContents(0);
     afw_grid->setGeometry(afw_grid->x(), twips_to_pixels_y(this, 1200), afw_grid->width(),
                           twips_to_pixels_y(this, 4000));
 }

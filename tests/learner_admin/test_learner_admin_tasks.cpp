@@ -1,5 +1,6 @@
 #include "common/records/attendance_code_record.h"
 #include "common/records/learner_attendance_record.h"
+#include "common/windows/form_helpers.h"
 #include "ruvavo/learner_admin/sk125_tag_gesinne.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "tests/learner_admin/learner_admin_window_test.h"
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace tavro::test {
@@ -169,6 +171,48 @@ TEST_F(LearnerAdminTasks, TheDayListIsAtMostTwentyRowsHigh)
         EXPECT_EQ(list->height() - 2 * list->frameWidth(), list->rowHeight(0) * rows);
         EXPECT_EQ(list->y(), form->ppl_grid->y());
         QTest::mouseClick(form->afwesig_ok, Qt::LeftButton);
+    }
+}
+
+// The longest day list stays above the view's buttons, and the year grid shows every month and
+// day without scrolling, as its twips layout means: rows as high as the grid's text.
+TEST_F(LearnerAdminTasks, TheAttendanceViewFitsTheWindow)
+{
+    std::map<int, std::pair<const char*, const char*>> days;
+    QDate day(2026, 2, 2);
+    for (int n = 0; n < 25; day = day.addDays(1)) {
+        if (day.dayOfWeek() < 6) {
+            days[day_index(day)] = {"a", "."};
+            ++n;
+        }
+    }
+    write_attendance({{1234567, days}});
+    sk125_prg* form = open();
+    ASSERT_NE(form, nullptr);
+    select(form, "1234567");
+    QTest::mouseClick(form->afwesighede, Qt::LeftButton);
+    QTableWidget* list = form->s_b_grid;
+    EXPECT_LE(list->geometry().bottom(), form->afwesig_ok->y()) << "the day list covers the buttons";
+    EXPECT_GE(list->columnWidth(0), list->sizeHintForIndex(list->model()->index(1, 0)).width()) << "the dates are cut";
+
+    QTest::mouseClick(form->afwesig_grid, Qt::LeftButton);
+    QTableWidget* year = form->afw_grid;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(year->columnWidth(31), twips_to_pixels_x(form, 275));
+    EXPECT_EQ(year->verticalScrollBar()->maximum(), 0) << "months out of sight";
+    EXPECT_EQ(year->horizontalScrollBar()->maximum(), 0) << "days out of sight";
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_GE(year->columnWidth(0), year->sizeHintForIndex(year->model()->index(m, 0)).width()) << m;
+    // The day numbers of two digits are drawn, not left out for want of room.
+    const QImage drawn = year->viewport()->grab().toImage();
+    for (int d : {10, 31}) {
+        const QRect cell = year->visualRect(year->model()->index(0, d)).adjusted(1, 1, -1, -1);
+        int dark = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                dark += qGray(drawn.pixel(x * drawn.width() / year->viewport()->width(),
+                                          y * drawn.height() / year->viewport()->height())) < 128;
+        EXPECT_GT(dark, 10) << "day " << d << " is not shown";
     }
 }
 
