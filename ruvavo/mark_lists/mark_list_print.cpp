@@ -506,6 +506,27 @@ grid_print_options list_print_options(const mark_list_choices& o, bool half_spac
     return options;
 }
 
+// A long rating scale gives the spread more columns than the page holds, and the last ones
+// would be cut off at its right edge: all columns then narrow alike until the spread fits.
+void fit_spread_to_page(report_grid& s)
+{
+    printer& p = current_printer();
+    const auto scale = p.saved_scale();
+    p.set_scale(scale_mode::twips);
+    // Each column prints with a cell margin on either side, and a character's room is kept at
+    // both page edges.
+    const double margin = p.orientation() == page_orientation::landscape ? 15 : 60;
+    const double room = p.scale_width() - 240 - 2 * margin * s.cols();
+    p.restore_scale(scale);
+    double widths = 0;
+    for (int c = 0; c < s.cols(); ++c)
+        widths += s.col_width(c);
+    if (widths <= room || room <= 0)
+        return;
+    for (int c = 0; c < s.cols(); ++c)
+        s.set_col_width(c, std::floor(s.col_width(c) * room / widths));
+}
+
 void print_symbol_spread(const mark_list_run& run, mark_list& list, const QString& subtitle)
 {
     report_grid& s = list.spread;
@@ -532,6 +553,7 @@ void print_symbol_spread(const mark_list_run& run, mark_list& list, const QStrin
             p.set_current_y(p.current_y() + 2);
         }
     }
+    fit_spread_to_page(s);
     print_grid(s, list_print_options(run.choices, false));
 }
 

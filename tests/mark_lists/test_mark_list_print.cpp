@@ -288,6 +288,47 @@ TEST_F(MarkListPrint, ClosingLinesStayInsideThePageFrameInBothLanguages)
     }
 }
 
+// A seven-symbol rating scale gives the spread more columns than the page holds: everything
+// printed, the spread's last column too, must still end on the page.
+TEST_F(MarkListPrint, ASpreadOfSevenSymbolsEndsOnThePage)
+{
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::post_numbers;
+    c.symbol_spread = true;
+    for (const char* language : {"E", "A"}) {
+        SCOPED_TRACE(language);
+        printed().clear();
+        mark_list_run run = make_run(c);
+        run.language = QLatin1String(language);
+        run.symbols = {"1", "2", "3", "4", "5", "6", "7"};
+        run.spread_base_format = QString(10, u' ');
+        for (const QString& symbol : run.symbols)
+            run.spread_base_format += QStringLiteral("|^  ") + symbol + QStringLiteral("  ");
+        print_job_state[0] = -1;
+        begin_print_job();
+        ASSERT_GT(print_subject_mark_list(run, QStringLiteral("  1"), QStringLiteral("  1")), 0);
+        printer& p = current_printer();
+        p.set_scale(scale_mode::twips);
+        const double page_width = p.scale_width();
+        static const QRegularExpression text_call(
+            QStringLiteral("^text (-?\\d+) -?\\d+ \"([^\"]*)\" ([\\d.]+) (bold )?.*\"([^\"]*)\"$"));
+        static const QRegularExpression line_call(QStringLiteral("^line (-?\\d+) -?\\d+ (-?\\d+) "));
+        int texts = 0;
+        for (const QString& call : printed().calls()) {
+            if (const QRegularExpressionMatch m = text_call.match(call); m.hasMatch()) {
+                p.set_font({m.captured(2), m.captured(3).toDouble()});
+                p.set_bold(!m.captured(4).isEmpty());
+                EXPECT_LE(m.captured(1).toDouble() + p.text_width(m.captured(5)), page_width) << call.toStdString();
+                ++texts;
+            } else if (const QRegularExpressionMatch l = line_call.match(call); l.hasMatch()) {
+                EXPECT_LE(std::max(l.captured(1).toDouble(), l.captured(2).toDouble()), page_width)
+                    << call.toStdString();
+            }
+        }
+        EXPECT_GT(texts, 20);
+    }
+}
+
 TEST(MarkListPlan, GroupsInOrderTheUntickedLeftOutAndACodeOnce)
 {
     const std::vector<std::array<QString, 3>> grid{
