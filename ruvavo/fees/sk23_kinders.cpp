@@ -27,6 +27,13 @@ namespace tavro {
 namespace {
 
 constexpr int max_learners = 10;
+
+// A slot's text as stored; a text never written holds zero bytes and shows empty.
+template <std::size_t N> QString stored_text(const fixed_text<N>& text)
+{
+    const QString stored = text.get();
+    return stored.startsWith(QChar(0)) ? QString() : stored;
+}
 const int column_widths[] = {750, 2500, 2500, 750, 750, 1000, 700, 500};
 
 QString language_text(const char* af, const char* en)
@@ -190,10 +197,11 @@ void sk23_kinders::fill_debtor_learner_grid()
     leerder_grid->setRowCount(count + 1);
     for (int n = 1; n <= count; ++n) {
         const auto slot = std::size_t(n);
-        const QString texts[8] = {number_text(d.DK_TNR_[slot]), d.DK_VAN_[slot].get(), d.DK_NME_[slot].get(),
-                                  d.DK_GRD_[slot].get(), d.DK_KLS_[slot].get(),
+        const QString texts[8] = {number_text(d.DK_TNR_[slot]), stored_text(d.DK_VAN_[slot]),
+                                  stored_text(d.DK_NME_[slot]), stored_text(d.DK_GRD_[slot]),
+                                  stored_text(d.DK_KLS_[slot]),
                                   show_date(value(field_text(value(date_value{d.DK_DTM_[slot]})))),
-                                  d.DK_KHS_[slot].get(), d.DK_BUS_[slot].get()};
+                                  stored_text(d.DK_KHS_[slot]), stored_text(d.DK_BUS_[slot])};
         const bool inactive = texts[3].contains(u'*');
         for (int column = 0; column < 8; ++column) {
             auto* item = new QTableWidgetItem(texts[column]);
@@ -227,16 +235,16 @@ void sk23_kinders::show_debtor_learner()
         return;
     const debtor_record& d = keys::DBTCMP.record;
     const auto n = std::size_t(shown_slot);
-    dk_data[0]->setText(d.DK_VAN_[n].get());
-    dk_data[1]->setText(d.DK_NME_[n].get());
-    dk_data[2]->setText(d.DK_GRD_[n].get());
-    dk_data[3]->setText(d.DK_KLS_[n].get());
+    dk_data[0]->setText(stored_text(d.DK_VAN_[n]));
+    dk_data[1]->setText(stored_text(d.DK_NME_[n]));
+    dk_data[2]->setText(stored_text(d.DK_GRD_[n]));
+    dk_data[3]->setText(stored_text(d.DK_KLS_[n]));
     dk_data[4]->setText(number_text(d.DK_TNR_[n]));
     dk_data[5]->setText(show_date(value(field_text(value(date_value{d.DK_DTM_[n]})))));
     dk_data[6]->setText(d.DK_GRD_[n].get().contains(u'*') ? language_text("ONAKTIEF", "INACTIVE")
                                                          : language_text("AKTIEF", "ACTIVE"));
-    dk_data[7]->setText(d.DK_KHS_[n].get());
-    dk_data[8]->setText(d.DK_BUS_[n].get());
+    dk_data[7]->setText(stored_text(d.DK_KHS_[n]));
+    dk_data[8]->setText(stored_text(d.DK_BUS_[n]));
 }
 
 void sk23_kinders::leerder_grid_Click(int row)

@@ -74,6 +74,20 @@ TEST_F(Sk23Kinders, SecondRemovePressMovesTheLastLearnerIn)
     EXPECT_EQ(window.dk_opskrif->text(), QStringLiteral("LEARNER 1"));
 }
 
+// Class, hostel and bus of a slot never written hold zero bytes: they show as empty, not as
+// boxes of unprintable characters.
+TEST_F(Sk23Kinders, TextsNeverWrittenShowEmpty)
+{
+    use_debtor(1);
+    for (int column : {4, 6, 7})
+        EXPECT_EQ(window.leerder_grid->item(1, column)->text(), QString()) << column;
+    EXPECT_EQ(window.leerder_grid->item(1, 1)->text().trimmed(), QStringLiteral("CHILD1"));
+    click_row(window.leerder_grid, 1);
+    for (std::size_t box : {3, 7, 8})
+        EXPECT_EQ(window.dk_data[box]->text(), QString()) << box;
+    EXPECT_EQ(window.dk_data[0]->text().trimmed(), QStringLiteral("CHILD1"));
+}
+
 TEST_F(Sk23Kinders, FirstLearnerOfADebtorWithoutLearners)
 {
     use_debtor(0);
