@@ -21,6 +21,13 @@ QString fixed_decimals(double x, int decimals)
     if (!std::isfinite(x))
         return QString::number(x);
     const bool negative = x < 0;
+    // A whole number of at most 15 digits needs no rounding: the common case of a typed mark.
+    if (std::fabs(x) < 1e15 && x == std::trunc(x) && decimals >= 0) {
+        QString whole = QString::number(static_cast<qint64>(std::fabs(x)));
+        if (decimals > 0)
+            whole += u'.' + QString(decimals, u'0');
+        return negative ? u'-' + whole : whole;
+    }
     // The 15 significant digits of the decimal text, then the decimal exponent of the first.
     const QString e_form = QString::number(std::fabs(x), 'e', 14);
     const qsizetype e_at = e_form.indexOf(u'e');
@@ -54,6 +61,8 @@ QString fixed_decimals(double x, int decimals)
 
 double rounded_to(double x, int decimals)
 {
+    if (std::fabs(x) < 1e15 && x == std::trunc(x) && decimals >= 0)
+        return x;
     return fixed_decimals(x, decimals).toDouble();
 }
 

@@ -1,6 +1,7 @@
 #include "common/marks/mark_symbols.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/grade_settings_records.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/mark_numbers.h"
 #include "common/marks/school_phases.h"
@@ -8,6 +9,7 @@
 #include "common/services/globals.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tavro {
 
@@ -73,42 +75,41 @@ double carried(double x)
     return leading_number(double_text(x));
 }
 
-} // namespace
+// Records 1 to 20 of the rating scale are its bands.
+constexpr int rating_scale_records = 20;
 
-value mark_symbol(value& mark, const value& total, bool one_decimal)
+rating_band band_of(const rating_scale_record& r)
 {
-    if (mark.is_null() || total.is_null() || mark_number(total) == 0 || is_no_mark(mark))
-        return mark;
-    const double t = mark_number(total);
-    if (t < 10)
-        return value(round_half_even(mark_number(mark)));
-    mark = value(mark_number(mark));
-    const double percentage = rounded_to(mark_number(mark) / (t / 100), one_decimal ? 1 : 0);
-    auto& pi2 = keys::PI2;
-    open_if_closed(pi2, "PI2");
-    const int last = std::min<int>(pi2.record_count, 20);
-    for (int r = 1; r <= last; ++r) {
-        if (!pi2.read(r))
-            continue;
-        if (stored_number(pi2.record.PI2_GRNS_O) <= percentage && percentage <= stored_number(pi2.record.PI2_GRNS_B))
-            return value(trim_trailing_blanks(pi2.record.PI2_SIMBL.get()).toUpper());
-    }
-    return value(QString());
+    return {trim_trailing_blanks(r.PI2_SIMBL.get()).toUpper(), stored_number(r.PI2_GRNS_O),
+            stored_number(r.PI2_GRNS_B)};
 }
 
-void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& subject_code)
+bool holds(const rating_band& band, double percentage)
 {
-    const QString code = trim_blanks(subject_code);
-    if (is_subject_stopped(code))
-        return;
-    const double total = subject_total(code);
-    if (total == 0)
-        return;
-    const int n = std::min<int>(cycle_count, static_cast<int>(cycle_marks.size()) - 1);
-    if (n < 1)
-        return;
-    const std::vector<double> w = subject_weights(code, n);
+    return band.lower <= percentage && percentage <= band.upper;
+}
 
+// What picks a mark's symbol: the percentage, or the answer itself when no band is asked.
+struct symbol_basis {
+    std::optional<value> answer;
+    double percentage = 0;
+};
+
+symbol_basis basis_of(value& mark, const value& total, bool one_decimal)
+{
+    if (mark.is_null() || total.is_null() || mark_number(total) == 0 || is_no_mark(mark))
+        return {mark, 0};
+    const double t = mark_number(total);
+    if (t < 10)
+        return {value(round_half_even(mark_number(mark))), 0};
+    mark = value(mark_number(mark));
+    return {std::nullopt, rounded_to(mark_number(mark) / (t / 100), one_decimal ? 1 : 0)};
+}
+
+// The year and promotion marks of cycles 1 to n by the weights.
+void year_and_promotion_marks(const std::vector<value>& cycle_marks, int n, double total,
+                              const std::vector<double>& w)
+{
     double term_sum = 0;
     double term_weight = 0;
     double all_weight = 0;
@@ -134,6 +135,87 @@ void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& su
         const double g = w[static_cast<std::size_t>(n)] * mark_number(cycle_marks[static_cast<std::size_t>(n)]) / all_weight;
         promotion_mark_text = f + g == 0 ? QStringLiteral("     ") : fixed_decimals(f + g, decimals);
     }
+}
+
+} // namespace
+
+value mark_symbol(value& mark, const value& total, bool one_decimal)
+{
+    const symbol_basis basis = basis_of(mark, total, one_decimal);
+    if (basis.answer)
+        return *basis.answer;
+    auto& pi2 = keys::PI2;
+    open_if_closed(pi2, "PI2");
+    const int last = std::min<int>(pi2.record_count, rating_scale_records);
+    for (int r = 1; r <= last; ++r) {
+        if (!pi2.read(r))
+            continue;
+        const rating_band band = band_of(pi2.record);
+        if (holds(band, basis.percentage))
+            return value(band.symbol);
+    }
+    return value(QString());
+}
+
+std::vector<rating_band> read_rating_scale()
+{
+    auto& pi2 = keys::PI2;
+    open_if_closed(pi2, "PI2");
+    std::vector<rating_band> bands;
+    const int last = std::min<int>(pi2.record_count, rating_scale_records);
+    for (int r = 1; r <= last; ++r) {
+        if (pi2.read(r))
+            bands.push_back(band_of(pi2.record));
+    }
+    return bands;
+}
+
+value mark_symbol(value& mark, const value& total, bool one_decimal, const std::vector<rating_band>& scale)
+{
+    const symbol_basis basis = basis_of(mark, total, one_decimal);
+    if (basis.answer)
+        return *basis.answer;
+    for (const rating_band& band : scale) {
+        if (holds(band, basis.percentage))
+            return value(band.symbol);
+    }
+    return value(QString());
+}
+
+void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& subject_code)
+{
+    const QString code = trim_blanks(subject_code);
+    if (is_subject_stopped(code))
+        return;
+    const double total = subject_total(code);
+    if (total == 0)
+        return;
+    const int n = std::min<int>(cycle_count, static_cast<int>(cycle_marks.size()) - 1);
+    if (n < 1)
+        return;
+    year_and_promotion_marks(cycle_marks, n, total, subject_weights(code, n));
+}
+
+subject_weighting read_subject_weighting(const QString& subject_code)
+{
+    const QString code = trim_blanks(subject_code);
+    subject_weighting w;
+    w.total = subject_total(code);
+    if (w.total != 0 && cycle_count >= 1)
+        w.weights = subject_weights(code, cycle_count);
+    return w;
+}
+
+void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& subject_code,
+                        const subject_weighting& weighting)
+{
+    if (weighting.total == 0 || is_subject_stopped(trim_blanks(subject_code)))
+        return;
+    const int n = std::min<int>({cycle_count, static_cast<int>(cycle_marks.size()) - 1,
+                                 static_cast<int>(weighting.weights.size()) - 1});
+    if (n < 1)
+        return;
+    year_and_promotion_marks(cycle_marks, n, weighting.total, weighting.weights);
 }
 
 QString mark_comparison_flag(const value& presence, double maximum, value& pass_limit, value& mark,

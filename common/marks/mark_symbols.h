@@ -20,11 +20,33 @@ extern QString promotion_mark_text;
 // no band gives the empty text.
 value mark_symbol(value& mark, const value& total, bool one_decimal);
 
+// A band of the rating scale: its symbol (upper case) and the percentages it holds.
+struct rating_band {
+    QString symbol;
+    double lower = 0;
+    double upper = 0;
+};
+// The bands of records 1 to 20 of the rating scale, read once for the marks of many learners.
+std::vector<rating_band> read_rating_scale();
+// mark_symbol with the bands given instead of read.
+value mark_symbol(value& mark, const value& total, bool one_decimal, const std::vector<rating_band>& scale);
+
 // A subject's year mark and promotion mark from the marks of cycles 1 to cycle_count
 // (cycle_marks[i] for cycle i; entry 0 not used), weighted by the subject's weights (key "PI5").
 // A subject without weights gets cycle_factors, one whose weights are all 0 gets 1s; both are
 // stored, and used for this call even when the file cannot be written.
 void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& subject_code);
+
+// A subject's total and the weights of cycles 1 to cycle_count (entry 0 not used), read (and
+// stored when missing) once for the year marks of many learners; no weights when the total is 0.
+struct subject_weighting {
+    double total = 0;
+    std::vector<double> weights;
+};
+subject_weighting read_subject_weighting(const QString& subject_code);
+// weighted_year_mark with the subject's total and weights given instead of read.
+void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& subject_code,
+                        const subject_weighting& weighting);
 
 // "*" no mark (or no presence value), ">" 79.5 % or more, "<" below the pass limit, else empty.
 // The scale "R" reads the mark out of the maximum, any other as a percentage. A pass limit of

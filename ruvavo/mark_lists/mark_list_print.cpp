@@ -11,6 +11,7 @@
 #include "common/printing/print_page_header.h"
 #include "common/printing/print_state.h"
 #include "common/records/learner_identity.h"
+#include "common/records/learner_index.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -47,9 +48,39 @@ double cell_number(const report_grid& grid, int row, int col)
     return leading_number(grid.text(row, col));
 }
 
-void add_to_cell(report_grid& grid, int row, int col, double amount)
+// Adds to a cell of the spread, kept as a number beside its text.
+void add_to_spread(mark_list& list, int row, int col, double amount)
 {
-    grid.set_text(row, col, double_text(cell_number(grid, row, col) + amount));
+    auto& numbers = list.spread_numbers;
+    if (numbers.size() < static_cast<std::size_t>(list.spread.rows()))
+        numbers.resize(static_cast<std::size_t>(list.spread.rows()));
+    auto& cells = numbers[static_cast<std::size_t>(row)];
+    if (cells.size() < static_cast<std::size_t>(list.spread.cols()))
+        cells.resize(static_cast<std::size_t>(list.spread.cols()));
+    double& n = cells[static_cast<std::size_t>(col)];
+    n += amount;
+    list.spread.set_text(row, col, double_text(n));
+}
+
+// The learners' facts, read from their cells once a run rather than once a list.
+void fill_learner_facts(mark_list_run& run)
+{
+    const std::vector<mark_list_learner>& learners = *run.learners;
+    if (run.facts_of == run.learners && run.facts_groups == run.groups && run.facts.size() == learners.size())
+        return;
+    run.facts.clear();
+    run.facts.reserve(learners.size());
+    for (const mark_list_learner& l : learners) {
+        mark_list_run::learner_facts f;
+        f.number = leading_number(l.cell(ml_admission));
+        f.key = admission_key(static_cast<double>(static_cast<float>(f.number)));
+        f.language = l.cell(ml_language).trimmed();
+        f.class_code = l.cell(ml_class).trimmed();
+        f.gender = l.cell(ml_gender).trimmed();
+        run.facts.push_back(std::move(f));
+    }
+    run.facts_of = run.learners;
+    run.facts_groups = run.groups;
 }
 
 // The slot of chooser row i, 99 for the year and promotion marks.
@@ -73,24 +104,40 @@ struct learner_slots {
     std::array<std::array<QString, 4>, 24> comment;
 };
 
-learner_slots read_slots(const marks_record& r, bool third_block, const QString& subject_code, int decimals)
+// What a list shows of a learner's record: the marks of slots (elements 21 and 22 the year and
+// promotion marks, which need the cycles' marks), and the levels and comments of slots.
+struct slot_needs {
+    std::array<bool, 24> mark{};
+    std::array<bool, 24> rest{};
+    bool year_marks = false;
+    bool levels = false;
+    bool comments = false;
+};
+
+learner_slots read_slots(const marks_record& r, bool third_block, const QString& subject_code,
+                         const subject_weighting& weighting, int decimals, const slot_needs& needs)
 {
     learner_slots s;
     std::vector<value> cycles(static_cast<std::size_t>(cycle_count) + 1);
     for (int n = 1; n <= std::min<int>(slot_count, 20); ++n) {
         const auto at = static_cast<std::size_t>(n);
-        s.mark[at] = field_text(value(r.PD_PNT[at].get()));
-        s.level[at] = field_text(value(r.PD_P_S[at].get()));
-        for (int k = 1; k <= 4; ++k)
-            s.comment[at][static_cast<std::size_t>(k - 1)] =
-                field_text(value(r.PD_FE[at][static_cast<std::size_t>(k)].get()));
-        if (n <= cycle_count)
+        const bool cycle = needs.year_marks && n <= cycle_count;
+        if (needs.mark[at] || cycle)
+            s.mark[at] = field_text(value(r.PD_PNT[at].get()));
+        if (needs.levels && needs.rest[at])
+            s.level[at] = field_text(value(r.PD_P_S[at].get()));
+        if (needs.comments && needs.rest[at]) {
+            for (int k = 1; k <= 4; ++k)
+                s.comment[at][static_cast<std::size_t>(k - 1)] =
+                    field_text(value(r.PD_FE[at][static_cast<std::size_t>(k)].get()));
+        }
+        if (cycle)
             cycles[at] = value(s.mark[at]);
     }
-    if (!third_block) {
+    if (!third_block && needs.year_marks) {
         year_mark_text.clear();
         promotion_mark_text.clear();
-        weighted_year_mark(cycles, subject_code);
+        weighted_year_mark(cycles, subject_code, weighting);
         if (!year_mark_text.trimmed().isEmpty())
             s.mark[year_mark_element] = fixed_decimals(leading_number(year_mark_text), decimals);
         if (!promotion_mark_text.trimmed().isEmpty())
@@ -117,7 +164,7 @@ std::pair<int, int> sources_of_row(int i, bool third_block)
 } // namespace
 
 slot_mark slot_mark_value(const QString& stored, int subject_total, int column_total, bool third_block,
-                          int decimals)
+                          int decimals, bool with_percentage)
 {
     slot_mark v;
     const QString kept = stored.trimmed().startsWith(u'*') ? QString() : stored;
@@ -126,13 +173,15 @@ slot_mark slot_mark_value(const QString& stored, int subject_total, int column_t
     if (third_block || no_mark(stored))
         return v;
     v.counted = true;
-    v.mark_number = leading_number(stored);
+    const double number = leading_number(stored);
+    v.mark = fixed_decimals(number, decimals);
+    v.mark_number = number == std::trunc(number) ? number : leading_number(v.mark);
+    if (!with_percentage)
+        return v;
     if (subject_total != 0)
-        v.percentage = fixed_decimals(v.mark_number / subject_total * 100, decimals);
-    v.mark = fixed_decimals(v.mark_number, decimals);
+        v.percentage = fixed_decimals(number / subject_total * 100, decimals);
     if (leading_number(v.percentage) > 0)
         v.percentage = fixed_decimals(leading_number(v.percentage) / 100 * column_total, decimals);
-    v.mark_number = leading_number(v.mark);
     v.percentage_number = leading_number(v.percentage);
     return v;
 }
@@ -243,22 +292,30 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
     format += u'|';
     list.key_column = next;
     apply_heading_format(list.grid, format);
+    // Read once for the list's learners.
+    list.rating_scale = read_rating_scale();
+    list.weighting = read_subject_weighting(run.subject_code);
     list.column_statistics.assign(static_cast<std::size_t>(list.grid.cols()), {0, 0});
 
     const int number_col = kzn ? 2 : 1;
     const int name_col = kzn ? 1 : 2;
     const QString interface_language = afrikaans_ui ? QStringLiteral("A") : QStringLiteral("E");
     const std::vector<mark_list_learner>& learners = *run.learners;
+    fill_learner_facts(run);
+    const subject_query query = make_subject_query(o.grouping, run.subject_code, group, combination);
+    const QString class_group = group.trimmed();
     progress_scope progress(std::max<int>(static_cast<int>(learners.size()), 1));
     int running = 0;
-    for (const mark_list_learner& l : learners) {
+    for (std::size_t at = 0; at < learners.size(); ++at) {
+        const mark_list_learner& l = learners[at];
+        mark_list_run::learner_facts& facts = run.facts[at];
         progress_step();
-        current_learner_number = static_cast<float>(leading_number(l.cell(ml_admission)));
-        const QString language = l.cell(ml_language).trimmed();
+        current_learner_number = static_cast<float>(facts.number);
+        const QString& language = facts.language;
         learner_language = language;
-        const QString class_code = l.cell(ml_class).trimmed();
-        const QString gender = l.cell(ml_gender).trimmed();
-        if (class_list && class_code != group.trimmed())
+        const QString& class_code = facts.class_code;
+        const QString& gender = facts.gender;
+        if (class_list && class_code != class_group)
             continue;
         if (!o.interface_language_learners && language == interface_language)
             continue;
@@ -282,8 +339,10 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
                 }
             }
         }
-        const subject_status status =
-            learner_subject_status(*run.groups, o.grouping, run.subject_code, group, combination);
+        if (facts.allocation < 0)
+            facts.allocation = learner_allocation_place(*run.groups, facts.key);
+        const subject_status status = learner_subject_status(
+            run.groups->learner_allocations[static_cast<std::size_t>(facts.allocation)], query);
         if (!status.found())
             continue;
         ++running;
@@ -325,7 +384,18 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
 {
     const mark_list_choices& o = run.choices;
     const int d = o.decimals ? 1 : 0;
-    const learner_slots s = read_slots(marks, third_block, run.subject_code, d);
+    slot_needs needs;
+    needs.levels = list.level_column >= 0;
+    needs.comments = list.comment_column >= 0;
+    for (int i = 1; i <= slot_count + 2 && i < static_cast<int>(series_print_columns.size()); ++i) {
+        if (series_print_columns[static_cast<std::size_t>(i)] == 0)
+            continue;
+        const auto [mark_from, rest_from] = sources_of_row(i, third_block);
+        needs.mark[static_cast<std::size_t>(mark_from)] = true;
+        needs.rest[static_cast<std::size_t>(rest_from)] = true;
+        needs.year_marks = needs.year_marks || mark_from == year_mark_element || mark_from == promotion_mark_element;
+    }
+    const learner_slots s = read_slots(marks, third_block, run.subject_code, list.weighting, d, needs);
     const int sum_col = list.spread.cols() - 2;
     const int count_col = list.spread.cols() - 3;
     for (int i = 1; i <= slot_count + 2 && i < static_cast<int>(series_print_columns.size()); ++i) {
@@ -336,21 +406,22 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
         const auto [mark_from, rest_from] = sources_of_row(i, third_block);
         const auto mark_at = static_cast<std::size_t>(mark_from);
         const auto rest_at = static_cast<std::size_t>(rest_from);
-        std::array<QString, 4> comments = s.comment[rest_at];
-        for (QString& comment : comments)
-            comment.remove(u'\r').remove(u'\n');
         const slot_mark v = slot_mark_value(s.mark[mark_at], run.subject_total,
-                                            series_percentages[static_cast<std::size_t>(i)], third_block, d);
+                                            series_percentages[static_cast<std::size_t>(i)], third_block, d,
+                                            list.percentages);
         // A blank list shows no marks, so its spread takes none either.
         if (!write)
             continue;
         if (v.counted && sum_col > 0 && p < list.spread.rows())
-            add_to_cell(list.spread, p, sum_col, v.mark_number);
+            add_to_spread(list, p, sum_col, v.mark_number);
         // A third-block subject prints what is stored in either mode.
         list.grid.set_text(row, c, list.percentages && !third_block ? v.percentage : v.mark);
         if (list.level_column >= 0)
             list.grid.set_text(row, list.level_column, s.level[rest_at]);
         if (list.comment_column >= 0) {
+            std::array<QString, 4> comments = s.comment[rest_at];
+            for (QString& comment : comments)
+                comment.remove(u'\r').remove(u'\n');
             list.grid.set_text(row, list.comment_column, comments[0]);
             if (o.multi_assessment) {
                 for (int k = 1; k <= 3; ++k)
@@ -362,16 +433,17 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
         auto& stats = list.column_statistics[static_cast<std::size_t>(c)];
         stats[0] += 1;
         stats[1] += list.percentages ? v.percentage_number : v.mark_number;
-        value mark_value(v.mark);
-        const QString symbol = mark_symbol(mark_value, value(static_cast<double>(run.subject_total)), false)
+        value mark_value(v.mark_number);
+        const QString symbol = mark_symbol(mark_value, value(static_cast<double>(run.subject_total)), false,
+                                           list.rating_scale)
                                    .text_or_empty()
                                    .trimmed();
         if (list.symbol_column >= 0)
             list.grid.set_text(row, list.symbol_column, symbol);
         const qsizetype j = run.symbols.indexOf(symbol);
         if (!symbol.isEmpty() && j >= 0 && p < list.spread.rows()) {
-            add_to_cell(list.spread, p, static_cast<int>(j) + 1, 1);
-            add_to_cell(list.spread, p, count_col, 1);
+            add_to_spread(list, p, static_cast<int>(j) + 1, 1);
+            add_to_spread(list, p, count_col, 1);
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/marks/mark_symbols.h"
 #include "common/printing/report_grid.h"
 #include "common/records/staff_lists.h"
 #include "ruvavo/mark_lists/mark_list_learners.h"
@@ -54,9 +55,10 @@ struct slot_mark {
 // The printed mark and percentage of a stored mark out of the subject total, the percentage
 // scaled by the column's total; `decimals` 0 or 1, halves away from zero. A blank, "A" (either
 // case) or "*****" mark, and any mark of a third-block subject, prints as stored (no mark:
-// empty) and does not count.
+// empty) and does not count. Without `with_percentage` the percentage is left as stored (a list
+// in raw marks never shows it).
 slot_mark slot_mark_value(const QString& stored, int subject_total, int column_total, bool third_block,
-                          int decimals);
+                          int decimals, bool with_percentage = true);
 
 // Everything a run's lists are printed from.
 struct mark_list_run {
@@ -75,6 +77,22 @@ struct mark_list_run {
     QStringList task_names; // the subject's components, when printed
     // When set, each list's grid is kept here as it stands before its pages print.
     std::vector<report_grid>* kept_grids = nullptr;
+
+    // What every list reads of each learner, taken from the cells at the run's first list (and
+    // again when the run is given other learners or groups): the number, its allocation key and
+    // the allocation's place in the groups (-1 until a list first asks), and the trimmed
+    // language, class and gender.
+    struct learner_facts {
+        double number = 0;
+        QString key;
+        int allocation = -1;
+        QString language;
+        QString class_code;
+        QString gender;
+    };
+    std::vector<learner_facts> facts;
+    const std::vector<mark_list_learner>* facts_of = nullptr;
+    const subject_group_lists* facts_groups = nullptr;
 };
 
 // The list of one subject for one group, built before it prints.
@@ -96,6 +114,11 @@ struct mark_list {
     int iq_column = -1;
     int control_column = -1;
     int key_column = 0;
+    // The rating scale and the subject's total and weights, read once a list.
+    std::vector<rating_band> rating_scale;
+    subject_weighting weighting;
+    // The spread's counts and sums as numbers, beside their texts.
+    std::vector<std::vector<double>> spread_numbers;
 };
 
 // Applies a heading format ("|" starts a column, "<" ">" "^" its alignment) to the grid's

@@ -125,17 +125,10 @@ bool sk127_puntelyste_prg::Form_Load()
     repaint();
     Timer1->start();
 
-    if (!open_table_on_data_control(grade_year_path, ppl_dta, false)) {
+    if (!load_grade_files()) {
         unload();
         return false;
     }
-    load_rating_scale();
-    load_subject_codes();
-    for (const char* key : {"PSMB", "PI5", "VAKDTA", "PNTDTA", "OBEDTA"})
-        open_data_files(QLatin1String(key), grade_year_path);
-    load_subject_index();
-    load_mark_index();
-    fill_staff_lists(personeelpos, personeellys);
 
     QPointer<sk127_puntelyste_prg> alive(this);
     run_mark_lists();
@@ -145,6 +138,20 @@ bool sk127_puntelyste_prg::Form_Load()
         unload();
         return false;
     }
+    return true;
+}
+
+bool sk127_puntelyste_prg::load_grade_files()
+{
+    if (!open_table_on_data_control(grade_year_path, ppl_dta, false))
+        return false;
+    load_rating_scale();
+    load_subject_codes();
+    for (const char* key : {"PSMB", "PI5", "VAKDTA", "PNTDTA", "OBEDTA"})
+        open_data_files(QLatin1String(key), grade_year_path);
+    load_subject_index();
+    load_mark_index();
+    fill_staff_lists(personeelpos, personeellys);
     return true;
 }
 
@@ -202,15 +209,7 @@ sk127_puntelyste_prg::run_end sk127_puntelyste_prg::choose_mark_list_run()
         unload_mark_list_options();
         return run_end::stopped;
     }
-    // The learners first: the groups come from this grade's active learners.
-    load_learners();
-    QHash<QString, QString> classes;
-    for (qsizetype i = 0; i < ppl_lys().items.size(); ++i)
-        classes.insert(ppl_lys().items[i], klas_lys().value(i));
-    groups = load_subject_allocation_lists(grouping(), classes);
-    vgg_lys_1->clear();
-    for (const QString& key : groups.sorted)
-        vgg_lys_1->add_item(key, false);
+    load_learners_and_groups();
 
     series_only_flag = true;
     kies_siklusse_data& chooser = series_chooser();
@@ -238,6 +237,19 @@ sk127_puntelyste_prg::run_end sk127_puntelyste_prg::choose_mark_list_run()
     list_subject_code = trim_blanks(vak_afk.value(subjects.value(0)));
     offer_groups_of_subject();
     return run_end::stopped;
+}
+
+void sk127_puntelyste_prg::load_learners_and_groups()
+{
+    // The learners first: the groups come from this grade's active learners.
+    load_learners();
+    QHash<QString, QString> classes;
+    for (qsizetype i = 0; i < ppl_lys().items.size(); ++i)
+        classes.insert(ppl_lys().items[i], klas_lys().value(i));
+    groups = load_subject_allocation_lists(grouping(), classes);
+    vgg_lys_1->clear();
+    for (const QString& key : groups.sorted)
+        vgg_lys_1->add_item(key, false);
 }
 
 void sk127_puntelyste_prg::load_learners()

@@ -41,6 +41,11 @@ public:
 
     // False when the window closed during its load.
     bool Form_Load();
+    // The grade's learner table, rating scale, subject codes, marks files and their indexes,
+    // and the staff posts; False when the learner table does not open.
+    bool load_grade_files();
+    // The run's learners as the options ask, and their groups in the group list (unticked).
+    void load_learners_and_groups();
     void vak_name_ok_Click();
     void admin_exit_Click();
     void Timer1_Timer();

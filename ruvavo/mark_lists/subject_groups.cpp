@@ -37,6 +37,24 @@ std::array<block_view, 3> blocks_of(const subject_allocation_record& r)
 
 } // namespace
 
+learner_allocation allocation_of(const subject_allocation_record& r)
+{
+    learner_allocation allocation;
+    const std::array<block_view, 3> blocks = blocks_of(r);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const block_view& block = blocks[b];
+        for (int s = 1; s <= block.slots; ++s) {
+            QString code = trim_blanks(block.codes[s].get());
+            if (code.isEmpty())
+                continue;
+            const std::size_t hash = qHash(code);
+            allocation[b].push_back({std::move(code), hash, trim_blanks(block.posts[s].get()),
+                                     trim_blanks(block.combinations[s].get()), s});
+        }
+    }
+    return allocation;
+}
+
 QString group_key(mark_list_grouping grouping, const QString& code, const QString& post,
                   const QString& combination, const QString& class_code)
 {
@@ -75,15 +93,11 @@ subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
         const auto learner = learners.constFind(key);
         if (learner == learners.cend())
             continue;
-        if (!lists.allocations.contains(key))
-            lists.allocations.insert(key, r);
-        for (const block_view& block : blocks_of(r)) {
-            for (int s = 1; s <= block.slots; ++s) {
-                const QString code = trim_blanks(block.codes[s].get());
-                if (code.isEmpty())
-                    continue;
-                const QString group =
-                    group_key(grouping, code, block.posts[s].get(), block.combinations[s].get(), *learner);
+        learner_allocation allocation = allocation_of(r);
+        for (const auto& block : allocation) {
+            for (const allocated_subject& a : block) {
+                const QString& code = a.code;
+                const QString group = group_key(grouping, code, a.post, a.combination, *learner);
                 const QString folded = group.toCaseFolded();
                 if (met.contains(folded))
                     continue;
@@ -97,11 +111,15 @@ subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
                 } else if (grouping == mark_list_grouping::class_numbers) {
                     row[1] = right3(*learner);
                 } else {
-                    row[1] = right3(block.posts[s].get());
-                    row[2] = trim_blanks(block.combinations[s].get());
+                    row[1] = right3(a.post);
+                    row[2] = a.combination;
                 }
                 lists.grid.push_back(row);
             }
+        }
+        if (!lists.allocations.contains(key)) {
+            lists.allocations.insert(key, static_cast<int>(lists.learner_allocations.size()));
+            lists.learner_allocations.push_back(std::move(allocation));
         }
     }
     std::stable_sort(lists.sorted.begin(), lists.sorted.end(), [](const QString& a, const QString& b) {
@@ -125,41 +143,58 @@ int group_list_height(int group_count)
     return std::min(5850, 300 * std::max(group_count, 5));
 }
 
+subject_query make_subject_query(mark_list_grouping grouping, const QString& code, const QString& group,
+                                 const QString& combination)
+{
+    const QString c = trim_blanks(code);
+    return {grouping, c, qHash(c), trim_blanks(group), trim_blanks(combination)};
+}
+
 subject_status learner_subject_status(subject_group_lists& lists, mark_list_grouping grouping,
                                       const QString& code, const QString& group, const QString& combination)
 {
+    const int place = learner_allocation_place(lists, admission_key(static_cast<double>(current_learner_number)));
+    return learner_subject_status(lists.learner_allocations[static_cast<std::size_t>(place)],
+                                  make_subject_query(grouping, code, group, combination));
+}
+
+int learner_allocation_place(subject_group_lists& lists, const QString& learner_key)
+{
+    const auto found = lists.allocations.constFind(learner_key);
+    if (found != lists.allocations.cend())
+        return *found;
+    // The learner gets a blank allocation record, as every reader of the file gives one.
+    subject_record_for(static_cast<double>(current_learner_number), true);
+    const int place = static_cast<int>(lists.learner_allocations.size());
+    lists.learner_allocations.push_back(allocation_of(keys::VAKDTA.record));
+    lists.allocations.insert(learner_key, place);
+    return place;
+}
+
+subject_status learner_subject_status(const learner_allocation& allocation, const subject_query& query)
+{
     subject_status status;
-    const QString key = admission_key(static_cast<double>(current_learner_number));
-    auto found = lists.allocations.find(key);
-    if (found == lists.allocations.end()) {
-        // The learner gets a blank allocation record, as every reader of the file gives one.
-        subject_record_for(static_cast<double>(current_learner_number), true);
-        found = lists.allocations.insert(key, keys::VAKDTA.record);
-    }
-    const QString wanted = trim_blanks(code);
-    const QString wanted_group = trim_blanks(group);
-    const QString wanted_combination = trim_blanks(combination);
-    const bool by_post =
-        grouping == mark_list_grouping::post_numbers || grouping == mark_list_grouping::post_combinations;
-    const std::array<block_view, 3> blocks = blocks_of(*found);
+    const bool by_post = query.grouping == mark_list_grouping::post_numbers ||
+                         query.grouping == mark_list_grouping::post_combinations;
     std::array<int*, 3> results{&status.block1, &status.block2, &status.block3};
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const block_view& block = blocks[b];
-        for (int s = 1; s <= block.slots; ++s) {
-            if (trim_blanks(block.codes[s].get()) != wanted || is_subject_stopped(wanted))
+    for (std::size_t b = 0; b < allocation.size(); ++b) {
+        for (const allocated_subject& a : allocation[b]) {
+            if (a.code_hash != query.code_hash || a.code != query.code)
                 continue;
             bool counts = true;
-            if (by_post && !wanted_group.isEmpty()) {
-                counts = trim_blanks(block.posts[s].get()) == wanted_group;
-                if (counts && grouping == mark_list_grouping::post_combinations &&
-                    !wanted_combination.isEmpty()) {
-                    const QString slot_combination = trim_blanks(block.combinations[s].get());
-                    counts = slot_combination.isEmpty() || slot_combination == wanted_combination;
-                }
+            if (by_post && !query.group.isEmpty()) {
+                counts = a.post == query.group;
+                if (counts && query.grouping == mark_list_grouping::post_combinations &&
+                    !query.combination.isEmpty())
+                    counts = a.combination.isEmpty() || a.combination == query.combination;
             }
+            // A stopped subject counts in no slot of any block; asked only of a slot that
+            // would count, as the learner's other slots are then never reached.
+            if (counts && is_subject_stopped(query.code))
+                return subject_status{};
             if (counts) {
-                *results[b] = s;
-                status.post = trim_blanks(block.posts[s].get());
+                *results[b] = a.slot;
+                status.post = a.post;
             }
             break;
         }

@@ -15,6 +15,19 @@ namespace tavro {
 // How the mark lists group a subject's learners.
 enum class mark_list_grouping { post_numbers, post_combinations, whole_grade, class_numbers };
 
+// A subject in a slot of an allocation record, its texts trimmed.
+struct allocated_subject {
+    QString code;
+    std::size_t code_hash = 0; // qHash of the code: most codes differ there
+    QString post;
+    QString combination;
+    int slot = 0;
+};
+// A learner's allocation record read once: the subjects of each of its three blocks in slot
+// order (a slot with a blank code holds none).
+using learner_allocation = std::array<std::vector<allocated_subject>, 3>;
+learner_allocation allocation_of(const subject_allocation_record& r);
+
 // The groups met among the grade's learners, and each learner's subject allocation, read once
 // a run from the subject file.
 struct subject_group_lists {
@@ -24,8 +37,10 @@ struct subject_group_lists {
     QStringList sorted;
     // pnt_gem_grid: row r of first_met's key r: code, post (or class, or "*"), combination.
     std::vector<std::array<QString, 3>> grid;
-    // The allocation records by admission_key of the learner number.
-    QHash<QString, subject_allocation_record> allocations;
+    // The allocation of each learner read: by admission_key of the learner number, its place in
+    // learner_allocations (which only grows, so a place stays valid for the run).
+    QHash<QString, int> allocations;
+    std::vector<learner_allocation> learner_allocations;
 };
 
 // The key of a group: code, ":" and the post number (and ":" and the combination), or the
@@ -60,5 +75,21 @@ struct subject_status {
 // gets a blank one appended to the file and holds nothing.
 subject_status learner_subject_status(subject_group_lists& lists, mark_list_grouping grouping,
                                       const QString& code, const QString& group, const QString& combination);
+
+// What a list asks of each learner's allocation, its texts trimmed once for all its learners.
+struct subject_query {
+    mark_list_grouping grouping = mark_list_grouping::post_numbers;
+    QString code;
+    std::size_t code_hash = 0;
+    QString group;
+    QString combination;
+};
+subject_query make_subject_query(mark_list_grouping grouping, const QString& code, const QString& group,
+                                 const QString& combination);
+// The place of the current learner's allocation (admission_key given) in the lists; a learner
+// without an allocation record gets a blank one appended to the file, kept for the run.
+int learner_allocation_place(subject_group_lists& lists, const QString& learner_key);
+// learner_subject_status of the current learner, whose allocation is given.
+subject_status learner_subject_status(const learner_allocation& allocation, const subject_query& query);
 
 } // namespace tavro

@@ -305,7 +305,10 @@ TEST(fixed_decimals, RoundsHalfAwayFromZeroOnTheDecimalText)
 {
     for (const auto& [x, d, text] : {std::tuple{82.25, 1, "82.3"}, std::tuple{64.5, 0, "65"}, std::tuple{1.005, 2, "1.01"},
                                      std::tuple{-2.5, 0, "-3"}, std::tuple{0.04, 1, "0.0"}, std::tuple{99.96, 1, "100.0"},
-                                     std::tuple{72.6176, 1, "72.6"}, std::tuple{0.0, 0, "0"}}) {
+                                     std::tuple{72.6176, 1, "72.6"}, std::tuple{0.0, 0, "0"},
+                                     // Whole numbers, the sign of minus zero dropped.
+                                     std::tuple{56.0, 1, "56.0"}, std::tuple{-7.0, 2, "-7.00"}, std::tuple{-0.0, 1, "0.0"},
+                                     std::tuple{999999999999999.0, 0, "999999999999999"}}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(fixed_decimals(x, d), QString::fromLatin1(text));
     }

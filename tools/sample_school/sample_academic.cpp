@@ -5,7 +5,9 @@
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 namespace tavro {
 
@@ -18,8 +20,9 @@ struct sample_subject {
     const char* level;
 };
 
-// The subjects of the sample's allocations, in the same order.
-constexpr std::array<sample_subject, 10> subjects{{
+// The subjects of the sample's allocations, in the same order: the first ten always, the rest
+// when learners take them.
+constexpr std::array<sample_subject, 15> subjects{{
     {"AFR", "AFRIKAANS HUISTAAL", "AFRIKAANS HOME LANGUAGE", "*"},
     {"ENG", "ENGELS EERSTE ADD. TAAL", "ENGLISH FIRST ADD. LANGUAGE", "*"},
     {"WIS", "WISKUNDE", "MATHEMATICS", "*"},
@@ -30,7 +33,13 @@ constexpr std::array<sample_subject, 10> subjects{{
     {"REK", "REKENINGKUNDE", "ACCOUNTING", "#"},
     {"EBW", "EKONOMIESE BESTUURSWET.", "ECONOMIC MANAGEMENT SC.", "#"},
     {"TEG", "TEGNOLOGIE", "TECHNOLOGY", ""},
+    {"MUS", "MUSIEK", "MUSIC", "#"},
+    {"KUN", "VISUELE KUNSTE", "VISUAL ARTS", "#"},
+    {"DRA", "DRAMATIESE KUNSTE", "DRAMATIC ARTS", "#"},
+    {"IT", "INLIGTINGSTEGNOLOGIE", "INFORMATION TECHNOLOGY", "#"},
+    {"TOER", "TOERISME", "TOURISM", "#"},
 }};
+constexpr int always_listed = 10;
 
 template <typename Record> void set_cycles_and_tests(Record& r, int cycles, int tests)
 {
@@ -53,7 +62,9 @@ bool write_academic_settings(const sample_school_options& o, const QString& grad
 {
     const QString folder = sample_grade_folder(grade, o.year);
     QByteArray pi3;
-    for (const sample_subject& s : subjects) {
+    const auto listed = static_cast<std::size_t>(
+        std::clamp(o.subjects_per_learner, always_listed, static_cast<int>(subjects.size())));
+    for (const sample_subject& s : std::span(subjects).first(listed)) {
         auto r = zeroed_record<subject_record>();
         blank_members(r, &subject_record::pi3_v_ref, &subject_record::pi3_v_naam, &subject_record::pi3_s_name,
                       &subject_record::pi3_v_vlak, &subject_record::PI3_V_GRP, &subject_record::PI3_V_OPS,

@@ -28,7 +28,8 @@ constexpr std::array first_names{"ANNA MARIE", "JOHAN", "THANDI", "PIETER JACOBU
                                  "SIPHO",      "ELSA",  "DANIEL", "PRIYA",          "RUAN",
                                  "NOMSA",      "CHARL", "ZANELE", "KEVIN"};
 
-constexpr std::array subject_codes{"AFR", "ENG", "WIS", "NWT", "GES", "AARD", "LO", "REK", "EBW", "TEG"};
+constexpr std::array subject_codes{"AFR", "ENG", "WIS", "NWT", "GES", "AARD", "LO", "REK",
+                                    "EBW", "TEG", "MUS", "KUN", "DRA", "IT",  "TOER"};
 
 // The family of learner n: two learners share one (parents' surname, initials and title).
 struct family_key {
@@ -132,7 +133,7 @@ bool write_grade_side_files(const sample_school_options& o, const QString& grade
             const auto at = static_cast<std::size_t>(s);
             allocation.VD_A_VAK[at].set(subject_code(s));
             if (o.subject_posts) {
-                allocation.VD_A_POS[at].set(QString::number(n % 2 == 0 ? s : s + 10));
+                allocation.VD_A_POS[at].set(QString::number(s + 10 * (n % std::max(o.posts_per_subject, 1))));
                 allocation.VD_A_KMB[at].set(QString::number(n % 3 + 1));
             }
         }

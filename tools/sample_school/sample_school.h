@@ -27,10 +27,15 @@ struct sample_school_options {
     // Also the side files of each grade: the families of its learners (added to the family
     // file), subjects, marks of every subject, history and additional data.
     bool grade_files = false;
+    // Up to 15: the ten sample subjects, then MUS, KUN, DRA, IT and TOER (which the subject
+    // list then holds as well).
     int subjects_per_learner = 7;
     // With the grade files: each subject allocation's post number (s for the even learners and
     // s + 10 for the odd ones, s the subject's place) and combination (1 to 3 in turn).
     bool subject_posts = false;
+    // The post numbers of each subject with subject_posts: learner n takes subject s at post
+    // s + 10 x (n mod posts_per_subject).
+    int posts_per_subject = 2;
     // What the learner browser shows besides the learner table: each learner's preferred name,
     // cell number, guardian post, sport team and previous school; the class and guardian-post
     // tables of each grade; the year's sport-team and school code files; and photos of every

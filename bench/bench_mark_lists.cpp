@@ -1,0 +1,189 @@
+// The mark lists of a grade of 2,000 learners with fifteen subjects, each taught at eight post
+// numbers, with marks in all five cycles (printed with the year and promotion marks): the whole
+// run by post numbers (learners, groups, every list with its statistics, spread and closing
+// lines) printed to a PDF file, beside printing the same list grids again, kept from the run,
+// with the grid printer alone. What the run adds to the grid printing is gathering the data:
+// the goal is at most 1.3 times the grids' printing.
+#include "bench/bench_school.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/marks/task_list.h"
+#include "common/printing/begin_print_job.h"
+#include "common/printing/end_report.h"
+#include "common/printing/print_grid.h"
+#include "common/printing/print_state.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/windows/check_list_box.h"
+#include "platform/printer/painter_device.h"
+#include "platform/printer/printer.h"
+#include "ruvavo/learner_browser/working_grade_year.h"
+#include "ruvavo/mark_lists/mark_list_loop.h"
+#include "ruvavo/mark_lists/series_choice.h"
+#include "ruvavo/mark_lists/sk127_puntelyste_opsies.h"
+#include "ruvavo/mark_lists/sk127_puntelyste_prg.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRadioButton>
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+using namespace tavro;
+
+constexpr int learners = large_grade_learners;
+constexpr int subjects = 15;
+constexpr int posts = 8;
+constexpr int rounds = 3;
+
+// Wall-clock and processor seconds of a part.
+struct part_time {
+    double wall = 0;
+    double cpu = 0;
+    part_time& operator+=(const part_time& o)
+    {
+        wall += o.wall;
+        cpu += o.cpu;
+        return *this;
+    }
+};
+
+double processor_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class part_clock {
+public:
+    part_clock() : m_cpu(processor_seconds()) { m_wall.start(); }
+    part_time elapsed() const { return {m_wall.nsecsElapsed() / 1e9, processor_seconds() - m_cpu}; }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpu;
+};
+
+// What the options dialog and the series chooser leave: every subject, by post numbers, the
+// chooser's first seven rows as columns K1 to K7 (the five cycles, the year and promotion marks).
+void choose_run()
+{
+    sk127_puntelyste_opsies& o = mark_list_options();
+    if (o.vak_name->count() != subjects)
+        bench_fail("the options do not list the fifteen subjects");
+    for (int row = 0; row < o.vak_name->count(); ++row)
+        o.vak_name->set_ticked(row, true);
+    o.do_druk_p_k[0]->setChecked(true);
+    clear_series_results();
+    for (int row = 1; row <= 7; ++row) {
+        const auto at = static_cast<std::size_t>(row);
+        series_print_columns[at] = static_cast<std::int16_t>(row);
+        series_print_names[at] = QStringLiteral("K%1").arg(row);
+        series_percentages[at] = 100;
+    }
+    mark_list_cycle = 5;
+}
+
+// The print step of a run: the learners and groups, every list to the PDF, the report ended.
+// The lists' grids are kept as they stand before their pages print.
+part_time print_run(sk127_puntelyste_prg& form, const QString& pdf, std::vector<report_grid>& grids, int& pages)
+{
+    const part_clock clock;
+    grids.clear();
+    grids.reserve(static_cast<std::size_t>(subjects * posts));
+    form.kept_grids = &grids;
+    form.load_learners_and_groups();
+    for (int row = 0; row < form.vgg_lys_1->count(); ++row)
+        form.vgg_lys_1->set_ticked(row, true);
+    open_data_files(QStringLiteral("GEMDTA"), grade_year_path);
+    open_data_files(QStringLiteral("GEMPK"), grade_year_path);
+    current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
+    export_to_excel = false;
+    print_job_state[0] = -1;
+    begin_print_job();
+    form.mark_list_language = QStringLiteral("E");
+    if (!print_mark_lists_for_subjects(form))
+        bench_fail("a mark list was not printed");
+    end_report(false);
+    pages = current_printer().last_document_pages();
+    if (grids.size() != static_cast<std::size_t>(subjects * posts))
+        bench_fail("the run did not print a list for every subject and post");
+    return clock.elapsed();
+}
+
+// The kept grids again, each from a new page below where the page header ends.
+part_time print_grids(const QString& pdf, const std::vector<report_grid>& grids, int& pages)
+{
+    const part_clock clock;
+    printer& p = current_printer();
+    p.set_device(std::make_shared<pdf_file_device>(pdf));
+    print_job_state[0] = -1;
+    begin_print_job();
+    grid_print_options options;
+    options.centre = true;
+    for (const report_grid& kept : grids) {
+        report_grid grid = kept;
+        if (p.page_has_output())
+            p.new_page();
+        p.set_current_y(6);
+        while (!print_grid(grid, options)) {
+            p.new_page();
+            p.set_current_y(6);
+        }
+    }
+    pages = p.end_doc();
+    return clock.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    quiet_dialogs dialogs;
+    set_dialog_backend(&dialogs);
+    const bench_school school({.staff = true,
+                               .grades = {QStringLiteral("10")},
+                               .learners_per_grade = learners,
+                               .grade_files = true,
+                               .subjects_per_learner = subjects,
+                               .subject_posts = true,
+                               .posts_per_subject = posts,
+                               .academic_files = true});
+    school.start();
+    school.print_in_english();
+    is_ruvavo_program = true;
+    apply_year_counts(working_year);
+    grid_shade_colour = 0xE0E0E0;
+
+    sk127_puntelyste_prg form;
+    // The first open of the grade's files creates the missing ones; not timed.
+    open_data_files(QStringLiteral("*"), grade_year_path);
+    if (!form.load_grade_files())
+        bench_fail("the learner table did not open");
+    choose_run();
+
+    part_time run;
+    part_time grid;
+    int run_pages = 0;
+    int pages = 0;
+    std::vector<report_grid> grids;
+    for (int round = 0; round < rounds; ++round) {
+        run += print_run(form, school.file(QStringLiteral("run.pdf")), grids, run_pages);
+        grid += print_grids(school.file(QStringLiteral("grids.pdf")), grids, pages);
+    }
+    std::printf("mark lists of %d learners, %d subjects at %d posts, %zu lists, %d pages: %.3f s a run "
+                "(processor %.3f s)\n",
+                learners, subjects, posts, grids.size(), run_pages, run.wall / rounds, run.cpu / rounds);
+    std::printf("the same grids alone, %d pages: %.3f s (processor %.3f s)\n", pages, grid.wall / rounds,
+                grid.cpu / rounds);
+    print_ratio("processor time, mark list run / grid printing", ratio_of(run.cpu, grid.cpu));
+    print_ratio("mark list run / grid printing", ratio_of(run.wall, grid.wall), "goal at most 1.3");
+    set_dialog_backend(nullptr);
+    return 0;
+}
