@@ -23,26 +23,6 @@
 
 namespace tavro::test {
 
-void on_modal(const char* class_name, std::function<void(QWidget&)> steps)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, class_name, steps = std::move(steps)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->inherits(class_name)) {
-            timer->stop();
-            timer->deleteLater();
-            steps(*modal);
-        } else if (++*tries > 400) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << class_name << " did not show";
-        }
-    });
-    timer->start();
-}
-
 void class_list_test::SetUp()
 {
     suite_test::SetUp();
@@ -64,9 +44,7 @@ void class_list_test::TearDown()
     sk125_d2_prg::print_class_list = nullptr;
     sk125_d2_prg::print_barcode_lists = nullptr;
     unload_class_list_options();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    close_windows();
     suite_test::TearDown();
 }
 
@@ -134,15 +112,6 @@ void class_list_test::set_options_next(std::function<void(sk125_d2_opsies&)> ste
         if (steps)
             steps(dialog);
         QTest::mouseClick(dialog.or_ok, Qt::LeftButton);
-    });
-}
-
-void class_list_test::press_on_printer_choice(const char* button)
-{
-    on_modal("tavro::kies_drukker", [name = QString::fromLatin1(button)](QWidget& dialog) {
-        auto* b = dialog.findChild<QPushButton*>(name);
-        ASSERT_NE(b, nullptr);
-        QTest::mouseClick(b, Qt::LeftButton);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "ruvavo/class_lists/sk125_d2_opsies.h"
 #include "ruvavo/class_lists/sk125_d2_prg.h"
 #include "platform/value.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/test_support.h"
 
 #include <QStringList>
@@ -26,9 +27,6 @@ struct class_entry {
     float learners = 0;
 };
 
-// Runs the steps once a modal window of the type shows; a test fails when none came.
-void on_modal(const char* class_name, std::function<void(QWidget&)> steps);
-
 // The sample school of 2026 with grade 11 chosen; the options dialog loaded afresh at each
 // test, and the print entry points recorded instead of printing.
 class class_list_test : public suite_test {
@@ -45,8 +43,6 @@ protected:
     static void choose_classes_next(std::vector<int> rows, bool exit = false);
     // The options dialog that shows next: the steps, then OK.
     static void set_options_next(std::function<void(sk125_d2_opsies&)> steps = {});
-    // Presses a button of the printer choice that shows next ("druk_ok" PRINT, "druk_stop" CANCEL).
-    static void press_on_printer_choice(const char* button);
     // Opens the form, running its first cycle with the steps already arranged.
     sk125_d2_prg* open_form();
 

@@ -5,6 +5,7 @@
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "tests/learner_browser/learner_browser_test.h"
+#include "tests/support/modal_steps.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -31,9 +32,7 @@ protected:
     void TearDown() override
     {
         sk91_prg::academic_learner_list = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        close_windows();
         learner_browser_test::TearDown();
     }
 

@@ -10,6 +10,7 @@
 #include "ruvavo/learner_browser/school_learner_list.h"
 #include "ruvavo/learner_browser/skl_leerders.h"
 #include "tests/learner_browser/learner_browser_test.h"
+#include "tests/support/modal_steps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,9 +55,7 @@ protected:
 
     void TearDown() override
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::close_windows();
         learner_browser_test::TearDown();
     }
 

@@ -1,4 +1,5 @@
 #include "tests/mark_lists/grade_averages_test.h"
+#include "tests/support/modal_steps.h"
 
 #include "common/datafiles/random_file.h"
 #include "common/services/globals.h"
@@ -14,9 +15,7 @@ namespace tavro::test {
 
 void grade_averages_test::TearDown()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    close_windows();
     release_all_file_numbers();
     clear_key_states();
     suite_test::TearDown();

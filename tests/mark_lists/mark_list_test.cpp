@@ -23,26 +23,6 @@
 
 namespace tavro::test {
 
-void on_modal(const char* class_name, std::function<void(QWidget&)> steps)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, class_name, steps = std::move(steps)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->inherits(class_name) && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            steps(*modal);
-        } else if (++*tries > 400) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << class_name << " did not show";
-        }
-    });
-    timer->start();
-}
-
 void mark_list_test::SetUp()
 {
     suite_test::SetUp();
@@ -76,9 +56,7 @@ void mark_list_test::TearDown()
     l_ruvavo_kies_druk::report_windows = {};
     unload_mark_list_options();
     unload_series_chooser();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    close_windows();
     suite_test::TearDown();
 }
 
@@ -160,15 +138,6 @@ void mark_list_test::choose_series_row(kies_siklusse_data& chooser, int row, con
     type(chooser.si_data[2], name);
     type(chooser.si_data[3], total);
     QTest::mouseClick(chooser.si_ok, Qt::LeftButton);
-}
-
-void mark_list_test::press_on_printer_choice(const char* button)
-{
-    on_modal("tavro::kies_drukker", [name = QString::fromLatin1(button)](QWidget& dialog) {
-        auto* b = dialog.findChild<QPushButton*>(name);
-        ASSERT_NE(b, nullptr);
-        QTest::mouseClick(b, Qt::LeftButton);
-    });
 }
 
 } // namespace tavro::test

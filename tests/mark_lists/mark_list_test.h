@@ -3,6 +3,7 @@
 #include "ruvavo/mark_lists/kies_siklusse_data.h"
 #include "ruvavo/mark_lists/sk127_puntelyste_opsies.h"
 #include "ruvavo/mark_lists/sk127_puntelyste_prg.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/test_support.h"
 
 #include <QString>
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace tavro::test {
-
-// Runs the steps once a modal window of the class shows; the test fails when none came.
-void on_modal(const char* class_name, std::function<void(QWidget&)> steps);
 
 // The sample school of 2015 with the academic files of grades 7 and 10 (six learners each,
 // numbers from 1001 in grade 7 and 1007 in grade 10, posts and combinations in the subject
@@ -39,8 +37,6 @@ protected:
     // column (empty: as handed out), the name and the total (empty: as offered), then its OK.
     static void choose_series_row(kies_siklusse_data& chooser, int row, const QString& name,
                                   const QString& column = QString(), const QString& total = QString());
-    // Presses a button of the printer choice that shows next ("druk_ok" PRINT, "druk_stop" CANCEL).
-    static void press_on_printer_choice(const char* button);
 
     int print_calls = 0;
 };

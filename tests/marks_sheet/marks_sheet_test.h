@@ -7,6 +7,7 @@
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/marks_sheet/sk127_prg.h"
 #include "tests/learner_browser/learner_browser_test.h"
+#include "tests/support/modal_steps.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -43,9 +44,7 @@ protected:
     void TearDown() override
     {
         sk127_prg::marks_sheet = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        close_windows();
         qputenv("USER", m_saved_user);
         learner_browser_test::TearDown();
     }
