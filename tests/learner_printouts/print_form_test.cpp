@@ -4,12 +4,16 @@
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "platform/clock.h"
+#include "platform/dbase/dbase_table.h"
 #include "platform/printer/printer.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QPushButton>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 #include <QTreeView>
 
@@ -82,6 +86,32 @@ void print_form_test::record_driver(int kind)
                 p.print(QStringLiteral("LEARNER %1").arg(current_learner_number));
         });
     };
+}
+
+void print_form_test::change_learner(int n, const std::function<void(dbase_table&)>& change)
+{
+    dbase_table& t = m_form->learners();
+    t.move_first();
+    t.move(n);
+    t.edit();
+    change(t);
+    t.update();
+}
+
+learner_report_test::learner_report_test()
+{
+    m_school.grade_files = true;
+    m_school.learner_details = true;
+}
+
+void learner_report_test::SetUp()
+{
+    print_form_test::SetUp();
+    set_fixed_today(QDate(2026, 3, 30));
+    set_fixed_time(QTime(14, 30, 15));
+    windows_name = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+    subject_slot_counts = {20, 20, 10};
+    cycle_count = 5;
 }
 
 } // namespace tavro::test

@@ -89,35 +89,13 @@ double page_lines()
     return p.scale_height();
 }
 
-class DetailReport : public test::print_form_test {
+class DetailReport : public test::learner_report_test {
 protected:
-    DetailReport()
-    {
-        m_school.grade_files = true;
-        m_school.learner_details = true;
-    }
-
     void SetUp() override
     {
-        print_form_test::SetUp();
-        set_fixed_today(QDate(2026, 3, 30));
-        set_fixed_time(QTime(14, 30, 15));
-        windows_name = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
-        subject_slot_counts = {20, 20, 10};
-        cycle_count = 5;
+        learner_report_test::SetUp();
         document_language_afrikaans = false;
         install_detail_reports();
-    }
-
-    // Changes learner n (from 0) of the sample's table.
-    void change_learner(int n, const std::function<void(dbase_table&)>& change)
-    {
-        dbase_table& t = m_form->learners();
-        t.move_first();
-        t.move(n);
-        t.edit();
-        change(t);
-        t.update();
     }
 
     // Prints rows from..to of the learner list (from 1) through sk_ok(0) and the frame's OK,

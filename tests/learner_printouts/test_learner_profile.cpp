@@ -31,35 +31,13 @@ using namespace tavro;
 
 namespace {
 
-class LearnerProfile : public test::print_form_test {
+class LearnerProfile : public test::learner_report_test {
 protected:
-    LearnerProfile()
-    {
-        m_school.grade_files = true;
-        m_school.learner_details = true;
-    }
-
     void SetUp() override
     {
-        print_form_test::SetUp();
-        set_fixed_today(QDate(2026, 3, 30));
-        set_fixed_time(QTime(14, 30, 15));
-        windows_name = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+        learner_report_test::SetUp();
         principal_name = QStringLiteral("MR A B SMITH");
-        subject_slot_counts = {20, 20, 10};
-        cycle_count = 5;
         install_learner_profiles();
-    }
-
-    // Changes learner n (from 0) of the sample's table.
-    void change_learner(int n, const std::function<void(dbase_table&)>& change)
-    {
-        dbase_table& t = m_form->learners();
-        t.move_first();
-        t.move(n);
-        t.edit();
-        change(t);
-        t.update();
     }
 
     // Prints the rows from..to of the learner list (from 1) with sk_ok(0).
@@ -89,17 +67,24 @@ protected:
         return i < 0 ? QString() : t.value(i + 1);
     }
 
-    // A page of one learner straight from the form's context.
-    void print_page_of(int n)
+    // Learner n (from 0) as a run reaches it: the table on its row, the run's files begun and
+    // a print job open; gives the context the page's sections print with.
+    learner_page_context begin_page_of(int n)
     {
         dbase_table& t = m_form->learners();
         t.move_first();
         t.move(n);
         current_learner_number = static_cast<float>(1001 + n);
         m_form->store.files.begin_run();
-        learner_page_context c{m_form->ppl_dta, m_form->store, false, false, {}};
         print_job_state[0] = -1;
         begin_print_job();
+        return {m_form->ppl_dta, m_form->store, false, false, {}};
+    }
+
+    // A page of one learner straight from the form's context.
+    void print_page_of(int n)
+    {
+        learner_page_context c = begin_page_of(n);
         print_learner_profile_page(c);
     }
 };
@@ -252,14 +237,7 @@ TEST_F(LearnerProfile, LearnerWithoutSubjects)
     ASSERT_TRUE(write_file(join_suite_path(grade_year_path, QStringLiteral("vak_dta_random.txt")), QByteArray()));
     keys::VAKDTA.recount();
     document_language_afrikaans = false;
-    dbase_table& t = m_form->learners();
-    t.move_first();
-    t.move(1);
-    current_learner_number = 1002;
-    m_form->store.files.begin_run();
-    learner_page_context c{m_form->ppl_dta, m_form->store, false, false, {}};
-    print_job_state[0] = -1;
-    begin_print_job();
+    learner_page_context c = begin_page_of(1);
     QString title = QStringLiteral("LEARNER PROFILE");
     print_page_header(title);
     print_profile_subjects(c);
@@ -288,14 +266,7 @@ TEST_F(LearnerProfile, PageRoomAfterASection)
     for (const auto& [left, new_page] : {std::pair{5.0, false}, std::pair{4.9, true}}) {
         SCOPED_TRACE(left);
         test::printed().clear();
-        dbase_table& t = m_form->learners();
-        t.move_first();
-        t.move(1);
-        current_learner_number = 1002;
-        m_form->store.files.begin_run();
-        learner_page_context c{m_form->ppl_dta, m_form->store, false, false, {}};
-        print_job_state[0] = -1;
-        begin_print_job();
+        learner_page_context c = begin_page_of(1);
         QString title = QStringLiteral("LEARNER PROFILE");
         print_page_header(title);
         printer& p = current_printer();

@@ -52,16 +52,6 @@ void leaver_test::TearDown()
     print_form_test::TearDown();
 }
 
-void leaver_test::change_learner(int n, const std::function<void(dbase_table&)>& change)
-{
-    dbase_table& t = m_form->learners();
-    t.move_first();
-    t.move(n);
-    t.edit();
-    change(t);
-    t.update();
-}
-
 void leaver_test::tick_learners(const QList<int>& numbers)
 {
     sk1_merk_leerders::clear_learners();

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "common/services/globals.h"
+#include "platform/clock.h"
+#include "ruvavo/leaver_documents/leaver_drivers.h"
 #include "tests/learner_printouts/print_form_test.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QStringList>
 
@@ -10,6 +14,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace tavro {
 class dbase_table;
@@ -26,8 +31,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Changes learner n (from 0) of the form's learner table.
-    void change_learner(int n, const std::function<void(dbase_table&)>& change);
     // The selection list holds every learner in table order, those of `numbers` ticked.
     void tick_learners(const QList<int>& numbers);
     // The learner's subjects and their marks: each subject's cycle marks in order.
@@ -46,6 +49,27 @@ protected:
     // Prints the learners as the user does: the print button over the whole list, the learners
     // ticked in the list it shows, then OK on the document's options.
     void print_ticked(const QList<int>& learners);
+};
+
+// A letter's fixture: dated 2026-11-20, signed by the principal "MR A B SMITH", the leaver
+// documents' drivers installed; load() opens the letter's options dialog as the print form does.
+template <typename Options> class letter_test : public leaver_test {
+protected:
+    void SetUp() override
+    {
+        leaver_test::SetUp();
+        set_fixed_today(QDate(2026, 11, 20));
+        principal_name = QStringLiteral("MR A B SMITH");
+        install_leaver_documents();
+    }
+
+    static std::unique_ptr<Options> load()
+    {
+        auto dialog = std::make_unique<Options>();
+        dialog->Form_Load();
+        dialog->show();
+        return dialog;
+    }
 };
 
 // Runs the steps on the modal window of the type once it shows; the test fails when it does not.

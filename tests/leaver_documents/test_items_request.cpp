@@ -32,24 +32,8 @@ using namespace tavro;
 
 namespace {
 
-class ItemsRequest : public test::leaver_test {
+class ItemsRequest : public test::letter_test<sk125_d1_opsie6> {
 protected:
-    void SetUp() override
-    {
-        leaver_test::SetUp();
-        set_fixed_today(QDate(2026, 11, 20));
-        principal_name = QStringLiteral("MR A B SMITH");
-        install_leaver_documents();
-    }
-
-    static std::unique_ptr<sk125_d1_opsie6> load()
-    {
-        auto dialog = std::make_unique<sk125_d1_opsie6>();
-        dialog->Form_Load();
-        dialog->show();
-        return dialog;
-    }
-
     static int row_of(const check_list_box* list, const QString& text)
     {
         for (int row = 0; row < list->count(); ++row)

@@ -32,28 +32,12 @@ using namespace tavro;
 
 namespace {
 
-class ReferenceLetter : public test::leaver_test {
+class ReferenceLetter : public test::letter_test<sk125_d1_opsie4> {
 protected:
-    void SetUp() override
-    {
-        leaver_test::SetUp();
-        set_fixed_today(QDate(2026, 11, 20));
-        principal_name = QStringLiteral("MR A B SMITH");
-        install_leaver_documents();
-    }
-
     void TearDown() override
     {
         reset_letter_signature_settings();
-        leaver_test::TearDown();
-    }
-
-    static std::unique_ptr<sk125_d1_opsie4> load()
-    {
-        auto dialog = std::make_unique<sk125_d1_opsie4>();
-        dialog->Form_Load();
-        dialog->show();
-        return dialog;
+        letter_test::TearDown();
     }
 
     static QString words_file()

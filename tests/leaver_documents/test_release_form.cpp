@@ -26,24 +26,8 @@ using namespace tavro;
 
 namespace {
 
-class ReleaseForm : public test::leaver_test {
+class ReleaseForm : public test::letter_test<sk125_d1_opsie7> {
 protected:
-    void SetUp() override
-    {
-        leaver_test::SetUp();
-        set_fixed_today(QDate(2026, 11, 20));
-        principal_name = QStringLiteral("MR A B SMITH");
-        install_leaver_documents();
-    }
-
-    static std::unique_ptr<sk125_d1_opsie7> load()
-    {
-        auto dialog = std::make_unique<sk125_d1_opsie7>();
-        dialog->Form_Load();
-        dialog->show();
-        return dialog;
-    }
-
     // The text printed after the label, on its line.
     static QString value_of(const QString& label)
     {

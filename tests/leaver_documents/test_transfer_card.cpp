@@ -27,15 +27,12 @@ using namespace tavro;
 
 namespace {
 
-class TransferCard : public test::leaver_test {
+class TransferCard : public test::letter_test<sk125_d1_opsie5> {
 protected:
     void SetUp() override
     {
-        leaver_test::SetUp();
-        set_fixed_today(QDate(2026, 11, 20));
+        letter_test::SetUp();
         set_fixed_time(QTime(9, 15, 0));
-        principal_name = QStringLiteral("MR A B SMITH");
-        install_leaver_documents();
     }
 
     // The options as the user leaves them: the date, the grade passed and the texts.
