@@ -1,11 +1,15 @@
 #pragma once
 
 #include "common/datafiles/random_file.h"
+#include "common/marks/decision_frame.h"
+#include "common/marks/promotion_messages.h"
+#include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "common/services/record_locks.h"
 #include "common/services/school_details.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/marks_sheet/sk127_prg.h"
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "tests/learner_browser/learner_browser_test.h"
 #include "tests/support/modal_steps.h"
 
@@ -55,6 +59,53 @@ protected:
         cycle_count = year >= 2014 ? 5 : 4;
         test_count = year >= 2014 ? 15 : 8;
         slot_count = static_cast<std::int16_t>(cycle_count + test_count);
+    }
+
+    // The sample school of another year in the same root with only the grade (its grade and
+    // academic files, no families), chosen.
+    void use_school_of(int year, const QString& grade)
+    {
+        sample_school_options options;
+        options.year = year;
+        options.grades = {grade};
+        options.grade_files = true;
+        options.academic_files = true;
+        options.families = false;
+        make_school(options);
+        choose_grade(grade, year);
+    }
+
+    // The promotion messages and decision state, as the grade and year chooser loads them.
+    static void load_messages()
+    {
+        reset_decision_state();
+        reset_adjustment_state();
+        write_promotion_messages_template(program_folder);
+        load_promotion_messages(grade_year_path);
+    }
+
+    // Opens the sheet of a learner through the academic list, shown unless asked otherwise, and
+    // runs the steps on the sheet and the list.
+    static void with_sheet(float learner, const std::function<void(sk127_prg_punte&, sk127_prg&)>& steps,
+                           bool shown = true)
+    {
+        current_learner_number = learner;
+        bool opened = false;
+        sk127_prg::marks_sheet = [&](sk127_prg& list) {
+            sk127_prg_punte sheet(list);
+            sheet.Form_Load();
+            if (shown)
+                sheet.show();
+            opened = true;
+            steps(sheet, list);
+        };
+        sk127_prg::show_list();
+        EXPECT_TRUE(opened);
+    }
+
+    static void with_sheet(float learner, const std::function<void(sk127_prg_punte&)>& steps, bool shown = true)
+    {
+        with_sheet(learner, [&](sk127_prg_punte& sheet, sk127_prg&) { steps(sheet); }, shown);
     }
 
     // A stand-in for the marks sheet: a modal dialog that runs the steps once shown and then

@@ -241,14 +241,7 @@ TEST_F(AcademicList, TestTargetsPastTheCyclesAreStoredAsZeroOnce)
 
 TEST_F(AcademicList, EarlierYearsReadTheOldCycleFileAndNeverWriteIt)
 {
-    sample_school_options options;
-    options.year = 2012;
-    options.grades = {QStringLiteral("10")};
-    options.grade_files = true;
-    options.academic_files = true;
-    options.families = false;
-    make_school(options);
-    choose_grade(QStringLiteral("10"), 2012);
+    use_school_of(2012, QStringLiteral("10"));
     QByteArray file = file_bytes(grade_file("pi1_random.txt"));
     auto r = record_from_bytes<cycle_definition_record_pi1>(file);
     r.PI1_TR[1] = 7;

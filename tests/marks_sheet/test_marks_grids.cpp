@@ -23,19 +23,10 @@ namespace {
 
 class MarksGrids : public marks_sheet_test, protected sheet_data {
 protected:
-    // Opens the sheet of a learner through the academic list and runs the steps on it.
+    // Opens the sheet of a learner through the academic list, not shown, and runs the steps on it.
     static void with_sheet(float learner, const std::function<void(sk127_prg_punte&)>& steps)
     {
-        current_learner_number = learner;
-        bool opened = false;
-        sk127_prg::marks_sheet = [&](sk127_prg& list) {
-            sk127_prg_punte sheet(list);
-            sheet.Form_Load();
-            opened = true;
-            steps(sheet);
-        };
-        sk127_prg::show_list();
-        EXPECT_TRUE(opened);
+        marks_sheet_test::with_sheet(learner, steps, false);
     }
 
     // The rows of an academic grid whose column 2 holds the label.
@@ -124,14 +115,7 @@ TEST_F(MarksGrids, ColumnsFollowTheCyclesAndTestsOfTheYear)
 
 TEST_F(MarksGrids, YearsBefore2014HaveFourCyclesAndThirtyFourColumns)
 {
-    sample_school_options options;
-    options.year = 2012;
-    options.grades = {QStringLiteral("10")};
-    options.grade_files = true;
-    options.academic_files = true;
-    options.families = false;
-    make_school(options);
-    choose_grade(QStringLiteral("10"), 2012);
+    use_school_of(2012, QStringLiteral("10"));
     with_sheet(1001, [](sk127_prg_punte& sheet) {
         const report_grid& g = sheet.grids().vak_pnt_grid;
         EXPECT_EQ(g.cols(), 34);
@@ -268,18 +252,8 @@ TEST_F(MarksGrids, AStoppedSubjectAmongEightLeavesTheBestFourPlusThreeRowsEmpty)
 
 TEST_F(MarksGrids, AnAdjustedSeniorPhaseCycleMarkShowsItsPercentageWithAStar)
 {
-    sample_school_options options;
-    options.year = 2017; // the last year with an allowance of points (5)
-    options.grades = {QStringLiteral("8")};
-    options.grade_files = true;
-    options.academic_files = true;
-    options.families = false;
-    make_school(options);
-    choose_grade(QStringLiteral("8"), 2017);
-    reset_decision_state();
-    reset_adjustment_state();
-    write_promotion_messages_template(program_folder);
-    load_promotion_messages(grade_year_path);
+    use_school_of(2017, QStringLiteral("8")); // the last year with an allowance of points (5)
+    load_messages();
     // The adjustment applies to cycle 1.
     auto settings = zeroed_record<adjustment_settings_record>();
     settings.adjustment_applies[1] = -1;

@@ -31,42 +31,10 @@ protected:
         load_messages();
     }
 
-    // As the grade and year chooser loads them.
-    static void load_messages()
-    {
-        reset_decision_state();
-        reset_adjustment_state();
-        write_promotion_messages_template(program_folder);
-        load_promotion_messages(grade_year_path);
-    }
-
     void use_2012_school()
     {
-        sample_school_options options;
-        options.year = 2012;
-        options.grades = {QStringLiteral("10")};
-        options.grade_files = true;
-        options.academic_files = true;
-        options.families = false;
-        make_school(options);
-        choose_grade(QStringLiteral("10"), 2012);
+        use_school_of(2012, QStringLiteral("10"));
         load_messages();
-    }
-
-    // Opens the sheet of a learner through the academic list, shown, and runs the steps on it.
-    static void with_sheet(float learner, const std::function<void(sk127_prg_punte&)>& steps)
-    {
-        current_learner_number = learner;
-        bool opened = false;
-        sk127_prg::marks_sheet = [&](sk127_prg& list) {
-            sk127_prg_punte sheet(list);
-            sheet.Form_Load();
-            sheet.show();
-            opened = true;
-            steps(sheet);
-        };
-        sk127_prg::show_list();
-        EXPECT_TRUE(opened);
     }
 
     static QString promotion_file() { return grade_file("Ppl_prom_random.txt"); }

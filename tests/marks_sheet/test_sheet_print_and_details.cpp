@@ -37,22 +37,6 @@ protected:
         windows_name = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
     }
 
-    // Opens the sheet of a learner through the academic list and runs the steps on it.
-    static void with_sheet(float learner, const std::function<void(sk127_prg_punte&, sk127_prg&)>& steps)
-    {
-        current_learner_number = learner;
-        bool opened = false;
-        sk127_prg::marks_sheet = [&](sk127_prg& list) {
-            sk127_prg_punte sheet(list);
-            sheet.Form_Load();
-            sheet.show();
-            opened = true;
-            steps(sheet, list);
-        };
-        sk127_prg::show_list();
-        EXPECT_TRUE(opened);
-    }
-
     // Clicks the details button and runs the steps on the dialog once it shows; the steps end
     // it (OK, Escape or its close button).
     static void with_details(sk127_prg_punte& sheet, std::function<void(sk127_prg_akademies&)> steps)

@@ -57,21 +57,6 @@ protected:
         load_mark_index();
     }
 
-    static void with_sheet(float learner, const std::function<void(sk127_prg_punte&)>& steps)
-    {
-        current_learner_number = learner;
-        bool opened = false;
-        sk127_prg::marks_sheet = [&](sk127_prg& list) {
-            sk127_prg_punte sheet(list);
-            sheet.Form_Load();
-            sheet.show();
-            opened = true;
-            steps(sheet);
-        };
-        sk127_prg::show_list();
-        EXPECT_TRUE(opened);
-    }
-
     static QString cell(QTableWidget* grid, int row, int column) { return grid->item(row, column)->text(); }
 };
 
