@@ -145,6 +145,11 @@ void subject_record_for(double learner_number, bool read)
         subject_allocation_index().insert(key, static_cast<std::int16_t>(n));
 }
 
+int subject_record_number(double learner_number)
+{
+    return subject_allocation_index().value(index_key(admission_key(learner_number)), 0);
+}
+
 void load_mark_index()
 {
     auto& file = keys::PNTDTA;

@@ -25,6 +25,8 @@ void load_subject_index();
 // Makes the learner's record current (read when asked), appending a cleared record for a
 // learner who has none, whatever the read flag.
 void subject_record_for(double learner_number, bool read);
+// The learner's record number in subject_allocation_index; 0 when the learner has none.
+int subject_record_number(double learner_number);
 // Blanks entries 1 to 20 of blocks A and S and 1 to 10 of block N in the VAKDTA buffer.
 void clear_subject_record_fields();
 

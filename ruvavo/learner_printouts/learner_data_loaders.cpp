@@ -31,11 +31,11 @@ QString subject_line(const QString& name, const QString& post, const QString& co
     return pad_right(value(name), 28) + u' ' + pad_right(value(post), 3) + u' ' + pad_right(value(combination), 3);
 }
 
-// The slots of one block of the allocation record.
+// The slots of one block of the allocation record; the name lines only when asked for.
 template <std::size_t N, std::size_t M>
 void add_block(print_form_store& store, const std::array<fixed_text<5>, N>& codes,
                const std::array<fixed_text<3>, M>& posts, const std::array<fixed_text<3>, M>& combinations,
-               float slot_count, QStringList& afrikaans, QStringList& english)
+               float slot_count, QStringList& afrikaans, QStringList& english, bool names)
 {
     const int last = std::min(static_cast<int>(slot_count), static_cast<int>(std::min(N, M)) - 1);
     for (int i = 1; i <= last; ++i) {
@@ -44,6 +44,8 @@ void add_block(print_form_store& store, const std::array<fixed_text<5>, N>& code
         if (code.isEmpty() || store.ppl_vakke.contains(code))
             continue;
         store.ppl_vakke.append(code);
+        if (!names)
+            continue;
         const qsizetype p = store.vak_afk.indexOf(code);
         const QString name = store.vak_name.value(p);
         const QString english_name = store.sbj_name.value(p);
@@ -54,6 +56,25 @@ void add_block(print_form_store& store, const std::array<fixed_text<5>, N>& code
         store.ppl_vak_name.append(name);
         store.ppl_vak_snme.append(english_name);
     }
+}
+
+void load_subjects(print_form_store& store, bool names)
+{
+    for (QStringList* list : {&store.ppl_vakke, &store.ppl_vak_aa, &store.ppl_vak_as, &store.ppl_vak_an,
+                              &store.ppl_vak_ea, &store.ppl_vak_es, &store.ppl_vak_en, &store.ppl_vak_name,
+                              &store.ppl_vak_snme})
+        list->clear();
+    // Building the index walks every learner number through current_learner_number.
+    const float learner = current_learner_number;
+    store.files.read_subject_record(learner);
+    current_learner_number = learner;
+    const subject_allocation_record& r = keys::VAKDTA.record;
+    add_block(store, r.VD_A_VAK, r.VD_A_POS, r.VD_A_KMB, subject_slot_counts[0], store.ppl_vak_aa,
+              store.ppl_vak_ea, names);
+    add_block(store, r.VD_S_VAK, r.VD_S_POS, r.VD_S_KMB, subject_slot_counts[1], store.ppl_vak_as,
+              store.ppl_vak_es, names);
+    add_block(store, r.VD_N_VAK, r.VD_N_POS, r.VD_N_KMB, subject_slot_counts[2], store.ppl_vak_an,
+              store.ppl_vak_en, names);
 }
 
 struct code_text {
@@ -87,22 +108,12 @@ data_entry extramural_entry(const QList<data_entry>& list, float code)
 
 void load_learner_subjects(print_form_store& store)
 {
-    for (QStringList* list : {&store.ppl_vakke, &store.ppl_vak_aa, &store.ppl_vak_as, &store.ppl_vak_an,
-                              &store.ppl_vak_ea, &store.ppl_vak_es, &store.ppl_vak_en, &store.ppl_vak_name,
-                              &store.ppl_vak_snme})
-        list->clear();
-    // Building the index walks every learner number through current_learner_number.
-    const float learner = current_learner_number;
-    store.files.ensure_subject_index();
-    current_learner_number = learner;
-    subject_record_for(learner, true);
-    const subject_allocation_record& r = keys::VAKDTA.record;
-    add_block(store, r.VD_A_VAK, r.VD_A_POS, r.VD_A_KMB, subject_slot_counts[0], store.ppl_vak_aa,
-              store.ppl_vak_ea);
-    add_block(store, r.VD_S_VAK, r.VD_S_POS, r.VD_S_KMB, subject_slot_counts[1], store.ppl_vak_as,
-              store.ppl_vak_es);
-    add_block(store, r.VD_N_VAK, r.VD_N_POS, r.VD_N_KMB, subject_slot_counts[2], store.ppl_vak_an,
-              store.ppl_vak_en);
+    load_subjects(store, true);
+}
+
+void load_learner_subject_codes(print_form_store& store)
+{
+    load_subjects(store, false);
 }
 
 void load_learner_marks_table(print_form_store& store)

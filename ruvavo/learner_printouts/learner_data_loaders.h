@@ -14,6 +14,8 @@ struct print_form_store;
 // once where it is met first). A learner without an allocation record gets an empty one
 // appended to the file.
 void load_learner_subjects(print_form_store& store);
+// Only ppl_vakke, in the same order; the name lists stay empty.
+void load_learner_subject_codes(print_form_store& store);
 // marks_table from the learner's marks of the subjects in ppl_vakke (rows 1 to 23).
 void load_learner_marks_table(print_form_store& store);
 // The days of working_year from the admission date (when it lies in that year) on which the

@@ -58,6 +58,12 @@ bool status_ticks(const QString& active_mark)
 
 void move_to_learner(dbase_table& t, int forward)
 {
+    // From the row the walk stands on: one read a learner instead of the first row's and its own.
+    const int at = t.absolute_position();
+    if (at >= 0) {
+        t.move(forward - at);
+        return;
+    }
     t.move_first();
     if (forward > 0)
         t.move(forward);

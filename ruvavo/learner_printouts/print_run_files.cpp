@@ -53,6 +53,7 @@ void print_run_files::begin_run()
     m_behaviour.reset();
     m_extramurals.reset();
     m_subject_index = false;
+    m_allocations.reset();
 }
 
 void print_run_files::ensure_subject_index()
@@ -62,6 +63,29 @@ void print_run_files::ensure_subject_index()
     load_subject_index();
     m_subject_index = true;
     ++m_reads[QStringLiteral("VAKDTA")];
+}
+
+void print_run_files::read_subject_record(float learner)
+{
+    ensure_subject_index();
+    auto& file = keys::VAKDTA;
+    const int n = subject_record_number(learner);
+    if (n > 0 && file.is_open() && !m_allocations) {
+        m_allocations.emplace();
+        file.recount();
+        file.read_each([this, &file](int number) {
+            // A record read(n) could not read leaves a gap: the ones after it are read singly.
+            if (number == static_cast<int>(m_allocations->size()) + 1)
+                m_allocations->push_back(file.record);
+        });
+    }
+    if (n > 0 && m_allocations && n <= static_cast<int>(m_allocations->size())) {
+        file.record = (*m_allocations)[static_cast<std::size_t>(n - 1)];
+        file.current_record = static_cast<std::int16_t>(n);
+        return;
+    }
+    // Not indexed (appended now) or past what the run read.
+    subject_record_for(learner, true);
 }
 
 const std::vector<marks_record>& print_run_files::marks_of(float learner)

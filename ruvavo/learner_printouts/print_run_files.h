@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/marks/marks_record.h"
+#include "common/marks/subject_allocation_record.h"
 #include "common/records/behaviour_record.h"
 #include "common/records/extramural_record.h"
 #include "common/records/learner_attendance_record.h"
@@ -38,6 +39,10 @@ public:
     const std::vector<numbered<extramural_record>>& extramurals_of(float learner);
     // Loads the subject index once a run.
     void ensure_subject_index();
+    // Makes the learner's allocation record current as subject_record_for(learner, true)
+    // does (a learner without one has a cleared record appended), reading the records from
+    // the file in blocks once a run instead of one a learner.
+    void read_subject_record(float learner);
 
     // How often each file was read (tests).
     int reads(const QString& key) const { return m_reads.value(key); }
@@ -50,6 +55,8 @@ private:
     std::optional<by_learner<numbered<behaviour_record>>> m_behaviour;
     std::optional<by_learner<numbered<extramural_record>>> m_extramurals;
     bool m_subject_index = false;
+    // Indexed by record number less one.
+    std::optional<std::vector<subject_allocation_record>> m_allocations;
     QHash<QString, int> m_reads;
 };
 

@@ -152,7 +152,7 @@ void fill_card(const card_job& job, const leaver_learner& l)
 
     int last_row = 5;
     if (w.ticked(10)) {
-        load_learner_subjects(s);
+        load_learner_subject_codes(s);
         for (int line = 0; line < 3; ++line) {
             const QStringList codes = s.ppl_vakke.mid(line * 6, 6);
             if (codes.isEmpty())
