@@ -148,6 +148,9 @@ TEST_F(LearnerDataLoaders, SubjectsAreListedOnceWithTheirLines)
     for (const QStringList* list : {&store.ppl_vak_aa, &store.ppl_vak_ea, &store.ppl_vak_as, &store.ppl_vak_an})
         for (const QString& line : *list)
             EXPECT_EQ(line.size(), 36) << line.toStdString();
+    load_learner_subject_codes(store);
+    EXPECT_EQ(store.ppl_vakke, (QStringList{"AFR", "ENG", "WIS", "ZZZ"})) << "the codes alone, same order";
+    EXPECT_TRUE(store.ppl_vak_aa.isEmpty() && store.ppl_vak_es.isEmpty() && store.ppl_vak_name.isEmpty());
 
     load_for(1002);
     EXPECT_EQ(store.ppl_vakke, (QStringList{"LO"}));
