@@ -106,89 +106,25 @@ private:
     std::vector<int> m_used;
 };
 
-// A fixed-pitch face sets each Latin-1 letter as one glyph, one advance after the other; grids
-// print thousands of such texts, and shaping each of them again gives the same glyphs. They go
-// to the painter as glyph runs. A face that would be emboldened or slanted by Qt, a decorated
-// font and a letter the face lacks take the painter's own text drawing.
-class fixed_glyphs {
+// Grids and cards print thousands of Latin-1 texts in faces that set them letter by letter:
+// shaping each of them again gives the same glyphs, so they go to the painter as glyph runs. A
+// decorated font, another face and a letter left to shaping take the painter's own text drawing.
+class letter_runs {
 public:
     bool run_of(const print_font& font, const QString& text, QGlyphRun& run)
     {
         if (font.underline || font.strikethrough)
             return false;
-        const face& f = face_of(font);
-        if (f.advance <= 0)
+        const letter_glyphs* face = letter_glyphs_of(font);
+        if (!face || !glyphs_of_text(*face, text, m_indexes, m_positions))
             return false;
-        m_indexes.resize(text.size());
-        m_positions.resize(text.size());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text.at(i).unicode();
-            const quint32 glyph = c < 256 ? f.glyphs[c] : 0;
-            if (glyph == 0)
-                return false;
-            m_indexes[i] = glyph;
-            m_positions[i] = QPointF(static_cast<double>(i) * f.advance, 0);
-        }
-        run.setRawFont(f.raw);
+        run.setRawFont(face->raw);
         run.setGlyphIndexes(m_indexes);
         run.setPositions(m_positions);
         return true;
     }
 
 private:
-    struct face {
-        print_font font;
-        QRawFont raw;
-        double advance = 0; // none: not a face for glyph runs
-        std::array<quint32, 256> glyphs{};
-    };
-
-    const face& face_of(const print_font& font)
-    {
-        if (m_last < m_faces.size() && m_faces[m_last].font == font)
-            return m_faces[m_last];
-        for (m_last = 0; m_last < m_faces.size(); ++m_last) {
-            if (m_faces[m_last].font == font)
-                return m_faces[m_last];
-        }
-        m_faces.push_back(make_face(font));
-        m_last = m_faces.size() - 1;
-        return m_faces.back();
-    }
-
-    static face make_face(const print_font& font)
-    {
-        face f;
-        f.font = font;
-        const QFont qt_font = twips_font(font);
-        const QFontMetricsF metrics(qt_font);
-        const double advance = metrics.horizontalAdvance(QLatin1Char('W'));
-        if (advance <= 0 || metrics.horizontalAdvance(QLatin1Char('i')) != advance ||
-            metrics.horizontalAdvance(QChar(0xE9)) != advance)
-            return f;
-        f.raw = QRawFont::fromFont(qt_font);
-        const QString style = f.raw.styleName();
-        const bool bold = style.contains(QLatin1String("Bold"), Qt::CaseInsensitive);
-        const bool slanted = style.contains(QLatin1String("Italic"), Qt::CaseInsensitive) ||
-                             style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
-        if (!f.raw.isValid() || bold != font.bold || slanted != font.italic)
-            return f;
-        // Control letters and the soft hyphen are left to the painter.
-        for (char16_t c = 0x20; c < 256; ++c) {
-            if (c == 0x7F || c == 0xAD)
-                continue;
-            const QChar letter(c);
-            int count = 1;
-            quint32 glyph = 0;
-            if (f.raw.glyphIndexesForChars(&letter, 1, &glyph, &count) && count == 1)
-                f.glyphs[c] = glyph;
-        }
-        f.advance = advance;
-        return f;
-    }
-
-    std::vector<face> m_faces;
-    std::size_t m_last = 0;
     QList<quint32> m_indexes;
     QList<QPointF> m_positions;
 };
@@ -345,7 +281,7 @@ private:
     std::optional<print_font> m_font;
     std::optional<QPen> m_pen;
     page_marks m_marks;
-    fixed_glyphs m_glyphs;
+    letter_runs m_glyphs;
 };
 
 page_geometry geometry_of(const QPageLayout& layout, int resolution)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace tavro {
 
@@ -40,8 +41,53 @@ struct measured_font {
     std::shared_ptr<QFontMetricsF> metrics;
     // A fixed-pitch face measures a Latin-1 text as its length times one advance.
     double fixed_advance = 0;
+    // Found when first asked for.
+    std::optional<std::unique_ptr<letter_glyphs>> letters;
     QHash<QString, double> widths;
 };
+
+// Families checked to set a Latin-1 text letter by letter (no ligatures, no kerning once it
+// is turned off), whatever their pitch.
+bool letter_by_letter_family(const QString& family)
+{
+    return family == QLatin1String("Liberation Sans") || family == QLatin1String("Liberation Serif") ||
+           family == QLatin1String("Liberation Mono");
+}
+
+std::unique_ptr<letter_glyphs> make_letter_glyphs(const print_font& font, bool fixed_pitch)
+{
+    const QFont qt_font = twips_font(font);
+    auto f = std::make_unique<letter_glyphs>();
+    f->raw = QRawFont::fromFont(qt_font);
+    if (!f->raw.isValid())
+        return nullptr;
+    if (!fixed_pitch && !(letter_by_letter_family(host_font_family(font.name)) &&
+                          f->raw.familyName() == host_font_family(font.name)))
+        return nullptr;
+    // A style the face does not have is made by Qt: shaping draws it, not the plain face.
+    const QString style = f->raw.styleName();
+    const bool bold = style.contains(QLatin1String("Bold"), Qt::CaseInsensitive);
+    const bool slanted = style.contains(QLatin1String("Italic"), Qt::CaseInsensitive) ||
+                         style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
+    if (bold != font.bold || slanted != font.italic)
+        return nullptr;
+    // Control letters and the soft hyphen are left to shaping.
+    for (char16_t c = 0x20; c < 256; ++c) {
+        if (c == 0x7F || c == 0xAD)
+            continue;
+        const QChar letter(c);
+        int count = 1;
+        quint32 glyph = 0;
+        if (!f->raw.glyphIndexesForChars(&letter, 1, &glyph, &count) || count != 1 || glyph == 0)
+            continue;
+        QPointF advance;
+        if (!f->raw.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances))
+            continue;
+        f->glyphs[c] = glyph;
+        f->advances[c] = advance.x();
+    }
+    return f;
+}
 
 measured_font& measured_of(const print_font& font)
 {
@@ -82,11 +128,35 @@ bool latin1_text(const QString& text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0xFF; });
 }
 
+const letter_glyphs* letters_of(measured_font& m)
+{
+    if (!m.letters)
+        m.letters = make_letter_glyphs(m.font, m.fixed_advance > 0);
+    return m.letters->get();
+}
+
+// The width of a text set letter by letter: the sum of the advances, as shaping sums them.
+std::optional<double> letters_width(const letter_glyphs& face, const QString& text)
+{
+    double width = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 256 || face.glyphs[u] == 0)
+            return std::nullopt;
+        width += face.advances[u];
+    }
+    return width;
+}
+
 double measured_width(const print_font& font, const QString& text)
 {
     measured_font& m = measured_of(font);
     if (m.fixed_advance > 0 && latin1_text(text))
         return text.size() * m.fixed_advance;
+    if (const letter_glyphs* face = letters_of(m)) {
+        if (const auto width = letters_width(*face, text))
+            return *width;
+    }
     // Columns repeat their texts (grades, classes, dates): each is shaped once.
     const auto it = m.widths.constFind(text);
     if (it != m.widths.cend())
@@ -142,6 +212,29 @@ double text_ascent_twips(const print_font& font)
     if (symbol_face(font.name))
         return text_height_twips(font);
     return metrics_of(font).ascent();
+}
+
+const letter_glyphs* letter_glyphs_of(const print_font& font)
+{
+    return letters_of(measured_of(font));
+}
+
+bool glyphs_of_text(const letter_glyphs& face, const QString& text, QList<quint32>& indexes,
+                    QList<QPointF>& positions)
+{
+    indexes.resize(text.size());
+    positions.resize(text.size());
+    double x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const quint32 glyph = c < 256 ? face.glyphs[c] : 0;
+        if (glyph == 0)
+            return false;
+        indexes[i] = glyph;
+        positions[i] = QPointF(x, 0);
+        x += face.advances[c];
+    }
+    return true;
 }
 
 void set_symbol_face(const QString& face_name, symbol_shaper shaper)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -36,6 +39,22 @@ double text_width_twips(const print_font& font, const QString& text);
 // The height of a line of text: what a printed line moves the position down by.
 double text_height_twips(const print_font& font);
 double text_ascent_twips(const print_font& font);
+
+// A face that sets each Latin-1 letter as its own glyph, one advance after the other, just as
+// Qt's shaping sets it: the fixed-pitch faces, and the Liberation faces the suite's faces map
+// onto (no ligatures; texts print without kerning). Its texts need no shaping.
+struct letter_glyphs {
+    QRawFont raw;
+    std::array<quint32, 256> glyphs{}; // 0: a letter left to shaping
+    std::array<double, 256> advances{};
+};
+// The letters of a face, size and style; null for a face that needs shaping (another
+// family, a style Qt would make by emboldening or slanting).
+const letter_glyphs* letter_glyphs_of(const print_font& font);
+// The glyphs of a text in such a face and their positions from the text's start; false when
+// a letter is left to shaping.
+bool glyphs_of_text(const letter_glyphs& face, const QString& text, QList<quint32>& indexes,
+                    QList<QPointF>& positions);
 
 // A face whose texts print as symbols (a barcode font): the bars and the caption of a text,
 // in twips from the top left of where the text stands, and the room it takes.

@@ -1,13 +1,17 @@
 #include "platform/printer/painter_device.h"
+#include "platform/printer/print_font.h"
 #include "platform/printer/printer.h"
 #include "platform/printer/recording_device.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include <functional>
 #include <vector>
@@ -259,9 +263,9 @@ TEST(PdfFileDevice, OpaqueTextBoxOnlyOverEarlierDrawing)
     }
 }
 
-// Fixed-pitch texts go to the PDF without shaping; they must still read back as themselves, each
+// Latin-1 texts go to the PDF without shaping; they must still read back as themselves, each
 // style in its own face, and a letter the face lacks must still print.
-TEST(PdfFileDevice, FixedPitchTextsReadBackInTheirFaces)
+TEST(PdfFileDevice, UnshapedTextsReadBackInTheirFaces)
 {
     if (!QFile::exists(QStringLiteral("/usr/bin/pdftotext")) ||
         !QFile::exists(QStringLiteral("/usr/bin/pdffonts")))
@@ -271,21 +275,24 @@ TEST(PdfFileDevice, FixedPitchTextsReadBackInTheirFaces)
     printer p;
     p.set_device(std::make_shared<pdf_file_device>(file));
     struct line {
+        const char* face;
         const char* text;
         bool bold;
         bool italic;
         bool underline;
     };
     const line lines[] = {
-        {"PLAIN 1002 NKOSI, SIPHO 2010.06.06", false, false, false},
-        {"BOLD Ren\u00e9e M\u00fcller", true, false, false},
-        {"ITALIC \u00bd \u00a7 ~", false, true, false},
-        {"UNDERLINED 16:01", false, false, true},
-        {"GREEK \u03a9MEGA", false, false, false},
+        {"Lucida Console", "PLAIN 1002 NKOSI, SIPHO 2010.06.06", false, false, false},
+        {"Lucida Console", "BOLD Ren\u00e9e M\u00fcller", true, false, false},
+        {"Lucida Console", "ITALIC \u00bd \u00a7 ~", false, true, false},
+        {"Lucida Console", "UNDERLINED 16:01", false, false, true},
+        {"Lucida Console", "GREEK \u03a9MEGA", false, false, false},
+        {"Arial", "ARIAL office Waffle", false, false, false},
+        {"Times New Roman", "TIMES Ren\u00e9e", true, true, false},
     };
     p.set_font_transparent(false);
     for (const line& l : lines) {
-        print_font font{QStringLiteral("Lucida Console"), 10};
+        print_font font{QString::fromLatin1(l.face), 10};
         font.bold = l.bold;
         font.italic = l.italic;
         font.underline = l.underline;
@@ -305,8 +312,57 @@ TEST(PdfFileDevice, FixedPitchTextsReadBackInTheirFaces)
     for (const line& l : lines)
         EXPECT_TRUE(text.contains(QString::fromUtf8(l.text))) << l.text << " in " << text.toStdString();
     const QString fonts = run(QStringLiteral("/usr/bin/pdffonts"), {file});
-    for (const char* face : {"LiberationMono ", "LiberationMono-Bold ", "LiberationMono-Italic "})
+    for (const char* face : {"LiberationMono ", "LiberationMono-Bold ", "LiberationMono-Italic ", "LiberationSans ",
+                             "LiberationSerif-BoldItalic "})
         EXPECT_TRUE(fonts.contains(QLatin1String(face))) << face << " in " << fonts.toStdString();
+}
+
+// Texts set letter by letter skip shaping when they are measured and drawn: their glyphs,
+// positions and widths must be exactly what Qt's shaping gives, ligature pairs and accents
+// included; a face with ligatures is shaped.
+TEST(LetterGlyphs, SameGlyphsPositionsAndWidthsAsShaping)
+{
+    const QStringList texts = {QStringLiteral("office Waffle fluff AV To Ty"), QStringLiteral("10/B (2024)"),
+                               QStringLiteral("Ren\u00e9e M\u00fcller \u00bd \u00a7 ~ +27 82 555 0101 (2)"),
+                               QStringLiteral("AFR, ENG, WIS, LO, FIS, LEW")};
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+        for (const double size : {8.0, 10.0, 12.5}) {
+            for (int style = 0; style < 4; ++style) {
+                print_font font{QString::fromLatin1(face), size};
+                font.bold = style & 1;
+                font.italic = style & 2;
+                const letter_glyphs* letters = letter_glyphs_of(font);
+                ASSERT_NE(letters, nullptr) << face << " " << style;
+                for (const QString& text : texts) {
+                    QTextLayout layout(text, twips_font(font));
+                    layout.beginLayout();
+                    layout.createLine();
+                    layout.endLayout();
+                    QList<quint32> shaped;
+                    QList<QPointF> shaped_at;
+                    for (const QGlyphRun& run : layout.glyphRuns()) {
+                        shaped += run.glyphIndexes();
+                        shaped_at += run.positions();
+                    }
+                    QList<quint32> indexes;
+                    QList<QPointF> positions;
+                    ASSERT_TRUE(glyphs_of_text(*letters, text, indexes, positions));
+                    EXPECT_EQ(indexes, shaped) << face << " " << text.toStdString();
+                    ASSERT_EQ(positions.size(), shaped_at.size());
+                    for (qsizetype i = 0; i < positions.size(); ++i)
+                        EXPECT_EQ(positions[i].x(), shaped_at[i].x() - shaped_at[0].x()) << face << " " << i;
+                    EXPECT_EQ(text_width_twips(font, text), QFontMetricsF(twips_font(font)).horizontalAdvance(text))
+                        << face << " " << text.toStdString();
+                }
+            }
+        }
+    }
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    EXPECT_FALSE(glyphs_of_text(*letter_glyphs_of({QStringLiteral("Arial"), 10}), QStringLiteral("\u03a9MEGA"),
+                                indexes, positions))
+        << "a letter past Latin-1 is shaped";
+    EXPECT_EQ(letter_glyphs_of({QStringLiteral("DejaVu Sans"), 10}), nullptr) << "its fi and fl are ligatures";
 }
 
 TEST(PdfFileDevice, MissingFolderRefusesTheDocument)
