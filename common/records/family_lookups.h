@@ -1,7 +1,12 @@
 #pragma once
 
+#include "common/records/family_record.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <vector>
 
 namespace tavro {
 
@@ -19,6 +24,16 @@ void build_family_index();
 int family_record_index(const QString& index_name, const QString& key, bool read);
 // family_record_index("H", key, true) as a yes or no.
 bool read_family_by_key(const QString& key);
+
+// read_family_by_key for a job that looks up a family for every learner: the family file is
+// read once, in blocks, when first asked; a family appended since is read singly.
+class family_block_reader {
+public:
+    bool read_by_key(const QString& key);
+
+private:
+    std::optional<std::vector<family_record>> m_records;
+};
 
 // Creates the family folder when it is missing (saying so) and opens its family file, which
 // converts an older layout.

@@ -39,7 +39,8 @@ QString learner_text(const dbase_table& t, const char* name)
 value leaver_learner::field_value(const char* name) const
 {
     const dbase_table& t = form.learners();
-    return t.field_index(QLatin1String(name)) < 0 ? value(QString()) : t.field(QLatin1String(name));
+    const int index = t.field_index(QLatin1String(name));
+    return index < 0 ? value(QString()) : t.field(index);
 }
 
 QString leaver_learner::field(const char* name) const

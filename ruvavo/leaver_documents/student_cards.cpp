@@ -43,6 +43,8 @@ struct card_job {
     card_measures m;
     // Listed once a job: finding a photo by its name alone lists the whole folder.
     learner_photo_folder photos;
+    // Every card looks up its family: the file is read once a job.
+    family_block_reader families;
 };
 
 std::int32_t colour_number(QRgb rgb)
@@ -74,14 +76,14 @@ struct parent_details {
     QString cell_2;
 };
 
-parent_details parent_of(const leaver_learner& l)
+parent_details parent_of(card_job& job, const leaver_learner& l)
 {
     parent_details p;
     p.name_line = l.field("PD_O_TITEL").trimmed() + u' ' + l.field("PD_O_VRLTR").trimmed() + u' ' +
                   l.field("PD_O_VAN").trimmed();
     const QString key = family_key(l.field("PD_O_VAN").trimmed(), l.field("PD_O_VRLTR").trimmed(),
                                    l.field("PD_O_TITEL").trimmed());
-    if (key.isEmpty() || !read_family_by_key(key))
+    if (key.isEmpty() || !job.families.read_by_key(key))
         return p;
     const family_record& f = keys::GSN.record;
     p.cell_1 = format_phone_number(value(trimmed_field_text(f.parent1_cell_phone)));
@@ -95,7 +97,7 @@ parent_details parent_of(const leaver_learner& l)
     return p;
 }
 
-void fill_card(const card_job& job, const leaver_learner& l)
+void fill_card(card_job& job, const leaver_learner& l)
 {
     print_form_store& s = job.form.store;
     const card_layout_window& w = job.layout;
@@ -107,7 +109,7 @@ void fill_card(const card_job& job, const leaver_learner& l)
 
     // What may fail is read first, so a failed card leaves nothing behind.
     const QImage picture = job.photos.photo(single_text(current_learner_number).trimmed());
-    const parent_details parent = parent_of(l);
+    const parent_details parent = parent_of(job, l);
 
     const QString names = l.field("PD_NAME").trimmed();
     QString name_part = names + u' ';
@@ -266,7 +268,7 @@ void print_student_cards(sk125_d1_prg& form, const QString& class_line)
 {
     read_card_layout_file(form.etiket_data);
     card_job job{form, student_card_layout(form), read_card_fonts(), card_measures_of(form.etiket_data),
-                 learner_photo_folder()};
+                 learner_photo_folder(), family_block_reader()};
     begin_print_job();
     current_printer().set_current_y(0);
     set_up_card_tables(form.store, job.m);

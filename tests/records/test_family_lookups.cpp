@@ -76,6 +76,28 @@ TEST_F(FamilyLookups, IndexFollowsTheFileAtTheNextOpening)
     EXPECT_EQ(family_record_index(QStringLiteral("H"), QStringLiteral("SMITHAMR"), false), 2);
 }
 
+// A job's block reader gives what the single lookup gives, for families read in its block and
+// for one another workstation appended after the block was read.
+TEST_F(FamilyLookups, BlockReaderFindsWhatTheSingleLookupFinds)
+{
+    family_block_reader families;
+    ASSERT_TRUE(families.read_by_key(QStringLiteral("nkositms")));
+    EXPECT_EQ(current_family_record_number, 3);
+    EXPECT_EQ(keys::GSN.current_record, 3);
+    EXPECT_EQ(keys::GSN.record.surname.get().trimmed(), "NKOSI");
+    ASSERT_TRUE(families.read_by_key(QStringLiteral("SMITHAMR")));
+    EXPECT_EQ(keys::GSN.record.surname.get().trimmed(), "SMITH");
+    EXPECT_FALSE(families.read_by_key(QStringLiteral("BOTHAKMEV")));
+    EXPECT_EQ(current_family_record_number, -1);
+
+    ASSERT_TRUE(append_file(family_file(), file_of({family(QStringLiteral("BOTHA"), QStringLiteral("K"),
+                                                           QStringLiteral("MEV"))})));
+    open_data_files(QStringLiteral("GSN"), family_data_path);
+    ASSERT_TRUE(families.read_by_key(QStringLiteral("BOTHAKMEV")));
+    EXPECT_EQ(current_family_record_number, 5);
+    EXPECT_EQ(keys::GSN.record.surname.get().trimmed(), "BOTHA");
+}
+
 TEST_F(FamilyLookups, CompactionKeepsTheFirstFamilyOfEachKey)
 {
     struct compaction_case {
