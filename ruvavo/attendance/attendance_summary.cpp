@@ -86,7 +86,8 @@ using summary_amounts = std::array<std::pair<int, double>, 3>;
 
 summary_amounts learner_summary_amounts(const QString& gender, bool same_language, int possible_days, int absent_days)
 {
-    const int g = 1 + (same_language ? 0 : 2) + (gender.toUpper() == u"M" ? 0 : 1);
+    const bool male = gender.compare(u"M", Qt::CaseInsensitive) == 0;
+    const int g = 1 + (same_language ? 0 : 2) + (male ? 0 : 1);
     return {{{12 + g, 1.0}, {g, double(possible_days - absent_days)}, {4 + g, double(possible_days)}}};
 }
 
@@ -142,7 +143,9 @@ std::optional<QDate> date_field(const dbase_table& table, int field)
 
 QString text_field(const dbase_table& table, int field)
 {
-    return trim_blanks(field_text(table.field(field)));
+    // field_text has no trailing blanks; a text without leading ones is kept as it is.
+    QString text = field_text(table.field(field));
+    return text.startsWith(u' ') ? trim_blanks(text) : text;
 }
 
 void count_grade(const QString& grade, const attendance_summary_input& input, const QDate& from,
