@@ -1,6 +1,7 @@
 #include "ruvavo/fees/sk23_kinders.h"
 
 #include "common/datafiles/fees_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -307,21 +308,22 @@ void sk23_kinders::data_ok_Click()
                     dialog_buttons::ok, dialog_icon::exclamation);
         return;
     }
+    // Read and written under the record's lock: another workstation may be posting to the
+    // debtor; a failed store is said.
     auto& dbt = keys::DBTCMP;
-    if (!dbt.read(current_debtor_record))
-        return;
-    debtor_record& d = dbt.record;
-    d.DK_AANTAL = float(std::max(learner_count(), shown_slot));
-    const auto n = std::size_t(shown_slot);
-    d.DK_VAN_[n].set(dk_data[0]->text());
-    d.DK_NME_[n].set(dk_data[1]->text());
-    d.DK_GRD_[n].set(dk_data[2]->text());
-    d.DK_KLS_[n].set(dk_data[3]->text());
-    d.DK_TNR_[n] = float(leading_number(dk_data[4]->text()));
-    d.DK_DTM_[n] = admitted->days;
-    d.DK_KHS_[n].set(dk_data[7]->text());
-    d.DK_BUS_[n].set(dk_data[8]->text());
-    dbt.write(current_debtor_record);
+    change_record(dbt, current_debtor_record, [&](std::span<char>) {
+        debtor_record& d = dbt.record;
+        d.DK_AANTAL = float(std::max(learner_count(), shown_slot));
+        const auto n = std::size_t(shown_slot);
+        d.DK_VAN_[n].set(dk_data[0]->text());
+        d.DK_NME_[n].set(dk_data[1]->text());
+        d.DK_GRD_[n].set(dk_data[2]->text());
+        d.DK_KLS_[n].set(dk_data[3]->text());
+        d.DK_TNR_[n] = float(leading_number(dk_data[4]->text()));
+        d.DK_DTM_[n] = admitted->days;
+        d.DK_KHS_[n].set(dk_data[7]->text());
+        d.DK_BUS_[n].set(dk_data[8]->text());
+    });
     fill_debtor_learner_grid();
 }
 
@@ -350,16 +352,17 @@ void sk23_kinders::lrdr_uitvee_Click()
     if (found == 0)
         return;
     auto& dbt = keys::DBTCMP;
-    if (!dbt.read(current_debtor_record))
-        return;
-    debtor_record& d = dbt.record;
     const int count = learner_count();
-    // The slot of the row found, never another stored learner.
-    copy_slot(d, std::size_t(count), std::size_t(found));
-    clear_slot(d, std::size_t(count));
-    d.DK_AANTAL = float(count - 1);
-    dbt.write(current_debtor_record);
+    const bool stored = change_record(dbt, current_debtor_record, [&](std::span<char>) {
+        debtor_record& d = dbt.record;
+        // The slot of the row found, never another stored learner.
+        copy_slot(d, std::size_t(count), std::size_t(found));
+        clear_slot(d, std::size_t(count));
+        d.DK_AANTAL = float(count - 1);
+    });
     fill_debtor_learner_grid();
+    if (!stored)
+        return;
     shown_slot = 1;
     show_heading();
     show_debtor_learner();

@@ -5,6 +5,8 @@
 #include "common/services/language.h"
 #include "ruvavo/fees/fees_state.h"
 #include "ruvavo/fees/sk23_kinders.h"
+#include "platform/file_io.h"
+#include "platform/suite_path.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +20,9 @@ namespace {
 
 class Sk23Kinders : public fees_test {
 protected:
-    // The debtor D0001 with this many learners, numbered 101 on, in record 1 of the debtor file.
-    void use_debtor(int learners)
+    // The debtor D0001 with this many learners, numbered 101 on, in record 1 of the debtor file;
+    // a refused file opens for reading only.
+    void use_debtor(int learners, bool refuse_writes = false)
     {
         std::vector<learner> list;
         for (int i = 1; i <= learners; ++i)
@@ -28,6 +31,8 @@ protected:
         for (int i = 1; i <= learners; ++i)
             d.DK_TNR_[std::size_t(i)] = float(100 + i);
         write_records(QStringLiteral("dbt_cmp_random.txt"), std::vector{d});
+        if (refuse_writes)
+            refuse_writes_to(*host_path(fees(QStringLiteral("dbt_cmp_random.txt"))));
         open_fees_files(QStringLiteral("DBTCMP"));
         current_debtor_record = 1;
         ASSERT_TRUE(keys::DBTCMP.read(1));
@@ -116,6 +121,29 @@ TEST_F(Sk23Kinders, DayFirstAdmissionDateIsRefused)
     click(window.data_ok);
     EXPECT_EQ(dialogs().calls().size(), 1u);
     EXPECT_EQ(file_bytes(fees(QStringLiteral("dbt_cmp_random.txt"))), before);
+}
+
+TEST_F(Sk23Kinders, AFailedStoreIsSaidEveryTime)
+{
+    use_debtor(2, true);
+    const QByteArray before = file_bytes(fees(QStringLiteral("dbt_cmp_random.txt")));
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        dialogs().clear();
+        click_row(window.leerder_grid, 1);
+        window.dk_data[0]->setText(QStringLiteral("NKOSI"));
+        click(window.data_ok);
+        ASSERT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("dbt_cmp_random.txt"), Qt::CaseInsensitive))
+            << dialogs().texts()[0].toStdString();
+    }
+    dialogs().clear();
+    click_row(window.leerder_grid, 2);
+    click(window.lrdr_uitvee[0]);
+    click(window.lrdr_uitvee[0]);
+    EXPECT_EQ(dialogs().texts().size(), 1) << "the removal is said too";
+    EXPECT_EQ(file_bytes(fees(QStringLiteral("dbt_cmp_random.txt"))), before);
+    EXPECT_EQ(window.leerder_grid->item(1, 1)->text().trimmed(), QStringLiteral("CHILD1")) << "the grid shows the file";
 }
 
 } // namespace
