@@ -59,7 +59,9 @@ void add_to_spread(mark_list& list, int row, int col, double amount)
         cells.resize(static_cast<std::size_t>(list.spread.cols()));
     double& n = cells[static_cast<std::size_t>(col)];
     n += amount;
-    list.spread.set_text(row, col, double_text(n));
+    // Counts and sums of whole marks are whole: their text needs no general formatting.
+    const bool whole = std::fabs(n) < 1e15 && n == std::trunc(n);
+    list.spread.set_text(row, col, whole ? QString::number(static_cast<qint64>(n)) : double_text(n));
 }
 
 // The learners' facts, read from their cells once a run rather than once a list.
@@ -70,13 +72,16 @@ void fill_learner_facts(mark_list_run& run)
         return;
     run.facts.clear();
     run.facts.reserve(learners.size());
+    // Equal texts share one copy: each list hands them on once a learner.
+    QSet<QString> texts;
+    const auto shared = [&texts](const QString& text) { return *texts.insert(text.trimmed()); };
     for (const mark_list_learner& l : learners) {
         mark_list_run::learner_facts f;
         f.number = leading_number(l.cell(ml_admission));
         f.key = admission_key(static_cast<double>(static_cast<float>(f.number)));
-        f.language = l.cell(ml_language).trimmed();
-        f.class_code = l.cell(ml_class).trimmed();
-        f.gender = l.cell(ml_gender).trimmed();
+        f.language = shared(l.cell(ml_language));
+        f.class_code = shared(l.cell(ml_class));
+        f.gender = shared(l.cell(ml_gender));
         run.facts.push_back(std::move(f));
     }
     run.facts_of = run.learners;
