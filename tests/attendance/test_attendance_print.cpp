@@ -11,6 +11,7 @@
 #include "ruvavo/attendance/attendance_summary.h"
 #include "ruvavo/attendance/attendance_summary_print.h"
 #include "tests/support/golden.h"
+#include "tests/support/workbook_text.h"
 
 #include <QProcess>
 
@@ -127,16 +128,7 @@ TEST_F(SummaryPrint, AWorkbookHoldsTheGridAndTheTotalsBelowIt)
     print_attendance_summary(s, QStringLiteral("2026.03.02"), QStringLiteral("2026.03.27"));
     export_to_excel = false;
 
-    QProcess python;
-    python.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import openpyxl,sys\n"
-                        "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
-                        "    print('|'.join('' if v is None else str(v) for v in row).rstrip('|'))\n"),
-         host(QStringLiteral("EXPORT/GRADE-CLASS SUMMARY.xlsx"))});
-    ASSERT_TRUE(python.waitForFinished(30000));
-    const QString rows = QString::fromUtf8(python.readAllStandardOutput());
+    const QString rows = workbook_text(host(QStringLiteral("EXPORT/GRADE-CLASS SUMMARY.xlsx")));
     EXPECT_TRUE(rows.contains(QStringLiteral("09:001|18||||20||||||||1"))) << rows.toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("TOTAL ENROLLMENT|35000"))) << rows.toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("AVERAGE ATTENDANCE|2500"))) << rows.toStdString();

@@ -9,6 +9,7 @@
 #include "platform/suite_files.h"
 #include "tests/backup/backup_test.h"
 #include "tests/support/local_smtp_server.h"
+#include "tests/support/school_mail.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,13 +34,7 @@ protected:
         backup_test::SetUp();
         use_sample_school_paths(2026, QString());
         school_name = QStringLiteral("HOëRSKOOL KORVANDIS");
-        open_data_files(QStringLiteral("SKLEPOS"), general_data_path);
-        school_mail_record& r = keys::SKLEPOS.record;
-        r.SE_EMAIL_SERVER[1].set(u"GMAIL");
-        r.SE_EMAIL_USERNAME[1].set(u"office@korvandis.test");
-        r.SE_EMAIL_PASSWORD[1].set(school_password);
-        r.SE_EMAIL_SELECTED = 0;
-        ASSERT_TRUE(keys::SKLEPOS.write(1));
+        test::write_school_mail_account(general_data_path, school_password);
         close_data_file(std::int16_t(close_all_files));
         write_archive(QStringLiteral("BACKUP/L1226.zip"), QDate(2026, 3, 4), "grade 12");
         write_archive(QStringLiteral("BACKUP/G2026.zip"), QDate(2026, 3, 4), "general");
@@ -57,12 +52,7 @@ protected:
 
     void write_settings(int port, const QString& ca)
     {
-        settings_writer w;
-        for (const QString& item :
-             {QStringLiteral("127.0.0.1"), QString::number(port), QStringLiteral("support@tavro.test"),
-              QStringLiteral("copy1@tavro.test;copy2@tavro.test"), ca})
-            w.write_record({item});
-        ASSERT_TRUE(write_file(mail_settings_file(), w.bytes()));
+        test::write_mail_settings(port, QStringLiteral("copy1@tavro.test;copy2@tavro.test"), ca);
     }
 
     static QString add_remarks(const QString& remarks)

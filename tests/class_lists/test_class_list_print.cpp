@@ -19,6 +19,7 @@
 #include "platform/value.h"
 #include "ruvavo/class_lists/class_list_print.h"
 #include "ruvavo/class_lists/class_list_state.h"
+#include "tests/support/workbook_text.h"
 
 #include <QDate>
 #include <QFile>
@@ -254,15 +255,7 @@ TEST_F(ClassListPrint, AnExportedListHoldsTheHeadingsAndTheLearners)
     end_report(false);
     const std::optional<QString> file = host_path(QStringLiteral("C:\\EXPORT\\CLASS LISTS.xlsx"));
     ASSERT_TRUE(file && QFile::exists(*file));
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import openpyxl, sys\n"
-                                 "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
-                                 "    print('|'.join('' if v is None else str(v) for v in row))"),
-                  *file});
-    python.waitForFinished(30000);
-    const QString rows = QString::fromUtf8(python.readAllStandardOutput());
+    const QString rows = workbook_text(*file);
     EXPECT_TRUE(rows.contains(QStringLiteral("NO|A.NO|LEARNER|G"))) << rows.toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("1|501|BOTHA, SIPHO THABO|M"))) << rows.toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("2|502|NKOSI, SIPHO THABO|M"))) << rows.toStdString();

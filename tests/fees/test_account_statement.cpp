@@ -10,6 +10,7 @@
 #include "platform/suite_path.h"
 #include "ruvavo/fees/account_statement.h"
 #include "tests/support/local_smtp_server.h"
+#include "tests/support/school_mail.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,19 +95,8 @@ protected:
 
     void use_mail_account(int port, const QString& ca)
     {
-        open_data_files(QStringLiteral("SKLEPOS"), school_record_folder);
-        school_mail_record& r = keys::SKLEPOS.record;
-        r.SE_EMAIL_SERVER[1].set(u"GMAIL");
-        r.SE_EMAIL_USERNAME[1].set(u"office@korvandis.test");
-        r.SE_EMAIL_PASSWORD[1].set(school_password);
-        r.SE_EMAIL_SELECTED = 0;
-        ASSERT_TRUE(keys::SKLEPOS.write(1));
-        close_data_file(keys::SKLEPOS.file_number);
-        settings_writer w;
-        for (const QString& item : {QStringLiteral("127.0.0.1"), QString::number(port), QStringLiteral("support@tavro.test"),
-                                    QString(), ca})
-            w.write_record({item});
-        ASSERT_TRUE(write_file(mail_settings_file(), w.bytes()));
+        test::write_school_mail_account(school_record_folder, school_password);
+        test::write_mail_settings(port, QString(), ca);
     }
 
     statement_source source;

@@ -1,4 +1,5 @@
 #include "tests/learner_admin/learner_admin_window_test.h"
+#include "tests/support/workbook_text.h"
 
 #include <QImage>
 #include <QLabel>
@@ -347,15 +348,7 @@ TEST_F(DuplicateLearners, AnExportedListHoldsEveryLine)
     export_to_excel = false;
     const std::optional<QString> file = host_path(QStringLiteral("C:\\EXPORT\\DUPLICATES.xlsx"));
     ASSERT_TRUE(file && QFile::exists(*file));
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import openpyxl, sys\n"
-                                 "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
-                                 "    print('|'.join('' if v is None else str(v) for v in row))"),
-                  *file});
-    python.waitForFinished(30000);
-    const QStringList rows = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
+    const QStringList rows = workbook_text(*file).split(u'\n');
     EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^10\\d\\d SURNAME\\d+, NAMES"))).size(), 80);
     EXPECT_TRUE(rows.join(u'\n').contains("DUPLICATES FOUND"));
 }

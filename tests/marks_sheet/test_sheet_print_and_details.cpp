@@ -10,6 +10,7 @@
 #include "tests/marks_sheet/sheet_data.h"
 #include "tests/support/golden.h"
 #include "tests/support/printer_choice_steps.h"
+#include "tests/support/workbook_text.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -164,18 +165,8 @@ TEST_F(SheetPrintAndDetails, AnExportIsSavedWithTheGridsHeadingsAndCells)
         EXPECT_TRUE(dialogs().texts().last().contains(QStringLiteral("COMPLETE")))
             << dialogs().texts().join(u'|').toStdString();
 
-        QProcess python;
-        python.start(
-            QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral(
-                 "import openpyxl,sys\n"
-                 "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
-                 "    print('|'.join('' if v is None else str(v) for v in row).rstrip('|'))\n"),
-             host(QStringLiteral("EXPORT/MARKS.xlsx"))});
-        ASSERT_TRUE(python.waitForFinished(30000));
         const QStringList rows =
-            QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+            workbook_text(host(QStringLiteral("EXPORT/MARKS.xlsx"))).split(u'\n', Qt::SkipEmptyParts);
         const report_grid& grid = sheet.grids().vak_pnt_grid;
         // The grid's first subject row, its code and name in order, is in the sheet.
         const QString code = grid.text(1, 0);
