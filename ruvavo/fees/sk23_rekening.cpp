@@ -149,6 +149,12 @@ void sk23_rekening::build_controls()
 
     dbt_pay_grid = make_grid(rekening_raam, "dbt_pay_grid");
     dbt_pay_grid->setGeometry(rect(120, 1200, 9615, 2655));
+    // The nine rows of 240 twips fit the grid's height, where the style's taller rows hide the
+    // totals; the current cell on the last month must not scroll the headings and the row
+    // titles out of sight when the window shows.
+    dbt_pay_grid->verticalHeader()->setMinimumSectionSize(1);
+    dbt_pay_grid->verticalHeader()->setDefaultSectionSize(twips_to_pixels_y(this, 240));
+    dbt_pay_grid->setAutoScroll(false);
     dbt_trn_grid = make_grid(rekening_raam, "dbt_trn_grid");
     dbt_trn_grid->setGeometry(rect(120, 4000, 9615, 3255));
     dbt_trn_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -426,6 +432,8 @@ void sk23_rekening::fill_month_grid()
                 table_cell(dbt_pay_grid, row, m)->setForeground(red);
         }
     }
+    // The titles column as wide as its longest title ("RENTE ONTVANG" does not fit the default).
+    dbt_pay_grid->resizeColumnToContents(0);
     dbt_pay_grid->setCurrentCell(8, 12);
 }
 

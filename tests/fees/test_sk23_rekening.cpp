@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextEdit>
 
 namespace tavro::test {
@@ -117,6 +118,27 @@ TEST_F(Sk23Rekening, ShowsTheFamilysAccount)
 
     window.funds_exit->click();
     EXPECT_TRUE(window.closed());
+}
+
+// The month headings, the whole row titles and the totals row are in sight once the window shows.
+TEST_F(Sk23Rekening, MonthGridShowsItsHeadingsTitlesAndTotals)
+{
+    write_account(1500, 12.5, 1000, QString());
+    use_family(QStringLiteral("BOTHA"), QStringLiteral("J"), QStringLiteral("MNR"));
+    sk23_rekening window;
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const QTableWidget* months = window.dbt_pay_grid;
+    for (auto [row, column] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{8, 0}, std::pair{8, 1}})
+        EXPECT_TRUE(months->viewport()->rect().contains(months->visualItemRect(months->item(row, column))))
+            << row << "," << column;
+    EXPECT_EQ(months->currentRow(), 8);
+    EXPECT_EQ(months->currentColumn(), 12);
+    for (int row = 1; row <= 8; ++row)
+        EXPECT_GE(months->columnWidth(0), months->sizeHintForIndex(months->model()->index(row, 0)).width())
+            << "title of row " << row << " cut";
 }
 
 TEST_F(Sk23Rekening, MonthHeadingsInAfrikaans)
