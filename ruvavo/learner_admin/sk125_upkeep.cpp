@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace tavro {
 
 namespace {
@@ -123,7 +125,9 @@ void sk125_prg::fill_activate_delete_grid()
         alignments << alignment_of(format[c].at(0));
         heading->setTextAlignment(alignments[c]);
         ppl_del_grid->setHorizontalHeaderItem(c, heading);
-        ppl_del_grid->setColumnWidth(c, twips_to_pixels_x(this, del_grid_widths[c]));
+        // Never narrower than the heading: "ACTIVATE" and "AKTIVEER" are wider than 800 twips.
+        ppl_del_grid->setColumnWidth(c, std::max(twips_to_pixels_x(this, del_grid_widths[c]),
+                                                 ppl_del_grid->horizontalHeader()->sectionSizeHint(c)));
     }
     ppl_del_grid->verticalHeader()->hide();
     ppl_del_grid->setSelectionMode(QAbstractItemView::SingleSelection);

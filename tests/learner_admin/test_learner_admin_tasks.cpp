@@ -317,6 +317,23 @@ TEST_F(LearnerAdminTasks, UpkeepOptionsShowAndHideAndRunEachTime)
     EXPECT_EQ(form->ppl_del_grid->rowCount(), 5);
 }
 
+// Every heading of the ACTIVATE/DELETE grid shows whole in either language ("ACTIVATE" and
+// "AKTIVEER" are wider than their 800 twips).
+TEST_F(LearnerAdminTasks, TheActivateDeleteHeadingsShowWhole)
+{
+    sk125_prg* form = open();
+    ASSERT_NE(form, nullptr);
+    for (bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans);
+        ui_language_afrikaans = afrikaans;
+        show_grid(form);
+        const QHeaderView* header = form->ppl_del_grid->horizontalHeader();
+        for (int c = 0; c < form->ppl_del_grid->columnCount(); ++c)
+            EXPECT_GE(form->ppl_del_grid->columnWidth(c), header->sectionSizeHint(c))
+                << form->ppl_del_grid->horizontalHeaderItem(c)->text().toStdString();
+    }
+}
+
 TEST_F(LearnerAdminTasks, MovingLearnersWarnsOutsideMarchToOctober)
 {
     sk125_prg* form = open();
