@@ -42,39 +42,6 @@ using namespace tavro;
 constexpr int learners = large_grade_learners;
 constexpr int rounds = 3;
 
-// Wall-clock and processor seconds of a pass. On a machine busy with other work the wall clock
-// counts the waits for a processor too; the processor time is steadier.
-struct pass_time {
-    double wall = 0;
-    double cpu = 0;
-    pass_time& operator+=(const pass_time& o)
-    {
-        wall += o.wall;
-        cpu += o.cpu;
-        return *this;
-    }
-};
-
-double cpu_now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-class stopwatch {
-public:
-    stopwatch() : m_cpu(cpu_now()) { m_clock.start(); }
-    pass_time elapsed() const
-    {
-        return {static_cast<double>(m_clock.nsecsElapsed()) / 1e9, cpu_now() - m_cpu};
-    }
-
-private:
-    QElapsedTimer m_clock;
-    double m_cpu;
-};
-
 class_list_choices grade_list_choices()
 {
     class_list_choices c;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 namespace tavro {
@@ -53,6 +54,13 @@ dialog_reply quiet_dialogs::show(const dialog_request&)
 double timed_pair::ratio() const
 {
     return ratio_of(timed, baseline);
+}
+
+double processor_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 double ratio_of(double a, double b)

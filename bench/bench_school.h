@@ -58,21 +58,41 @@ public:
     dialog_reply show(const dialog_request&) override;
 };
 
+// Wall-clock and processor seconds of a pass. On a machine busy with other work the wall clock
+// counts the waits for a processor too; the processor time is steadier.
+struct pass_time {
+    double wall = 0;
+    double cpu = 0;
+    pass_time& operator+=(const pass_time& o)
+    {
+        wall += o.wall;
+        cpu += o.cpu;
+        return *this;
+    }
+};
+
+// The process's processor seconds so far.
+double processor_seconds();
+
 // A running clock that gives seconds.
 class stopwatch {
 public:
-    stopwatch() { m_clock.start(); }
+    stopwatch() : m_cpu(processor_seconds()) { m_clock.start(); }
     double seconds() const { return m_clock.nsecsElapsed() / 1e9; }
     // The seconds so far, and the clock started again.
     double lap()
     {
         const double s = seconds();
         m_clock.restart();
+        m_cpu = processor_seconds();
         return s;
     }
+    // Wall-clock and processor seconds since the start.
+    pass_time elapsed() const { return {seconds(), processor_seconds() - m_cpu}; }
 
 private:
     QElapsedTimer m_clock;
+    double m_cpu;
 };
 
 // The seconds of the timed part and of its baseline, summed over a benchmark's iterations.

@@ -46,39 +46,6 @@ constexpr const char* card_layout = "2,5,13,10,5,0,85,54\r\n";
 constexpr double photo_width = 1606;
 constexpr double photo_height = 1952;
 
-// Wall-clock and processor seconds of a pass: on a machine busy with other work the wall clock
-// also counts the waits for a processor.
-struct pass_time {
-    double wall = 0;
-    double cpu = 0;
-    pass_time& operator+=(const pass_time& o)
-    {
-        wall += o.wall;
-        cpu += o.cpu;
-        return *this;
-    }
-};
-
-double cpu_now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-class stopwatch {
-public:
-    stopwatch() : m_cpu(cpu_now()) { m_clock.start(); }
-    pass_time elapsed() const
-    {
-        return {static_cast<double>(m_clock.nsecsElapsed()) / 1e9, cpu_now() - m_cpu};
-    }
-
-private:
-    QElapsedTimer m_clock;
-    double m_cpu;
-};
-
 // Answers the modal windows of a card job while it runs: the class choice, the card layout
 // (with the card's lines chosen) and the printer choice.
 class modal_answers : public QObject {
