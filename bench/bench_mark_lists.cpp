@@ -23,11 +23,9 @@
 #include "ruvavo/mark_lists/sk127_puntelyste_prg.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRadioButton>
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -38,35 +36,6 @@ constexpr int learners = large_grade_learners;
 constexpr int subjects = 15;
 constexpr int posts = 8;
 constexpr int rounds = 3;
-
-// Wall-clock and processor seconds of a part.
-struct part_time {
-    double wall = 0;
-    double cpu = 0;
-    part_time& operator+=(const part_time& o)
-    {
-        wall += o.wall;
-        cpu += o.cpu;
-        return *this;
-    }
-};
-
-double processor_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-class part_clock {
-public:
-    part_clock() : m_cpu(processor_seconds()) { m_wall.start(); }
-    part_time elapsed() const { return {m_wall.nsecsElapsed() / 1e9, processor_seconds() - m_cpu}; }
-
-private:
-    QElapsedTimer m_wall;
-    double m_cpu;
-};
 
 // What the options dialog and the series chooser leave: every subject, by post numbers, the
 // chooser's first seven rows as columns K1 to K7 (the five cycles, the year and promotion marks).
@@ -90,9 +59,9 @@ void choose_run()
 
 // The print step of a run: the learners and groups, every list to the PDF, the report ended.
 // The lists' grids are kept as they stand before their pages print.
-part_time print_run(sk127_puntelyste_prg& form, const QString& pdf, std::vector<report_grid>& grids, int& pages)
+pass_time print_run(sk127_puntelyste_prg& form, const QString& pdf, std::vector<report_grid>& grids, int& pages)
 {
-    const part_clock clock;
+    const stopwatch clock;
     grids.clear();
     grids.reserve(static_cast<std::size_t>(subjects * posts));
     form.kept_grids = &grids;
@@ -116,9 +85,9 @@ part_time print_run(sk127_puntelyste_prg& form, const QString& pdf, std::vector<
 }
 
 // The kept grids again, each from a new page below where the page header ends.
-part_time print_grids(const QString& pdf, const std::vector<report_grid>& grids, int& pages)
+pass_time print_grids(const QString& pdf, const std::vector<report_grid>& grids, int& pages)
 {
-    const part_clock clock;
+    const stopwatch clock;
     printer& p = current_printer();
     p.set_device(std::make_shared<pdf_file_device>(pdf));
     print_job_state[0] = -1;
@@ -168,8 +137,8 @@ int main(int argc, char** argv)
         bench_fail("the learner table did not open");
     choose_run();
 
-    part_time run;
-    part_time grid;
+    pass_time run;
+    pass_time grid;
     int run_pages = 0;
     int pages = 0;
     std::vector<report_grid> grids;
