@@ -3,6 +3,7 @@
 // file, beside a plain pass that reads each file the list uses once from start to end and draws
 // the same cell texts with QPainter on a QPdfWriter, on as many pages as the list took (a PDF
 // page costs about as much to write as the texts on it).
+#include "bench/bench_program.h"
 #include "bench/bench_school.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
@@ -188,10 +189,7 @@ void benchmark_seen(qint64 n)
 
 int main(int argc, char** argv)
 {
-    use_offscreen_unless_named();
-    QApplication app(argc, argv);
-    quiet_dialogs dialogs;
-    set_dialog_backend(&dialogs);
+    const bench_program program(argc, argv);
     const bench_school school({.grades = {QStringLiteral("10")},
                                .learners_per_grade = learners,
                                .grade_files = true,
@@ -213,6 +211,5 @@ int main(int argc, char** argv)
     std::printf("processor time, class list / plain pass: %.2f\n", plain.cpu > 0 ? list.cpu / plain.cpu : 0);
     std::printf("class list / plain pass: %.2f (goal at most 2)\n",
                 plain.wall > 0 ? list.wall / plain.wall : 0);
-    set_dialog_backend(nullptr);
     return 0;
 }

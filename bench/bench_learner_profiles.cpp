@@ -2,6 +2,7 @@
 // and, for some, learner remarks files) printed to PDF through the print form, beside a run
 // over its first 20 learners in the same process: a learner of the long run may take at most
 // 1.25 times as long as one of the short run, so no file is read again for every learner.
+#include "bench/bench_program.h"
 #include "bench/bench_school.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -54,10 +55,7 @@ double print_profiles(sk125_d1_prg& form, int rows, const QString& pdf)
 
 int main(int argc, char** argv)
 {
-    use_offscreen_unless_named();
-    QApplication app(argc, argv);
-    quiet_dialogs dialogs;
-    set_dialog_backend(&dialogs);
+    const bench_program program(argc, argv);
     const bench_school school({.grades = {QStringLiteral("11")},
                                .learners_per_grade = learners,
                                .grade_files = true,
@@ -99,6 +97,5 @@ int main(int argc, char** argv)
     print_ratio(qPrintable(QStringLiteral("a learner of %1 / a learner of %2").arg(learners).arg(short_run)),
                 ratio_of(long_each, short_each), "goal at most 1.25");
     delete form;
-    set_dialog_backend(nullptr);
     return 0;
 }

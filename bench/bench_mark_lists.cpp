@@ -4,6 +4,7 @@
 // lines) printed to a PDF file, beside printing the same list grids again, kept from the run,
 // with the grid printer alone. What the run adds to the grid printing is gathering the data:
 // the goal is at most 1.3 times the grids' printing.
+#include "bench/bench_program.h"
 #include "bench/bench_school.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/task_list.h"
@@ -112,10 +113,7 @@ pass_time print_grids(const QString& pdf, const std::vector<report_grid>& grids,
 
 int main(int argc, char** argv)
 {
-    use_offscreen_unless_named();
-    QApplication app(argc, argv);
-    quiet_dialogs dialogs;
-    set_dialog_backend(&dialogs);
+    const bench_program program(argc, argv);
     const bench_school school({.staff = true,
                                .grades = {QStringLiteral("10")},
                                .learners_per_grade = learners,
@@ -153,6 +151,5 @@ int main(int argc, char** argv)
                 grid.cpu / rounds);
     print_ratio("processor time, mark list run / grid printing", ratio_of(run.cpu, grid.cpu));
     print_ratio("mark list run / grid printing", ratio_of(run.wall, grid.wall), "goal at most 1.3");
-    set_dialog_backend(nullptr);
     return 0;
 }

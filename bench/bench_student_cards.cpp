@@ -4,6 +4,7 @@
 // card size on a QPdfWriter, ten to a page, in the same run: the cards may take at most 1.5
 // times as long, so no data file is scanned again for every card.
 // With a file name as its argument the bench keeps the card PDF there.
+#include "bench/bench_program.h"
 #include "bench/bench_school.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -138,10 +139,7 @@ pass_time plain_pass(const QString& pdf, const QString& photos)
 
 int main(int argc, char** argv)
 {
-    use_offscreen_unless_named();
-    QApplication app(argc, argv);
-    quiet_dialogs dialogs;
-    set_dialog_backend(&dialogs);
+    const bench_program program(argc, argv);
     const bench_school school({.grades = {QStringLiteral("10")},
                                .learners_per_grade = learners,
                                .grade_files = true,
@@ -190,6 +188,5 @@ int main(int argc, char** argv)
         QFile::copy(pdf, QString::fromLocal8Bit(argv[1]));
     }
     delete form;
-    set_dialog_backend(nullptr);
     return 0;
 }
