@@ -2,10 +2,13 @@
 // the print form (ten cards a sheet, framed, with numbers, class, cell number, subjects and the
 // parent's name), beside a plain pass that loads the same 2,000 photos and draws them at
 // card size on a QPdfWriter, ten to a page, in the same run: the cards may take at most 1.5
-// times as long, so no data file is scanned again for every card.
+// times as long, so no data file is scanned again for every card. A third pass draws the cards'
+// drawing calls alone, kept once from a card job, on a PDF: what the PDF engine needs for the
+// same pages, so what the data work and the layout add shows apart from it.
 // With a file name as its argument the bench keeps the card PDF there.
 #include "bench/bench_program.h"
 #include "bench/bench_school.h"
+#include "bench/drawing_capture.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/school_pictures.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -96,14 +100,37 @@ QImage crest()
     return image;
 }
 
-// The cards of list rows 1 to 2,000 into a PDF file; the seconds they took.
-pass_time print_cards(sk125_d1_prg& form, const QString& pdf)
+// The cards of list rows 1 to 2,000 on the device; the seconds they took.
+pass_time print_cards(sk125_d1_prg& form, std::shared_ptr<print_device> device)
 {
-    current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
+    current_printer().set_device(std::move(device));
     form.ppl_data[3]->setText(QStringLiteral("1"));
     form.ppl_data[4]->setText(QString::number(learners));
     const stopwatch clock;
     form.sk_ok_Click(0);
+    return clock.elapsed();
+}
+
+// The drawing calls of the cards, with each photo drawn again from its file.
+captured_drawing capture_cards(sk125_d1_prg& form, const QString& pdf, const QString& photos)
+{
+    const auto drawing = std::make_shared<captured_drawing>();
+    print_cards(form, std::make_shared<capturing_device>(std::make_shared<pdf_file_device>(pdf), drawing));
+    QStringList files;
+    for (const QString& name : QDir(photos).entryList({QStringLiteral("*.jpg")}, QDir::Files))
+        files << photos + u'/' + name;
+    if (drawing->name_picture_files(files) != learners)
+        bench_fail("the cards' photos were not all found among the photo files");
+    return *drawing;
+}
+
+// The cards' drawing calls alone on a PDF file.
+pass_time drawing_alone(const captured_drawing& drawing, const QString& pdf)
+{
+    const stopwatch clock;
+    pdf_file_device device(pdf);
+    if (!drawing.replay(device))
+        bench_fail("the cards' drawing did not reach the PDF");
     return clock.elapsed();
 }
 
@@ -170,19 +197,28 @@ int main(int argc, char** argv)
 
     const QString pdf = school.file(QStringLiteral("cards.pdf"));
     const QString photos = *host_path(QStringLiteral("C:\\KORVANDIS\\ADMIN\\fotos"));
+    const captured_drawing drawing = capture_cards(*form, pdf, photos);
     pass_time cards;
     pass_time plain;
+    pass_time alone;
     for (int round = 0; round < rounds; ++round) {
-        cards += print_cards(*form, pdf);
+        cards += print_cards(*form, std::make_shared<pdf_file_device>(pdf));
         plain += plain_pass(school.file(QStringLiteral("plain.pdf")), photos);
+        alone += drawing_alone(drawing, school.file(QStringLiteral("drawing.pdf")));
     }
     std::printf("student cards of %d learners: %.3f s a run (processor %.3f s), %lld bytes\n", learners,
                 cards.wall / rounds, cards.cpu / rounds, static_cast<long long>(QFile(pdf).size()));
     std::printf("%d photos at card size: %.3f s a run (processor %.3f s), %lld bytes\n", learners,
                 plain.wall / rounds, plain.cpu / rounds,
                 static_cast<long long>(QFile(school.file(QStringLiteral("plain.pdf"))).size()));
-    std::printf("cards / photos: %.2f, processor time %.2f (goal at most 1.5)\n",
-                plain.wall > 0 ? cards.wall / plain.wall : 0, plain.cpu > 0 ? cards.cpu / plain.cpu : 0);
+    std::printf("the cards' drawing alone: %.3f s a run (processor %.3f s), %lld bytes\n", alone.wall / rounds,
+                alone.cpu / rounds, static_cast<long long>(QFile(school.file(QStringLiteral("drawing.pdf"))).size()));
+    const auto print_pair = [](const char* label, const pass_time& a, const pass_time& b, const char* goal) {
+        std::printf("%s: %.2f, processor time %.2f%s\n", label, ratio_of(a.wall, b.wall), ratio_of(a.cpu, b.cpu), goal);
+    };
+    print_pair("cards / photos", cards, plain, " (goal at most 1.5)");
+    print_pair("drawing alone / photos", alone, plain, " (what the PDF engine needs for the cards' pages)");
+    print_pair("cards / drawing alone", cards, alone, " (what the data work and the layout add)");
     if (argc > 1) {
         QFile::remove(QString::fromLocal8Bit(argv[1]));
         QFile::copy(pdf, QString::fromLocal8Bit(argv[1]));
