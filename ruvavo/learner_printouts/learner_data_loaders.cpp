@@ -12,6 +12,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavro {
@@ -31,6 +32,13 @@ QString subject_line(const QString& name, const QString& post, const QString& co
     return pad_right(value(name), 28) + u' ' + pad_right(value(post), 3) + u' ' + pad_right(value(combination), 3);
 }
 
+// A slot of blanks, or one that starts with a NUL, holds no code; most of a learner's slots do
+// not, and every card and report reads them all.
+bool empty_slot(const fixed_text<5>& code)
+{
+    return code.bytes[0] == '\0' || std::all_of(code.bytes.begin(), code.bytes.end(), [](char c) { return c == ' '; });
+}
+
 // The slots of one block of the allocation record; the name lines only when asked for.
 template <std::size_t N, std::size_t M>
 void add_block(print_form_store& store, const std::array<fixed_text<5>, N>& codes,
@@ -40,6 +48,8 @@ void add_block(print_form_store& store, const std::array<fixed_text<5>, N>& code
     const int last = std::min(static_cast<int>(slot_count), static_cast<int>(std::min(N, M)) - 1);
     for (int i = 1; i <= last; ++i) {
         const auto slot = static_cast<std::size_t>(i);
+        if (empty_slot(codes[slot]))
+            continue;
         const QString code = text_of(codes[slot]).trimmed();
         if (code.isEmpty() || store.ppl_vakke.contains(code))
             continue;

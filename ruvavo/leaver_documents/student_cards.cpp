@@ -79,10 +79,11 @@ struct parent_details {
 parent_details parent_of(card_job& job, const leaver_learner& l)
 {
     parent_details p;
-    p.name_line = l.field("PD_O_TITEL").trimmed() + u' ' + l.field("PD_O_VRLTR").trimmed() + u' ' +
-                  l.field("PD_O_VAN").trimmed();
-    const QString key = family_key(l.field("PD_O_VAN").trimmed(), l.field("PD_O_VRLTR").trimmed(),
-                                   l.field("PD_O_TITEL").trimmed());
+    const QString title = l.field("PD_O_TITEL").trimmed();
+    const QString initials = l.field("PD_O_VRLTR").trimmed();
+    const QString surname = l.field("PD_O_VAN").trimmed();
+    p.name_line = title + u' ' + initials + u' ' + surname;
+    const QString key = family_key(surname, initials, title);
     if (key.isEmpty() || !job.families.read_by_key(key))
         return p;
     const family_record& f = keys::GSN.record;
