@@ -211,10 +211,12 @@ int main(int argc, char** argv)
     std::printf("%d photos at card size: %.3f s a run (processor %.3f s), %lld bytes\n", learners,
                 plain.wall / rounds, plain.cpu / rounds,
                 static_cast<long long>(QFile(school.file(QStringLiteral("plain.pdf"))).size()));
-    std::printf("the cards' drawing alone: %.3f s a run (processor %.3f s), %lld bytes\n", alone.wall / rounds,
-                alone.cpu / rounds, static_cast<long long>(QFile(school.file(QStringLiteral("drawing.pdf"))).size()));
+    std::printf("the cards' drawing alone: %.3f s a run (processor %.3f s), %lld bytes\n",
+                alone.wall / rounds, alone.cpu / rounds,
+                static_cast<long long>(QFile(school.file(QStringLiteral("drawing.pdf"))).size()));
     const auto print_pair = [](const char* label, const pass_time& a, const pass_time& b, const char* goal) {
-        std::printf("%s: %.2f, processor time %.2f%s\n", label, ratio_of(a.wall, b.wall), ratio_of(a.cpu, b.cpu), goal);
+        std::printf("%s: %.2f, processor time %.2f%s\n", label, ratio_of(a.wall, b.wall),
+                    ratio_of(a.cpu, b.cpu), goal);
     };
     print_pair("cards / photos", cards, plain, " (goal at most 1.5)");
     print_pair("drawing alone / photos", alone, plain, " (what the PDF engine needs for the cards' pages)");

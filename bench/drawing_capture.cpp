@@ -20,7 +20,10 @@ public:
     {
         m_into.calls.push_back(line_call{from, to, width, colour});
     }
-    void fill_rect(const QRectF& rect, QRgb colour) override { m_into.calls.push_back(fill_call{rect, colour}); }
+    void fill_rect(const QRectF& rect, QRgb colour) override
+    {
+        m_into.calls.push_back(fill_call{rect, colour});
+    }
     void draw_picture(const QRectF& rect, const QImage& picture) override
     {
         m_into.calls.push_back(picture_call{rect, picture, QString()});

@@ -65,7 +65,10 @@ public:
     }
 
     QString name() const override { return m_like->name(); }
-    page_geometry geometry(page_orientation orientation) const override { return m_like->geometry(orientation); }
+    page_geometry geometry(page_orientation orientation) const override
+    {
+        return m_like->geometry(orientation);
+    }
     std::unique_ptr<print_surface> open_document(page_orientation orientation, int copies) override;
 
 private:

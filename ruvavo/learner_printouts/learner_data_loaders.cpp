@@ -36,7 +36,8 @@ QString subject_line(const QString& name, const QString& post, const QString& co
 // not, and every card and report reads them all.
 bool empty_slot(const fixed_text<5>& code)
 {
-    return code.bytes[0] == '\0' || std::all_of(code.bytes.begin(), code.bytes.end(), [](char c) { return c == ' '; });
+    return code.bytes[0] == '\0' ||
+           std::all_of(code.bytes.begin(), code.bytes.end(), [](char c) { return c == ' '; });
 }
 
 // The slots of one block of the allocation record; the name lines only when asked for.
