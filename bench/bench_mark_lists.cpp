@@ -3,7 +3,8 @@
 // run by post numbers (learners, groups, every list with its statistics, spread and closing
 // lines) printed to a PDF file, beside printing the same list grids again, kept from the run,
 // with the grid printer alone. What the run adds to the grid printing is gathering the data:
-// the goal is at most 1.3 times the grids' printing.
+// the goal is at most 1.3 times the grids' printing. The gathering is timed alone too (every
+// list built, none printed): at most three tenths of the grids' printing.
 #include "bench/bench_program.h"
 #include "bench/bench_school.h"
 #include "common/datafiles/open_data_files.h"
@@ -85,6 +86,28 @@ pass_time print_run(sk127_puntelyste_prg& form, const QString& pdf, std::vector<
     return clock.elapsed();
 }
 
+// Every list of the run built from the data, none printed.
+pass_time gather_lists(sk127_puntelyste_prg& form, std::size_t& lists)
+{
+    const stopwatch clock;
+    lists = 0;
+    form.kept_grids = nullptr;
+    form.load_learners_and_groups();
+    for (int row = 0; row < form.vgg_lys_1->count(); ++row)
+        form.vgg_lys_1->set_ticked(row, true);
+    open_data_files(QStringLiteral("GEMDTA"), grade_year_path);
+    open_data_files(QStringLiteral("GEMPK"), grade_year_path);
+    form.mark_list_language = QStringLiteral("E");
+    mark_list_run run = start_mark_list_run(form);
+    for (const planned_list& planned : plan_of_run(form, run)) {
+        if (const std::optional<list_group> g = enter_planned_list(run, form, planned)) {
+            if (build_mark_list(run, g->group, g->combination).learner_rows > 0)
+                ++lists;
+        }
+    }
+    return clock.elapsed();
+}
+
 // The kept grids again, each from a new page below where the page header ends.
 pass_time print_grids(const QString& pdf, const std::vector<report_grid>& grids, int& pages)
 {
@@ -137,18 +160,26 @@ int main(int argc, char** argv)
 
     pass_time run;
     pass_time grid;
+    pass_time gathering;
+    std::size_t gathered = 0;
     int run_pages = 0;
     int pages = 0;
     std::vector<report_grid> grids;
     for (int round = 0; round < rounds; ++round) {
         run += print_run(form, school.file(QStringLiteral("run.pdf")), grids, run_pages);
         grid += print_grids(school.file(QStringLiteral("grids.pdf")), grids, pages);
+        gathering += gather_lists(form, gathered);
     }
     std::printf("mark lists of %d learners, %d subjects at %d posts, %zu lists, %d pages: %.3f s a run "
                 "(processor %.3f s)\n",
                 learners, subjects, posts, grids.size(), run_pages, run.wall / rounds, run.cpu / rounds);
     std::printf("the same grids alone, %d pages: %.3f s (processor %.3f s)\n", pages, grid.wall / rounds,
                 grid.cpu / rounds);
+    if (gathered != grids.size())
+        bench_fail("the gathering did not build every list");
+    std::printf("the same lists gathered alone: %.3f s (processor %.3f s)\n", gathering.wall / rounds,
+                gathering.cpu / rounds);
+    print_ratio("gathering / grid printing", ratio_of(gathering.wall, grid.wall), "goal at most 0.3");
     print_ratio("processor time, mark list run / grid printing", ratio_of(run.cpu, grid.cpu));
     print_ratio("mark list run / grid printing", ratio_of(run.wall, grid.wall), "goal at most 1.3");
     return 0;

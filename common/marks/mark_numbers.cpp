@@ -1,6 +1,8 @@
 #include "common/marks/mark_numbers.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace tavro {
 
@@ -16,12 +18,32 @@ double stored_number(float stored)
     return std::isfinite(stored) ? leading_number(single_text(stored)) : 0.0;
 }
 
-QString fixed_decimals(double x, int decimals)
+namespace {
+
+constexpr int small_whole_count = 1000;
+
+// "0" to "999", and "0.0" to "999.0".
+const std::array<std::vector<QString>, 2>& small_whole_texts()
+{
+    static const std::array<std::vector<QString>, 2> texts = [] {
+        std::array<std::vector<QString>, 2> t;
+        for (int n = 0; n < small_whole_count; ++n) {
+            t[0].push_back(QString::number(n));
+            t[1].push_back(QString::number(n) + QStringLiteral(".0"));
+        }
+        return t;
+    }();
+    return texts;
+}
+
+} // namespace
+
+QString fixed_decimals_of_digits(double x, int decimals)
 {
     if (!std::isfinite(x))
         return QString::number(x);
     const bool negative = x < 0;
-    // A whole number of at most 15 digits needs no rounding: the common case of a typed mark.
+    // A whole number of at most 15 digits needs no rounding.
     if (std::fabs(x) < 1e15 && x == std::trunc(x) && decimals >= 0) {
         QString whole = QString::number(static_cast<qint64>(std::fabs(x)));
         if (decimals > 0)
@@ -59,6 +81,33 @@ QString fixed_decimals(double x, int decimals)
     return negative && !zero ? u'-' + kept : kept;
 }
 
+QString fixed_decimals(double x, int decimals)
+{
+    // The marks up to 1000 share texts made once, as a list writes thousands of them.
+    if (x >= 0 && x < small_whole_count && x == std::trunc(x) && (decimals == 0 || decimals == 1))
+        return small_whole_texts()[static_cast<std::size_t>(decimals)][static_cast<std::size_t>(x)];
+    // A number of up to nine whole digits rounds alike on its 15-digit text and on its scaled
+    // value, unless it lies within the text's rounding of a half: those go by the digits.
+    constexpr std::array<double, 5> scale{1, 10, 100, 1000, 10000};
+    if (std::isfinite(x) && std::fabs(x) < 1e9 && decimals >= 0 && decimals < static_cast<int>(scale.size())) {
+        const double scaled = std::fabs(x) * scale[static_cast<std::size_t>(decimals)];
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        // Without decimals a half is exact in both (a sum of whole marks halved): it rounds up.
+        const bool exact_half = decimals == 0 && fraction == 0.5;
+        if (exact_half || std::fabs(fraction - 0.5) > 1e-13 * scaled + 1e-13) {
+            const qint64 rounded = static_cast<qint64>(whole) + (fraction >= 0.5 ? 1 : 0);
+            QString digits = QString::number(rounded);
+            if (digits.size() < decimals + 1)
+                digits.prepend(QString(decimals + 1 - digits.size(), u'0'));
+            if (decimals > 0)
+                digits.insert(digits.size() - decimals, u'.');
+            return x < 0 && rounded != 0 ? u'-' + digits : digits;
+        }
+    }
+    return fixed_decimals_of_digits(x, decimals);
+}
+
 double rounded_to(double x, int decimals)
 {
     if (std::fabs(x) < 1e15 && x == std::trunc(x) && decimals >= 0)
@@ -70,8 +119,9 @@ bool is_no_mark(const value& mark)
 {
     if (mark.is_null())
         return true;
-    const QString text = mark.text_or_empty().trimmed();
-    return text.isEmpty() || text.toUpper() == u"A";
+    const QString text = mark.text_or_empty();
+    const QStringView t = QStringView(text).trimmed();
+    return t.isEmpty() || (t.size() == 1 && (t[0] == u'A' || t[0] == u'a'));
 }
 
 } // namespace tavro

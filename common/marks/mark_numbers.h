@@ -14,6 +14,9 @@ double stored_number(float stored);
 // The number with exactly `decimals` decimals, rounded half away from zero on its decimal text
 // (82.25 gives 82.3, 64.5 with none gives 65), "." as separator, no grouping.
 QString fixed_decimals(double x, int decimals);
+// fixed_decimals worked digit by digit on the 15-digit text, for any number; fixed_decimals
+// takes a shorter way where the result is the same.
+QString fixed_decimals_of_digits(double x, int decimals);
 // The same text read back: the rounded value later steps compare.
 double rounded_to(double x, int decimals);
 

@@ -9,6 +9,7 @@
 #include "common/services/globals.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace tavro {
@@ -72,6 +73,9 @@ std::vector<double> subject_weights(const QString& code, int n)
 // Sums carried at 15 significant digits, as they pass through their decimal text.
 double carried(double x)
 {
+    // A whole sum of at most 15 digits is its own text (the sum of whole marks and weights).
+    if (std::fabs(x) < 1e15 && x == std::trunc(x))
+        return x + 0.0;
     return leading_number(double_text(x));
 }
 

@@ -171,6 +171,11 @@ void load_mark_index()
     });
 }
 
+int mark_record_number(const QString& key)
+{
+    return marks_index().value(index_key(key), 0);
+}
+
 bool mark_record_for(const QString& key, bool create)
 {
     auto& file = keys::PNTDTA;

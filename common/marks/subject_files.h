@@ -31,6 +31,8 @@ int subject_record_number(double learner_number);
 void clear_subject_record_fields();
 
 void load_mark_index();
+// The key's record number in marks_index; 0 when it has none.
+int mark_record_number(const QString& key);
 // True when the key's record exists, then read into the buffer when create is set. With
 // create set a missing record is appended (blank marks) and True is given, unless the append
 // failed.

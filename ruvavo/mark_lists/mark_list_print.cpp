@@ -48,7 +48,7 @@ double cell_number(const report_grid& grid, int row, int col)
     return leading_number(grid.text(row, col));
 }
 
-// Adds to a cell of the spread, kept as a number beside its text.
+// Adds to a cell of the spread's numbers.
 void add_to_spread(mark_list& list, int row, int col, double amount)
 {
     auto& numbers = list.spread_numbers;
@@ -56,12 +56,9 @@ void add_to_spread(mark_list& list, int row, int col, double amount)
         numbers.resize(static_cast<std::size_t>(list.spread.rows()));
     auto& cells = numbers[static_cast<std::size_t>(row)];
     if (cells.size() < static_cast<std::size_t>(list.spread.cols()))
-        cells.resize(static_cast<std::size_t>(list.spread.cols()));
+        cells.resize(static_cast<std::size_t>(list.spread.cols()), std::nan(""));
     double& n = cells[static_cast<std::size_t>(col)];
-    n += amount;
-    // Counts and sums of whole marks are whole: their text needs no general formatting.
-    const bool whole = std::fabs(n) < 1e15 && n == std::trunc(n);
-    list.spread.set_text(row, col, whole ? QString::number(static_cast<qint64>(n)) : double_text(n));
+    n = std::isnan(n) ? amount : n + amount;
 }
 
 // The learners' facts, read from their cells once a run rather than once a list.
@@ -86,6 +83,48 @@ void fill_learner_facts(mark_list_run& run)
     }
     run.facts_of = run.learners;
     run.facts_groups = run.groups;
+    run.slots_code.clear();
+}
+
+// The learner's marks record of the key: from the run's copy of the mark file, else read from
+// the file (a blank one appended when the learner has none); none when that fails.
+const marks_record* run_marks_record(mark_list_run& run, const QString& key)
+{
+    auto& file = keys::PNTDTA;
+    if (!run.marks) {
+        run.marks.emplace();
+        if (file.is_open()) {
+            file.recount();
+            run.marks->reserve(static_cast<std::size_t>(file.record_count));
+            file.read_each([&run, &file](int number) {
+                // A record that could not be read leaves a gap: the ones after it are read singly.
+                if (number == static_cast<int>(run.marks->size()) + 1)
+                    run.marks->push_back(file.record);
+            });
+        }
+    }
+    const int n = mark_record_number(key);
+    if (n > 0 && n <= static_cast<int>(run.marks->size()))
+        return &(*run.marks)[static_cast<std::size_t>(n - 1)];
+    return mark_record_for(key, true) ? &file.record : nullptr;
+}
+
+constexpr subject_slot slot_not_found{-2, 0};
+constexpr subject_slots slots_not_found{slot_not_found, slot_not_found, slot_not_found};
+
+// The learner's slots of the run's subject, found once a subject.
+const subject_slots& learner_slots_of(mark_list_run& run, std::size_t at, const subject_query& query)
+{
+    if (run.slots_code != query.code || run.slots.size() != run.facts.size()) {
+        run.slots_code = query.code;
+        run.slots.assign(run.facts.size(), slots_not_found);
+    }
+    subject_slots& slots = run.slots[at];
+    if (slots == slots_not_found) {
+        const int place = run.facts[at].allocation;
+        slots = subject_slots_of(run.groups->learner_allocations[static_cast<std::size_t>(place)], query);
+    }
+    return slots;
 }
 
 // The slot of chooser row i, 99 for the year and promotion marks.
@@ -346,8 +385,9 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
         }
         if (facts.allocation < 0)
             facts.allocation = learner_allocation_place(*run.groups, facts.key);
-        const subject_status status = learner_subject_status(
-            run.groups->learner_allocations[static_cast<std::size_t>(facts.allocation)], query);
+        const subject_status status =
+            learner_subject_status(run.groups->learner_allocations[static_cast<std::size_t>(facts.allocation)],
+                                   learner_slots_of(run, at, query), query);
         if (!status.found())
             continue;
         ++running;
@@ -366,8 +406,8 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
             list.grid.set_text(row, 4, gender + u':' + language);
         }
         const QString key = marks_key_of(static_cast<double>(current_learner_number), run.subject_code);
-        if (mark_record_for(key, true))
-            learner_mark_values(run, list, row, keys::PNTDTA.record, status.block3 != -1, !o.blank_list);
+        if (const marks_record* marks = run_marks_record(run, key))
+            learner_mark_values(run, list, row, *marks, status.block3 != -1, !o.blank_list);
         ++list.learner_rows;
         int last = row;
         if (o.components) {
@@ -381,7 +421,24 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
         if (o.iq)
             list.grid.set_text(last, list.iq_column, iq_text);
     }
+    write_spread_texts(list);
     return list;
+}
+
+void write_spread_texts(mark_list& list)
+{
+    for (std::size_t row = 0; row < list.spread_numbers.size(); ++row) {
+        const std::vector<double>& cells = list.spread_numbers[row];
+        for (std::size_t col = 0; col < cells.size(); ++col) {
+            const double n = cells[col];
+            if (std::isnan(n))
+                continue;
+            // Counts and sums of whole marks are whole: their text needs no general formatting.
+            const bool whole = std::fabs(n) < 1e15 && n == std::trunc(n);
+            list.spread.set_text(static_cast<int>(row), static_cast<int>(col),
+                                 whole ? QString::number(static_cast<qint64>(n)) : double_text(n));
+        }
+    }
 }
 
 void learner_mark_values(mark_list_run& run, mark_list& list, int row, const marks_record& marks,

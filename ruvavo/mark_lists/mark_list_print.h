@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/marks/mark_symbols.h"
+#include "common/marks/marks_record.h"
 #include "common/printing/report_grid.h"
 #include "common/records/staff_lists.h"
 #include "ruvavo/mark_lists/mark_list_learners.h"
@@ -10,11 +11,10 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace tavro {
-
-struct marks_record;
 
 // What the printed lists read of the options dialog.
 struct mark_list_choices {
@@ -93,6 +93,14 @@ struct mark_list_run {
     std::vector<learner_facts> facts;
     const std::vector<mark_list_learner>* facts_of = nullptr;
     const subject_group_lists* facts_groups = nullptr;
+    // Per learner (as in facts) the slots of the subject `slots_code` in its allocation, found
+    // when a list of the subject first asks (places -2 until then): a subject's lists share
+    // them.
+    QString slots_code;
+    std::vector<subject_slots> slots;
+    // The mark file read in blocks at the run's first list: record n at n - 1. A record
+    // appended since (a learner's blank one) is read singly.
+    std::optional<std::vector<marks_record>> marks;
 };
 
 // The list of one subject for one group, built before it prints.
@@ -117,7 +125,8 @@ struct mark_list {
     // The rating scale and the subject's total and weights, read once a list.
     std::vector<rating_band> rating_scale;
     subject_weighting weighting;
-    // The spread's counts and sums as numbers, beside their texts.
+    // The spread's counts and sums as numbers (NaN where nothing was added), its texts written
+    // from them once its learners are all in.
     std::vector<std::vector<double>> spread_numbers;
 };
 
@@ -128,9 +137,12 @@ void apply_heading_format(report_grid& grid, const QString& format);
 // The headings and learner rows of one subject's list for a group (a post number right-aligned
 // in three, a class, or "*") and a combination.
 mark_list build_mark_list(mark_list_run& run, const QString& group, const QString& combination);
-// Fills the learner's row of the list from the learner's marks record of the subject.
+// Fills the learner's row of the list from the learner's marks record of the subject, and adds
+// the marks to the spread's numbers.
 void learner_mark_values(mark_list_run& run, mark_list& list, int row, const marks_record& marks,
                          bool third_block, bool write);
+// Writes the spread's counts and sums as texts, once its learners are all in.
+void write_spread_texts(mark_list& list);
 // The description of a group in the subtitle and closing lines.
 QString group_description(const mark_list_run& run, const QString& group, const QString& combination);
 // Column widths, extra lines and order, then the pages, the symbol spread and the closing

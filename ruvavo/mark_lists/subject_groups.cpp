@@ -48,8 +48,10 @@ learner_allocation allocation_of(const subject_allocation_record& r)
             if (code.isEmpty())
                 continue;
             const std::size_t hash = qHash(code);
-            allocation[b].push_back({std::move(code), hash, trim_blanks(block.posts[s].get()),
-                                     trim_blanks(block.combinations[s].get()), s});
+            QString post = trim_blanks(block.posts[s].get());
+            const std::size_t post_hash = qHash(post);
+            allocation[b].push_back(
+                {std::move(code), hash, std::move(post), post_hash, trim_blanks(block.combinations[s].get()), s});
         }
     }
     return allocation;
@@ -147,7 +149,8 @@ subject_query make_subject_query(mark_list_grouping grouping, const QString& cod
                                  const QString& combination)
 {
     const QString c = trim_blanks(code);
-    return {grouping, c, qHash(c), trim_blanks(group), trim_blanks(combination)};
+    const QString g = trim_blanks(group);
+    return {grouping, c, qHash(c), g, qHash(g), trim_blanks(combination)};
 }
 
 subject_status learner_subject_status(subject_group_lists& lists, mark_list_grouping grouping,
@@ -171,35 +174,58 @@ int learner_allocation_place(subject_group_lists& lists, const QString& learner_
     return place;
 }
 
+subject_slots subject_slots_of(const learner_allocation& allocation, const subject_query& query)
+{
+    subject_slots slots;
+    for (std::size_t b = 0; b < allocation.size(); ++b) {
+        const std::vector<allocated_subject>& block = allocation[b];
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            if (block[i].code_hash == query.code_hash && block[i].code == query.code) {
+                slots[b] = {static_cast<int>(i), block[i].post_hash};
+                break;
+            }
+        }
+    }
+    return slots;
+}
+
 subject_status learner_subject_status(const learner_allocation& allocation, const subject_query& query)
+{
+    return learner_subject_status(allocation, subject_slots_of(allocation, query), query);
+}
+
+subject_status learner_subject_status(const learner_allocation& allocation, const subject_slots& slots,
+                                      const subject_query& query)
 {
     subject_status status;
     const bool by_post = query.grouping == mark_list_grouping::post_numbers ||
                          query.grouping == mark_list_grouping::post_combinations;
     std::array<int*, 3> results{&status.block1, &status.block2, &status.block3};
+    // In each block only the code's first slot is looked at; the first block where it counts
+    // gives the status.
     for (std::size_t b = 0; b < allocation.size(); ++b) {
-        for (const allocated_subject& a : allocation[b]) {
-            if (a.code_hash != query.code_hash || a.code != query.code)
-                continue;
-            bool counts = true;
-            if (by_post && !query.group.isEmpty()) {
-                counts = a.post == query.group;
-                if (counts && query.grouping == mark_list_grouping::post_combinations &&
-                    !query.combination.isEmpty())
-                    counts = a.combination.isEmpty() || a.combination == query.combination;
-            }
-            // A stopped subject counts in no slot of any block; asked only of a slot that
-            // would count, as the learner's other slots are then never reached.
-            if (counts && is_subject_stopped(query.code))
-                return subject_status{};
-            if (counts) {
-                *results[b] = a.slot;
-                status.post = a.post;
-            }
-            break;
+        if (slots[b].place < 0)
+            continue;
+        // Most of a subject's learners are in another post: their hashes differ.
+        const bool by_group = by_post && !query.group.isEmpty();
+        if (by_group && slots[b].post_hash != query.group_hash)
+            continue;
+        const allocated_subject& a = allocation[b][static_cast<std::size_t>(slots[b].place)];
+        bool counts = true;
+        if (by_group) {
+            counts = a.post == query.group;
+            if (counts && query.grouping == mark_list_grouping::post_combinations && !query.combination.isEmpty())
+                counts = a.combination.isEmpty() || a.combination == query.combination;
         }
-        if (*results[b] != -1)
-            break;
+        if (!counts)
+            continue;
+        // A stopped subject counts in no slot of any block; asked only of a slot that would
+        // count, as the learner's other slots are then never reached.
+        if (is_subject_stopped(query.code))
+            return subject_status{};
+        *results[b] = a.slot;
+        status.post = a.post;
+        break;
     }
     return status;
 }

@@ -20,6 +20,7 @@ struct allocated_subject {
     QString code;
     std::size_t code_hash = 0; // qHash of the code: most codes differ there
     QString post;
+    std::size_t post_hash = 0;
     QString combination;
     int slot = 0;
 };
@@ -82,6 +83,7 @@ struct subject_query {
     QString code;
     std::size_t code_hash = 0;
     QString group;
+    std::size_t group_hash = 0;
     QString combination;
 };
 subject_query make_subject_query(mark_list_grouping grouping, const QString& code, const QString& group,
@@ -91,5 +93,19 @@ subject_query make_subject_query(mark_list_grouping grouping, const QString& cod
 int learner_allocation_place(subject_group_lists& lists, const QString& learner_key);
 // learner_subject_status of the current learner, whose allocation is given.
 subject_status learner_subject_status(const learner_allocation& allocation, const subject_query& query);
+// Where in each block of an allocation the first slot of a code stands (its place among the
+// block's subjects, -1 in a block without it), with its post number's hash: the only slots
+// learner_subject_status looks at, kept side by side for a subject's learners.
+struct subject_slot {
+    int place = -1;
+    std::size_t post_hash = 0;
+    bool operator==(const subject_slot&) const = default;
+};
+using subject_slots = std::array<subject_slot, 3>;
+subject_slots subject_slots_of(const learner_allocation& allocation, const subject_query& query);
+// learner_subject_status with the code's slots found before, as a run's lists of one subject
+// share them.
+subject_status learner_subject_status(const learner_allocation& allocation, const subject_slots& slots,
+                                      const subject_query& query);
 
 } // namespace tavro

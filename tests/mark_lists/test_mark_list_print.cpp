@@ -162,6 +162,53 @@ TEST_F(MarkListPrint, HeadingsAndCellsOfTheList)
     EXPECT_EQ(list.grid.text(1, 2), "1007");
 }
 
+// A run reads the mark file once; a listed learner without a record for the subject gets a
+// blank one appended, once, and a later run reads what was typed since.
+TEST_F(MarkListPrint, MarksAreReadOnceARunAndAMissingRecordIsAppendedOnce)
+{
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::whole_grade;
+    mark_list_run run = make_run(c);
+    auto& file = keys::PNTDTA;
+    const QString anna = marks_key_of(1007, QStringLiteral("AFR"));
+    const int anna_record = mark_record_number(anna);
+    ASSERT_GT(anna_record, 0);
+    // Learner 1008 has lost the subject's record.
+    const QString missing = marks_key_of(1008, QStringLiteral("AFR"));
+    ASSERT_GT(mark_record_number(missing), 0);
+    marks_index().remove(missing.toUpper());
+    file.recount();
+    const int records = file.record_count;
+
+    const auto row_of = [](const mark_list& list, const char* number) {
+        for (int r = 1; r < list.grid.rows(); ++r) {
+            if (list.grid.text(r, 1) == QLatin1String(number))
+                return r;
+        }
+        return -1;
+    };
+    mark_list list = build_mark_list(run, QStringLiteral("*"), QString());
+    const QString before = list.grid.text(row_of(list, "1007"), 5);
+    ASSERT_FALSE(before.isEmpty() || before == u"49");
+    EXPECT_EQ(list.grid.text(row_of(list, "1008"), 5), "") << "the blank record has no marks";
+    file.recount();
+    EXPECT_EQ(file.record_count, records + 1);
+    EXPECT_EQ(mark_record_number(missing), records + 1);
+
+    // Typed at another workstation while the run prints: the run's next list is unchanged.
+    ASSERT_TRUE(file.read(anna_record));
+    file.record.PD_PNT[1].set(QStringLiteral("49"));
+    ASSERT_TRUE(file.write(anna_record));
+    list = build_mark_list(run, QStringLiteral("*"), QString());
+    EXPECT_EQ(list.grid.text(row_of(list, "1007"), 5), before);
+    file.recount();
+    EXPECT_EQ(file.record_count, records + 1) << "appended once";
+
+    mark_list_run next = make_run(c);
+    list = build_mark_list(next, QStringLiteral("*"), QString());
+    EXPECT_EQ(list.grid.text(row_of(list, "1007"), 5), "49");
+}
+
 TEST_F(MarkListPrint, LearnerValuesOfAbsentAndThirdBlockMarks)
 {
     mark_list_choices c;
@@ -188,6 +235,7 @@ TEST_F(MarkListPrint, LearnerValuesOfAbsentAndThirdBlockMarks)
     EXPECT_EQ(list.column_statistics[5][0], 0) << "an absent mark is not counted";
     EXPECT_EQ(list.column_statistics[6][0], 1);
     EXPECT_EQ(list.column_statistics[6][1], 37);
+    write_spread_texts(list);
     EXPECT_EQ(list.spread.text(2, 2), "1") << "symbol B counted in the row of column 2";
     EXPECT_EQ(list.spread.text(2, 6), "1") << "TOT";
     EXPECT_EQ(list.spread.text(2, 7), "37") << "the sum of the marks";

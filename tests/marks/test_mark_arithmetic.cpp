@@ -13,6 +13,9 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 
+#include <string>
+#include <vector>
+
 namespace tavro::test {
 
 namespace {
@@ -311,6 +314,27 @@ TEST(fixed_decimals, RoundsHalfAwayFromZeroOnTheDecimalText)
                                      std::tuple{999999999999999.0, 0, "999999999999999"}}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(fixed_decimals(x, d), QString::fromLatin1(text));
+    }
+}
+
+// The short ways (shared small texts, the scaled value) give what the digits give: near halves,
+// quotients of marks, negatives and large numbers.
+TEST(fixed_decimals, ShortWaysAgreeWithTheDigits)
+{
+    std::vector<double> numbers{0.05, 0.15, 0.25, 0.35, 1.005, 2.675, 1.45, 8.345, -0.05, -0.45, 0.0049,
+                                999.95, 123456789.5, 987654321.25, 1e9 + 0.5, 5e-324, 1e-7, 0.5, 1.5, 2.5, 90.5, -70.5};
+    for (int a = 0; a <= 400; ++a) {
+        for (int b : {3, 6, 7, 9, 11, 12, 13, 30, 70, 150}) {
+            numbers.push_back(a / static_cast<double>(b));
+            numbers.push_back(-a * 100.0 / b);
+            numbers.push_back(a * 7.0 / b * 2.5);
+        }
+    }
+    for (const double x : numbers) {
+        for (int d = 0; d <= 5; ++d) {
+            SCOPED_TRACE(QString::number(x, 'g', 17).toStdString() + " to " + std::to_string(d));
+            ASSERT_EQ(fixed_decimals(x, d), fixed_decimals_of_digits(x, d));
+        }
     }
 }
 
