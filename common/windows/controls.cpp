@@ -72,6 +72,30 @@ date_panel make_date_panel(QWidget* band, const QString& name, double left)
     return panel;
 }
 
+QFrame* make_print_heading(QWidget* form, const print_heading_members& members, const QString& title_name,
+                           const QString& info_name)
+{
+    const auto rect = [form](double left, double top, double w, double h) {
+        return twips_rect(form, left, top, w, h);
+    };
+    auto* band = new QFrame(form);
+    band->setObjectName(QStringLiteral("kop_raam"));
+    band->setGeometry(rect(0, 0, 9855, 1095));
+    members.ops_ops1 = make_label(band, QStringLiteral("ops_ops1"),
+                                  point_font(QStringLiteral("MS Sans Serif"), 9.75, true), Qt::black);
+    members.ops_ops1->setGeometry(rect(120, 60, 6000, 300));
+    members.title =
+        make_label(band, title_name, point_font(QStringLiteral("MS Sans Serif"), 12, true), Qt::blue);
+    members.title->setGeometry(rect(120, 360, 6000, 360));
+    members.info = make_label(band, info_name, point_font(QStringLiteral("Arial"), 8.25), Qt::red);
+    members.info->setGeometry(rect(120, 780, 7315, 250));
+    const date_panel dates = make_date_panel(band, QStringLiteral("datum_kop"));
+    members.ops_datum = dates.ops_datum;
+    members.ops_tyd = dates.ops_tyd;
+    members.prg_version = dates.prg_version;
+    return band;
+}
+
 QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture)
 {
     auto* button = new QPushButton(parent);

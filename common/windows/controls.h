@@ -6,6 +6,7 @@
 class QColor;
 class QObject;
 class QFont;
+class QFrame;
 class QPushButton;
 class QString;
 class QWidget;
@@ -31,6 +32,22 @@ struct date_panel {
     QLabel* prg_version = nullptr;
 };
 date_panel make_date_panel(QWidget* band, const QString& name, double left = 7800);
+
+// The heading band across the top of the print windows ("kop_raam", 9855 by 1095 twips): the
+// program line "ops_ops1", the window's title in large blue print, the line under it in small red
+// print (the data folder, "dir_disp", unless named otherwise) and the date panel "datum_kop".
+// The labels go straight into the window's own members.
+struct print_heading_members {
+    QLabel*& ops_ops1;
+    QLabel*& title;
+    QLabel*& info;
+    QLabel*& ops_datum;
+    QLabel*& ops_tyd;
+    QLabel*& prg_version;
+};
+QFrame* make_print_heading(QWidget* form, const print_heading_members& members,
+                           const QString& title_name = QStringLiteral("admin_ops"),
+                           const QString& info_name = QStringLiteral("dir_disp"));
 
 // A button that shows one of the style's standard pictures; never a dialog's default button.
 QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture);

@@ -61,23 +61,12 @@ sk125_d2_prg::sk125_d2_prg(QWidget* owner)
         return twips_rect(this, left, top, w, h);
     };
 
-    auto* band = new QFrame(this);
-    band->setObjectName(QStringLiteral("kop_raam"));
-    band->setGeometry(rect(0, 0, form_width, 1095));
+    QFrame* band = make_print_heading(this, {ops_ops1, admin_ops, dir_disp, ops_datum, ops_tyd, prg_version});
     const QFont bold = point_font(QStringLiteral("MS Sans Serif"), 9.75, true);
-    ops_ops1 = make_label(band, QStringLiteral("ops_ops1"), bold, Qt::black);
-    ops_ops1->setGeometry(rect(120, 60, 6000, 300));
-    admin_ops = make_label(band, QStringLiteral("admin_ops"), point_font(QStringLiteral("MS Sans Serif"), 12, true),
-                           Qt::blue);
+    // The title is shorter here, to leave room for the list's name beside it.
     admin_ops->setGeometry(rect(120, 360, 3000, 360));
     admin_titel = make_label(band, QStringLiteral("admin_titel"), bold, Qt::darkRed);
     admin_titel->setGeometry(rect(3240, 360, 4440, 360));
-    dir_disp = make_label(band, QStringLiteral("dir_disp"), point_font(QStringLiteral("Arial"), 8.25), Qt::red);
-    dir_disp->setGeometry(rect(120, 780, 7315, 250));
-    const date_panel panel = make_date_panel(band, QStringLiteral("datum_kop"));
-    ops_datum = panel.ops_datum;
-    ops_tyd = panel.ops_tyd;
-    prg_version = panel.prg_version;
 
     ppl_grid = new QTreeView(this);
     ppl_grid->setObjectName(QStringLiteral("ppl_grid"));

@@ -79,21 +79,8 @@ sk125_rooster::sk125_rooster(QWidget* owner)
         return twips_rect(this, left, top, w, h);
     };
 
-    auto* band = new QFrame(this);
-    band->setObjectName(QStringLiteral("kop_raam"));
-    band->setGeometry(rect(0, 0, 9855, 1095));
+    make_print_heading(this, {ops_ops1, admin_ops, dir_disp, ops_datum, ops_tyd, prg_version});
     const QFont bold = point_font(QStringLiteral("MS Sans Serif"), 9.75, true);
-    ops_ops1 = make_label(band, QStringLiteral("ops_ops1"), bold, Qt::black);
-    ops_ops1->setGeometry(rect(120, 60, 6000, 300));
-    admin_ops = make_label(band, QStringLiteral("admin_ops"), point_font(QStringLiteral("MS Sans Serif"), 12, true),
-                           Qt::blue);
-    admin_ops->setGeometry(rect(120, 360, 6000, 360));
-    dir_disp = make_label(band, QStringLiteral("dir_disp"), point_font(QStringLiteral("Arial"), 8.25), Qt::red);
-    dir_disp->setGeometry(rect(120, 780, 7315, 250));
-    const date_panel panel = make_date_panel(band, QStringLiteral("datum_kop"));
-    ops_datum = panel.ops_datum;
-    ops_tyd = panel.ops_tyd;
-    prg_version = panel.prg_version;
 
     for (int i : {1, 2}) {
         const double y = 1200 + (i - 1) * 420;

@@ -78,22 +78,12 @@ sk625_prg::sk625_prg(QWidget* owner)
         return twips_rect(this, left, top, w, h);
     };
 
-    auto* band = new QFrame(this);
-    band->setObjectName(QStringLiteral("kop_raam"));
-    band->setGeometry(rect(0, 0, 9855, 1095));
+    make_print_heading(this, {ops_ops1, rostr_ops, rostr_info, ops_datum, ops_tyd, prg_version},
+                       QStringLiteral("rostr_ops"), QStringLiteral("rostr_info"));
+    // The timetable line is a little larger, in maroon.
+    rostr_info->setFont(point_font(QStringLiteral("Arial"), 9));
+    set_text_colour(rostr_info, QColor(128, 0, 0));
     const QFont bold = point_font(QStringLiteral("MS Sans Serif"), 9.75, true);
-    ops_ops1 = make_label(band, QStringLiteral("ops_ops1"), bold, Qt::black);
-    ops_ops1->setGeometry(rect(120, 60, 6000, 300));
-    rostr_ops = make_label(band, QStringLiteral("rostr_ops"), point_font(QStringLiteral("MS Sans Serif"), 12, true),
-                           Qt::blue);
-    rostr_ops->setGeometry(rect(120, 360, 6000, 360));
-    rostr_info = make_label(band, QStringLiteral("rostr_info"), point_font(QStringLiteral("Arial"), 9),
-                            QColor(128, 0, 0));
-    rostr_info->setGeometry(rect(120, 780, 7315, 250));
-    const date_panel panel = make_date_panel(band, QStringLiteral("datum_kop"));
-    ops_datum = panel.ops_datum;
-    ops_tyd = panel.ops_tyd;
-    prg_version = panel.prg_version;
 
     van_tot_raam = new QFrame(this);
     van_tot_raam->setObjectName(QStringLiteral("van_tot_raam"));
