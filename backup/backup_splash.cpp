@@ -8,12 +8,11 @@
 #include "common/services/setup_file.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/splash_face.h"
 #include "platform/program_runner.h"
 #include "platform/suite_path.h"
 
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -21,16 +20,7 @@ namespace tavro::backup {
 
 namespace {
 
-constexpr int language_wait_ms = 2000;
 const QColor skin_colour(255, 224, 192);
-
-QFont splash_font(int pixel_size, bool bold)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixel_size);
-    font.setBold(bold);
-    return font;
-}
 
 } // namespace
 
@@ -39,37 +29,7 @@ backup_splash::backup_splash(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("backup_splash"));
     setFixedSize(twips_to_size(this, 7545, 4230));
 
-    lblBrand = make_label(this, QStringLiteral("lblBrand"), splash_font(18, true), QColor(0, 90, 90),
-                          Qt::AlignCenter);
-    lblBrand->setGeometry(0, 22, width(), 26);
-    lblProductName = make_label(this, QStringLiteral("lblProductName"), splash_font(40, true),
-                                QColor(128, 0, 0), Qt::AlignCenter);
-    lblProductName->setGeometry(0, 56, width(), 56);
-    lblSlogan = make_label(this, QStringLiteral("lblSlogan"), splash_font(13, false), QColor(40, 40, 40),
-                           Qt::AlignCenter);
-    lblSlogan->setGeometry(0, 116, width(), 22);
-    lblVersion = make_label(this, QStringLiteral("lblVersion"), splash_font(12, true), QColor(0, 0, 128),
-                            Qt::AlignCenter);
-    lblVersion->setGeometry(0, 144, width(), 20);
-    lblBrand->setText(QStringLiteral("KORVANDIS"));
-    lblSlogan->setText(QStringLiteral("SCHOOL ADMINISTRATION SOLUTIONS"));
-
-    for (int i : {1, 2})
-        chk_lang[static_cast<std::size_t>(i)] =
-            make_candy_button(this, QStringLiteral("chk_lang_%1").arg(i), true);
-    chk_lang[1]->setText(QStringLiteral("AFRIKAANS"));
-    chk_lang[2]->setText(QStringLiteral("ENGLISH"));
-    const int button_width = 150;
-    const int gap = 40;
-    const int left = (width() - 2 * button_width - gap) / 2;
-    chk_lang[1]->setGeometry(left, height() - 80, button_width, 36);
-    chk_lang[2]->setGeometry(left + button_width + gap, height() - 80, button_width, 36);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(language_wait_ms);
-    Timer1->setSingleShot(true);
-    Timer1->start();
+    make_splash_face(this, {lblBrand, lblProductName, lblSlogan, lblVersion, chk_lang, Timer1});
 
     connect(Timer1, &QTimer::timeout, this, &backup_splash::Timer1_Timer);
     connect(chk_lang[1], &QPushButton::clicked, this, [this] { chk_lang_Click(1); });
@@ -78,14 +38,7 @@ backup_splash::backup_splash(QWidget* parent) : QWidget(parent)
 
 void backup_splash::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(0.45, skin_colour);
-    gradient.setColorAt(1, skin_colour.darker(125));
-    painter.fillRect(rect(), gradient);
-    painter.setPen(QPen(skin_colour.darker(170), 3));
-    painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    paint_splash_skin(this, skin_colour);
 }
 
 void backup_splash::Form_Load()

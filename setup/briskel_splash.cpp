@@ -7,6 +7,7 @@
 #include "common/services/setup_file.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/splash_face.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/program_runner.h"
@@ -26,7 +27,6 @@ namespace tavro::setup {
 
 namespace {
 
-constexpr int language_wait_ms = 2000;
 constexpr int skin_bands = 100;
 
 const std::array<QColor, 7> skin_colours = {
@@ -81,16 +81,9 @@ briskel_splash::briskel_splash(QWidget* parent) : QWidget(parent)
         button->setStyleSheet(QStringLiteral("background-color: rgb(255, 224, 192);"));
         chk_lang[std::size_t(i)] = button;
     }
-    const int button_width = 150;
-    const int gap = 40;
-    const int left = (width() - 2 * button_width - gap) / 2;
-    chk_lang[1]->setGeometry(left, height() - 90, button_width, 34);
-    chk_lang[2]->setGeometry(left + button_width + gap, height() - 90, button_width, 34);
+    place_language_buttons(this, chk_lang, height() - 90, 34);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(language_wait_ms);
-    Timer1->setSingleShot(true);
+    Timer1 = make_language_timer(this);
 
     connect(Timer1, &QTimer::timeout, this, &briskel_splash::Timer1_Timer);
     connect(chk_lang[1], &QPushButton::clicked, this, [this] { chk_lang_Click(1); });

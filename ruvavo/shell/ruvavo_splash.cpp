@@ -6,6 +6,7 @@
 #include "common/services/setup_file.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/splash_face.h"
 #include "common/windows/window_look.h"
 #include "platform/dialogs.h"
 #include "ruvavo/shell/shell_helpers.h"
@@ -14,8 +15,6 @@
 #include "ruvavo/shell/startup.h"
 
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -23,8 +22,6 @@
 namespace tavro {
 
 namespace {
-
-constexpr int language_wait_ms = 2000;
 
 // Light red, orange, yellow, green, cyan, blue and pink.
 constexpr std::array<unsigned int, 7> skin_colours = {0xC0C0FF, 0xC0E0FF, 0xC0FFFF, 0xC0FFC0,
@@ -38,36 +35,7 @@ ruvavo_splash::ruvavo_splash(QWidget* parent) : QWidget(parent)
     setFixedSize(twips_to_size(this, 7545, 4230));
     skin_colour = bgr_colour(skin_colours[0]);
 
-    lblBrand = make_label(this, QStringLiteral("lblBrand"), shell_font(18, true), QColor(0, 90, 90),
-                          Qt::AlignCenter);
-    lblBrand->setGeometry(0, 22, width(), 26);
-    lblProductName = make_label(this, QStringLiteral("lblProductName"), shell_font(40, true),
-                                QColor(128, 0, 0), Qt::AlignCenter);
-    lblProductName->setGeometry(0, 56, width(), 56);
-    lblSlogan = make_label(this, QStringLiteral("lblSlogan"), shell_font(13, false), QColor(40, 40, 40),
-                           Qt::AlignCenter);
-    lblSlogan->setGeometry(0, 116, width(), 22);
-    lblVersion = make_label(this, QStringLiteral("lblVersion"), shell_font(12, true), QColor(0, 0, 128),
-                            Qt::AlignCenter);
-    lblVersion->setGeometry(0, 144, width(), 20);
-
-    for (int i : {1, 2}) {
-        chk_lang[static_cast<std::size_t>(i)] =
-            make_candy_button(this, QStringLiteral("chk_lang_%1").arg(i), true);
-    }
-    const int button_width = 150;
-    const int gap = 40;
-    const int left = (width() - 2 * button_width - gap) / 2;
-    chk_lang[1]->setGeometry(left, height() - 80, button_width, 36);
-    chk_lang[2]->setGeometry(left + button_width + gap, height() - 80, button_width, 36);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(language_wait_ms);
-    Timer1->setSingleShot(true);
-    Timer1->start();
-
-    set_captions();
+    make_splash_face(this, {lblBrand, lblProductName, lblSlogan, lblVersion, chk_lang, Timer1});
     new key_preview(this, [](QKeyEvent*) {
         reset_idle_clock();
         return false;
@@ -78,24 +46,9 @@ ruvavo_splash::ruvavo_splash(QWidget* parent) : QWidget(parent)
     connect(chk_lang[2], &QPushButton::clicked, this, [this] { chk_lang_Click(2); });
 }
 
-void ruvavo_splash::set_captions()
-{
-    lblBrand->setText(QStringLiteral("KORVANDIS"));
-    lblSlogan->setText(QStringLiteral("SCHOOL ADMINISTRATION SOLUTIONS"));
-    chk_lang[1]->setText(QStringLiteral("AFRIKAANS"));
-    chk_lang[2]->setText(QStringLiteral("ENGLISH"));
-}
-
 void ruvavo_splash::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(0.45, skin_colour);
-    gradient.setColorAt(1, skin_colour.darker(125));
-    painter.fillRect(rect(), gradient);
-    painter.setPen(QPen(skin_colour.darker(170), 3));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 15, 15);
+    paint_splash_skin(this, skin_colour, 15);
 }
 
 void ruvavo_splash::Form_Load()

@@ -39,7 +39,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void set_captions();
     void hand_over();
 
     bool m_loading = false;

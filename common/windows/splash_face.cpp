@@ -1,0 +1,91 @@
+#include "common/windows/splash_face.h"
+
+#include "common/windows/controls.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tavro {
+
+namespace {
+
+constexpr int language_wait_ms = 2000;
+
+QFont splash_font(int pixel_size, bool bold)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixel_size);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+void make_splash_face(QWidget* splash, const splash_face_members& members)
+{
+    const int width = splash->width();
+    members.lblBrand = make_label(splash, QStringLiteral("lblBrand"), splash_font(18, true),
+                                  QColor(0, 90, 90), Qt::AlignCenter);
+    members.lblBrand->setGeometry(0, 22, width, 26);
+    members.lblProductName = make_label(splash, QStringLiteral("lblProductName"), splash_font(40, true),
+                                        QColor(128, 0, 0), Qt::AlignCenter);
+    members.lblProductName->setGeometry(0, 56, width, 56);
+    members.lblSlogan = make_label(splash, QStringLiteral("lblSlogan"), splash_font(13, false),
+                                   QColor(40, 40, 40), Qt::AlignCenter);
+    members.lblSlogan->setGeometry(0, 116, width, 22);
+    members.lblVersion = make_label(splash, QStringLiteral("lblVersion"), splash_font(12, true),
+                                    QColor(0, 0, 128), Qt::AlignCenter);
+    members.lblVersion->setGeometry(0, 144, width, 20);
+    members.lblBrand->setText(QStringLiteral("KORVANDIS"));
+    members.lblSlogan->setText(QStringLiteral("SCHOOL ADMINISTRATION SOLUTIONS"));
+
+    for (int i : {1, 2})
+        members.chk_lang[static_cast<std::size_t>(i)] =
+            make_candy_button(splash, QStringLiteral("chk_lang_%1").arg(i), true);
+    members.chk_lang[1]->setText(QStringLiteral("AFRIKAANS"));
+    members.chk_lang[2]->setText(QStringLiteral("ENGLISH"));
+    place_language_buttons(splash, members.chk_lang, splash->height() - 80, 36);
+
+    members.Timer1 = make_language_timer(splash);
+    members.Timer1->start();
+}
+
+void place_language_buttons(QWidget* splash, const std::array<QPushButton*, 3>& chk_lang, int top,
+                            int button_height)
+{
+    const int button_width = 150;
+    const int gap = 40;
+    const int left = (splash->width() - 2 * button_width - gap) / 2;
+    chk_lang[1]->setGeometry(left, top, button_width, button_height);
+    chk_lang[2]->setGeometry(left + button_width + gap, top, button_width, button_height);
+}
+
+QTimer* make_language_timer(QWidget* splash)
+{
+    auto* timer = new QTimer(splash);
+    timer->setObjectName(QStringLiteral("Timer1"));
+    timer->setInterval(language_wait_ms);
+    timer->setSingleShot(true);
+    return timer;
+}
+
+void paint_splash_skin(QWidget* splash, const QColor& skin, double corner_radius)
+{
+    QPainter painter(splash);
+    QLinearGradient gradient(0, 0, 0, splash->height());
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(0.45, skin);
+    gradient.setColorAt(1, skin.darker(125));
+    painter.fillRect(splash->rect(), gradient);
+    painter.setPen(QPen(skin.darker(170), 3));
+    const QRectF edge = QRectF(splash->rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    if (corner_radius > 0)
+        painter.drawRoundedRect(edge, corner_radius, corner_radius);
+    else
+        painter.drawRect(edge);
+}
+
+} // namespace tavro
