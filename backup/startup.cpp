@@ -8,16 +8,13 @@
 #include "common/services/globals.h"
 #include "common/services/window_helpers.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/program_frame.h"
 #include "common/windows/window_look.h"
 
 #include <QIcon>
-#include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
-#include <QScreen>
 
 namespace tavro::backup {
 
@@ -30,28 +27,7 @@ QPointer<sk0_floating> running_launcher;
 
 QIcon backup_icon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient gradient(0, 0, 0, size);
-        gradient.setColorAt(0, QColor(255, 160, 64));
-        gradient.setColorAt(1, QColor(160, 72, 0));
-        painter.setBrush(gradient);
-        painter.setPen(QPen(QColor(255, 224, 192), size / 16.0 + 0.5));
-        painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 5.0, size / 5.0);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(size * 2 / 3);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("B"));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return program_icon(QColor(255, 160, 64), QColor(160, 72, 0), QColor(255, 224, 192), u'B');
 }
 
 startup::startup(QWidget* parent) : QMainWindow(parent)
@@ -79,9 +55,7 @@ startup* startup::instance()
 
 void startup::Form_Load()
 {
-    if (const QScreen* screen = this->screen())
-        resize(screen->availableGeometry().size());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    fill_screen(this);
     show();
     setWindowTitle(frame_design_caption() + QStringLiteral(" (") + windows_user_name() + u')');
     windows_name = fix_number_separators();
@@ -93,10 +67,7 @@ void startup::Form_Load()
 
 QMdiSubWindow* startup::add_child(QWidget* child, Qt::WindowFlags flags)
 {
-    QMdiSubWindow* sub = mdi_area->addSubWindow(child, Qt::SubWindow | flags);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->adjustSize();
-    return sub;
+    return add_mdi_child(mdi_area, child, flags);
 }
 
 backup_mnu* startup::show_main_window()

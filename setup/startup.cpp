@@ -1,17 +1,14 @@
 #include "setup/startup.h"
 
 #include "common/services/window_helpers.h"
+#include "common/windows/program_frame.h"
 #include "common/windows/progress_bar.h"
 #include "platform/program_runner.h"
 #include "setup/briskel_splash.h"
 #include "setup/netwerk_data_gidse.h"
 
 #include <QCloseEvent>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProgressBar>
-#include <QScreen>
-#include <QVBoxLayout>
 
 namespace tavro::setup {
 
@@ -27,21 +24,9 @@ startup::startup(QWidget* parent) : QMainWindow(parent)
     running_frame = this;
     setWindowTitle(frame_caption());
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    mdi_area = new QMdiArea(central);
-    mdi_area->setObjectName(QStringLiteral("mdi_area"));
-    mdi_area->setBackground(QColor(0, 128, 128));
-    layout->addWidget(mdi_area, 1);
-    ProgressBar1 = new QProgressBar(central);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->hide();
-    layout->addWidget(ProgressBar1);
-    setCentralWidget(central);
-    set_progress_bar(ProgressBar1);
+    const frame_area area = make_frame_area(this);
+    mdi_area = area.mdi_area;
+    ProgressBar1 = area.ProgressBar1;
 }
 
 startup::~startup()
@@ -64,9 +49,7 @@ QString startup::frame_caption()
 
 void startup::Form_Load()
 {
-    if (const QScreen* screen = this->screen())
-        resize(screen->availableGeometry().size());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    fill_screen(this);
     auto* splash = new briskel_splash;
     add_child(splash, Qt::FramelessWindowHint);
     splash->Form_Load();
@@ -74,10 +57,7 @@ void startup::Form_Load()
 
 QMdiSubWindow* startup::add_child(QWidget* child, Qt::WindowFlags flags)
 {
-    QMdiSubWindow* sub = mdi_area->addSubWindow(child, Qt::SubWindow | flags);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->adjustSize();
-    return sub;
+    return add_mdi_child(mdi_area, child, flags);
 }
 
 netwerk_data_gidse* startup::show_data_path_window()

@@ -1,6 +1,7 @@
 #include "ruvavo/shell/shell_helpers.h"
 
 #include "common/windows/controls.h"
+#include "common/windows/program_frame.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -27,25 +28,7 @@ QFont shell_font(int pixel_size, bool bold)
 
 QIcon ruvavo_icon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient gradient(0, 0, 0, size);
-        gradient.setColorAt(0, QColor(0, 150, 150));
-        gradient.setColorAt(1, QColor(0, 80, 80));
-        painter.setBrush(gradient);
-        painter.setPen(QPen(QColor(255, 192, 158), size / 16.0 + 0.5));
-        painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 5.0, size / 5.0);
-        painter.setFont(shell_font(size * 2 / 3, true));
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("R"));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return program_icon(QColor(0, 150, 150), QColor(0, 80, 80), QColor(255, 192, 158), u'R');
 }
 
 window_header make_window_header(QWidget* window, int title_pixel_size)

@@ -6,6 +6,7 @@
 #include "common/services/passwords.h"
 #include "common/services/progress.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/program_frame.h"
 #include "common/windows/progress_bar.h"
 #include "common/windows/window_look.h"
 #include "ruvavo/shell/ruvavo_splash.h"
@@ -19,10 +20,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -63,21 +62,9 @@ startup::startup(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(frame_caption());
     setWindowIcon(ruvavo_icon());
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    mdi_area = new QMdiArea(central);
-    mdi_area->setObjectName(QStringLiteral("mdi_area"));
-    mdi_area->setBackground(bgr_colour(0x00808000));
-    layout->addWidget(mdi_area, 1);
-    ProgressBar1 = new QProgressBar(central);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->hide();
-    layout->addWidget(ProgressBar1);
-    setCentralWidget(central);
-    set_progress_bar(ProgressBar1);
+    const frame_area area = make_frame_area(this);
+    mdi_area = area.mdi_area;
+    ProgressBar1 = area.ProgressBar1;
 
     cursor_position = [] { return QCursor::pos(); };
     tmrCheckMouse = new QTimer(this);
@@ -109,9 +96,7 @@ void startup::Form_Load()
     idle_timeout_seconds = 300;
     reset_idle_clock();
     list_back_colour = 0xFFFFFF;
-    if (const QScreen* screen = this->screen())
-        resize(screen->availableGeometry().size());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    fill_screen(this);
     disable_close_button(this);
     windows_name = fix_number_separators();
 
@@ -122,10 +107,8 @@ void startup::Form_Load()
 
 QMdiSubWindow* startup::add_child(QWidget* child, Qt::WindowFlags flags)
 {
-    QMdiSubWindow* sub = mdi_area->addSubWindow(child, Qt::SubWindow | flags);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = add_mdi_child(mdi_area, child, flags);
     sub->setWindowIcon(ruvavo_icon());
-    sub->adjustSize();
     return sub;
 }
 
