@@ -21,7 +21,6 @@ namespace tavro {
 
 namespace {
 
-const QColor caption_colour(0, 0, 192);
 const QColor box_colour(255, 255, 192);
 constexpr int no_limit = 0;
 
@@ -90,7 +89,6 @@ void sk412_prg::build()
     dr_shadow->setObjectName(QStringLiteral("dr_shadow"));
     m_screens = new QStackedLayout;
     outer->addLayout(m_screens);
-    const QFont caption_font = point_font(QStringLiteral("Arial"), 9);
     const QFont box_font = point_font(QStringLiteral("Arial"), 8.25);
 
     auto make_box = [&](QWidget* parent, int i, int limit) {
@@ -107,8 +105,7 @@ void sk412_prg::build()
         return box;
     };
     auto make_caption = [&](QWidget* parent, int i) {
-        QLabel* label = make_label(parent, QString(), caption_font, caption_colour);
-        set_array_element(label, QStringLiteral("data_teks"), i);
+        QLabel* label = make_row_caption(parent, QStringLiteral("data_teks"), i);
         data_teks[static_cast<std::size_t>(i)] = label;
         return label;
     };
@@ -155,14 +152,8 @@ void sk412_prg::build()
     m_screens->addWidget(data_raam[1]);
     set_backdrop(dr_shadow, data_raam[0]);
 
-    auto* buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    data_ok = make_picture_button(this, QStringLiteral("data_ok"), QStyle::SP_DialogOkButton);
-    staff_exit = make_picture_button(this, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton);
-    buttons->addStretch();
-    buttons->addWidget(data_ok);
-    buttons->addWidget(staff_exit);
-    buttons->addStretch();
+    // Here the buttons stand in the middle.
+    add_ok_exit_row(outer, QStringLiteral("data_ok"), data_ok, staff_exit)->addStretch();
 
     connect(screen_next, &QPushButton::clicked, this, [this] { show_screen(1); });
     connect(screen_prev, &QPushButton::clicked, this, [this] { show_screen(0); });

@@ -23,7 +23,6 @@ namespace tavro {
 
 namespace {
 
-const QColor caption_colour(0, 0, 192);
 const QColor box_colour(255, 255, 192);
 constexpr int contract_box = 9;
 constexpr int salary_box = 10;
@@ -76,13 +75,11 @@ void sk413_prg::build()
     set_back_colour(data_raam, QColor(224, 224, 224));
     outer->addWidget(data_raam);
     auto* grid = new QGridLayout(data_raam);
-    const QFont caption_font = point_font(QStringLiteral("Arial"), 9);
     const QFont box_font = point_font(QStringLiteral("MS Sans Serif"), 8.25);
 
     int row = 0;
     for (const page_row& r : rows) {
-        QLabel* label = make_label(data_raam, QString(), caption_font, caption_colour);
-        set_array_element(label, QStringLiteral("data_teks"), r.label);
+        QLabel* label = make_row_caption(data_raam, QStringLiteral("data_teks"), r.label);
         data_teks[static_cast<std::size_t>(r.label)] = label;
         auto* box = new QLineEdit(data_raam);
         set_array_element(box, QStringLiteral("prs_data"), r.box);
@@ -114,13 +111,7 @@ void sk413_prg::build()
         ja_nee_lys[static_cast<std::size_t>(list)] = l;
     }
 
-    auto* buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    data_ok = make_picture_button(this, QStringLiteral("data_ok"), QStyle::SP_DialogOkButton);
-    staff_exit = make_picture_button(this, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton);
-    buttons->addStretch();
-    buttons->addWidget(data_ok);
-    buttons->addWidget(staff_exit);
+    add_ok_exit_row(outer, QStringLiteral("data_ok"), data_ok, staff_exit);
     set_backdrop(dr_shadow, data_raam);
     // TAVRO-RUVAVO stores nothing here: OK closes as exit does.
     connect(data_ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -25,7 +25,6 @@ namespace tavro {
 
 namespace {
 
-const QColor caption_colour(0, 0, 192);
 constexpr int letter_box = 0;
 constexpr int qualification_box = 1;
 constexpr int institution_box = 2;
@@ -47,17 +46,16 @@ sk414_prg::sk414_prg(const opened_staff_records& member, QWidget* parent)
 void sk414_prg::build()
 {
     auto* outer = new QVBoxLayout(this);
-    const QFont caption_font = point_font(QStringLiteral("Arial"), 9);
+    const QFont box_font = point_font(QStringLiteral("Arial"), 9);
     auto caption = [&](QWidget* parent, int i) {
-        QLabel* label = make_label(parent, QString(), caption_font, caption_colour);
-        set_array_element(label, QStringLiteral("data_teks"), i);
+        QLabel* label = make_row_caption(parent, QStringLiteral("data_teks"), i);
         data_teks[static_cast<std::size_t>(i)] = label;
         return label;
     };
     auto box = [&](QWidget* parent, const char* name, int i, int limit) {
         auto* edit = new QLineEdit(parent);
         set_array_element(edit, QLatin1String(name), i);
-        edit->setFont(caption_font);
+        edit->setFont(box_font);
         if (limit > 0)
             edit->setMaxLength(limit);
         edit->installEventFilter(this);
@@ -161,13 +159,7 @@ void sk414_prg::build()
         connect(l, &QListWidget::itemDoubleClicked, this, [this, l] { list_picked(l); });
     connect(jaar_lys, &QListWidget::itemDoubleClicked, this, &sk414_prg::jaar_lys_DblClick);
 
-    auto* buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    grid_ok = make_picture_button(this, QStringLiteral("grid_ok"), QStyle::SP_DialogOkButton);
-    staff_exit = make_picture_button(this, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton);
-    buttons->addStretch();
-    buttons->addWidget(grid_ok);
-    buttons->addWidget(staff_exit);
+    add_ok_exit_row(outer, QStringLiteral("grid_ok"), grid_ok, staff_exit);
 
     connect(data_ok, &QPushButton::clicked, this, &sk414_prg::data_ok_Click);
     connect(vak_ok, &QPushButton::clicked, this, &sk414_prg::vak_ok_Click);

@@ -25,7 +25,6 @@ namespace tavro {
 
 namespace {
 
-const QColor caption_colour(0, 0, 192);
 constexpr int history_rows = 10;
 constexpr int type_box = 3;
 constexpr int date_box = 4;
@@ -42,11 +41,8 @@ sk415_prg::sk415_prg(opened_staff_records& member, QWidget* parent)
 void sk415_prg::build()
 {
     auto* outer = new QVBoxLayout(this);
-    const QFont caption_font = point_font(QStringLiteral("Arial"), 9);
     auto caption = [&](QWidget* parent, const char* name, int i) {
-        QLabel* label = make_label(parent, QString(), caption_font, caption_colour);
-        set_array_element(label, QLatin1String(name), i);
-        return label;
+        return make_row_caption(parent, QLatin1String(name), i);
     };
     auto box = [&](QWidget* parent, const char* name, int i) {
         auto* edit = new QLineEdit(parent);
@@ -90,13 +86,7 @@ void sk415_prg::build()
     tp_lys->setObjectName(QStringLiteral("tp_lys"));
     tp_lys->hide();
 
-    auto* buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    grid_ok = make_picture_button(this, QStringLiteral("grid_ok"), QStyle::SP_DialogOkButton);
-    staff_exit = make_picture_button(this, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton);
-    buttons->addStretch();
-    buttons->addWidget(grid_ok);
-    buttons->addWidget(staff_exit);
+    add_ok_exit_row(outer, QStringLiteral("grid_ok"), grid_ok, staff_exit);
 
     m_editor = new grid_row_editor(aan_grid, data_raam,
                                    {prs_data[1], prs_data[2], prs_data[3], prs_data[4]}, data_ok, {grid_ok});

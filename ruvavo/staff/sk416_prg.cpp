@@ -27,8 +27,6 @@ namespace tavro {
 
 namespace {
 
-const QColor caption_colour(0, 0, 192);
-
 const std::pair<const char*, const char*> years_captions[] = {
     {"POSVLAK", "POST LEVEL (1-4)"},
     {"BY DIE SKOOL", "AT THIS SCHOOL"},
@@ -98,15 +96,13 @@ sk416_prg::sk416_prg(opened_staff_records& member, QWidget* parent)
 void sk416_prg::build()
 {
     auto* outer = new QVBoxLayout(this);
-    const QFont caption_font = point_font(QStringLiteral("Arial"), 9);
     dr_shadow = new QFrame(this);
     dr_shadow->setObjectName(QStringLiteral("dr_shadow"));
     kwl_raam = new QFrame(this);
     kwl_raam->setObjectName(QStringLiteral("kwl_raam"));
     auto* years = new QGridLayout(kwl_raam);
     for (int i = 0; i < 9; ++i) {
-        jare_teks[static_cast<std::size_t>(i)] = make_label(kwl_raam, QString(), caption_font, caption_colour);
-        set_array_element(jare_teks[static_cast<std::size_t>(i)], QStringLiteral("jare_teks"), i);
+        jare_teks[static_cast<std::size_t>(i)] = make_row_caption(kwl_raam, QStringLiteral("jare_teks"), i);
         auto* box = new QLineEdit(kwl_raam);
         set_array_element(box, QStringLiteral("jre_data"), i);
         box->setMaxLength(50);
@@ -145,8 +141,7 @@ void sk416_prg::build()
         std::vector<QLineEdit*> boxes;
         for (std::size_t i = 0; i < a.limits.size(); ++i) {
             const int n = static_cast<int>(i) + 1;
-            QLabel* label = make_label(frame, QString(), caption_font, caption_colour);
-            set_array_element(label, QLatin1String(a.captions), n);
+            QLabel* label = make_row_caption(frame, QLatin1String(a.captions), n);
             label->setText(in_language(QString::fromUtf8(a.labels[i].first), QString::fromUtf8(a.labels[i].second)));
             auto* box = new QLineEdit(frame);
             set_array_element(box, QLatin1String(a.boxes), n);

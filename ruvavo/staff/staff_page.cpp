@@ -2,6 +2,7 @@
 
 #include "common/services/date_text.h"
 #include "common/services/text_helpers.h"
+#include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/gradient.h"
 #include "platform/clock.h"
@@ -10,11 +11,13 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace tavro {
 
@@ -68,6 +71,26 @@ void staff_page::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (m_shadow && m_behind)
         paint_backdrop(m_shadow, m_behind);
+}
+
+QHBoxLayout* staff_page::add_ok_exit_row(QVBoxLayout* outer, const QString& ok_name, QPushButton*& ok,
+                                         QPushButton*& exit)
+{
+    auto* row = new QHBoxLayout;
+    outer->addLayout(row);
+    ok = make_picture_button(this, ok_name, QStyle::SP_DialogOkButton);
+    exit = make_picture_button(this, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton);
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(exit);
+    return row;
+}
+
+QLabel* make_row_caption(QWidget* parent, const QString& array, int index)
+{
+    QLabel* label = make_label(parent, QString(), point_font(QStringLiteral("Arial"), 9), QColor(0, 0, 192));
+    set_array_element(label, array, index);
+    return label;
 }
 
 void set_grid_format(QTableWidget* grid, const QString& heading, const std::vector<int>& widths_twips)

@@ -7,9 +7,12 @@
 #include <vector>
 
 class QFrame;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace tavro {
 
@@ -29,6 +32,9 @@ protected:
     // The drop shadow painted behind the frame once the page shows.
     void set_backdrop(QWidget* shadow, QWidget* behind);
     void showEvent(QShowEvent* event) override;
+    // The OK and exit buttons in a row under the page, at its right; returns the row.
+    QHBoxLayout* add_ok_exit_row(QVBoxLayout* outer, const QString& ok_name, QPushButton*& ok,
+                                 QPushButton*& exit);
 
 private:
     QWidget* m_shadow = nullptr;
@@ -36,6 +42,9 @@ private:
     QSet<QObject*> m_keyed;
     QSet<QObject*> m_lower_case;
 };
+
+// The caption of a row of boxes (Arial 9 in dark blue), an element of the control array.
+QLabel* make_row_caption(QWidget* parent, const QString& array, int index);
 
 // The heading string of a grid ("<" left-aligned, ">" right-aligned columns, "|" apart) and
 // its column widths in twips.
