@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QRect>
 #include <QMdiSubWindow>
@@ -54,6 +55,11 @@ double dpi_y(const QWidget* widget)
 }
 
 } // namespace
+
+void set_column_width_keeping_heading(QHeaderView* header, int column, int pixels)
+{
+    header->resizeSection(column, std::max(pixels, header->sectionSizeHint(column)));
+}
 
 int twips_to_pixels_x(const QWidget* widget, double twips)
 {

@@ -174,7 +174,7 @@ void set_list_columns(QTreeView* view, const QList<list_column>& columns)
 {
     report_list_of(view)->set_columns(columns);
     for (int i = 0; i < columns.size(); ++i)
-        view->setColumnWidth(i, twips_to_pixels_x(view, columns[i].width));
+        set_column_width_keeping_heading(view->header(), i, twips_to_pixels_x(view, columns[i].width));
 }
 
 } // namespace tavro

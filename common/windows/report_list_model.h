@@ -62,7 +62,7 @@ private:
 // The view's report-list model, set up on first use: one level of rows, whole rows selected,
 // the Arial 9 list font.
 report_list_model* report_list_of(QTreeView* view);
-// Headings and widths of the columns, in the view's pixels.
+// Headings and widths of the columns, in the view's pixels; no column narrower than its heading.
 void set_list_columns(QTreeView* view, const QList<list_column>& columns);
 
 } // namespace tavro

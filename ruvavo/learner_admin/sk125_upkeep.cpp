@@ -25,8 +25,6 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include <algorithm>
-
 namespace tavro {
 
 namespace {
@@ -126,8 +124,8 @@ void sk125_prg::fill_activate_delete_grid()
         heading->setTextAlignment(alignments[c]);
         ppl_del_grid->setHorizontalHeaderItem(c, heading);
         // Never narrower than the heading: "ACTIVATE" and "AKTIVEER" are wider than 800 twips.
-        ppl_del_grid->setColumnWidth(c, std::max(twips_to_pixels_x(this, del_grid_widths[c]),
-                                                 ppl_del_grid->horizontalHeader()->sectionSizeHint(c)));
+        set_column_width_keeping_heading(ppl_del_grid->horizontalHeader(), c,
+                                         twips_to_pixels_x(this, del_grid_widths[c]));
     }
     ppl_del_grid->verticalHeader()->hide();
     ppl_del_grid->setSelectionMode(QAbstractItemView::SingleSelection);

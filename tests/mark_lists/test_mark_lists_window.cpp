@@ -2,12 +2,14 @@
 
 #include "common/marks/task_list.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "common/windows/check_list_box.h"
 #include "common/windows/report_list_model.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/mark_lists/series_choice.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -103,6 +105,32 @@ TEST_F(MarkListsWindow, OneSubjectOffersItsGroupsTickedAndPrintsThem)
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->unloaded());
     EXPECT_FALSE(modal_showing());
+}
+
+// The learner list's headings show whole beside the sort arrow in either language ("NO" and
+// "NR" are wider than their 500 twips with the arrow).
+TEST_F(MarkListsWindow, TheLearnerListHeadingsShowWholeBesideTheSortArrow)
+{
+    set_options_next({0});
+    choose_first_cycle_next();
+    sk127_puntelyste_prg* form = sk127_puntelyste_prg::show_form();
+    ASSERT_NE(form, nullptr);
+    for (bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans);
+        ui_language_afrikaans = afrikaans;
+        form->load_learners_and_groups();
+        const QHeaderView* header = form->ppl_grid->header();
+        ASSERT_TRUE(header->isSortIndicatorShown());
+        const QList<list_column>& columns = report_list_of(form->ppl_grid)->columns();
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c].heading.isEmpty())
+                continue;
+            const int text = header->fontMetrics().horizontalAdvance(columns[c].heading);
+            EXPECT_GE(form->ppl_grid->columnWidth(c), header->sectionSizeHint(c)) << columns[c].heading.toStdString();
+            EXPECT_GT(header->sectionSizeHint(c), text + header->sizeHint().height() / 2)
+                << "the hint leaves room for the arrow";
+        }
+    }
 }
 
 TEST_F(MarkListsWindow, SeveralSubjectsPrintAtOnceAndACancelledPrinterLeavesTheWindowOpen)
