@@ -33,6 +33,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tavro {
 
 namespace {
@@ -113,36 +115,24 @@ void sk23_rekening::build_controls()
 
     rekening_raam = frame(this, "rekening_raam", rect(120, 1155, 9855, 7455));
     set_back_colour(rekening_raam, QColor(224, 224, 224));
-    struct panel_place {
-        double label_left;
-        double top;
-    };
-    // kyk_data(i) beside kyk_teks(i): left group, middle group, right group.
-    const panel_place places[] = {{120, 120}, {120, 420}, {120, 720}, {3480, 120},
-                                  {6360, 120}, {6360, 420}, {3480, 420}};
     for (std::size_t i = 0; i < kyk_data.size(); ++i) {
         kyk_teks[i] = make_label(rekening_raam, QString(), bold, Qt::black);
         set_array_element(kyk_teks[i], QStringLiteral("kyk_teks"), int(i));
-        kyk_teks[i]->setGeometry(rect(places[i].label_left, places[i].top, 1100, 255));
         kyk_data[i] = new QLineEdit(rekening_raam);
         set_array_element(kyk_data[i], QStringLiteral("kyk_data"), int(i));
         kyk_data[i]->setReadOnly(true);
         kyk_data[i]->setAlignment(Qt::AlignRight);
         kyk_data[i]->setFont(arial);
-        kyk_data[i]->setGeometry(rect(places[i].label_left + 1140, places[i].top, 1100, 285));
         set_text_colour(kyk_data[i], i < 3 ? blue : red);
     }
-    const std::pair<QRect, QColor> totals[] = {{rect(8400, 720, 1100, 285), green},
-                                               {rect(2400, 720, 1000, 285), blue},
-                                               {rect(7500, 720, 800, 285), red}};
+    const QColor total_colours[] = {green, blue, red};
     for (std::size_t i = 0; i < kyk_totaal.size(); ++i) {
         kyk_totaal[i] = new QLineEdit(rekening_raam);
         set_array_element(kyk_totaal[i], QStringLiteral("kyk_totaal"), int(i));
         kyk_totaal[i]->setReadOnly(true);
         kyk_totaal[i]->setAlignment(Qt::AlignRight);
         kyk_totaal[i]->setFont(arial_bold);
-        kyk_totaal[i]->setGeometry(totals[i].first);
-        set_text_colour(kyk_totaal[i], totals[i].second);
+        set_text_colour(kyk_totaal[i], total_colours[i]);
     }
     data_ok = make_picture_button(rekening_raam, QStringLiteral("data_ok"), QStyle::SP_DialogOkButton);
     data_ok->setGeometry(rect(9240, 120, 495, 375));
@@ -227,6 +217,41 @@ void sk23_rekening::build_controls()
     Timer1->setInterval(1000);
 }
 
+void sk23_rekening::place_totals_panel()
+{
+    // The label column is as wide as the widest label of the language, at least 1100 twips
+    // ("RENTE ONTV" needs more); each box and total moves right by what its labels gained.
+    const int laid_out = twips_to_pixels_x(this, 1100);
+    int label_width = laid_out;
+    for (const QLabel* label : kyk_teks)
+        label_width = std::max(label_width, label->fontMetrics().horizontalAdvance(label->text()));
+    const int gained = label_width - laid_out;
+    const auto at = [this, gained](double left, double top, double w, double h, int widenings) {
+        return twips_rect(this, left, top, w, h).translated(widenings * gained, 0);
+    };
+    struct panel_place {
+        double label_left;
+        double top;
+        // Widenings the label moves by: the middle group follows the left group's total, the
+        // right group has room enough before it.
+        int widenings;
+    };
+    // kyk_data(i) beside kyk_teks(i): left group, middle group, right group.
+    const panel_place places[] = {{120, 120, 0},  {120, 420, 0},  {120, 720, 0}, {3480, 120, 1},
+                                  {6360, 120, 0}, {6360, 420, 0}, {3480, 420, 1}};
+    for (std::size_t i = 0; i < kyk_data.size(); ++i) {
+        const panel_place& p = places[i];
+        QRect label = at(p.label_left, p.top, 1100, 255, p.widenings);
+        label.setWidth(label_width);
+        kyk_teks[i]->setGeometry(label);
+        kyk_data[i]->setGeometry(at(p.label_left + 1140, p.top, 1100, 285, p.widenings + 1));
+    }
+    // Under the right group's boxes and beside the left group's, as those move.
+    kyk_totaal[0]->setGeometry(at(8400, 720, 1100, 285, 1));
+    kyk_totaal[1]->setGeometry(at(2400, 720, 1000, 285, 1));
+    kyk_totaal[2]->setGeometry(at(7500, 720, 800, 285, 1));
+}
+
 void sk23_rekening::set_texts(bool afrikaans)
 {
     const auto text = [afrikaans](const char* af, const char* en) {
@@ -238,6 +263,7 @@ void sk23_rekening::set_texts(bool afrikaans)
                                {"RENTE ONTV", "INT. RECVD"}};
     for (std::size_t i = 0; i < kyk_teks.size(); ++i)
         kyk_teks[i]->setText(text(panel[i][0], panel[i][1]));
+    place_totals_panel();
     const char* detail[8][2] = {{"DATUM", "DATE"},
                                 {"TIPE", "TYPE"},
                                 {"BEDRAG", "AMOUNT"},

@@ -104,6 +104,7 @@ protected:
 private:
     void build_controls();
     void set_texts(bool afrikaans);
+    void place_totals_panel();
     bool find_debtor();
     void fill_payment_type_lists();
     void fill_totals_panel();

@@ -141,6 +141,35 @@ TEST_F(Sk23Rekening, MonthGridShowsItsHeadingsTitlesAndTotals)
             << "title of row " << row << " cut";
 }
 
+// The totals panel's labels show whole in either language ("ADD. DEBTE", "RENTE GEHF" and
+// "RENTE ONTV" are wider than 1100 twips), none of its controls overlaps another, and all stay
+// inside the panel.
+TEST_F(Sk23Rekening, TotalsPanelLabelsShowWholeWithoutOverlap)
+{
+    for (bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans);
+        ui_language_afrikaans = afrikaans;
+        sk23_rekening window;
+        std::vector<QWidget*> controls;
+        for (QLabel* label : window.kyk_teks) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << label->text().toStdString();
+            controls.push_back(label);
+        }
+        controls.insert(controls.end(), window.kyk_data.begin(), window.kyk_data.end());
+        controls.insert(controls.end(), window.kyk_totaal.begin(), window.kyk_totaal.end());
+        controls.push_back(window.data_ok);
+        const QRect panel = window.rekening_raam->rect();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            EXPECT_TRUE(panel.contains(controls[i]->geometry())) << controls[i]->objectName().toStdString() << i;
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                    << controls[i]->objectName().toStdString() << i << " and "
+                    << controls[j]->objectName().toStdString() << j;
+        }
+    }
+}
+
 TEST_F(Sk23Rekening, MonthHeadingsInAfrikaans)
 {
     ui_language_afrikaans = true;
