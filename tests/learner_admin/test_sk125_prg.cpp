@@ -2,12 +2,14 @@
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/table_templates.h"
 #include "common/records/learner_state.h"
+#include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/learner_admin/sk125_prg.h"
+#include "ruvavo/learner_admin/sk125_tag_gesinne.h"
 #include "tests/support/test_support.h"
 #include "tools/sample_school/sample_school.h"
 
@@ -169,6 +171,27 @@ TEST_F(LearnerAdminWindow, InactiveCounterDimsRowsWithoutAClass)
     QTest::mouseClick(form->onaktief_teller, Qt::LeftButton);
     for (int i = 0; i < form->ppl_grid->topLevelItemCount(); ++i)
         EXPECT_EQ(form->ppl_grid->topLevelItem(i)->isDisabled(), i == 0) << i;
+}
+
+// The demo school's family-learner file reads back whole records, one a family of its
+// learners' parents, so the learner list's family dialog is not empty.
+TEST_F(suite_test, DemoSchoolFamilyLearnerFileListsTheLearnersFamilies)
+{
+    make_school(demo_school_options(QString(), 2026));
+    use_sample_school_paths(2026, QStringLiteral("11"));
+    const QStringList lines = read_family_lines();
+    EXPECT_EQ(lines, (QStringList{"BOTHA, AB, MEV", "VAN DER MERWE, BB, MNR", "NKOSI, CB, MNR"}));
+    EXPECT_EQ(keys::GSNPPL.file_number, 0) << "closed after the read";
+    EXPECT_EQ(file_length(join_suite_path(family_data_path, QStringLiteral("Gsn_Ppl_random.txt"))), 3 * 875);
+    for (const QString grade : {QStringLiteral("11"), QStringLiteral("12")}) {
+        const auto table = dbase_table::open(sample_grade_folder(grade, 2026) + QStringLiteral("\\ppl_cmp.dbf"),
+                                             dbase_open_mode::shared);
+        for (table->move_first(); !table->eof(); table->move_next()) {
+            const auto text = [&](const char16_t* field) { return trim_blanks(field_text(table->field(field))); };
+            EXPECT_TRUE(lines.contains(text(u"PD_O_VAN") + ", " + text(u"PD_O_VRLTR") + ", " + text(u"PD_O_TITEL")))
+                << grade.toStdString() << " " << text(u"PD_NAME").toStdString();
+        }
+    }
 }
 
 } // namespace tavro::test

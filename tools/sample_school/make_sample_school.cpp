@@ -14,15 +14,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make-sample-school <folder> [year]\n");
         return 2;
     }
-    tavro::sample_school_options options;
-    options.root = args[1];
-    options.staff = true;
-    options.settings_files = true;
-    options.learner_details = true;
-    options.attendance = true;
-    options.timetable = true;
-    if (args.size() > 2)
-        options.year = args[2].toInt();
+    const tavro::sample_school_options options =
+        tavro::demo_school_options(args[1], args.size() > 2 ? args[2].toInt() : tavro::sample_school_options{}.year);
     if (!tavro::make_sample_school(options)) {
         std::fprintf(stderr, "could not build the sample school in %s\n", qPrintable(options.root));
         return 1;

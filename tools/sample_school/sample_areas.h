@@ -15,6 +15,8 @@ bool make_sample_families(const QString& folder, int year);
 // The two markers that say the family file of the folder is in the current layout, dated the
 // 10th of January of the year.
 bool write_family_layout_markers(const QString& folder, int year);
+// The family-learner file of the year: one record a family of the grades' learners.
+bool write_family_learners(const sample_school_options& o);
 // The fees folder of a year: payment-type codes, three debtors with their accounts and
 // transactions, the fee parameters, a bank account and a ledger item. With old_tables the
 // codes, debtors and transactions stand as the older dBASE tables instead, to be converted.

@@ -112,7 +112,38 @@ bool write_families(const sample_school_options& o, int learners)
     return write_file(path, file) && write_family_layout_markers(folder, o.year);
 }
 
+#pragma pack(push, 1)
+// A record of the family-learner file: the family's surname, initials and title lead it; the
+// rest is left blank.
+struct family_learner_record {
+    fixed_text<30> surname;
+    fixed_text<5> initials;
+    fixed_text<5> title;
+    fixed_text<835> rest;
+};
+#pragma pack(pop)
+static_assert(sizeof(family_learner_record) == 875);
+
 } // namespace
+
+bool write_family_learners(const sample_school_options& o)
+{
+    const QString folder = sample_family_folder(o.year);
+    if (!create_folder_path(folder))
+        return false;
+    // Every grade numbers its learners from 0, so the first grade's families are all of them.
+    QByteArray file;
+    for (int n = 0; n < o.learners_per_grade; n += 2) {
+        const family_key family = family_of(n);
+        auto record = zeroed_record<family_learner_record>();
+        record.surname.set(family.surname);
+        record.initials.set(family.initials);
+        record.title.set(family.title);
+        record.rest.fill(' ');
+        file += record_bytes(record);
+    }
+    return write_file(join_suite_path(folder, QStringLiteral("Gsn_Ppl_random.txt")), file);
+}
 
 // Subjects, marks of every subject, history and additional data of the grade's learners.
 bool write_grade_side_files(const sample_school_options& o, const QString& grade, int first_number)

@@ -99,6 +99,20 @@ void use_sample_school_paths(int year, const QString& grade)
     grade_year_path = sample_grade_folder(grade, year);
 }
 
+sample_school_options demo_school_options(const QString& root, int year)
+{
+    sample_school_options o;
+    o.root = root;
+    o.year = year;
+    o.staff = true;
+    o.settings_files = true;
+    o.learner_details = true;
+    o.attendance = true;
+    o.timetable = true;
+    o.family_learners = true;
+    return o;
+}
+
 bool make_sample_school(const sample_school_options& o)
 {
     if (!QDir().mkpath(o.root))
@@ -141,6 +155,8 @@ bool make_sample_school(const sample_school_options& o)
         if (o.document_files)
             ok = write_grade_document_files(o, grade, first_number) && ok;
     }
+    if (o.family_learners && !o.grades.isEmpty())
+        ok = write_family_learners(o) && ok;
     if (o.attendance)
         ok = write_learner_month_calendars(general, o.year) && ok;
     if (o.attendance && o.staff)

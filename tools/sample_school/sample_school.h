@@ -19,6 +19,10 @@ struct sample_school_options {
     bool families = true;
     // The staff folder KORVANDIS\STAFF\P<year> with a few staff members.
     bool staff = false;
+    // The year's family-learner file Gsn_Ppl_random.txt in the family folder: one record a
+    // family of the grades' learners (the parents' surname, initials and title of the learner
+    // table), which the learner list's family dialog lists.
+    bool family_learners = false;
     // Grades whose learner table ppl_cmp.dbf is written, each in the folder L<grade><yy>.
     QStringList grades = {QStringLiteral("11"), QStringLiteral("12")};
     // Learners a grade: two classes (<grade>A and <grade>B), every fifth learner inactive,
@@ -81,6 +85,11 @@ struct sample_school_options {
 // the workstation's settings files.
 // Returns False when a folder or file could not be written.
 bool make_sample_school(const sample_school_options& options);
+
+// What scripts/demo makes: the sample school of the year in the root with staff, the
+// workstation's settings files, learner details, attendance, time tables and the
+// family-learner file.
+sample_school_options demo_school_options(const QString& root, int year);
 
 // Points the program-wide folders and data paths at the sample school of that year, as the
 // start-up and the grade and year chooser would: the program and settings folders, the eight
