@@ -17,16 +17,6 @@ namespace tavro::backup {
 
 namespace {
 
-// Drive A: or B: asks for a disk first; Cancel ends the run.
-bool disk_ready(const QString& folder, const QString& afrikaans, const QString& english)
-{
-    const QString drive = drive_part(folder);
-    if (drive != u"A:" && drive != u"B:")
-        return true;
-    return message_box(in_language(afrikaans, english) + drive + QStringLiteral(" ...."),
-                       dialog_buttons::ok_cancel, dialog_icon::critical) != dialog_answer::cancel;
-}
-
 // The staff archive lies below the STAFF folder: a deeper source path may be cut back to it.
 void check_source_depth(const QString& name, QString& source, const run_view& view)
 {
@@ -134,6 +124,34 @@ QString run_path(const QString& text, bool trailing_backslash)
     return path;
 }
 
+QList<int> run_categories(const run_choices& choices)
+{
+    if (!choices.complete)
+        return choices.categories;
+    QList<int> categories;
+    for (int k = 1; k <= category_count; ++k)
+        categories.append(k);
+    return categories;
+}
+
+bool disk_ready(const QString& folder, const QString& afrikaans, const QString& english)
+{
+    const QString drive = drive_part(folder);
+    if (drive != u"A:" && drive != u"B:")
+        return true;
+    return message_box(in_language(afrikaans, english) + drive + QStringLiteral(" ...."),
+                       dialog_buttons::ok_cancel, dialog_icon::critical) != dialog_answer::cancel;
+}
+
+bool report_failures(const QStringList& failures, const QString& afrikaans, const QString& english)
+{
+    if (failures.isEmpty())
+        return false;
+    message_box(in_language(afrikaans, english) + failures.join(QStringLiteral("\r\n")), dialog_buttons::ok,
+                dialog_icon::critical);
+    return true;
+}
+
 run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures)
 {
     const QString yy = year.right(2);
@@ -163,13 +181,7 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
                 delete_file(join_suite_path(work, name));
         }
 
-    QList<int> categories = choices.categories;
-    if (choices.complete) {
-        categories.clear();
-        for (int k = 1; k <= category_count; ++k)
-            categories.append(k);
-    }
-    for (int category : categories) {
+    for (int category : run_categories(choices)) {
         if (choices.complete)
             source = choices.source_folders.value(category - 1) + u'\\';
         std::vector<zip_job> jobs;
@@ -252,13 +264,9 @@ run_end run_backup(run_choices& choices, QString& following_year_path, const run
                 return run_end::end_program;
         }
     }
-    if (!failures.isEmpty()) {
-        message_box(in_language(QStringLiteral("RUGSTEUN KLAAR, MET FOUTE:\r\n\r\n"),
-                                QStringLiteral("BACKUP FINISHED WITH ERRORS:\r\n\r\n")) +
-                        failures.join(QStringLiteral("\r\n")),
-                    dialog_buttons::ok, dialog_icon::critical);
+    if (report_failures(failures, QStringLiteral("RUGSTEUN KLAAR, MET FOUTE:\r\n\r\n"),
+                        QStringLiteral("BACKUP FINISHED WITH ERRORS:\r\n\r\n")))
         return run_end::with_errors;
-    }
     message_box(in_language(QStringLiteral("RUGSTEUN VOLTOOI ..."), QStringLiteral("BACKUP COMPLETE ...")));
     write_last_backup_date(today());
     return run_end::completed;

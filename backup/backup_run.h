@@ -41,6 +41,13 @@ enum class run_end {
 // A path as the runs use it: trimmed, "\" appended when asked, doubled backslashes made single
 // unless it is a network path.
 QString run_path(const QString& text, bool trailing_backslash);
+// The categories a run goes through: every one on a COMPLETE run, else the chosen ones.
+QList<int> run_categories(const run_choices& choices);
+// Drive A: or B: asks for a disk first (the question in the user's language, then the drive);
+// Cancel ends the run.
+bool disk_ready(const QString& folder, const QString& afrikaans, const QString& english);
+// A run that had failures lists them under the heading and ends with errors; false when none.
+bool report_failures(const QStringList& failures, const QString& afrikaans, const QString& english);
 
 // The backup of every ticked year (then the year after the last one, when its general folder
 // exists), one archive per category and year. BACKUP COMPLETE and backup.date only when every

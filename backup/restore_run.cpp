@@ -171,13 +171,7 @@ void restore_year(const QString& year, run_choices& choices, const run_view& vie
     const QString source = run_path(choices.from_box, true);
     QString target_root = run_path(choices.to_box, true);
 
-    QList<int> categories = choices.categories;
-    if (choices.complete) {
-        categories.clear();
-        for (int k = 1; k <= category_count; ++k)
-            categories.append(k);
-    }
-    for (int category : categories) {
+    for (int category : run_categories(choices)) {
         if (choices.complete)
             target_root = choices.source_folders.value(category - 1) + u'\\';
         if (!folder_exists(target_root))
@@ -228,23 +222,15 @@ void restore_year(const QString& year, run_choices& choices, const run_view& vie
 
 run_end run_restore(run_choices& choices, const run_view& view, bool& general_restored)
 {
-    const QString drive = drive_part(choices.from_box);
-    if ((drive == u"A:" || drive == u"B:") &&
-        message_box(in_language(QStringLiteral("PLAAS 'N RUGSTEUNSKYF IN AANDRYWER "),
-                                QStringLiteral("INSERT A BACKUP DISK INTO ")) +
-                        drive + QStringLiteral(" ...."),
-                    dialog_buttons::ok_cancel, dialog_icon::critical) == dialog_answer::cancel)
+    if (!disk_ready(choices.from_box, QStringLiteral("PLAAS 'N RUGSTEUNSKYF IN AANDRYWER "),
+                    QStringLiteral("INSERT A BACKUP DISK INTO ")))
         return run_end::stopped;
     QStringList failures;
     for (const QString& year : choices.years)
         restore_year(year, choices, view, failures, general_restored);
-    if (!failures.isEmpty()) {
-        message_box(in_language(QStringLiteral("HERWIN KLAAR, MET FOUTE:\r\n\r\n"),
-                                QStringLiteral("RESTORE FINISHED WITH ERRORS:\r\n\r\n")) +
-                        failures.join(QStringLiteral("\r\n")),
-                    dialog_buttons::ok, dialog_icon::critical);
+    if (report_failures(failures, QStringLiteral("HERWIN KLAAR, MET FOUTE:\r\n\r\n"),
+                        QStringLiteral("RESTORE FINISHED WITH ERRORS:\r\n\r\n")))
         return run_end::with_errors;
-    }
     message_box(in_language(QStringLiteral("HERWIN VOLTOOI ..."), QStringLiteral("RESTORE COMPLETE ...")),
                 dialog_buttons::ok, dialog_icon::information);
     return run_end::completed;
