@@ -21,14 +21,7 @@ namespace tavro {
 
 namespace {
 
-struct column {
-    const char* afrikaans;
-    const char* english;
-    int width; // twips
-    bool right_aligned = false;
-};
-
-constexpr std::array<column, 7> learner_columns{{
+constexpr std::array<bilingual_column, 7> learner_columns{{
     {"NR", "NO", 500},
     {"VAN & NAME", "SURNAME & NAMES", 5500},
     {"T.NR", "A.NO", 1000, true},
@@ -38,7 +31,7 @@ constexpr std::array<column, 7> learner_columns{{
     {"KLAS", "CLASS", 800},
 }};
 
-constexpr std::array<column, 6> removed_columns{{
+constexpr std::array<bilingual_column, 6> removed_columns{{
     {"NR", "NO", 500},
     {"VAN & NAME", "SURNAME & NAMES", 5500},
     {"T.NR", "A.NO", 1000, true},
@@ -48,13 +41,9 @@ constexpr std::array<column, 6> removed_columns{{
 }};
 
 // Report view in the list's colour with grid lines; the rows go in afterwards.
-template <std::size_t N> report_list_model* set_up_list(QTreeView* list, const std::array<column, N>& columns)
+report_list_model* set_up_list(QTreeView* list, std::span<const bilingual_column> columns)
 {
-    QList<list_column> headings;
-    for (const column& c : columns)
-        headings.append({in_language(QString::fromUtf8(c.afrikaans), QString::fromUtf8(c.english)), c.width,
-                         c.right_aligned});
-    set_list_columns(list, headings);
+    set_list_columns(list, columns);
     return report_list_of(list);
 }
 

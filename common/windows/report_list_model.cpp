@@ -1,5 +1,6 @@
 #include "common/windows/report_list_model.h"
 
+#include "common/services/language.h"
 #include "common/windows/form_helpers.h"
 
 #include <QBrush>
@@ -175,6 +176,15 @@ void set_list_columns(QTreeView* view, const QList<list_column>& columns)
     report_list_of(view)->set_columns(columns);
     for (int i = 0; i < columns.size(); ++i)
         set_column_width_keeping_heading(view->header(), i, twips_to_pixels_x(view, columns[i].width));
+}
+
+void set_list_columns(QTreeView* view, std::span<const bilingual_column> columns)
+{
+    QList<list_column> headings;
+    for (const bilingual_column& c : columns)
+        headings.append({in_language(QString::fromUtf8(c.afrikaans), QString::fromUtf8(c.english)), c.width,
+                         c.right_aligned});
+    set_list_columns(view, headings);
 }
 
 } // namespace tavro

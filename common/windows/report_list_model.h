@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class QTreeView;
@@ -64,5 +65,15 @@ private:
 report_list_model* report_list_of(QTreeView* view);
 // Headings and widths of the columns, in the view's pixels; no column narrower than its heading.
 void set_list_columns(QTreeView* view, const QList<list_column>& columns);
+
+// A column as a window's table gives it: the heading in both languages.
+struct bilingual_column {
+    const char* afrikaans;
+    const char* english;
+    int width; // twips
+    bool right_aligned = false;
+};
+// The columns, headed in the user's language.
+void set_list_columns(QTreeView* view, std::span<const bilingual_column> columns);
 
 } // namespace tavro

@@ -27,14 +27,7 @@ namespace tavro {
 
 namespace {
 
-struct column {
-    const char* afrikaans;
-    const char* english;
-    int width; // twips
-    bool right_aligned = false;
-};
-
-const column school_columns[] = {
+const bilingual_column school_columns[] = {
     {"NR", "NO", 500},
     {"VAN & NAME", "SURNAME & NAMES", 4500},
     {"T.NR", "A.NO", 1200, true},
@@ -45,19 +38,10 @@ const column school_columns[] = {
     {"LURITS #", "LURITS #", 1200},
 };
 
-const column duplicate_columns[] = {
+const bilingual_column duplicate_columns[] = {
     {"NR", "NO", 1000},      {"T.NR", "A.NO", 1200}, {"VAN & NAME", "SURNAME & NAMES", 4500},
     {"GRAAD", "GRADE", 600}, {"KLAS", "CLASS", 800},
 };
-
-template <std::size_t N> void set_columns(QTreeView* list, const column (&columns)[N])
-{
-    QList<list_column> headings;
-    for (const column& c : columns)
-        headings.append({in_language(QString::fromUtf8(c.afrikaans), QString::fromUtf8(c.english)), c.width,
-                         c.right_aligned});
-    set_list_columns(list, headings);
-}
 
 constexpr std::uint32_t duplicate_cells = 0b1110; // names, number and grade
 constexpr std::uint32_t number_cell = 0b100;
@@ -165,7 +149,7 @@ bool skl_leerders::Form_Load()
 
 void skl_leerders::fill_school_list()
 {
-    set_columns(ppl_grid, school_columns);
+    set_list_columns(ppl_grid, school_columns);
     const school_list list = read_school_list(ppl_dta);
     settle_admission_counter(list.largest_admission);
 
@@ -276,7 +260,7 @@ void skl_leerders::uitvee_Click()
     if (entries.empty())
         return;
 
-    set_columns(ppl_uitveelys, duplicate_columns);
+    set_list_columns(ppl_uitveelys, duplicate_columns);
     report_list_model* duplicates = report_list_of(ppl_uitveelys);
     duplicates->set_check_boxes(true);
     std::vector<list_row> rows;
