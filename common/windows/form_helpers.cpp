@@ -58,7 +58,9 @@ double dpi_y(const QWidget* widget)
 
 void set_column_width_keeping_heading(QHeaderView* header, int column, int pixels)
 {
-    header->resizeSection(column, std::max(pixels, header->sectionSizeHint(column)));
+    const QAbstractItemModel* model = header->model();
+    const bool headed = model && !model->headerData(column, header->orientation()).toString().isEmpty();
+    header->resizeSection(column, headed ? std::max(pixels, header->sectionSizeHint(column)) : pixels);
 }
 
 int twips_to_pixels_x(const QWidget* widget, double twips)

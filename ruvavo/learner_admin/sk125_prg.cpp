@@ -375,8 +375,10 @@ void sk125_prg::show_learner_list()
         headings << language_text(afrikaans, column.afrikaans, column.english);
     ppl_grid->setHeaderLabels(headings);
     for (int c = 0; c < int(std::size(list_columns)); ++c)
-        ppl_grid->setColumnWidth(c, twips_to_pixels_x(this, afrikaans ? list_columns[c].width_afrikaans
-                                                                         : list_columns[c].width_english));
+        // "CLASS" is wider than its 500 twips.
+        set_column_width_keeping_heading(ppl_grid->header(), c,
+                                         twips_to_pixels_x(this, afrikaans ? list_columns[c].width_afrikaans
+                                                                           : list_columns[c].width_english));
     ppl_grid->hide();
     for (const admin_list_row& r : loaded.rows) {
         auto* item = new QTreeWidgetItem(ppl_grid, {QString::number(r.position), r.admission, r.names, r.lurits,

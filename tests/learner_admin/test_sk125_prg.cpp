@@ -14,6 +14,7 @@
 #include "tools/sample_school/sample_school.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -95,6 +96,9 @@ TEST_F(LearnerAdminWindow, ListsTheGradeWithCountersAndCaptions)
         EXPECT_TRUE(form->options_frame->isVisible());
         EXPECT_FALSE(form->range_delete_mode);
         EXPECT_EQ(form->ppl_grid->headerItem()->text(1), afrikaans ? "T.NR" : "ADM.NO");
+        for (int c = 0; c < form->ppl_grid->columnCount(); ++c)
+            EXPECT_GE(form->ppl_grid->columnWidth(c), form->ppl_grid->header()->sectionSizeHint(c))
+                << "heading cut: " << form->ppl_grid->headerItem()->text(c).toStdString();
         for (int i = 1; i < form->ppl_grid->topLevelItemCount(); ++i)
             EXPECT_LE(form->ppl_grid->topLevelItem(i - 1)->text(2), form->ppl_grid->topLevelItem(i)->text(2));
 

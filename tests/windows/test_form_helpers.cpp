@@ -1,10 +1,12 @@
 #include "common/services/window_helpers.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/report_list_model.h"
 #include "common/windows/tray_icon.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +15,7 @@
 #include <QScreen>
 #include <QSpontaneKeyEvent>
 #include <QSystemTrayIcon>
+#include <QTreeView>
 #include <QTest>
 
 #include <memory>
@@ -111,6 +114,22 @@ TEST(FillListWrapped, FillsTheListBox)
     QString blank = QStringLiteral("   ");
     fill_list_wrapped(blank, 3, &list);
     EXPECT_EQ(list.count(), 0);
+}
+
+// A narrow laid-out width gives way to the heading and its sort arrow; a wide one and a column
+// without a heading keep their widths.
+TEST(SetListColumns, NoColumnNarrowerThanItsHeading)
+{
+    QTreeView view;
+    view.header()->setMinimumSectionSize(1);
+    view.header()->setStretchLastSection(false);
+    set_list_columns(&view, {{QStringLiteral("NO"), 500}, {QString(), 250}, {QStringLiteral("NAME"), 3000}});
+    const QHeaderView* header = view.header();
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    EXPECT_GE(view.columnWidth(0), header->sectionSizeHint(0));
+    EXPECT_GT(view.columnWidth(0), twips_to_pixels_x(&view, 500));
+    EXPECT_EQ(view.columnWidth(1), twips_to_pixels_x(&view, 250));
+    EXPECT_EQ(view.columnWidth(2), twips_to_pixels_x(&view, 3000));
 }
 
 TEST(UnloadForm, DestroysALoadedWindowAndLeavesOthersAlone)
