@@ -45,11 +45,7 @@ void backup_splash::Form_Load()
 {
     m_loading = true;
     shade_colour = {255, 192, 158};
-    centre_form(this);
-    if (QWidget* sub = parentWidget())
-        sub->show();
-    show();
-    repaint();
+    show_splash_now(this);
 
     take_backup_program_folders();
     refuse_second_copy();

@@ -119,14 +119,8 @@ void briskel_splash::Form_Load()
 {
     skin_colour = skin_colours[std::size_t(QRandomGenerator::global()->bounded(int(skin_colours.size())))];
     shade_colour = {255, 192, 158};
-    centre_form(this);
-    if (QWidget* sub = parentWidget())
-        sub->show();
-    show();
-    repaint();
-    round_window_corners(this, 30);
-    if (QWidget* sub = parentWidget())
-        round_window_corners(sub, 30);
+    show_splash_now(this);
+    round_splash_corners(this);
 
     // The language is not read yet: the message is always in English.
     if (find_window_by_title(QStringLiteral("QUORIN-LINK - KORVANDIS*")) != 0) {

@@ -1,6 +1,7 @@
 #include "common/windows/splash_face.h"
 
 #include "common/windows/controls.h"
+#include "common/windows/form_helpers.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -70,6 +71,22 @@ QTimer* make_language_timer(QWidget* splash)
     timer->setInterval(language_wait_ms);
     timer->setSingleShot(true);
     return timer;
+}
+
+void show_splash_now(QWidget* splash)
+{
+    centre_form(splash);
+    if (QWidget* sub = splash->parentWidget())
+        sub->show();
+    splash->show();
+    splash->repaint();
+}
+
+void round_splash_corners(QWidget* splash)
+{
+    round_window_corners(splash, 30);
+    if (QWidget* sub = splash->parentWidget())
+        round_window_corners(sub, 30);
 }
 
 void paint_splash_skin(QWidget* splash, const QColor& skin, double corner_radius)

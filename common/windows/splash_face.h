@@ -32,6 +32,11 @@ void place_language_buttons(QWidget* splash, const std::array<QPushButton*, 3>& 
 // The timer that settles the language when no button is clicked: it fires once, two seconds on.
 QTimer* make_language_timer(QWidget* splash);
 
+// The splash centred and painted at once, with its MDI sub-window, before the load's slow steps.
+void show_splash_now(QWidget* splash);
+// The splash and its sub-window with the rounded corners of the programs' splashes.
+void round_splash_corners(QWidget* splash);
+
 // The skin behind the face: white into the skin's colour, darker at the foot, with an edge;
 // rounded when a corner radius is given.
 void paint_splash_skin(QWidget* splash, const QColor& skin, double corner_radius = 0);

@@ -54,17 +54,11 @@ void ruvavo_splash::paintEvent(QPaintEvent*)
 void ruvavo_splash::Form_Load()
 {
     m_loading = true;
-    centre_form(this);
-    if (QWidget* sub = parentWidget())
-        sub->show();
-    show();
-    repaint();
+    show_splash_now(this);
 
     skin_colour = bgr_colour(skin_colours[QRandomGenerator::global()->bounded(int(skin_colours.size()))]);
     shade_colour = {255, 192, 158};
-    round_window_corners(this, 30);
-    if (QWidget* sub = parentWidget())
-        round_window_corners(sub, 30);
+    round_splash_corners(this);
     grid_shade_colour = 0xE0E0E0;
     grid_pick_colour = 0x80FF80;
 
