@@ -221,9 +221,7 @@ void backup_mnu::build_controls()
     }
     zip_exit->setShortcut(Qt::Key_Escape);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
     Timer1->start();
 
     for (QWidget* w : {static_cast<QWidget*>(datapad_links), static_cast<QWidget*>(datapad_regs),

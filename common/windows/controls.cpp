@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
 #include <QVariant>
 
 #include <utility>
@@ -70,6 +71,14 @@ date_panel make_date_panel(QWidget* band, const QString& name, double left)
         top += 300;
     }
     return panel;
+}
+
+QTimer* make_clock_timer(QWidget* window)
+{
+    auto* timer = new QTimer(window);
+    timer->setObjectName(QStringLiteral("Timer1"));
+    timer->setInterval(1000);
+    return timer;
 }
 
 QFrame* make_print_heading(QWidget* form, const print_heading_members& members, const QString& title_name,

@@ -9,6 +9,7 @@ class QFont;
 class QFrame;
 class QPushButton;
 class QString;
+class QTimer;
 class QWidget;
 
 namespace tavro {
@@ -32,6 +33,9 @@ struct date_panel {
     QLabel* prg_version = nullptr;
 };
 date_panel make_date_panel(QWidget* band, const QString& name, double left = 7800);
+// "Timer1", the window's clock: a tick a second keeps the date panel's time current. The
+// window connects and starts it.
+QTimer* make_clock_timer(QWidget* window);
 
 // The heading band across the top of the print windows ("kop_raam", 9855 by 1095 twips): the
 // program line "ops_ops1", the window's title in large blue print, the line under it in small red

@@ -131,9 +131,7 @@ sk122_d4_prg::sk122_d4_prg(QWidget* owner)
     admin_exit = make_button(this, QStringLiteral("admin_exit"), QStyle::SP_DialogCloseButton,
                              rect(9360, bottom, 375, 375));
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
 
     set_captions(ui_language_afrikaans);
 

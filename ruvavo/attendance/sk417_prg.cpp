@@ -148,9 +148,7 @@ sk417_prg::sk417_prg(QWidget* owner)
     staff_exit = make_button(this, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton,
                              rect(9360, bottom, 375, 375));
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
 
     set_captions(ui_language_afrikaans);
 

@@ -127,9 +127,7 @@ sk125_d2_prg::sk125_d2_prg(QWidget* owner)
     admin_exit->setGeometry(rect(9360, 7380, 375, 375));
     admin_exit->setIconSize(QSize(18, 18));
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
 
     state.show_progress = [this](const QString& text) {
         admin_titel->setText(text);

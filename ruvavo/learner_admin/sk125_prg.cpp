@@ -224,9 +224,7 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
     for (QPushButton* hidden : {afwesig_ok, afwesig_grid, del_grid_ok})
         hidden->hide();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
 
     set_captions(ui_language_afrikaans);
 

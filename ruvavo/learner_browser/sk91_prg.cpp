@@ -178,9 +178,7 @@ sk91_prg::sk91_prg(QWidget* parent) : QWidget(parent)
     admin_exit = make_picture_button(exit_panel, QStringLiteral("admin_exit"), QStyle::SP_DialogCloseButton);
     admin_exit->setGeometry(50, 8, 40, 40);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
 
     set_captions(ui_language_afrikaans);
     new key_preview(this, [this](QKeyEvent* event) { return Form_KeyDown(event); });

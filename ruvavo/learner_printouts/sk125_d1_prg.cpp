@@ -122,9 +122,7 @@ sk125_d1_prg::sk125_d1_prg(QWidget* owner)
         make_button(this, QStringLiteral("admin_exit"), QStyle::SP_DialogCloseButton, rect(9360, bottom, 375, 375));
     build_detail_frame();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
 
     set_captions(ui_language_afrikaans);
 

@@ -209,9 +209,7 @@ sk127_prg::sk127_prg(QWidget* parent) : QWidget(parent)
     gd_ok->setGeometry(x(3600), y(1200), 40, 38);
     gd_raam->hide();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
 
     set_captions(ui_language_afrikaans);
     new key_preview(this, [this](QKeyEvent* event) { return Form_KeyDown(event); });

@@ -144,9 +144,7 @@ sk12_mnu::sk12_mnu(QWidget* parent) : QWidget(parent), ppl_dta(std::make_unique<
     place(ppl_sonder_nrs, 120, 1200, 9615, 6000);
     ppl_sonder_nrs->hide();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
     connect(Timer1, &QTimer::timeout, this, &sk12_mnu::Timer1_Timer);
     Timer1->start();
     Timer3 = new QTimer(this);

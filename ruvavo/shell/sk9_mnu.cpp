@@ -139,9 +139,7 @@ sk9_mnu::sk9_mnu(QWidget* parent) : QWidget(parent)
     sk9_exit = make_picture_button(exit_panel, QStringLiteral("sk9_exit"), QStyle::SP_DialogCloseButton);
     sk9_exit->setGeometry(14, 8, 44, 40);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
     Timer1->start();
 
     set_captions(ui_language_afrikaans);

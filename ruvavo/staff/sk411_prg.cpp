@@ -147,9 +147,7 @@ sk411_prg::sk411_prg(QWidget* parent) : QWidget(parent)
     staff_exit = make_button(exit_panel, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton,
                              rect(120, 60, 375, 375));
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
 
     set_captions(ui_language_afrikaans);
 

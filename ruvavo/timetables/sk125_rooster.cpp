@@ -158,9 +158,7 @@ sk125_rooster::sk125_rooster(QWidget* owner)
     admin_exit = make_button(this, QStringLiteral("admin_exit"), QStyle::SP_DialogCloseButton,
                              rect(9360, bottom, 375, 375));
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
 
     connect(ppl_grid, &QTreeView::clicked, this, &sk125_rooster::ppl_grid_Click);
     connect(ppl_grid, &QTreeView::doubleClicked, this, &sk125_rooster::ppl_grid_DblClick);

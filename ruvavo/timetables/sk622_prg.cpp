@@ -132,9 +132,7 @@ sk622_prg::sk622_prg(QWidget* owner)
     data_ok->setAutoDefault(false);
     data_ok->hide();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
 
     set_captions(ui_language_afrikaans);
 

@@ -144,9 +144,7 @@ sk625_prg::sk625_prg(QWidget* owner)
     af_periode->setPixmap(QPixmap::fromImage(marked_period_picture()));
     af_periode->hide();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1 = make_clock_timer(this);
 
     connect(prs_grid, &QTableWidget::currentCellChanged, this, &sk625_prg::prs_grid_RowColChange);
     connect(prs_grid, &QTableWidget::cellClicked, this, &sk625_prg::prs_grid_Click);
