@@ -1,6 +1,7 @@
 #include "common/marks/promotion_decision.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/marks/absent_days.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/promotion_reasons.h"
 #include "common/marks/promotion_settings.h"
@@ -8,7 +9,10 @@
 #include "common/records/learner_history.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
+#include "common/services/date_text.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/clock.h"
 
 namespace tavro {
 
@@ -20,6 +24,40 @@ void set_promotion_allowance()
         if (y == year)
             promotion_allowance = points;
     }
+}
+
+int withdraw_progression_after_late_days(int outcome, const QString& admission_date)
+{
+    if (!late_day_rule() || outcome != 3)
+        return outcome;
+    const auto days =
+        count_absent_days(working_year + QStringLiteral("/01/01"),
+                          show_date(value(date_value{serial_of_date(today())})), admission_date);
+    if (days[1] <= 20)
+        return outcome;
+    reason_digit = 3;
+    return 4;
+}
+
+promotion_result sort_subjects_result()
+{
+    return {QString(), in_language(QStringLiteral("SORTEER VAKKE!"), QStringLiteral("SORT SUBJECTS!")),
+            in_language(QStringLiteral("?V?"), QStringLiteral("?S?")), QString()};
+}
+
+QString fet_endorsement(int& outcome)
+{
+    if (outcome_count >= 4 || !degree_diploma_rule)
+        return QString();
+    if (degree_pass_flag) {
+        outcome = 2;
+        return QStringLiteral(" *");
+    }
+    if (diploma_pass_flag) {
+        outcome = 2;
+        return QStringLiteral(" #");
+    }
+    return QString();
 }
 
 promotion_result decide_grade_r_to_9(const decision_learner_row&)

@@ -29,6 +29,16 @@ promotion_result decide_special_grade();
 extern bool degree_pass_flag;
 extern bool diploma_pass_flag;
 
+// The rules every era of grades 10 to 12 shares.
+// With the late-day rule on, a progressed outcome (3) becomes not passed (4, reason 3) once the
+// learner has been absent more than 20 days this year.
+int withdraw_progression_after_late_days(int outcome, const QString& admission_date);
+// The verdict when the subjects are out of order: the user is asked to sort them.
+promotion_result sort_subjects_result();
+// Where the grade has fewer than four outcomes, a pass with a degree or diploma endorsement
+// becomes outcome 2 and carries " *" or " #"; otherwise nothing changes and the suffix is empty.
+QString fet_endorsement(int& outcome);
+
 // Percentage points by which a senior-phase subject may miss its threshold, by working_year.
 void set_promotion_allowance();
 

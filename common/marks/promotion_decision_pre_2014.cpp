@@ -178,15 +178,7 @@ int fet_rules_pre_2014(int recorded_years, const QString& admission_date)
         outcome = 4;
     else
         outcome = outcome_table_pre_2014[3].flag && recorded_years > grade_number() - 9 ? 3 : 4;
-    if (late_day_rule() && outcome == 3) {
-        const auto days = count_absent_days(working_year + QStringLiteral("/01/01"),
-                                            show_date(value(date_value{serial_of_date(today())})), admission_date);
-        if (days[1] > 20) {
-            outcome = 4;
-            reason_digit = 3;
-        }
-    }
-    return outcome;
+    return withdraw_progression_after_late_days(outcome, admission_date);
 }
 
 promotion_result decide_fet_pre_2014(const decision_learner_row& row)
@@ -206,21 +198,11 @@ promotion_result decide_fet_pre_2014(const decision_learner_row& row)
         n = fet_rules_pre_2014(recorded_year_count(), admission);
     if (!n || *n < 1 || *n > 10)
         return {};
-    if (w().subject_order_error) {
-        return {QString(), in_language(QStringLiteral("SORTEER VAKKE!"), QStringLiteral("SORT SUBJECTS!")),
-                in_language(QStringLiteral("?V?"), QStringLiteral("?S?")), QString()};
-    }
-    QString suffix;
-    if (outcome_count < 4 && degree_diploma_rule) {
-        if (degree_pass_flag) {
-            suffix = QStringLiteral(" *");
-            n = 2;
-        } else if (diploma_pass_flag) {
-            suffix = QStringLiteral(" #");
-            n = 2;
-        }
-    }
-    return compose_promotion_result_pre_2014(*n, suffix);
+    if (w().subject_order_error)
+        return sort_subjects_result();
+    int outcome = *n;
+    const QString suffix = fet_endorsement(outcome);
+    return compose_promotion_result_pre_2014(outcome, suffix);
 }
 
 promotion_result promotion_decision_pre_2014(const value& slot, const QStringList& marks_list, QString& language,

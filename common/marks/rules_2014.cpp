@@ -359,15 +359,7 @@ int fet_rules(int recorded_years, const QString& admission_date)
         outcome = 4;
     else
         outcome = not_passed(recorded_years, 9, 4);
-    if (late_day_rule() && outcome == 3) {
-        const auto days = count_absent_days(working_year + QStringLiteral("/01/01"),
-                                            show_date(value(date_value{serial_of_date(today())})), admission_date);
-        if (days[1] > 20) {
-            outcome = 4;
-            reason_digit = 3;
-        }
-    }
-    return outcome;
+    return withdraw_progression_after_late_days(outcome, admission_date);
 }
 
 promotion_result decide_fet(const decision_learner_row& row)
@@ -377,20 +369,9 @@ promotion_result decide_fet(const decision_learner_row& row)
     int n = fet_rules(recorded_year_count(), admission);
     if (n < 1 || n > 10)
         return {};
-    if (working_set.subject_order_error) {
-        return {QString(), in_language(QStringLiteral("SORTEER VAKKE!"), QStringLiteral("SORT SUBJECTS!")),
-                in_language(QStringLiteral("?V?"), QStringLiteral("?S?")), QString()};
-    }
-    QString suffix;
-    if (outcome_count < 4 && degree_diploma_rule) {
-        if (degree_pass_flag) {
-            suffix = QStringLiteral(" *");
-            n = 2;
-        } else if (diploma_pass_flag) {
-            suffix = QStringLiteral(" #");
-            n = 2;
-        }
-    }
+    if (working_set.subject_order_error)
+        return sort_subjects_result();
+    const QString suffix = fet_endorsement(n);
     return compose_promotion_result(n, suffix);
 }
 

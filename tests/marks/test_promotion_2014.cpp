@@ -4,6 +4,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/promotion_decision.h"
 #include "common/marks/promotion_messages.h"
+#include "common/marks/promotion_settings.h"
 #include "common/marks/promotion_settings_record.h"
 #include "common/marks/subject_files.h"
 #include "common/records/learner_state.h"
@@ -221,6 +222,39 @@ TEST_F(decision_test, FetSubjectOrderWarning)
     EXPECT_EQ(verdict(1), QStringLiteral("?S?  "));
     ui_language_afrikaans = true;
     EXPECT_EQ(decide(marks_of({45, 50, 60, 40, 35, 35, 35}))[1], QStringLiteral("SORTEER VAKKE!"));
+}
+
+TEST(fet_endorsement, OnlyWithFewerThanFourOutcomesAndTheRuleOn)
+{
+    struct row {
+        const char* label;
+        std::int16_t outcomes;
+        bool rule;
+        bool degree;
+        bool diploma;
+        int outcome;
+        const char* suffix;
+    };
+    const row rows[] = {
+        {"degree first", 3, true, true, true, 2, " *"}, {"diploma", 3, true, false, true, 2, " #"},
+        {"neither", 3, true, false, false, 5, ""},      {"four outcomes", 4, true, true, true, 5, ""},
+        {"rule off", 3, false, true, true, 5, ""},
+    };
+    const std::int16_t saved_count = outcome_count;
+    const bool saved_rule = degree_diploma_rule;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.label);
+        outcome_count = r.outcomes;
+        degree_diploma_rule = r.rule;
+        degree_pass_flag = r.degree;
+        diploma_pass_flag = r.diploma;
+        int outcome = 5;
+        EXPECT_EQ(fet_endorsement(outcome), QLatin1String(r.suffix));
+        EXPECT_EQ(outcome, r.outcome);
+    }
+    outcome_count = saved_count;
+    degree_diploma_rule = saved_rule;
+    degree_pass_flag = diploma_pass_flag = false;
 }
 
 TEST(special_grade_rules, PassesOnLanguagesAndCounts)
