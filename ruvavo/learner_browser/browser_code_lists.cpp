@@ -4,6 +4,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/datafiles/random_file.h"
+#include "common/records/extramural_codes.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -18,22 +19,6 @@
 namespace tavro {
 
 namespace {
-
-struct extramural_record {
-    QString afrikaans;
-    QString english;
-    int points = 0;
-};
-
-extramural_record read_extramural_record(settings_reader& reader)
-{
-    reader.next(); // not used
-    extramural_record r;
-    r.afrikaans = reader.next_text();
-    r.english = reader.next_text();
-    r.points = static_cast<int>(round_half_even(reader.next().number().value_or(0)));
-    return r;
-}
 
 QStringList read_code_file(const QString& name)
 {
@@ -114,10 +99,7 @@ void fill_extramural_code_lists()
     const auto bytes = read_file(file);
     if (!bytes)
         return;
-    settings_reader reader(*bytes);
-    while (!reader.at_end()) {
-        const extramural_record activity = read_extramural_record(reader);
-        const extramural_record level = read_extramural_record(reader);
+    for (const auto& [activity, level] : read_extramural_codes(*bytes)) {
         lists.bmi_aktiwiteit.append({activity.afrikaans, activity.points});
         lists.bmi_activity.append({activity.english, activity.points});
         lists.bmi_span.append({level.afrikaans, level.points});

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/records/extramural_codes.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "platform/settings_text.h"
@@ -11,26 +12,6 @@
 #include "ruvavo/learner_printouts/print_form_store.h"
 
 namespace tavro {
-
-namespace {
-
-struct extramural_group {
-    QString afrikaans;
-    QString english;
-    int points = 0;
-};
-
-extramural_group read_group(settings_reader& reader)
-{
-    reader.next(); // not used
-    extramural_group g;
-    g.afrikaans = reader.next_text();
-    g.english = reader.next_text();
-    g.points = static_cast<int>(round_half_even(reader.next().number().value_or(0)));
-    return g;
-}
-
-} // namespace
 
 void load_subject_lists(print_form_store& store)
 {
@@ -84,10 +65,7 @@ void load_extramural_codes(print_form_store& store)
     const auto bytes = read_file(file);
     if (!bytes || bytes->isEmpty())
         return;
-    settings_reader reader(*bytes);
-    while (!reader.at_end()) {
-        const extramural_group activity = read_group(reader);
-        const extramural_group level = read_group(reader);
+    for (const auto& [activity, level] : read_extramural_codes(*bytes)) {
         store.bmi_aktiwiteit.append({activity.afrikaans, activity.points});
         store.bmi_activity.append({activity.english, activity.points});
         store.bmi_span.append({level.afrikaans, level.points});
