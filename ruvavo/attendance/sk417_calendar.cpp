@@ -55,12 +55,8 @@ void sk417_prg::open_calendar_panel()
 
 void sk417_prg::show_staff_month_calendar()
 {
-    const int row = maand_lys->currentRow();
-    if (row < 0)
+    if (!take_chosen_month())
         return;
-    m_month = row + 1;
-    mnd_ops->setText(maand_lys->item(row)->text());
-    m_span = staff_month_span(m_month);
     afw_grid->hide();
     for (int c = 0; c < month_calendar::size; ++c)
         maand_kalender->setColumnWidth(c, twips_to_pixels_x(this, 600));

@@ -251,14 +251,21 @@ void sk417_prg::fill_staff_reason_lists()
     }
 }
 
-void sk417_prg::maand_lys_choose()
+bool sk417_prg::take_chosen_month()
 {
     const int row = maand_lys->currentRow();
     if (row < 0)
-        return;
+        return false;
     m_month = row + 1;
     mnd_ops->setText(maand_lys->item(row)->text());
     m_span = staff_month_span(m_month);
+    return true;
+}
+
+void sk417_prg::maand_lys_choose()
+{
+    if (!take_chosen_month())
+        return;
     maand_lys->hide();
     load_staff_month_calendar(m_month);
     afw_grid->show();

@@ -92,6 +92,8 @@ protected:
 
 private:
     void set_captions(bool afrikaans);
+    // The month picked in maand_lys becomes the window's month; false when none is picked.
+    bool take_chosen_month();
     void load_staff_month_calendar(int month);
     bool is_day_cell(int row, int column) const;
     bool is_closed_day(int column) const;
