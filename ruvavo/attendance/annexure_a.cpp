@@ -317,16 +317,13 @@ annexure_counts count_annexure_a(const QString& from_text, const QString& to_tex
     const QStringList& grades = public_arrays.valid_grades;
     for (int i = 1; i < grades.size(); ++i) {
         const QString grade = grades[i].trimmed();
-        const QString folder = admin_data_path + QStringLiteral("\\L") + grade + working_year.right(2);
-        if (grade.isEmpty() || !folder_exists(folder) ||
-            !file_exists(join_suite_path(folder, QStringLiteral("ppl_cmp.dbf"))))
+        const QString folder = grade.isEmpty() ? QString() : report_grade_folder(grade);
+        if (folder.isEmpty())
             continue;
         data_control ppl_dta(QStringLiteral("ppl_dta"));
-        if (!open_table_on_data_control(folder, ppl_dta, true))
-            continue;
-        open_data_files(QStringLiteral("S_B"), folder);
         learner_attendance_index index;
-        index.build();
+        if (!open_grade_attendance(folder, ppl_dta, index))
+            continue;
         annexure_grade_row row;
         row.grade = grade;
         dbase_table& table = ppl_dta.recordset();

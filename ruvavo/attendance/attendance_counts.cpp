@@ -1,10 +1,13 @@
 #include "ruvavo/attendance/attendance_counts.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/open_table.h"
 #include "common/records/learner_index.h"
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -219,6 +222,23 @@ int absence_period::count(const learner_attendance_record* record, const std::op
             count += m_counts[static_cast<unsigned char>(record->SD_JAAR[static_cast<std::size_t>(d)].bytes[0])];
     }
     return count;
+}
+
+QString report_grade_folder(const QString& grade)
+{
+    const QString folder = admin_data_path + QStringLiteral("\\L") + grade + working_year.right(2);
+    if (!folder_exists(folder) || !file_exists(join_suite_path(folder, QStringLiteral("ppl_cmp.dbf"))))
+        return QString();
+    return folder;
+}
+
+bool open_grade_attendance(const QString& folder, data_control& ppl_dta, learner_attendance_index& index)
+{
+    if (!open_table_on_data_control(folder, ppl_dta, true))
+        return false;
+    open_data_files(QStringLiteral("S_B"), folder);
+    index.build();
+    return true;
 }
 
 } // namespace tavro

@@ -13,6 +13,8 @@
 
 namespace tavro {
 
+class data_control;
+
 // Week number of weeks that start on Sunday, week 1 holding 1 January.
 int sunday_week_number(const QDate& date);
 // Week numbers a period spans: the To date's less the From date's, plus 1.
@@ -80,5 +82,12 @@ private:
     qint64 m_year_first = 0;                    // 1 January of working_year, as a Julian day
     qint64 m_year_last = -1;
 };
+
+// A grade's folder of working_year when it holds a learner table, else empty. A report makes
+// no folders: the chooser would take them for existing grades.
+QString report_grade_folder(const QString& grade);
+// The folder's learner table opened on ppl_dta and its attendance file ("S_B") opened and
+// indexed; false when the table does not open.
+bool open_grade_attendance(const QString& folder, data_control& ppl_dta, learner_attendance_index& index);
 
 } // namespace tavro

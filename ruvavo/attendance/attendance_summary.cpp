@@ -152,16 +152,13 @@ void count_grade(const QString& grade, const attendance_summary_input& input, co
                  const QDate& to, summary_rows& rows)
 {
     attendance_summary& s = rows.summary;
-    const QString folder = admin_data_path + QStringLiteral("\\L") + grade + working_year.right(2);
-    // A report makes no folders: the chooser would take them for existing grades.
-    if (!folder_exists(folder) || !file_exists(join_suite_path(folder, QStringLiteral("ppl_cmp.dbf"))))
+    const QString folder = report_grade_folder(grade);
+    if (folder.isEmpty())
         return;
     data_control ppl_dta(QStringLiteral("ppl_dta"));
-    if (!open_table_on_data_control(folder, ppl_dta, true))
-        return;
-    open_data_files(QStringLiteral("S_B"), folder);
     learner_attendance_index index;
-    index.build();
+    if (!open_grade_attendance(folder, ppl_dta, index))
+        return;
     const absence_period period(from, to, {input.late_and_signed_out, input.export_run});
     const QString padded = pad_left(value(grade), 3, QStringLiteral("0"));
 

@@ -56,11 +56,9 @@ absentee_count list_grade(const QString& folder, const absenteeism_input& input,
 {
     absentee_count count;
     data_control ppl_dta(QStringLiteral("ppl_dta"));
-    if (!open_table_on_data_control(folder, ppl_dta, true))
-        return count;
-    open_data_files(QStringLiteral("S_B"), folder);
     learner_attendance_index index;
-    index.build();
+    if (!open_grade_attendance(folder, ppl_dta, index))
+        return count;
     const absence_marks marks{input.late_and_signed_out, false};
     dbase_table& table = ppl_dta.recordset();
     progress_start(table.record_count());
@@ -142,10 +140,8 @@ void print_daily_absenteeism(const absenteeism_input& input)
     const QStringList& grades = public_arrays.valid_grades;
     for (int i = 1; i < grades.size(); ++i) {
         const QString grade = grades[i].trimmed();
-        const QString folder = admin_data_path + QStringLiteral("\\L") + grade + working_year.right(2);
-        // A report makes no folders: the chooser would take them for existing grades.
-        if (grade.isEmpty() || !folder_exists(folder) ||
-            !file_exists(join_suite_path(folder, QStringLiteral("ppl_cmp.dbf"))))
+        const QString folder = grade.isEmpty() ? QString() : report_grade_folder(grade);
+        if (folder.isEmpty())
             continue;
         grid.set_tag(QString());
         grid.set_fixed_rows(0);
