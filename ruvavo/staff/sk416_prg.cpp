@@ -27,18 +27,6 @@ namespace tavro {
 
 namespace {
 
-const std::pair<const char*, const char*> years_captions[] = {
-    {"POSVLAK", "POST LEVEL (1-4)"},
-    {"BY DIE SKOOL", "AT THIS SCHOOL"},
-    {"IN DIE PROVINSIE", "IN THE PROVINCE"},
-    {"BUITE ONDERWYS", "OUTSIDE EDUCATION"},
-    {"IN ONDERWYS", "IN EDUCATION"},
-    {"AS DEPARTEMENTSHOOF", "AS DEPARTMENTAL HEAD"},
-    {"AS ADJUNKHOOF", "AS DEPUTY PRINCIPAL"},
-    {"AS SENIOR ADJUNKHOOF", "AS SNR DEPUTY PRINCIPAL"},
-    {"AS HOOF", "AS PRINCIPAL"},
-};
-
 // One grid area: its grid, row frame, boxes with their limits and captions.
 struct area_spec {
     const char* grid;
@@ -205,8 +193,7 @@ void sk416_prg::build()
 void sk416_prg::Form_Load()
 {
     for (int i = 0; i < 9; ++i)
-        jare_teks[static_cast<std::size_t>(i)]->setText(
-            in_language(QString::fromUtf8(years_captions[i].first), QString::fromUtf8(years_captions[i].second)));
+        jare_teks[static_cast<std::size_t>(i)]->setText(experience_years_name(static_cast<std::size_t>(i)));
     posvlak_lys->clear();
     posvlak_lys->addItems(ui_language_afrikaans ? post_levels_af : post_levels_en);
     fill_grids();

@@ -132,6 +132,19 @@ bool subjects_still_members(const opened_staff_records& member, const QString& p
                          [](const staff_subjects_record& r) { return r.staff_code; }, post);
 }
 
+// The general record, then the subjects record, each taken into the member once written.
+bool write_general_and_subjects(opened_staff_records& member, const staff_general_record& g,
+                                const staff_subjects_record& s)
+{
+    if (!write_member(keys::PRSALG, "prs_alg_random.txt", member.general_number, g))
+        return false;
+    member.general = g;
+    if (!write_member(keys::PRSVAK, "prs_vak_random.txt", member.subjects_number, s))
+        return false;
+    member.subjects = s;
+    return true;
+}
+
 } // namespace
 
 std::array<std::array<QString, 4>, 11> experience_subject_rows(const opened_staff_records& member)
@@ -172,20 +185,22 @@ experience_values experience_values_of(const opened_staff_records& member)
     return v;
 }
 
+QString experience_years_name(std::size_t box)
+{
+    return in_language(QString::fromUtf8(years_names[box].first), QString::fromUtf8(years_names[box].second));
+}
+
 bool store_experience(const experience_values& v, opened_staff_records& member)
 {
     // Everything is read into copies first; the member's records change only once all is sound.
     value_reader read;
-    const auto years_name = [](std::size_t i) {
-        return in_language(QString::fromUtf8(years_names[i].first), QString::fromUtf8(years_names[i].second));
-    };
     staff_additional_record additional = member.additional;
     staff_general_record g = member.general;
     staff_subjects_record s = member.subjects;
 
-    additional.post_level = read.number(v.post_level, years_name(0));
+    additional.post_level = read.number(v.post_level, experience_years_name(0));
     for (std::size_t i = 1; i <= 8; ++i)
-        g.*years_fields[i - 1] = read.number(v.years[i], years_name(i));
+        g.*years_fields[i - 1] = read.number(v.years[i], experience_years_name(i));
 
     for (std::size_t e = 1; e <= 5; ++e) {
         const int row = static_cast<int>(e);
@@ -247,13 +262,7 @@ bool store_experience(const experience_values& v, opened_staff_records& member)
     if (!write_member(keys::PRSADD, "prs_add_random.txt", member.additional_number, additional))
         return false;
     member.additional = additional;
-    if (!write_member(keys::PRSALG, "prs_alg_random.txt", member.general_number, g))
-        return false;
-    member.general = g;
-    if (!write_member(keys::PRSVAK, "prs_vak_random.txt", member.subjects_number, s))
-        return false;
-    member.subjects = s;
-    return true;
+    return write_general_and_subjects(member, g, s);
 }
 
 bool clear_experience_subjects(opened_staff_records& member)
@@ -272,13 +281,7 @@ bool clear_experience_subjects(opened_staff_records& member)
         s.years_training[e] = 0;
         s.years_teaching[e] = 0;
     }
-    if (!write_member(keys::PRSALG, "prs_alg_random.txt", member.general_number, g))
-        return false;
-    member.general = g;
-    if (!write_member(keys::PRSVAK, "prs_vak_random.txt", member.subjects_number, s))
-        return false;
-    member.subjects = s;
-    return true;
+    return write_general_and_subjects(member, g, s);
 }
 
 } // namespace tavro

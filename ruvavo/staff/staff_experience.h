@@ -19,6 +19,10 @@ struct experience_values {
     std::array<std::array<QString, 3>, 6> extracurricular{}; // place, position, years
 };
 
+// The name of the post level (0) and of the years boxes 1 to 8, in the user's language: the
+// page's captions, and the box a refusal names.
+QString experience_years_name(std::size_t box);
+
 // What the page shows of the member: an entry whose first text is empty stays a blank row.
 experience_values experience_values_of(const opened_staff_records& member);
 // The subjects grid's rows alone (the subject clearing refills it).
