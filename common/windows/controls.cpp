@@ -115,6 +115,15 @@ QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::S
     return button;
 }
 
+QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture,
+                                 const QRect& at, int icon_size)
+{
+    QPushButton* button = make_picture_button(parent, name, picture);
+    button->setGeometry(at);
+    button->setIconSize(QSize(icon_size, icon_size));
+    return button;
+}
+
 void set_array_element(QWidget* control, const QString& name, int index)
 {
     control->setObjectName(name + u'_' + QString::number(index));

@@ -8,6 +8,7 @@ class QObject;
 class QFont;
 class QFrame;
 class QPushButton;
+class QRect;
 class QString;
 class QTimer;
 class QWidget;
@@ -55,6 +56,9 @@ QFrame* make_print_heading(QWidget* form, const print_heading_members& members,
 
 // A button that shows one of the style's standard pictures; never a dialog's default button.
 QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture);
+// The same, placed at `at` with its picture at the size given.
+QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture,
+                                 const QRect& at, int icon_size = 18);
 
 // An element of a control array: its objectName is "<name>_<index>"; the array's name and the
 // element's index go with it, as the saved options of a form name a control by both.

@@ -56,14 +56,6 @@ void start_default_print_job()
     begin_print_job();
 }
 
-QPushButton* make_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture, QRect at)
-{
-    QPushButton* button = make_picture_button(parent, name, picture);
-    button->setGeometry(at);
-    button->setIconSize(QSize(18, 18));
-    return button;
-}
-
 } // namespace
 
 std::function<bool()> sk122_d4_prg::printer_choice = choose_printer;
@@ -117,19 +109,19 @@ sk122_d4_prg::sk122_d4_prg(QWidget* owner)
     dr_blanko_lyne = new QRadioButton(datum_raam);
     dr_blanko_lyne->setObjectName(QStringLiteral("dr_blanko_lyne"));
     dr_blanko_lyne->setGeometry(rect(240, 2760, 3000, 300));
-    dr_excel = make_button(datum_raam, QStringLiteral("dr_excel"), QStyle::SP_FileDialogDetailedView,
-                           rect(3360, 3000, 375, 375));
+    dr_excel = make_picture_button(datum_raam, QStringLiteral("dr_excel"), QStyle::SP_FileDialogDetailedView,
+                                   rect(3360, 3000, 375, 375));
     dr_excel->hide();
-    dr_ok = make_button(datum_raam, QStringLiteral("dr_ok"), QStyle::SP_DialogOkButton,
-                        rect(3840, 3000, 375, 375));
+    dr_ok = make_picture_button(datum_raam, QStringLiteral("dr_ok"), QStyle::SP_DialogOkButton,
+                                rect(3840, 3000, 375, 375));
 
     const double bottom = 7380;
-    nuwe_graad_klas = make_button(this, QStringLiteral("nuwe_graad_klas"), QStyle::SP_FileDialogListView,
-                                  rect(120, bottom, 375, 375));
-    print_grid = make_button(this, QStringLiteral("print_grid"), QStyle::SP_FileDialogContentsView,
-                             rect(600, bottom, 375, 375));
-    admin_exit = make_button(this, QStringLiteral("admin_exit"), QStyle::SP_DialogCloseButton,
-                             rect(9360, bottom, 375, 375));
+    nuwe_graad_klas = make_picture_button(this, QStringLiteral("nuwe_graad_klas"),
+                                          QStyle::SP_FileDialogListView, rect(120, bottom, 375, 375));
+    print_grid = make_picture_button(this, QStringLiteral("print_grid"), QStyle::SP_FileDialogContentsView,
+                                     rect(600, bottom, 375, 375));
+    admin_exit = make_picture_button(this, QStringLiteral("admin_exit"), QStyle::SP_DialogCloseButton,
+                                     rect(9360, bottom, 375, 375));
 
     Timer1 = make_clock_timer(this);
 

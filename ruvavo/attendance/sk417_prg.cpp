@@ -33,14 +33,6 @@ namespace {
 constexpr int max_reasons = 99;
 const QString separator = QStringLiteral("-------");
 
-QPushButton* make_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture, QRect at)
-{
-    QPushButton* button = make_picture_button(parent, name, picture);
-    button->setGeometry(at);
-    button->setIconSize(QSize(18, 18));
-    return button;
-}
-
 QStringList mark_entries()
 {
     return ui_language_afrikaans ? QStringList{QStringLiteral("AFWESIG"), QStringLiteral("LAAT"),
@@ -125,10 +117,10 @@ sk417_prg::sk417_prg(QWidget* owner)
     maand_kalender->horizontalHeader()->hide();
     maand_kalender->verticalHeader()->hide();
     maand_kalender->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    mk_undo = make_button(maand_kalender_raam, QStringLiteral("mk_undo"), QStyle::SP_DialogResetButton,
-                          rect(3480, 2400, 375, 375));
-    mk_save = make_button(maand_kalender_raam, QStringLiteral("mk_save"), QStyle::SP_DialogSaveButton,
-                          rect(3960, 2400, 375, 375));
+    mk_undo = make_picture_button(maand_kalender_raam, QStringLiteral("mk_undo"),
+                                  QStyle::SP_DialogResetButton, rect(3480, 2400, 375, 375));
+    mk_save = make_picture_button(maand_kalender_raam, QStringLiteral("mk_save"), QStyle::SP_DialogSaveButton,
+                                  rect(3960, 2400, 375, 375));
     mk_opsies = new QListWidget(this);
     mk_opsies->setObjectName(QStringLiteral("mk_opsies"));
     mk_opsies->resize(twips_to_pixels_x(this, 2415), mk_opsies->height());
@@ -136,17 +128,17 @@ sk417_prg::sk417_prg(QWidget* owner)
     maand_kalender_raam->hide();
 
     const double bottom = 7380;
-    task_options[5] = make_button(this, QStringLiteral("task_options_5"), QStyle::SP_FileDialogDetailedView,
-                                  rect(120, bottom, 375, 375));
-    kodes = make_button(this, QStringLiteral("kodes"), QStyle::SP_FileDialogListView,
-                        rect(600, bottom, 375, 375));
-    task_options[1] = make_button(this, QStringLiteral("task_options_1"), QStyle::SP_FileDialogInfoView,
-                                  rect(1080, bottom, 375, 375));
+    task_options[5] = make_picture_button(this, QStringLiteral("task_options_5"),
+                                          QStyle::SP_FileDialogDetailedView, rect(120, bottom, 375, 375));
+    kodes = make_picture_button(this, QStringLiteral("kodes"), QStyle::SP_FileDialogListView,
+                                rect(600, bottom, 375, 375));
+    task_options[1] = make_picture_button(this, QStringLiteral("task_options_1"),
+                                          QStyle::SP_FileDialogInfoView, rect(1080, bottom, 375, 375));
     task_options[1]->installEventFilter(this);
-    grid_sort =
-        make_button(this, QStringLiteral("grid_sort"), QStyle::SP_ArrowDown, rect(1560, bottom, 375, 375));
-    staff_exit = make_button(this, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton,
-                             rect(9360, bottom, 375, 375));
+    grid_sort = make_picture_button(this, QStringLiteral("grid_sort"), QStyle::SP_ArrowDown,
+                                    rect(1560, bottom, 375, 375));
+    staff_exit = make_picture_button(this, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton,
+                                     rect(9360, bottom, 375, 375));
 
     Timer1 = make_clock_timer(this);
 

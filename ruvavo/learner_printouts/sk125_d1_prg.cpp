@@ -36,14 +36,6 @@ namespace tavro {
 
 namespace {
 
-QPushButton* make_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture, QRect at)
-{
-    QPushButton* button = make_picture_button(parent, name, picture);
-    button->setGeometry(at);
-    button->setIconSize(QSize(18, 18));
-    return button;
-}
-
 struct kind_name {
     const char* afrikaans;
     const char* english;
@@ -99,8 +91,10 @@ sk125_d1_prg::sk125_d1_prg(QWidget* owner)
     aov_wyser = new QListWidget(this);
     aov_wyser->setObjectName(QStringLiteral("aov_wyser"));
     aov_wyser->setGeometry(rect(8100, 1500, 1635, 660));
-    sk_ok[0] = make_button(this, QStringLiteral("sk_ok_0"), QStyle::SP_DialogOkButton, rect(120, 2280, 375, 375));
-    sk_ok[1] = make_button(this, QStringLiteral("sk_ok_1"), QStyle::SP_DialogApplyButton, rect(600, 2280, 375, 375));
+    sk_ok[0] = make_picture_button(this, QStringLiteral("sk_ok_0"), QStyle::SP_DialogOkButton,
+                                   rect(120, 2280, 375, 375));
+    sk_ok[1] = make_picture_button(this, QStringLiteral("sk_ok_1"), QStyle::SP_DialogApplyButton,
+                                   rect(600, 2280, 375, 375));
     for (int i : {0, 1}) {
         set_array_element(sk_ok[static_cast<std::size_t>(i)], QStringLiteral("sk_ok"), i);
         connect(sk_ok[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { sk_ok_Click(i); });
@@ -111,15 +105,15 @@ sk125_d1_prg::sk125_d1_prg(QWidget* owner)
     ppl_grid->installEventFilter(this);
 
     const double bottom = 7380;
-    task_options_4 = make_button(this, QStringLiteral("task_options_4"), QStyle::SP_FileDialogContentsView,
-                                 rect(120, bottom, 375, 375));
+    task_options_4 = make_picture_button(this, QStringLiteral("task_options_4"),
+                                         QStyle::SP_FileDialogContentsView, rect(120, bottom, 375, 375));
     set_array_element(task_options_4, QStringLiteral("task_options"), 4);
-    sk_uitleg = make_button(this, QStringLiteral("sk_uitleg"), QStyle::SP_FileDialogDetailedView,
-                            rect(600, bottom, 375, 375));
-    nuwe_graad_klas = make_button(this, QStringLiteral("nuwe_graad_klas"), QStyle::SP_FileDialogListView,
-                                  rect(1080, bottom, 375, 375));
-    admin_exit =
-        make_button(this, QStringLiteral("admin_exit"), QStyle::SP_DialogCloseButton, rect(9360, bottom, 375, 375));
+    sk_uitleg = make_picture_button(this, QStringLiteral("sk_uitleg"), QStyle::SP_FileDialogDetailedView,
+                                    rect(600, bottom, 375, 375));
+    nuwe_graad_klas = make_picture_button(this, QStringLiteral("nuwe_graad_klas"),
+                                          QStyle::SP_FileDialogListView, rect(1080, bottom, 375, 375));
+    admin_exit = make_picture_button(this, QStringLiteral("admin_exit"), QStyle::SP_DialogCloseButton,
+                                     rect(9360, bottom, 375, 375));
     build_detail_frame();
 
     Timer1 = make_clock_timer(this);
@@ -172,7 +166,8 @@ void sk125_d1_prg::build_detail_frame()
     dv_data[0] = new QLineEdit(dv_raam);
     set_array_element(dv_data[0], QStringLiteral("dv_data"), 0);
     dv_data[0]->setGeometry(rect(1860, 3660, 900, 300));
-    dv_ok = make_button(dv_raam, QStringLiteral("dv_ok"), QStyle::SP_DialogOkButton, rect(4440, 3660, 375, 375));
+    dv_ok = make_picture_button(dv_raam, QStringLiteral("dv_ok"), QStyle::SP_DialogOkButton,
+                                rect(4440, 3660, 375, 375));
     dv_do[0]->setChecked(true);
     dv_leerders->setEnabled(false);
     dv_bevestiging->setEnabled(false);

@@ -71,14 +71,6 @@ private:
     QString m_identification;
 };
 
-QPushButton* make_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture, QRect at)
-{
-    QPushButton* button = make_picture_button(parent, name, picture);
-    button->setGeometry(at);
-    button->setIconSize(QSize(18, 18));
-    return button;
-}
-
 } // namespace
 
 sk411_prg::sk411_prg(QWidget* parent) : QWidget(parent)
@@ -133,19 +125,19 @@ sk411_prg::sk411_prg(QWidget* parent) : QWidget(parent)
     prs_grid->installEventFilter(this);
 
     const double bottom = 7260;
-    task_options[1] =
-        make_button(this, QStringLiteral("task_options_1"), QStyle::SP_FileIcon, rect(120, bottom, 375, 375));
-    task_options[4] = make_button(this, QStringLiteral("task_options_4"), QStyle::SP_FileDialogContentsView,
-                                  rect(555, bottom, 375, 375));
-    task_options[5] = make_button(this, QStringLiteral("task_options_5"), QStyle::SP_FileDialogDetailedView,
-                                  rect(990, bottom, 375, 375));
-    alg_opsies[6] = make_button(this, QStringLiteral("alg_opsies_6"), QStyle::SP_FileDialogListView,
-                                rect((9855 - 375) / 2.0, bottom, 375, 375));
+    task_options[1] = make_picture_button(this, QStringLiteral("task_options_1"), QStyle::SP_FileIcon,
+                                          rect(120, bottom, 375, 375));
+    task_options[4] = make_picture_button(this, QStringLiteral("task_options_4"),
+                                          QStyle::SP_FileDialogContentsView, rect(555, bottom, 375, 375));
+    task_options[5] = make_picture_button(this, QStringLiteral("task_options_5"),
+                                          QStyle::SP_FileDialogDetailedView, rect(990, bottom, 375, 375));
+    alg_opsies[6] = make_picture_button(this, QStringLiteral("alg_opsies_6"), QStyle::SP_FileDialogListView,
+                                        rect((9855 - 375) / 2.0, bottom, 375, 375));
     auto* exit_panel = new QFrame(this);
     exit_panel->setObjectName(QStringLiteral("exit_raam"));
     exit_panel->setGeometry(rect(9855 - 735, bottom - 60, 615, 495));
-    staff_exit = make_button(exit_panel, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton,
-                             rect(120, 60, 375, 375));
+    staff_exit = make_picture_button(exit_panel, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton,
+                                     rect(120, 60, 375, 375));
 
     Timer1 = make_clock_timer(this);
 

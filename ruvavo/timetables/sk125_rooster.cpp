@@ -49,14 +49,6 @@ namespace {
 
 const QColor highlight = bgr_colour(0x80FFFF);
 
-QPushButton* make_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture, QRect at)
-{
-    QPushButton* button = make_picture_button(parent, name, picture);
-    button->setGeometry(at);
-    button->setIconSize(QSize(18, 18));
-    return button;
-}
-
 // The time-table folder of the working year: the folder's year is its last four characters.
 bool point_timetable_folder_at_working_year()
 {
@@ -105,9 +97,9 @@ sk125_rooster::sk125_rooster(QWidget* owner)
     aov_wyser->setGeometry(rect(8220, 1200, 1515, 720));
     for (int i = 0; i < 2; ++i) {
         sk_ok[static_cast<std::size_t>(i)] =
-            make_button(this, QStringLiteral("sk_ok_%1").arg(i), i == 0 ? QStyle::SP_DialogApplyButton
-                                                                           : QStyle::SP_FileDialogListView,
-                        rect(8220 + i * 480, 1980, 375, 375));
+            make_picture_button(this, QStringLiteral("sk_ok_%1").arg(i),
+                                i == 0 ? QStyle::SP_DialogApplyButton : QStyle::SP_FileDialogListView,
+                                rect(8220 + i * 480, 1980, 375, 375));
         set_array_element(sk_ok[static_cast<std::size_t>(i)], QStringLiteral("sk_ok"), i);
     }
 
@@ -150,13 +142,13 @@ sk125_rooster::sk125_rooster(QWidget* owner)
     druk_opsies->hide();
 
     const double bottom = 7380;
-    nuwe_graad_klas = make_button(this, QStringLiteral("nuwe_graad_klas"), QStyle::SP_FileDialogNewFolder,
-                                  rect(120, bottom, 375, 375));
-    task_options[4] =
-        make_button(this, QStringLiteral("task_options_4"), QStyle::SP_FileDialogContentsView, rect(600, bottom, 375, 375));
+    nuwe_graad_klas = make_picture_button(this, QStringLiteral("nuwe_graad_klas"),
+                                          QStyle::SP_FileDialogNewFolder, rect(120, bottom, 375, 375));
+    task_options[4] = make_picture_button(this, QStringLiteral("task_options_4"),
+                                          QStyle::SP_FileDialogContentsView, rect(600, bottom, 375, 375));
     set_array_element(task_options[4], QStringLiteral("task_options"), 4);
-    admin_exit = make_button(this, QStringLiteral("admin_exit"), QStyle::SP_DialogCloseButton,
-                             rect(9360, bottom, 375, 375));
+    admin_exit = make_picture_button(this, QStringLiteral("admin_exit"), QStyle::SP_DialogCloseButton,
+                                     rect(9360, bottom, 375, 375));
 
     Timer1 = make_clock_timer(this);
 

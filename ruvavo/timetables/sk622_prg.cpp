@@ -43,14 +43,6 @@ const QColor freed_colour(255, 255, 0);
 const QColor band_colour(192, 192, 255);
 const QString blank_cell(time_table_cell_width, u' ');
 
-QPushButton* make_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture, QRect at)
-{
-    QPushButton* button = make_picture_button(parent, name, picture);
-    button->setGeometry(at);
-    button->setIconSize(QSize(24, 24));
-    return button;
-}
-
 } // namespace
 
 sk622_prg::sk622_prg(QWidget* owner)
@@ -102,16 +94,16 @@ sk622_prg::sk622_prg(QWidget* owner)
     bottom_band->setObjectName(QStringLiteral("knop_raam"));
     bottom_band->setGeometry(rect(0, 7305, 12375, 615));
     set_back_colour(bottom_band, band_colour);
-    task_options[1] = make_button(bottom_band, QStringLiteral("task_options_1"), QStyle::SP_TrashIcon,
-                                  rect(120, 60, 495, 495));
+    task_options[1] = make_picture_button(bottom_band, QStringLiteral("task_options_1"), QStyle::SP_TrashIcon,
+                                          rect(120, 60, 495, 495), 24);
     set_array_element(task_options[1], QStringLiteral("task_options"), 1);
-    task_options[3] = make_button(bottom_band, QStringLiteral("task_options_3"),
-                                  QStyle::SP_FileDialogDetailedView, rect(720, 60, 495, 495));
+    task_options[3] = make_picture_button(bottom_band, QStringLiteral("task_options_3"),
+                                          QStyle::SP_FileDialogDetailedView, rect(720, 60, 495, 495), 24);
     set_array_element(task_options[3], QStringLiteral("task_options"), 3);
-    swap_periods = make_button(bottom_band, QStringLiteral("swap_periods"), QStyle::SP_BrowserReload,
-                               rect(5940, 60, 495, 495));
-    rostr_exit = make_button(bottom_band, QStringLiteral("rostr_exit"), QStyle::SP_DialogCloseButton,
-                             rect(11760, 60, 495, 495));
+    swap_periods = make_picture_button(bottom_band, QStringLiteral("swap_periods"), QStyle::SP_BrowserReload,
+                                       rect(5940, 60, 495, 495), 24);
+    rostr_exit = make_picture_button(bottom_band, QStringLiteral("rostr_exit"), QStyle::SP_DialogCloseButton,
+                                     rect(11760, 60, 495, 495), 24);
 
     m_mark_picture = marked_period_picture();
     af_periode = new QLabel(this);
