@@ -27,19 +27,27 @@ QFont splash_font(int pixel_size, bool bold)
 
 void make_splash_face(QWidget* splash, const splash_face_members& members)
 {
-    const int width = splash->width();
-    members.lblBrand = make_label(splash, QStringLiteral("lblBrand"), splash_font(18, true),
-                                  QColor(0, 90, 90), Qt::AlignCenter);
-    members.lblBrand->setGeometry(0, 22, width, 26);
-    members.lblProductName = make_label(splash, QStringLiteral("lblProductName"), splash_font(40, true),
-                                        QColor(128, 0, 0), Qt::AlignCenter);
-    members.lblProductName->setGeometry(0, 56, width, 56);
-    members.lblSlogan = make_label(splash, QStringLiteral("lblSlogan"), splash_font(13, false),
-                                   QColor(40, 40, 40), Qt::AlignCenter);
-    members.lblSlogan->setGeometry(0, 116, width, 22);
-    members.lblVersion = make_label(splash, QStringLiteral("lblVersion"), splash_font(12, true),
-                                    QColor(0, 0, 128), Qt::AlignCenter);
-    members.lblVersion->setGeometry(0, 144, width, 20);
+    struct line {
+        QLabel*& label;
+        const char* name;
+        int pixel_size;
+        bool bold;
+        QColor colour;
+        int top;
+        int height;
+    };
+    // Centred one under the other, across the whole splash.
+    const line lines[] = {
+        {members.lblBrand, "lblBrand", 18, true, QColor(0, 90, 90), 22, 26},
+        {members.lblProductName, "lblProductName", 40, true, QColor(128, 0, 0), 56, 56},
+        {members.lblSlogan, "lblSlogan", 13, false, QColor(40, 40, 40), 116, 22},
+        {members.lblVersion, "lblVersion", 12, true, QColor(0, 0, 128), 144, 20},
+    };
+    for (const line& l : lines) {
+        l.label = make_label(splash, QLatin1String(l.name), splash_font(l.pixel_size, l.bold), l.colour,
+                             Qt::AlignCenter);
+        l.label->setGeometry(0, l.top, splash->width(), l.height);
+    }
     members.lblBrand->setText(QStringLiteral("KORVANDIS"));
     members.lblSlogan->setText(QStringLiteral("SCHOOL ADMINISTRATION SOLUTIONS"));
 
