@@ -103,15 +103,10 @@ sk411_prg::sk411_prg(QWidget* parent) : QWidget(parent)
     dir_disp_roster->setFrameShape(QFrame::Box);
     dir_disp_roster->setCursor(Qt::PointingHandCursor);
     dir_disp_roster->setGeometry(rect(120, 780, 7315, 250));
-    auto* date_panel = new QFrame(band);
-    date_panel->setObjectName(QStringLiteral("datum_raam"));
-    date_panel->setGeometry(rect(7800, 0, 2055, 1095));
-    for (auto [label, name] : {std::pair{&ops_datum, "ops_datum"}, std::pair{&ops_tyd, "ops_tyd"},
-                               std::pair{&prg_version, "prg_version"}}) {
-        *label =
-            make_label(date_panel, QLatin1String(name), point_font(QStringLiteral("Arial"), 8.25), Qt::white);
-        (*label)->setGeometry(rect(120, 0, 1815, 240));
-    }
+    const date_panel dates = make_date_panel(band, QStringLiteral("datum_raam"));
+    ops_datum = dates.ops_datum;
+    ops_tyd = dates.ops_tyd;
+    prg_version = dates.prg_version;
 
     prs_grid = new QTreeWidget(this);
     prs_grid->setObjectName(QStringLiteral("prs_grid"));
