@@ -56,11 +56,17 @@ double dpi_y(const QWidget* widget)
 
 } // namespace
 
-void set_column_width_keeping_heading(QHeaderView* header, int column, int pixels)
+int width_keeping_heading(const QHeaderView* header, int column, int pixels)
 {
     const QAbstractItemModel* model = header->model();
     const bool headed = model && !model->headerData(column, header->orientation()).toString().isEmpty();
-    header->resizeSection(column, headed ? std::max(pixels, header->sectionSizeHint(column)) : pixels);
+    // A width of 0 hides the column on purpose.
+    return headed && pixels > 0 ? std::max(pixels, header->sectionSizeHint(column)) : pixels;
+}
+
+void set_column_width_keeping_heading(QHeaderView* header, int column, int pixels)
+{
+    header->resizeSection(column, width_keeping_heading(header, column, pixels));
 }
 
 int twips_to_pixels_x(const QWidget* widget, double twips)

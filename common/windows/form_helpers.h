@@ -14,9 +14,11 @@ int twips_to_pixels_x(const QWidget* widget, double twips);
 int twips_to_pixels_y(const QWidget* widget, double twips);
 QSize twips_to_size(const QWidget* widget, double width, double height);
 QRect twips_rect(const QWidget* widget, double left, double top, double width, double height);
-// Gives a column its width in pixels, but never narrower than its heading (with the sort
-// arrow where the header shows one), so a narrow laid-out width does not cut the heading. A
-// column without a heading keeps its width.
+// A column's width in pixels, but never narrower than its heading (with the sort arrow where
+// the header shows one), so a narrow laid-out width does not cut the heading. A column without
+// a heading keeps its width, and so does one of width 0 (hidden).
+int width_keeping_heading(const QHeaderView* header, int column, int pixels);
+// Gives the column that width.
 void set_column_width_keeping_heading(QHeaderView* header, int column, int pixels);
 
 // Centres the window on the screen, 480 twips above the middle. A window in the frame's MDI

@@ -75,8 +75,9 @@ std::optional<std::array<std::int16_t, 2>> fill_learner_list_view(QTreeView* lis
                                                                   bool leave_out_active, bool check_boxes)
 {
     list->setVisible(false);
-    list->setSortingEnabled(false);
+    // Before sorting is turned off: that hides the sort arrow, and the headings are measured with it.
     report_list_model* model = set_up_list(list, learner_columns);
+    list->setSortingEnabled(false);
     const Qt::SortOrder order = model->last_order();
     set_grid_and_colour(list, bgr_colour(list_back_colour));
 
@@ -100,8 +101,8 @@ std::optional<std::array<std::int16_t, 2>> fill_learner_list_view(QTreeView* lis
 void fill_removed_learner_list(QTreeView* list, QProgressBar*)
 {
     const std::vector<removed_learner_row> removed = read_removed_learners();
-    list->setSortingEnabled(false);
     report_list_model* model = set_up_list(list, removed_columns);
+    list->setSortingEnabled(false);
     const Qt::SortOrder order = model->last_order();
     std::vector<list_row> rows;
     rows.reserve(removed.size());

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace tavro {
 
@@ -174,8 +175,22 @@ report_list_model* report_list_of(QTreeView* view)
 void set_list_columns(QTreeView* view, const QList<list_column>& columns)
 {
     report_list_of(view)->set_columns(columns);
+    QHeaderView* header = view->header();
+    std::vector<int> widths;
+    int widest = 0;
+    int gained = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const int laid_out = twips_to_pixels_x(view, columns[i].width);
+        widths.push_back(width_keeping_heading(header, i, laid_out));
+        gained += widths.back() - laid_out;
+        if (columns[i].width > columns[widest].width)
+            widest = i;
+    }
+    // What the headings gained comes off the widest column, so a list that fitted its view still does.
+    if (gained > 0)
+        widths[widest] = std::max(widths[widest] - gained, header->sectionSizeHint(widest));
     for (int i = 0; i < columns.size(); ++i)
-        set_column_width_keeping_heading(view->header(), i, twips_to_pixels_x(view, columns[i].width));
+        header->resizeSection(i, widths[i]);
 }
 
 void set_list_columns(QTreeView* view, std::span<const bilingual_column> columns)

@@ -8,13 +8,16 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/windows/form_helpers.h"
 #include "platform/suite_files.h"
 #include "tests/records/records_test.h"
 
 #include <QHeaderView>
 #include "common/windows/report_list_model.h"
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTreeView>
 
 namespace tavro::test {
@@ -138,6 +141,32 @@ TEST_F(LearnerListView, ListsTheLearnersWithTheirColumnsAndCounts)
     EXPECT_NE(colour(0, 1), red);
     EXPECT_EQ(model()->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
               Qt::AlignRight);
+}
+
+// The windows' lists are 9615 twips wide and usually scroll down: the columns fit beside the
+// vertical scroll bar, and every heading shows whole beside the sort arrow, at the first fill and
+// at a refill (which starts with the arrow shown).
+TEST_F(LearnerListView, ColumnsFitTheWindowsListsWithTheirHeadingsWhole)
+{
+    for (const bool afrikaans : {false, true}) {
+        ui_language_afrikaans = afrikaans;
+        QTreeView view;
+        view.resize(twips_to_pixels_x(&view, 9615), 80);
+        view.show();
+        for (int fill_count = 1; fill_count <= 2; ++fill_count) {
+            ASSERT_TRUE(fill_learner_list_view(&view, ppl_dta, nullptr, QString(), false, false, false));
+            QCoreApplication::processEvents();
+            const QHeaderView* header = view.header();
+            ASSERT_TRUE(header->isSortIndicatorShown());
+            for (int c = 0; c < header->count(); ++c)
+                if (!view.model()->headerData(c, Qt::Horizontal).toString().isEmpty())
+                    EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                        << afrikaans << " fill " << fill_count << " column " << c;
+            EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+            EXPECT_FALSE(view.horizontalScrollBar()->isVisible()) << afrikaans << " fill " << fill_count;
+        }
+    }
+    ui_language_afrikaans = false;
 }
 
 TEST_F(LearnerListView, WritesTheRowDefaultsOutsideTavroRuvavo)

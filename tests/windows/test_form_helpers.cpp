@@ -116,20 +116,40 @@ TEST(FillListWrapped, FillsTheListBox)
     EXPECT_EQ(list.count(), 0);
 }
 
-// A narrow laid-out width gives way to the heading and its sort arrow; a wide one and a column
-// without a heading keep their widths.
-TEST(SetListColumns, NoColumnNarrowerThanItsHeading)
+// A narrow laid-out width gives way to the heading and its sort arrow, and the widest column
+// gives up what that gained, so the list keeps its laid-out total. A column without a heading
+// keeps its width, and one laid out at 0 stays hidden. A stretched last column gains nothing.
+TEST(SetListColumns, NoColumnNarrowerThanItsHeadingWithinTheLaidOutTotal)
 {
+    const QList<list_column> columns{{QStringLiteral("NO"), 500},
+                                     {QString(), 250},
+                                     {QStringLiteral("HIDDEN"), 0},
+                                     {QStringLiteral("NAME"), 3000},
+                                     {QStringLiteral("CLASS"), 500}};
     QTreeView view;
-    view.header()->setMinimumSectionSize(1);
+    view.header()->setMinimumSectionSize(0);
     view.header()->setStretchLastSection(false);
-    set_list_columns(&view, {{QStringLiteral("NO"), 500}, {QString(), 250}, {QStringLiteral("NAME"), 3000}});
+    set_list_columns(&view, columns);
     const QHeaderView* header = view.header();
     ASSERT_TRUE(header->isSortIndicatorShown());
-    EXPECT_GE(view.columnWidth(0), header->sectionSizeHint(0));
-    EXPECT_GT(view.columnWidth(0), twips_to_pixels_x(&view, 500));
-    EXPECT_EQ(view.columnWidth(1), twips_to_pixels_x(&view, 250));
-    EXPECT_EQ(view.columnWidth(2), twips_to_pixels_x(&view, 3000));
+    const auto px = [&view](int twips) { return twips_to_pixels_x(&view, twips); };
+    for (int c : {0, 4}) {
+        EXPECT_GE(view.columnWidth(c), header->sectionSizeHint(c)) << c;
+        EXPECT_GT(view.columnWidth(c), px(500)) << c;
+    }
+    EXPECT_EQ(view.columnWidth(1), px(250));
+    EXPECT_EQ(view.columnWidth(2), 0);
+    int total = 0;
+    for (int c = 0; c < 5; ++c)
+        total += view.columnWidth(c);
+    EXPECT_EQ(total, px(500) + px(250) + px(3000) + px(500));
+
+    QTreeView stretched;
+    stretched.header()->setMinimumSectionSize(0);
+    stretched.resize(800, 200);
+    stretched.show();
+    set_list_columns(&stretched, columns);
+    EXPECT_EQ(stretched.columnWidth(3), view.columnWidth(3));
 }
 
 TEST(UnloadForm, DestroysALoadedWindowAndLeavesOthersAlone)
