@@ -1,5 +1,6 @@
 // TAVRO-BACKUP: ZIP backups of the school's data folders, and their restore.
 #include "backup/startup.h"
+#include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TAVRO_BACKUP_VERSION));
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
     tavro::install_widget_dialogs();
+    tavro::substitute_windows_faces();
 
     tavro::backup::startup frame;
     frame.Form_Load();

@@ -2,6 +2,7 @@
 
 #include "bench/bench_school.h"
 #include "platform/dialogs.h"
+#include "platform/printer/print_font.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ class bench_program {
 public:
     bench_program(int& argc, char** argv) : m_app((use_offscreen_unless_named(), argc), argv)
     {
+        substitute_windows_faces();
         set_dialog_backend(&m_dialogs);
     }
     ~bench_program() { set_dialog_backend(nullptr); }

@@ -1,5 +1,6 @@
 // TAVRO-RUVAVO: browse and print the school's learner, staff and time-table data.
 #include "common/printing/wys_druk_vordering.h"
+#include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
 #include "ruvavo/attendance/sk122_d4_prg.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TAVRO_RUVAVO_VERSION));
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
     tavro::install_widget_dialogs();
+    tavro::substitute_windows_faces();
     tavro::install_staff_browser();
     tavro::install_print_progress_window();
     tavro::install_staff_general_details();

@@ -1,5 +1,6 @@
 // QUORIN-LINK: sets the data paths of a workstation for the suite's programs.
 #include "platform/dialogs.h"
+#include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
 #include "setup/startup.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QUORIN_LINK_VERSION));
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
     tavro::install_widget_dialogs();
+    tavro::substitute_windows_faces();
     tavro::set_default_dialog_title(QStringLiteral("QUORIN-LINK"));
 
     tavro::setup::startup frame;

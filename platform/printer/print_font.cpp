@@ -180,6 +180,16 @@ QString host_font_family(const QString& face_name)
     return QStringLiteral("Liberation Sans");
 }
 
+void substitute_windows_faces()
+{
+    for (const auto& m : face_mappings) {
+        const QString face = QString::fromLatin1(m.face);
+        const QString family = QString::fromLatin1(m.family);
+        if (face.compare(family, Qt::CaseInsensitive) != 0)
+            QFont::insertSubstitution(face, family);
+    }
+}
+
 QFont twips_font(const print_font& font)
 {
     QFont f(host_font_family(font.name));

@@ -29,6 +29,9 @@ struct print_font {
 // onto the Liberation fonts, which have their metrics; anything unknown onto Liberation Sans,
 // so that layouts measure the same on every machine.
 QString host_font_family(const QString& face_name);
+// Makes the windows draw the Windows faces their layouts name in the same stand-ins, rather
+// than the wider face fontconfig picks for a face it does not have. Called once at start.
+void substitute_windows_faces();
 
 // The Qt font of a printer font for drawing under a twips mapping: its pixel size is the
 // size in twips (points x 20). A point size would be scaled by the device's resolution.

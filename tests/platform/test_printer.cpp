@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QProcess>
@@ -173,6 +174,19 @@ TEST_F(PrinterTest, RefusedDocumentWithoutAnotherDeviceCountsNoPages)
     p.print(QStringLiteral("x"));
     EXPECT_TRUE(p.page_has_output());
     EXPECT_EQ(p.end_doc(), 0);
+}
+
+// Windows draw the faces their layouts name in the printer's stand-ins, not in whatever wider
+// face fontconfig would pick for a face this host lacks.
+TEST(WindowsFaces, DrawnInThePrintersStandIns)
+{
+    substitute_windows_faces();
+    for (const char* face : {"MS Sans Serif", "Tahoma", "Arial", "Courier New", "Times New Roman"}) {
+        SCOPED_TRACE(face);
+        QFont font(QString::fromLatin1(face));
+        font.setPointSizeF(8.25);
+        EXPECT_EQ(QFontInfo(font).family(), host_font_family(QString::fromLatin1(face)));
+    }
 }
 
 TEST(PdfFileDevice, WritesTheFileOnlyWhenTheDocumentEnds)
