@@ -92,9 +92,10 @@ sk411_prg::sk411_prg(QWidget* parent) : QWidget(parent)
     ops_ops1->setGeometry(rect(120, 60, 5400, 300));
     staff_ops = make_label(band, QStringLiteral("staff_ops"),
                            point_font(QStringLiteral("MS Sans Serif"), 12, true), bgr_colour(0x00800000));
-    staff_ops->setGeometry(rect(120, 360, 4000, 360));
+    staff_ops->setGeometry(rect(120, 360, 3450, 360));
     personeel_tipe = make_candy_button(band, QStringLiteral("personeel_tipe"));
-    personeel_tipe->setGeometry(rect(4300, 390, 3135, 330));
+    // Wide enough for the longest toggle caption; its right edge stays on the path box's.
+    personeel_tipe->setGeometry(rect(3685, 390, 3750, 330));
     m_toggle_style = personeel_tipe->styleSheet();
     dir_disp_roster = new click_label(band);
     dir_disp_roster->setObjectName(QStringLiteral("dir_disp_roster"));

@@ -1,4 +1,5 @@
 #include "tests/staff/staff_test.h"
+#include "tests/support/cut_captions.h"
 
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -174,6 +175,21 @@ TEST_F(StaffBrowser, TheToggleChoosesTheGroupAndThePrintButtonOnlyTells)
     ASSERT_EQ(dialogs().calls().size(), 1u);
     EXPECT_EQ(dialogs().calls()[0].text, "NOT AVAILABLE IN RUVAVO PROGRAM ...");
     EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::none);
+}
+
+TEST_F(StaffBrowser, BothGroupsCaptionsFitInBothLanguages)
+{
+    for (const bool afrikaans : {false, true}) {
+        ui_language_afrikaans = afrikaans;
+        open_browser();
+        browser->show();
+        for (int click = 0; click < 2; ++click) {
+            EXPECT_EQ(test::cut_captions(*browser), QStringList()) << browser->personeel_tipe->text().toStdString();
+            QTest::mouseClick(browser->personeel_tipe, Qt::LeftButton);
+        }
+        delete browser.data();
+        flush();
+    }
 }
 
 TEST_F(StaffBrowser, TheSearchSelectsTheMatchingRows)
