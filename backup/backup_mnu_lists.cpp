@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace tavro::backup {
@@ -212,9 +213,22 @@ void backup_mnu::set_archive_columns()
     const QString size = in_language(QStringLiteral("GROOTTE"), QStringLiteral("SIZE"));
     backup_display->setColumnCount(7);
     backup_display->setHeaderLabels({name, date, size, QString(), name, date, size});
-    backup_display->setColumnWidth(1, twips_to_pixels_x(this, 2000));
-    backup_display->setColumnWidth(3, twips_to_pixels_x(this, 150));
-    backup_display->setColumnWidth(5, twips_to_pixels_x(this, 2000));
+    const int date_width = twips_to_pixels_x(this, 2000);
+    const int spacer = twips_to_pixels_x(this, 150);
+    QHeaderView* header = backup_display->header();
+    // The spacer column is narrower than the style's minimum section.
+    header->setMinimumSectionSize(spacer);
+    // The name columns share what is left, so that the list fits beside a vertical scroll bar.
+    const int room = backup_display->width() - 2 * backup_display->frameWidth()
+                     - backup_display->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, backup_display);
+    const int size_width = header->defaultSectionSize();
+    const int name_width = (room - 2 * date_width - spacer - 2 * size_width) / 2;
+    for (int column : {0, 4})
+        backup_display->setColumnWidth(column, name_width);
+    backup_display->setColumnWidth(1, date_width);
+    backup_display->setColumnWidth(2, size_width);
+    backup_display->setColumnWidth(3, spacer);
+    backup_display->setColumnWidth(5, date_width);
     for (int column : {2, 6})
         backup_display->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 }

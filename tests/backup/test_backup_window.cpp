@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 using namespace tavro;
@@ -159,6 +161,31 @@ TEST_F(BackupWindow, WeekdayFoldersOnTheToFolderInEitherLanguage)
     QTest::mouseClick(w->cre8_tn_backup_folders, Qt::LeftButton);
     EXPECT_EQ(w->datapad_regs->text(), "C:\\BACKUP\\SATURDAY");
     EXPECT_FALSE(host_exists(QStringLiteral("BACKUP/SATURDAY")));
+}
+
+TEST_F(BackupWindow, ArchiveListFitsItsViewWithEveryHeadingWhole)
+{
+    backup::backup_mnu* w = open_main_window();
+    ASSERT_NE(w, nullptr);
+    // Enough archives for a vertical scroll bar.
+    for (int n = 0; n < 40; ++n)
+        write_host(QStringLiteral("ARCHIVES/L%1.zip").arg(n), QByteArray(10, 'x'));
+    w->datapad_links->setText(QStringLiteral("C:\\ARCHIVES"));
+    QTreeWidget* list = w->backup_display;
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans);
+        ui_language_afrikaans = afrikaans;
+        w->list_folder_archives(w->datapad_links);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        QHeaderView* header = list->header();
+        EXPECT_LE(header->length(), list->viewport()->width());
+        for (int column = 0; column < list->columnCount(); ++column)
+            if (!list->headerItem()->text(column).isEmpty())
+                EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                    << list->headerItem()->text(column).toStdString();
+    }
 }
 
 TEST_F(BackupWindow, ArchiveListShowsTwoArchivesARowAndOnlyTheLastFolder)
