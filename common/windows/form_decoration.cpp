@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -50,6 +51,23 @@ void set_caption(QWidget* w, const QString& text)
         label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
         button->setText(text);
+}
+
+// A host's system name can be longer than the panel that shows it: the label ends at the
+// panel's edge with its text shortened, the whole of it in the tool tip.
+void fit_to_parent(QWidget* w)
+{
+    auto* label = qobject_cast<QLabel*>(w);
+    const QWidget* parent = w->parentWidget();
+    if (!label || !parent)
+        return;
+    const int room = parent->width() - label->x();
+    if (room <= 0 || label->width() <= room)
+        return;
+    const QString whole = label->text();
+    label->setToolTip(whole);
+    label->setText(QFontMetrics(label->font()).elidedText(whole, Qt::ElideRight, room));
+    label->resize(room, label->height());
 }
 
 } // namespace
@@ -128,6 +146,7 @@ void decorate_form(QWidget* form)
             set_text_style(w, QStringLiteral("Copperplate Gothic"), 8, false, QColor(255, 0, 0));
             set_caption(w, QStringLiteral(" (") + windows_name.trimmed().toUpper() + u')');
             w->adjustSize();
+            fit_to_parent(w);
         } else if (name == u"internet_version") {
             set_text_style(w, QStringLiteral("Copperplate Gothic"), 8, false,
                            internet_connected() ? QColor(255, 255, 0) : QColor(0, 0, 0));

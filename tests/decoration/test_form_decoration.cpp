@@ -44,11 +44,29 @@ protected:
     }
 };
 
+// A long system name ends at the panel's edge, shortened, the whole of it in the tool tip.
+TEST_F(FormDecoration, ALongSystemNameStaysInsideItsPanel)
+{
+    windows_name = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+    auto form = std::make_unique<QWidget>();
+    form->setObjectName(QStringLiteral("sk622_prg"));
+    auto* panel = add<QFrame>(form.get(), "datum_kop");
+    panel->resize(137, 73);
+    auto* version = add(panel, "prg_version", 8, 40);
+
+    decorate_form(form.get());
+
+    EXPECT_LE(version->geometry().right(), panel->width() - 1);
+    EXPECT_TRUE(version->text().endsWith(QChar(0x2026))) << version->text().toStdString();
+    EXPECT_EQ(version->toolTip(), " (DEBIAN GNU/LINUX 12 (BOOKWORM))");
+}
+
 TEST_F(FormDecoration, VersionStripInAFrameTakesTheTitleColourAndGainsTheInternetLabel)
 {
     auto form = std::make_unique<QWidget>();
     form->setObjectName(QStringLiteral("sk9_mnu"));
     auto* strip = add<QFrame>(form.get(), "Frame1");
+    strip->resize(137, 73); // as wide as the windows' date panels
     auto* date = add(strip, "ops_datum", 10, 99);
     auto* time = add(strip, "ops_tyd", 10, 99);
     auto* version = add(strip, "prg_version", 30, 99);
