@@ -59,6 +59,16 @@ void choose_run()
     mark_list_cycle = 5;
 }
 
+// What a run's print step reads first: the learners, every group ticked, the averages files.
+void load_run(sk127_puntelyste_prg& form)
+{
+    form.load_learners_and_groups();
+    for (int row = 0; row < form.vgg_lys_1->count(); ++row)
+        form.vgg_lys_1->set_ticked(row, true);
+    open_data_files(QStringLiteral("GEMDTA"), grade_year_path);
+    open_data_files(QStringLiteral("GEMPK"), grade_year_path);
+}
+
 // The print step of a run: the learners and groups, every list to the PDF, the report ended.
 // The lists' grids are kept as they stand before their pages print.
 pass_time print_run(sk127_puntelyste_prg& form, const QString& pdf, std::vector<report_grid>& grids, int& pages)
@@ -67,11 +77,7 @@ pass_time print_run(sk127_puntelyste_prg& form, const QString& pdf, std::vector<
     grids.clear();
     grids.reserve(static_cast<std::size_t>(subjects * posts));
     form.kept_grids = &grids;
-    form.load_learners_and_groups();
-    for (int row = 0; row < form.vgg_lys_1->count(); ++row)
-        form.vgg_lys_1->set_ticked(row, true);
-    open_data_files(QStringLiteral("GEMDTA"), grade_year_path);
-    open_data_files(QStringLiteral("GEMPK"), grade_year_path);
+    load_run(form);
     current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
     export_to_excel = false;
     print_job_state[0] = -1;
@@ -92,11 +98,7 @@ pass_time gather_lists(sk127_puntelyste_prg& form, std::size_t& lists)
     const stopwatch clock;
     lists = 0;
     form.kept_grids = nullptr;
-    form.load_learners_and_groups();
-    for (int row = 0; row < form.vgg_lys_1->count(); ++row)
-        form.vgg_lys_1->set_ticked(row, true);
-    open_data_files(QStringLiteral("GEMDTA"), grade_year_path);
-    open_data_files(QStringLiteral("GEMPK"), grade_year_path);
+    load_run(form);
     form.mark_list_language = QStringLiteral("E");
     mark_list_run run = start_mark_list_run(form);
     for (const planned_list& planned : plan_of_run(form, run)) {

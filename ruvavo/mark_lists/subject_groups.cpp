@@ -200,6 +200,7 @@ subject_status learner_subject_status(const learner_allocation& allocation, cons
     subject_status status;
     const bool by_post = query.grouping == mark_list_grouping::post_numbers ||
                          query.grouping == mark_list_grouping::post_combinations;
+    const bool by_group = by_post && !query.group.isEmpty();
     std::array<int*, 3> results{&status.block1, &status.block2, &status.block3};
     // In each block only the code's first slot is looked at; the first block where it counts
     // gives the status.
@@ -207,7 +208,6 @@ subject_status learner_subject_status(const learner_allocation& allocation, cons
         if (slots[b].place < 0)
             continue;
         // Most of a subject's learners are in another post: their hashes differ.
-        const bool by_group = by_post && !query.group.isEmpty();
         if (by_group && slots[b].post_hash != query.group_hash)
             continue;
         const allocated_subject& a = allocation[b][static_cast<std::size_t>(slots[b].place)];
