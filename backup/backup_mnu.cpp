@@ -114,7 +114,7 @@ void backup_mnu::build_controls()
     backup_date =
         make_label(Frame7, QStringLiteral("backup_date"), point_font(QStringLiteral("Arial"), 9, true),
                    QColor(128, 0, 0), Qt::AlignCenter);
-    place(backup_date, 3000, 600, 5940, 300);
+    place(backup_date, 3000, 600, 5160, 300); // up to the version beside it
     auto* title = make_label(Frame7, QStringLiteral("lblTitle"),
                              point_font(QStringLiteral("Arial"), 16, true), Qt::white);
     title->setText(QStringLiteral("TAVRO-BACKUP"));

@@ -91,6 +91,8 @@ TEST_F(BackupWindow, AfrikaansCaptionsAndTheLastBackupDate)
     EXPECT_EQ(w->opsie_lys[1]->text(), "HERWIN");
     EXPECT_EQ(w->van_na_links->text(), "VANAF AANDRYWER/GIDS");
     EXPECT_EQ(w->backup_date->text(), "LAASTE RUGSTEUN 2026/02/27");
+    // The last-backup line, drawn on the heading's colour, leaves the version beside it whole.
+    EXPECT_FALSE(w->backup_date->geometry().intersects(w->prg_version->geometry()));
     EXPECT_EQ(w->windowTitle(), "TAVRO-BACKUP ()") << "an empty mail file";
 }
 
