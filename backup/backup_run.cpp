@@ -143,16 +143,27 @@ bool disk_ready(const QString& folder, const QString& afrikaans, const QString& 
                        dialog_buttons::ok_cancel, dialog_icon::critical) != dialog_answer::cancel;
 }
 
-bool report_failures(const QStringList& failures, const QString& afrikaans, const QString& english)
+bool report_failures(const QStringList& failures, const QString& afrikaans, const QString& english,
+                     const QString& log_file)
 {
     if (failures.isEmpty())
         return false;
-    message_box(in_language(afrikaans, english) + failures.join(QStringLiteral("\r\n")), dialog_buttons::ok,
+    // Few enough lines for the box and its OK button to stay on the screen.
+    constexpr qsizetype shown = 6;
+    QStringList lines = failures.mid(0, shown);
+    if (failures.size() > shown)
+        lines.append(in_language(QStringLiteral("... EN NOG %1"), QStringLiteral("... AND %1 MORE"))
+                         .arg(failures.size() - shown));
+    if (!log_file.isEmpty())
+        lines.append(in_language(QStringLiteral("VOLLEDIGE VERSLAG: "), QStringLiteral("FULL LOG: ")) +
+                     log_file);
+    message_box(in_language(afrikaans, english) + lines.join(QStringLiteral("\r\n")), dialog_buttons::ok,
                 dialog_icon::critical);
     return true;
 }
 
-run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures)
+run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,
+                    QString& log_file)
 {
     const QString yy = year.right(2);
     QString source = run_path(choices.complete ? choices.source_folders.value(0) : choices.from_box, true);
@@ -217,9 +228,11 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
         for (std::size_t i = 0; i < outcomes.size(); ++i) {
             if (!outcomes[i].made && outcomes[i].source_missing && jobs[i].may_be_missing)
                 continue;
-            if (!outcomes[i].made)
+            if (!outcomes[i].made) {
                 failures.append(outcomes[i].archive + QStringLiteral(": ") + outcomes[i].message);
-            else if (qsizetype(i) < grade_lines.size() && view.grade_done)
+                if (!outcomes[i].log_file.isEmpty())
+                    log_file = outcomes[i].log_file;
+            } else if (qsizetype(i) < grade_lines.size() && view.grade_done)
                 view.grade_done(grade_lines[qsizetype(i)]);
         }
         if (view.progress)
@@ -249,10 +262,11 @@ run_end run_backup(run_choices& choices, QString& following_year_path, const run
                     QStringLiteral("INSERT A FORMATTED BACKUP DISK INTO ")))
         return run_end::stopped;
     QStringList failures;
+    QString log_file;
     QString last_year;
     for (const QString& year : choices.years) {
         last_year = year;
-        const run_end end = backup_year(year, choices, view, failures);
+        const run_end end = backup_year(year, choices, view, failures, log_file);
         if (end != run_end::completed)
             return end;
     }
@@ -260,12 +274,12 @@ run_end run_backup(run_choices& choices, QString& following_year_path, const run
         const QString next = QString::number(last_year.toInt() + 1);
         following_year_path.replace(last_year, next);
         if (folder_exists(following_year_path)) {
-            if (backup_year(next, choices, view, failures) == run_end::end_program)
+            if (backup_year(next, choices, view, failures, log_file) == run_end::end_program)
                 return run_end::end_program;
         }
     }
     if (report_failures(failures, QStringLiteral("RUGSTEUN KLAAR, MET FOUTE:\r\n\r\n"),
-                        QStringLiteral("BACKUP FINISHED WITH ERRORS:\r\n\r\n")))
+                        QStringLiteral("BACKUP FINISHED WITH ERRORS:\r\n\r\n"), log_file))
         return run_end::with_errors;
     message_box(in_language(QStringLiteral("RUGSTEUN VOLTOOI ..."), QStringLiteral("BACKUP COMPLETE ...")));
     write_last_backup_date(today());

@@ -1,5 +1,6 @@
 #include "backup/folder_zip.h"
 
+#include "backup/put_in_place.h"
 #include "backup/zip/zip_wrapper.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -8,6 +9,7 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
+#include <QDateTime>
 #include <QThread>
 
 #include <atomic>
@@ -20,9 +22,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A log that has grown past this starts anew.
+constexpr qint64 log_limit = 4 << 20;
+
 QString with_backslash(const QString& folder)
 {
     return folder.endsWith(u'\\') ? folder : folder + u'\\';
+}
+
+QString without_backslash(QString folder)
+{
+    while (folder.endsWith(u'\\'))
+        folder.chop(1);
+    return folder;
 }
 
 QString zip_name_or_folder(const QString& zip_name, const QString& sub_folder)
@@ -33,6 +45,105 @@ QString zip_name_or_folder(const QString& zip_name, const QString& sub_folder)
 fs::path to_path(const QString& s)
 {
     return fs::path(s.toStdString());
+}
+
+bool host_exists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+unsigned worker_count(std::size_t jobs)
+{
+    return unsigned(std::min<std::size_t>(jobs, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+// The suite path of an entry below a folder ("opmerkings/5.rtf" below C:\X is C:\X\opmerkings\5.rtf).
+QString entry_path(const QString& folder, const QString& entry)
+{
+    QString relative = entry;
+    relative.replace(u'/', u'\\');
+    return join_suite_path(without_backslash(folder), without_backslash(relative));
+}
+
+QString system_reason(const std::error_code& ec)
+{
+    if (ec == std::errc::no_space_on_device)
+        return in_language(QStringLiteral("DIE SKYF IS VOL"), QStringLiteral("THE DISK IS FULL"));
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+        ec == std::errc::read_only_file_system)
+        return in_language(QStringLiteral("DAAR MAG NIE GESKRYF WORD NIE"),
+                           QStringLiteral("NO RIGHT TO WRITE THERE"));
+    return in_language(QStringLiteral("STELSELFOUT "), QStringLiteral("SYSTEM ERROR ")) +
+           QString::number(ec.value());
+}
+
+// Why a zip or an extraction failed, in the program's language, with the entry it stopped at.
+QString failure_reason(std::int32_t result, const zip_report& report)
+{
+    QString reason;
+    switch (result) {
+    case zip_name_refused:
+        reason = in_language(QStringLiteral("DIE NAAM KAN NIE IN 'N ARGIEF GEHOU WORD NIE"),
+                             QStringLiteral("THE NAME CANNOT BE ARCHIVED"));
+        break;
+    case zip_read_failed:
+        reason = in_language(QStringLiteral("'N LêER KON NIE GELEES WORD NIE"),
+                             QStringLiteral("A FILE COULD NOT BE READ"));
+        break;
+    case zip_write_failed:
+        reason = in_language(QStringLiteral("DIE ARGIEF KON NIE GESKRYF WORD NIE (SKYF VOL?)"),
+                             QStringLiteral("THE ARCHIVE COULD NOT BE WRITTEN (DISK FULL?)"));
+        break;
+    case unzip_bad_archive:
+        reason = in_language(QStringLiteral("DIE ARGIEF IS BESKADIG OF ONVOLLEDIG"),
+                             QStringLiteral("THE ARCHIVE IS DAMAGED OR INCOMPLETE"));
+        break;
+    case unzip_refused_entry:
+        reason = in_language(QStringLiteral("'N INSKRYWING SOU BUITE DIE GIDS BELAND"),
+                             QStringLiteral("AN ENTRY WOULD LAND OUTSIDE THE FOLDER"));
+        break;
+    case unzip_write_failed:
+        reason = in_language(QStringLiteral("'N LêER KON NIE GESKRYF WORD NIE (SKYF VOL?)"),
+                             QStringLiteral("A FILE COULD NOT BE WRITTEN (DISK FULL?)"));
+        break;
+    case unzip_no_archive:
+        reason = in_language(QStringLiteral("DIE ARGIEF KON NIE GELEES WORD NIE"),
+                             QStringLiteral("THE ARCHIVE COULD NOT BE READ"));
+        break;
+    default:
+        reason = in_language(QStringLiteral("FOUT "), QStringLiteral("ERROR ")) + QString::number(result);
+    }
+    return report.failed_entry.isEmpty() ? reason : reason + QStringLiteral(": ") + report.failed_entry;
+}
+
+// Adds a failure's whole library log to the log file; its suite path, or empty text when it
+// could not be written.
+QString write_log(const QString& heading, QString lines)
+{
+    const QString file = zip_log_file();
+    create_folder_path(parent_suite_folder(file));
+    if (file_length(file) > log_limit)
+        delete_file(file);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    const QString text = QStringLiteral("==== ") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u' ' +
+                         heading + QStringLiteral("\r\n") + lines + QStringLiteral("\r\n");
+    return append_file(file, text.toUtf8()) ? file : QString();
+}
+
+QString log_line(const QString& log_file)
+{
+    return log_file.isEmpty()
+               ? QString()
+               : QStringLiteral("\r\n") +
+                     in_language(QStringLiteral("VOLLEDIGE VERSLAG: "), QStringLiteral("FULL LOG: ")) +
+                     log_file;
+}
+
+void show_failure(const QString& text)
+{
+    message_box(text, dialog_buttons::ok, dialog_icon::critical);
 }
 
 // The job's task, or the outcome that stops it before any packing.
@@ -66,41 +177,13 @@ bool prepare(const zip_job& job, zip_task& task, zip_outcome& outcome)
     return true;
 }
 
-void finish(zip_outcome& outcome, std::int32_t result, const QString& message)
+void finish(zip_outcome& outcome, std::int32_t result, const zip_report& report)
 {
     outcome.made = result == zip_ok;
-    if (!outcome.made)
-        outcome.message =
-            message.trimmed().isEmpty() ? QStringLiteral("zip error %1").arg(result) : message.trimmed();
-}
-
-// Moves every file and folder of `from` into `to`, replacing files of the same name.
-bool move_contents(const fs::path& from, const fs::path& to)
-{
-    std::error_code ec;
-    fs::create_directories(to, ec);
-    for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
-        const fs::path target = to / e.path().filename();
-        if (e.is_directory(ec) && !e.is_symlink(ec)) {
-            if (fs::is_directory(target, ec)) {
-                if (!move_contents(e.path(), target))
-                    return false;
-                continue;
-            }
-            fs::remove_all(target, ec);
-        } else if (fs::is_directory(target, ec)) {
-            fs::remove_all(target, ec);
-        }
-        fs::rename(e.path(), target, ec);
-        if (ec)
-            return false;
-    }
-    return true;
-}
-
-void show_failure(const QString& text)
-{
-    message_box(text, dialog_buttons::ok, dialog_icon::critical);
+    if (outcome.made)
+        return;
+    outcome.message = failure_reason(result, report);
+    outcome.log_file = write_log(outcome.archive, report.lines);
 }
 
 // Runs work(0) ... work(count - 1), as many at a time as the machine has cores, while the
@@ -116,10 +199,8 @@ void run_in_parallel(std::size_t count, const std::function<void(std::size_t)>& 
             ++done;
         }
     };
-    const std::size_t worker_count =
-        std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> workers;
-    for (std::size_t w = 0; w < worker_count; ++w)
+    for (unsigned w = 0; w < worker_count(count); ++w)
         workers.emplace_back(worker);
     int shown = -1;
     while (done < int(count)) {
@@ -140,6 +221,14 @@ QString archive_path(const zip_job& job)
 {
     return with_backslash(job.target_folder) + zip_name_or_folder(job.zip_name, job.sub_folder) +
            QStringLiteral(".zip");
+}
+
+QString zip_log_file()
+{
+    const QString folder = !program_settings_folder.isEmpty() ? program_settings_folder
+                           : !program_data_folder.isEmpty()   ? program_data_folder
+                                                              : QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    return join_suite_path(folder, QStringLiteral("backup_log.txt"));
 }
 
 zip_outcome zip_data_folder(const QString& target_folder, const QString& source_parent,
@@ -164,20 +253,20 @@ std::vector<zip_outcome> make_folder_zips(const std::vector<zip_job>& jobs,
             runnable.push_back(i);
     }
     std::vector<std::int32_t> results(jobs.size(), zip_ok);
-    std::vector<QString> messages(jobs.size());
+    std::vector<zip_report> reports(jobs.size());
     const std::size_t skipped = jobs.size() - runnable.size();
     run_in_parallel(
         runnable.size(),
         [&](std::size_t k) {
             const std::size_t i = runnable[k];
-            results[i] = run_zip_task(tasks[i], messages[i]);
+            results[i] = run_zip_task(tasks[i], reports[i]);
         },
         [&](int done) {
             if (progress)
                 progress(int(skipped) + done);
         });
     for (std::size_t i : runnable)
-        finish(outcomes[i], results[i], messages[i]);
+        finish(outcomes[i], results[i], reports[i]);
     return outcomes;
 }
 
@@ -188,11 +277,13 @@ struct prepared_unzip {
     bool ready = false;
     QString archive;
     QString target;
+    QString expected_name; // the folder's own name, which alone may be emptied
+    QString work_folder;   // suite path of the work folder
     fs::path target_path;
     fs::path work;
     unzip_task task;
     std::int32_t result = zip_ok;
-    QString message;
+    zip_report report;
 };
 
 prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
@@ -201,10 +292,9 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
     QString name = job.zip_name;
     name.remove(QStringLiteral(".zip"));
     name = zip_name_or_folder(name, job.sub_folder);
-    QString parent = job.target_parent;
-    if (parent.endsWith(u'\\'))
-        parent.chop(1);
+    const QString parent = without_backslash(job.target_parent);
     p.target = parent + u'\\' + job.sub_folder;
+    p.expected_name = job.sub_folder;
     if (!folder_exists(p.target))
         create_folder(p.target);
 
@@ -240,15 +330,50 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
         show_failure(outcome.message);
         return p;
     }
-    // The work folder is a sibling of the target, so the move into it is a rename.
+    // The work folder is a sibling of the target (inside a drive's root), so that the move into
+    // it is a rename wherever the target lies on the file system of its parent.
     p.target_path = to_path(*target_host);
-    p.work = (p.target_path.has_filename() ? p.target_path.parent_path() : p.target_path) /
-             ("~" + name.toStdString() + ".restore");
+    const bool root = !p.target_path.has_filename();
+    const QString work_name = QStringLiteral("~") + name + QStringLiteral(".restore");
+    p.work = (root ? p.target_path : p.target_path.parent_path()) / work_name.toStdString();
+    p.work_folder =
+        join_suite_path(root ? without_backslash(p.target) : parent_suite_folder(p.target), work_name);
     std::error_code ec;
     fs::remove_all(p.work, ec);
-    p.task = {*archive_host, QString::fromStdString(p.work.string()), true, true};
+    p.task = {*archive_host, QString::fromStdString(p.work.native()), true, true};
     p.ready = true;
     return p;
+}
+
+// A name for the folder that keeps the target's own files aside, free in both folders.
+QString free_aside_name(const prepared_unzip& p)
+{
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("~PREVIOUS") + (n == 1 ? QString() : QString::number(n));
+        if (!host_exists(p.work / name.toStdString()) && !host_exists(p.target_path / name.toStdString()))
+            return name;
+    }
+}
+
+// The message of a restore that could not put its files in place: what failed, where the
+// folder's files and the extracted copy are.
+QString placement_failure(const prepared_unzip& p, const QString& what, bool folder_as_it_was,
+                          const QString& aside)
+{
+    QStringList lines;
+    lines << in_language(QStringLiteral("DIE HERWIN VAN ") + p.archive + QStringLiteral(" NA ") + p.target +
+                             QStringLiteral(" HET MISLUK:"),
+                         QStringLiteral("THE RESTORE OF ") + p.archive + QStringLiteral(" INTO ") + p.target +
+                             QStringLiteral(" FAILED:"))
+          << what
+          << (folder_as_it_was
+                  ? in_language(QStringLiteral("DIE GIDS SE LêERS IS SOOS VOORHEEN."),
+                                QStringLiteral("THE FOLDER'S FILES ARE AS THEY WERE."))
+                  : in_language(QStringLiteral("DIE GIDS SE VORIGE LêERS IS IN ") + aside + u'.',
+                                QStringLiteral("THE FOLDER'S PREVIOUS FILES ARE KEPT IN ") + aside + u'.'))
+          << in_language(QStringLiteral("DIE HERWINDE LêERS IS IN ") + p.work_folder + u'.',
+                         QStringLiteral("THE RESTORED FILES ARE IN ") + p.work_folder + u'.');
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_step& clear_first)
@@ -256,26 +381,60 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
     std::error_code ec;
     if (p.result != zip_ok) {
         fs::remove_all(p.work, ec);
+        outcome.log_file = write_log(p.archive, p.report.lines);
         outcome.message =
             in_language(QStringLiteral("HERWIN VAN ") + p.archive + QStringLiteral(" HET MISLUK; ") +
-                            p.target + QStringLiteral(" IS NIE VERANDER NIE.\r\n\r\n"),
+                            p.target + QStringLiteral(" IS NIE VERANDER NIE."),
                         QStringLiteral("THE RESTORE OF ") + p.archive + QStringLiteral(" FAILED; ") +
-                            p.target + QStringLiteral(" WAS NOT CHANGED.\r\n\r\n")) +
-            p.message.trimmed();
+                            p.target + QStringLiteral(" WAS NOT CHANGED.")) +
+            QStringLiteral("\r\n") + failure_reason(p.result, p.report) + log_line(outcome.log_file);
         show_failure(outcome.message);
         return;
     }
-    if (clear_first)
-        clear_first(p.target);
-    if (!move_contents(p.work, p.target_path)) {
-        outcome.message = in_language(QStringLiteral("NIE ALLE LêERS KON NA ") + p.target +
-                                          QStringLiteral(" GESKUIF WORD NIE."),
-                                      QStringLiteral("NOT ALL FILES COULD BE MOVED INTO ") + p.target + u'.');
-        show_failure(outcome.message);
-    } else {
-        outcome.extracted = true;
+    const QString aside_name = free_aside_name(p);
+    const QString aside = entry_path(p.target, aside_name);
+    // Nothing is deleted before the new files are in place: what the folder held waits aside.
+    if (clear_first && clear_first(p.target)) {
+        QString why;
+        if (!empty_folder(p.target, p.expected_name, aside_name, &why)) {
+            outcome.message =
+                placement_failure(p,
+                                  in_language(p.target + QStringLiteral(" IS NIE LEEGGEMAAK NIE: "),
+                                              p.target + QStringLiteral(" WAS NOT EMPTIED: ")) +
+                                      why + u'.',
+                                  true, aside);
+            show_failure(outcome.message);
+            return;
+        }
     }
+    const placement placed = put_in_place(p.work, p.target_path, p.target_path / aside_name.toStdString());
+    if (!placed.placed) {
+        const QString entry = entry_path(p.target, shown_name(placed.failed));
+        outcome.log_file = write_log(p.archive, p.report.lines + QStringLiteral("put in place: ") +
+                                                    shown_name(placed.failed) + QStringLiteral(": ") +
+                                                    QString::fromLocal8Bit(placed.error.message()));
+        outcome.message =
+            placement_failure(p,
+                              entry +
+                                  in_language(QStringLiteral(" KON NIE IN PLEK GESIT WORD NIE: "),
+                                              QStringLiteral(" COULD NOT BE PUT IN PLACE: ")) +
+                                  system_reason(placed.error) + u'.',
+                              placed.folder_as_it_was, aside) +
+            log_line(outcome.log_file);
+        show_failure(outcome.message);
+        return;
+    }
+    outcome.extracted = true;
     fs::remove_all(p.work, ec);
+    fs::remove_all(p.target_path / aside_name.toStdString(), ec);
+    if (ec) {
+        outcome.message =
+            in_language(QStringLiteral("DIE VORIGE LêERS VAN ") + p.target +
+                            QStringLiteral(" KON NIE ALMAL UITGEVEE WORD NIE; HULLE IS IN ") + aside + u'.',
+                        QStringLiteral("THE PREVIOUS FILES OF ") + p.target +
+                            QStringLiteral(" COULD NOT ALL BE DELETED; THEY ARE IN ") + aside + u'.');
+        show_failure(outcome.message);
+    }
 }
 
 } // namespace
@@ -300,7 +459,7 @@ std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs
         prepared.size(),
         [&](std::size_t i) {
             if (prepared[i].ready)
-                prepared[i].result = run_unzip_task(prepared[i].task, prepared[i].message);
+                prepared[i].result = run_unzip_task(prepared[i].task, prepared[i].report);
         },
         progress);
     for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -310,40 +469,60 @@ std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs
     return outcomes;
 }
 
-bool empty_folder(const QString& folder, const QString& expected_name)
+bool empty_folder(const QString& folder, const QString& expected_name, const QString& aside_name,
+                  QString* why)
 {
-    QString path = folder;
-    while (path.endsWith(u'\\'))
-        path.chop(1);
-    const QString last = suite_file_name(path);
-    const auto host = host_path(path);
-    if (!host || path.size() <= 2 || last.compare(expected_name, Qt::CaseInsensitive) != 0)
+    const auto refuse = [why](const QString& reason) {
+        if (why)
+            *why = reason;
         return false;
-    for (const QString& kept : {program_folder, program_data_folder, current_folder()}) {
+    };
+    const QString path = without_backslash(folder);
+    const auto host = host_path(path);
+    if (!host || path.size() <= 2 || drive_part(path).compare(path, Qt::CaseInsensitive) == 0)
+        return refuse(in_language(QStringLiteral("DIT IS DIE WORTEL VAN 'N AANDRYWER"),
+                                  QStringLiteral("IT IS THE ROOT OF A DRIVE")));
+    if (expected_name.isEmpty() || suite_file_name(path).compare(expected_name, Qt::CaseInsensitive) != 0)
+        return refuse(
+            in_language(QStringLiteral("DIT IS NIE DIE GIDS ") + expected_name + QStringLiteral(" NIE"),
+                        QStringLiteral("IT IS NOT THE FOLDER ") + expected_name));
+    for (const QString& kept :
+         {program_folder, program_data_folder, program_settings_folder, current_folder()}) {
         if (!kept.isEmpty() && host_path(kept) == host)
-            return false;
+            return refuse(in_language(QStringLiteral("DIT IS 'N GIDS VAN DIE PROGRAM SELF"),
+                                      QStringLiteral("IT IS A FOLDER OF THE PROGRAM ITSELF")));
     }
     process_pending_messages();
-    delete_folder(path);
-    create_folder(path);
+    std::string failed;
+    std::error_code ec;
+    const bool moved = set_all_aside(to_path(*host), to_path(*host) / aside_name.toStdString(), failed, ec);
     process_pending_messages();
+    if (!moved)
+        return refuse(entry_path(path, shown_name(failed)) +
+                      in_language(QStringLiteral(" KON NIE OPSY GESIT WORD NIE: "),
+                                  QStringLiteral(" COULD NOT BE MOVED ASIDE: ")) +
+                      system_reason(ec));
     return true;
 }
 
-void lift_stray_admin_folder(const QString& folder)
+bool lift_stray_admin_folder(const QString& folder)
 {
     const auto stray = host_path(folder + QStringLiteral("\\KORVANDIS\\ADMIN"));
     const auto target = host_path(folder);
     std::error_code ec;
     if (!stray || !target || !fs::is_directory(to_path(*stray), ec))
-        return;
+        return true;
     // An archive with full stored paths holds the grade folder itself below ADMIN.
     fs::path from = to_path(*stray);
     const fs::path own = from / to_path(suite_file_name(folder));
     if (fs::is_directory(own, ec))
         from = own;
-    if (move_contents(from, to_path(*target)))
-        fs::remove_all(to_path(*stray).parent_path(), ec);
+    const fs::path aside = to_path(*target) / "~PREVIOUS.ADMIN";
+    if (!put_in_place(from, to_path(*target), aside).placed)
+        return false;
+    fs::remove_all(aside, ec);
+    fs::remove_all(to_path(*stray).parent_path(), ec);
+    return true;
 }
 
 } // namespace tavro::backup

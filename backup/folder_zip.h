@@ -22,7 +22,8 @@ struct zip_outcome {
     QString archive;   // suite path of the archive
     bool made = false; // a new archive replaced the old one
     bool source_missing = false;
-    QString message; // why it was not made
+    QString message;  // why it was not made, in a line or two
+    QString log_file; // the whole library log of a failure, when one was written
 };
 
 // The archive path of a job: target folder, "\", zip name (or the sub-folder), ".zip".
@@ -42,17 +43,24 @@ std::vector<zip_outcome> make_folder_zips(const std::vector<zip_job>& jobs,
 struct unzip_outcome {
     bool extracted = false;
     bool archive_missing = false;
-    QString message;
+    QString message;  // the reason and the entry, in a few lines, as shown
+    QString log_file; // the whole library log of a failure, when one was written
 };
 
-// Empties a target folder before the archive's files go in (the restore's question); False
-// leaves it as it is.
-using clear_folder_step = std::function<void(const QString& folder)>;
+// The file that receives the whole library log of a zip or an extraction that failed:
+// backup_log.txt in the program's settings folder.
+QString zip_log_file();
+
+// Asked, before the archive's files go in, whether the target folder is to be emptied first
+// (the restore's question); False puts the files in beside what it holds.
+using clear_folder_step = std::function<bool(const QString& folder)>;
 
 // Extracts <source>\<zip name>.zip into <target parent>\<sub folder>. The archive goes into a
 // sibling work folder first; only when every entry came out whole is the target folder emptied
-// (clear_first) and are the files moved in, so a damaged archive leaves the data as it was.
-// The archive being extracted is never deleted. The failures are shown to the user.
+// (when clear_first says so) and are the files put in, so a damaged archive leaves the data as
+// it was. What the folder held waits aside until the new files are in place: when they cannot
+// all be put in, the folder gets its own files back and the extracted copy stays where the
+// message says. The archive being extracted is never deleted. The failures are shown to the user.
 unzip_outcome unzip_data_folder(const QString& source_folder, const QString& target_parent,
                                 const QString& zip_name, const QString& sub_folder,
                                 const clear_folder_step& clear_first = {});
@@ -71,12 +79,16 @@ std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs
                                               const clear_folder_step& clear_first = {},
                                               const std::function<void(int done)>& progress = {});
 
-// Deletes a folder with everything in it and makes it again empty, but never a drive's root,
-// the program's or the settings folder, nor a folder whose last name is not the expected one.
-bool empty_folder(const QString& folder, const QString& expected_name);
+// Empties a folder that a restore is about to fill without losing anything yet: every entry (also
+// one whose name is not UTF-8) moves into its sub-folder `aside_name`, which the restore removes
+// once its own files are in place or empties back when they cannot be. Refused, with nothing
+// moved, for a drive's root, the program's or the settings folder, the current folder, and a
+// folder whose last name is not `expected_name`; `why` then says which.
+bool empty_folder(const QString& folder, const QString& expected_name, const QString& aside_name,
+                  QString* why = nullptr);
 
 // Moves the files that an archive with full stored paths left in <folder>\KORVANDIS\ADMIN up
-// into the folder, then removes that sub-folder.
-void lift_stray_admin_folder(const QString& folder);
+// into the folder, then removes that sub-folder; false when they could not all be moved.
+bool lift_stray_admin_folder(const QString& folder);
 
 } // namespace tavro::backup

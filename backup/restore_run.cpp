@@ -21,11 +21,11 @@ QString not_found_text(const QString& archive)
 
 // Empties a target folder before its archive goes in: asked first unless Continue was pressed
 // with the right button; never while learner file groups are chosen.
-void clear_restore_folder(const run_choices& choices, const QString& folder)
+bool clear_restore_folder(const run_choices& choices, const QString& folder)
 {
     if (choices.ask_before_delete) {
         if (!choices.group_patterns.isEmpty() || !folder_exists(folder))
-            return;
+            return false;
         const dialog_answer answer =
             message_box(in_language(QStringLiteral("WIL U EERS ALLE LêERS OP ") + folder +
                                         QStringLiteral(" UITVEE VOOR DIE GEKOSE LêERS HERWIN WORD?"),
@@ -33,36 +33,49 @@ void clear_restore_folder(const run_choices& choices, const QString& folder)
                                         QStringLiteral(" FIRST BEFORE THE FILES ARE RESTORED?")),
                         dialog_buttons::yes_no, dialog_icon::critical);
         if (answer != dialog_answer::yes)
-            return;
+            return false;
     }
-    QString name = folder;
-    while (name.endsWith(u'\\'))
-        name.chop(1);
-    empty_folder(folder, suite_file_name(name));
+    return true;
 }
+
+// What went wrong in a restore run: a line for each archive, and the log of the last one.
+struct restore_failures {
+    QStringList& lines;
+    QString& log_file;
+
+    // An archive that did not come back whole, or came back with a warning, gives its line.
+    void add(const unzip_outcome& outcome)
+    {
+        if (outcome.extracted && outcome.message.isEmpty())
+            return;
+        lines.append(outcome.message.section(QStringLiteral("\r\n"), 0, 0));
+        if (!outcome.log_file.isEmpty())
+            log_file = outcome.log_file;
+    }
+};
 
 // Extracts one archive of the source folder into target root + sub-folder; false and a
 // failure line when it is missing or does not come back whole.
 bool restore_archive(const run_choices& choices, const QString& source, const QString& target_root,
-                     const QString& name, const QString& sub, QStringList& failures, bool clear = true)
+                     const QString& name, const QString& sub, restore_failures& failures, bool clear = true)
 {
     const QString archive = source + name + QStringLiteral(".zip");
     if (!file_exists(archive)) {
         message_box(not_found_text(archive), dialog_buttons::ok, dialog_icon::critical);
-        failures.append(not_found_text(archive));
+        failures.lines.append(not_found_text(archive));
         return false;
     }
-    const unzip_outcome outcome = unzip_data_folder(
-        source, target_root, name, sub,
-        clear ? clear_folder_step([&](const QString& folder) { clear_restore_folder(choices, folder); })
-              : clear_folder_step());
-    if (!outcome.extracted)
-        failures.append(outcome.message.section(QStringLiteral("\r\n"), 0, 0));
+    const unzip_outcome outcome = unzip_data_folder(source, target_root, name, sub,
+                                                    clear ? clear_folder_step([&](const QString& folder) {
+                                                        return clear_restore_folder(choices, folder);
+                                                    })
+                                                          : clear_folder_step());
+    failures.add(outcome);
     return outcome.extracted;
 }
 
 void restore_grades(const QString& yy, run_choices& choices, const QString& source,
-                    const QString& target_root, const run_view& view, QStringList& failures)
+                    const QString& target_root, const run_view& view, restore_failures& failures)
 {
     const QString to_folder = run_path(choices.to_box, false);
     if (choices.group_patterns.isEmpty()) {
@@ -75,14 +88,14 @@ void restore_grades(const QString& yy, run_choices& choices, const QString& sour
             const QString archive = source + folder + QStringLiteral(".zip");
             if (!file_exists(archive)) {
                 message_box(not_found_text(archive), dialog_buttons::ok, dialog_icon::critical);
-                failures.append(not_found_text(archive));
+                failures.lines.append(not_found_text(archive));
                 continue;
             }
             jobs.push_back({source, target_root, folder, folder});
             grades.append(grade);
         }
         const std::vector<unzip_outcome> outcomes = unzip_data_folders(
-            jobs, [&](const QString& folder) { clear_restore_folder(choices, folder); },
+            jobs, [&](const QString& folder) { return clear_restore_folder(choices, folder); },
             [&](int done) {
                 if (view.progress)
                     view.progress(done, int(jobs.size()));
@@ -90,16 +103,16 @@ void restore_grades(const QString& yy, run_choices& choices, const QString& sour
         if (view.progress)
             view.progress(0, 0);
         for (std::size_t i = 0; i < outcomes.size(); ++i) {
-            if (!outcomes[i].extracted) {
-                failures.append(outcomes[i].message.section(QStringLiteral("\r\n"), 0, 0));
+            failures.add(outcomes[i]);
+            if (!outcomes[i].extracted)
                 continue;
-            }
             const QString grade_folder = target_root + jobs[i].sub_folder;
             if (choices.behaviour_codes) {
                 for (const QString& name : list_files(grade_folder, QStringLiteral("hwi*.*")))
                     copy_file(join_suite_path(grade_folder, name), join_suite_path(to_folder, name));
             }
-            lift_stray_admin_folder(grade_folder);
+            if (!lift_stray_admin_folder(grade_folder))
+                failures.lines.append(grade_folder + QStringLiteral("\\KORVANDIS\\ADMIN"));
             if (view.grade_done)
                 view.grade_done(grades[qsizetype(i)] + yy);
         }
@@ -121,7 +134,7 @@ void restore_grades(const QString& yy, run_choices& choices, const QString& sour
                     for (const QString& name : list_files(staging, pattern.trimmed())) {
                         if (!copy_file(join_suite_path(staging, name),
                                        join_suite_path(to_folder + u'\\' + folder, name)))
-                            failures.append(to_folder + u'\\' + folder + u'\\' + name);
+                            failures.lines.append(to_folder + u'\\' + folder + u'\\' + name);
                     }
                 }
             }
@@ -163,9 +176,10 @@ QStringList restore_archive_candidates(int category, const QString& year)
     }
 }
 
-void restore_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,
-                  bool& general_restored)
+void restore_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failure_lines,
+                  QString& log_file, bool& general_restored)
 {
+    restore_failures failures{failure_lines, log_file};
     close_data_file(keys::SKL.file_number);
     const QString yy = year.right(2);
     const QString source = run_path(choices.from_box, true);
@@ -226,10 +240,11 @@ run_end run_restore(run_choices& choices, const run_view& view, bool& general_re
                     QStringLiteral("INSERT A BACKUP DISK INTO ")))
         return run_end::stopped;
     QStringList failures;
+    QString log_file;
     for (const QString& year : choices.years)
-        restore_year(year, choices, view, failures, general_restored);
+        restore_year(year, choices, view, failures, log_file, general_restored);
     if (report_failures(failures, QStringLiteral("HERWIN KLAAR, MET FOUTE:\r\n\r\n"),
-                        QStringLiteral("RESTORE FINISHED WITH ERRORS:\r\n\r\n")))
+                        QStringLiteral("RESTORE FINISHED WITH ERRORS:\r\n\r\n"), log_file))
         return run_end::with_errors;
     message_box(in_language(QStringLiteral("HERWIN VOLTOOI ..."), QStringLiteral("RESTORE COMPLETE ...")),
                 dialog_buttons::ok, dialog_icon::information);

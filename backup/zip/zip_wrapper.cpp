@@ -1,9 +1,10 @@
 #include "backup/zip/zip_wrapper.h"
 
 #include "platform/suite_path.h"
+#include "platform/text_codec.h"
 
-#include <QDir>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <zip.h>
 
@@ -11,8 +12,10 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace tavro::backup {
@@ -24,6 +27,8 @@ namespace {
 constexpr std::uint32_t already_listed_error = 0x800407D1;
 constexpr int max_names = 100;
 const QString placeholder = QStringLiteral("querty");
+// zip's usual balance of size and speed; the library's own default is its slowest level.
+constexpr int deflate_level = 6;
 
 thread_local QString module_message;
 
@@ -51,61 +56,93 @@ QRegularExpression pattern_expression(const QString& pattern)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
-QString from_path(const fs::path& p)
-{
-    return QString::fromStdString(p.string());
-}
-
 fs::path to_path(const QString& s)
 {
     return fs::path(s.toStdString());
 }
 
+QString system_words(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 struct entry {
-    QString name; // relative, "/"-separated; a folder ends in "/"
+    std::string name; // relative, "/"-separated, in the name's own bytes; a folder ends in "/"
     fs::path file;
+    std::uintmax_t size = 0;
+    mode_t mode = 0;
+    time_t modified = 0;
+    bool folder() const { return !name.empty() && name.back() == '/'; }
 };
 
-// The files matching the patterns below the base folder, and with recursion the folders
-// on the way. Links are passed over, so nothing outside the base folder is read.
-std::vector<entry> collect_entries(const zip_task& task)
+// A name the archive cannot hold as it stands: Windows and its unzip read a backslash as a
+// folder separator, and the archive keeps a name in 16 bits of length.
+bool name_refused(const std::string& name)
+{
+    return name.find('\\') != std::string::npos || name.size() > 0xFFFF;
+}
+
+void fail(zip_report& report, const std::string& entry_name, const QString& detail)
+{
+    report.failed_entry = shown_name(entry_name);
+    report.lines += QStringLiteral("zip error: ") +
+                    (entry_name.empty() ? QString() : report.failed_entry + QStringLiteral(": ")) + detail +
+                    u'\n';
+}
+
+// The files matching the patterns below the base folder, and with recursion the folders on
+// the way, by their names' own bytes. Links are passed over, so nothing outside the base folder
+// is read. A folder that cannot be listed is a failure: its files would be missing unseen.
+std::int32_t collect_entries(const zip_task& task, std::vector<entry>& entries, zip_report& report)
 {
     std::vector<QRegularExpression> patterns;
     for (const QString& pattern_text : task.patterns)
         patterns.push_back(pattern_expression(pattern_text));
-    std::vector<entry> entries;
     const fs::path base = to_path(task.base_folder);
-    std::error_code ec;
+    std::string last_folder;
     auto consider = [&](const fs::directory_entry& e) {
-        std::error_code entry_error;
-        const fs::file_status status = e.symlink_status(entry_error);
-        if (fs::is_symlink(status))
+        struct stat st;
+        if (::lstat(e.path().c_str(), &st) != 0 || S_ISLNK(st.st_mode))
             return;
-        const QString relative = from_path(fs::relative(e.path(), base, entry_error)).replace(u'\\', u'/');
-        if (fs::is_directory(status)) {
+        const std::string relative = e.path().lexically_relative(base).generic_string();
+        if (S_ISDIR(st.st_mode)) {
+            last_folder = relative + '/';
             if (task.recurse)
-                entries.push_back({relative + u'/', e.path()});
+                entries.push_back({relative + '/', e.path(), 0, st.st_mode, st.st_mtime});
             return;
         }
-        if (!fs::is_regular_file(status))
+        if (!S_ISREG(st.st_mode))
             return;
-        const QString name = from_path(e.path().filename());
+        const QString name = shown_name(e.path().filename().native());
         for (const QRegularExpression& p : patterns) {
             if (p.match(name).hasMatch()) {
-                entries.push_back({relative, e.path()});
+                entries.push_back({relative, e.path(), std::uintmax_t(st.st_size), st.st_mode, st.st_mtime});
                 return;
             }
         }
     };
+    std::error_code ec;
     if (task.recurse) {
-        for (fs::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec))
+        fs::recursive_directory_iterator it(base, ec);
+        for (fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec))
             consider(*it);
     } else {
-        for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec))
+        fs::directory_iterator it(base, ec);
+        for (fs::directory_iterator end; !ec && it != end; it.increment(ec))
             consider(*it);
     }
+    if (ec) {
+        fail(report, last_folder, QStringLiteral("folder cannot be read: ") + system_words(ec.value()));
+        return zip_read_failed;
+    }
     std::sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) { return a.name < b.name; });
-    return entries;
+    for (const entry& e : entries) {
+        if (name_refused(e.name)) {
+            fail(report, e.name, QStringLiteral("name cannot be archived"));
+            return zip_name_refused;
+        }
+    }
+    return zip_ok;
 }
 
 // An archive without entries, which the library will not write: the end record alone.
@@ -113,39 +150,139 @@ bool write_empty_archive(const QString& archive)
 {
     const fs::path target = to_path(archive);
     const fs::path work = to_path(archive + QStringLiteral(".part"));
-    {
-        std::ofstream out(work, std::ios::binary | std::ios::trunc);
-        const char end_record[22] = {'P', 'K', 5, 6};
-        if (!out.write(end_record, sizeof end_record) || !out.flush())
-            return false;
-    }
+    FILE* out = std::fopen(work.c_str(), "wb");
+    const char end_record[22] = {'P', 'K', 5, 6};
+    const bool written = out && std::fwrite(end_record, 1, sizeof end_record, out) == sizeof end_record;
+    const bool closed = out && std::fclose(out) == 0;
     std::error_code ec;
-    fs::rename(work, target, ec);
-    if (ec)
+    if (written && closed)
+        fs::rename(work, target, ec);
+    if (!written || !closed || ec)
         fs::remove(work, ec);
-    return !ec;
+    return written && closed && !ec;
+}
+
+zip_t* open_new_archive(const fs::path& path, zip_report& report)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        fail(report, std::string(), QString::fromUtf8(zip_error_strerror(&e)));
+        zip_error_fini(&e);
+    }
+    return archive;
+}
+
+// Gives an added entry its compression, permission bits and time.
+void describe_entry(zip_t* archive, zip_uint64_t index, const entry& e, zip_int32_t method)
+{
+    zip_set_file_compression(archive, index, method, method == ZIP_CM_STORE ? 0 : deflate_level);
+    // The Unix bits above, and below them the DOS folder and read-only flags that Windows reads.
+    const zip_uint32_t dos = (S_ISDIR(e.mode) ? 0x10 : 0) | ((e.mode & S_IWUSR) ? 0 : 0x01);
+    zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (zip_uint32_t(e.mode) << 16) | dos);
+    zip_file_set_mtime(archive, index, e.modified, 0);
+}
+
+// Adds one entry to an open archive: a folder, or a file that the library reads when it writes
+// the archive. The file is opened here already, so that one that cannot be read is named.
+std::int32_t add_entry(zip_t* archive, const entry& e, zip_report& report)
+{
+    zip_int64_t index = -1;
+    if (e.folder()) {
+        index = zip_dir_add(archive, e.name.c_str(), ZIP_FL_ENC_GUESS);
+    } else {
+        FILE* probe = std::fopen(e.file.c_str(), "rb");
+        if (!probe) {
+            fail(report, e.name, QStringLiteral("cannot be read: ") + system_words(errno));
+            return zip_read_failed;
+        }
+        std::fclose(probe);
+        zip_source_t* source = zip_source_file(archive, e.file.c_str(), 0, -1);
+        index = source ? zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_GUESS) : -1;
+        if (index < 0 && source)
+            zip_source_free(source);
+    }
+    if (index < 0) {
+        // Two names the library takes for one, or a name it will not hold.
+        const bool refused = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_EXISTS ||
+                             zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_INVAL;
+        fail(report, e.name, QString::fromUtf8(zip_strerror(archive)));
+        return refused ? zip_name_refused : zip_read_failed;
+    }
+    describe_entry(archive, zip_uint64_t(index), e, e.folder() ? ZIP_CM_STORE : ZIP_CM_DEFLATE);
+    return zip_ok;
+}
+
+// Writes the archive (the library writes a work file and renames it over the archive only when
+// all is written); the old archive stays when anything fails.
+std::int32_t close_archive(zip_t* archive, zip_report& report)
+{
+    if (zip_close(archive) == 0)
+        return zip_ok;
+    const int code = zip_error_code_zip(zip_get_error(archive));
+    fail(report, std::string(), QString::fromUtf8(zip_strerror(archive)));
+    zip_discard(archive);
+    return code == ZIP_ER_READ || code == ZIP_ER_OPEN ? zip_read_failed : zip_write_failed;
+}
+
+void list_added(const std::vector<entry>& entries, zip_report& report)
+{
+    for (const entry& e : entries)
+        report.lines += QStringLiteral("  adding: ") + shown_name(e.name) + u'\n';
+}
+
+std::int32_t write_archive(const zip_task& task, const std::vector<entry>& entries, zip_report& report)
+{
+    zip_t* archive = open_new_archive(to_path(task.archive), report);
+    if (!archive)
+        return zip_write_failed;
+    for (const entry& e : entries) {
+        if (const std::int32_t result = add_entry(archive, e, report); result != zip_ok) {
+            zip_discard(archive);
+            return result;
+        }
+    }
+    list_added(entries, report);
+    return close_archive(archive, report);
 }
 
 // A name that could leave the extraction folder: absolute, with a drive, or with "..".
-bool unsafe_name(const QString& name)
+bool unsafe_name(const std::string& name)
 {
-    if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\'))
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
         return true;
-    if (name.size() >= 2 && name[1] == u':')
+    if (name.size() >= 2 && name[1] == ':')
         return true;
-    for (const QString& part : name.split(QRegularExpression(QStringLiteral("[/\\\\]"))))
-        if (part == u"..")
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        const std::size_t stop = end == std::string::npos ? name.size() : end;
+        if (name.compare(start, stop - start, "..") == 0 && stop - start == 2)
             return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
     return false;
 }
 
-bool is_link_entry(zip_t* archive, zip_uint64_t index)
+bool is_link_entry(zip_uint8_t system, zip_uint32_t attributes)
 {
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
-        return false;
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// The name an entry is extracted under. Entries made on Unix (this program's, Info-ZIP's) keep
+// their bytes, whatever they are; so do names marked UTF-8. A name that a Windows zip stored in
+// its DOS code page is read through that code page, as the library does.
+std::string entry_name(zip_t* archive, zip_uint64_t index, zip_uint8_t system)
+{
+    const char* name =
+        zip_get_name(archive, index, system == ZIP_OPSYS_UNIX ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_GUESS);
+    std::string result = name ? name : "";
+    std::replace(result.begin(), result.end(), '\\', '/');
+    return result;
 }
 
 bool inside(const fs::path& folder, const fs::path& path)
@@ -157,150 +294,148 @@ bool inside(const fs::path& folder, const fs::path& path)
     return end == a.end();
 }
 
+void unzip_fail(zip_report& report, const std::string& name, const QString& detail)
+{
+    report.failed_entry = shown_name(name);
+    report.lines += QStringLiteral("unzip: ") +
+                    (name.empty() ? QString() : report.failed_entry + QStringLiteral(": ")) + detail +
+                    QStringLiteral("\r\n");
+}
+
+// Writes one entry's data into a new file; the result code of the first failure.
+std::int32_t extract_file(zip_t* archive, zip_uint64_t index, const std::string& name, const fs::path& target,
+                          zip_report& report)
+{
+    zip_file_t* file = zip_fopen_index(archive, index, 0);
+    if (!file) {
+        unzip_fail(report, name, QString::fromUtf8(zip_strerror(archive)));
+        return unzip_bad_archive;
+    }
+    std::error_code ec;
+    fs::remove(target, ec); // a read-only file is replaced, not written through
+    FILE* out = std::fopen(target.c_str(), "wb");
+    std::int32_t result = zip_ok;
+    if (!out) {
+        unzip_fail(report, name, QStringLiteral("cannot be written: ") + system_words(errno));
+        result = unzip_write_failed;
+    }
+    std::vector<char> buffer(1 << 16);
+    zip_int64_t read = 0;
+    while (result == zip_ok && (read = zip_fread(file, buffer.data(), buffer.size())) > 0) {
+        if (std::fwrite(buffer.data(), 1, std::size_t(read), out) != std::size_t(read)) {
+            unzip_fail(report, name, QStringLiteral("cannot be written: ") + system_words(errno));
+            result = unzip_write_failed;
+        }
+    }
+    if (result == zip_ok && read < 0) {
+        unzip_fail(report, name, QString::fromUtf8(zip_file_strerror(file)));
+        result = unzip_bad_archive;
+    }
+    if (out && std::fclose(out) != 0 && result == zip_ok) {
+        unzip_fail(report, name, QStringLiteral("cannot be written: ") + system_words(errno));
+        result = unzip_write_failed;
+    }
+    zip_fclose(file);
+    return result;
+}
+
 } // namespace
 
-std::int32_t run_zip_task(const zip_task& task, QString& message)
+QString shown_name(const std::string& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+    const QString text = utf8(view);
+    return utf8.hasError() ? decode_1252(view) : text;
+}
+
+std::int32_t run_zip_task(const zip_task& task, zip_report& report)
 {
     std::error_code ec;
     if (!fs::is_directory(to_path(task.base_folder), ec)) {
-        message += QStringLiteral("zip error: folder not found: ") + task.base_folder + u'\n';
+        fail(report, std::string(), QStringLiteral("folder not found"));
         return zip_nothing_to_do;
     }
-    const std::vector<entry> entries = collect_entries(task);
+    std::vector<entry> entries;
+    if (const std::int32_t result = collect_entries(task, entries, report); result != zip_ok)
+        return result;
     if (entries.empty()) {
         if (task.update && fs::exists(to_path(task.archive), ec))
             return zip_ok;
-        message += QStringLiteral("zip warning: no files in ") + task.base_folder + u'\n';
+        report.lines += QStringLiteral("zip warning: no files\n");
         return write_empty_archive(task.archive) ? zip_ok : zip_write_failed;
     }
-    int error = 0;
-    const int flags = ZIP_CREATE | (task.update ? 0 : ZIP_TRUNCATE);
-    zip_t* archive = zip_open(task.archive.toUtf8().constData(), flags, &error);
-    if (!archive) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        message += QStringLiteral("zip error: ") + QString::fromUtf8(zip_error_strerror(&e)) + u'\n';
-        zip_error_fini(&e);
-        return zip_write_failed;
-    }
-    for (const entry& e : entries) {
-        const QByteArray name = e.name.toUtf8();
-        if (e.name.endsWith(u'/')) {
-            zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
-            continue;
-        }
-        zip_source_t* source = zip_source_file(archive, e.file.c_str(), 0, -1);
-        const zip_int64_t index =
-            source ? zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-                   : -1;
-        if (index < 0) {
-            if (source)
-                zip_source_free(source);
-            message += QStringLiteral("zip error: ") + QString::fromUtf8(zip_strerror(archive)) + u'\n';
-            zip_discard(archive);
-            return zip_read_failed;
-        }
-        // The library's own default is the slowest level; 6 is zip's usual balance.
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
-        message += QStringLiteral("  adding: ") + e.name + u'\n';
-    }
-    // The library writes a work file and renames it over the archive only when all is written.
-    if (zip_close(archive) != 0) {
-        message += QStringLiteral("zip error: ") + QString::fromUtf8(zip_strerror(archive)) + u'\n';
-        zip_discard(archive);
-        return zip_write_failed;
-    }
-    return zip_ok;
+    return write_archive(task, entries, report);
 }
 
-std::int32_t run_unzip_task(const unzip_task& task, QString& message)
+std::int32_t run_unzip_task(const unzip_task& task, zip_report& report)
 {
     int error = 0;
     zip_t* archive = zip_open(task.archive.toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
-        message += QStringLiteral("unzip: cannot read ") + task.archive + QStringLiteral(": ") +
-                   QString::fromUtf8(zip_error_strerror(&e)) + QStringLiteral("\r\n");
+        unzip_fail(report, std::string(),
+                   QStringLiteral("cannot read the archive: ") + QString::fromUtf8(zip_error_strerror(&e)));
         zip_error_fini(&e);
         return error == ZIP_ER_NOENT ? unzip_no_archive : unzip_bad_archive;
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    std::vector<QString> names;
+    struct stored {
+        std::string name;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+    };
+    std::vector<stored> names;
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        const QString name = raw ? QString::fromUtf8(raw) : QString();
-        if (unsafe_name(name) || is_link_entry(archive, zip_uint64_t(i))) {
-            message +=
-                QStringLiteral("unzip: refused entry ") + name + QStringLiteral(" (outside the folder)\r\n");
+        stored s;
+        zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &s.system, &s.attributes);
+        s.name = entry_name(archive, zip_uint64_t(i), s.system);
+        if (unsafe_name(s.name) || is_link_entry(s.system, s.attributes)) {
+            unzip_fail(report, s.name, QStringLiteral("refused entry (outside the folder)"));
             zip_discard(archive);
             return unzip_refused_entry;
         }
-        names.push_back(QString(name).replace(u'\\', u'/'));
+        names.push_back(std::move(s));
     }
 
     const fs::path folder = to_path(task.extract_folder);
     std::error_code ec;
     fs::create_directories(folder, ec);
-    std::vector<char> buffer(1 << 16);
     std::int32_t result = zip_ok;
     for (zip_int64_t i = 0; i < count && result == zip_ok; ++i) {
-        QString name = names[std::size_t(i)];
+        const stored& s = names[std::size_t(i)];
+        std::string name = s.name;
         if (!task.honor_directories)
-            name = name.section(u'/', -1);
-        if (name.isEmpty())
+            name = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+        if (name.empty())
             continue;
-        const fs::path target = folder / to_path(name);
-        if (name.endsWith(u'/')) {
+        const fs::path target = folder / name;
+        if (name.back() == '/') {
             fs::create_directories(target, ec);
             continue;
         }
         fs::create_directories(target.parent_path(), ec);
         if (!inside(folder, target.parent_path())) {
-            message +=
-                QStringLiteral("unzip: refused entry ") + name + QStringLiteral(" (outside the folder)\r\n");
+            unzip_fail(report, name, QStringLiteral("refused entry (outside the folder)"));
             result = unzip_refused_entry;
             break;
         }
         if (!task.overwrite && fs::exists(target, ec))
             continue;
+        result = extract_file(archive, zip_uint64_t(i), name, target, report);
+        if (result != zip_ok)
+            break;
+        report.lines += QStringLiteral("  inflating: ") + shown_name(name) + QStringLiteral("\r\n");
         zip_stat_t stat;
         zip_stat_init(&stat);
-        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
-        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        if (!file) {
-            message += QStringLiteral("unzip: ") + name + QStringLiteral(": ") +
-                       QString::fromUtf8(zip_strerror(archive)) + QStringLiteral("\r\n");
-            result = unzip_bad_archive;
-            break;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME)) {
+            const struct utimbuf times = {stat.mtime, stat.mtime};
+            ::utime(target.c_str(), &times);
         }
-        fs::remove(target, ec); // a read-only file is replaced, not written through
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        zip_int64_t read = 0;
-        while ((read = zip_fread(file, buffer.data(), buffer.size())) > 0) {
-            if (!out.write(buffer.data(), read)) {
-                result = unzip_write_failed;
-                break;
-            }
-        }
-        if (read < 0)
-            result = unzip_bad_archive;
-        if (result == zip_ok && !out.flush())
-            result = unzip_write_failed;
-        out.close();
-        if (result != zip_ok) {
-            message += QStringLiteral("unzip: ") + name + QStringLiteral(": ") +
-                       (result == unzip_bad_archive ? QString::fromUtf8(zip_file_strerror(file))
-                                                    : QStringLiteral("write error (disk full?)")) +
-                       QStringLiteral("\r\n");
-        } else {
-            message += QStringLiteral("  inflating: ") + name + QStringLiteral("\r\n");
-            if (stat.valid & ZIP_STAT_MTIME) {
-                const struct utimbuf times = {stat.mtime, stat.mtime};
-                utime(target.c_str(), &times);
-            }
-        }
-        zip_fclose(file);
+        const mode_t mode = mode_t(s.attributes >> 16);
+        if (s.system == ZIP_OPSYS_UNIX && S_ISREG(mode))
+            ::chmod(target.c_str(), mode & 0777);
     }
     zip_discard(archive);
     return result;
@@ -359,7 +494,9 @@ std::int32_t CGZipFiles::MakeZipFile()
 {
     m_message.clear();
     zip_task task;
-    const std::int32_t result = make_task(task) ? run_zip_task(task, m_message) : zip_write_failed;
+    zip_report report;
+    const std::int32_t result = make_task(task) ? run_zip_task(task, report) : zip_write_failed;
+    m_message = report.lines;
     module_message = m_message;
     return result;
 }
@@ -379,10 +516,12 @@ std::int32_t CGUnzipFiles::Unzip(const QString& archive, const QString& folder)
     const auto archive_host = host_path(ZipFileName);
     const auto folder_host = host_path(ExtractDir);
     std::int32_t result = unzip_no_archive;
+    zip_report report;
     if (archive_host && folder_host)
-        result = run_unzip_task({*archive_host, *folder_host, HonorDirectories, OverWriteFiles}, m_message);
+        result = run_unzip_task({*archive_host, *folder_host, HonorDirectories, OverWriteFiles}, report);
     else
-        m_message = QStringLiteral("unzip: drive not available\r\n");
+        report.lines = QStringLiteral("unzip: drive not available\r\n");
+    m_message = report.lines;
     module_message = m_message;
     return result;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
 
 namespace tavro::backup {
 
@@ -20,12 +21,25 @@ enum zip_result : std::int32_t {
     zip_ok = 0,
     zip_nothing_to_do = 12,  // no file matched
     zip_write_failed = 14,   // the archive could not be written (folder missing, disk full)
+    zip_name_refused = 16,   // a name the archive cannot hold as it stands
     zip_read_failed = 18,    // a file to pack could not be read
     unzip_bad_archive = 3,   // damaged, truncated or not an archive
     unzip_refused_entry = 4, // an entry would land outside the extraction folder
     unzip_write_failed = 50, // a file could not be written (disk full, read-only)
     unzip_no_archive = 9,    // the archive is not there
 };
+
+// What a zip or an extraction reports: every line the library shows ("  adding: x",
+// "  inflating: x", the warnings and the error), and where it stopped. No host path appears in
+// it: entries are named relative to their folder.
+struct zip_report {
+    QString lines;
+    QString failed_entry; // the entry it stopped at, relative and "/"-separated
+};
+
+// A file name as the user reads it: its bytes as UTF-8 when they are, else as Windows-1252, the
+// code page of names that Windows workstations wrote onto a share.
+QString shown_name(const std::string& bytes);
 
 // The work of one archive on host paths, free of the suite's path table, so that several can
 // run at once on worker threads.
@@ -38,8 +52,9 @@ struct zip_task {
 };
 // Builds the archive through a work file that replaces the old archive only when it is
 // complete; the old archive stays when anything fails. Hidden files are kept; links are not
-// followed. The messages go to `message`, one line each.
-std::int32_t run_zip_task(const zip_task& task, QString& message);
+// followed. Names keep their bytes (a name that is not UTF-8 is stored as it stands, as Info-ZIP
+// does), and each entry keeps its permission bits and time.
+std::int32_t run_zip_task(const zip_task& task, zip_report& report);
 
 struct unzip_task {
     QString archive;        // host path
@@ -47,10 +62,11 @@ struct unzip_task {
     bool honor_directories = true;
     bool overwrite = true;
 };
-// Extracts every entry of the archive. The archive is checked whole first: an entry with an
-// absolute name, a drive, a ".." component or a link refuses the archive before anything is
-// written, so nothing ever lands outside the extraction folder.
-std::int32_t run_unzip_task(const unzip_task& task, QString& message);
+// Extracts every entry of the archive, each under the name bytes it was stored with, with its
+// time and, from a Unix archive, its permission bits. The archive is checked whole first: an
+// entry with an absolute name, a drive, a ".." component or a link refuses the archive before
+// anything is written, so nothing ever lands outside the extraction folder.
+std::int32_t run_unzip_task(const unzip_task& task, zip_report& report);
 
 // Builds one archive from a list of file patterns ("*.*", "PPL*.*") of a root folder.
 class CGZipFiles {

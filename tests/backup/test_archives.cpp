@@ -7,13 +7,74 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <QProcess>
+
 #include <zip.h>
 
 #include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
 
 using namespace tavro;
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// A file as the file system holds it: its bytes and permission bits.
+struct raw_file {
+    QByteArray bytes;
+    fs::perms perms = fs::perms::none;
+    bool operator==(const raw_file&) const = default;
+};
+void PrintTo(const raw_file& f, std::ostream* out)
+{
+    *out << f.bytes.size() << " bytes, mode " << std::oct << int(f.perms) << std::dec;
+}
+
+// Every file and folder below a host folder by its relative name, byte for byte ("/"-separated;
+// a folder ends in "/").
+using raw_tree = std::map<std::string, raw_file>;
+
+// A file system of its own mounted on a host folder, as a grade folder mounted below the data
+// root on a school server; unmounted when it goes. mounted() is false where no mount can be made.
+class own_file_system {
+public:
+    own_file_system(const QString& host_folder, const char* size) : m_path(host_folder.toStdString())
+    {
+        fs::create_directories(m_path);
+        m_mounted = mount("tmpfs", m_path.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    }
+    ~own_file_system()
+    {
+        if (m_mounted)
+            umount2(m_path.c_str(), MNT_DETACH);
+    }
+    own_file_system(const own_file_system&) = delete;
+    own_file_system& operator=(const own_file_system&) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    std::string m_path;
+    bool m_mounted = false;
+};
+
+QByteArray noise(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator random{quint32(seed)};
+    for (char& c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
+// The lines a dialog showed.
+qsizetype line_count(const QString& text)
+{
+    return text.split(QStringLiteral("\r\n")).size();
+}
 
 class Archives : public test::backup_test {
 protected:
@@ -22,6 +83,15 @@ protected:
         backup_test::SetUp();
         use_sample_school_paths(2026, QString());
         data_drive = QStringLiteral("C:");
+    }
+
+    // Names that are not UTF-8 are beyond the temporary folder's own clean-up.
+    void TearDown() override
+    {
+        std::error_code ec;
+        for (const char* folder : {"DATA", "SRC", "OUT"})
+            fs::remove_all(raw_path(QLatin1String(folder)), ec);
+        backup_test::TearDown();
     }
 
     // Every file below a host folder by its relative name, with its bytes.
@@ -37,6 +107,61 @@ protected:
             files.insert(QDir(base).relativeFilePath(path), f.readAll());
         }
         return files;
+    }
+
+    fs::path raw_path(const QString& relative, const QByteArray& name = QByteArray()) const
+    {
+        fs::path path(host(relative).toStdString());
+        return name.isEmpty() ? path : path / std::string(name.constData(), std::size_t(name.size()));
+    }
+
+    // Writes a file under its name's own bytes, which need not be UTF-8.
+    void write_raw(const QString& folder, const QByteArray& name, const QByteArray& bytes,
+                   fs::perms perms = fs::perms(0644)) const
+    {
+        const fs::path path = raw_path(folder, name);
+        fs::create_directories(path.parent_path());
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f), std::size_t(bytes.size()));
+        std::fclose(f);
+        fs::permissions(path, perms);
+    }
+
+    raw_tree tree_of(const QString& relative) const
+    {
+        raw_tree files;
+        const fs::path base = raw_path(relative);
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().lexically_relative(base).native();
+            if (it->is_directory()) {
+                files[name + '/'] = {};
+                continue;
+            }
+            FILE* file = std::fopen(it->path().c_str(), "rb");
+            QByteArray bytes;
+            char buffer[4096];
+            for (std::size_t n; file && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+                bytes.append(buffer, qsizetype(n));
+            if (file)
+                std::fclose(file);
+            files[name] = {bytes, it->status().permissions()};
+        }
+        return files;
+    }
+
+    // The archive's entry names as Info-ZIP lists them, byte for byte.
+    QList<QByteArray> info_zip_names(const QString& relative) const
+    {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), host(relative)});
+        if (!unzip.waitForFinished() || unzip.exitCode() != 0)
+            return {};
+        QList<QByteArray> names = unzip.readAllStandardOutput().split('\n');
+        names.removeAll(QByteArray());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     void write_archive(const QString& relative, const QList<QPair<QByteArray, QByteArray>>& entries)
@@ -136,7 +261,9 @@ TEST_F(Archives, ForgedEntriesAreRefusedAndNothingIsWritten)
         EXPECT_FALSE(host_exists(QStringLiteral("x")));
         EXPECT_FALSE(host_exists(QStringLiteral("T/x")));
         EXPECT_FALSE(host_exists(QStringLiteral("T/A/B/good.txt"))) << "nothing of a refused archive lands";
-        EXPECT_TRUE(test::dialogs().texts().last().contains("refused entry"));
+        const QString shown = test::dialogs().texts().last();
+        EXPECT_TRUE(shown.contains("AN ENTRY WOULD LAND OUTSIDE THE FOLDER: ")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(forged).replace(u'\\', u'/'))) << shown.toStdString();
     }
 }
 
@@ -151,9 +278,13 @@ TEST_F(Archives, TruncatedArchiveLeavesTheTargetAsItWas)
     ASSERT_TRUE(archive.resize(archive.size() / 2));
     write_host(QStringLiteral("DATA/F26/gsn.txt"), "current data");
 
-    const backup::unzip_outcome outcome = backup::unzip_data_folder(
-        QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("F26"), QStringLiteral("F26"),
-        [](const QString&) { ADD_FAILURE() << "the target was emptied for a damaged archive"; });
+    const backup::unzip_outcome outcome =
+        backup::unzip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"),
+                                  QStringLiteral("F26"), QStringLiteral("F26"), [](const QString&) {
+                                      ADD_FAILURE()
+                                          << "the target was offered for emptying for a damaged archive";
+                                      return true;
+                                  });
     EXPECT_FALSE(outcome.extracted);
     EXPECT_EQ(read_host(QStringLiteral("DATA/F26/gsn.txt")), "current data");
     ASSERT_EQ(test::dialogs().texts().size(), 1);
@@ -194,4 +325,177 @@ TEST_F(Archives, FullDiskKeepsTheOldArchiveAndSaysWhy)
     EXPECT_FALSE(outcome.made);
     EXPECT_FALSE(outcome.message.isEmpty());
     EXPECT_EQ(kept, "old archive");
+}
+
+TEST_F(Archives, NamesThatAreNotUtf8KeepTheirBytesAndTheirTwinsStayApart)
+{
+    const QByteArray windows_name("l\xEB"
+                                  "er.txt"); // ë as Windows-1252 writes it
+    const QByteArray utf8_twin("l\xC3\xAB"
+                               "er.txt"); // the same name in UTF-8
+    write_raw(QStringLiteral("DATA/L1226"), windows_name, "from a Windows workstation");
+    write_raw(QStringLiteral("DATA/L1226"), utf8_twin, "from this workstation", fs::perms(0600));
+    write_raw(QStringLiteral("DATA/L1226/opmerkings"), QByteArray("n\xE9.rtf"), "{\\rtf1 x}",
+              fs::perms(0755));
+    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("OUT"))));
+    const raw_tree before = tree_of(QStringLiteral("DATA/L1226"));
+    ASSERT_EQ(before.size(), 4u);
+
+    const backup::zip_outcome made = backup::zip_data_folder(
+        QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("L1226"), QString());
+    ASSERT_TRUE(made.made) << made.message.toStdString();
+    const QList<QByteArray> names = info_zip_names(QStringLiteral("OUT/L1226.zip"));
+    if (!names.isEmpty()) {
+        EXPECT_EQ(names, (QList<QByteArray>{utf8_twin, windows_name, "opmerkings/", "opmerkings/n\xE9.rtf"}));
+    }
+
+    // Restored into the emptied folder, every name, byte and permission comes back.
+    ASSERT_TRUE(fs::remove_all(raw_path(QStringLiteral("DATA/L1226"))) > 0);
+    const backup::unzip_outcome back =
+        backup::unzip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"),
+                                  QStringLiteral("L1226"), QStringLiteral("L1226"));
+    ASSERT_TRUE(back.extracted) << back.message.toStdString();
+    EXPECT_EQ(tree_of(QStringLiteral("DATA/L1226")), before);
+    EXPECT_EQ(test::dialogs().texts(), QStringList{});
+}
+
+TEST_F(Archives, NameThatCannotBeArchivedStopsItsArchiveAndIsNamed)
+{
+    write_host(QStringLiteral("OUT/L1226.zip"), "old archive");
+    write_host(QStringLiteral("DATA/L1226/ppl.dbf"), "learners");
+    write_raw(QStringLiteral("DATA/L1226"), "a\\b.txt", "a name Windows reads as a folder");
+    const backup::zip_outcome outcome = backup::zip_data_folder(
+        QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("L1226"), QString());
+    EXPECT_FALSE(outcome.made);
+    EXPECT_TRUE(outcome.message.contains("CANNOT BE ARCHIVED")) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("a\\b.txt")) << outcome.message.toStdString();
+    EXPECT_EQ(read_host(QStringLiteral("OUT/L1226.zip")), "old archive");
+}
+
+TEST_F(Archives, EmptyFolderRefusesAFolderItMustNotEmpty)
+{
+    write_host(QStringLiteral("DATA/L1226/ppl.dbf"), "learners");
+    program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP");
+    write_host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/setup.dta"), "settings");
+    const struct {
+        const char* folder;
+        const char* expected;
+    } refused[] = {
+        {"C:\\DATA\\L1226", "L1126"}, // another grade's folder
+        {"C:\\DATA\\L1226", ""},
+        {"C:\\", "L1226"},
+        {"C:\\Program Files (x86)\\TAVRO-BACKUP", "TAVRO-BACKUP"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.folder);
+        EXPECT_FALSE(backup::empty_folder(QLatin1String(r.folder), QLatin1String(r.expected),
+                                          QStringLiteral("~PREVIOUS")));
+    }
+    EXPECT_EQ(read_host(QStringLiteral("DATA/L1226/ppl.dbf")), "learners");
+    EXPECT_EQ(read_host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/setup.dta")), "settings");
+    EXPECT_FALSE(host_exists(QStringLiteral("~PREVIOUS")));
+
+    EXPECT_TRUE(backup::empty_folder(QStringLiteral("C:\\DATA\\L1226"), QStringLiteral("l1226"),
+                                     QStringLiteral("~PREVIOUS")));
+    EXPECT_EQ(QDir(host(QStringLiteral("DATA/L1226"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"~PREVIOUS"})
+        << "what it held waits aside until the restore is in place";
+}
+
+TEST_F(Archives, DeleteAllFirstAlsoRemovesNamesThatAreNotUtf8)
+{
+    write_host(QStringLiteral("SRC/L1226/ppl.dbf"), "as backed up");
+    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("OUT"))));
+    ASSERT_TRUE(backup::zip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\SRC"),
+                                        QStringLiteral("L1226"), QString())
+                    .made);
+    write_host(QStringLiteral("DATA/L1226/ppl.dbf"), "changed");
+    write_raw(QStringLiteral("DATA/L1226"),
+              QByteArray("oud_l\xEB"
+                         "er.txt"),
+              "stray");
+    write_raw(QStringLiteral("DATA/L1226/sub"), QByteArray("\xE9t\xE9.dat"), "stray too");
+    const backup::unzip_outcome outcome = backup::unzip_data_folder(
+        QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("L1226"),
+        QStringLiteral("L1226"), [](const QString&) { return true; });
+    ASSERT_TRUE(outcome.extracted) << outcome.message.toStdString();
+    EXPECT_EQ(tree_of(QStringLiteral("DATA/L1226")), tree_of(QStringLiteral("SRC/L1226")));
+    EXPECT_EQ(test::dialogs().texts(), QStringList{});
+}
+
+TEST_F(Archives, RestoreOntoAnotherFileSystemCopiesThenRemoves)
+{
+    write_host(QStringLiteral("SRC/L1126/ppl.dbf"), noise(30000, 1));
+    write_raw(QStringLiteral("SRC/L1126/opmerkings"), "7.rtf", "{\\rtf1 remarks}", fs::perms(0640));
+    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("OUT"))));
+    ASSERT_TRUE(backup::zip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\SRC"),
+                                        QStringLiteral("L1126"), QString())
+                    .made);
+    const raw_tree archived = tree_of(QStringLiteral("SRC/L1126"));
+    for (const bool clear : {true, false}) {
+        SCOPED_TRACE(clear);
+        own_file_system grade(host(QStringLiteral("DATA/L1126")), "1m");
+        if (!grade.mounted())
+            GTEST_SKIP() << "no file system can be mounted here";
+        write_host(QStringLiteral("DATA/L1126/old.dat"), "kept unless emptied");
+        const backup::unzip_outcome outcome = backup::unzip_data_folder(
+            QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("L1126"),
+            QStringLiteral("L1126"), [clear](const QString&) { return clear; });
+        ASSERT_TRUE(outcome.extracted) << outcome.message.toStdString();
+        raw_tree expected = archived;
+        if (!clear)
+            expected["old.dat"] = {"kept unless emptied", fs::perms(0644)};
+        raw_tree restored = tree_of(QStringLiteral("DATA/L1126"));
+        if (!clear)
+            restored["old.dat"].perms = fs::perms(0644);
+        EXPECT_EQ(restored, expected);
+        EXPECT_FALSE(host_exists(QStringLiteral("DATA/~L1126.restore")));
+    }
+    EXPECT_EQ(test::dialogs().texts(), QStringList{});
+}
+
+TEST_F(Archives, FolderThatCannotTakeTheFilesKeepsItsOwnAndTheExtractedCopyIsNamed)
+{
+    write_host(QStringLiteral("SRC/L1126/a.dat"), noise(30000, 2));
+    write_host(QStringLiteral("SRC/L1126/b.dat"), noise(30000, 3));
+    write_host(QStringLiteral("SRC/L1126/opmerkings/c.rtf"), noise(30000, 4));
+    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("OUT"))));
+    ASSERT_TRUE(backup::zip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\SRC"),
+                                        QStringLiteral("L1126"), QString())
+                    .made);
+    const raw_tree archived = tree_of(QStringLiteral("SRC/L1126"));
+
+    // Where the tests run as the administrator, a grade folder on a file system of its own that
+    // fills up part-way; elsewhere a sub-folder the restore may not write into.
+    const bool administrator = geteuid() == 0;
+    std::unique_ptr<own_file_system> small;
+    if (administrator) {
+        small = std::make_unique<own_file_system>(host(QStringLiteral("DATA/L1126")), "64k");
+        if (!small->mounted())
+            GTEST_SKIP() << "no file system can be mounted here";
+    }
+    write_host(QStringLiteral("DATA/L1126/a.dat"), "the grade's own a.dat");
+    write_host(QStringLiteral("DATA/L1126/opmerkings/old.rtf"), "own remarks");
+    if (!administrator)
+        fs::permissions(raw_path(QStringLiteral("DATA/L1126/opmerkings")), fs::perms(0555));
+    const raw_tree before = tree_of(QStringLiteral("DATA/L1126"));
+
+    for (const bool clear : {true, false}) {
+        SCOPED_TRACE(clear);
+        test::dialogs().clear();
+        const backup::unzip_outcome outcome = backup::unzip_data_folder(
+            QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("L1126"),
+            QStringLiteral("L1126"), [clear](const QString&) { return clear; });
+        EXPECT_FALSE(outcome.extracted);
+        EXPECT_EQ(tree_of(QStringLiteral("DATA/L1126")), before) << "the folder keeps its own files";
+        EXPECT_EQ(tree_of(QStringLiteral("DATA/~L1126.restore")), archived) << "the extracted copy stays";
+        ASSERT_EQ(test::dialogs().texts().size(), 1);
+        const QString shown = test::dialogs().texts()[0];
+        EXPECT_TRUE(shown.contains("C:\\DATA\\~L1126.restore")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("AS THEY WERE")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(root())) << "suite paths only";
+        EXPECT_LE(line_count(shown), 10);
+    }
+    if (!administrator)
+        fs::permissions(raw_path(QStringLiteral("DATA/L1126/opmerkings")), fs::perms(0755));
 }

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <zip.h>
+
 using namespace tavro;
 
 namespace {
@@ -198,4 +200,53 @@ TEST_F(Runs, MissingArchiveIsReportedOnceAndTheOtherGradesComeBack)
     EXPECT_EQ(texts[1], "DO YOU WISH TO DELETE ALL FILES ON C:\\KORVANDIS\\ADMIN\\L1226 FIRST BEFORE THE "
                         "FILES ARE RESTORED?");
     EXPECT_TRUE(texts[2].startsWith("RESTORE FINISHED WITH ERRORS:"));
+}
+
+TEST_F(Runs, FailedRestoreOfALargeArchiveSaysWhyInAFewLinesAndLogsEveryEntry)
+{
+    // A grade archive of 200 files whose 150th was damaged on the way.
+    {
+        int error = 0;
+        zip_t* z = zip_open(host(QStringLiteral("BACKUP/L1226.zip")).toUtf8().constData(),
+                            ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(z, nullptr);
+        std::vector<QByteArray> contents;
+        for (int n = 0; n < 200; ++n) {
+            contents.push_back(QByteArray("ENTRY%1-").replace("%1", QByteArray::number(n)).repeated(20));
+            zip_source_t* s =
+                zip_source_buffer(z, contents.back().constData(), zip_uint64_t(contents.back().size()), 0);
+            const zip_int64_t index = zip_file_add(
+                z, QStringLiteral("pnt%1.dat").arg(n, 3, 10, QLatin1Char('0')).toUtf8().constData(), s, 0);
+            ASSERT_GE(index, 0);
+            zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        }
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    QFile archive(host(QStringLiteral("BACKUP/L1226.zip")));
+    ASSERT_TRUE(archive.open(QIODevice::ReadWrite));
+    QByteArray bytes = archive.readAll();
+    const qsizetype damaged = bytes.indexOf("ENTRY149-");
+    ASSERT_GT(damaged, 0);
+    bytes[damaged] = 'X';
+    archive.seek(0);
+    archive.write(bytes);
+    archive.close();
+    const auto before = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
+
+    choose(1);
+    w->datapad_links->setText(QStringLiteral("C:\\BACKUP"));
+    click_row(w->data_lys[0], 0);
+    click_row(w->graad_lys, 4);
+    press_continue(Qt::RightButton);
+
+    const QStringList texts = test::dialogs().texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+    for (const QString& text : texts)
+        EXPECT_LE(text.split(QStringLiteral("\r\n")).size(), 10) << text.toStdString();
+    EXPECT_TRUE(texts[0].contains("pnt149.dat")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith("RESTORE FINISHED WITH ERRORS:"));
+    const QString log = QStringLiteral("C:\\ProgramData\\KORVANDIS\\TAVRO-BACKUP\\backup_log.txt");
+    EXPECT_TRUE(texts[0].contains(log)) << texts[0].toStdString();
+    EXPECT_EQ(test::file_bytes(log).count("inflating: pnt"), 149);
+    EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1226")), before);
 }

@@ -1,0 +1,266 @@
+#include "backup/put_in_place.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace tavro::backup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_folder(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(path, ec));
+}
+
+bool entry_exists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A copy of one file with its permission bits and time; no half copy is left behind.
+bool copy_one_file(const fs::path& from, const fs::path& to, std::error_code& error)
+{
+    const auto fail = [&error](int code) {
+        error = std::error_code(code, std::generic_category());
+        return false;
+    };
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail(errno);
+    struct stat st;
+    if (::fstat(in, &st) != 0) {
+        const int code = errno;
+        ::close(in);
+        return fail(code);
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        return fail(code);
+    }
+    std::vector<char> buffer(1 << 16);
+    int code = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            code = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && !code;) {
+            const ssize_t w = ::write(out, buffer.data() + done, std::size_t(n - done));
+            if (w < 0 && errno != EINTR)
+                code = errno;
+            done += w > 0 ? w : 0;
+        }
+        if (code)
+            break;
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!code && (::fchmod(out, st.st_mode & 07777) != 0 || ::futimens(out, times) != 0))
+        code = errno;
+    if (::close(out) != 0 && !code)
+        code = errno;
+    ::close(in);
+    if (code) {
+        ::unlink(to.c_str());
+        return fail(code);
+    }
+    return true;
+}
+
+// Puts the entries in and remembers each step, so that a failure can undo them.
+class mover {
+public:
+    mover(const fs::path& from, const fs::path& to, const fs::path& aside)
+        : m_from(from), m_to(to), m_aside(aside)
+    {
+    }
+
+    bool put_children(const fs::path& relative)
+    {
+        std::error_code ec;
+        std::vector<fs::path> names;
+        for (fs::directory_iterator it(m_from / relative, ec), end; !ec && it != end; it.increment(ec))
+            names.push_back(it->path().filename());
+        if (ec)
+            return failed(relative, ec);
+        std::sort(names.begin(), names.end());
+        for (const fs::path& name : names) {
+            if (!put(relative / name))
+                return false;
+        }
+        return true;
+    }
+
+    void undo()
+    {
+        std::error_code ec;
+        for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) {
+            const fs::path target = m_to / step->relative;
+            switch (step->kind) {
+            case step_kind::renamed:
+                fs::rename(target, m_from / step->relative, ec);
+                break;
+            case step_kind::copied:
+                fs::remove(target, ec);
+                break;
+            case step_kind::made_folder:
+                fs::remove(target, ec); // only when empty again
+                break;
+            }
+            if (ec)
+                m_undone_whole = false;
+        }
+    }
+
+    const std::string& failed_entry() const { return m_failed; }
+    std::error_code error() const { return m_error; }
+    bool undone_whole() const { return m_undone_whole; }
+
+private:
+    enum class step_kind { renamed, copied, made_folder };
+    struct step {
+        step_kind kind;
+        fs::path relative;
+    };
+
+    bool failed(const fs::path& relative, std::error_code ec)
+    {
+        m_failed = relative.generic_string();
+        m_error = ec;
+        return false;
+    }
+
+    // The entry of `to` in the way goes aside, at the same relative place.
+    bool set_aside(const fs::path& relative)
+    {
+        std::error_code ec;
+        fs::create_directories((m_aside / relative).parent_path(), ec);
+        if (!ec)
+            fs::rename(m_to / relative, m_aside / relative, ec);
+        return ec ? failed(relative, ec) : true;
+    }
+
+    bool put(const fs::path& relative)
+    {
+        const fs::path source = m_from / relative;
+        const fs::path target = m_to / relative;
+        const bool folder = is_folder(source);
+        if (folder && is_folder(target))
+            return put_children(relative);
+        if (entry_exists(target) && !set_aside(relative))
+            return false;
+        std::error_code ec;
+        fs::rename(source, target, ec);
+        if (!ec) {
+            m_steps.push_back({step_kind::renamed, relative});
+            return true;
+        }
+        if (ec != std::errc::cross_device_link)
+            return failed(relative, ec);
+        // Another file system: a copy, and the source stays until all is in place.
+        if (folder) {
+            fs::create_directory(target, source, ec);
+            if (ec)
+                return failed(relative, ec);
+            m_steps.push_back({step_kind::made_folder, relative});
+            return put_children(relative);
+        }
+        if (!copy_one_file(source, target, ec))
+            return failed(relative, ec);
+        m_steps.push_back({step_kind::copied, relative});
+        return true;
+    }
+
+    fs::path m_from;
+    fs::path m_to;
+    fs::path m_aside;
+    std::vector<step> m_steps;
+    std::string m_failed;
+    std::error_code m_error;
+    bool m_undone_whole = true;
+};
+
+bool bring_back_below(const fs::path& aside, const fs::path& folder, const fs::path& relative)
+{
+    std::error_code ec;
+    bool whole = true;
+    for (fs::directory_iterator it(aside / relative, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path entry = relative / it->path().filename();
+        std::error_code moved;
+        if (!entry_exists(folder / entry))
+            fs::rename(aside / entry, folder / entry, moved);
+        else if (is_folder(aside / entry) && is_folder(folder / entry))
+            whole = bring_back_below(aside, folder, entry) && whole;
+        else
+            whole = false;
+        whole = whole && !moved;
+    }
+    return whole && !ec;
+}
+
+} // namespace
+
+bool bring_back(const fs::path& aside, const fs::path& folder)
+{
+    if (!entry_exists(aside))
+        return true;
+    const bool whole = bring_back_below(aside, folder, fs::path());
+    std::error_code ec;
+    if (whole)
+        fs::remove_all(aside, ec);
+    return whole;
+}
+
+bool set_all_aside(const fs::path& folder, const fs::path& aside, std::string& failed, std::error_code& error)
+{
+    std::vector<fs::path> names;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename() != aside.filename())
+            names.push_back(it->path().filename());
+    }
+    if (!error)
+        fs::create_directory(aside, error);
+    if (error)
+        return false;
+    for (const fs::path& name : names) {
+        fs::rename(folder / name, aside / name, error);
+        if (error) {
+            failed = name.generic_string();
+            bring_back(aside, folder);
+            return false;
+        }
+    }
+    return true;
+}
+
+placement put_in_place(const fs::path& from, const fs::path& to, const fs::path& aside)
+{
+    placement result;
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    mover m(from, to, aside);
+    if (!ec && m.put_children(fs::path())) {
+        result.placed = true;
+        return result;
+    }
+    result.failed = ec ? std::string() : m.failed_entry();
+    result.error = ec ? ec : m.error();
+    m.undo();
+    result.folder_as_it_was = bring_back(aside, to) && m.undone_whole();
+    return result;
+}
+
+} // namespace tavro::backup
