@@ -252,6 +252,12 @@ std::vector<zip_outcome> make_folder_zips(const std::vector<zip_job>& jobs,
         if (prepare(jobs[i], tasks[i], outcomes[i]))
             runnable.push_back(i);
     }
+    // The cores left over when there are fewer archives than cores compress a large folder's
+    // files at once.
+    const int threads =
+        int(std::max(1u, std::thread::hardware_concurrency()) / std::max<std::size_t>(1, runnable.size()));
+    for (std::size_t i : runnable)
+        tasks[i].threads = std::max(1, threads);
     std::vector<std::int32_t> results(jobs.size(), zip_ok);
     std::vector<zip_report> reports(jobs.size());
     const std::size_t skipped = jobs.size() - runnable.size();

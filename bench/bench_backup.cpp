@@ -1,6 +1,8 @@
 // A backup and a restore of a generated data root of over 200 MB (learner grades, families,
 // staff and the general folder), each timed beside `zip -r -6` and `unzip -o` of the same root
-// in the same run. Goals: backup at most half the time of zip, restore at most 0.8 of unzip.
+// in the same run; then the backup of one grade folder of 225 MB (its data files and the
+// learners' photos) beside `zip -r -6` of that folder. Goals: backup at most half the time of
+// zip, restore at most 0.8 of unzip, the one folder at most 0.6 of zip.
 #include "bench/bench_school.h"
 #include "backup/folder_zip.h"
 #include "common/services/globals.h"
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <vector>
@@ -46,6 +50,15 @@ bool write(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The processor seconds of the finished child processes so far.
+double children_processor_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double seconds_of(const QString& program, const QStringList& arguments, const QString& folder)
@@ -128,5 +141,38 @@ int main(int argc, char** argv)
                 backup_seconds / zip_seconds);
     std::printf("restore %.2f s, unzip -o  %.2f s: ratio %.2f (goal <= 0.80)\n", restore_seconds,
                 unzip_seconds, restore_seconds / unzip_seconds);
+
+    // One large grade folder: 200 MB of data files and 25 MB of photos, which are JPEG already.
+    const QString grade = admin + QStringLiteral("/L1026");
+    QDir(grade).removeRecursively();
+    for (int i = 0; i < 50; ++i)
+        write(grade + QStringLiteral("/pnt%1_random.txt").arg(i), record_data(random, file_size));
+    for (int i = 0; i < 25; ++i) {
+        QByteArray photo(1024 * 1024, '\0');
+        for (char& c : photo)
+            c = char(random.bounded(256));
+        photo.replace(0, 4, "\xFF\xD8\xFF\xE0");
+        write(grade + QStringLiteral("/fotos/%1.jpg").arg(1000 + i), photo);
+    }
+    clock.lap();
+    const double cpu_before = processor_seconds();
+    const backup::zip_outcome one =
+        backup::zip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\KORVANDIS\\ADMIN"),
+                                QStringLiteral("L1026"), QString());
+    if (!one.made) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(one.archive), qPrintable(one.message));
+        return 1;
+    }
+    const double folder_seconds = clock.seconds();
+    const double folder_cpu = processor_seconds() - cpu_before;
+    const double zip_cpu_before = children_processor_seconds();
+    const double folder_zip_seconds =
+        seconds_of(QStringLiteral("zip"), {"-r", "-6", "-q", root + "/one.zip", "L1026"}, admin);
+    const double folder_zip_cpu = children_processor_seconds() - zip_cpu_before;
+    // On a machine busy with other work the processor seconds show what the wall clock hides.
+    std::printf(
+        "one folder of 225 MB: backup %.2f s (processor %.2f s), zip -r -6 %.2f s (processor %.2f s): "
+        "ratio %.2f (goal <= 0.60)\n",
+        folder_seconds, folder_cpu, folder_zip_seconds, folder_zip_cpu, folder_seconds / folder_zip_seconds);
     return 0;
 }

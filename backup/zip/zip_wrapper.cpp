@@ -12,10 +12,15 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace tavro::backup {
@@ -29,6 +34,8 @@ constexpr int max_names = 100;
 const QString placeholder = QStringLiteral("querty");
 // zip's usual balance of size and speed; the library's own default is its slowest level.
 constexpr int deflate_level = 6;
+// A folder with at least this much to compress is compressed in parts at once.
+constexpr std::uintmax_t parallel_bytes = std::uintmax_t(8) << 20;
 
 thread_local QString module_message;
 
@@ -74,6 +81,21 @@ struct entry {
     time_t modified = 0;
     bool folder() const { return !name.empty() && name.back() == '/'; }
 };
+
+// Pictures, archives, PDF and Office documents are compressed already: deflating them again
+// costs time and saves nothing, so they are stored, as zip -n does.
+bool already_compressed(const std::string& name)
+{
+    static const char* const suffixes[] = {".jpg", ".jpeg", ".png", ".gif", ".zip", ".pdf", ".docx", ".xlsx"};
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string suffix = name.substr(dot);
+    for (char& c : suffix)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return std::find_if(std::begin(suffixes), std::end(suffixes),
+                        [&](const char* s) { return suffix == s; }) != std::end(suffixes);
+}
 
 // A name the archive cannot hold as it stands: Windows and its unzip read a backslash as a
 // folder separator, and the archive keeps a name in 16 bits of length.
@@ -211,7 +233,8 @@ std::int32_t add_entry(zip_t* archive, const entry& e, zip_report& report)
         fail(report, e.name, QString::fromUtf8(zip_strerror(archive)));
         return refused ? zip_name_refused : zip_read_failed;
     }
-    describe_entry(archive, zip_uint64_t(index), e, e.folder() ? ZIP_CM_STORE : ZIP_CM_DEFLATE);
+    describe_entry(archive, zip_uint64_t(index), e,
+                   e.folder() || already_compressed(e.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE);
     return zip_ok;
 }
 
@@ -246,6 +269,141 @@ std::int32_t write_archive(const zip_task& task, const std::vector<entry>& entri
     }
     list_added(entries, report);
     return close_archive(archive, report);
+}
+
+// A work folder of part archives in the system's temporary folder, removed when it goes.
+class part_folder {
+public:
+    part_folder()
+    {
+        std::error_code ec;
+        std::string path = (fs::temp_directory_path(ec) / "tavro-zip-XXXXXX").native();
+        if (!ec && ::mkdtemp(path.data()))
+            m_path = path;
+    }
+    ~part_folder()
+    {
+        std::error_code ec;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ec);
+    }
+    part_folder(const part_folder&) = delete;
+    part_folder& operator=(const part_folder&) = delete;
+    bool made() const { return !m_path.empty(); }
+    fs::path part(std::size_t n) const { return m_path / ("part" + std::to_string(n) + ".zip"); }
+
+private:
+    fs::path m_path;
+};
+
+// A large folder: its files are compressed at once, in parts, each into an archive of its own
+// in a work folder; their compressed data are then copied, not compressed again, into the
+// archive in the entries' order. Nothing when a part could not be made: the archive is then
+// built in one pass, which names what failed.
+std::optional<std::int32_t> write_archive_in_parts(const zip_task& task, const std::vector<entry>& entries,
+                                                   std::size_t parts, zip_report& report)
+{
+    part_folder work;
+    if (!work.made())
+        return std::nullopt;
+    // The files, largest first, each into the part with the least to compress so far.
+    std::vector<std::size_t> files;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].folder())
+            files.push_back(i);
+    }
+    std::stable_sort(files.begin(), files.end(),
+                     [&](std::size_t a, std::size_t b) { return entries[a].size > entries[b].size; });
+    std::vector<std::vector<std::size_t>> part_files(parts);
+    std::vector<std::uintmax_t> load(parts, 0);
+    for (std::size_t i : files) {
+        const std::size_t lightest = std::size_t(std::min_element(load.begin(), load.end()) - load.begin());
+        part_files[lightest].push_back(i);
+        load[lightest] += already_compressed(entries[i].name) ? entries[i].size / 16 : entries[i].size;
+    }
+
+    std::vector<zip_uint64_t> index_in_part(entries.size(), 0);
+    std::vector<std::size_t> part_of(entries.size(), 0);
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> workers;
+    for (std::size_t p = 0; p < parts; ++p) {
+        workers.emplace_back([&, p] {
+            zip_report part_report;
+            zip_t* archive = open_new_archive(work.part(p), part_report);
+            if (!archive) {
+                failed = true;
+                return;
+            }
+            zip_uint64_t next = 0;
+            for (std::size_t i : part_files[p]) {
+                if (failed || add_entry(archive, entries[i], part_report) != zip_ok) {
+                    failed = true;
+                    zip_discard(archive);
+                    return;
+                }
+                part_of[i] = p;
+                index_in_part[i] = next++;
+            }
+            if (close_archive(archive, part_report) != zip_ok)
+                failed = true;
+        });
+    }
+    for (std::thread& t : workers)
+        t.join();
+    if (failed)
+        return std::nullopt;
+
+    std::vector<zip_t*> readers;
+    auto discard_readers = [&] {
+        for (zip_t* r : readers)
+            zip_discard(r);
+    };
+    for (std::size_t p = 0; p < parts; ++p) {
+        int error = 0;
+        zip_t* reader = zip_open(work.part(p).c_str(), ZIP_RDONLY, &error);
+        if (!reader) {
+            discard_readers();
+            return std::nullopt;
+        }
+        readers.push_back(reader);
+    }
+    zip_t* archive = open_new_archive(to_path(task.archive), report);
+    if (!archive) {
+        discard_readers();
+        return zip_write_failed;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const entry& e = entries[i];
+        if (e.folder()) {
+            if (const std::int32_t result = add_entry(archive, e, report); result != zip_ok) {
+                zip_discard(archive);
+                discard_readers();
+                return result;
+            }
+            continue;
+        }
+        zip_t* reader = readers[part_of[i]];
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        zip_stat_index(reader, index_in_part[i], 0, &stat);
+        // The whole entry with start 0 and length -1: its compressed data, copied as it is.
+        zip_source_t* source = zip_source_zip(archive, reader, index_in_part[i], 0, 0, -1);
+        const zip_int64_t index =
+            source ? zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_GUESS) : -1;
+        if (index < 0) {
+            if (source)
+                zip_source_free(source);
+            fail(report, e.name, QString::fromUtf8(zip_strerror(archive)));
+            zip_discard(archive);
+            discard_readers();
+            return zip_name_refused;
+        }
+        describe_entry(archive, zip_uint64_t(index), e, zip_int32_t(stat.comp_method));
+    }
+    list_added(entries, report);
+    const std::int32_t result = close_archive(archive, report);
+    discard_readers();
+    return result;
 }
 
 // A name that could leave the extraction folder: absolute, with a drive, or with "..".
@@ -364,6 +522,24 @@ std::int32_t run_zip_task(const zip_task& task, zip_report& report)
             return zip_ok;
         report.lines += QStringLiteral("zip warning: no files\n");
         return write_empty_archive(task.archive) ? zip_ok : zip_write_failed;
+    }
+    std::uintmax_t to_compress = 0;
+    std::size_t files = 0;
+    for (const entry& e : entries) {
+        if (!e.folder()) {
+            ++files;
+            if (!already_compressed(e.name))
+                to_compress += e.size;
+        }
+    }
+    const std::size_t parts = std::min<std::size_t>(std::size_t(std::max(task.threads, 1)), files);
+    if (parts > 1 && to_compress >= parallel_bytes && !task.update) {
+        zip_report part_report;
+        if (const auto result = write_archive_in_parts(task, entries, parts, part_report)) {
+            report.lines += part_report.lines;
+            report.failed_entry = part_report.failed_entry;
+            return *result;
+        }
     }
     return write_archive(task, entries, report);
 }

@@ -49,11 +49,13 @@ struct zip_task {
     QStringList patterns;
     bool recurse = false;
     bool update = false;
+    int threads = 1; // how many of a large folder's files may be compressed at once
 };
 // Builds the archive through a work file that replaces the old archive only when it is
 // complete; the old archive stays when anything fails. Hidden files are kept; links are not
 // followed. Names keep their bytes (a name that is not UTF-8 is stored as it stands, as Info-ZIP
-// does), and each entry keeps its permission bits and time.
+// does), and each entry keeps its permission bits and time. Files that are compressed already
+// (pictures, archives, PDF and Office documents) are stored as they are.
 std::int32_t run_zip_task(const zip_task& task, zip_report& report);
 
 struct unzip_task {

@@ -499,3 +499,56 @@ TEST_F(Archives, FolderThatCannotTakeTheFilesKeepsItsOwnAndTheExtractedCopyIsNam
     if (!administrator)
         fs::permissions(raw_path(QStringLiteral("DATA/L1126/opmerkings")), fs::perms(0755));
 }
+
+TEST_F(Archives, LargeFolderIsCompressedInPartsAndComesBackWhole)
+{
+    // Over 8 MB to compress, which the cores compress in parts at once; pictures, archives and
+    // documents are stored as they are.
+    const struct {
+        const char* name;
+        int size;
+        zip_uint16_t method;
+    } files[] = {
+        {"ppl_cmp.dbf", 4000000, ZIP_CM_DEFLATE}, {"pnt_cmp.dbf", 3000000, ZIP_CM_DEFLATE},
+        {"vak/vak.dbf", 2500000, ZIP_CM_DEFLATE}, {"foto.JPG", 300000, ZIP_CM_STORE},
+        {"kaart.png", 20000, ZIP_CM_STORE},       {"ou.zip", 20000, ZIP_CM_STORE},
+        {"verslag.pdf", 20000, ZIP_CM_STORE},     {"brief.docx", 20000, ZIP_CM_STORE},
+        {"punte.xlsx", 20000, ZIP_CM_STORE},      {"logo.gif", 20000, ZIP_CM_STORE},
+        {"notas.txt", 20000, ZIP_CM_DEFLATE},
+    };
+    for (const auto& f : files) {
+        const bool compressed = f.method == ZIP_CM_STORE;
+        write_host(QStringLiteral("DATA/L1226/") + QLatin1String(f.name),
+                   compressed ? noise(f.size, f.size)
+                              : QByteArray("RECORD 0123 VAN DER MERWE ").repeated(f.size / 26));
+    }
+    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("OUT"))));
+    const raw_tree before = tree_of(QStringLiteral("DATA/L1226"));
+    ASSERT_TRUE(backup::zip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"),
+                                        QStringLiteral("L1226"), QString())
+                    .made);
+
+    int error = 0;
+    zip_t* z = zip_open(host(QStringLiteral("OUT/L1226.zip")).toUtf8().constData(),
+                        ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ASSERT_NE(z, nullptr);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        zip_stat_t stat;
+        ASSERT_EQ(zip_stat(z, f.name, 0, &stat), 0);
+        EXPECT_EQ(stat.comp_method, f.method);
+    }
+    QStringList names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        names.append(QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0)));
+    zip_discard(z);
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(names, sorted) << "the entries stand in order of their names";
+
+    ASSERT_TRUE(QDir(host(QStringLiteral("DATA/L1226"))).removeRecursively());
+    ASSERT_TRUE(backup::unzip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"),
+                                          QStringLiteral("L1226"), QStringLiteral("L1226"))
+                    .extracted);
+    EXPECT_EQ(tree_of(QStringLiteral("DATA/L1226")), before);
+}
