@@ -96,18 +96,48 @@ void mail_todays_backups(const QString& to_folder, remarks_editor edit_remarks)
     if (message_box(question, dialog_buttons::yes_no, dialog_icon::question) != dialog_answer::yes)
         return;
 
-    QString remarks = mail_remarks_text();
-    if (edit_remarks)
-        remarks = edit_remarks(remarks);
-
+    const auto not_mailed = [](const QString& reason) {
+        message_box(in_language(QStringLiteral("DIE RUGSTEUN LêERS IS NIE GESTUUR NIE:\r\n\r\n"),
+                                QStringLiteral("THE BACKUP FILES WERE NOT MAILED:\r\n\r\n")) +
+                        reason,
+                    dialog_buttons::ok, dialog_icon::critical);
+    };
     open_data_files(QStringLiteral("SKLEPOS"), school_record_folder);
     const school_mail_record record = keys::SKLEPOS.record;
     close_data_file(keys::SKLEPOS.file_number);
+    // A Yes to the question is never answered by silence: an account that cannot send says why.
     const int selected = record.SE_EMAIL_SELECTED == 0 ? 1 : record.SE_EMAIL_SELECTED;
-    if (selected < 1 || selected > 5)
+    if (selected < 1 || selected > 5) {
+        not_mailed(in_language(QStringLiteral("DIE SKOOL HET GEEN E-POSREKENING %1 NIE."),
+                               QStringLiteral("THE SCHOOL HAS NO MAIL ACCOUNT %1."))
+                       .arg(selected));
         return;
+    }
     const auto entry = std::size_t(selected);
     const QString method = trimmed_field_text(record.SE_EMAIL_SERVER[entry]);
+    if (method.isEmpty()) {
+        not_mailed(
+            in_language(
+                QStringLiteral("DIE SKOOL SE E-POSREKENING %1 HET GEEN E-POSMETODE (OUTLOOK OF GMAIL) NIE."),
+                QStringLiteral("THE SCHOOL'S MAIL ACCOUNT %1 HAS NO MAIL METHOD (OUTLOOK OR GMAIL)."))
+                .arg(selected));
+        return;
+    }
+    if (method != u"OUTLOOK" && method != u"GMAIL") {
+        not_mailed(
+            in_language(
+                QStringLiteral("DIE SKOOL SE E-POSREKENING %1 HET DIE E-POSMETODE \"%2\"; NET OUTLOOK EN "
+                               "GMAIL KAN STUUR."),
+                QStringLiteral("THE SCHOOL'S MAIL ACCOUNT %1 HAS THE MAIL METHOD \"%2\"; ONLY OUTLOOK AND "
+                               "GMAIL CAN SEND."))
+                .arg(selected)
+                .arg(method));
+        return;
+    }
+
+    QString remarks = mail_remarks_text();
+    if (edit_remarks)
+        remarks = edit_remarks(remarks);
 
     const mail_settings settings = load_mail_settings();
     mail_message message;
@@ -122,22 +152,20 @@ void mail_todays_backups(const QString& to_folder, remarks_editor edit_remarks)
     mail_result result;
     if (method == u"OUTLOOK") {
         result = send_mail_client(message);
-    } else if (method == u"GMAIL") {
+    } else {
         if (settings.support_address.isEmpty()) {
-            result = {false, QStringLiteral("No support mail box is set in ") + mail_settings_file() + u'.'};
+            result = {false, in_language(QStringLiteral("GEEN ONDERSTEUNINGSPOSBUS IS IN ") +
+                                             mail_settings_file() + QStringLiteral(" GESTEL NIE."),
+                                         QStringLiteral("NO SUPPORT MAIL BOX IS SET IN ") +
+                                             mail_settings_file() + u'.')};
         } else {
             smtp_account account{settings.smtp_server, settings.smtp_port, message.from,
                                  trimmed_field_text(record.SE_EMAIL_PASSWORD[entry]), settings.ca_file};
             result = send_mail_smtp(account, message);
         }
-    } else {
-        return;
     }
     if (!result.sent) {
-        message_box(in_language(QStringLiteral("DIE RUGSTEUN LêERS IS NIE GESTUUR NIE:\r\n\r\n"),
-                                QStringLiteral("THE BACKUP FILES WERE NOT MAILED:\r\n\r\n")) +
-                        result.reason,
-                    dialog_buttons::ok, dialog_icon::critical);
+        not_mailed(result.reason);
         return;
     }
     settings_writer writer;

@@ -121,9 +121,23 @@ void backup_schedule::dag_name_Click(int row)
 
 void backup_schedule::dtr_ok_Click()
 {
-    if (!folder_exists(parent_suite_folder(schedule_file(m_drive, m_day))))
-        return;
-    write_schedule(m_drive, m_day, dag_tye->ticked_texts());
+    // A fresh install has no schedule folder yet: it is made, or the user is told why not.
+    const QString folder = parent_suite_folder(schedule_file(m_drive, m_day));
+    QString failure;
+    if (!folder_exists(folder) && !create_folder_path(folder))
+        failure =
+            in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE."),
+                        QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED."));
+    else if (!write_schedule(m_drive, m_day, dag_tye->ticked_texts()))
+        failure = in_language(QStringLiteral("DIE LêER ") + schedule_file(m_drive, m_day) +
+                                  QStringLiteral(" KON NIE GESKRYF WORD NIE."),
+                              QStringLiteral("THE FILE ") + schedule_file(m_drive, m_day) +
+                                  QStringLiteral(" COULD NOT BE WRITTEN."));
+    if (!failure.isEmpty())
+        message_box(in_language(QStringLiteral("DIE SKEDULE IS NIE GESTOOR NIE: "),
+                                QStringLiteral("THE SCHEDULE WAS NOT SAVED: ")) +
+                        failure,
+                    dialog_buttons::ok, dialog_icon::critical);
 }
 
 sk1_opmerkings::sk1_opmerkings(QWidget* parent) : QDialog(parent)

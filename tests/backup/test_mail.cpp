@@ -110,7 +110,8 @@ TEST_F(Mail, RefusedLoginReportsWhyAndWritesNoDate)
     const QStringList texts = test::dialogs().texts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[1].startsWith("THE BACKUP FILES WERE NOT MAILED:")) << texts[1].toStdString();
-    EXPECT_TRUE(texts[1].contains("Login denied", Qt::CaseInsensitive) || texts[1].contains("auth", Qt::CaseInsensitive) ||
+    EXPECT_TRUE(texts[1].contains("Login denied", Qt::CaseInsensitive) ||
+                texts[1].contains("auth", Qt::CaseInsensitive) ||
                 texts[1].contains("receiv", Qt::CaseInsensitive))
         << texts[1].toStdString();
     EXPECT_FALSE(texts[1].contains("certificate", Qt::CaseInsensitive)) << "the server itself is trusted";
@@ -119,21 +120,57 @@ TEST_F(Mail, RefusedLoginReportsWhyAndWritesNoDate)
     EXPECT_TRUE(server.messages().isEmpty());
 }
 
-TEST_F(Mail, UnknownMethodOrNoArchiveOfTodaySendsNothing)
+TEST_F(Mail, NoArchiveOfTodaySendsNothingAndAnUnusableMailAccountSaysWhy)
 {
     set_fixed_today(QDate(2026, 3, 5));
     backup::mail_todays_backups(QStringLiteral("C:\\BACKUP"), nullptr);
     EXPECT_EQ(test::dialogs().texts(), QStringList{});
 
     set_fixed_today(QDate(2026, 3, 4));
-    open_data_files(QStringLiteral("SKLEPOS"), general_data_path);
-    keys::SKLEPOS.record.SE_EMAIL_SERVER[1].set(u"Gmail");
-    ASSERT_TRUE(keys::SKLEPOS.write(1));
-    close_data_file(std::int16_t(close_all_files));
-    test::dialogs().answer(dialog_answer::yes);
-    backup::mail_todays_backups(QStringLiteral("C:\\BACKUP"), nullptr);
-    EXPECT_EQ(test::dialogs().texts().size(), 1) << "only the question";
-    EXPECT_FALSE(file_exists("C:\\ProgramData\\KORVANDIS\\email_backup_date.txt"));
+    const struct {
+        const char* method;
+        std::int16_t selected;
+        const char* reason;
+    } cases[] = {
+        {"Gmail", 1,
+         "THE SCHOOL'S MAIL ACCOUNT 1 HAS THE MAIL METHOD \"Gmail\"; ONLY OUTLOOK AND GMAIL CAN SEND."},
+        {"", 0, "THE SCHOOL'S MAIL ACCOUNT 1 HAS NO MAIL METHOD (OUTLOOK OR GMAIL)."},
+        {"GMAIL", 7, "THE SCHOOL HAS NO MAIL ACCOUNT 7."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        open_data_files(QStringLiteral("SKLEPOS"), general_data_path);
+        keys::SKLEPOS.record.SE_EMAIL_SERVER[1].set(QString::fromLatin1(c.method));
+        keys::SKLEPOS.record.SE_EMAIL_SELECTED = c.selected;
+        ASSERT_TRUE(keys::SKLEPOS.write(1));
+        close_data_file(std::int16_t(close_all_files));
+        test::dialogs().clear();
+        test::dialogs().answer(dialog_answer::yes);
+        backup::mail_todays_backups(QStringLiteral("C:\\BACKUP"), nullptr);
+        const QStringList texts = test::dialogs().texts();
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_EQ(texts[1],
+                  QStringLiteral("THE BACKUP FILES WERE NOT MAILED:\r\n\r\n") + QLatin1String(c.reason));
+        EXPECT_FALSE(file_exists("C:\\ProgramData\\KORVANDIS\\email_backup_date.txt"));
+    }
+}
+
+TEST_F(Mail, ScheduleOfAFreshInstallMakesItsFolderOrSaysItCannot)
+{
+    set_current_folder(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"));
+    backup::backup_schedule dialog;
+    dialog.dag_tye->set_ticked(16, true);
+    QTest::mouseClick(dialog.dtr_ok, Qt::LeftButton);
+    EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/RUGSTEUN/backup.sch0")), "\"08:00\"\r\n");
+    EXPECT_EQ(test::dialogs().texts(), QStringList{});
+
+    // A file where the folder should be.
+    ASSERT_TRUE(QDir(host(QStringLiteral("KORVANDIS/RUGSTEUN"))).removeRecursively());
+    write_host(QStringLiteral("KORVANDIS/RUGSTEUN"), "not a folder");
+    QTest::mouseClick(dialog.dtr_ok, Qt::LeftButton);
+    EXPECT_EQ(
+        test::dialogs().texts(),
+        QStringList{"THE SCHEDULE WAS NOT SAVED: THE FOLDER C:\\KORVANDIS\\RUGSTEUN COULD NOT BE CREATED."});
 }
 
 TEST_F(Mail, ScheduleRoundTripsTheTicksOfEachDay)
@@ -156,7 +193,8 @@ TEST_F(Mail, ScheduleRoundTripsTheTicksOfEachDay)
     const auto click_day = [&dialog](int day) {
         QListWidget* list = dialog.dag_name;
         list->scrollToItem(list->item(day));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(day)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(day)).center());
     };
     for (int day = 1; day <= 6; ++day) {
         click_day(day);
