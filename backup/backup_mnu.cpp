@@ -305,8 +305,10 @@ void backup_mnu::Form_Load()
     herwin_files = learner_file_group_patterns();
 
     close_data_file(std::int16_t(close_all_files));
-    setWindowTitle(windowTitle().trimmed() + QStringLiteral(" (") +
-                   selected_mail_address(school_record_folder) + u')');
+    // The program and its version, then the school's mail address when it has one.
+    const QString address = selected_mail_address(school_record_folder);
+    setWindowTitle(QStringLiteral("TAVRO-BACKUP ") + program_version_text +
+                   (address.isEmpty() ? QString() : QStringLiteral(" (") + address + u')'));
 }
 
 void backup_mnu::fill_grades(const QStringList& codes)

@@ -144,11 +144,8 @@ void backup_mnu::data_ok_MouseDown(Qt::MouseButton button)
         done_list->raise();
     }
     run_view view;
-    view.grade_done = [this](const QString& line) {
-        grd_lys->show();
-        grd_lys->raise();
-        grd_lys->addItem(line);
-    };
+    // The grades done are kept in the hidden working list; the progress bar shows the run.
+    view.grade_done = [this](const QString& line) { grd_lys->addItem(line); };
     view.progress = [this](int value, int maximum) {
         ProgressBar1->setVisible(maximum > 0);
         ProgressBar1->setRange(0, std::max(maximum, 1));

@@ -53,7 +53,7 @@ TEST_F(BackupWindow, LoadFillsTheListsAndTheCaption)
     write_mail_address(QStringLiteral("office@korvandis.school"));
     backup::backup_mnu* w = open_main_window();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), "TAVRO-BACKUP (office@korvandis.school)");
+    EXPECT_EQ(w->windowTitle(), "TAVRO-BACKUP 3.1.05 (office@korvandis.school)");
     EXPECT_EQ(texts(w->data_lys[0]), backup::category_captions(false));
     EXPECT_EQ(w->data_lys[0]->item(11)->text(), "NON TAVRO-NIMBA");
     EXPECT_FALSE(w->data_lys[0]->isEnabled());
@@ -93,7 +93,7 @@ TEST_F(BackupWindow, AfrikaansCaptionsAndTheLastBackupDate)
     EXPECT_EQ(w->backup_date->text(), "LAASTE RUGSTEUN 2026/02/27");
     // The last-backup line, drawn on the heading's colour, leaves the version beside it whole.
     EXPECT_FALSE(w->backup_date->geometry().intersects(w->prg_version->geometry()));
-    EXPECT_EQ(w->windowTitle(), "TAVRO-BACKUP ()") << "an empty mail file";
+    EXPECT_EQ(w->windowTitle(), "TAVRO-BACKUP 3.1.05") << "an empty mail file: no empty brackets";
 }
 
 TEST_F(BackupWindow, SourceFoldersLoseTheYearsAroundTodayOnly)

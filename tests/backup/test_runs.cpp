@@ -250,3 +250,21 @@ TEST_F(Runs, FailedRestoreOfALargeArchiveSaysWhyInAFewLinesAndLogsEveryEntry)
     EXPECT_EQ(test::file_bytes(log).count("inflating: pnt"), 149);
     EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1226")), before);
 }
+
+TEST_F(Runs, GradeProgressListStaysHiddenDuringARun)
+{
+    // The working list of the grades done would stand over the source-folder list.
+    struct show_counter : QObject {
+        int shown = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            shown += e->type() == QEvent::Show;
+            return false;
+        }
+    } counter;
+    w->grd_lys->installEventFilter(&counter);
+    back_up_learners();
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
+    EXPECT_EQ(counter.shown, 0);
+    EXPECT_EQ(w->grd_lys->count(), 2) << "it still records the grades done";
+}
