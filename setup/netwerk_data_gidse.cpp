@@ -484,10 +484,6 @@ void netwerk_data_gidse::take_found_folder(QLabel* label, QString* path, const Q
 
 void netwerk_data_gidse::paths_reset_Click()
 {
-    for (QLabel* label : {static_cast<QLabel*>(admin_dir), static_cast<QLabel*>(funds_dir),
-                          static_cast<QLabel*>(staff_dir), static_cast<QLabel*>(rostr_dir), alg_dir})
-        set_label_text(label, QString());
-
     const struct {
         reset_row row;
         QLabel* label;
@@ -497,6 +493,11 @@ void netwerk_data_gidse::paths_reset_Click()
                 {reset_row::staff, staff_dir, &staff_data_path},
                 {reset_row::timetable, rostr_dir, &timetable_data_path},
                 {reset_row::general, alg_dir, nullptr}};
+    std::array<QString, std::size(rows)> before;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        before[i] = rows[i].label->text();
+        set_label_text(rows[i].label, QString());
+    }
     std::array<bool, std::size(rows)> found{};
     for (const QString& drive : existing_drives()) {
         for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -509,6 +510,12 @@ void netwerk_data_gidse::paths_reset_Click()
             take_found_folder(rows[i].label, rows[i].path, drive + folders.back());
             found[i] = true;
         }
+    }
+    // A row the search did not find anew keeps the path it showed, so that OK, which stores
+    // what the labels show, never blanks a path the user did not touch.
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        if (!found[i])
+            set_label_text(rows[i].label, before[i]);
     }
 }
 
@@ -575,6 +582,8 @@ void netwerk_data_gidse::sk_ok_Click()
         if (which == bad) {
             beep();
             paint_label(label, QColor(255, 0, 0), Qt::white);
+            // The load hides the rows of programs that are not installed; a bad path is shown.
+            label->setVisible(true);
             return;
         }
     }

@@ -71,8 +71,10 @@ TEST_F(ConfirmPaths, BadStaffPathBeepsAndMarksItsLabelOnly)
     pick(w->staff_dir, QStringLiteral("C:\\KORVANDIS\\STAFF"));
     const QByteArray stored = read_host(settings("network.dta"));
     test::dialogs().clear();
+    ASSERT_TRUE(w->staff_dir->isHidden()) << "TAVRO-STAFF is not installed: its row is hidden";
 
     QTest::mouseClick(w->sk_ok, Qt::LeftButton);
+    EXPECT_FALSE(w->staff_dir->isHidden()) << "the bad path is shown, not marked out of sight";
     EXPECT_EQ(test::dialogs().beeps(), 1);
     EXPECT_TRUE(test::dialogs().calls().empty()) << "no message, no question";
     EXPECT_EQ(back(w->staff_dir), QColor(255, 0, 0));
@@ -145,4 +147,31 @@ TEST_F(ConfirmPaths, MappingTooDeepRestoresTheDefaults)
                     .startsWith("C:\\KORVANDIS\\ADMIN\r\nC:\\KORVANDIS\\FUNDS\\2026\r\n"));
     EXPECT_EQ(w->admin_dir->text(), "C:\\KORVANDIS\\ADMIN") << "the labels show what OK will store";
     EXPECT_EQ(w->funds_dir->text(), "C:\\KORVANDIS\\FUNDS\\2026");
+}
+
+TEST_F(ConfirmPaths, ResetThenOkKeepsThePathsTheResetDidNotFindAnew)
+{
+    setup::netwerk_data_gidse* w = open_window(QStringLiteral("N"));
+    ASSERT_NE(w, nullptr);
+    const QList<QByteArray> before = read_host(settings("network.dta")).split('\n');
+    ASSERT_EQ(before.size(), 9);
+    test::dialogs().clear();
+    test::dialogs().answer(dialog_answer::yes); // C:\KORVANDIS\ADMIN
+    test::dialogs().answer(dialog_answer::yes); // C:\KORVANDIS\STAFF\P2026
+    test::dialogs().answer(dialog_answer::yes); // C:\KORVANDIS\GENERAL\G2026
+    QTest::mouseClick(w->paths_reset, Qt::LeftButton);
+    EXPECT_TRUE(test::dialogs().all_answers_used());
+    EXPECT_EQ(w->funds_dir->text().trimmed(), "C:\\KORVANDIS\\FUNDS\\2026");
+    EXPECT_EQ(w->rostr_dir->text().trimmed(), "C:\\KORVANDIS\\ROSTER\\R2026");
+    test::dialogs().clear();
+
+    test::dialogs().answer(dialog_answer::no);  // print
+    test::dialogs().answer(dialog_answer::yes); // confirm
+    test::dialogs().answer(dialog_answer::no);  // mail
+    EXPECT_EQ(test::program_end_of([&] { QTest::mouseClick(w->sk_ok, Qt::LeftButton); }), 0);
+    const QList<QByteArray> after = read_host(settings("network.dta")).split('\n');
+    ASSERT_EQ(after.size(), 9);
+    EXPECT_EQ(after[1], "\"C:\\KORVANDIS\\FUNDS\\2026\"\r") << "fees";
+    EXPECT_EQ(after[5], "\"C:\\KORVANDIS\\ROSTER\\R2026\"\r") << "time-table";
+    EXPECT_EQ(after[0], "\"C:\\KORVANDIS\\ADMIN\"\r");
 }

@@ -54,8 +54,8 @@ TEST_F(FolderSearch, ResetBlanksTheLabelsAndAsksAtEachFind)
     EXPECT_EQ(w->staff_dir->text(), "F:\\KORVANDIS\\STAFF\\P2026");
     EXPECT_FALSE(w->staff_dir->isHidden()) << "a found row shows its label";
     EXPECT_EQ(w->alg_dir->text(), "C:\\KORVANDIS\\GENERAL\\G2026");
-    EXPECT_EQ(w->funds_dir->text(), "");
-    EXPECT_EQ(w->rostr_dir->text(), "");
+    EXPECT_EQ(w->funds_dir->text().trimmed(), "C:\\KORVANDIS\\FUNDS\\2026") << "not found anew: kept";
+    EXPECT_EQ(w->rostr_dir->text().trimmed(), "C:\\KORVANDIS\\ROSTER\\R2026");
     EXPECT_EQ(admin_data_path, "F:\\KORVANDIS\\ADMIN");
     EXPECT_EQ(funds_data_path, "C:\\KORVANDIS\\FUNDS\\2026") << "a row without a Yes keeps its path";
     EXPECT_EQ(read_host(settings("network.dta")), stored) << "the reset stores nothing";
