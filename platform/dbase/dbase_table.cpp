@@ -61,26 +61,37 @@ void write_exact(int fd, const QByteArray& bytes, qint64 offset, const QString& 
         throw dbase_error(dbase_failure::disk, QStringLiteral("Cannot write '%1'.").arg(what));
 }
 
-// An ASCII name in capitals; nothing for a name with another character, as those are compared
-// by Unicode case folding (which matches some of them to ASCII letters).
-std::optional<std::string> ascii_capitals(QAnyStringView name)
+// A name of up to 16 ASCII characters in capitals, packed into two words; nothing for a longer
+// name or one with another character, as those are compared by Unicode case folding (which
+// matches some of them to ASCII letters). Field names are looked up for every field of every
+// row, so this makes no allocation.
+std::optional<dbase_table::name_key> capital_key(QAnyStringView name)
 {
-    return name.visit([](auto view) -> std::optional<std::string> {
-        std::string capitals;
-        capitals.reserve(static_cast<std::size_t>(view.size()));
+    return name.visit([](auto view) -> std::optional<dbase_table::name_key> {
+        if (view.size() > 16)
+            return std::nullopt;
+        dbase_table::name_key key{};
+        int at = 0;
         for (auto c : view) {
             char32_t code = 0;
             if constexpr (std::is_same_v<std::decay_t<decltype(c)>, QChar>)
                 code = c.unicode();
             else
                 code = static_cast<unsigned char>(c);
-            if (code >= 0x80)
+            if (code >= 0x80 || code == 0)
                 return std::nullopt;
-            capitals.push_back(code >= 'a' && code <= 'z' ? static_cast<char>(code - 'a' + 'A')
-                                                          : static_cast<char>(code));
+            const auto capital = static_cast<std::uint64_t>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
+            key[static_cast<std::size_t>(at / 8)] |= capital << (8 * (at % 8));
+            ++at;
         }
-        return capitals;
+        return key;
     });
+}
+
+std::size_t key_hash(const dbase_table::name_key& key)
+{
+    std::uint64_t h = key[0] * 0x9E3779B97F4A7C15ull ^ key[1] * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 } // namespace
@@ -168,8 +179,7 @@ std::unique_ptr<dbase_table> dbase_table::open(const QString& path, dbase_open_m
     t->m_header_length = start.header_length;
     t->m_record_length = start.record_length;
     t->m_fields = header_fields(header, path);
-    for (const dbase_field& f : t->m_fields)
-        t->m_capital_names.push_back(ascii_capitals(f.name));
+    t->index_field_names();
     int offset = 0;
     bool has_memo = false;
     for (const dbase_field& f : t->m_fields) {
@@ -213,20 +223,53 @@ dbase_table::~dbase_table()
         ::close(m_fd);
 }
 
+void dbase_table::index_field_names()
+{
+    m_name_slots.clear();
+    std::size_t size = 16;
+    while (size < m_fields.size() * 2)
+        size *= 2;
+    std::vector<name_slot> slots(size);
+    for (int i = 0; i < field_count(); ++i) {
+        const auto key = capital_key(m_fields[static_cast<std::size_t>(i)].name);
+        // A name with another character is found only by the scan below.
+        if (!key)
+            return;
+        for (std::size_t at = key_hash(*key) & (size - 1);; at = (at + 1) & (size - 1)) {
+            if (slots[at].index < 0) {
+                slots[at] = {*key, i};
+                break;
+            }
+            // The first of two fields of one name is the one found.
+            if (slots[at].key == *key)
+                break;
+        }
+    }
+    m_name_slots = std::move(slots);
+}
+
 int dbase_table::field_index(QAnyStringView name) const
 {
-    // ASCII names compare in capitals, without case folding.
-    if (const auto capitals = ascii_capitals(name)) {
-        for (int i = 0; i < field_count(); ++i) {
-            const std::optional<std::string>& field = m_capital_names[static_cast<std::size_t>(i)];
-            if (field ? *field == *capitals
-                      : QAnyStringView::compare(name, m_fields[i].name, Qt::CaseInsensitive) == 0)
-                return i;
+    if (!m_name_slots.empty()) {
+        const auto key = capital_key(name);
+        if (!key)
+            return scan_field_names(name);
+        const std::size_t mask = m_name_slots.size() - 1;
+        for (std::size_t at = key_hash(*key) & mask;; at = (at + 1) & mask) {
+            const name_slot& slot = m_name_slots[at];
+            if (slot.index < 0)
+                return -1;
+            if (slot.key == *key)
+                return slot.index;
         }
-        return -1;
     }
+    return scan_field_names(name);
+}
+
+int dbase_table::scan_field_names(QAnyStringView name) const
+{
     for (int i = 0; i < field_count(); ++i) {
-        if (QAnyStringView::compare(name, m_fields[i].name, Qt::CaseInsensitive) == 0)
+        if (QAnyStringView::compare(name, m_fields[static_cast<std::size_t>(i)].name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

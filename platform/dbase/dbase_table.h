@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,6 +96,9 @@ public:
     dbase_table(const dbase_table&) = delete;
     dbase_table& operator=(const dbase_table&) = delete;
 
+    // A field name of up to 16 ASCII characters in capitals, packed into two words.
+    using name_key = std::array<std::uint64_t, 2>;
+
     const QString& path() const { return m_path; }
     dbase_open_mode mode() const { return m_mode; }
     const std::vector<dbase_field>& fields() const { return m_fields; }
@@ -150,6 +155,8 @@ private:
     QByteArray read_ahead(quint32 row) const;
     void drop_ahead() const;
     value decode_field(int index, const QByteArray& record) const;
+    void index_field_names();
+    int scan_field_names(QAnyStringView name) const;
     std::optional<QString> read_memo(quint32 block) const;
     quint32 append_memo(const QString& text);
 
@@ -163,7 +170,13 @@ private:
     int m_header_length = 0;
     int m_record_length = 0;
     std::vector<dbase_field> m_fields;
-    std::vector<std::optional<std::string>> m_capital_names; // ASCII names, for field_index
+    // The fields by their names in capitals, an open-addressed table for field_index; empty
+    // when a field's name is not plain ASCII, and the names are then scanned.
+    struct name_slot {
+        name_key key{};
+        int index = -1;
+    };
+    std::vector<name_slot> m_name_slots;
     std::vector<int> m_offsets;  // of each field in the record, after the deleted flag
     std::vector<quint32> m_rows; // record numbers (from 0) of the rows that are not deleted
     int m_position = 0;
