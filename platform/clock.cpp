@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <ctime>
+
 namespace tavro {
 
 namespace {
@@ -9,7 +11,19 @@ QTime fixed_time;
 
 QDate today()
 {
-    return fixed_day.isValid() ? fixed_day : QDate::currentDate();
+    if (fixed_day.isValid())
+        return fixed_day;
+    // The local date needs the time zone, which the C library checks on disk at every call;
+    // loops ask for today at every learner, so the date is taken again once a second.
+    thread_local QDate day;
+    thread_local std::time_t taken = 0;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    if (!day.isValid() || t.tv_sec != taken) {
+        day = QDate::currentDate();
+        taken = t.tv_sec;
+    }
+    return day;
 }
 
 QDateTime now()

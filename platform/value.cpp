@@ -172,7 +172,21 @@ QString time_text_of_serial(double days)
 
 QString short_date_text(double days)
 {
-    return date_of_serial(days).toString(QStringLiteral("yyyy/MM/dd"));
+    const QDate date = date_of_serial(days);
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy/MM/dd"));
+    // Written by hand: the locale's formatter costs more than the rest of a row's checks.
+    char text[10];
+    const auto put = [&text](int at, int digits, int number) {
+        for (int i = digits - 1; i >= 0; --i, number /= 10)
+            text[at + i] = static_cast<char>('0' + number % 10);
+    };
+    put(0, 4, date.year());
+    text[4] = '/';
+    put(5, 2, date.month());
+    text[7] = '/';
+    put(8, 2, date.day());
+    return QString::fromLatin1(text, 10);
 }
 
 QString date_value_text(double days)
