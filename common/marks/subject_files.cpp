@@ -10,6 +10,7 @@
 #include "common/services/progress.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace tavro {
@@ -21,6 +22,37 @@ namespace {
 QString index_key(const QString& key)
 {
     return key.toUpper();
+}
+
+// Sets mark_key to a learner's number and a stored subject code and returns its index key.
+// Nearly every key is a whole number and a plain ASCII code: those are put together in one
+// buffer, as the texts below would give them, since the marks index makes one a record.
+template <std::size_t N>
+QString set_mark_key(float learner, const fixed_text<N>& code)
+{
+    const char* bytes = code.bytes.data();
+    std::size_t begin = 0;
+    std::size_t end = N;
+    while (end > 0 && bytes[end - 1] == ' ')
+        --end;
+    const bool blank = end == 0 || bytes[0] == '\0';
+    while (!blank && begin < end && bytes[begin] == ' ')
+        ++begin;
+    const bool ascii = std::all_of(bytes + begin, bytes + end, [](char c) { return c > 0; });
+    if (ascii && learner == std::trunc(learner) && std::fabs(learner) < 1e7f) {
+        char text[16 + N];
+        char* at = std::to_chars(text, text + 16, static_cast<long>(learner)).ptr;
+        *at++ = ':';
+        if (!blank)
+            at = std::copy(bytes + begin, bytes + end, at);
+        const auto length = static_cast<qsizetype>(at - text);
+        mark_key = QString::fromLatin1(text, length);
+        std::transform(text, at, text, [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+        return QString::fromLatin1(text, length);
+    }
+    mark_key = admission_key(learner) + u':' +
+               (blank ? QString() : decode_fixed_text(bytes + begin, end - begin));
+    return index_key(mark_key);
 }
 
 void open_if_closed(random_file& file, const char* key)
@@ -163,11 +195,11 @@ void load_mark_index()
         if (current_learner_number == 0)
             return;
         progress_step();
-        mark_key = admission_key(current_learner_number) + u':' +
-                   trim_blanks(field_text(value(file.record.PD_VAK_NR.get())));
-        const QString key = index_key(mark_key);
-        if (!index.contains(key))
-            index.insert(key, static_cast<std::int16_t>(n));
+        const QString key = set_mark_key(current_learner_number, file.record.PD_VAK_NR);
+        // Record numbers start at 1, so a new key's slot holds 0: the first record of a key wins.
+        std::int16_t& slot = index[key];
+        if (slot == 0)
+            slot = static_cast<std::int16_t>(n);
     });
 }
 
