@@ -123,7 +123,7 @@ void write_fifteen_subjects()
 
 // The learner browser's opening of the grade: every data file by key, the learner, history and
 // additional-data indexes, the list filled.
-void open_grade_in_browser(QTreeView& list)
+[[gnu::noinline]] void open_grade_in_browser(QTreeView& list)
 {
     close_data_file(std::int16_t(close_all_files));
     data_control ppl_dta(QStringLiteral("ppl_dta"));
@@ -139,7 +139,7 @@ void open_grade_in_browser(QTreeView& list)
 
 // The academic list's load as it runs after the browser's academic option: the marks tables,
 // their indexes and the list filled; then every data file closed as the list unloads.
-void load_academic_list(QTreeView& list)
+[[gnu::noinline]] void load_academic_list(QTreeView& list)
 {
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     academic_lists lists;

@@ -40,7 +40,7 @@ public:
         load();
     }
 
-    grade_learner_list load()
+    [[gnu::noinline]] grade_learner_list load()
     {
         data_control ppl_dta(QStringLiteral("ppl_dta"));
         open_table_on_data_control(grade_year_path, ppl_dta, true);
@@ -62,7 +62,7 @@ large_grade& grade()
     return g;
 }
 
-double read_baseline()
+[[gnu::noinline]] double read_baseline()
 {
     int seen = 0;
     data_control ppl_dta(QStringLiteral("ppl_dta"));
