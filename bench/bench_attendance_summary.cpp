@@ -12,8 +12,6 @@
 #include "platform/suite_path.h"
 #include "ruvavo/attendance/attendance_summary.h"
 
-#include <QElapsedTimer>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -45,7 +43,7 @@ large_school& school()
 }
 
 // The two passes: the fields the summary reads of every row, then every attendance record.
-double read_baseline()
+[[gnu::noinline]] double read_baseline()
 {
     int seen = 0;
     data_control ppl_dta(QStringLiteral("ppl_dta"));
@@ -71,26 +69,15 @@ void BM_AttendanceSummaryAgainstTwoReadingPasses(benchmark::State& state)
     attendance_summary_input input;
     input.from_text = QStringLiteral("2026.01.14");
     input.to_text = QStringLiteral("2026.04.24"); // weeks 3 to 17
-    double summary_seconds = 0;
-    double baseline_seconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const attendance_summary s = build_attendance_summary(input);
-        const double summary = clock.nsecsElapsed() / 1e9;
-        if (s.learner_count == 0)
-            state.SkipWithError("no learner counted");
-        clock.restart();
-        benchmark::DoNotOptimize(read_baseline());
-        const double baseline = clock.nsecsElapsed() / 1e9;
-        state.SetIterationTime(summary);
-        summary_seconds += summary;
-        baseline_seconds += baseline;
-    }
-    state.counters["ratio"] = baseline_seconds > 0 ? summary_seconds / baseline_seconds : 0;
+    const timed_pair seconds = time_against(
+        state,
+        [&] {
+            if (build_attendance_summary(input).learner_count == 0)
+                state.SkipWithError("no learner counted");
+        },
+        [] { benchmark::DoNotOptimize(read_baseline()); });
     state.SetItemsProcessed(state.iterations() * learners);
-    std::printf("summary / two reading passes: %.2f\n",
-                baseline_seconds > 0 ? summary_seconds / baseline_seconds : 0);
+    report_ratio(state, "summary / two reading passes", seconds.ratio(), "goal under 1");
 }
 BENCHMARK(BM_AttendanceSummaryAgainstTwoReadingPasses)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -147,6 +147,11 @@ void BM_RebuildAfterTheFirstAgainstOnePass(benchmark::State& state)
     report_ratio(state, "rebuild after the first / one pass", ratio_of(rebuild_seconds, baseline_seconds),
                  "goal under 0.1", 3);
 }
-BENCHMARK(BM_RebuildAfterTheFirstAgainstOnePass)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Each iteration also reads the uncounted baseline, many times longer than the rebuild: left to
+// itself the library would iterate until the rebuilds alone fill its minimum time.
+BENCHMARK(BM_RebuildAfterTheFirstAgainstOnePass)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
 
 } // namespace

@@ -1,12 +1,14 @@
 // The mark lists of a grade of 2,000 learners with fifteen subjects, each taught at eight post
 // numbers, with marks in all five cycles (printed with the year and promotion marks): the whole
 // run by post numbers (learners, groups, every list with its statistics, spread and closing
-// lines) printed to a PDF file, beside printing the same list grids again, kept from the run,
-// with the grid printer alone. What the run adds to the grid printing is gathering the data:
-// the goal is at most 1.3 times the grids' printing. The gathering is timed alone too (every
-// list built, none printed): at most three tenths of the grids' printing.
+// lines) printed to a PDF file, beside drawing the run's own drawing calls again, kept once from
+// a run, on a PDF: what the PDF engine needs for the same pages. What the run adds to that is
+// gathering the data and laying it out: the goal is at most 1.3 times the drawing alone. The
+// gathering is timed alone too (every list built, none printed), against printing the run's
+// list grids alone with the grid printer: at most three tenths of it.
 #include "bench/bench_program.h"
 #include "bench/bench_school.h"
+#include "bench/drawing_capture.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/task_list.h"
 #include "common/printing/begin_print_job.h"
@@ -71,14 +73,15 @@ void load_run(sk127_puntelyste_prg& form)
 
 // The print step of a run: the learners and groups, every list to the PDF, the report ended.
 // The lists' grids are kept as they stand before their pages print.
-pass_time print_run(sk127_puntelyste_prg& form, const QString& pdf, std::vector<report_grid>& grids, int& pages)
+[[gnu::noinline]] pass_time print_run(sk127_puntelyste_prg& form, std::shared_ptr<print_device> device,
+                    std::vector<report_grid>& grids, int& pages)
 {
     const stopwatch clock;
     grids.clear();
     grids.reserve(static_cast<std::size_t>(subjects * posts));
     form.kept_grids = &grids;
     load_run(form);
-    current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
+    current_printer().set_device(std::move(device));
     export_to_excel = false;
     print_job_state[0] = -1;
     begin_print_job();
@@ -92,8 +95,29 @@ pass_time print_run(sk127_puntelyste_prg& form, const QString& pdf, std::vector<
     return clock.elapsed();
 }
 
+// The drawing calls of a run, kept from a run on a capturing device laid out as the PDF.
+captured_drawing capture_run(sk127_puntelyste_prg& form, const QString& pdf)
+{
+    const auto drawing = std::make_shared<captured_drawing>();
+    std::vector<report_grid> grids;
+    int pages = 0;
+    print_run(form, std::make_shared<capturing_device>(std::make_shared<pdf_file_device>(pdf), drawing), grids,
+              pages);
+    return *drawing;
+}
+
+// The run's drawing calls alone on a PDF file.
+[[gnu::noinline]] pass_time drawing_alone(const captured_drawing& drawing, const QString& pdf)
+{
+    const stopwatch clock;
+    pdf_file_device device(pdf);
+    if (!drawing.replay(device))
+        bench_fail("the run's drawing did not reach the PDF");
+    return clock.elapsed();
+}
+
 // Every list of the run built from the data, none printed.
-pass_time gather_lists(sk127_puntelyste_prg& form, std::size_t& lists)
+[[gnu::noinline]] pass_time gather_lists(sk127_puntelyste_prg& form, std::size_t& lists)
 {
     const stopwatch clock;
     lists = 0;
@@ -111,7 +135,7 @@ pass_time gather_lists(sk127_puntelyste_prg& form, std::size_t& lists)
 }
 
 // The kept grids again, each from a new page below where the page header ends.
-pass_time print_grids(const QString& pdf, const std::vector<report_grid>& grids, int& pages)
+[[gnu::noinline]] pass_time print_grids(const QString& pdf, const std::vector<report_grid>& grids, int& pages)
 {
     const stopwatch clock;
     printer& p = current_printer();
@@ -160,7 +184,9 @@ int main(int argc, char** argv)
         bench_fail("the learner table did not open");
     choose_run();
 
+    const captured_drawing drawing = capture_run(form, school.file(QStringLiteral("run.pdf")));
     pass_time run;
+    pass_time alone;
     pass_time grid;
     pass_time gathering;
     std::size_t gathered = 0;
@@ -168,21 +194,24 @@ int main(int argc, char** argv)
     int pages = 0;
     std::vector<report_grid> grids;
     for (int round = 0; round < rounds; ++round) {
-        run += print_run(form, school.file(QStringLiteral("run.pdf")), grids, run_pages);
+        run += print_run(form, std::make_shared<pdf_file_device>(school.file(QStringLiteral("run.pdf"))), grids,
+                         run_pages);
+        alone += drawing_alone(drawing, school.file(QStringLiteral("drawing.pdf")));
         grid += print_grids(school.file(QStringLiteral("grids.pdf")), grids, pages);
         gathering += gather_lists(form, gathered);
     }
     std::printf("mark lists of %d learners, %d subjects at %d posts, %zu lists, %d pages: %.3f s a run "
                 "(processor %.3f s)\n",
                 learners, subjects, posts, grids.size(), run_pages, run.wall / rounds, run.cpu / rounds);
-    std::printf("the same grids alone, %d pages: %.3f s (processor %.3f s)\n", pages, grid.wall / rounds,
+    std::printf("the run's drawing alone: %.3f s (processor %.3f s)\n", alone.wall / rounds, alone.cpu / rounds);
+    std::printf("the run's grids alone, %d pages: %.3f s (processor %.3f s)\n", pages, grid.wall / rounds,
                 grid.cpu / rounds);
     if (gathered != grids.size())
         bench_fail("the gathering did not build every list");
     std::printf("the same lists gathered alone: %.3f s (processor %.3f s)\n", gathering.wall / rounds,
                 gathering.cpu / rounds);
+    print_ratio("processor time, mark list run / its drawing alone", ratio_of(run.cpu, alone.cpu));
+    print_ratio("mark list run / its drawing alone", ratio_of(run.wall, alone.wall), "goal at most 1.3");
     print_ratio("gathering / grid printing", ratio_of(gathering.wall, grid.wall), "goal at most 0.3");
-    print_ratio("processor time, mark list run / grid printing", ratio_of(run.cpu, grid.cpu));
-    print_ratio("mark list run / grid printing", ratio_of(run.wall, grid.wall), "goal at most 1.3");
     return 0;
 }

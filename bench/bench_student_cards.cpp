@@ -1,10 +1,11 @@
 // The student cards of a grade of 2,000 learners, each with a JPEG photo, printed to PDF through
 // the print form (ten cards a sheet, framed, with numbers, class, cell number, subjects and the
-// parent's name), beside a plain pass that loads the same 2,000 photos and draws them at
-// card size on a QPdfWriter, ten to a page, in the same run: the cards may take at most 1.5
-// times as long, so no data file is scanned again for every card. A third pass draws the cards'
-// drawing calls alone, kept once from a card job, on a PDF: what the PDF engine needs for the
-// same pages, so what the data work and the layout add shows apart from it.
+// parent's name), beside the cards' own drawing calls, kept once from a card job, drawn again
+// on a PDF in the same run: what the PDF engine needs for the same pages. The cards may take at
+// most 1.3 times as long, so no data file is scanned again for every card. A plain pass that
+// loads the same 2,000 photos and draws them at card size on a QPdfWriter, ten to a page, is
+// shown beside them for information: the PDF engine alone takes longer than it for the cards'
+// texts and frames.
 // With a file name as its argument the bench keeps the card PDF there.
 #include "bench/bench_program.h"
 #include "bench/bench_school.h"
@@ -218,9 +219,9 @@ int main(int argc, char** argv)
         std::printf("%s: %.2f, processor time %.2f%s\n", label, ratio_of(a.wall, b.wall),
                     ratio_of(a.cpu, b.cpu), goal);
     };
-    print_pair("cards / photos", cards, plain, " (goal at most 1.5)");
+    print_pair("cards / photos", cards, plain, "");
     print_pair("drawing alone / photos", alone, plain, " (what the PDF engine needs for the cards' pages)");
-    print_pair("cards / drawing alone", cards, alone, " (what the data work and the layout add)");
+    print_pair("cards / drawing alone", cards, alone, " (goal at most 1.3)");
     if (argc > 1) {
         QFile::remove(QString::fromLocal8Bit(argv[1]));
         QFile::copy(pdf, QString::fromLocal8Bit(argv[1]));
