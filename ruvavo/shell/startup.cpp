@@ -72,6 +72,9 @@ startup::startup(QWidget* parent) : QMainWindow(parent)
     tmrCheckMouse->setInterval(idle_watch_ms);
     connect(tmrCheckMouse, &QTimer::timeout, this, &startup::tmrCheckMouse_Timer);
     tmrCheckMouse->start();
+    // Typing is use: a secretary typing into any window without touching the mouse must not
+    // be locked out and lose what she typed.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 startup::~startup()
@@ -79,6 +82,21 @@ startup::~startup()
     set_progress_bar(nullptr);
     if (running_frame == this)
         running_frame = nullptr;
+}
+
+bool startup::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        reset_idle_clock();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 startup* startup::instance()

@@ -16,7 +16,7 @@ class sk9_mnu;
 
 // TAVRO-RUVAVO's frame window: the MDI frame of the splash, the main menu and the browsers,
 // the progress bar of long steps, and the idle watch that locks the program when nobody has
-// moved the mouse or typed for idle_timeout_seconds.
+// moved the mouse, pressed a mouse button or a key for idle_timeout_seconds.
 class startup : public QMainWindow {
     Q_OBJECT
 public:
@@ -49,6 +49,10 @@ public:
 
     // The mouse pointer's screen position; tests move a pointer of their own.
     std::function<QPoint()> cursor_position;
+
+protected:
+    // A key or mouse button pressed in any window or dialog of the program is activity.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void idle_lock();

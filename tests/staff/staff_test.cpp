@@ -1,6 +1,7 @@
 #include "tests/staff/staff_test.h"
 
 #include "common/services/globals.h"
+#include "common/services/passwords.h"
 #include "common/services/record_locks.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
@@ -40,6 +41,15 @@ void staff_test::TearDown()
     sk411_prg::general_details = nullptr;
     sk411_prg::attendance_register = nullptr;
     suite_test::TearDown();
+}
+
+void staff_test::write_default_passwords() const
+{
+    EXPECT_TRUE(create_folder_path(program_settings_folder));
+    write_host(QStringLiteral("ProgramData/KORVANDIS/TAVRO-RUVAVO/default_passwords.txt"),
+               (hash_password(QStringLiteral("tulco"), 1000) + QStringLiteral("\r\n") +
+                hash_password(QStringLiteral("$lanket$ow"), 1000) + QStringLiteral("\r\n"))
+                   .toLatin1());
 }
 
 QString staff_test::staff_file(const QString& name)

@@ -40,6 +40,8 @@ public:
     static QByteArray lurits_record(const char* id_number, const char* lurits_number);
     // A lock entry of another user in the general folder's lock file.
     static void add_lock_entry(const QString& user, const QString& type, const QString& identification);
+    // The main menu's default passwords, hashed cheaply so that loading the menu is quick.
+    void write_default_passwords() const;
 };
 
 std::int16_t int16_at(const QByteArray& bytes, qsizetype at);

@@ -102,11 +102,7 @@ protected:
 TEST_F(StaffBrowser, StaffDetailsOfTheUnlockedMenuOpensTheBrowser)
 {
     ui_language_afrikaans = false;
-    ASSERT_TRUE(create_folder_path(program_settings_folder));
-    write_host(QStringLiteral("ProgramData/KORVANDIS/TAVRO-RUVAVO/default_passwords.txt"),
-               (hash_password(QStringLiteral("tulco"), 1000) + QStringLiteral("\r\n") +
-                hash_password(QStringLiteral("$lanket$ow"), 1000) + QStringLiteral("\r\n"))
-                   .toLatin1());
+    write_default_passwords();
     install_staff_browser();
     frame = std::make_unique<startup>();
     frame->show();

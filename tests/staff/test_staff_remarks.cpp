@@ -3,11 +3,14 @@
 #include "common/services/passwords.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "ruvavo/shell/sk9_mnu.h"
+#include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/staff_remarks_frame.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -75,6 +78,44 @@ TEST_F(StaffRemarks, TheOpenedMembersRemarksKeepTheirFormat)
     EXPECT_TRUE(at.charFormat().fontItalic());
     EXPECT_NE(at.charFormat().fontWeight(), QFont::Bold);
     EXPECT_TRUE(doc->lastBlock().textList() != nullptr) << "the bullet reads back";
+}
+
+TEST_F(StaffRemarks, TypingKeepsTheProgramAwakeAndTheTypedTextIsSaved)
+{
+    // The frame's idle lock armed by its menu, a time-out far shorter than the typing, and a
+    // pointer that never moves.
+    write_default_passwords();
+    set_idle_clock({});
+    reset_idle_clock();
+    auto program = std::make_unique<startup>();
+    program->cursor_position = [] { return QPoint(10, 10); };
+    program->show();
+    QPointer<sk9_mnu> menu = program->show_main_menu();
+    QTest::mousePress(details->opmerkings, Qt::LeftButton);
+    ASSERT_TRUE(frame()->isVisible());
+    QPointer<sk411_inlees> window = details.get();
+    reset_idle_clock();
+    idle_timeout_seconds = 0.3;
+
+    // Key by key, as a typist does, with pauses that together outlast the time-out.
+    frame()->teks_area->setFocus();
+    for (const QChar key : QStringLiteral("Moved to Durban")) {
+        if (window.isNull() || !window->isVisible())
+            break;
+        QTest::keyClick(frame()->teks_area, key.toLatin1());
+        QTest::qWait(80);
+    }
+    const bool window_kept = !window.isNull() && window->isVisible();
+    if (window.isNull())
+        (void)details.release(); // the lock has destroyed it
+    ASSERT_TRUE(window_kept) << "the lock closed the window while the user typed";
+    EXPECT_FALSE(menu.isNull()) << "the lock loaded the menu afresh";
+
+    QTest::mouseClick(frame()->teks_ok, Qt::LeftButton);
+    frame()->teks_area->clear();
+    QTest::mousePress(details->opmerkings, Qt::LeftButton);
+    EXPECT_EQ(frame()->teks_area->toPlainText(), "Moved to Durban");
+    program.reset();
 }
 
 TEST_F(StaffRemarks, TheFontButtonSetsTheChosenFontAndCancelChangesNothing)
