@@ -1,5 +1,6 @@
 // TAVRO-BACKUP: ZIP backups of the school's data folders, and their restore.
 #include "backup/startup.h"
+#include "common/windows/keyboard_focus.h"
 #include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
     tavro::install_widget_dialogs();
     tavro::substitute_windows_faces();
+    tavro::install_keyboard_focus();
 
     tavro::backup::startup frame;
     frame.Form_Load();

@@ -1,5 +1,6 @@
 // TAVRO-RUVAVO: browse and print the school's learner, staff and time-table data.
 #include "common/printing/wys_druk_vordering.h"
+#include "common/windows/keyboard_focus.h"
 #include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
     tavro::install_widget_dialogs();
     tavro::substitute_windows_faces();
+    tavro::install_keyboard_focus();
     tavro::install_staff_browser();
     tavro::install_print_progress_window();
     tavro::install_staff_general_details();

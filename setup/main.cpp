@@ -1,4 +1,5 @@
 // QUORIN-LINK: sets the data paths of a workstation for the suite's programs.
+#include "common/windows/keyboard_focus.h"
 #include "platform/dialogs.h"
 #include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
     tavro::install_widget_dialogs();
     tavro::substitute_windows_faces();
+    tavro::install_keyboard_focus();
     tavro::set_default_dialog_title(QStringLiteral("QUORIN-LINK"));
 
     tavro::setup::startup frame;

@@ -255,6 +255,8 @@ void sk9_mnu::ww_ok_Click()
         } else if (password_matches(typed, held_passwords.user_hash)) {
             ww_raam->hide();
             set_locked(false);
+            // The keyboard goes on where the hidden panel leaves it: at the first large button.
+            sk9_menu[1]->setFocus(Qt::TabFocusReason);
         } else {
             beep();
             ww_data->setFocus();

@@ -6,6 +6,7 @@
 #include "ruvavo/learner_browser/browser_code_lists.h"
 #include "ruvavo/learner_browser/learner_detail_panel.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
+#include "ruvavo/shell/MathCalc.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
 #include "tests/learner_browser/browser_window_test.h"
@@ -212,6 +213,21 @@ TEST_F(LearnerBrowser, ReportsButtonOpensTheReportChooser)
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(chooser->isVisible());
     EXPECT_FALSE(chooser->isModal());
+}
+
+TEST_F(LearnerBrowser, TheCalculatorTakesTheKeysAsItOpens)
+{
+    sk91_prg* b = open_browser();
+    QTest::mouseClick(b->calculator, Qt::LeftButton);
+    auto* calc = b->findChild<MathCalc*>();
+    ASSERT_NE(calc, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([calc] { return QApplication::activeWindow() == calc; }));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(calc->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(calc->isVisible());
+    EXPECT_TRUE(b->isVisible()) << "Esc closed the calculator, not the browser behind it";
 }
 
 TEST_F(LearnerBrowser, LearnerDetailsInTheMainMenuOpensTheBrowserInTheFrame)

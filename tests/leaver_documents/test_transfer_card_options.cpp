@@ -135,6 +135,30 @@ TEST_F(TransferCardOptions, OkSavesTheOptionsAndTheNextLoadRestoresThem)
     EXPECT_EQ(load()->field(3), "");
 }
 
+TEST_F(TransferCardOptions, TabLeavesTheReasonBoxAndNoTabIsStored)
+{
+    auto dialog = load();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QWidget* reason = dialog->ps_data[4];
+    dialog->set_field(4, QString());
+    reason->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(reason, QStringLiteral("MOVED TO CAPE TOWN"));
+    QTest::keyClick(reason, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, reason);
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), reason);
+    EXPECT_EQ(dialog->field(4), "MOVED TO CAPE TOWN");
+
+    QTest::mouseClick(dialog->or_ok, Qt::LeftButton);
+    const auto stored =
+        read_file(join_suite_path(grade_year_path, QStringLiteral("opsies\\sk125_d1_opsie5_opsies_v2.txt")));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(stored->contains("MOVED TO CAPE TOWN"));
+    EXPECT_FALSE(stored->contains('\t'));
+}
+
 TEST_F(TransferCardOptions, LetterheadBoxOpensTheChooser)
 {
     auto dialog = load();

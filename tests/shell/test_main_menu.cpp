@@ -4,6 +4,7 @@
 #include "platform/text_codec.h"
 #include "tests/shell/ruvavo_start_test.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -291,6 +292,25 @@ TEST_F(MainMenu, DigitKeysActOnlyWhenUnlocked)
     EXPECT_FALSE(m->isVisible()) << "0 closes the menu";
     m.release(); // closed by its own handler
     flush();
+}
+
+TEST_F(MainMenu, TabReachesTheLargeButtonsAndEnterPressesThem)
+{
+    int opened = 0;
+    sk9_mnu::learner_browser = [&](QWidget*) { ++opened; };
+    auto m = open_menu();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.get()));
+    type(*m, QStringLiteral("tulco"));
+    EXPECT_EQ(QApplication::focusWidget(), m->sk9_menu[1]) << "the unlocked menu offers its first button";
+    QTest::keyClick(m->sk9_menu[1], Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), m->sk9_menu[1]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), m->sk9_menu[1]);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys)
+        QTest::keyClick(m->sk9_menu[1], key, modifiers);
+    EXPECT_EQ(opened, 3);
 }
 
 TEST_F(MainMenu, StaffButtonWithoutItsFolder)

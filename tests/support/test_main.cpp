@@ -2,6 +2,7 @@
 // services and state that prepare_test sets.
 #include "tests/support/test_support.h"
 
+#include "common/windows/keyboard_focus.h"
 #include "platform/printer/print_font.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tavro::substitute_windows_faces();
+    tavro::install_keyboard_focus();
     ::testing::InitGoogleTest(&argc, argv);
     tavro::test::dialogs().set_unexpected_handler([](const tavro::dialog_request& r) {
         ADD_FAILURE() << "unexpected dialog: " << r.text.toStdString();

@@ -1,0 +1,168 @@
+// The keyboard rules that every window of the programs runs under (installed by the test main
+// as by the programs' own).
+#include "common/windows/controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+using namespace tavro;
+
+namespace {
+
+struct button_case {
+    const char* label;
+    bool in_dialog;
+    std::function<QAbstractButton*(QWidget*)> make;
+};
+
+const button_case button_cases[] = {
+    {"picture button in a window", false,
+     [](QWidget* w) { return make_picture_button(w, QStringLiteral("b"), QStyle::SP_DialogHelpButton); }},
+    {"picture button in a dialog with a default button", true,
+     [](QWidget* w) { return make_picture_button(w, QStringLiteral("b"), QStyle::SP_DialogHelpButton); }},
+    {"large button in a window", false,
+     [](QWidget* w) {
+         QPushButton* b = make_candy_button(w, QStringLiteral("b"));
+         b->setText(QStringLiteral("LEERDERBESONDERHEDE"));
+         return b;
+     }},
+    {"tool button", false,
+     [](QWidget* w) {
+         auto* b = new QToolButton(w);
+         b->setIcon(w->style()->standardIcon(QStyle::SP_BrowserReload));
+         b->setIconSize(QSize(32, 32));
+         b->setAutoRaise(true);
+         return b;
+     }},
+    {"text button in a window", false, [](QWidget* w) { return new QPushButton(QStringLiteral("OK"), w); }},
+};
+
+// A window (or dialog with a default button that Enter must not press instead) with a line
+// box before the button, and the button itself.
+struct button_window {
+    std::unique_ptr<QWidget> window;
+    QLineEdit* before = nullptr;
+    QAbstractButton* button = nullptr;
+    QPushButton* default_button = nullptr;
+};
+
+button_window make_window(const button_case& c, const QColor& backdrop)
+{
+    button_window w;
+    w.window = c.in_dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+    QPalette palette = w.window->palette();
+    palette.setColor(QPalette::Window, backdrop);
+    w.window->setPalette(palette);
+    w.window->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(w.window.get());
+    w.before = new QLineEdit(w.window.get());
+    layout->addWidget(w.before);
+    w.button = c.make(w.window.get());
+    w.button->setMinimumSize(48, 44);
+    layout->addWidget(w.button);
+    if (c.in_dialog) {
+        w.default_button = new QPushButton(QStringLiteral("Default"), w.window.get());
+        w.default_button->setDefault(true);
+        layout->addWidget(w.default_button);
+    }
+    w.window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    return w;
+}
+
+// Pixels of the button that the focus changed by a clearly visible step of brightness.
+int marked_pixels(const QImage& unfocused, const QImage& focused)
+{
+    int marked = 0;
+    for (int y = 0; y < unfocused.height(); ++y)
+        for (int x = 0; x < unfocused.width(); ++x)
+            marked += std::abs(qGray(unfocused.pixel(x, y)) - qGray(focused.pixel(x, y))) >= 64;
+    return marked;
+}
+
+} // namespace
+
+TEST(KeyboardFocus, EnterAndSpacePressTheFocusedButton)
+{
+    for (const button_case& c : button_cases) {
+        SCOPED_TRACE(c.label);
+        button_window w = make_window(c, QColor(0, 128, 128));
+        int pressed = 0;
+        int defaults = 0;
+        QObject::connect(w.button, &QAbstractButton::clicked, [&pressed] { ++pressed; });
+        if (w.default_button)
+            QObject::connect(w.default_button, &QAbstractButton::clicked, [&defaults] { ++defaults; });
+        w.before->setFocus();
+        QTest::keyClick(w.before, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w.button) << "Tab reaches the button";
+        QTest::keyClick(w.button, Qt::Key_Return);
+        QTest::keyClick(w.button, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(w.button, Qt::Key_Space);
+        EXPECT_EQ(pressed, 3);
+        EXPECT_EQ(defaults, 0) << "the focused button, not the dialog's default";
+        w.button->setEnabled(false);
+        QTest::keyClick(w.button, Qt::Key_Return);
+        EXPECT_EQ(pressed, 3) << "a switched-off button stays unpressed";
+    }
+}
+
+TEST(KeyboardFocus, TheFocusedButtonIsClearlyMarked)
+{
+    for (const QColor& backdrop : {QColor(0, 128, 128), QColor(240, 240, 240), QColor(64, 64, 64)}) {
+        for (const button_case& c : button_cases) {
+            SCOPED_TRACE(std::string(c.label) + " on " + backdrop.name().toStdString());
+            button_window w = make_window(c, backdrop);
+            w.before->setFocus();
+            const QImage unfocused = w.button->grab().toImage();
+            w.button->setFocus(Qt::OtherFocusReason); // the mark shows before any Tab too
+            const QImage focused = w.button->grab().toImage();
+            ASSERT_EQ(unfocused.size(), focused.size());
+            // A frame around the button's face: at least the length of its edges.
+            const int edges = 2 * (w.button->width() + w.button->height());
+            EXPECT_GE(marked_pixels(unfocused, focused), edges);
+        }
+    }
+}
+
+TEST(KeyboardFocus, TabAndShiftTabLeaveAMultiLineBox)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* plain = new QPlainTextEdit(&window);
+    auto* rich = new QTextEdit(&window);
+    auto* after = new QLineEdit(&window);
+    for (QWidget* w : std::initializer_list<QWidget*>{before, plain, rich, after})
+        layout->addWidget(w);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), plain);
+    QTest::keyClicks(plain, QStringLiteral("MOVED"));
+    QTest::keyClick(plain, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), rich);
+    QTest::keyClicks(rich, QStringLiteral("AWAY"));
+    QTest::keyClick(rich, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), rich);
+    QTest::keyClick(rich, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), plain);
+    EXPECT_EQ(plain->toPlainText(), "MOVED");
+    EXPECT_EQ(rich->toPlainText(), "AWAY");
+}
