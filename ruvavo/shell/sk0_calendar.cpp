@@ -10,6 +10,7 @@
 
 #include <QCalendarWidget>
 #include <QFrame>
+#include <QLocale>
 
 namespace tavro {
 
@@ -36,6 +37,10 @@ sk0_calendar::sk0_calendar(QWidget* owner)
     MonthView1 = new QCalendarWidget(this);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The month and day names speak the program's language; the calendar's own locale only, so
+    // that the programs' dates and numbers keep their fixed forms.
+    MonthView1->setLocale(ui_language_afrikaans ? QLocale(QLocale::Afrikaans, QLocale::SouthAfrica)
+                                                : QLocale(QLocale::English, QLocale::SouthAfrica));
     const QSize view = MonthView1->sizeHint();
     const QSize shadow = twips_to_size(this, shadow_twips, shadow_twips);
     MonthView1->setGeometry(margin, margin, view.width(), view.height());
@@ -49,6 +54,8 @@ sk0_calendar::sk0_calendar(QWidget* owner)
     MonthView1->setSelectedDate(today());
 
     connect(MonthView1, &QCalendarWidget::clicked, this, &sk0_calendar::MonthView1_DateClick);
+    // Enter on the day that the arrow keys reached picks it, as a click does.
+    connect(MonthView1, &QCalendarWidget::activated, this, &sk0_calendar::MonthView1_DateClick);
 }
 
 void sk0_calendar::set_captions(bool afrikaans)

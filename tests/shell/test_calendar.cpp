@@ -4,7 +4,10 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QLocale>
+#include <QToolButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -73,4 +76,55 @@ TEST_F(CalendarDialog, PickDateReturnsThePickAndNothingWhenClosed)
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_EQ(sk0_calendar::pick_date(nullptr, QDate(2020, 1, 1)), std::nullopt);
     EXPECT_EQ(calendar_date, "2025.12.24");
+}
+
+TEST_F(CalendarDialog, EnterPicksTheDayTheArrowKeysReached)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<sk0_calendar*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        // The keys go where the keyboard's focus is, as a user's do.
+        const auto focus_inside = [dialog] {
+            return QApplication::focusWidget() && dialog->isAncestorOf(QApplication::focusWidget());
+        };
+        if (!QTest::qWaitFor(focus_inside)) {
+            ADD_FAILURE() << "the calendar has no focus";
+            dialog->reject();
+            return;
+        }
+        for (int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Return})
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "Enter picked no day";
+            dialog->reject();
+        }
+    });
+    EXPECT_EQ(sk0_calendar::pick_date(nullptr, QDate(2026, 2, 26)), QString("2026.03.06"));
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(CalendarDialog, MonthAndDayNamesFollowTheProgramsLanguage)
+{
+    const QLocale machine;
+    struct language_case {
+        bool afrikaans;
+        const char* month;
+        QLocale::Language language;
+    };
+    for (const language_case& c : {language_case{true, "Maart", QLocale::Afrikaans},
+                                   language_case{false, "March", QLocale::English}}) {
+        SCOPED_TRACE(c.month);
+        ui_language_afrikaans = c.afrikaans;
+        sk0_calendar dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* month = dialog.MonthView1->findChild<QToolButton*>("qt_calendar_monthbutton");
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text(), c.month);
+        EXPECT_EQ(dialog.MonthView1->locale().language(), c.language);
+        EXPECT_LE(dialog.MonthView1->sizeHint().width(), dialog.MonthView1->width()) << "no name is cut";
+    }
+    EXPECT_EQ(QLocale(), machine) << "the programs' own numbers and dates keep their rules";
 }
