@@ -171,10 +171,13 @@ graad_jaar::graad_jaar(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     setTabOrder(gj_ok, gj_exit);
     set_captions(ui_language_afrikaans);
 
-    connect(graad_lys, &QListWidget::currentRowChanged, this, &graad_jaar::graad_lys_Click);
-    connect(graad_lys, &QListWidget::itemClicked, this, &graad_jaar::graad_lys_Click);
-    connect(rekords_jaar_lys, &QListWidget::currentRowChanged, this, &graad_jaar::rekords_jaar_lys_Click);
-    connect(rekords_jaar_lys, &QListWidget::itemClicked, this, &graad_jaar::rekords_jaar_lys_Click);
+    connect(graad_lys, &QListWidget::currentRowChanged, this, [this] { graad_lys_Click(!graad_lys->hasFocus()); });
+    connect(graad_lys, &QListWidget::itemClicked, this, [this] { graad_lys_Click(); });
+    connect(rekords_jaar_lys, &QListWidget::currentRowChanged, this,
+            [this] { rekords_jaar_lys_Click(!rekords_jaar_lys->hasFocus()); });
+    connect(rekords_jaar_lys, &QListWidget::itemClicked, this, [this] { rekords_jaar_lys_Click(); });
+    graad_lys->installEventFilter(this);
+    rekords_jaar_lys->installEventFilter(this);
     connect(gj_ok, &QPushButton::clicked, this, &graad_jaar::gj_ok_Click);
     connect(gj_exit, &QPushButton::clicked, this, &graad_jaar::gj_exit_Click);
     connect(grade_sort, &QPushButton::clicked, this, &graad_jaar::grade_sort_Click);
@@ -328,6 +331,15 @@ bool graad_jaar::eventFilter(QObject* watched, QEvent* event)
         }
         return QDialog::eventFilter(watched, event);
     }
+    // Enter in an open list takes its entry and goes on to open the grade.
+    if ((watched == graad_lys || watched == rekords_jaar_lys) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            watched == graad_lys ? graad_lys_Click() : rekords_jaar_lys_Click();
+            gj_ok_Click();
+            return true;
+        }
+    }
     if (watched == soek_leerders && event->type() == QEvent::MouseButtonPress) {
         soek_leerders_MouseDown();
         return true;
@@ -388,24 +400,26 @@ void graad_jaar::gj_data_Click(int index)
     rekords_jaar_lys->setFocus();
 }
 
-void graad_jaar::graad_lys_Click()
+void graad_jaar::graad_lys_Click(bool close_list)
 {
     const QString selected = selected_text(graad_lys);
     gj_data[1]->setText(selected.trimmed());
     if (selected.isEmpty())
         return;
     working_grade = gj_data[1]->text().trimmed();
-    graad_lys->hide();
+    if (close_list)
+        graad_lys->hide();
 }
 
-void graad_jaar::rekords_jaar_lys_Click()
+void graad_jaar::rekords_jaar_lys_Click(bool close_list)
 {
     const QString selected = selected_text(rekords_jaar_lys);
     if (selected.isEmpty())
         return;
     working_year = selected;
     gj_data[2]->setText(selected);
-    rekords_jaar_lys->hide();
+    if (close_list)
+        rekords_jaar_lys->hide();
     apply_year_counts(working_year);
 }
 

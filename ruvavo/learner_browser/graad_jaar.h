@@ -67,8 +67,10 @@ private:
     void show_refusal(const choice_result& result);
 
     void gj_data_Click(int index);
-    void graad_lys_Click();
-    void rekords_jaar_lys_Click();
+    // The click behaviour of the lists; the arrow keys walk an open list, which then stays
+    // open with the focus while its box follows.
+    void graad_lys_Click(bool close_list = true);
+    void rekords_jaar_lys_Click(bool close_list = true);
     void gj_ok_Click();
     void gj_exit_Click();
     void grade_sort_Click();

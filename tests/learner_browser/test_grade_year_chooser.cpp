@@ -156,6 +156,25 @@ TEST_F(GradeYearChooser, EnterMovesOnAndTheListsFillTheBoxes)
     EXPECT_FALSE(c->graad_lys->isVisible());
 }
 
+TEST_F(GradeYearChooser, ArrowKeysWalkTheOpenGradeListAndEnterOpensTheGrade)
+{
+    auto c = open_chooser();
+    c->gj_data[1]->setText(QStringLiteral("11"));
+    QTest::mouseClick(c->gj_data[1], Qt::LeftButton);
+    ASSERT_TRUE(c->graad_lys->isVisible());
+    grade_year_chosen = false;
+    for (const auto& [key, grade] : {std::pair{Qt::Key_Down, "10"}, std::pair{Qt::Key_Up, "11"}}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(c->gj_data[1]->text(), grade);
+        EXPECT_TRUE(c->graad_lys->isVisible()) << "the list stays open for the next key";
+        EXPECT_EQ(QApplication::focusWidget(), c->graad_lys);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(grade_year_chosen);
+    EXPECT_EQ(working_grade, "11");
+    EXPECT_FALSE(c->isVisible());
+}
+
 TEST_F(GradeYearChooser, UnknownGradeBeepsAndDropsTheList)
 {
     auto c = open_chooser();
