@@ -48,7 +48,10 @@ struct restore_failures {
     {
         if (outcome.extracted && outcome.message.isEmpty())
             return;
-        lines.append(outcome.message.section(QStringLiteral("\r\n"), 0, 0));
+        QString first = outcome.message.section(QStringLiteral("\r\n"), 0, 0);
+        if (first.endsWith(u':'))
+            first.chop(1);
+        lines.append(first);
         if (!outcome.log_file.isEmpty())
             log_file = outcome.log_file;
     }
