@@ -180,27 +180,17 @@ void grid_printer::print_picture_cell(int k, int i)
     const QSizeF size = picture_twips(picture);
     double w = size.width();
     double h = size.height();
+    // A picture larger than its cell less the margins shrinks to fit, keeping its shape.
     const double room_w = width(i) - 2 * margin;
     const double room_h = height(k) - 2 * gap;
-    if (h > room_h) {
-        const double r = room_h / h;
-        h = std::min(r * h, room_h);
-        w = std::min(r * w, room_w);
-    }
-    if (w > room_w) {
-        const double r = room_w / w;
-        h = std::min(r * h, height(k) - 2 * margin);
-        w = std::min(r * w, room_w);
-    }
-    cell_x += margin + (width(i) - w) / 2;
-    p.paint_picture(picture, cell_x, p.current_y() + (height(k) - h) / 2, w, h);
+    const double r = std::min({1.0, room_w / w, room_h / h});
+    w *= r;
+    h *= r;
+    // Centred in its cell; the cell keeps its width, so the rules and the frame stay where the
+    // heading row drew them.
+    p.paint_picture(picture, cell_x + (width(i) - w) / 2, p.current_y() + (height(k) - h) / 2, w, h);
     row_has_picture = true;
-    // The column widens by its margins for the rest of the row.
-    g.set_col_width(i, width(i) + 2 * margin);
-    cell_x += w + (width(i) - w) / 2;
-    col_right[static_cast<std::size_t>(i)] = cell_x;
-    right_edge = std::max(right_edge, cell_x);
-    end_cell_font();
+    next_cell(i);
 }
 
 void grid_printer::print_text_cell(int k, int i)

@@ -58,6 +58,8 @@ constexpr fixed_heading fixed_headings[] = {
 };
 
 constexpr int gallery_columns = 8;
+// The smallest font a crowded list takes to keep its values whole.
+constexpr double smallest_list_font_size = 4;
 // 18 mm and 10 twips.
 const double gallery_column_width = std::round(18 / 25.4 * 1440 + 10);
 
@@ -363,29 +365,85 @@ int build_class_list(class_list_state& state, data_control& table, const class_l
     return listed;
 }
 
+namespace {
+
+// What a column of a list holds, which decides its width.
+enum class column_kind { fixed, headed, values, photo, blank };
+
+// The room a list's texts need on paper, in twips: a value with a blank after it (the grid
+// printer sets it in from the rule on its left), a heading with a blank either side, a turned
+// heading the width of its line.
+class column_measure {
+public:
+    column_measure(const report_grid& grid, const print_font& font) : m_grid(grid), m_font(font) {}
+
+    double values(int col) const
+    {
+        double need = 0;
+        for (int r = m_grid.fixed_rows(); r < m_grid.rows(); ++r) {
+            const QString v = m_grid.text(r, col).trimmed();
+            if (!v.isEmpty())
+                need = std::max(need, text_width_twips(m_font, v + u' '));
+        }
+        return need;
+    }
+    double heading(const QString& text) const
+    {
+        if (text.startsWith(QLatin1String("~~R~~")))
+            return 1.5 * text_width_twips(m_font, QStringLiteral("W"));
+        return text_width_twips(m_font, u' ' + text.trimmed() + u' ');
+    }
+    double column(int col) const
+    {
+        return std::max(std::ceil(values(col)), std::round(heading(m_grid.text(0, col))));
+    }
+
+private:
+    const report_grid& m_grid;
+    print_font m_font;
+};
+
+// The list's printable width less two characters, in twips, on a page of its own orientation.
+double list_page_width(const class_list_choices& c)
+{
+    const page_geometry page = current_printer().device().geometry(
+        ticked(c, 5) ? page_orientation::landscape : page_orientation::portrait);
+    return page.printable_width - 2 * 120;
+}
+
+// The kind of every column once the headings stand in row 0.
+std::vector<column_kind> column_kinds(const class_list_state& state, const class_list_choices& c)
+{
+    const report_grid& grid = state.druk_grid;
+    const int f = fixed_column_count(c);
+    std::vector<column_kind> kinds(static_cast<std::size_t>(grid.cols()), column_kind::blank);
+    const std::optional<int> photo = photo_cell_column(state, c);
+    for (int col = 0; col < grid.cols(); ++col) {
+        auto& kind = kinds[static_cast<std::size_t>(col)];
+        bool has_values = false;
+        for (int r = grid.fixed_rows(); r < grid.rows() && !has_values; ++r)
+            has_values = !grid.text(r, col).trimmed().isEmpty();
+        if (col < f)
+            kind = column_kind::fixed;
+        else if (!grid.text(0, col).trimmed().isEmpty())
+            kind = column_kind::headed;
+        else if (photo == col)
+            kind = column_kind::photo;
+        else if (has_values)
+            kind = column_kind::values;
+    }
+    return kinds;
+}
+
+} // namespace
+
 void lay_out_class_list_columns(class_list_state& state, const class_list_choices& c)
 {
     report_grid& grid = state.druk_grid;
-    printer& p = current_printer();
-    const printer::scale_setting saved = p.saved_scale();
-    const print_font saved_font = p.font();
-    p.set_scale(scale_mode::characters);
-    const double page_width = (p.scale_width() - 2) * p.twips_per_unit_x();
-    p.set_scale(scale_mode::twips);
-    p.set_font(grid.font());
-    const double u = page_width / 16;
+    const double page = list_page_width(c);
+    const double u = page / 16;
     const int f = fixed_column_count(c);
-    std::vector<double> fixed{u / 2, u, 6 * u, u / 3};
-    if (c.grade_list)
-        fixed.push_back(u / 2);
-    double used = 0;
-    for (std::size_t col = 0; col < fixed.size(); ++col) {
-        grid.set_col_width(static_cast<int>(col), std::round(fixed[col]));
-        used += std::round(fixed[col]);
-    }
-    int headed = 0;
-    const int rows = std::min(c.column_count, 15);
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < std::min(c.column_count, 15); ++r) {
         const QString h = c.headings[static_cast<std::size_t>(r)].trimmed();
         if (h.isEmpty())
             continue;
@@ -393,21 +451,78 @@ void lay_out_class_list_columns(class_list_state& state, const class_list_choice
         if (col < f || col >= grid.cols())
             continue;
         grid.set_text(0, col, c.horizontal_headings ? h : QStringLiteral("~~R~~") + h);
-        const double width = std::round(p.text_width(u' ' + h + u' '));
-        grid.set_col_width(col, width);
-        used += width;
-        ++headed;
     }
-    const int ticked_columns = static_cast<int>(std::count(c.columns.begin() + 1, c.columns.end(), true));
-    const int blank = c.column_count - ticked_columns;
-    const double rest = page_width - used - 150.0 * blank;
-    if (rest > 0 && blank > 0 && blank <= c.column_count) {
-        const double share = std::round(std::max({std::floor(rest / blank), 10.0, 100.0}));
-        for (int col = f + headed; col < grid.cols(); ++col)
-            grid.set_col_width(col, share);
+    const std::vector<column_kind> kinds = column_kinds(state, c);
+    std::vector<double> fixed{u / 2, u, 6 * u, u / 3};
+    if (c.grade_list)
+        fixed.push_back(u / 2);
+
+    // Every column takes its side margins on paper as well: the grid printer's cell margin.
+    const double margin = ticked(c, 5) ? 15 : 60;
+    const auto blank_count = static_cast<int>(std::count(kinds.begin(), kinds.end(), column_kind::blank));
+    // The widths at a font size; the fixed columns as wide as the page shares out, or, on a
+    // crowded page, the learner column or all of them only as wide as their texts.
+    enum class fixed_widths { shared, learner_tight, all_tight };
+    const auto widths_at = [&](double size, fixed_widths fit) {
+        const column_measure measure(grid, {grid.font().name, size});
+        std::vector<double> w(static_cast<std::size_t>(grid.cols()), 0);
+        for (int col = 0; col < grid.cols(); ++col) {
+            const auto i = static_cast<std::size_t>(col);
+            switch (kinds[i]) {
+            case column_kind::fixed: {
+                const bool tight = fit == fixed_widths::all_tight || (fit == fixed_widths::learner_tight && col == 2);
+                w[i] = tight ? measure.column(col) : std::round(fixed[i]);
+                break;
+            }
+            case column_kind::headed:
+            case column_kind::values:
+                w[i] = measure.column(col);
+                break;
+            case column_kind::photo:
+                w[i] = photo_column_width;
+                break;
+            case column_kind::blank:
+                break;
+            }
+        }
+        return w;
+    };
+    // The room the filled columns take with their margins, the blank ones at their least.
+    const auto room_taken = [&](const std::vector<double>& w) {
+        double taken = 2 * margin * blank_count;
+        for (double width : w)
+            taken += width > 0 ? width + 2 * margin : 0;
+        return taken;
+    };
+
+    // A value is never cut: a crowded list first narrows its fixed columns to their texts, then
+    // takes a smaller font until it fits the page.
+    double size = grid.font().size;
+    std::vector<double> widths;
+    for (const fixed_widths fit : {fixed_widths::shared, fixed_widths::learner_tight, fixed_widths::all_tight}) {
+        widths = widths_at(size, fit);
+        if (room_taken(widths) <= page)
+            break;
     }
-    p.set_font(saved_font);
-    p.restore_scale(saved);
+    while (room_taken(widths) > page && size > smallest_list_font_size) {
+        size -= 0.5;
+        widths = widths_at(size, fixed_widths::all_tight);
+    }
+    grid.set_font({grid.font().name, size});
+    for (int col = 0; col < grid.cols(); ++col) {
+        if (kinds[static_cast<std::size_t>(col)] != column_kind::blank)
+            grid.set_col_width(col, widths[static_cast<std::size_t>(col)]);
+    }
+    // The blank columns share what is left of the page; without room they keep their
+    // placeholder width.
+    const double rest = page - room_taken(widths);
+    if (rest > 0 && blank_count > 0) {
+        const double share = std::max(std::floor(rest / blank_count), 10.0);
+        for (int col = 0; col < grid.cols(); ++col) {
+            if (kinds[static_cast<std::size_t>(col)] == column_kind::blank)
+                grid.set_col_width(col, share);
+        }
+    }
 }
 
 void order_class_list_rows(class_list_state& state, const class_list_choices& c)

@@ -139,6 +139,18 @@ void add_optional_cell(class_list_state& state, const class_list_choices& choice
     grid.set_col_width(*column, std::max(needed, grid.col_width(*column)));
 }
 
+std::optional<int> photo_cell_column(const class_list_state& state, const class_list_choices& choices)
+{
+    if (!choices.columns[photo_column])
+        return std::nullopt;
+    // The photo counts in catalogue order among the ticked columns, as the rows place it.
+    const auto before = std::count(choices.columns.begin() + 1, choices.columns.begin() + photo_column, true);
+    const int count = static_cast<int>(before) + 1;
+    if (choices.column_count < count)
+        return std::nullopt;
+    return optional_cell_column(state, choices, count);
+}
+
 void add_gallery_learner(class_list_state& state, data_control& table, const class_list_choices& choices)
 {
     const QString surname = field(table, "PD_VAN").trimmed();
@@ -171,7 +183,9 @@ void add_gallery_learner(class_list_state& state, data_control& table, const cla
     const QImage small = photo_for_cell(photo, grid.col_width(column), largest_photo_height);
     grid.cell(top + 1, column).picture = small;
     const double dpm = small.dotsPerMeterY() > 0 ? small.dotsPerMeterY() * 0.0254 : 96;
-    grid.set_row_height(top + 1, std::round(std::min(small.height() * 1440 / dpm, largest_photo_height)));
+    // The block's photo line is as high as its tallest photo, so none prints smaller than its cell.
+    const double height = std::round(std::min(small.height() * 1440 / dpm, largest_photo_height));
+    grid.set_row_height(top + 1, std::max(grid.row_height(top + 1), height));
 }
 
 QImage photo_for_cell(const QImage& photo, double width, double height)

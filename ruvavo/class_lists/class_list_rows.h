@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 namespace tavro {
 
 struct class_list_choices;
@@ -24,6 +26,10 @@ void add_class_list_row(class_list_state& state, data_control& table, const clas
 // Puts the next optional value of the current row into its column: none past the N wanted,
 // none for an editor position that is empty, not a number or past the last column.
 void add_optional_cell(class_list_state& state, const class_list_choices& choices, const QString& text);
+
+// The column the photo of a list stands in: none when the photo column is not ticked or lies
+// past the N wanted or the editor gives it no column.
+std::optional<int> photo_cell_column(const class_list_state& state, const class_list_choices& choices);
 
 // Places the learner the table stands on in the next gallery cell: blocks of four rows (number,
 // photo, surname, name), as many learners a block as the grid has columns.

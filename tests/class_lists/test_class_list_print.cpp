@@ -10,6 +10,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/records/additional_data.h"
 #include "common/records/learner_history.h"
+#include "common/records/learner_identity.h"
 #include "platform/dbase/data_control.h"
 #include "platform/printer/painter_device.h"
 #include "platform/printer/print_font.h"
@@ -19,15 +20,22 @@
 #include "platform/value.h"
 #include "ruvavo/class_lists/class_list_print.h"
 #include "ruvavo/class_lists/class_list_state.h"
+#include "common/datafiles/data_file_keys.h"
+#include "common/records/family_record.h"
+#include "platform/record_layout.h"
+#include "ruvavo/class_lists/optional_columns.h"
+#include "tests/support/paper_layout.h"
 #include "tests/support/workbook_text.h"
 
 #include <QDate>
+#include <QImage>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <set>
 
 namespace tavro::test {
 
@@ -187,7 +195,8 @@ TEST_F(ClassListPrint, HeadedColumnsTakeTheirHeadingsWidthAndBlankColumnsShareTh
     EXPECT_EQ(state.druk_grid.text(0, 4), "S.TEAM");
     EXPECT_EQ(state.druk_grid.col_width(4), heading);
     const double fixed = std::round(u / 2) + std::round(u) + std::round(6 * u) + std::round(u / 3);
-    const double share = std::max(std::floor((page - fixed - heading - 300) / 2), 100.0);
+    // Every column takes its two cell margins (60 twips each on a portrait page) as well.
+    const double share = std::floor((page - fixed - heading - 7 * 120) / 2);
     EXPECT_EQ(state.druk_grid.col_width(5), share);
     EXPECT_EQ(state.druk_grid.col_width(6), share);
     EXPECT_EQ(state.druk_grid.text(1, 4), "R1");
@@ -261,9 +270,157 @@ TEST_F(ClassListPrint, AnExportedListHoldsTheHeadingsAndTheLearners)
     EXPECT_TRUE(rows.contains(QStringLiteral("2|502|NKOSI, SIPHO THABO|M"))) << rows.toStdString();
 }
 
+// Three learners of one family with long values: a 13-digit identity number, cell numbers, the
+// parents' e-mail addresses; the first with a portrait photo, the second with a landscape one.
+void write_long_values_school()
+{
+    close_data_file(keys::GSN.file_number);
+    auto f = zeroed_record<family_record>();
+    f.surname.set(QStringLiteral("VAN DER MERWE-BOTHMA"));
+    f.initials.set(QStringLiteral("JP"));
+    f.title.set(QStringLiteral("DR"));
+    f.parent1_cell_phone.set(QStringLiteral("082 555 0101"));
+    f.parent2_cell_phone.set(QStringLiteral("+27 83 555 0202"));
+    f.parent1_email.set(QStringLiteral("jp.vandermerwe-bothma@landbou.example.co.za"));
+    f.parent2_email.set(QStringLiteral("marietjie.vandermerwe@skool.example.co.za"));
+    ASSERT_TRUE(write_file(family_data_path + QStringLiteral("\\Gsn_Cmp_random.txt"), record_bytes(f)));
+    const QString photos = admin_data_path + QStringLiteral("\\fotos");
+    ASSERT_TRUE(create_folder_path(photos));
+    QImage portrait(120, 180, QImage::Format_RGB32);
+    portrait.fill(Qt::darkCyan);
+    ASSERT_TRUE(portrait.save(*host_path(photos + QStringLiteral("\\801.jpg")), "JPG"));
+    QImage landscape(200, 100, QImage::Format_RGB32);
+    landscape.fill(Qt::darkYellow);
+    ASSERT_TRUE(landscape.save(*host_path(photos + QStringLiteral("\\802.jpg")), "JPG"));
+}
+
+// The headings the column editor offers for the ticked columns, as a user keeps them.
+void head_ticked_columns(class_list_choices& c)
+{
+    const auto headings = optional_column_headings(ui_language_afrikaans);
+    int r = 0;
+    for (int i = 1; i <= optional_column_total && r < std::min(c.column_count, 15); ++i) {
+        if (!c.columns[static_cast<std::size_t>(i)])
+            continue;
+        c.positions[static_cast<std::size_t>(r)] = QString::number(r + 1);
+        c.headings[static_cast<std::size_t>(r)] = headings[static_cast<std::size_t>(i)];
+        ++r;
+    }
+}
+
+TEST_F(ClassListPrint, ValuesPrintWholeInsideTheirColumnsAndThePage)
+{
+    const std::vector<learner_fields> family{
+        {{"PD_T_NR", 801.0}, {"PD_KLAS", QStringLiteral("8A")}, {"PD_VAN", QStringLiteral("VAN DER MERWE-BOTHMA")},
+         {"PD_NAME", QStringLiteral("JOHANNES PETRUS ALBERTUS")}, {"PD_G_DATUM", value(date_value{serial_of_date(QDate(2008, 1, 1))})}, {"PD_ID_NR", QStringLiteral("5000087")},
+         {"PX_SEL_NR", QStringLiteral("072 555 0303")}, {"PD_O_VAN", QStringLiteral("VAN DER MERWE-BOTHMA")},
+         {"PD_O_VRLTR", QStringLiteral("JP")}, {"PD_O_TITEL", QStringLiteral("DR")}},
+        {{"PD_T_NR", 802.0}, {"PD_KLAS", QStringLiteral("8A")}, {"PD_G_DATUM", value(date_value{serial_of_date(QDate(2009, 5, 25))})}, {"PD_ID_NR", QStringLiteral("0123081")},
+         {"PD_O_VAN", QStringLiteral("VAN DER MERWE-BOTHMA")}, {"PD_O_VRLTR", QStringLiteral("JP")},
+         {"PD_O_TITEL", QStringLiteral("DR")}},
+        {{"PD_T_NR", 803.0}, {"PD_KLAS", QStringLiteral("8A")}, {"PD_G_DATUM", value(date_value{serial_of_date(QDate(2010, 2, 3))})}, {"PD_ID_NR", QStringLiteral("5800086")}},
+    };
+    const struct {
+        const char* name;
+        bool landscape;
+        bool vertical;
+        std::vector<int> columns;
+        int n;
+    } cases[] = {
+        {"identity, cell and e-mail", false, false, {2, 23, 24}, 3},
+        {"the photo between headed columns, a blank column after", false, false, {2, 15, 24}, 4},
+        {"the photo in the last column", false, false, {2, 13, 15}, 3},
+        {"both e-mails and the parents' cells", true, false, {2, 15, 21, 22, 24, 25}, 6},
+        {"fifteen columns turned", true, true, {1, 2, 3, 4, 5, 6, 7, 9, 13, 14, 21, 22, 24, 25, 26}, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        learners(family);
+        write_long_values_school();
+        choices = {};
+        for (int i : {0, 1, 2, 3, 10})
+            choices.opsie[static_cast<std::size_t>(i)] = true;
+        choices.opsie[5] = c.landscape;
+        choices.horizontal_headings = !c.vertical;
+        for (int i : c.columns)
+            choices.columns[static_cast<std::size_t>(i)] = true;
+        choices.column_count = c.n;
+        head_ticked_columns(choices);
+        printed().clear();
+        start_job();
+        current_printer().set_orientation(c.landscape ? page_orientation::landscape : page_orientation::portrait);
+        ASSERT_EQ(build(class_8a, QString()), 3);
+        const report_grid built = state.druk_grid;
+        print_built_class_list(state, choices, class_8a, QString());
+        end_report(false);
+
+        const drawing d = read_drawing(printed().calls());
+        const double page_width = printed().geometry(c.landscape ? page_orientation::landscape
+                                                                  : page_orientation::portrait)
+                                      .printable_width;
+        for (int r = 1; r < built.rows(); ++r) {
+            for (int col = 0; col < built.cols(); ++col) {
+                const QString value = built.text(r, col).trimmed();
+                if (value.isEmpty() || col == 2)
+                    continue;
+                const std::vector<drawn_text> drawn = d.find(value);
+                EXPECT_FALSE(drawn.empty()) << "cut: " << value.toStdString();
+                for (const drawn_text& t : drawn) {
+                    const std::vector<double> rules = d.columns_at(t.page, t.at.y() + t.font.size * 10);
+                    const auto right = std::find_if(rules.begin(), rules.end(), [&](double x) { return x > t.at.x(); });
+                    if (right == rules.end()) {
+                        ADD_FAILURE() << value.toStdString() << " has no column rule on its right";
+                        continue;
+                    }
+                    EXPECT_LE(t.at.x() + t.width, *right + 1) << value.toStdString() << " runs over its column";
+                }
+            }
+        }
+        for (const drawn_line& l : d.lines)
+            EXPECT_LE(std::max(l.line.x1(), l.line.x2()), page_width) << "a rule runs off the page";
+        for (const drawn_text& t : d.texts)
+            EXPECT_LE(t.at.x() + t.width, page_width + 1) << t.text.toStdString() << " runs off the page";
+        // The grid's horizontal rules all span its frame.
+        std::set<std::pair<long, long>> spans;
+        for (const drawn_line& l : d.lines)
+            if (l.line.y1() == l.line.y2() && std::min(l.line.x1(), l.line.x2()) >= 100) // the page frame stands left of the grid
+                spans.insert({std::lround(std::min(l.line.x1(), l.line.x2())), std::lround(std::max(l.line.x1(), l.line.x2()))});
+        EXPECT_EQ(spans.size(), 1u) << printed().text().toStdString();
+        for (const drawn_picture& pic : d.pictures)
+            EXPECT_NEAR(pic.rect.width() / pic.rect.height(), double(pic.pixels.width()) / pic.pixels.height(),
+                        0.02 * pic.pixels.width() / pic.pixels.height())
+                << "a photo out of shape";
+    }
+}
+
+TEST_F(ClassListPrint, GalleryPhotosKeepTheirShape)
+{
+    // A portrait photo, then a wide one in the same block.
+    learners({{{"PD_T_NR", 801.0}, {"PD_KLAS", QStringLiteral("8A")}},
+              {{"PD_T_NR", 802.0}, {"PD_KLAS", QStringLiteral("8A")}},
+              {{"PD_T_NR", 803.0}, {"PD_KLAS", QStringLiteral("8A")}}});
+    write_long_values_school();
+    choices.opsie[6] = true;
+    start_job();
+    print_list(class_8a, QString());
+    end_report(false);
+    const drawing d = read_drawing(printed().calls());
+    ASSERT_EQ(d.pictures.size(), 2u) << printed().text().toStdString();
+    const double file_aspects[] = {120.0 / 180, 200.0 / 100};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QRectF& r = d.pictures[i].rect;
+        EXPECT_NEAR(r.width() / r.height(), file_aspects[i], 0.02 * file_aspects[i]) << "photo " << i;
+    }
+    EXPECT_GT(d.pictures[0].rect.height(), d.pictures[1].rect.height())
+        << "the portrait photo keeps its height beside the wide one";
+    EXPECT_GT(d.pictures[0].rect.height(), 1200) << "as high as the block's photo line allows";
+}
+
+// The sample school's lists on paper in both languages: TAVRO_KEEP_PDF=<folder> keeps
+// lists-en.pdf and lists-af.pdf there to be looked at.
 TEST_F(ClassListPrint, SampleSchoolListsAndAGalleryPrintToPdf)
 {
-    if (!QFile::exists(QStringLiteral("/usr/bin/pdftotext")))
+    if (!pdf_tools_installed())
         GTEST_SKIP() << "pdftotext is not installed";
     sample_school_options o;
     o.grade_files = true;
@@ -282,57 +439,80 @@ TEST_F(ClassListPrint, SampleSchoolListsAndAGalleryPrintToPdf)
     load_history_index();
     load_additional_data_index();
     listed.clear();
+    QStringList id_numbers;
     for (int i = 0; i < table.recordset().record_count(); ++i) {
         table.recordset().move_first();
         table.recordset().move(i);
         listed.push_back({i + 1, leading_number(table.recordset().field(u"PD_T_NR").text_or_empty()), QString()});
+        if (table.recordset().field(u"PD_AKTIEF").text_or_empty().trimmed().isEmpty())
+            id_numbers << learner_id_number(table); // the lists hold the active learners
     }
     QTemporaryDir dir;
     const QString keep = qEnvironmentVariable("TAVRO_KEEP_PDF");
-    const QString pdf = keep.isEmpty() ? dir.filePath(QStringLiteral("lists.pdf")) : keep;
-    current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
-    start_job();
+    const struct {
+        bool afrikaans;
+        const char* file;
+        const char* grade_list;
+        const char* gallery;
+    } languages[] = {{false, "lists-en.pdf", "GRADE LIST : 11/ 2026", "PHOTO GALLERY 11/2026"},
+                     {true, "lists-af.pdf", "GRAADLYS : 11/ 2026", "FOTO GALLERY 11/2026"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.file);
+        ui_language_afrikaans = l.afrikaans;
+        const QString pdf = (keep.isEmpty() ? dir.path() : keep) + u'/' + QLatin1String(l.file);
+        current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
+        start_job();
 
-    // A grade list, vertical headings, genders apart, with the hostel and both age columns.
-    for (int i : {4, 13, 26})
-        choices.columns[static_cast<std::size_t>(i)] = true;
-    choices.opsie[4] = true;
-    choices.horizontal_headings = false;
-    choices.column_count = 5;
-    state.age_reference_date = serial_of_date(QDate(2026, 3, 1));
-    const std::array<const char*, 3> headings{"HST/RM/LND", "YY.MM", "YIP"};
-    for (int r = 0; r < 3; ++r) {
-        choices.positions[static_cast<std::size_t>(r)] = QString::number(r + 1);
-        choices.headings[static_cast<std::size_t>(r)] = QString::fromLatin1(headings[static_cast<std::size_t>(r)]);
+        // A grade list, vertical headings, genders apart, with the hostel and both age columns.
+        choices = {};
+        for (int i : {0, 1, 2, 3, 4, 10})
+            choices.opsie[static_cast<std::size_t>(i)] = true;
+        for (int i : {4, 13, 26})
+            choices.columns[static_cast<std::size_t>(i)] = true;
+        choices.horizontal_headings = false;
+        choices.column_count = 5;
+        state.age_reference_date = serial_of_date(QDate(2026, 3, 1));
+        head_ticked_columns(choices);
+        print_list(QString(), QStringLiteral("M"));
+        print_list(QString(), QStringLiteral("VF"));
+
+        // A class list with the photo column, its rows high enough to show the photos.
+        choices = {};
+        for (int i : {0, 1, 2, 3, 10})
+            choices.opsie[static_cast<std::size_t>(i)] = true;
+        choices.columns[1] = choices.columns[15] = true;
+        choices.column_count = 3;
+        head_ticked_columns(choices);
+        choices.line_height = 600;
+        print_list(QStringLiteral("11A : MNR J. SMIT (6 LRNRS)"), QString());
+
+        // Every optional column on a landscape page, the headings as the editor offers them.
+        choices = {};
+        for (int i : {0, 1, 2, 3, 5, 10})
+            choices.opsie[static_cast<std::size_t>(i)] = true;
+        for (int i = 1; i <= optional_column_total; ++i)
+            choices.columns[static_cast<std::size_t>(i)] = true;
+        choices.column_count = 15;
+        head_ticked_columns(choices);
+        print_list(QString(), QString());
+
+        // The gallery of the grade.
+        choices.opsie[6] = true;
+        print_list(QString(), QString());
+        end_report(false);
+
+        const pdf_text paper = read_pdf_text(pdf);
+        const QString text = paper.text();
+        EXPECT_TRUE(text.contains(QLatin1String(l.grade_list))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(l.gallery)));
+        EXPECT_TRUE(text.contains(QStringLiteral("NOORD/")) || text.contains(QStringLiteral("SUID/")));
+        for (const QString& id : id_numbers)
+            EXPECT_FALSE(paper.find(id).empty()) << "cut: " << id.toStdString();
+        for (const pdf_word& w : paper.words) {
+            const QRectF& sheet = paper.pages.at(static_cast<std::size_t>(w.page));
+            EXPECT_TRUE(sheet.contains(w.box)) << w.text.toStdString() << " runs off page " << w.page + 1;
+        }
     }
-    print_list(QString(), QStringLiteral("M"));
-    print_list(QString(), QStringLiteral("VF"));
-
-    // A class list with the photo column.
-    choices = {};
-    for (int i : {0, 1, 2, 3, 10})
-        choices.opsie[static_cast<std::size_t>(i)] = true;
-    choices.columns[1] = choices.columns[15] = true;
-    choices.column_count = 3;
-    choices.positions[0] = QStringLiteral("1");
-    choices.positions[1] = QStringLiteral("2");
-    choices.headings[0] = QStringLiteral("BIRTH DATE");
-    choices.line_height = 400;
-    print_list(QStringLiteral("11A : MNR J. SMIT (6 LRNRS)"), QString());
-
-    // The gallery of the grade.
-    choices.opsie[6] = true;
-    print_list(QString(), QString());
-    end_report(false);
-
-    QProcess text;
-    text.start(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(out.contains(QStringLiteral("GRADE LIST : 11/ 2026"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("CLASS LIST : 11/11A 2026")));
-    EXPECT_TRUE(out.contains(QStringLiteral("PHOTO GALLERY 11/2026")));
-    EXPECT_TRUE(out.contains(QStringLiteral("NOORD/")) || out.contains(QStringLiteral("SUID/")));
 }
 
 } // namespace
