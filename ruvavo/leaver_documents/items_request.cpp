@@ -7,8 +7,8 @@
 #include "common/printing/print_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
-#include "common/services/window_helpers.h"
 #include "platform/printer/printer.h"
+#include "platform/value.h"
 #include "ruvavo/leaver_documents/leaver_drivers.h"
 #include "ruvavo/leaver_documents/letter_lines.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie6.h"
@@ -100,7 +100,10 @@ void print_items_request(leaver_learner& l, const sk125_d1_opsie6& o)
         lines.open_frame(p.current_y() - 1);
         lines.line_at(letter_x(3),
                       text("STUUR ASB DIE VOLGENDE ITEMS AAN", "PLEASE FORWARD THE FOLOWING ITEMS"));
-        for (const QString& line : wrapped_list_items(other, static_cast<int>(80 - letter_right)))
+        // The items wrap inside the frame, a column short of its right side.
+        const double start = round_half_even(letter_x(6)) - 1;
+        const double room = (print_page_width - letter_centre() - start - 1) * 120;
+        for (const QString& line : wrapped_to_width(other, p.font(), room))
             lines.line_at(letter_x(6), line);
         lines.close_frame(p.current_y() + 0.75);
         lines.skip(2);

@@ -3,6 +3,7 @@
 #include "common/printing/letterhead_settings.h"
 #include "common/printing/print_rich_text.h"
 #include "common/services/date_text.h"
+#include "common/services/language.h"
 #include "common/services/text_helpers.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
@@ -26,6 +27,11 @@ namespace tavro {
 namespace {
 
 const QColor caption_colour = bgr_colour(0xC00000);
+
+QString interface_language_letter()
+{
+    return ui_language_afrikaans ? QStringLiteral("A") : QStringLiteral("E");
+}
 
 } // namespace
 
@@ -112,11 +118,35 @@ void leaver_options_dialog::place_ok(double left, double top)
     ok_button->setGeometry(twips_rect(this, left, top, 375, 375));
 }
 
+void leaver_options_dialog::set_language_pairs(std::vector<std::pair<QWidget*, QWidget*>> pairs)
+{
+    m_language_pairs = std::move(pairs);
+    if (!m_saved_language) {
+        m_saved_language = new QLineEdit(raam);
+        m_saved_language->setObjectName(QStringLiteral("opsie_taal"));
+        m_saved_language->hide();
+    }
+    m_saved_language->setText(interface_language_letter());
+}
+
 void leaver_options_dialog::restore_options(QLineEdit* letterhead_box)
 {
     paint_backdrop(dr_shadow, raam);
     fill_letterhead_list();
     load_form_options(this);
+    if (m_saved_language) {
+        // Options saved in the other language have their texts in the other boxes. A file from
+        // before the language was noted says nothing, and its boxes stay as they are.
+        const QString saved = m_saved_language->text().trimmed();
+        if (!saved.isEmpty() && saved != interface_language_letter()) {
+            for (const auto& [own, other] : m_language_pairs) {
+                const QString text = box_text(own);
+                set_box_text(own, box_text(other));
+                set_box_text(other, text);
+            }
+        }
+        m_saved_language->setText(interface_language_letter());
+    }
     if (!letterhead_known(letterhead_box->text()))
         letterhead_box->clear();
 }

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -51,8 +53,15 @@ protected:
     // Places the OK button inside the frame.
     void place_ok(double left, double top);
 
-    // Fills the shared letterhead list, restores the saved options and empties the letterhead
-    // box when its name is no letterhead of the file.
+    // Pairs of boxes that hold one text in both languages: the first labelled in the
+    // interface's language, the second in the other. The options file notes the interface's
+    // language when it is saved, so a session in the other language finds each text under the
+    // label of its own language.
+    void set_language_pairs(std::vector<std::pair<QWidget*, QWidget*>> pairs);
+
+    // Fills the shared letterhead list, restores the saved options (the texts of the language
+    // pairs under their own language's labels) and empties the letterhead box when its name
+    // is no letterhead of the file.
     void restore_options(QLineEdit* letterhead_box);
     // The letterhead box clicked: the chooser, then the box shows letterhead_name.
     void letterhead_box_click(QLineEdit* letterhead_box);
@@ -68,6 +77,11 @@ protected:
     virtual void ok_Click() = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<std::pair<QWidget*, QWidget*>> m_language_pairs;
+    // Hidden: the interface's language ("A" or "E") the options were saved in.
+    QLineEdit* m_saved_language = nullptr;
 };
 
 } // namespace tavro

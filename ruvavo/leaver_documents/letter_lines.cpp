@@ -7,6 +7,7 @@
 #include "common/printing/print_state.h"
 #include "common/services/globals.h"
 #include "common/services/school_pictures.h"
+#include "platform/printer/print_font.h"
 #include "platform/printer/printer.h"
 #include "platform/value.h"
 
@@ -176,6 +177,39 @@ void print_letter_heading(letter_lines& lines, const QString& heading, double be
     p.set_bold(false);
     p.set_font_size(10);
     lines.skip(after);
+}
+
+QStringList wrapped_to_width(const QString& text, const print_font& font, double width)
+{
+    const auto fits = [&](const QString& line) { return text_width_twips(font, line) <= width; };
+    QStringList lines;
+    QString paragraphs = text;
+    paragraphs.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QString& paragraph : paragraphs.split(u'\n')) {
+        QString line;
+        for (QString word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString joined = line.isEmpty() ? word : line + u' ' + word;
+            if (fits(joined)) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            // A word wider than the room goes on over lines of its own.
+            while (word.size() > 1 && !fits(word)) {
+                qsizetype n = word.size() - 1;
+                while (n > 1 && !fits(word.left(n)))
+                    --n;
+                lines << word.left(n);
+                word.remove(0, n);
+            }
+            line = word;
+        }
+        lines << line;
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 void print_signature_lines(letter_lines& lines, const QString& caption, const QString& date_caption,

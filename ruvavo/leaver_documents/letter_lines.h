@@ -7,6 +7,8 @@
 
 namespace tavro {
 
+struct print_font;
+
 // The lines a leaver document prints straight onto the letter, in the printer's character
 // scale: parts placed at columns counted from 1, lines ended, vertical steps, and frames round
 // a run of lines. A line that would stand below the page's footer line starts a new page; a
@@ -75,6 +77,11 @@ void continue_letter_on_new_page();
 // offset read as millimetres, `before` rows below the position; the position then goes
 // `after` rows below the heading's line, the font back at 10 points.
 void print_letter_heading(letter_lines& lines, const QString& heading, double before, double after);
+
+// The text broken into lines at most `width` twips wide in the font: at blanks, a word wider
+// than the width inside the word; its own line breaks stay. Blank lines inside are kept, blank
+// lines at the end are not.
+QStringList wrapped_to_width(const QString& text, const print_font& font, double width);
 
 // The principal's signing lines: underlined blanks as long as the caption at column 3 and 17
 // at right column `right_column`, and on the next line the caption and the date caption.

@@ -99,6 +99,8 @@ sk125_d1_opsie5::sk125_d1_opsie5(QWidget* owner)
         top += 360;
     }
     place_ok(8400, 5400);
+    // The reason, the items and the fees message each in both languages.
+    set_language_pairs({{ps_data[4], ps_data[6]}, {ps_data[5], ps_data[7]}, {ps_data[8], ps_data[9]}});
 }
 
 void sk125_d1_opsie5::set_captions(bool afrikaans)

@@ -117,6 +117,8 @@ sk125_d1_opsie6::sk125_d1_opsie6(QWidget* owner)
         uitstaande_items[static_cast<std::size_t>(i)] = list;
     }
     place_ok(8400, 3120);
+    // The heading in both languages.
+    set_language_pairs({{ea_data[9], ea_data[10]}});
 }
 
 QString sk125_d1_opsie6::standard_item(int item, bool afrikaans)

@@ -17,7 +17,6 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/records/learner_state.h"
-#include "common/services/window_helpers.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/printer/print_font.h"
 #include "platform/printer/printer.h"
@@ -235,10 +234,29 @@ void print_family_details(card& c)
         options.new_page = continue_letter_on_new_page;
         print_family_block(c.learner.form.store, options);
     }
-    c.step_down(2);
 }
 
-void print_leaving_block(card& c)
+// Spacing of the leaving block's columns, each side of a text.
+constexpr double leaving_spacing = 30;
+
+// The room for a line of the leaving block's texts: the block is centred and stays inside the
+// letter's side margins, beside its widest label, each column with its spacing and the grid
+// printer's cell margins.
+double leaving_text_width(const print_font& font, const QStringList& labels)
+{
+    printer& p = current_printer();
+    const page_geometry page = p.geometry();
+    const double cell_margin = p.orientation() == page_orientation::landscape ? 15 : 60;
+    const double side = std::max({letter_left, letter_right, 1.0}) * 120;
+    double label = 0;
+    for (const QString& l : labels)
+        label = std::max(label, text_width_twips(font, l));
+    return page.printable_width - 2 * side - label - 2 * (2 * leaving_spacing + 2 * cell_margin) - 1;
+}
+
+// The leaving block in the print grid: the free texts in the card's language, wrapped to the
+// room beside their labels.
+report_grid& leaving_block(card& c)
 {
     const sk125_d1_opsie5& o = c.options;
     report_grid& grid = c.new_block(2, 10);
@@ -256,40 +274,85 @@ void print_leaving_block(card& c)
         {5, 7, 1, c.text("UITSTAANDE ITEMS", "OUTSTANDING ITEMS")},
         {8, 9, 1, QString()},
     };
-    const int width = static_cast<int>(80 - letter_right);
+    const double width = leaving_text_width(grid.font(), {texts[0].label, texts[1].label});
     for (const free_text& t : texts) {
-        QString text = o.field(upper ? t.upper_field : t.lower_field).trimmed();
+        const QString text = o.field(upper ? t.upper_field : t.lower_field).trimmed();
         if (text.isEmpty())
             continue;
         for (int i = 0; i < t.blank_rows; ++i)
             grid.add_item(QString());
         grid.add_item(t.label);
-        const QStringList wrapped = wrapped_list_items(text, width);
+        const QStringList wrapped = wrapped_to_width(text, grid.font(), width);
         for (qsizetype i = 0; i < wrapped.size(); ++i) {
             if (i > 0)
                 grid.add_item(QString());
             grid.set_text(grid.rows() - 1, 1, wrapped[i].trimmed());
         }
     }
-    c.step_down(2);
-    print_block(grid, 30);
-    c.step_down(1.5);
+    return grid;
+}
+
+// The gaps of the card's lower part in lines: before the leaving block (after the family
+// block or the subjects), after it, before the signature lines, before the parent's name and
+// before the notice's last line.
+struct foot_gaps {
+    double before_block;
+    double after_block;
+    double signature;
+    double parent;
+    double notice;
+    // The lines the signature, the parent's name and the notice take.
+    double foot() const { return signature + 2 + parent + 1 + 3 + notice + 1; }
+    // The lines the lower part takes with a leaving block of `block` lines.
+    double height(double block) const { return before_block + block + after_block + foot(); }
+};
+constexpr foot_gaps open_gaps{4, 1.5, 2.5, 2.5, 2};
+constexpr foot_gaps closed_gaps{1.5, 1, 1, 1.5, 1};
+
+// The lines a block takes on paper, rather over than under.
+double block_lines(const report_grid& grid)
+{
+    return grid.rows() == 0 ? 0 : 0.5 + 1.5 * grid.rows();
+}
+
+// The lower part keeps to the page where it can: with its usual gaps where they fit, else
+// closed up, else it starts the next page, so that page never holds the signature alone.
+foot_gaps lower_part_gaps(card& c, const report_grid& block)
+{
+    if (export_to_excel)
+        return open_gaps;
+    const double lines = block_lines(block);
+    const auto room = [&c] { return letter_lines::footer_line() - c.p.current_y(); };
+    if (room() >= open_gaps.height(lines))
+        return open_gaps;
+    if (room() >= closed_gaps.height(lines))
+        return closed_gaps;
+    if (closed_gaps.height(lines) <= letter_lines::footer_line() - letter_top)
+        c.lines.keep_together(closed_gaps.height(lines));
+    return room() >= open_gaps.height(lines) ? open_gaps : closed_gaps;
+}
+
+void print_leaving_block(card& c, report_grid& grid, const foot_gaps& gaps)
+{
+    c.step_down(gaps.before_block);
+    print_block(grid, leaving_spacing);
+    c.step_down(gaps.after_block);
     c.p.set_font({QStringLiteral("Lucida Console"), 10});
 }
 
-void print_signature(card& c, const QString& parent_line)
+void print_signature(card& c, const QString& parent_line, const foot_gaps& gaps)
 {
     // The signature lines and the notice stay together.
-    c.lines.keep_together(16);
+    c.lines.keep_together(gaps.foot());
     const QString caption = principal_caption(c.text(" (HOOF)", " (PRINCIPAL)"),
                                               c.text("HANDTEKENING VAN HOOF", "SIGNATURE OF PRINCIPAL"));
-    c.step_down(2.5);
+    c.step_down(gaps.signature);
     print_signature_lines(c.lines, caption, c.text("DATUM", "DATE"), 70);
-    c.step_down(2.5);
+    c.step_down(gaps.parent);
     c.lines.line_at(letter_x(3), parent_line);
 }
 
-void print_notice(card& c)
+void print_notice(card& c, const foot_gaps& gaps)
 {
     const double column = letter_x(8);
     c.lines.at(column, c.text("U kind is   ", "Education for your child is   "));
@@ -302,7 +365,7 @@ void print_notice(card& c)
                                    "He/she must be enrolled at the new school immediately."));
     c.lines.line_at(column, c.text("Hierdie kaart moet aan die hoof van die nuwe skool oorhandig word.",
                                    "This card must be handed to the principal of the new school."));
-    c.step_down(2);
+    c.step_down(gaps.notice);
     c.p.set_italic(true);
     c.lines.line_at(column, c.text("*   Skrap die woord(e) wat nie van toepassing is nie",
                                    "*   Delete the word(s) which are not applicable"));
@@ -346,11 +409,11 @@ void print_transfer_card(leaver_learner& learner, const sk125_d1_opsie5& options
     print_subjects_block(c, options.druk_punte->isChecked());
     if (options.druk_gesins->isChecked())
         print_family_details(c);
-    else
-        c.step_down(2);
-    print_leaving_block(c);
-    print_signature(c, parent_line);
-    print_notice(c);
+    report_grid& leaving = leaving_block(c);
+    const foot_gaps gaps = lower_part_gaps(c, leaving);
+    print_leaving_block(c, leaving, gaps);
+    print_signature(c, parent_line, gaps);
+    print_notice(c, gaps);
 }
 
 sk125_d1_opsie5& transfer_card_options()

@@ -18,6 +18,7 @@
 #include "tests/leaver_documents/leaver_test.h"
 #include "tests/printing/check_list_steps.h"
 #include "tests/support/golden.h"
+#include "tests/support/paper_layout.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include <QLineEdit>
@@ -222,6 +223,31 @@ TEST_F(ItemsRequest, LongOtherItemsGoOnOverAPage)
         if (!call.contains(QStringLiteral("TAVRO-RUVAVO"))) {
             EXPECT_LE(call.section(u' ', 2, 2).toDouble(), foot) << call.toStdString();
         }
+}
+
+TEST_F(ItemsRequest, OtherItemsWrapAtBlanksInsideTheFrame)
+{
+    ASSERT_NE(open_form(6), nullptr);
+    sk125_d1_opsie6& o = items_request_options();
+    o.show();
+    const QString other = QStringLiteral(
+        "TWO LIBRARY BOOKS (THE HOBBIT AND KRINGE IN 'N BOS), THE SCIENCE TEXTBOOK FOR GRADE ELEVEN, "
+        "A CALCULATOR FROM THE MATHEMATICS DEPARTMENT AND THE FIRST TEAM RUGBY JERSEY NUMBER FOURTEEN");
+    o.set_field(2, other);
+    print_ticked({1003});
+    const test::drawing d = test::read_drawing(test::printed().calls());
+    double frame_right = 0;
+    for (const test::drawn_line& l : d.lines)
+        if (l.line.x1() == l.line.x2())
+            frame_right = std::max(frame_right, l.line.x1());
+    QStringList printed_words;
+    for (const test::drawn_text& t : d.texts) {
+        if (!other.contains(t.text.trimmed()) || t.text.trimmed().size() < 10)
+            continue;
+        printed_words << t.text.trimmed().split(u' ');
+        EXPECT_LE(t.at.x() + t.width, frame_right) << t.text.toStdString();
+    }
+    EXPECT_EQ(printed_words, other.split(u' ')) << "every word whole, in order";
 }
 
 } // namespace

@@ -13,12 +13,17 @@
 #include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
 #include "ruvavo/leaver_documents/transfer_card.h"
 #include "tests/leaver_documents/leaver_test.h"
+#include "common/services/school_pictures.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "tests/support/golden.h"
+#include "tests/support/paper_layout.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <variant>
@@ -106,6 +111,33 @@ TEST_F(TransferCard, AfrikaansInterfaceEnglishLearnerTakesTheLowerTexts)
     EXPECT_FALSE(t.contains(QStringLiteral("SUBJECTS OFFERED"))) << "no heading without cycle marks";
 }
 
+TEST_F(TransferCard, TextsSavedInOneLanguageServeACardOfTheOtherAfterTheInterfaceChanges)
+{
+    // An English session: the English reason in the upper box, the Afrikaans one in the lower.
+    ASSERT_NE(open_form(5), nullptr);
+    sk125_d1_opsie5& o = options();
+    o.set_field(4, QStringLiteral("THE FAMILY IS MOVING TO CAPE TOWN"));
+    o.set_field(6, QStringLiteral("DIE GESIN TREK NA KAAPSTAD"));
+    o.set_field(5, QStringLiteral("LIBRARY BOOK"));
+    o.set_field(7, QStringLiteral("BIBLIOTEEKBOEK"));
+    print_cards({1003});
+    ASSERT_TRUE(texts().contains(QStringLiteral("THE FAMILY IS MOVING TO CAPE TOWN")));
+
+    // The interface in Afrikaans: the options come back from their file for an Afrikaans card.
+    ui_language_afrikaans = true;
+    test::printed().clear();
+    print_cards({1004});
+    const QStringList t = texts();
+    EXPECT_TRUE(t.contains(QStringLiteral("DIE GESIN TREK NA KAAPSTAD"))) << t.join(u'|').toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("BIBLIOTEEKBOEK")));
+    EXPECT_FALSE(t.contains(QStringLiteral("THE FAMILY IS MOVING TO CAPE TOWN")));
+    EXPECT_FALSE(t.contains(QStringLiteral("LIBRARY BOOK")));
+    // The Afrikaans labels show the Afrikaans texts.
+    sk125_d1_opsie5& again = options();
+    EXPECT_EQ(again.ps_teks[4]->text(), "REDE VIR SKOOLVERLATING");
+    EXPECT_EQ(again.field(4), "DIE GESIN TREK NA KAAPSTAD");
+}
+
 TEST_F(TransferCard, PhotoBesideTheIdentityBlock)
 {
     ASSERT_NE(open_form(5), nullptr);
@@ -185,16 +217,97 @@ TEST_F(TransferCard, CyclesWithoutMarksStillFitTheGridOnThePage)
     EXPECT_LT(grid_right, test::printed().geometry(page_orientation::portrait).printable_width - 120);
 }
 
-TEST_F(TransferCard, EachCardStartsOnItsOwnPage)
+const QString long_reason_afrikaans = QStringLiteral(
+    "DIE GESIN VERHUIS NA KAAPSTAD OMDAT DIE VADER 'N NUWE POS BY 'N VERSEKERINGSMAATSKAPPY IN "
+    "BELLVILLE AANVAAR HET EN DIE KINDERS BEGIN DAAR IN DIE TWEEDE KWARTAAL OP SKOOL");
+const QString long_reason_english = QStringLiteral(
+    "THE FAMILY IS MOVING TO CAPE TOWN BECAUSE THE FATHER HAS ACCEPTED A NEW POST WITH AN "
+    "INSURANCE COMPANY IN BELLVILLE AND THE CHILDREN START SCHOOL THERE IN THE SECOND TERM");
+
+// A full letterhead: framed, the school's name and address with its symbols and both crests.
+void write_full_letterhead()
 {
+    ASSERT_TRUE(write_file(join_suite_path(general_data_path, QStringLiteral("brf_hoof.txt")),
+                           "\"BRIEF1\",0,0,0,0,#FALSE#,#FALSE#,#FALSE#,\"L\",\"M\"\r\n"
+                           "\"OFFICIAL1\",5,5,5,5,#TRUE#,#TRUE#,#TRUE#,\"L\",\"M\"\r\n"));
+    school_address_1 = QStringLiteral("POSBUS 1234");
+    school_address_2 = QStringLiteral("KORVANDIS");
+    school_address_3 = QStringLiteral("0181");
+    school_phone = QStringLiteral("012 555 0100");
+    school_fax = QStringLiteral("012 555 0199");
+    school_email = QStringLiteral("kantoor@korvandis.example.co.za");
+    QImage crest(80, 100, QImage::Format_RGB32);
+    crest.fill(Qt::darkGreen);
+    school_pictures.skl_wapen = school_pictures.prv_wapen = crest;
+}
+
+// The sample school's cards on paper, with and without a letterhead, in both languages:
+// TAVRO_KEEP_PDF=<folder> keeps them there to be looked at. Every word of a long reason stands
+// inside the letter's right margin, and each card keeps to its page.
+TEST_F(TransferCard, CardsOnPaperKeepInsideTheirMarginsAndPages)
+{
+    if (!test::pdf_tools_installed())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    const QString keep = qEnvironmentVariable("TAVRO_KEEP_PDF");
     ASSERT_NE(open_form(5), nullptr);
-    options();
-    // TAVRO_LEAVER_PDF names a PDF file to keep for a look at the pages.
-    const QString pdf = qEnvironmentVariable("TAVRO_LEAVER_PDF", host(QStringLiteral("cards.pdf")));
-    current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
-    print_cards({1001, 1003});
-    EXPECT_EQ(current_printer().last_document_pages(), 2);
-    EXPECT_GT(QFile(pdf).size(), 1000);
+    write_full_letterhead();
+    write_subjects(1001, {{QStringLiteral("WIS"), {QStringLiteral("67"), QStringLiteral("71")}},
+                          {QStringLiteral("AFR"), {QStringLiteral("55"), QStringLiteral("58")}}});
+    write_subjects(1003, {{QStringLiteral("WIS"), {QStringLiteral("67"), QStringLiteral("71")}},
+                          {QStringLiteral("ENG"), {QStringLiteral("55"), QStringLiteral("58")}}});
+    const struct {
+        const char* file;
+        bool afrikaans;
+        const char* letterhead;
+        bool family;
+    } runs[] = {{"cards-en.pdf", false, "", true},
+                {"cards-en-letterhead.pdf", false, "OFFICIAL1", false},
+                {"cards-af.pdf", true, "", false},
+                {"cards-af-letterhead.pdf", true, "OFFICIAL1", true}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.file);
+        ui_language_afrikaans = run.afrikaans;
+        sk125_d1_opsie5& o = options();
+        o.set_field(3, QLatin1String(run.letterhead));
+        o.druk_punte->setChecked(true);
+        o.druk_gesins->setChecked(run.family);
+        // The upper texts in the interface's language, the lower ones in the other.
+        o.set_field(4, run.afrikaans ? long_reason_afrikaans : long_reason_english);
+        o.set_field(6, run.afrikaans ? long_reason_english : long_reason_afrikaans);
+        o.set_field(5, run.afrikaans ? QStringLiteral("BIBLIOTEEKBOEK") : QStringLiteral("LIBRARY BOOK"));
+        o.set_field(7, run.afrikaans ? QStringLiteral("LIBRARY BOOK") : QStringLiteral("BIBLIOTEEKBOEK"));
+        const QString pdf = (keep.isEmpty() ? dir.path() : keep) + u'/' + QLatin1String(run.file);
+        current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
+        print_cards({1001, 1003});
+        if (!run.family)
+            EXPECT_EQ(current_printer().last_document_pages(), 2) << "each card keeps to its own page";
+
+        const test::pdf_text paper = test::read_pdf_text(pdf);
+        // The signature never stands alone on a page: the reason for leaving goes with it.
+        for (const char* date : {"(HOOF)", "(PRINCIPAL)"}) {
+            for (const test::pdf_word& w : paper.find(QLatin1String(date))) {
+                bool reason_on_page = false;
+                for (const char* label : {"SKOOLVERLATING", "LEAVING"})
+                    reason_on_page = reason_on_page || !paper.find(QLatin1String(label), w.page).empty();
+                EXPECT_TRUE(reason_on_page) << "page " << w.page + 1 << " holds the signature alone";
+            }
+        }
+        const double points_per_column = 6;
+        const double left_edge = current_printer().device().geometry(page_orientation::portrait).left_offset / 20;
+        const double right_margin = left_edge + (print_page_width - letter_right) * points_per_column;
+        for (const QString& reason : {long_reason_afrikaans, long_reason_english}) {
+            const QStringList words = reason.split(u' ');
+            int found = 0;
+            for (const test::pdf_word& w : paper.words) {
+                if (found < words.size() && w.text == words[found]) {
+                    EXPECT_LE(w.box.right(), right_margin) << w.text.toStdString() << " runs past the margin";
+                    ++found;
+                }
+            }
+            EXPECT_EQ(found, words.size()) << "lost after: " << words.mid(0, found).join(u' ').toStdString();
+        }
+    }
 }
 
 TEST_F(TransferCard, ExportPutsEachLearnerOnAWorksheetOfItsOwn)
