@@ -41,19 +41,29 @@ void print_end_brand_line(printer& p)
             true);
 }
 
-void report_pages(int pages, const QStringList& not_printed)
+// The run's notes below the closing message.
+QString notes_text(const QStringList& notes)
+{
+    if (notes.isEmpty())
+        return QString();
+    return QStringLiteral("\r\n\r\n") + in_language(QStringLiteral("LET WEL:"), QStringLiteral("PLEASE NOTE:")) +
+           QStringLiteral("\r\n") + notes.join(QStringLiteral("\r\n"));
+}
+
+void report_pages(int pages, const QStringList& not_printed, const QStringList& notes)
 {
     if (!not_printed.isEmpty()) {
         message_box(in_language(QStringLiteral("DRUKWERK ONVOLTOOI (%1 bladsye). NIE GEDRUK NIE:"),
                                 QStringLiteral("PRINTING INCOMPLETE (%1 pages). NOT PRINTED:"))
-                            .arg(pages) +
-                        QStringLiteral("\r\n") + not_printed.join(QStringLiteral("\r\n")),
+                                .arg(pages) +
+                        QStringLiteral("\r\n") + not_printed.join(QStringLiteral("\r\n")) + notes_text(notes),
                     dialog_buttons::ok, dialog_icon::exclamation);
     } else if (pages > 0) {
         message_box(in_language(QStringLiteral("DRUKWERK VOLTOOI (%1 bladsye)"),
                                 QStringLiteral("PRINTING COMPLETE (%1 pages)"))
-                        .arg(pages),
-                    dialog_buttons::ok, dialog_icon::information);
+                                .arg(pages) +
+                        notes_text(notes),
+                    dialog_buttons::ok, notes.isEmpty() ? dialog_icon::information : dialog_icon::exclamation);
     } else {
         message_box(
             in_language(QStringLiteral("NIKS IS GEDRUK NIE."), QStringLiteral("NOTHING WAS PRINTED.")),
@@ -61,7 +71,7 @@ void report_pages(int pages, const QStringList& not_printed)
     }
 }
 
-void end_paper_report(bool report_footer, bool brand_line, const QStringList& not_printed)
+void end_paper_report(bool report_footer, bool brand_line, const QStringList& not_printed, const QStringList& notes)
 {
     printer& p = current_printer();
     p.set_font({QStringLiteral("ARIAL"), 10});
@@ -80,18 +90,18 @@ void end_paper_report(bool report_footer, bool brand_line, const QStringList& no
     set_print_progress_page(QStringLiteral("0"));
     set_print_progress_heading(QString());
     hide_print_progress();
-    report_pages(pages, not_printed);
+    report_pages(pages, not_printed, notes);
 }
 
 } // namespace
 
-void end_report(bool report_footer, bool brand_line, const QStringList& not_printed)
+void end_report(bool report_footer, bool brand_line, const QStringList& not_printed, const QStringList& notes)
 {
     if (export_to_excel) {
         end_excel_report();
         return;
     }
-    end_paper_report(report_footer, brand_line, not_printed);
+    end_paper_report(report_footer, brand_line, not_printed, notes);
 }
 
 void print_page_footer(double footer_line, bool new_page, bool print)

@@ -11,8 +11,10 @@ namespace tavro {
 // `brand_line` and there is room), the end of the document, the progress window emptied and
 // hidden, and the page count, or a warning when nothing reached the printer. Exporting: the
 // workbook is saved and the file named. Documents named in `not_printed` failed: the closing
-// message names them instead of reporting the run complete.
-void end_report(bool report_footer = true, bool brand_line = true, const QStringList& not_printed = {});
+// message names them instead of reporting the run complete. `notes` (a learner and what the
+// document lacks, a line each) follow in the closing message under their own caption.
+void end_report(bool report_footer = true, bool brand_line = true, const QStringList& not_printed = {},
+                const QStringList& notes = {});
 
 // The small brand line at the foot of a page a report is about to leave (`footer_line` 0:
 // the page's last line), when it lies more than two lines below the position and `print` is

@@ -57,7 +57,7 @@ QImage load_photo(const QString& path)
 } // namespace
 
 photo_error::photo_error(const QString& path)
-    : std::runtime_error(QStringLiteral("%1: not a picture").arg(path).toStdString())
+    : std::runtime_error(QStringLiteral("%1: not a picture").arg(path).toStdString()), m_path(path)
 {
 }
 

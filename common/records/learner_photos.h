@@ -28,6 +28,10 @@ public:
 class photo_error : public std::runtime_error {
 public:
     explicit photo_error(const QString& path);
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
 };
 
 // The photo file of the current learner as show_learner_photo finds it (the fotos folder,

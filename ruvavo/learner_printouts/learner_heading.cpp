@@ -8,9 +8,14 @@
 #include "common/services/globals.h"
 #include "platform/dbase/data_control.h"
 #include "platform/printer/printer.h"
-#include "platform/suite_files.h"
+#include "common/records/learner_state.h"
+#include "common/services/language.h"
+#include "platform/value.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
 
 #include <QImage>
+
+#include <algorithm>
 
 namespace tavro {
 
@@ -45,14 +50,37 @@ void print_learner_heading(const data_control& learners)
     p.print(working_grade + u'/' + learner_field(learners, "PD_KLAS"), true);
     p.set_current_y(p.current_y() + 1.5);
 
-    const QString photo = learner_photo_file();
-    if (!photo.isEmpty()) {
-        // A photo that cannot be read leaves the place empty; the document goes on.
-        const QImage picture = QImage::fromData(read_file(photo).value_or(QByteArray()));
-        if (!picture.isNull())
-            p.paint_picture(picture, letter_x2(print_page_width - 6), p.current_y() - 3.5, 5, 3);
-    }
+    const QImage photo = document_photo();
+    if (!photo.isNull())
+        paint_photo(p, photo, letter_x2(print_page_width - 6), p.current_y() - 3.5, 5, 3);
     print_job_state[0] = 0;
+}
+
+QImage document_photo(const std::function<QImage()>& load)
+{
+    try {
+        return load();
+    } catch (const photo_error& e) {
+        sk125_d1_prg::note_walked_learner(
+            in_language(QStringLiteral("GEDRUK SONDER FOTO: ") + e.path() + QStringLiteral(" IS NIE 'N LEESBARE PRENT NIE"),
+                        QStringLiteral("PRINTED WITHOUT PHOTO: ") + e.path() + QStringLiteral(" IS NOT A READABLE PICTURE")));
+        return QImage();
+    }
+}
+
+QImage document_photo()
+{
+    return document_photo([] { return learner_photo(single_text(current_learner_number).trimmed()); });
+}
+
+void paint_photo(printer& p, const QImage& photo, double x, double y, double width, double height)
+{
+    const double box_w = p.to_twips_x(width);
+    const double box_h = p.to_twips_y(height);
+    const double scale = std::min(box_w / photo.width(), box_h / photo.height());
+    const double w = p.from_twips_x(photo.width() * scale);
+    const double h = p.from_twips_y(photo.height() * scale);
+    p.paint_picture(photo, x + (width - w) / 2, y, w, h);
 }
 
 } // namespace tavro

@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTreeView>
 
 #include <algorithm>
@@ -181,21 +182,40 @@ void sk125_d1_prg::print_admin_documents()
     }
     const report_road& road = report_roads()[static_cast<std::size_t>(kind)];
     m_failed_learners.clear();
+    m_run_notes.clear();
     store.files.begin_run();
     const QStringList lines = selected_class_count == 0 ? QStringList{QString()} : m_class_lines;
     if (road.driver) {
         for (const QString& line : lines)
             road.driver(*this, line);
     }
-    end_report(false, road.closing_brand_line, m_failed_learners);
+    end_report(false, road.closing_brand_line, m_failed_learners, m_run_notes);
     if (road.unload_options)
         road.unload_options(*this);
     admin_titel->clear();
 }
 
+namespace {
+
+// The form whose selection walk runs.
+sk125_d1_prg* walking_form = nullptr;
+
+} // namespace
+
+void sk125_d1_prg::note_walked_learner(const QString& reason)
+{
+    if (!walking_form)
+        return;
+    const QString note = walking_form->m_walked_learner + QStringLiteral(": ") + reason;
+    if (!walking_form->m_run_notes.contains(note))
+        walking_form->m_run_notes.append(note);
+}
+
 void sk125_d1_prg::walk_selected_learners(const QString& class_line,
                                           const std::function<void()>& print_learner)
 {
+    walking_form = this;
+    const auto walk_ends = qScopeGuard([] { walking_form = nullptr; });
     apply_class_line(class_line);
     const QString wanted_class = class_filter.trimmed();
     check_list_box* list = sk1_merk_leerders::form()->ppl_lys;
@@ -216,10 +236,11 @@ void sk125_d1_prg::walk_selected_learners(const QString& class_line,
             document_language_afrikaans = true;
         else if (language == u"E")
             document_language_afrikaans = false;
+        m_walked_learner = list->item(row)->text();
         try {
             print_learner();
-        } catch (const std::exception&) {
-            m_failed_learners.append(list->item(row)->text());
+        } catch (const std::exception& e) {
+            m_failed_learners.append(m_walked_learner + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }
     }
 }

@@ -91,7 +91,11 @@ void print_remarks_section(print_form_store& store, const QString& heading)
 
 void print_remarks_files(print_form_store& store, bool afrikaans, const QString& admission_digits)
 {
-    current_printer().set_font_size(10);
+    printer& p = current_printer();
+    p.set_font_size(10);
+    // The grid before ends where the remarks would begin: a line between them.
+    p.set_scale(scale_mode::characters);
+    p.set_current_y(p.current_y() + 1);
     const QString learner_folder = remarks_folder(grade_year_path);
     for (const remarks_kind& kind : learner_kinds) {
         const QString path = join_suite_path(learner_folder, QLatin1String(kind.name_part) + admission_digits);

@@ -63,8 +63,11 @@ public:
     // list in list order, skipped by the status filter and the class line's class; for each
     // the learner table is on the learner's row, current_learner_number and
     // document_language_afrikaans are set, and print_learner runs. A learner whose document
-    // fails is noted by name for the run's end message, and the walk goes on.
+    // fails is noted by name and reason for the run's end message, and the walk goes on.
     void walk_selected_learners(const QString& class_line, const std::function<void()>& print_learner);
+    // Notes, for the run's end message, what the document of the learner being walked lacks
+    // and why (once a learner and reason); nothing while no walk runs.
+    static void note_walked_learner(const QString& reason);
 
     // The learner table on ppl_dta.
     dbase_table& learners();
@@ -72,6 +75,8 @@ public:
     const QStringList& class_lines() const { return m_class_lines; }
     // Learners whose document failed in the run under way.
     const QStringList& failed_learners() const { return m_failed_learners; }
+    // Learners whose document printed without something, and why.
+    const QStringList& run_notes() const { return m_run_notes; }
 
     QLabel* ops_ops1 = nullptr;
     QLabel* admin_ops = nullptr;
@@ -127,6 +132,9 @@ private:
 
     QStringList m_class_lines;
     QStringList m_failed_learners;
+    QStringList m_run_notes;
+    // The selection list's text of the learner being walked.
+    QString m_walked_learner;
 };
 
 // What the form does for a report kind besides its document driver.

@@ -18,6 +18,7 @@
 #include "platform/printer/printer.h"
 #include "platform/value.h"
 #include "ruvavo/learner_printouts/learner_data_loaders.h"
+#include "ruvavo/learner_printouts/learner_heading.h"
 #include "ruvavo/learner_printouts/print_form_store.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 #include "ruvavo/leaver_documents/card_layout_window.h"
@@ -108,8 +109,9 @@ void fill_card(card_job& job, const leaver_learner& l)
     clear_cells(photo, 1);
     clear_cells(s.druk_grid[2], 11);
 
-    // What may fail is read first, so a failed card leaves nothing behind.
-    const QImage picture = job.photos.photo(single_text(current_learner_number).trimmed());
+    // A photo that cannot be read costs the card its photo only.
+    const QImage picture =
+        document_photo([&job] { return job.photos.photo(single_text(current_learner_number).trimmed()); });
     const parent_details parent = parent_of(job, l);
 
     const QString names = l.field("PD_NAME").trimmed();

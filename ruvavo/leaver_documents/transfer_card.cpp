@@ -23,6 +23,7 @@
 #include "platform/value.h"
 #include "ruvavo/learner_printouts/family_block.h"
 #include "ruvavo/learner_printouts/learner_data_loaders.h"
+#include "ruvavo/learner_printouts/learner_heading.h"
 #include "ruvavo/learner_printouts/print_form_store.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 #include "ruvavo/leaver_documents/leaver_drivers.h"
@@ -378,8 +379,8 @@ void print_transfer_card(leaver_learner& learner, const sk125_d1_opsie5& options
 {
     card c{learner, options};
     c.afrikaans = learner.document_afrikaans;
-    // What may fail is read before anything prints, so a failed card leaves no half page.
-    const QImage photo = learner_photo(single_text(current_learner_number).trimmed());
+    // A photo that cannot be read costs the card its photo only.
+    const QImage photo = document_photo();
 
     const QString title = card_title(c.afrikaans);
     report_heading = title;
@@ -400,7 +401,7 @@ void print_transfer_card(leaver_learner& learner, const sk125_d1_opsie5& options
     print_identity_block(c, lsen);
     if (!export_to_excel && !photo.isNull() && c.p.page() == identity_page) {
         const double y = c.p.current_y();
-        c.p.paint_picture(photo, print_page_width - 9 - letter_right, identity_top, 6, 4);
+        paint_photo(c.p, photo, print_page_width - 9 - letter_right, identity_top, 6, 4);
         c.p.set_current_y(y);
     }
     c.step_down(1.5);

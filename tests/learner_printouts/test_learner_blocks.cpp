@@ -251,7 +251,8 @@ TEST_F(LearnerBlocks, RemarksOfNoFileAndNoFamily)
     for (const QString& call : texts())
         headings << call.section(u'"', 3, 3);
     EXPECT_EQ(headings, (QStringList{"FAMILY REMARKS"}));
-    EXPECT_NEAR(current_printer().current_y(), 23, 0.1) << "two lines below the line after the heading";
+    EXPECT_NEAR(current_printer().current_y(), 24, 0.1)
+        << "a line above the heading, and two lines below the line after it";
     EXPECT_TRUE(folder_exists(grade_year_path + QStringLiteral("\\opmerkings")));
 }
 

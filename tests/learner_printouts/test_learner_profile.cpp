@@ -15,13 +15,16 @@
 #include "ruvavo/learner_printouts/learner_profile_driver.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 #include "tests/learner_printouts/print_form_test.h"
+#include "platform/printer/painter_device.h"
 #include "tests/support/golden.h"
+#include "tests/support/paper_layout.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 
@@ -88,6 +91,44 @@ protected:
         print_learner_profile_page(c);
     }
 };
+
+// The sample school's profiles on paper, an Afrikaans and an English learner: TAVRO_KEEP_PDF=
+// <folder> keeps profiles.pdf there to be looked at.
+TEST_F(LearnerProfile, ProfilesOnPaper)
+{
+    if (!test::pdf_tools_installed())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_NE(open_form(2), nullptr);
+    QTemporaryDir dir;
+    const QString keep = qEnvironmentVariable("TAVRO_KEEP_PDF");
+    const QString pdf = (keep.isEmpty() ? dir.path() : keep) + QStringLiteral("/profiles.pdf");
+    current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
+    // 1003's photo is damaged: its profile prints without it, and the run's end says so.
+    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged", 14));
+    print_rows(1, 6);
+    const test::pdf_text paper = test::read_pdf_text(pdf);
+    for (const char* heading : {"LEERDERPROFIEL", "LEARNER", "GESINSOPMERKINGS", "FAMILY"})
+        EXPECT_FALSE(paper.find(QLatin1String(heading)).empty()) << heading;
+    EXPECT_TRUE(test::dialogs().texts().value(0).endsWith(
+        "\r\n\r\nPLEASE NOTE:\r\nVAN DER MERWE, THANDI (1003): PRINTED WITHOUT "
+        "PHOTO: C:\\KORVANDIS\\ADMIN\\fotos\\1003.jpg IS NOT A READABLE PICTURE"))
+        << test::dialogs().texts().value(0).toStdString();
+}
+
+TEST_F(LearnerProfile, TheRemarksHeadingStandsClearOfTheGridAbove)
+{
+    ASSERT_NE(open_form(2), nullptr);
+    print_page_of(0);
+    const test::drawing d = test::read_drawing(test::printed().calls());
+    const std::vector<test::drawn_text> heading = d.find(QStringLiteral("FAMILY REMARKS"));
+    ASSERT_EQ(heading.size(), 1u);
+    const test::drawn_text& h = heading[0];
+    double grid_bottom = 0;
+    for (const test::drawn_line& l : d.lines)
+        if (l.page == h.page && l.line.y1() == l.line.y2() && l.line.y1() <= h.at.y())
+            grid_bottom = std::max(grid_bottom, l.line.y1());
+    EXPECT_GE(h.at.y() - grid_bottom, 120) << "the heading stands on the grid's bottom rule";
+}
 
 TEST_F(LearnerProfile, RunOfTwoLearners)
 {

@@ -172,7 +172,7 @@ TEST_F(PrintDispatcher, FailedLearnerIsNamedAndTheRunGoesOn)
     click_ok(0);
     EXPECT_EQ(m_walked, (QList<QList<int>>{{1001, 1006, 1004, 1003}}));
     EXPECT_EQ(test::dialogs().texts(),
-              (QStringList{"PRINTING INCOMPLETE (1 pages). NOT PRINTED:\r\nBOTHA, JOHAN (1002)"}));
+              (QStringList{"PRINTING INCOMPLETE (1 pages). NOT PRINTED:\r\nBOTHA, JOHAN (1002): unreadable photo"}));
 }
 
 } // namespace

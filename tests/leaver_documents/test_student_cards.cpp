@@ -230,11 +230,11 @@ TEST_F(StudentCards, CardContent)
     }
 }
 
-TEST_F(StudentCards, EachCardItsOwnPhotoAndAnUnreadableOneIsNamed)
+TEST_F(StudentCards, EachCardItsOwnPhotoAndADamagedOneCostsItsCardThePhotoOnly)
 {
     ASSERT_NE(open_form(1), nullptr);
     // 1001 has the sample's bitmap, 1002 no photo, 1004 its JPEG in upper case.
-    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), "not a picture");
+    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged", 14));
     ASSERT_TRUE(QFile::rename(host(QStringLiteral("KORVANDIS/ADMIN/fotos/1004.bmp")),
                               host(QStringLiteral("KORVANDIS/ADMIN/fotos/1004.JPG"))));
     print_cards("2,5,13,10,5,0,85,54\r\n", {1001, 1002, 1003, 1004});
@@ -243,8 +243,10 @@ TEST_F(StudentCards, EachCardItsOwnPhotoAndAnUnreadableOneIsNamed)
     EXPECT_EQ(calls_of(QStringLiteral("picture")), (QStringList{"picture 625 1712 1490 1862 image 120x150",
                                                                 "picture 625 4773 1490 1862 image 120x150"}));
     ASSERT_EQ(test::dialogs().texts().size(), 1);
-    EXPECT_TRUE(test::dialogs().texts()[0].endsWith(QStringLiteral("(1003)")));
-    EXPECT_EQ(frame_corners().value(0).size(), 3) << "the failed card takes no place";
+    EXPECT_TRUE(test::dialogs().texts()[0].endsWith(
+        QStringLiteral("(1003): PRINTED WITHOUT PHOTO: C:\\KORVANDIS\\ADMIN\\fotos\\1003.jpg IS NOT A READABLE PICTURE")))
+        << test::dialogs().texts()[0].toStdString();
+    EXPECT_EQ(frame_corners().value(0).size(), 4) << "every learner gets a card";
 }
 
 TEST_F(StudentCards, SecondParentsCellNumberStandsInForTheFirst)

@@ -148,11 +148,12 @@ TEST_F(TransferCard, PhotoBesideTheIdentityBlock)
         if (call.startsWith(QStringLiteral("picture ")))
             pictures << call;
     ASSERT_EQ(pictures.size(), 1);
-    // Nine columns and the right offset in from the printable width, 6 columns by 4 lines.
+    // Nine columns and the right offset in from the printable width, in a box of 6 columns by
+    // 4 lines, keeping its shape (120 by 150 pixels).
     const QStringList at = pictures[0].split(u' ');
     EXPECT_NEAR(at.value(1).toDouble(), (print_page_width - 9 - letter_right) * 120, 1);
     EXPECT_EQ(at.value(3), "720");
-    EXPECT_EQ(at.value(4), "960");
+    EXPECT_EQ(at.value(4), "900");
     EXPECT_EQ(title(), "OORPLASINGSKAART");
 }
 
@@ -280,8 +281,9 @@ TEST_F(TransferCard, CardsOnPaperKeepInsideTheirMarginsAndPages)
         const QString pdf = (keep.isEmpty() ? dir.path() : keep) + u'/' + QLatin1String(run.file);
         current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
         print_cards({1001, 1003});
-        if (!run.family)
+        if (!run.family) {
             EXPECT_EQ(current_printer().last_document_pages(), 2) << "each card keeps to its own page";
+        }
 
         const test::pdf_text paper = test::read_pdf_text(pdf);
         // The signature never stands alone on a page: the reason for leaving goes with it.
@@ -351,15 +353,18 @@ TEST_F(TransferCard, ExportPutsEachLearnerOnAWorksheetOfItsOwn)
     EXPECT_TRUE(second.contains(QStringLiteral("OUTSTANDING ITEMS|LIBRARY BOOK")));
 }
 
-TEST_F(TransferCard, UnreadablePhotoIsNamedAndTheOthersPrint)
+TEST_F(TransferCard, ADamagedPhotoCostsTheCardItsPhotoOnly)
 {
     ASSERT_NE(open_form(5), nullptr);
     options();
-    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), "not a picture");
+    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged", 14));
     print_cards({1002, 1003, 1004});
     EXPECT_EQ(test::dialogs().texts(),
-              (QStringList{"PRINTING INCOMPLETE (2 pages). NOT PRINTED:\r\nVAN DER MERWE, THANDI (1003)"}));
-    EXPECT_EQ(count_of(QStringLiteral("VAN DER MERWE, THANDI")), 0) << "nothing of the failed card prints";
+              (QStringList{"PRINTING COMPLETE (3 pages)\r\n\r\nPLEASE NOTE:\r\nVAN DER MERWE, THANDI (1003): "
+                           "PRINTED WITHOUT PHOTO: C:\\KORVANDIS\\ADMIN\\fotos\\1003.jpg IS NOT A READABLE PICTURE"}));
+    EXPECT_EQ(count_of(QStringLiteral("VAN DER MERWE, THANDI")), 1) << "the card prints";
+    // 1004 has the sample's photo; 1002 and 1003 have none on paper.
+    EXPECT_EQ(calls_of(QStringLiteral("picture")).size(), 1);
 }
 
 } // namespace
