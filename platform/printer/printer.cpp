@@ -164,28 +164,32 @@ print_surface* printer::surface_for_output()
 
 void printer::print(const QString& text, bool end_line)
 {
-    const auto lines = text.contains(u'\n')
-                           ? QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n')
-                           : QStringList{text};
-    const double line_height = text_height_twips(m_font);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& part = lines[i];
-        if (!part.isEmpty()) {
-            auto* s = surface_for_output();
-            if (!s)
-                m_page_output = true;
-            else if (const symbol_shaper* shaper = symbol_face(m_font.name))
-                draw_symbol(*s, (*shaper)(part));
-            else
-                s->draw_text({m_x, m_y}, part, m_font, m_colour, !m_transparent, 0);
-        }
-        const bool last = i + 1 == lines.size();
-        if (last && !end_line) {
-            m_x += text_width_twips(m_font, part);
-        } else {
-            m_x = 0;
-            m_y += line_height;
-        }
+    if (!text.contains(u'\n')) {
+        print_line(text, end_line);
+        return;
+    }
+    const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        print_line(lines[i], end_line || i + 1 < lines.size());
+}
+
+// One line of a text; a grid prints thousands of these.
+void printer::print_line(const QString& part, bool end_line)
+{
+    if (!part.isEmpty()) {
+        auto* s = surface_for_output();
+        if (!s)
+            m_page_output = true;
+        else if (const symbol_shaper* shaper = symbol_face(m_font.name))
+            draw_symbol(*s, (*shaper)(part));
+        else
+            s->draw_text({m_x, m_y}, part, m_font, m_colour, !m_transparent, 0);
+    }
+    if (!end_line) {
+        m_x += text_width_twips(m_font, part);
+    } else {
+        m_x = 0;
+        m_y += text_height_twips(m_font);
     }
 }
 

@@ -135,6 +135,7 @@ public:
 private:
     print_surface* surface_for_output();
     // A text in a symbol face: its bars and caption at the current position.
+    void print_line(const QString& part, bool end_line);
     void draw_symbol(print_surface& surface, const symbol_shape& shape);
     void reset_document();
     double average_character_width() const;
