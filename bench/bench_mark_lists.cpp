@@ -72,14 +72,13 @@ void load_run(sk127_puntelyste_prg& form)
 }
 
 // The print step of a run: the learners and groups, every list to the PDF, the report ended.
-// The lists' grids are kept as they stand before their pages print.
+// With `grids`, the lists' grids are kept there as they stand before their pages print (a copy
+// of every grid: only the untimed capture keeps them).
 [[gnu::noinline]] pass_time print_run(sk127_puntelyste_prg& form, std::shared_ptr<print_device> device,
-                    std::vector<report_grid>& grids, int& pages)
+                                      std::vector<report_grid>* grids, int& pages)
 {
     const stopwatch clock;
-    grids.clear();
-    grids.reserve(static_cast<std::size_t>(subjects * posts));
-    form.kept_grids = &grids;
+    form.kept_grids = grids;
     load_run(form);
     current_printer().set_device(std::move(device));
     export_to_excel = false;
@@ -90,19 +89,21 @@ void load_run(sk127_puntelyste_prg& form)
         bench_fail("a mark list was not printed");
     end_report(false);
     pages = current_printer().last_document_pages();
-    if (grids.size() != static_cast<std::size_t>(subjects * posts))
-        bench_fail("the run did not print a list for every subject and post");
+    form.kept_grids = nullptr;
     return clock.elapsed();
 }
 
-// The drawing calls of a run, kept from a run on a capturing device laid out as the PDF.
-captured_drawing capture_run(sk127_puntelyste_prg& form, const QString& pdf)
+// The drawing calls and the list grids of a run, kept from a run on a capturing device laid
+// out as the PDF.
+captured_drawing capture_run(sk127_puntelyste_prg& form, const QString& pdf, std::vector<report_grid>& grids)
 {
     const auto drawing = std::make_shared<captured_drawing>();
-    std::vector<report_grid> grids;
     int pages = 0;
-    print_run(form, std::make_shared<capturing_device>(std::make_shared<pdf_file_device>(pdf), drawing), grids,
+    grids.reserve(static_cast<std::size_t>(subjects * posts));
+    print_run(form, std::make_shared<capturing_device>(std::make_shared<pdf_file_device>(pdf), drawing), &grids,
               pages);
+    if (grids.size() != static_cast<std::size_t>(subjects * posts))
+        bench_fail("the run did not print a list for every subject and post");
     return *drawing;
 }
 
@@ -184,7 +185,8 @@ int main(int argc, char** argv)
         bench_fail("the learner table did not open");
     choose_run();
 
-    const captured_drawing drawing = capture_run(form, school.file(QStringLiteral("run.pdf")));
+    std::vector<report_grid> grids;
+    const captured_drawing drawing = capture_run(form, school.file(QStringLiteral("run.pdf")), grids);
     pass_time run;
     pass_time alone;
     pass_time grid;
@@ -192,9 +194,8 @@ int main(int argc, char** argv)
     std::size_t gathered = 0;
     int run_pages = 0;
     int pages = 0;
-    std::vector<report_grid> grids;
     for (int round = 0; round < rounds; ++round) {
-        run += print_run(form, std::make_shared<pdf_file_device>(school.file(QStringLiteral("run.pdf"))), grids,
+        run += print_run(form, std::make_shared<pdf_file_device>(school.file(QStringLiteral("run.pdf"))), nullptr,
                          run_pages);
         alone += drawing_alone(drawing, school.file(QStringLiteral("drawing.pdf")));
         grid += print_grids(school.file(QStringLiteral("grids.pdf")), grids, pages);
