@@ -31,7 +31,7 @@ QStringList schedule_times()
     return times;
 }
 
-QString schedule_file(const QString& drive, int day)
+QString backup_schedule_file(const QString& drive, int day)
 {
     return drive + QStringLiteral("\\KORVANDIS\\RUGSTEUN\\backup.sch") + QString::number(day);
 }
@@ -39,7 +39,7 @@ QString schedule_file(const QString& drive, int day)
 QStringList read_schedule(const QString& drive, int day)
 {
     QStringList times;
-    const auto bytes = read_file(schedule_file(drive, day));
+    const auto bytes = read_file(backup_schedule_file(drive, day));
     if (!bytes)
         return times;
     const QStringList known = schedule_times();
@@ -59,7 +59,7 @@ bool write_schedule(const QString& drive, int day, const QStringList& times)
         if (times.contains(time))
             writer.write_record({time});
     }
-    return write_file_replacing(schedule_file(drive, day), writer.bytes());
+    return write_file_replacing(backup_schedule_file(drive, day), writer.bytes());
 }
 
 QStringList hard_disk_list_lines(const QString& folder)
@@ -122,16 +122,16 @@ void backup_schedule::dag_name_Click(int row)
 void backup_schedule::dtr_ok_Click()
 {
     // A fresh install has no schedule folder yet: it is made, or the user is told why not.
-    const QString folder = parent_suite_folder(schedule_file(m_drive, m_day));
+    const QString folder = parent_suite_folder(backup_schedule_file(m_drive, m_day));
     QString failure;
     if (!folder_exists(folder) && !create_folder_path(folder))
         failure =
             in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE."),
                         QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED."));
     else if (!write_schedule(m_drive, m_day, dag_tye->ticked_texts()))
-        failure = in_language(QStringLiteral("DIE LêER ") + schedule_file(m_drive, m_day) +
+        failure = in_language(QStringLiteral("DIE LêER ") + backup_schedule_file(m_drive, m_day) +
                                   QStringLiteral(" KON NIE GESKRYF WORD NIE."),
-                              QStringLiteral("THE FILE ") + schedule_file(m_drive, m_day) +
+                              QStringLiteral("THE FILE ") + backup_schedule_file(m_drive, m_day) +
                                   QStringLiteral(" COULD NOT BE WRITTEN."));
     if (!failure.isEmpty())
         message_box(in_language(QStringLiteral("DIE SKEDULE IS NIE GESTOOR NIE: "),

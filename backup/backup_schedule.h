@@ -16,7 +16,7 @@ namespace tavro::backup {
 // The 49 half-hour times 00:00 to 24:00.
 QStringList schedule_times();
 // backup.sch<day> in <drive>\KORVANDIS\RUGSTEUN; day 0 is Sunday.
-QString schedule_file(const QString& drive, int day);
+QString backup_schedule_file(const QString& drive, int day);
 // The times a day's file holds, as listed in it; fields that are no time are passed over.
 QStringList read_schedule(const QString& drive, int day);
 // One quoted time a line, earliest first, through a work file. False when it was not written.

@@ -79,6 +79,9 @@ QString korvandis_missing_text(const QString& learner_path)
 
 void read_school_name_province()
 {
+    // QUORIN-LINK's own opener and school-table converter (open_data_files_setup and
+    // convert_school_table_setup) do field for field what the shared open_data_files and
+    // convert_school_table do for the key "SKL", so the shared ones serve.
     open_data_files(QStringLiteral("SKL"), school_record_folder);
     school_name = field_text(value(keys::SKL.record.SD_SKOOL.get()));
     province_code = field_text(value(keys::SKL.record.SD_PROV.get()));

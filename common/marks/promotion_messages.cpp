@@ -18,7 +18,7 @@ std::int16_t outcome_count = 0;
 
 namespace {
 
-const QString messages_name = QStringLiteral("promosie_boodskappe.txt");
+const QString promotion_messages_file = QStringLiteral("promosie_boodskappe.txt");
 const QString older_name = QStringLiteral("prm_boodskappe.txt");
 
 QString in_folder(const QString& folder, const QString& name)
@@ -92,11 +92,11 @@ QString shortened_long_text(QString text)
 
 bool replace_from_template(const QString& folder)
 {
-    const QString file = in_folder(folder, messages_name);
-    const QString template_file = in_folder(program_folder, messages_name);
+    const QString file = in_folder(folder, promotion_messages_file);
+    const QString template_file = in_folder(program_folder, promotion_messages_file);
     if (file_exists(file)) {
         // A damaged file is kept in the save folder before the template replaces it.
-        copy_to_save_folder(folder, messages_name);
+        copy_to_save_folder(folder, promotion_messages_file);
         delete_file(file);
     }
     return file_exists(template_file) && copy_file(template_file, file) && file_exists(file);
@@ -112,7 +112,7 @@ load_result load_messages_file(const QString& folder)
     if (fet_grade() && province_code == u"GT")
         update_promotion_messages_ssf();
 
-    const QString file = in_folder(folder, messages_name);
+    const QString file = in_folder(folder, promotion_messages_file);
     std::optional<QByteArray> bytes = read_file(file);
     if (!bytes)
         return load_result::failed;
@@ -259,7 +259,7 @@ bool convert_older_file(const QString& folder)
             return false;
         write_message(out, row);
     }
-    if (!write_file_replacing(in_folder(folder, messages_name), out.bytes()))
+    if (!write_file_replacing(in_folder(folder, promotion_messages_file), out.bytes()))
         return false;
     outcome_count = static_cast<std::int16_t>(promotion_messages.items.size());
     return true;
@@ -285,7 +285,7 @@ void rewrite_fixed_texts(bool senior, const QString& marker_name)
     if (leading_number(working_year) >= 2016)
         return;
     const QString folder = grade_year_path;
-    const QString file = in_folder(folder, messages_name);
+    const QString file = in_folder(folder, promotion_messages_file);
     const std::optional<QByteArray> bytes = read_file(file);
     if (!bytes)
         return;
@@ -331,8 +331,8 @@ bool promotion_message_collection::add(const QString& key, const promotion_messa
 
 void load_promotion_messages(const QString& folder)
 {
-    const QString file = in_folder(folder, messages_name);
-    const QString template_file = in_folder(program_folder, messages_name);
+    const QString file = in_folder(folder, promotion_messages_file);
+    const QString template_file = in_folder(program_folder, promotion_messages_file);
     if (!file_exists(file) && file_exists(template_file))
         copy_file(template_file, file);
     const bool loaded = file_exists(file) ? load_messages_file(folder) == load_result::loaded
@@ -378,7 +378,7 @@ QByteArray promotion_messages_template()
 
 bool write_promotion_messages_template(const QString& folder)
 {
-    return write_file(in_folder(folder, messages_name), promotion_messages_template());
+    return write_file(in_folder(folder, promotion_messages_file), promotion_messages_template());
 }
 
 } // namespace tavro

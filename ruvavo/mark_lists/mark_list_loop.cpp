@@ -67,7 +67,7 @@ std::optional<list_group> enter_planned_list(mark_list_run& run, sk127_puntelyst
     const int s = planned.subject;
     run.subject_code = window.vak_afk.value(s).trimmed();
     run.subject_name = run.language == u"A" ? o.vak_name->item(s)->text() : o.sbj_nmes->item(s)->text();
-    run.subject_total = static_cast<int>(leading_number(window.vak_tot.value(s)));
+    run.list_subject_total = static_cast<int>(leading_number(window.vak_tot.value(s)));
     window.list_subject_code = run.subject_code;
     if (run.choices.components)
         fill_mark_task_list(run.subject_code, run.task_names, true);

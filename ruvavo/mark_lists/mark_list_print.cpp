@@ -468,7 +468,7 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
         const auto [mark_from, rest_from] = sources_of_row(i, third_block);
         const auto mark_at = static_cast<std::size_t>(mark_from);
         const auto rest_at = static_cast<std::size_t>(rest_from);
-        const slot_mark v = slot_mark_value(s.mark[mark_at], run.subject_total,
+        const slot_mark v = slot_mark_value(s.mark[mark_at], run.list_subject_total,
                                             series_percentages[static_cast<std::size_t>(i)], third_block, d,
                                             list.percentages);
         // A blank list shows no marks, so its spread takes none either.
@@ -496,7 +496,7 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
         stats[0] += 1;
         stats[1] += list.percentages ? v.percentage_number : v.mark_number;
         value mark_value(v.mark_number);
-        const QString symbol = mark_symbol(mark_value, value(static_cast<double>(run.subject_total)), false,
+        const QString symbol = mark_symbol(mark_value, value(static_cast<double>(run.list_subject_total)), false,
                                            list.rating_scale)
                                    .text_or_empty()
                                    .trimmed();
@@ -669,13 +669,13 @@ void print_symbol_spread(const mark_list_run& run, mark_list& list, const QStrin
     if (cols > 2) {
         for (int r = 1; r < s.rows(); ++r) {
             const double count = cell_number(s, r, cols - 3);
-            if (count > 0 && run.subject_total > 0)
+            if (count > 0 && run.list_subject_total > 0)
                 s.set_text(r, cols - 2,
-                           fixed_decimals(cell_number(s, r, cols - 2) / count / run.subject_total * 100, 1));
+                           fixed_decimals(cell_number(s, r, cols - 2) / count / run.list_subject_total * 100, 1));
             const int slot = list.column_slot_map[static_cast<std::size_t>(r)];
-            if (slot != merged_slot && run.subject_total > 0) {
+            if (slot != merged_slot && run.list_subject_total > 0) {
                 subject_average_lookup(run.subject_code, value(static_cast<double>(slot)));
-                s.set_text(r, cols - 1, fixed_decimals(statistics.stat_average / run.subject_total * 100, 1));
+                s.set_text(r, cols - 1, fixed_decimals(statistics.stat_average / run.list_subject_total * 100, 1));
             }
         }
     }
@@ -755,7 +755,7 @@ void print_built_mark_list(mark_list_run& run, mark_list& list, const QString& g
 {
     const QString description = group_description(run, group, combination);
     const QString subtitle = run.subject_name + QStringLiteral(" (") +
-                             (list.percentages ? QStringLiteral("100") : QString::number(run.subject_total)) +
+                             (list.percentages ? QStringLiteral("100") : QString::number(run.list_subject_total)) +
                              QStringLiteral(")  :  ") + description;
     set_column_widths(run, list);
     print_job_state[0] = -1;

@@ -73,7 +73,7 @@ struct mark_list_run {
     // The subject being printed.
     QString subject_code;
     QString subject_name;
-    int subject_total = 0;
+    int list_subject_total = 0; // the subject's maximum mark
     QStringList task_names; // the subject's components, when printed
     // When set, each list's grid is kept here as it stands before its pages print.
     std::vector<report_grid>* kept_grids = nullptr;

@@ -206,6 +206,8 @@ bool load_academic_tables(data_control& ppl_dta, academic_lists& lists)
 
     load_slot_tables(lists);
     load_subject_lists(lists);
+    // split_subject_lists would sort the subjects into three hidden lists that nothing in this
+    // program reads, so they are not built.
     load_level_list(lists);
     open_data_files(QStringLiteral("PI4VH"), grade_year_path);
     load_subject_remarks(lists);

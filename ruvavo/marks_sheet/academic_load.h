@@ -26,7 +26,7 @@ struct academic_lists {
 };
 
 // The cycle each test slot counts towards (0 for none), by slot 1 to 23; the names and factors
-// of the slots are cycle_names and cycle_factors.
+// of the slots (slot_names, slot_factors) are cycle_names and cycle_factors.
 extern std::array<std::int16_t, 24> slot_target_cycles;
 
 // The slot of test i: i + 5 from 2014, i + 4 before.

@@ -74,7 +74,7 @@ protected:
         run.spread_base_format = QString(10, u' ') + QStringLiteral("|^  A  |^  B  |^  C  |^  D  |^  E  ");
         run.subject_code = QStringLiteral("AFR");
         run.subject_name = QStringLiteral("AFRIKAANS HOME LANGUAGE");
-        run.subject_total = 50;
+        run.list_subject_total = 50;
         return run;
     }
 
