@@ -35,10 +35,9 @@ std::vector<post_time_table_entry> list_post_time_tables()
         if (!file.read(n))
             continue;
         QString post = file.record.post_number.get();
-        QString name = field_text(value(file.record.name.get()));
         post.remove(u' ');
-        name.remove(u' ');
-        entries.push_back({post, name, n});
+        // The name keeps the blanks between its words: the window's heading line shows it.
+        entries.push_back({post, field_text(value(file.record.name.get())).trimmed(), n});
     }
     return entries;
 }

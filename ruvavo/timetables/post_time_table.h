@@ -34,7 +34,7 @@ QString marked_cell_text(int n);
 
 struct post_time_table_entry {
     QString post_number; // blanks removed
-    QString name;        // blanks removed
+    QString name;        // trimmed, its words apart
     int record_number = 0;
 };
 // Every record of the open post file in record order, blank post numbers included.

@@ -77,7 +77,7 @@ TEST_F(PostTimeTable, ListingAndFindingIgnoreBlanksAndCase)
     const auto entries = list_post_time_tables();
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0].post_number, "7");
-    EXPECT_EQ(entries[0].name, "JANSMIT");
+    EXPECT_EQ(entries[0].name, "JAN SMIT");
     EXPECT_EQ(entries[4].post_number, "");
     EXPECT_EQ(entries[4].record_number, 5);
     EXPECT_EQ(find_post_time_table(QStringLiteral("12")), 2) << "the lowest record of two";

@@ -112,7 +112,7 @@ TEST_F(StaffTimeTable, PageButtonSevenShowsTheSelectedMembersTimeTable)
         EXPECT_EQ(colour(1, 2), taken);
         EXPECT_EQ(totals(), QStringList({"1", "2", "", "1", "", "1", "1", ""}));
         EXPECT_EQ(colour(totals_row, 3), grey);
-        EXPECT_EQ(shown->rostr_info->text(), "1 : SMITJANPIETER");
+        EXPECT_EQ(shown->rostr_info->text(), "1 : SMIT JAN PIETER") << "the name's words stay apart";
         EXPECT_EQ(shown->af_periodes->text(), "1");
         QTest::keyClick(shown, Qt::Key_Escape);
         window = nullptr;
