@@ -91,10 +91,27 @@ void print_centred(printer& p, const QString& text)
     p.print(text, true);
 }
 
+// The letterhead's marks are given as characters of a symbol face: "(" its telephone, ")" the
+// telephone of the fax number and "." the mailbox of the postal address. They print as those
+// symbols in a face that holds them, as near as it has them.
+QString symbol_face_text(const QString& text)
+{
+    QString symbols = text;
+    for (QChar& c : symbols) {
+        if (c == u'(')
+            c = QChar(0x260E); // black telephone
+        else if (c == u')')
+            c = QChar(0x2706); // telephone location sign
+        else if (c == u'.')
+            c = QChar(0x2709); // envelope
+    }
+    return symbols;
+}
+
 void print_symbol(printer& p, const QString& symbol, const QString& font_name)
 {
-    p.set_font_name(QStringLiteral("wingdings"));
-    p.print(symbol, false);
+    p.set_font_name(QStringLiteral("DejaVu Sans"));
+    p.print(symbol_face_text(symbol), false);
     p.set_font_name(font_name);
 }
 
