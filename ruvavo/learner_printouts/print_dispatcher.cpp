@@ -1,6 +1,7 @@
 #include "common/printing/class_selection.h"
 #include "common/printing/end_report.h"
 #include "common/printing/kies_drukker.h"
+#include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
 #include "common/printing/sk1_merk_leerders.h"
 #include "common/records/learner_list.h"
@@ -174,8 +175,10 @@ void sk125_d1_prg::print_admin_documents()
         return;
     print_job_state[0] = -1;
     if (kind == 1 && !read_student_card_layout()) {
-        // Nothing may reach the printer from the job the choice began.
+        // Nothing may reach the printer from the job the choice began, and its progress window
+        // leaves the layout window's fields in view.
         current_printer().kill_doc();
+        hide_print_progress();
         if (show_student_card_layout)
             show_student_card_layout(*this);
         return;

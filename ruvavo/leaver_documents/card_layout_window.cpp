@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace tavro {
 
 namespace {
@@ -128,9 +130,13 @@ card_layout_window::card_layout_window(QWidget* owner)
 void card_layout_window::Form_Load(const std::array<QString, 9>& values)
 {
     load_form_options(this);
-    // The measures come from the layout file, not from the options file.
+    // The measures come from the layout file, not from the options file. Without any, the
+    // window offers a common sheet of 85 by 54 mm cards: two across and five down, centred on
+    // A4.
+    const bool none = std::all_of(values.begin() + 1, values.end(), [](const QString& v) { return v.trimmed().isEmpty(); });
+    static const std::array<const char*, 9> common_sheet{"", "2", "5", "13.5", "15", "10", "0", "85", "54"};
     for (std::size_t i = 1; i <= 8; ++i)
-        etiket_data[i]->setText(values[i]);
+        etiket_data[i]->setText(none ? QString::fromLatin1(common_sheet[i]) : values[i]);
 }
 
 std::array<QString, 9> card_layout_window::measures() const
@@ -149,8 +155,13 @@ bool card_layout_window::ticked(int opsie) const
 
 void card_layout_window::uitleg_stoor_Click()
 {
-    QByteArray bytes;
     const std::array<QString, 9> m = measures();
+    // A layout that cannot print is not saved: the message names the value.
+    if (const QString problem = card_layout_problem(m); !problem.isEmpty()) {
+        message_box(problem, dialog_buttons::ok, dialog_icon::exclamation);
+        return;
+    }
+    QByteArray bytes;
     for (std::size_t i = 1; i <= 8; ++i)
         bytes += m[i].toLatin1() + "\r\n";
     const QString file = join_suite_path(program_folder, QLatin1String(card_layout_file_name));

@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/printing/begin_print_job.h"
 #include "common/printing/print_grid.h"
+#include "common/printing/print_progress.h"
 #include "common/printing/print_rule.h"
 #include "common/printing/print_state.h"
 #include "common/records/family_file.h"
@@ -245,6 +246,8 @@ bool card_layout_ready(sk125_d1_prg& form)
     const QString problem = card_layout_problem(form.etiket_data);
     if (problem.isEmpty())
         return true;
+    // The message sends the user to the layout window's fields: nothing may cover them.
+    hide_print_progress();
     message_box(problem, dialog_buttons::ok, dialog_icon::exclamation);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/printing/druk_klas_kies.h"
+#include "common/printing/print_progress.h"
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
 #include "common/records/learner_state.h"
@@ -188,16 +189,56 @@ TEST_F(StudentCards, BadLayoutOpensTheWindowInsteadOfPrinting)
     EXPECT_TRUE(texts().isEmpty());
 }
 
-TEST_F(StudentCards, SaveWritesTheMeasuresOneALine)
+TEST_F(StudentCards, SaveWritesTheMeasuresOneALineAndRefusesOnesThatCannotPrint)
 {
     ASSERT_NE(open_form(1), nullptr);
     card_layout_window& w = student_card_layout(*m_form);
+    w.show();
+    const QString file = join_suite_path(program_folder, QStringLiteral("studentcard.frm"));
+    const struct {
+        const char* width;
+        const char* message;
+        const char* written;
+    } cases[] = {
+        {"-85", "STUDENT CARD LAYOUT: VALUE 7 ('-85') IS NOT VALID", nullptr},
+        {"85", nullptr, "2\r\n5\r\n13\r\n10\r\n5\r\n0\r\n85\r\n54\r\n"},
+    };
     const char* values[] = {"2", "5", "13", "10", "5", "0", "85", "54"};
     for (int i = 1; i <= 8; ++i)
         w.etiket_data[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(values[i - 1]));
-    QTest::mouseClick(w.uitleg_stoor, Qt::LeftButton);
-    EXPECT_EQ(test::file_bytes(join_suite_path(program_folder, QStringLiteral("studentcard.frm"))),
-              "2\r\n5\r\n13\r\n10\r\n5\r\n0\r\n85\r\n54\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        test::dialogs().clear();
+        QLineEdit* width = w.etiket_data[7];
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, QString::fromLatin1(c.width));
+        QTest::mouseClick(w.uitleg_stoor, Qt::LeftButton);
+        EXPECT_EQ(test::dialogs().texts(), c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{});
+        EXPECT_EQ(test::file_bytes(file), c.written ? QByteArray(c.written) : QByteArray());
+    }
+}
+
+TEST_F(StudentCards, WithoutALayoutFileTheWindowOffersACommonCardSheetInFullView)
+{
+    ASSERT_NE(open_form(1), nullptr);
+    ASSERT_FALSE(file_exists(join_suite_path(program_folder, QStringLiteral("studentcard.frm"))));
+    tick_learners({1001});
+    QStringList offered;
+    bool progress_shown = true;
+    test::on_printer_choice([&](kies_drukker& choice) {
+        test::when_shown<card_layout_window>([&](card_layout_window& w) {
+            for (int i = 1; i <= 8; ++i)
+                offered << w.etiket_data[static_cast<std::size_t>(i)]->text();
+            progress_shown = print_progress().visible;
+            QTest::mouseClick(w.uitleg_ok, Qt::LeftButton);
+        });
+        QTest::mouseClick(choice.findChild<QPushButton*>(QStringLiteral("druk_ok")), Qt::LeftButton);
+    });
+    m_form->print_admin_documents();
+    // Two across and five down of 85 by 54 mm cards, centred on an A4 sheet.
+    EXPECT_EQ(offered, (QStringList{"2", "5", "13.5", "15", "10", "0", "85", "54"}));
+    EXPECT_FALSE(progress_shown) << "the print progress window covers the fields";
 }
 
 TEST_F(StudentCards, CardContent)
