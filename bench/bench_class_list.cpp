@@ -22,6 +22,7 @@
 #include "platform/value.h"
 #include "ruvavo/class_lists/class_list_print.h"
 #include "ruvavo/class_lists/class_list_state.h"
+#include "ruvavo/class_lists/optional_columns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,11 +49,15 @@ class_list_choices grade_list_choices()
     class_list_choices c;
     for (int i : {0, 1, 2, 3, 4, 10})
         c.opsie[static_cast<std::size_t>(i)] = true;
+    // The heading editor's rows as the form fills them: one a ticked column, in catalogue
+    // order, each with its column's heading.
     const int columns[] = {1, 2, 3, 4, 5, 6, 7, 9, 13, 14, 21, 22, 24, 25, 26};
+    const auto headings = optional_column_headings(false);
     int r = 0;
     for (int i : columns) {
         c.columns[static_cast<std::size_t>(i)] = true;
         c.positions[static_cast<std::size_t>(r)] = QString::number(r + 1);
+        c.headings[static_cast<std::size_t>(r)] = headings[static_cast<std::size_t>(i)];
         ++r;
     }
     c.column_count = 15;

@@ -372,35 +372,40 @@ enum class column_kind { fixed, headed, values, photo, blank };
 
 // The room a list's texts need on paper, in twips: a value with a blank after it (the grid
 // printer sets it in from the rule on its left), a heading with a blank either side, a turned
-// heading the width of its line.
+// heading the width of its line. Measured once in the list's face at a size; at another size
+// the room grows or shrinks with the size, near enough to choose a size by.
 class column_measure {
 public:
-    column_measure(const report_grid& grid, const print_font& font) : m_grid(grid), m_font(font) {}
-
-    double values(int col) const
+    column_measure(const report_grid& grid, double size) : m_size(size)
     {
-        double need = 0;
-        for (int r = m_grid.fixed_rows(); r < m_grid.rows(); ++r) {
-            const QString v = m_grid.text(r, col).trimmed();
-            if (!v.isEmpty())
-                need = std::max(need, text_width_twips(m_font, v + u' '));
+        const print_font font{grid.font().name, size};
+        for (int col = 0; col < grid.cols(); ++col) {
+            double values = 0;
+            for (int r = grid.fixed_rows(); r < grid.rows(); ++r) {
+                const QString v = grid.text(r, col).trimmed();
+                if (!v.isEmpty())
+                    values = std::max(values, text_width_twips(font, v + u' '));
+            }
+            const QString heading = grid.text(0, col);
+            m_values.push_back(values);
+            m_headings.push_back(heading.startsWith(QLatin1String("~~R~~"))
+                                     ? 1.5 * text_width_twips(font, QStringLiteral("W"))
+                                     : text_width_twips(font, u' ' + heading.trimmed() + u' '));
         }
-        return need;
     }
-    double heading(const QString& text) const
+
+    // The width of the column's texts at the font size.
+    double column(int col, double size) const
     {
-        if (text.startsWith(QLatin1String("~~R~~")))
-            return 1.5 * text_width_twips(m_font, QStringLiteral("W"));
-        return text_width_twips(m_font, u' ' + text.trimmed() + u' ');
-    }
-    double column(int col) const
-    {
-        return std::max(std::ceil(values(col)), std::round(heading(m_grid.text(0, col))));
+        const auto i = static_cast<std::size_t>(col);
+        const double scale = size / m_size;
+        return std::max(std::ceil(m_values[i] * scale), std::round(m_headings[i] * scale));
     }
 
 private:
-    const report_grid& m_grid;
-    print_font m_font;
+    double m_size;
+    std::vector<double> m_values;
+    std::vector<double> m_headings;
 };
 
 // The list's printable width less two characters, in twips, on a page of its own orientation.
@@ -463,20 +468,19 @@ void lay_out_class_list_columns(class_list_state& state, const class_list_choice
     // The widths at a font size; the fixed columns as wide as the page shares out, or, on a
     // crowded page, the learner column or all of them only as wide as their texts.
     enum class fixed_widths { shared, learner_tight, all_tight };
-    const auto widths_at = [&](double size, fixed_widths fit) {
-        const column_measure measure(grid, {grid.font().name, size});
+    const auto widths_at = [&](const column_measure& measure, double size, fixed_widths fit) {
         std::vector<double> w(static_cast<std::size_t>(grid.cols()), 0);
         for (int col = 0; col < grid.cols(); ++col) {
             const auto i = static_cast<std::size_t>(col);
             switch (kinds[i]) {
             case column_kind::fixed: {
                 const bool tight = fit == fixed_widths::all_tight || (fit == fixed_widths::learner_tight && col == 2);
-                w[i] = tight ? measure.column(col) : std::round(fixed[i]);
+                w[i] = tight ? measure.column(col, size) : std::round(fixed[i]);
                 break;
             }
             case column_kind::headed:
             case column_kind::values:
-                w[i] = measure.column(col);
+                w[i] = measure.column(col, size);
                 break;
             case column_kind::photo:
                 w[i] = photo_column_width;
@@ -498,15 +502,26 @@ void lay_out_class_list_columns(class_list_state& state, const class_list_choice
     // A value is never cut: a crowded list first narrows its fixed columns to their texts, then
     // takes a smaller font until it fits the page.
     double size = grid.font().size;
+    const column_measure measure(grid, size);
+    fixed_widths fit = fixed_widths::shared;
     std::vector<double> widths;
-    for (const fixed_widths fit : {fixed_widths::shared, fixed_widths::learner_tight, fixed_widths::all_tight}) {
-        widths = widths_at(size, fit);
+    for (const fixed_widths f : {fixed_widths::shared, fixed_widths::learner_tight, fixed_widths::all_tight}) {
+        fit = f;
+        widths = widths_at(measure, size, fit);
         if (room_taken(widths) <= page)
             break;
     }
     while (room_taken(widths) > page && size > smallest_list_font_size) {
         size -= 0.5;
-        widths = widths_at(size, fixed_widths::all_tight);
+        widths = widths_at(measure, size, fit);
+    }
+    // The widths the texts take in the size chosen, measured in it.
+    if (size != grid.font().size) {
+        widths = widths_at(column_measure(grid, size), size, fit);
+        while (room_taken(widths) > page && size > smallest_list_font_size) {
+            size -= 0.5;
+            widths = widths_at(column_measure(grid, size), size, fit);
+        }
     }
     grid.set_font({grid.font().name, size});
     for (int col = 0; col < grid.cols(); ++col) {

@@ -41,7 +41,9 @@ int build_class_list(class_list_state& state, data_control& table, const class_l
                      const std::vector<listed_learner>& learners, const QString& class_entry, const QString& gender);
 
 // Lays out the columns of a built list: fixed widths from the page width, the headed columns
-// as wide as their headings, the blank columns sharing what is left.
+// as wide as their headings and their longest values, the photo column, the blank columns
+// sharing what is left. A list too wide for its page narrows its fixed columns to their texts,
+// then takes a smaller font: no value is cut and nothing runs off the page.
 void lay_out_class_list_columns(class_list_state& state, const class_list_choices& choices);
 // Orders the learner rows (numeric order, then the editor's sort mark) and numbers them.
 void order_class_list_rows(class_list_state& state, const class_list_choices& choices);
