@@ -4,6 +4,7 @@
 #include "platform/printer/printer.h"
 #include "platform/value.h"
 
+#include <QImage>
 #include <QStringList>
 
 #include <algorithm>
@@ -90,6 +91,13 @@ void widen_merged_runs(report_grid& grid, printer& p, double cell_margin, int la
 
 } // namespace
 
+QSizeF picture_twips(const QImage& picture)
+{
+    const double x = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 96;
+    const double y = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() * 0.0254 : 96;
+    return {picture.width() * 1440 / x, picture.height() * 1440 / y};
+}
+
 void fit_grid_to_page(report_grid& grid, double cell_margin, std::optional<int> last_column,
                       bool widen_blank_columns, std::optional<double> row_height, bool scale_fonts)
 {
@@ -126,6 +134,11 @@ void fit_grid_to_page(report_grid& grid, double cell_margin, std::optional<int> 
             continue;
         double width = c == 0 ? grid.col_width(c) : 0;
         for (int r = 0; r < grid.rows(); ++r) {
+            // A picture keeps its size: its column is never narrower than it.
+            if (const QImage& picture = grid.cell(r, c).picture; !picture.isNull()) {
+                std::erase(blank_columns, c);
+                width = std::max(width, picture_twips(picture).width() + 2 * cell_margin);
+            }
             const QString& text = grid.text(r, c);
             if (text.trimmed().isEmpty())
                 continue;

@@ -1,16 +1,24 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
+
+class QImage;
 
 namespace tavro {
 
 class report_grid;
 
+// A cell picture's measures in twips, from the resolution it carries (96 to the inch when it
+// carries none).
+QSizeF picture_twips(const QImage& picture);
+
 // Gives columns 0 to `last_column` - 1 (all when none is given) the widths their texts need
-// in the printer's fonts, plus `cell_margin` twips on each side; column 0 never narrows, and
-// a column without any text keeps its width unless `widen_blank_columns` shares the spare
+// in the printer's fonts, plus `cell_margin` twips on each side, and a column of cell pictures
+// the width of its widest picture; column 0 never narrows, and a column without any text or
+// picture keeps its width unless `widen_blank_columns` shares the spare
 // printable width among such columns. `row_height` sets every row's height; `scale_fonts`
 // measures at sizes scaled to the page. A grid whose tag is "autofit" is left alone; a fitted
 // grid is tagged so. The printer's scale and font are as they were afterwards.

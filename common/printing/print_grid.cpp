@@ -22,15 +22,6 @@ namespace {
 const QString rotated_marker = QStringLiteral("~~R~~");
 const QString crlf = QStringLiteral("\r\n");
 
-// Picture measures in twips, from the resolution the picture carries (96 to the inch when it
-// carries none).
-QSizeF picture_twips(const QImage& picture)
-{
-    const double x = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 96;
-    const double y = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() * 0.0254 : 96;
-    return {picture.width() * 1440 / x, picture.height() * 1440 / y};
-}
-
 // One call of print_grid.
 class grid_printer : grid_print_call {
 public:
@@ -58,6 +49,10 @@ private:
     double cell_x = 0;
     bool picture_seen = false;
     bool row_has_picture = false;
+    // A grid with cell pictures prints every row as high as its height, pictures centred in it
+    // and texts on its foot, whatever came before in the row or the grid.
+    bool picture_grid = false;
+    double row_start = 0; // y below the row's rule and gap
     double rotated_top = 0;
 };
 
@@ -83,6 +78,9 @@ bool grid_printer::run()
     if (g.rows() == 0)
         return true;
     header_height = height(0);
+    for (int r = 0; r < g.rows() && !picture_grid; ++r)
+        for (int c = 0; c < g.cols() && !picture_grid; ++c)
+            picture_grid = !g.cell(r, c).picture.isNull() && !is_rotated_heading(r, c);
 
     if (o.centre)
         centre_grid();
@@ -148,12 +146,18 @@ void grid_printer::print_row(int k)
     row_top = std::max(grid_top, row_top);
     row_has_picture = false;
     text_y = -1;
+    row_start = p.current_y();
     for (int i = 0; i < g.cols(); ++i) {
         if (width(i) != 0)
             print_cell(k, i);
     }
 
     const double h = height(k);
+    if (picture_grid) {
+        p.set_current_y(row_start + h + gap);
+        row_top += h + gap / 2;
+        return;
+    }
     p.set_current_y(p.current_y() + std::max(0.0, row_has_picture ? h : gap));
     row_top += h + gap / 2;
     if (!picture_seen && h != header_height)
@@ -188,7 +192,7 @@ void grid_printer::print_picture_cell(int k, int i)
     h *= r;
     // Centred in its cell; the cell keeps its width, so the rules and the frame stay where the
     // heading row drew them.
-    p.paint_picture(picture, cell_x + (width(i) - w) / 2, p.current_y() + (height(k) - h) / 2, w, h);
+    p.paint_picture(picture, cell_x + (width(i) - w) / 2, row_start + (height(k) - h) / 2, w, h);
     row_has_picture = true;
     next_cell(i);
 }
@@ -219,6 +223,10 @@ void grid_printer::print_text_cell(int k, int i)
             p.set_font_transparent(true);
         if (text_y != -1) {
             p.set_current_y(text_y);
+        } else if (picture_grid) {
+            // The text's line ends on the row's foot.
+            p.set_current_y(row_start + height(k) - text_height_twips(font));
+            text_y = p.current_y();
         } else {
             p.set_current_y(p.current_y() + height(k) - font.size * 20);
             text_y = p.current_y();

@@ -232,6 +232,9 @@ void paged_grid_printer::print_text_cell(int r, int c)
     } else if (p.text_width(text) > width(c)) {
         p.set_current_x(p.current_x() - margin);
     }
+    // The row's text line is made for a face a font size high; a face that stands taller is set
+    // higher by the difference, so its descenders end above the rule below and not on it.
+    p.set_current_y(p.current_y() - std::max(0.0, text_height_twips(font) - font.size * 20));
     p.print(fit_text_to_width(text, width(c)), false);
     p.set_current_y(text_base);
 }

@@ -118,7 +118,9 @@ void add_class_list_row(class_list_state& state, data_control& table, const clas
             continue;
         const QImage photo = photo_of(row.admission_digits);
         if (!photo.isNull())
-            grid.cell(r, *column).picture = photo_for_cell(photo, photo_column_width, grid.row_height(r));
+            // The row's height is not known yet (the line height comes later): the photo is kept
+            // as large as a photo may print, and the grid printer fits it to its cell.
+            grid.cell(r, *column).picture = photo_for_cell(photo, photo_column_width, largest_photo_height);
         grid.set_col_width(*column, photo_column_width);
     }
 }

@@ -386,19 +386,34 @@ TEST_F(ClassListPrint, ValuesPrintWholeInsideTheirColumnsAndThePage)
             if (l.line.y1() == l.line.y2() && std::min(l.line.x1(), l.line.x2()) >= 100) // the page frame stands left of the grid
                 spans.insert({std::lround(std::min(l.line.x1(), l.line.x2())), std::lround(std::max(l.line.x1(), l.line.x2()))});
         EXPECT_EQ(spans.size(), 1u) << printed().text().toStdString();
-        for (const drawn_picture& pic : d.pictures)
+        // The rows stand evenly, photo or none, and each photo inside its row.
+        std::vector<double> rules;
+        for (const drawn_line& l : d.lines)
+            if (l.line.y1() == l.line.y2() && std::min(l.line.x1(), l.line.x2()) >= 100)
+                rules.push_back(l.line.y1());
+        std::sort(rules.begin(), rules.end());
+        rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
+        for (std::size_t i = 2; i + 1 < rules.size(); ++i)
+            EXPECT_NEAR(rules[i + 1] - rules[i], rules[2] - rules[1], 1) << "row " << i;
+        for (const drawn_picture& pic : d.pictures) {
             EXPECT_NEAR(pic.rect.width() / pic.rect.height(), double(pic.pixels.width()) / pic.pixels.height(),
                         0.02 * pic.pixels.width() / pic.pixels.height())
                 << "a photo out of shape";
+            const auto below = std::upper_bound(rules.begin(), rules.end(), pic.rect.top());
+            ASSERT_NE(below, rules.end());
+            EXPECT_LE(pic.rect.bottom(), *below) << "a photo runs over its row's rule";
+        }
     }
 }
 
 TEST_F(ClassListPrint, GalleryPhotosKeepTheirShape)
 {
-    // A portrait photo, then a wide one in the same block.
-    learners({{{"PD_T_NR", 801.0}, {"PD_KLAS", QStringLiteral("8A")}},
-              {{"PD_T_NR", 802.0}, {"PD_KLAS", QStringLiteral("8A")}},
-              {{"PD_T_NR", 803.0}, {"PD_KLAS", QStringLiteral("8A")}}});
+    // A learner without a photo, a portrait photo of a learner with a short name, then a wide
+    // one in the same block.
+    learners({{{"PD_T_NR", 800.0}, {"PD_KLAS", QStringLiteral("8A")}},
+              {{"PD_T_NR", 801.0}, {"PD_KLAS", QStringLiteral("8A")}, {"PD_VAN", QStringLiteral("NG")},
+               {"PD_NAME", QStringLiteral("LI")}},
+              {{"PD_T_NR", 802.0}, {"PD_KLAS", QStringLiteral("8A")}}});
     write_long_values_school();
     choices.opsie[6] = true;
     start_job();
