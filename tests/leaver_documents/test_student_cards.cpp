@@ -6,6 +6,8 @@
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/printer/painter_device.h"
+#include "platform/printer/printer.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/learner_printouts/print_form_store.h"
@@ -16,6 +18,7 @@
 #include "ruvavo/leaver_documents/student_card_layout.h"
 #include "ruvavo/leaver_documents/student_cards.h"
 #include "tests/leaver_documents/leaver_test.h"
+#include "tests/support/paper_layout.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -149,6 +153,30 @@ TEST_F(StudentCards, CardsStandInRowsAndTheSheetBreaks)
     test::printed().clear();
     print_cards("3,5,13,10,5,0,85,54\r\n", {1001, 1002, 1003});
     EXPECT_EQ(frame_corners().value(0).value(2), QPointF(10772, 737)) << "the third card of a row";
+}
+
+// A sheet of the sample school's cards on paper, every option on and one photo damaged:
+// TAVRO_KEEP_PDF=<folder> keeps cards.pdf there to be looked at.
+TEST_F(StudentCards, ASheetOnPaper)
+{
+    if (!test::pdf_tools_installed())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_NE(open_form(1), nullptr);
+    QTemporaryDir dir;
+    const QString keep = qEnvironmentVariable("TAVRO_KEEP_PDF");
+    const QString pdf = (keep.isEmpty() ? dir.path() : keep) + QStringLiteral("/cards.pdf");
+    current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
+    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged", 14));
+    QList<int> ten;
+    for (int n = 1001; n <= 1010; ++n)
+        ten << n;
+    print_cards("2,5,13.5,15,10,0,85,54\r\n", ten, {1, 2, 4, 8, 9, 10});
+    const test::pdf_text paper = test::read_pdf_text(pdf);
+    ASSERT_EQ(paper.pages.size(), 1u);
+    for (const test::pdf_word& w : paper.words)
+        EXPECT_TRUE(paper.pages[0].contains(w.box)) << w.text.toStdString() << " runs off the sheet";
+    EXPECT_FALSE(paper.find(QStringLiteral("THANDI")).empty()) << "the learner of the damaged photo has a card";
+    EXPECT_TRUE(test::dialogs().texts().value(0).contains(QStringLiteral("(1003): PRINTED WITHOUT PHOTO")));
 }
 
 TEST_F(StudentCards, TwoClassesOfOneJobShareTheSheet)
