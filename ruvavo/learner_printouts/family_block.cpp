@@ -148,7 +148,7 @@ void print_family_block(print_form_store& store, const family_block_options& opt
             .trimmed();
     const QStringList heading = afrikaans ? QStringList{"OUER/VOOG", family_name, "", "VERWYSINGSNOMMER",
                                                         stored(f.reference_number).trimmed()}
-                                          : QStringList{"PARENT/GURADIAN", family_name, "", "REFERENCE NUMBER",
+                                          : QStringList{"PARENT/GUARDIAN", family_name, "", "REFERENCE NUMBER",
                                                         stored(f.reference_number).trimmed()};
     for (int c = 0; c < 5; ++c)
         grid.set_text(0, c, heading[c]);
