@@ -12,7 +12,8 @@ struct listed_learner;
 class data_control;
 class sk125_d2_prg;
 
-// Builds the barcode list of one class entry and gender group in the state's grid: one row a
+// Together with print_built_barcode_list this is print_class_barcode_list, split so that tests
+// can read the grid before it prints. Builds the barcode list of one class entry and gender group in the state's grid: one row a
 // learner, the admission number's digits, a blank and the surname, in the barcode face. The
 // number of learners listed.
 int build_barcode_list(class_list_state& state, data_control& table, const class_list_choices& choices,

@@ -34,6 +34,8 @@ bool load_family_children(class_list_state& state, const QString& family_key)
     if (families.record_count <= 0)
         return false;
     state.knd_matriks.clear();
+    // The family file's own key index stands for the form's gsn_knd_keys list: first record of a
+    // key wins, matched whole and without regard to case.
     if (family_key.trimmed().isEmpty() || family_record_index(QStringLiteral("H"), family_key, true) < 0)
         return false;
     const family_record& family = families.record;
