@@ -49,9 +49,13 @@ report_list_model* set_up_list(QTreeView* list, std::span<const bilingual_column
 
 void set_grid_and_colour(QTreeView* list, const QColor& back)
 {
+    // A sheet that draws the items draws their selection too: without its own rule a selected
+    // row would keep the list's background under the selection's white text.
     const QString sheet = QStringLiteral("QTreeView { background-color: %1; }"
                                          "QTreeView::item { border-right: 1px solid #d4d4d4;"
-                                         " border-bottom: 1px solid #d4d4d4; }")
+                                         " border-bottom: 1px solid #d4d4d4; }"
+                                         "QTreeView::item:selected { background-color: palette(highlight);"
+                                         " color: palette(highlighted-text); }")
                               .arg(back.name());
     // Setting the same sheet again would restyle the whole list for nothing.
     if (list->styleSheet() != sheet)

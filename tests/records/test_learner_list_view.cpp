@@ -16,7 +16,11 @@
 #include "common/windows/report_list_model.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTest>
 #include <QScrollBar>
 #include <QTreeView>
 
@@ -167,6 +171,41 @@ TEST_F(LearnerListView, ColumnsFitTheWindowsListsWithTheirHeadingsWhole)
         }
     }
     ui_language_afrikaans = false;
+}
+
+// The names of a selected row stand out from its background, whether the list has the focus or
+// not: the list's own colours must not hide the selection's.
+TEST_F(LearnerListView, SelectedRowStaysReadable)
+{
+    QWidget window;
+    auto* elsewhere = new QLineEdit(&window);
+    list.setParent(&window);
+    // The list is the fixture's: it leaves the window before the window goes.
+    const auto give_back = qScopeGuard([this] { list.setParent(nullptr); });
+    list.setGeometry(0, 0, twips_to_pixels_x(&list, 9615), 120);
+    elsewhere->setGeometry(0, 130, 100, 20);
+    ASSERT_TRUE(fill());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect row = list.visualRect(model()->index(1, 1));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(selected(1), QStringList{"BOTHA, Jan"});
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused ? "focused" : "focus elsewhere");
+        if (!focused)
+            elsewhere->setFocus();
+        QCoreApplication::processEvents();
+        const QImage shot = list.viewport()->grab(row).toImage();
+        int lightest = 0;
+        int darkest = 255;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                lightest = std::max(lightest, qGray(shot.pixel(x, y)));
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+            }
+        }
+        EXPECT_GE(lightest - darkest, 100) << "the text hardly differs from its background";
+    }
 }
 
 TEST_F(LearnerListView, WritesTheRowDefaultsOutsideTavroRuvavo)
