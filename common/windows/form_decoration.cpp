@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -177,6 +178,14 @@ value show_data_context(QWidget* form, bool year_only)
         label->setFont(point_font(QStringLiteral("ARIAL"), 12, true));
         set_text_colour(label, QColor(128, 0, 128));
         set_top(label, running_program_name() == u"TAVRO-STAFF" ? 710 : 750);
+        // Laid out for a smaller face: the larger one needs its line's height, else its
+        // letters lose their tops and feet.
+        const QMargins margins = label->contentsMargins();
+        const int frame = qobject_cast<QFrame*>(label) ? 2 * static_cast<QFrame*>(label)->frameWidth() : 0;
+        const int text = QFontMetrics(label->font()).boundingRect(QRect(0, 0, 2000, 2000), 0, QStringLiteral("X")).height();
+        const int line = text + margins.top() + margins.bottom() + frame;
+        if (label->height() < line)
+            label->resize(label->width(), line);
     }
     const data_context context = data_context_for(form->windowTitle(), year_only);
     form->setWindowTitle(context.caption);

@@ -221,6 +221,7 @@ TEST_F(FormDecoration, ShowDataContextStylesTheFirstLabelAndGrowsTheCaptionEachC
     form->setWindowTitle(QStringLiteral("LEARNERS"));
     auto* frame = add<QFrame>(form.get(), "Frame1");
     auto* label = add(frame, "dir_disp", 20, 0);
+    label->resize(300, 17); // 250 twips, laid out for a smaller face
     auto* second = add(form.get(), "dir_disp", 20, 0);
 
     const value result = show_data_context(form.get(), false);
@@ -231,6 +232,7 @@ TEST_F(FormDecoration, ShowDataContextStylesTheFirstLabelAndGrowsTheCaptionEachC
     EXPECT_TRUE(label->font().bold());
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(128, 0, 128));
     EXPECT_EQ(label->pos(), QPoint(20, 50)) << "750 twips";
+    EXPECT_GE(label->height(), label->sizeHint().height()) << "the larger face keeps its line's height";
     EXPECT_EQ(second->pos(), QPoint(20, 0)) << "only the first is styled";
 
     working_year = QStringLiteral("2025");
