@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTextBlock>
@@ -88,6 +89,9 @@ wys_druk_vordering::wys_druk_vordering(QWidget* parent)
     wdv_opskrif->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     wdv_opskrif->setStyleSheet(QStringLiteral("color: #400000; background: #FFC080;"));
     wdv_opskrif->setGeometry(twips_rect(this, 120, 480, 2655, 540));
+    // Two lines of the report's title fill the box: the page's own margin would push the second
+    // past its foot.
+    wdv_opskrif->document()->setDocumentMargin(1);
 
     Animation1 = new QProgressBar(druk_raam);
     Animation1->setObjectName(QStringLiteral("Animation1"));
