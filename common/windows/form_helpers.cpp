@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -67,6 +68,16 @@ int width_keeping_heading(const QHeaderView* header, int column, int pixels)
 void set_column_width_keeping_heading(QHeaderView* header, int column, int pixels)
 {
     header->resizeSection(column, width_keeping_heading(header, column, pixels));
+}
+
+void set_column_width_keeping_contents(QTreeView* view, int column, int pixels)
+{
+    if (pixels == 0)
+        return;
+    QHeaderView* header = view->header();
+    // The tree keeps its override protected; the view's own is the public way to it.
+    const int longest = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
+    header->resizeSection(column, std::max({pixels, header->sectionSizeHint(column), longest}));
 }
 
 int twips_to_pixels_x(const QWidget* widget, double twips)

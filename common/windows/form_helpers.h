@@ -4,6 +4,7 @@ class QHeaderView;
 class QListWidget;
 class QRect;
 class QSize;
+class QTreeView;
 class QString;
 class QWidget;
 
@@ -20,6 +21,9 @@ QRect twips_rect(const QWidget* widget, double left, double top, double width, d
 int width_keeping_heading(const QHeaderView* header, int column, int pixels);
 // Gives the column that width.
 void set_column_width_keeping_heading(QHeaderView* header, int column, int pixels);
+// A column of a filled list: its laid-out width (none: -1), never narrower than its heading or
+// its longest text, so no value shows cut. A width of 0 keeps the column hidden.
+void set_column_width_keeping_contents(QTreeView* view, int column, int pixels);
 
 // Centres the window on the screen, 480 twips above the middle. A window in the frame's MDI
 // area moves its sub-window.

@@ -203,12 +203,6 @@ void sk411_prg::fill_list()
     prs_grid->clear();
     prs_grid->setHeaderLabels(staff_list_headings());
     const auto widths = staff_list_widths();
-    for (int c = 0; c < static_cast<int>(widths.size()); ++c) {
-        const int width = widths[static_cast<std::size_t>(c)];
-        prs_grid->setColumnHidden(c, width == 0);
-        if (width > 0)
-            prs_grid->setColumnWidth(c, twips_to_pixels_x(this, width));
-    }
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(list.rows.size()));
     for (const staff_list_row& row : list.rows) {
@@ -221,6 +215,12 @@ void sk411_prg::fill_list()
         items << item;
     }
     prs_grid->addTopLevelItems(items);
+    // Sized to what the rows hold: an identity number of 13 digits shows whole.
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c) {
+        const int width = widths[static_cast<std::size_t>(c)];
+        prs_grid->setColumnHidden(c, width == 0);
+        set_column_width_keeping_contents(prs_grid, c, width > 0 ? twips_to_pixels_x(this, width) : width);
+    }
     prs_grid->sortByColumn(3, m_sort_order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
