@@ -7,11 +7,13 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <utility>
 
 namespace tavro {
@@ -177,6 +179,32 @@ void click_label::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         Q_EMIT clicked();
     QLabel::mousePressEvent(event);
+}
+
+void drop_list_from(QListWidget* list, const QWidget* box, int max_height)
+{
+    QWidget* window = list->parentWidget();
+    const QRect at(box->mapTo(window, QPoint(0, 0)), box->size());
+    const int frame = 2 * list->frameWidth();
+    const int rows = std::max(list->count(), 1);
+    const int row_height = list->count() > 0 ? std::max(1, list->sizeHintForRow(0)) : list->fontMetrics().height();
+    // Below the box, or above it where there is more room; a list the room cannot hold scrolls.
+    const int below = window->height() - at.bottom() - 1;
+    const int above = at.top();
+    const int wanted = std::min(std::max(max_height, row_height + frame), rows * row_height + frame);
+    const bool drops = wanted <= below || below >= above;
+    const int height = std::min(wanted, drops ? below : above);
+    const bool scrolls = rows * row_height + frame > height;
+    const int longest = static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(0) + frame +
+                        (scrolls ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0);
+    const int width = std::min(std::max(at.width(), longest), window->width());
+    int left = at.left();
+    if (left + width > window->width())
+        left = std::max(0, at.right() + 1 - width);
+    list->setGeometry(left, drops ? at.bottom() + 1 : at.top() - height, width, height);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->show();
+    list->raise();
 }
 
 } // namespace tavro

@@ -7,6 +7,7 @@ class QColor;
 class QObject;
 class QFont;
 class QFrame;
+class QListWidget;
 class QPushButton;
 class QRect;
 class QString;
@@ -59,6 +60,12 @@ QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::S
 // The same, placed at `at` with its picture at the size given.
 QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::StandardPixmap picture,
                                  const QRect& at, int icon_size = 18);
+
+// Shows a pop-up list of choices for a box as a drop-down's list drops: under the box (over it
+// where the window has no room below), at least as wide as the box and the list's longest item,
+// its left on the box's left (its right on the box's right where the window ends), and as high
+// as its items up to `max_height` pixels.
+void drop_list_from(QListWidget* list, const QWidget* box, int max_height);
 
 // An element of a control array: its objectName is "<name>_<index>"; the array's name and the
 // element's index go with it, as the saved options of a form name a control by both.

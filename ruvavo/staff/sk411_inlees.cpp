@@ -642,13 +642,9 @@ void sk411_inlees::box_clicked(int index)
 
 void sk411_inlees::show_list(QListWidget* list, int box, int height_twips, int selected)
 {
-    const QRect at = prs_data[box]->geometry();
-    const QPoint below = prs_data[box]->parentWidget()->mapTo(this, at.bottomLeft());
-    list->setGeometry(below.x(), below.y(), std::max(at.width(), 220), twips(height_twips));
+    drop_list_from(list, prs_data[box], twips(height_twips));
     if (selected >= 0 && selected < list->count())
         list->setCurrentRow(selected);
-    list->show();
-    list->raise();
 }
 
 void sk411_inlees::list_picked(QListWidget* list, int box)

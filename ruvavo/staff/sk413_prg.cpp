@@ -173,12 +173,7 @@ void sk413_prg::box_focus(int index, bool entered)
     const int list = index == contract_box ? 1 : index == tax_deducted_box ? 2 : 0;
     if (list == 0)
         return;
-    QListWidget* l = ja_nee_lys[static_cast<std::size_t>(list)];
-    QLineEdit* box = prs_data[static_cast<std::size_t>(index)];
-    const QPoint at = box->parentWidget()->mapTo(this, box->geometry().topRight());
-    l->setGeometry(at.x() + 4, at.y(), 60, 40);
-    l->show();
-    l->raise();
+    drop_list_from(ja_nee_lys[static_cast<std::size_t>(list)], prs_data[static_cast<std::size_t>(index)], 60);
 }
 
 void sk413_prg::ja_nee_lys_Click(int list)

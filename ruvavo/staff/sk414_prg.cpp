@@ -288,10 +288,7 @@ void sk414_prg::kw_opsie_Click(int k)
 {
     QListWidget* list = list_of(k);
     QLineEdit* box = prs_data[qualification_box];
-    const QPoint at = box->parentWidget()->mapTo(this, box->geometry().topLeft());
-    list->setGeometry(at.x(), at.y(), box->width(), std::max(height() / 2, 120));
-    list->show();
-    list->raise();
+    drop_list_from(list, box, std::max(height() / 2, 120));
     prs_data[letter_box]->setText(QLatin1String(category_letters[k]));
     const QString text = box->text().trimmed();
     if (!text.isEmpty()) {
@@ -332,10 +329,7 @@ bool sk414_prg::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == prs_data[year_box]) {
             const QLineEdit* box = prs_data[year_box];
-            const QPoint at = box->parentWidget()->mapTo(this, box->geometry().bottomLeft());
-            jaar_lys->setGeometry(at.x(), at.y(), 70, 160);
-            jaar_lys->show();
-            jaar_lys->raise();
+            drop_list_from(jaar_lys, box, 160);
             const auto found = jaar_lys->findItems(box->text().trimmed(), Qt::MatchExactly);
             if (!found.isEmpty())
                 jaar_lys->setCurrentItem(found.front());

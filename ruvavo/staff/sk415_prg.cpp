@@ -158,11 +158,7 @@ bool sk415_prg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == prs_data[type_box]) {
-            const QRect at = prs_data[type_box]->geometry();
-            const QPoint right = prs_data[type_box]->parentWidget()->mapTo(this, at.topRight());
-            tp_lys->setGeometry(right.x() + 4, right.y(), 160, 90);
-            tp_lys->show();
-            tp_lys->raise();
+            drop_list_from(tp_lys, prs_data[type_box], 120);
         }
     }
     return staff_page::eventFilter(watched, event);

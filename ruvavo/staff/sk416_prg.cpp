@@ -253,10 +253,7 @@ bool sk416_prg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         const auto found = std::find(jre_data.begin(), jre_data.end(), watched);
         if (found != jre_data.end()) {
-            const QPoint at = jre_data[0]->parentWidget()->mapTo(this, jre_data[0]->geometry().bottomLeft());
-            posvlak_lys->setGeometry(at.x(), at.y(), 200, 80);
-            posvlak_lys->show();
-            posvlak_lys->raise();
+            drop_list_from(posvlak_lys, jre_data[0], 120);
             return true;
         }
     }
