@@ -106,6 +106,10 @@ void sk414_prg::build()
     editor->addLayout(year, 2, 3);
     editor->addWidget(caption(data_raam, 0), 3, 0);
     editor->addWidget(prs_data[codes_box], 3, 1, 1, 3);
+    // The institution takes the room; the year box holds its four digits.
+    editor->setColumnStretch(2, 1);
+    prs_data[year_box]->setFixedWidth(prs_data[year_box]->fontMetrics().horizontalAdvance(QStringLiteral("0000")) +
+                                      4 * prs_data[year_box]->fontMetrics().averageCharWidth());
     editor->addWidget(prs_data[free_text_box], 4, 1, 1, 3);
     data_ok = make_picture_button(data_raam, QStringLiteral("data_ok"), QStyle::SP_DialogApplyButton);
     editor->addWidget(data_ok, 5, 3, Qt::AlignRight);

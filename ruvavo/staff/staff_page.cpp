@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavro {
 
 staff_page::staff_page(const QString& name, const staff_general_record& general, QWidget* parent)
@@ -97,6 +99,10 @@ void set_grid_format(QTableWidget* grid, const QString& heading, const std::vect
 {
     const QStringList columns = heading.split(u'|');
     grid->setColumnCount(static_cast<int>(columns.size()));
+    // The rows are as high as their text needs, so the rows the page shows fit its room.
+    const int row_height = grid->fontMetrics().height() + 6;
+    grid->verticalHeader()->setMinimumSectionSize(row_height);
+    grid->verticalHeader()->setDefaultSectionSize(row_height);
     for (int c = 0; c < columns.size(); ++c) {
         QString text = columns[c];
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -107,12 +113,34 @@ void set_grid_format(QTableWidget* grid, const QString& heading, const std::vect
         auto* item = new QTableWidgetItem(text);
         item->setTextAlignment(alignment);
         grid->setHorizontalHeaderItem(c, item);
-        if (c < static_cast<int>(widths_twips.size()))
-            grid->setColumnWidth(c, twips_to_pixels_x(grid, widths_twips[static_cast<std::size_t>(c)]));
         for (int r = 0; r < grid->rowCount(); ++r)
             if (QTableWidgetItem* cell = grid->item(r, c))
                 cell->setTextAlignment(alignment);
+        if (c >= static_cast<int>(widths_twips.size()))
+            continue;
+        // The laid-out width, or the heading's or the longest value's where they need more.
+        const int laid_out = twips_to_pixels_x(grid, widths_twips[static_cast<std::size_t>(c)]);
+        const int longest = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c);
+        grid->setColumnWidth(c, laid_out == 0 ? 0
+                                              : std::max({laid_out, grid->horizontalHeader()->sectionSizeHint(c),
+                                                          longest}));
     }
+    fit_grid_to_columns(grid);
+}
+
+void fit_grid_to_columns(QTableWidget* grid)
+{
+    const int frame = 2 * grid->frameWidth();
+    const int rows = std::min(grid->rowCount(), rows_shown);
+    const bool scrolls = grid->rowCount() > rows_shown;
+    int width = frame + (scrolls ? grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid) : 0);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        width += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+    int height = frame + (grid->horizontalHeader()->isHidden() ? 0 : grid->horizontalHeader()->sizeHint().height());
+    for (int r = 0; r < rows; ++r)
+        height += grid->rowHeight(r);
+    grid->setMinimumSize(width, height);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void set_grid_cell(QTableWidget* grid, int row, int column, const QString& text)

@@ -47,8 +47,14 @@ private:
 QLabel* make_row_caption(QWidget* parent, const QString& array, int index);
 
 // The heading string of a grid ("<" left-aligned, ">" right-aligned columns, "|" apart) and
-// its column widths in twips.
+// its column widths in twips, each widened to its heading and its longest value; the grid then
+// asks its page for room for its columns (see fit_grid_to_columns). Call it once the cells hold
+// their values.
 void set_grid_format(QTableWidget* grid, const QString& heading, const std::vector<int>& widths_twips);
+// A page shows a grid's columns whole and up to this many of its rows, scrolling the rest.
+constexpr int rows_shown = 8;
+// Asks the page for room for the grid's shown columns and rows.
+void fit_grid_to_columns(QTableWidget* grid);
 // Puts the text into a cell, aligned as the column's heading says.
 void set_grid_cell(QTableWidget* grid, int row, int column, const QString& text);
 QString grid_cell(const QTableWidget* grid, int row, int column);
