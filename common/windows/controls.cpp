@@ -181,6 +181,15 @@ void click_label::mousePressEvent(QMouseEvent* event)
     QLabel::mousePressEvent(event);
 }
 
+int list_width_for_items(const QListWidget* list, int height)
+{
+    const int frame = 2 * list->frameWidth();
+    const int rows_height = list->count() > 0 ? list->count() * list->sizeHintForRow(0) : 0;
+    const bool scrolls = rows_height + frame > height;
+    return static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(0) + frame +
+           (scrolls ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0);
+}
+
 void drop_list_from(QListWidget* list, const QWidget* box, int max_height)
 {
     QWidget* window = list->parentWidget();
@@ -194,10 +203,7 @@ void drop_list_from(QListWidget* list, const QWidget* box, int max_height)
     const int wanted = std::min(std::max(max_height, row_height + frame), rows * row_height + frame);
     const bool drops = wanted <= below || below >= above;
     const int height = std::min(wanted, drops ? below : above);
-    const bool scrolls = rows * row_height + frame > height;
-    const int longest = static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(0) + frame +
-                        (scrolls ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0);
-    const int width = std::min(std::max(at.width(), longest), window->width());
+    const int width = std::min(std::max(at.width(), list_width_for_items(list, height)), window->width());
     int left = at.left();
     if (left + width > window->width())
         left = std::max(0, at.right() + 1 - width);

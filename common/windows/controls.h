@@ -66,6 +66,9 @@ QPushButton* make_picture_button(QWidget* parent, const QString& name, QStyle::S
 // its left on the box's left (its right on the box's right where the window ends), and as high
 // as its items up to `max_height` pixels.
 void drop_list_from(QListWidget* list, const QWidget* box, int max_height);
+// The width a list needs to show its longest item whole at the height given (with room for the
+// scroll bar when its items need more height).
+int list_width_for_items(const QListWidget* list, int height);
 
 // An element of a control array: its objectName is "<name>_<index>"; the array's name and the
 // element's index go with it, as the saved options of a form name a control by both.

@@ -4,6 +4,7 @@
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -15,7 +16,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace tavro {
 
@@ -46,6 +50,28 @@ void sk417_prg::load_staff_month_calendar(int month)
     }
 }
 
+void sk417_prg::fit_month_calendar()
+{
+    const int row_height = maand_kalender->fontMetrics().height() + 6;
+    maand_kalender->verticalHeader()->setMinimumSectionSize(row_height);
+    maand_kalender->verticalHeader()->setDefaultSectionSize(row_height);
+    for (int r = 0; r < month_calendar::size; ++r)
+        maand_kalender->setRowHeight(r, row_height);
+    const int frame = 2 * maand_kalender->frameWidth();
+    int width = frame;
+    for (int c = 0; c < month_calendar::size; ++c)
+        width += maand_kalender->columnWidth(c);
+    maand_kalender->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    maand_kalender->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    maand_kalender->resize(width, month_calendar::size * row_height + frame);
+    const int gap = twips_to_pixels_y(this, 120);
+    const int buttons_top = maand_kalender->geometry().bottom() + 1 + gap;
+    mk_save->move(maand_kalender->geometry().right() + 1 - mk_save->width(), buttons_top);
+    mk_undo->move(mk_save->x() - gap - mk_undo->width(), buttons_top);
+    maand_kalender_raam->resize(std::max(maand_kalender_raam->width(), maand_kalender->geometry().right() + 1 + gap),
+                                mk_save->geometry().bottom() + 1 + gap);
+}
+
 void sk417_prg::open_calendar_panel()
 {
     maand_kalender_raam->show();
@@ -60,6 +86,7 @@ void sk417_prg::show_staff_month_calendar()
     afw_grid->hide();
     for (int c = 0; c < month_calendar::size; ++c)
         maand_kalender->setColumnWidth(c, twips_to_pixels_x(this, 600));
+    fit_month_calendar();
     maand_kalender->show();
     maand_kalender->raise();
     load_staff_month_calendar(m_month);
@@ -80,8 +107,9 @@ void sk417_prg::maand_kalender_DblClick()
         return;
     const QRect cell = maand_kalender->visualRect(maand_kalender->model()->index(row, column));
     const QPoint at = maand_kalender->viewport()->mapTo(this, cell.topLeft());
-    mk_opsies->setGeometry(at.x(), at.y(), mk_opsies->width(),
-                           twips_to_pixels_y(this, 240 * mk_opsies->count()));
+    const int height = twips_to_pixels_y(this, 240 * mk_opsies->count());
+    mk_opsies->setGeometry(at.x(), at.y(), std::max(mk_opsies->width(), list_width_for_items(mk_opsies, height)),
+                           height);
     mk_opsies->show();
     mk_opsies->raise();
 }

@@ -9,6 +9,7 @@
 #include "common/services/language.h"
 #include "common/services/progress.h"
 #include "common/services/text_helpers.h"
+#include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/window_look.h"
 #include "platform/dialogs.h"
@@ -350,11 +351,12 @@ void sk417_prg::right_press(const QPoint& at)
     m_popup_cell = QPoint(column, row);
     afw_grid->setEnabled(false);
     const int height = twips_to_pixels_y(this, std::min(ag_opsies->count(), 5) * 225);
+    const int width = std::max(ag_opsies->width(), list_width_for_items(ag_opsies, height));
     const QPoint grid_at = afw_grid->viewport()->mapTo(this, at);
     QPoint place = grid_at;
     if (column >= afw_grid->columnCount() / 2)
-        place.setX(grid_at.x() - ag_opsies->width());
-    ag_opsies->setGeometry(place.x(), place.y(), ag_opsies->width(), std::max(height, 1));
+        place.setX(grid_at.x() - width);
+    ag_opsies->setGeometry(place.x(), place.y(), width, std::max(height, 1));
     ag_opsies->show();
     ag_opsies->raise();
     ag_opsies->setFocus();

@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tavro {
 
 namespace {
@@ -76,7 +78,8 @@ sk417_prg::sk417_prg(QWidget* owner)
 
     afw_grid = new QTableWidget(this);
     afw_grid->setObjectName(QStringLiteral("afw_grid"));
-    afw_grid->setGeometry(rect(120, 1200, 9615, 6015));
+    // Its foot above the reason list's top.
+    afw_grid->setGeometry(rect(120, 1200, 9615, 5835));
     afw_grid->horizontalHeader()->hide();
     afw_grid->verticalHeader()->hide();
     afw_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -241,6 +244,19 @@ void sk417_prg::fill_staff_reason_lists()
         kode_lys->addItem(type);
         ag_opsies->addItem(type);
     }
+    place_reason_list();
+}
+
+void sk417_prg::place_reason_list()
+{
+    // Between the buttons under the grid, about its laid-out centre.
+    const QRect laid_out = twips_rect(this, 3480, 7080, 2895, 840);
+    const int left_end = grid_sort->geometry().right() + 8;
+    const int right_end = staff_exit->parentWidget() == this ? staff_exit->x() - 8 : width() - 8;
+    const int width = std::min(std::max(laid_out.width(), list_width_for_items(kode_lys, laid_out.height())),
+                               right_end - left_end);
+    const int left = std::clamp(laid_out.center().x() - width / 2, left_end, right_end - width);
+    kode_lys->setGeometry(left, laid_out.y(), width, laid_out.height());
 }
 
 bool sk417_prg::take_chosen_month()

@@ -95,6 +95,10 @@ private:
     // The month picked in maand_lys becomes the window's month; false when none is picked.
     bool take_chosen_month();
     void load_staff_month_calendar(int month);
+    // The calendar's rows as high as their text, the grid and its panel as large as they are.
+    void fit_month_calendar();
+    // The reason list under the grid, as wide as its longest reason.
+    void place_reason_list();
     bool is_day_cell(int row, int column) const;
     bool is_closed_day(int column) const;
     void set_cell_colour(int row, int column, unsigned int bgr);
