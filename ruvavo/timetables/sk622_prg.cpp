@@ -218,14 +218,15 @@ bool sk622_prg::load_post_time_table_grid()
 
 void sk622_prg::fit_columns()
 {
-    // Each column as wide as its widest text and 60 twips on either side; column 0 keeps at
-    // least its 550 twips.
+    // Each column as wide as the widest line of its texts and 60 twips on either side; column 0
+    // keeps at least its 550 twips.
     const QFontMetrics metrics(rstr_grid->font());
     const int margin = twips_to_pixels_x(this, 60);
     for (int c = 0; c < rstr_grid->columnCount(); ++c) {
         int widest = c == 0 ? rstr_grid->columnWidth(0) - 2 * margin : 0;
         for (int r = 0; r < rstr_grid->rowCount(); ++r)
-            widest = std::max(widest, metrics.horizontalAdvance(cell_text(r, c)));
+            for (const QString& line : cell_text(r, c).split(u'\n'))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
         rstr_grid->setColumnWidth(c, widest + 2 * margin);
     }
 }
@@ -284,7 +285,23 @@ void sk622_prg::show_post_time_table()
         }
     }
     buitengewone_periodes();
+    fit_columns();
+    rstr_grid->resizeRowsToContents();
     rstr_grid->viewport()->update();
+}
+
+QString sk622_prg::extraordinary_cell::shown() const
+{
+    const QString member = trim_blanks(own);
+    return member.isEmpty() ? period.description : member + u'\n' + trim_blanks(period.description);
+}
+
+sk622_prg::extraordinary_cell* sk622_prg::extraordinary_at(int day, int period)
+{
+    for (extraordinary_cell& cell : m_shown_extraordinary)
+        if (cell.period.day == day && cell.period.period == period)
+            return &cell;
+    return nullptr;
 }
 
 void sk622_prg::buitengewone_periodes()
@@ -293,9 +310,12 @@ void sk622_prg::buitengewone_periodes()
     for (const extraordinary_period& e : m_school.extraordinary) {
         if (e.day < 1 || e.day > days_per_cycle || e.period > periods_per_day)
             continue;
-        set_cell(e.day, e.period, e.description);
-        set_cell_colour(e.day, e.period, grey_colour);
-        m_shown_extraordinary.push_back(e);
+        const extraordinary_cell cell{e, cell_text(e.day, e.period)};
+        set_cell(e.day, e.period, cell.shown());
+        // A period of the member's own keeps its colour: the grey would say the period is free.
+        if (trim_blanks(cell.own).isEmpty())
+            set_cell_colour(e.day, e.period, grey_colour);
+        m_shown_extraordinary.push_back(cell);
     }
 }
 
@@ -333,7 +353,9 @@ void sk622_prg::rstr_grid_MouseDown(Qt::MouseButton button, const QPoint& at)
     if (row < 1 || row > days_per_cycle || column < 1 || column > periods_per_day || !m_post_shown)
         return;
     rstr_grid->setCurrentCell(row, column);
-    if (trim_blanks(cell_text(row, column)).isEmpty())
+    extraordinary_cell* extraordinary = extraordinary_at(row, column);
+    // Under an extraordinary period only the member's own period can be freed.
+    if (trim_blanks(cell_text(row, column)).isEmpty() || (extraordinary && trim_blanks(extraordinary->own).isEmpty()))
         return;
     const QString day = QString::number(row);
     const QString period = QString::number(column);
@@ -345,8 +367,15 @@ void sk622_prg::rstr_grid_MouseDown(Qt::MouseButton button, const QPoint& at)
         dialog_buttons::yes_no, dialog_icon::exclamation);
     if (answer != dialog_answer::yes)
         return;
-    set_cell(row, column, QString());
-    set_cell_colour(row, column, freed_colour);
+    if (extraordinary) {
+        extraordinary->own.clear();
+        extraordinary->freed = true;
+        set_cell(row, column, extraordinary->shown());
+        set_cell_colour(row, column, grey_colour);
+    } else {
+        set_cell(row, column, QString());
+        set_cell_colour(row, column, freed_colour);
+    }
     save_post_time_table();
 }
 
@@ -383,7 +412,8 @@ void sk622_prg::save_post_time_table()
     progress_scope progress(days);
     int stepped_day = 0;
     // A cell that still shows an extraordinary period keeps what the record holds there: the
-    // description is the school's, not the staff member's.
+    // description is the school's, not the staff member's; one whose own period was freed
+    // is written empty.
     const bool written = rewrite_time_table_cells(
         post_time_table_record_number, days, periods, [&](int d, int p) -> std::optional<QString> {
             if (d != stepped_day) {
@@ -391,9 +421,8 @@ void sk622_prg::save_post_time_table()
                 progress_step();
             }
             const QString text = cell_text(d, p);
-            for (const extraordinary_period& e : m_shown_extraordinary)
-                if (e.day == d && e.period == p && text == e.description)
-                    return std::nullopt;
+            if (const extraordinary_cell* e = extraordinary_at(d, p); e && text == e->shown())
+                return e->freed ? std::optional<QString>(QString()) : std::nullopt;
             return text;
         });
     if (!written) {
@@ -417,7 +446,11 @@ void sk622_prg::start_time_table_print()
 
 void sk622_prg::print_time_table()
 {
-    tavro::print_time_table(current_post_number, m_school, [this](int d, int p) { return cell_text(d, p); });
+    // The paper shows the school's description alone in a cell under an extraordinary period.
+    tavro::print_time_table(current_post_number, m_school, [this](int d, int p) {
+        const extraordinary_cell* e = extraordinary_at(d, p);
+        return e && cell_text(d, p) == e->shown() ? e->period.description : cell_text(d, p);
+    });
 }
 
 void sk622_prg::rostr_exit_Click()

@@ -80,8 +80,17 @@ private:
     time_table_school m_school;
     bool m_post_shown = false;
     int m_mark_counter = 0;
-    // Cells that show an extraordinary period's description over what the record holds.
-    std::vector<extraordinary_period> m_shown_extraordinary;
+    // A cell under an extraordinary period: the school's description shows in it, under the
+    // member's own period when the record holds one there, so the period is seen before it is
+    // freed.
+    struct extraordinary_cell {
+        extraordinary_period period;
+        QString own;        // what the record holds in the cell
+        bool freed = false; // the member's period was freed: the save writes the cell empty
+        QString shown() const;
+    };
+    extraordinary_cell* extraordinary_at(int day, int period);
+    std::vector<extraordinary_cell> m_shown_extraordinary;
     QImage m_mark_picture;
 };
 

@@ -211,16 +211,29 @@ TEST_F(StaffTimeTable, DeleteClearsTheMarksOrEveryPeriod)
     EXPECT_EQ(after.left(35), before.left(35));
 }
 
-TEST_F(StaffTimeTable, AnExtraordinaryPeriodShowsOnGreyOverTheSubject)
+// A subject period under an extraordinary one shows with it, in its own colour, and is freed
+// only as itself; a cell that holds the description alone has nothing of the member's to free.
+TEST_F(StaffTimeTable, ASubjectPeriodUnderAnExtraordinaryOneStaysInSight)
 {
     ASSERT_TRUE(open_window());
-    EXPECT_EQ(text(2, 4).trimmed(), "SPORT");
-    EXPECT_EQ(colour(2, 4), grey);
+    EXPECT_EQ(text(2, 4), "ENG:11:11B\nSPORT");
+    EXPECT_EQ(colour(2, 4), taken);
+    EXPECT_GE(grid()->rowHeight(2), 2 * grid()->fontMetrics().height()) << "both lines show";
     EXPECT_EQ(text(5, 8).trimmed(), "CHOIR PRACTICE");
+    EXPECT_EQ(colour(5, 8), grey);
     EXPECT_EQ(totals()[3], "1") << "the subject under it counts, the description does not";
     click(1, 3); // a save
     EXPECT_EQ(stored_cell(1, 2, 4), "ENG:11:11B     ");
     EXPECT_EQ(stored_cell(1, 5, 8), QByteArray(15, ' '));
+
+    right_press(5, 8);
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << "nothing of the member's lies there";
+    dialogs().answer(dialog_answer::yes);
+    right_press(2, 4);
+    EXPECT_EQ(dialogs().texts(), QStringList{"DO YOU REALLY WISH TO FREE DAY 2, PERIOD 4 ?"});
+    EXPECT_EQ(stored_cell(1, 2, 4), QByteArray(15, ' '));
+    EXPECT_EQ(text(2, 4).trimmed(), "SPORT");
+    EXPECT_EQ(colour(2, 4), grey);
 }
 
 TEST_F(StaffTimeTable, WithoutASchoolRecordTheWindowCloses)
