@@ -13,6 +13,7 @@
 #include "common/services/text_helpers.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/tool_pictures.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/program_runner.h"
@@ -193,6 +194,7 @@ void netwerk_data_gidse::build_buttons()
         make_picture_button(df_raam, QStringLiteral("soek_folders"), QStyle::SP_FileDialogContentsView);
     soek_folders->setGeometry(twips_to_pixels_x(this, 1080), top, size, size);
     paths_print = make_picture_button(df_raam, QStringLiteral("paths_print"), QStyle::SP_DialogSaveButton);
+    paths_print->setIcon(tool_icon(tool_picture::print));
     paths_print->setGeometry(twips_to_pixels_x(this, 5280), top, size, size);
     lock_unlock = make_picture_button(df_raam, QStringLiteral("lock_unlock"), QStyle::SP_DriveNetIcon);
     paint_button(lock_unlock, QColor(192, 192, 192));
@@ -281,6 +283,7 @@ void netwerk_data_gidse::set_captions()
         dfs_teks[i]->setText(t(captions[i][0], captions[i][1]));
     soek_folders->setToolTip(t(" Soek spesifieke GIDS op alle beskikbare aandrywers ",
                                " Search specific FOLDER on all available drives "));
+    paths_print->setToolTip(t(" Druk die datapaaie ", " Print the data paths "));
     paths_reset->setText(QStringLiteral("RESET"));
 }
 

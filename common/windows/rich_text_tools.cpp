@@ -1,11 +1,13 @@
 #include "common/windows/rich_text_tools.h"
 
 #include "common/services/date_text.h"
+#include "common/windows/tool_pictures.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/value.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -60,8 +62,42 @@ void choose_font(QTextEdit* editor)
 
 } // namespace
 
+namespace {
+
+struct tool_look {
+    QPushButton* rich_text_buttons::*button;
+    tool_picture picture;
+    const char* afrikaans;
+    const char* english;
+};
+
+constexpr tool_look tool_looks[] = {
+    {&rich_text_buttons::font, tool_picture::font, "Lettertipe", "Font"},
+    {&rich_text_buttons::bold, tool_picture::bold, "Vetdruk", "Bold"},
+    {&rich_text_buttons::italics, tool_picture::italic, "Kursief", "Italic"},
+    {&rich_text_buttons::underline, tool_picture::underline, "Onderstreep", "Underline"},
+    {&rich_text_buttons::left, tool_picture::align_left, "Links belyn", "Align left"},
+    {&rich_text_buttons::centre, tool_picture::align_centre, "Sentreer", "Centre"},
+    {&rich_text_buttons::right, tool_picture::align_right, "Regs belyn", "Align right"},
+    {&rich_text_buttons::bullet, tool_picture::bullets, "Kolpunte", "Bullets"},
+    {&rich_text_buttons::date, tool_picture::date, "Vandag se datum", "Today's date"},
+};
+
+} // namespace
+
+void set_rich_text_tool_tips(const rich_text_buttons& buttons, bool afrikaans)
+{
+    for (const tool_look& look : tool_looks)
+        (buttons.*look.button)->setToolTip(QString::fromUtf8(afrikaans ? look.afrikaans : look.english));
+}
+
 void connect_rich_text_tools(const rich_text_buttons& buttons, QTextEdit* editor)
 {
+    for (const tool_look& look : tool_looks) {
+        QPushButton* button = buttons.*look.button;
+        button->setText(QString());
+        button->setIcon(tool_icon(look.picture));
+    }
     connect_style(buttons.bold, editor,
                   [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
     connect_style(buttons.italics, editor, [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });

@@ -21,7 +21,10 @@ struct rich_text_buttons {
 // Bold, italics and underline each flip a state of their own, kept in the button, and set the
 // style to match; the font button asks for a font, starting on the one chosen last; then the
 // alignments, the bullet (only ever turned on) and today's date at the caret. The keyboard
-// focus returns to the editor after the style, font and alignment buttons.
+// focus returns to the editor after the style, font and alignment buttons. Each button shows a
+// picture of what it does.
 void connect_rich_text_tools(const rich_text_buttons& buttons, QTextEdit* editor);
+// Each button's tool tip, in the language.
+void set_rich_text_tool_tips(const rich_text_buttons& buttons, bool afrikaans);
 
 } // namespace tavro

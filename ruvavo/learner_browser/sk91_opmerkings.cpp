@@ -64,9 +64,6 @@ sk91_opmerkings::sk91_opmerkings(data_control& ppl_dta, QWidget* parent) : QDial
     teks_bullet = tool(QStringLiteral("teks_bullet"), QStyle::SP_FileDialogListView, true);
     teks_datum = tool(QStringLiteral("teks_datum"), QStyle::SP_FileDialogInfoView, false);
     teks_ok = tool(QStringLiteral("teks_ok"), QStyle::SP_DialogOkButton, true);
-    rtf_bold->setText(QStringLiteral("B"));
-    rtf_underline->setText(QStringLiteral("U"));
-    rtf_italics->setText(QStringLiteral("I"));
     teks_area = new QTextEdit(teks_raam);
     teks_area->setObjectName(QStringLiteral("teks_area"));
     teks_area->setGeometry(side + 14, 6, width() - side - 20, height() - 12);
@@ -92,13 +89,17 @@ sk91_opmerkings::sk91_opmerkings(data_control& ppl_dta, QWidget* parent) : QDial
 
     connect(oor_ok, &QPushButton::clicked, this, &sk91_opmerkings::oor_ok_Click);
     connect(teks_ok, &QPushButton::clicked, this, &sk91_opmerkings::teks_ok_Click);
-    connect_rich_text_tools({rtf_font, rtf_bold, rtf_italics, rtf_underline, teks_links, teks_middel, teks_regs,
-                             teks_bullet, teks_datum},
-                            teks_area);
+    connect_rich_text_tools(tools(), teks_area);
+}
+
+rich_text_buttons sk91_opmerkings::tools() const
+{
+    return {rtf_font, rtf_bold, rtf_italics, rtf_underline, teks_links, teks_middel, teks_regs, teks_bullet, teks_datum};
 }
 
 void sk91_opmerkings::set_captions(bool afrikaans)
 {
+    set_rich_text_tool_tips(tools(), afrikaans);
     for (int i = 1; i <= 5; ++i) {
         const option_caption& c = option_captions[static_cast<std::size_t>(i - 1)];
         oor_opsie[i]->setText(QString::fromUtf8(afrikaans ? c.afrikaans : c.english));

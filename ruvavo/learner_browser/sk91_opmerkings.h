@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/windows/rich_text_tools.h"
+
 #include <QDialog>
 
 #include <array>
@@ -43,6 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    rich_text_buttons tools() const;
     void set_captions(bool afrikaans);
     int chosen_option() const;
     void oor_ok_Click();

@@ -8,6 +8,7 @@
 #include "common/services/language.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/tool_pictures.h"
 #include "platform/dbase/data_control.h"
 #include "ruvavo/marks_sheet/cycle_gearbox.h"
 #include "ruvavo/marks_sheet/sk127_prg.h"
@@ -110,6 +111,7 @@ sk127_prg_punte::sk127_prg_punte(sk127_prg& list, QWidget* parent) : QDialog(par
         x += 44;
     }
     pnt_ok->move(icon_raam->width() - 46, 4);
+    druk_grid->setIcon(tool_icon(tool_picture::print));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -1,5 +1,6 @@
 #include "ruvavo/staff/staff_remarks_frame.h"
 
+#include "common/services/language.h"
 #include "common/windows/controls.h"
 #include "common/windows/rich_text_tools.h"
 #include "ruvavo/staff/staff_remarks.h"
@@ -19,22 +20,23 @@ staff_remarks_frame::staff_remarks_frame(QWidget* parent) : QFrame(parent)
     auto* outer = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
     outer->addLayout(tools);
-    auto tool = [&](const char* name, const char* text) {
-        auto* button = new QPushButton(QString::fromUtf8(text), this);
+    auto tool = [&](const char* name) {
+        auto* button = new QPushButton(this);
         button->setObjectName(QLatin1String(name));
         button->setAutoDefault(false);
+        button->setIconSize(QSize(24, 24));
         tools->addWidget(button);
         return button;
     };
-    rtf_bold = tool("rtf_bold", "B");
-    rtf_italics = tool("rtf_italics", "I");
-    rtf_underline = tool("rtf_underline", "U");
-    rtf_font = tool("rtf_font", "F");
-    teks_bullet = tool("teks_bullet", "•");
-    teks_links = tool("teks_links", "<");
-    teks_middel = tool("teks_middel", "=");
-    teks_regs = tool("teks_regs", ">");
-    teks_datum = tool("teks_datum", "D");
+    rtf_bold = tool("rtf_bold");
+    rtf_italics = tool("rtf_italics");
+    rtf_underline = tool("rtf_underline");
+    rtf_font = tool("rtf_font");
+    teks_bullet = tool("teks_bullet");
+    teks_links = tool("teks_links");
+    teks_middel = tool("teks_middel");
+    teks_regs = tool("teks_regs");
+    teks_datum = tool("teks_datum");
     tools->addStretch();
     teks_ok = make_picture_button(this, QStringLiteral("teks_ok"), QStyle::SP_DialogOkButton);
     teks_exit = make_picture_button(this, QStringLiteral("teks_exit"), QStyle::SP_DialogCloseButton);
@@ -48,9 +50,10 @@ staff_remarks_frame::staff_remarks_frame(QWidget* parent) : QFrame(parent)
 
     connect(teks_ok, &QPushButton::clicked, this, &staff_remarks_frame::teks_ok_Click);
     connect(teks_exit, &QPushButton::clicked, this, &QWidget::hide);
-    connect_rich_text_tools({rtf_font, rtf_bold, rtf_italics, rtf_underline, teks_links, teks_middel, teks_regs,
-                             teks_bullet, teks_datum},
-                            teks_area);
+    const rich_text_buttons buttons{rtf_font,   rtf_bold,    rtf_italics, rtf_underline, teks_links,
+                                    teks_middel, teks_regs, teks_bullet, teks_datum};
+    connect_rich_text_tools(buttons, teks_area);
+    set_rich_text_tool_tips(buttons, ui_language_afrikaans);
 }
 
 void staff_remarks_frame::open_remarks(const QString& post_number, bool private_remarks)

@@ -13,6 +13,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/tool_pictures.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -100,6 +101,7 @@ sk622_prg::sk622_prg(QWidget* owner)
     task_options[3] = make_picture_button(bottom_band, QStringLiteral("task_options_3"),
                                           QStyle::SP_FileDialogDetailedView, rect(720, 60, 495, 495), 24);
     set_array_element(task_options[3], QStringLiteral("task_options"), 3);
+    task_options[3]->setIcon(tool_icon(tool_picture::print));
     swap_periods = make_picture_button(bottom_band, QStringLiteral("swap_periods"), QStyle::SP_BrowserReload,
                                        rect(5940, 60, 495, 495), 24);
     rostr_exit = make_picture_button(bottom_band, QStringLiteral("rostr_exit"), QStyle::SP_DialogCloseButton,

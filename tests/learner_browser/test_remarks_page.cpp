@@ -1,11 +1,14 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/records/family_record.h"
+#include "common/services/language.h"
+#include "platform/dbase/data_control.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "ruvavo/learner_browser/learner_remarks.h"
 #include "ruvavo/learner_browser/sk91_opmerkings.h"
 #include "tests/learner_browser/browser_window_test.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 
@@ -196,6 +199,38 @@ TEST_F(RemarksPage, StyleButtonsKeepTheirOwnState)
         EXPECT_NE(p->teks_area->textCursor().currentList(), nullptr);
         p->close();
     });
+}
+
+// Each tool shows a picture of what it does, no letters, and says what it does in the language.
+TEST_F(RemarksPage, ToolsShowPicturesAndTipsInTheLanguage)
+{
+    const struct {
+        bool afrikaans;
+        QStringList tips;
+    } cases[] = {
+        {false,
+         {"Font", "Bold", "Underline", "Italic", "Align left", "Centre", "Align right", "Bullets", "Today's date"}},
+        {true,
+         {"Lettertipe", "Vetdruk", "Onderstreep", "Kursief", "Links belyn", "Sentreer", "Regs belyn", "Kolpunte",
+          "Vandag se datum"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = c.afrikaans;
+        data_control ppl_dta(QStringLiteral("ppl_dta"));
+        sk91_opmerkings page(ppl_dta);
+        page.Form_Load(QStringLiteral("1001"));
+        QStringList tips;
+        for (const QPushButton* tool : {page.rtf_font, page.rtf_bold, page.rtf_underline, page.rtf_italics,
+                                        page.teks_links, page.teks_middel, page.teks_regs, page.teks_bullet,
+                                        page.teks_datum}) {
+            EXPECT_TRUE(tool->text().isEmpty()) << tool->objectName().toStdString();
+            EXPECT_FALSE(tool->icon().isNull()) << tool->objectName().toStdString();
+            tips << tool->toolTip();
+        }
+        EXPECT_EQ(tips, c.tips);
+    }
+    ui_language_afrikaans = false;
 }
 
 } // namespace
