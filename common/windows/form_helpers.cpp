@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QStyle>
+#include <QTableView>
 #include <QTreeView>
 #include <QWidget>
 
@@ -78,6 +80,25 @@ void set_column_width_keeping_contents(QTreeView* view, int column, int pixels)
     // The tree keeps its override protected; the view's own is the public way to it.
     const int longest = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
     header->resizeSection(column, std::max({pixels, header->sectionSizeHint(column), longest}));
+}
+
+void fit_columns_into_view(QTableView* view)
+{
+    const QHeaderView* header = view->horizontalHeader();
+    const QSize most = view->maximumViewportSize();
+    const int rows_room = most.height() - (header->isHidden() ? 0 : header->sizeHint().height());
+    const bool scrolls = view->verticalHeader()->length() > rows_room;
+    const int room = most.width() - (scrolls ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0);
+    int widest = -1;
+    for (int c = 0; c < header->count(); ++c)
+        if (!view->isColumnHidden(c) && (widest < 0 || view->columnWidth(c) > view->columnWidth(widest)))
+            widest = c;
+    const int excess = header->length() - room;
+    if (widest < 0 || excess <= 0)
+        return;
+    const int keeps = std::max(header->isHidden() ? 0 : header->sectionSizeHint(widest),
+                               static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(widest));
+    view->setColumnWidth(widest, std::max(view->columnWidth(widest) - excess, keeps));
 }
 
 int twips_to_pixels_x(const QWidget* widget, double twips)

@@ -4,6 +4,7 @@ class QHeaderView;
 class QListWidget;
 class QRect;
 class QSize;
+class QTableView;
 class QTreeView;
 class QString;
 class QWidget;
@@ -21,6 +22,10 @@ QRect twips_rect(const QWidget* widget, double left, double top, double width, d
 int width_keeping_heading(const QHeaderView* header, int column, int pixels);
 // Gives the column that width.
 void set_column_width_keeping_heading(QHeaderView* header, int column, int pixels);
+// Takes what a filled grid's columns run past its view (beside the vertical scroll bar when
+// its rows need one) off its widest column, as far as that column's heading and longest value
+// allow.
+void fit_columns_into_view(QTableView* view);
 // A column of a filled list: its laid-out width (none: -1), never narrower than its heading or
 // its longest text, so no value shows cut. A width of 0 keeps the column hidden.
 void set_column_width_keeping_contents(QTreeView* view, int column, int pixels);

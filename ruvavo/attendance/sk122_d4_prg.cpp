@@ -293,6 +293,7 @@ void sk122_d4_prg::choose_register_classes()
 void sk122_d4_prg::show_summary()
 {
     show_report_grid(m_summary.grid, druk_grid);
+    fit_columns_into_view(druk_grid);
 }
 
 void sk122_d4_prg::dr_excel_Click()

@@ -4,6 +4,7 @@
 #include "common/services/date_text.h"
 #include "common/services/language.h"
 #include "common/windows/controls.h"
+#include "common/windows/form_helpers.h"
 #include "platform/value.h"
 
 #include <QFrame>
@@ -79,6 +80,7 @@ void sk91_gedrag::show_rows()
                   QString::number(m_entries.reason_total), QString(), QString(),
                   QString::number(m_entries.result_total), QString()});
     h_w_grid->item(r, 1)->setBackground(QColor(255, 255, 0));
+    fit_columns_into_view(h_w_grid);
     h_w_grid->setCurrentCell(std::min(1, r), 0);
     h_w_grid->setUpdatesEnabled(true);
 }
