@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace tavro {
 
 rekords_van_jaar::rekords_van_jaar(QWidget* parent)
@@ -63,12 +65,27 @@ void rekords_van_jaar::set_captions(bool afrikaans)
             ? QStringLiteral(
                   " Skakel aan indien die stelsel moet kontroleer of alle leerders LURITS nommers het ")
             : QStringLiteral(" Switch on if the system must check for completeness of learners LURITS nos "));
+    fit_check_box();
+}
+
+void rekords_van_jaar::fit_check_box()
+{
+    // The check box's frame, and the dialog with it, grow to the caption of either language.
+    const int inset = 8;
+    const int needed = gj_lurits->sizeHint().width() + 2 * inset;
+    const QRect laid_out(QPoint(twips_to_pixels_x(this, 1920), twips_to_pixels_y(this, 240)),
+                         twips_to_size(this, 2040, 1000));
+    gjkp_raam->resize(std::max(laid_out.width(), needed), laid_out.height());
+    gj_lurits->setGeometry(inset, inset, gjkp_raam->width() - 2 * inset, gjkp_raam->height() - 2 * inset);
+    const int right = gjkp_raam->geometry().right() + 1 + twips_to_pixels_x(this, 240);
+    setFixedSize(std::max(twips_to_pixels_x(this, 4200), right), height());
+    rekords_jaar_exit->move(gjkp_raam->geometry().right() + 1 - rekords_jaar_exit->width(), rekords_jaar_exit->y());
 }
 
 void rekords_van_jaar::Form_Load()
 {
-    centre_form(this);
     set_captions(ui_language_afrikaans);
+    centre_form(this);
     paint_backdrop(gj_shadow, gjkp_raam);
 
     working_year = QString::number(today().year());

@@ -30,6 +30,7 @@ protected:
 
 private:
     void set_captions(bool afrikaans);
+    void fit_check_box();
     void choose(bool exit_button);
     QString selected_year() const;
 };
