@@ -89,7 +89,9 @@ sk127_prg_punte::sk127_prg_punte(sk127_prg& list, QWidget* parent) : QDialog(par
 
     icon_raam = new QFrame(this);
     icon_raam->setObjectName(QStringLiteral("icon_raam"));
-    icon_raam->setGeometry(rect(0, 8040, 13575, 615));
+    // On the window's foot, whatever the rounding of the twips.
+    const int band = twips_to_pixels_y(this, 615);
+    icon_raam->setGeometry(0, height() - band, width(), band);
     set_back_colour(icon_raam, QColor(0xC0, 0xC0, 0xFF));
     icon_raam->setAutoFillBackground(true);
     const std::pair<QPushButton**, std::pair<const char*, QStyle::StandardPixmap>> buttons[] = {
