@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace tavro {
 
 namespace {
@@ -89,7 +91,9 @@ sk125_d1_opsie6::sk125_d1_opsie6(QWidget* owner)
     for (int i = 1; i <= 10; ++i) {
         const field_place& p = places[static_cast<std::size_t>(i)];
         auto index = static_cast<std::size_t>(i);
-        ea_teks[index] = make_caption(QStringLiteral("ea_teks"), i, p.label_left, p.label_top, 1800);
+        // A caption ends short of the box beside it.
+        const double caption_width = p.left > p.label_left ? std::min(1800.0, p.left - p.label_left - 60) : 1800;
+        ea_teks[index] = make_caption(QStringLiteral("ea_teks"), i, p.label_left, p.label_top, caption_width);
         if (i == 7)
             continue;
         if (i == 2)
