@@ -1,5 +1,6 @@
 // TAVRO-BACKUP: ZIP backups of the school's data folders, and their restore.
 #include "backup/startup.h"
+#include "common/services/language.h"
 #include "common/windows/keyboard_focus.h"
 #include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("TAVRO-BACKUP"));
     QApplication::setApplicationVersion(QStringLiteral(TAVRO_BACKUP_VERSION));
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
-    tavro::install_widget_dialogs();
+    tavro::install_widget_dialogs([] { return tavro::ui_language_afrikaans; });
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
 

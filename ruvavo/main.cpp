@@ -1,5 +1,6 @@
 // TAVRO-RUVAVO: browse and print the school's learner, staff and time-table data.
 #include "common/printing/wys_druk_vordering.h"
+#include "common/services/language.h"
 #include "common/windows/keyboard_focus.h"
 #include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("TAVRO-RUVAVO"));
     QApplication::setApplicationVersion(QStringLiteral(TAVRO_RUVAVO_VERSION));
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
-    tavro::install_widget_dialogs();
+    tavro::install_widget_dialogs([] { return tavro::ui_language_afrikaans; });
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
     tavro::install_staff_browser();

@@ -1,4 +1,5 @@
 // QUORIN-LINK: sets the data paths of a workstation for the suite's programs.
+#include "common/services/language.h"
 #include "common/windows/keyboard_focus.h"
 #include "platform/dialogs.h"
 #include "platform/printer/print_font.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("QUORIN-LINK"));
     QApplication::setApplicationVersion(QStringLiteral(QUORIN_LINK_VERSION));
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
-    tavro::install_widget_dialogs();
+    tavro::install_widget_dialogs([] { return tavro::ui_language_afrikaans; });
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
     tavro::set_default_dialog_title(QStringLiteral("QUORIN-LINK"));

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace tavro {
 
@@ -35,6 +36,27 @@ struct button_row {
     QMessageBox::StandardButton button;
     dialog_answer answer;
 };
+
+// Qt's own captions are English; the Afrikaans ones, with their keys.
+QString afrikaans_caption(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return QStringLiteral("&Ja");
+    case QMessageBox::No:
+        return QStringLiteral("&Nee");
+    case QMessageBox::Cancel:
+        return QStringLiteral("Kanselleer");
+    case QMessageBox::Abort:
+        return QStringLiteral("Staak");
+    case QMessageBox::Retry:
+        return QStringLiteral("Probeer weer");
+    case QMessageBox::Ignore:
+        return QStringLiteral("Ignoreer");
+    default:
+        return QStringLiteral("OK");
+    }
+}
 
 std::vector<button_row> buttons_of(dialog_buttons buttons)
 {
@@ -135,15 +157,21 @@ dialog_reply font_reply(const dialog_request& request, QWidget* parent)
 
 } // namespace
 
+widget_dialogs::widget_dialogs(std::function<bool()> afrikaans) : m_afrikaans(std::move(afrikaans)) {}
+
 dialog_reply widget_dialogs::show(const dialog_request& request)
 {
     QWidget* parent = QApplication::activeWindow();
+    const bool afrikaans = m_afrikaans && m_afrikaans();
     switch (request.kind) {
     case dialog_kind::message: {
         QMessageBox box(icon_of(request.icon), request.title, request.text, QMessageBox::NoButton, parent);
         const auto rows = buttons_of(request.buttons);
-        for (const button_row& row : rows)
-            box.addButton(row.button);
+        for (const button_row& row : rows) {
+            QPushButton* button = box.addButton(row.button);
+            if (afrikaans)
+                button->setText(afrikaans_caption(row.button));
+        }
         box.exec();
         const auto clicked = box.standardButton(box.clickedButton());
         dialog_reply reply;
@@ -156,14 +184,18 @@ dialog_reply widget_dialogs::show(const dialog_request& request)
         return reply;
     }
     case dialog_kind::input: {
-        bool ok = false;
-        const QString text = QInputDialog::getText(parent, request.title, request.text,
-                                                   request.masked ? QLineEdit::Password : QLineEdit::Normal,
-                                                   request.start, &ok);
+        QInputDialog dialog(parent);
+        dialog.setWindowTitle(request.title);
+        dialog.setLabelText(request.text);
+        dialog.setTextEchoMode(request.masked ? QLineEdit::Password : QLineEdit::Normal);
+        dialog.setTextValue(request.start);
+        if (afrikaans)
+            dialog.setCancelButtonText(afrikaans_caption(QMessageBox::Cancel));
+        const bool ok = dialog.exec() == QDialog::Accepted;
         dialog_reply reply;
         reply.accepted = ok;
         reply.answer = ok ? dialog_answer::ok : dialog_answer::cancel;
-        reply.text = ok ? text : QString();
+        reply.text = ok ? dialog.textValue() : QString();
         return reply;
     }
     case dialog_kind::open_file:
@@ -187,9 +219,9 @@ void widget_dialogs::beep()
     QApplication::beep();
 }
 
-void install_widget_dialogs()
+void install_widget_dialogs(std::function<bool()> afrikaans)
 {
-    static widget_dialogs backend;
+    static widget_dialogs backend(std::move(afrikaans));
     set_dialog_backend(&backend);
 }
 

@@ -1,5 +1,15 @@
 #include "platform/dialogs.h"
+#include "platform/windows/widget_dialogs.h"
 #include "tests/support/test_support.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace tavro;
 using tavro::test::dialogs;
@@ -32,4 +42,51 @@ TEST(ScriptedDialogs, UnexpectedDialogIsReportedAndCancelled)
     EXPECT_EQ(folder_dialog(QStringLiteral("Pick"), QString()), QString());
     set_dialog_backend(&dialogs());
     EXPECT_EQ(unexpected, (QStringList{"Retry?", "Pick"}));
+}
+
+// The real dialogs speak the program's language on their buttons, and the button the user
+// clicks gives the answer.
+TEST(WidgetDialogs, ButtonsSpeakTheProgramsLanguage)
+{
+    const struct {
+        bool afrikaans;
+        QStringList message_buttons; // Yes, No, Cancel
+        QStringList input_buttons;   // OK, Cancel
+    } cases[] = {
+        {false, {"&Yes", "&No", "Cancel"}, {"OK", "Cancel"}},
+        {true, {"&Ja", "&Nee", "Kanselleer"}, {"OK", "Kanselleer"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.afrikaans ? "Afrikaans" : "English");
+        widget_dialogs backend([&] { return c.afrikaans; });
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                shown << box->button(button)->text();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        dialog_request question;
+        question.text = QStringLiteral("?");
+        question.buttons = dialog_buttons::yes_no_cancel;
+        EXPECT_EQ(backend.show(question).answer, dialog_answer::no);
+        EXPECT_EQ(shown, c.message_buttons);
+
+        shown.clear();
+        QTimer::singleShot(0, [&] {
+            auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(input, nullptr);
+            auto* buttons = input->findChild<QDialogButtonBox*>();
+            for (auto button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel})
+                shown << buttons->button(button)->text();
+            QTest::keyClicks(input->findChild<QLineEdit*>(), QStringLiteral("typed"));
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        dialog_request prompt;
+        prompt.kind = dialog_kind::input;
+        prompt.text = QStringLiteral("Name?");
+        EXPECT_EQ(backend.show(prompt).text, "typed");
+        EXPECT_EQ(shown, c.input_buttons);
+    }
 }
