@@ -463,7 +463,6 @@ TEST_F(ClassListPrint, SampleSchoolListsAndAGalleryPrintToPdf)
             id_numbers << learner_id_number(table); // the lists hold the active learners
     }
     QTemporaryDir dir;
-    const QString keep = qEnvironmentVariable("TAVRO_KEEP_PDF");
     const struct {
         bool afrikaans;
         const char* file;
@@ -474,7 +473,7 @@ TEST_F(ClassListPrint, SampleSchoolListsAndAGalleryPrintToPdf)
     for (const auto& l : languages) {
         SCOPED_TRACE(l.file);
         ui_language_afrikaans = l.afrikaans;
-        const QString pdf = (keep.isEmpty() ? dir.path() : keep) + u'/' + QLatin1String(l.file);
+        const QString pdf = paper_file(dir, QLatin1String(l.file));
         current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
         start_job();
 

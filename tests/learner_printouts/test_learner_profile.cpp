@@ -100,8 +100,7 @@ TEST_F(LearnerProfile, ProfilesOnPaper)
         GTEST_SKIP() << "pdftotext is not installed";
     ASSERT_NE(open_form(2), nullptr);
     QTemporaryDir dir;
-    const QString keep = qEnvironmentVariable("TAVRO_KEEP_PDF");
-    const QString pdf = (keep.isEmpty() ? dir.path() : keep) + QStringLiteral("/profiles.pdf");
+    const QString pdf = test::paper_file(dir, QStringLiteral("profiles.pdf"));
     current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
     // 1003's photo is damaged: its profile prints without it, and the run's end says so.
     write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged", 14));

@@ -163,8 +163,7 @@ TEST_F(StudentCards, ASheetOnPaper)
         GTEST_SKIP() << "pdftotext is not installed";
     ASSERT_NE(open_form(1), nullptr);
     QTemporaryDir dir;
-    const QString keep = qEnvironmentVariable("TAVRO_KEEP_PDF");
-    const QString pdf = (keep.isEmpty() ? dir.path() : keep) + QStringLiteral("/cards.pdf");
+    const QString pdf = test::paper_file(dir, QStringLiteral("cards.pdf"));
     current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
     write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged", 14));
     QList<int> ten;

@@ -250,7 +250,6 @@ TEST_F(TransferCard, CardsOnPaperKeepInsideTheirMarginsAndPages)
     if (!test::pdf_tools_installed())
         GTEST_SKIP() << "pdftotext is not installed";
     QTemporaryDir dir;
-    const QString keep = qEnvironmentVariable("TAVRO_KEEP_PDF");
     ASSERT_NE(open_form(5), nullptr);
     write_full_letterhead();
     write_subjects(1001, {{QStringLiteral("WIS"), {QStringLiteral("67"), QStringLiteral("71")}},
@@ -278,7 +277,7 @@ TEST_F(TransferCard, CardsOnPaperKeepInsideTheirMarginsAndPages)
         o.set_field(6, run.afrikaans ? long_reason_english : long_reason_afrikaans);
         o.set_field(5, run.afrikaans ? QStringLiteral("BIBLIOTEEKBOEK") : QStringLiteral("LIBRARY BOOK"));
         o.set_field(7, run.afrikaans ? QStringLiteral("LIBRARY BOOK") : QStringLiteral("BIBLIOTEEKBOEK"));
-        const QString pdf = (keep.isEmpty() ? dir.path() : keep) + u'/' + QLatin1String(run.file);
+        const QString pdf = test::paper_file(dir, QLatin1String(run.file));
         current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
         print_cards({1001, 1003});
         if (!run.family) {

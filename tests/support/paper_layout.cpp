@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,12 @@ drawing read_drawing(const QStringList& calls)
         }
     }
     return d;
+}
+
+QString paper_file(const QTemporaryDir& scratch, const QString& name)
+{
+    const QString keep = qEnvironmentVariable("TAVRO_KEEP_PDF");
+    return (keep.isEmpty() ? scratch.path() : keep) + u'/' + name;
 }
 
 bool pdf_tools_installed()

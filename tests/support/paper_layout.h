@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class QTemporaryDir;
+
 namespace tavro::test {
 
 // The words of a PDF as pdftotext -bbox finds them, for tests that measure what fits on
@@ -38,6 +40,10 @@ pdf_text read_pdf_text(const QString& host_file);
 
 // Whether pdftotext and pdftoppm are installed (tests that read PDFs skip without them).
 bool pdf_tools_installed();
+
+// Where a test's print-out of the name goes: into the folder TAVRO_KEEP_PDF names, to be looked
+// at, else into the scratch folder.
+QString paper_file(const QTemporaryDir& scratch, const QString& name);
 
 // What the recording printer drew, read back from its calls: texts with their font and the
 // width they take, lines and pictures, each on its page (from 0), in twips.
