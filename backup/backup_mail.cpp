@@ -159,9 +159,9 @@ void mail_todays_backups(const QString& to_folder, remarks_editor edit_remarks)
                                          QStringLiteral("NO SUPPORT MAIL BOX IS SET IN ") +
                                              mail_settings_file() + u'.')};
         } else {
-            smtp_account account{settings.smtp_server, settings.smtp_port, message.from,
-                                 trimmed_field_text(record.SE_EMAIL_PASSWORD[entry]), settings.ca_file};
-            result = send_mail_smtp(account, message);
+            result = send_mail_smtp(
+                smtp_account_of(settings, message.from, trimmed_field_text(record.SE_EMAIL_PASSWORD[entry])),
+                message);
         }
     }
     if (!result.sent) {

@@ -1,6 +1,7 @@
 #include "common/services/mail_sender.h"
 
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "common/services/mail_client.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
@@ -51,33 +52,182 @@ struct curl_cleanup {
     void operator()(curl_mime* m) const { curl_mime_free(m); }
 };
 
+QString attachment_unreadable(const QString& attachment)
+{
+    return in_language(QStringLiteral("DIE AANHEGSEL %1 KAN NIE GELEES WORD NIE."),
+                       QStringLiteral("THE ATTACHMENT %1 CANNOT BE READ."))
+        .arg(attachment);
+}
+
+bool uses_ssl(const smtp_account& account)
+{
+    return account.security == smtp_security::ssl ||
+           (account.security == smtp_security::by_port && account.port == 465);
+}
+
+// What the conversation showed of why it ended: the last command's verb, the last recipient
+// named and the server's last reply line. Nothing else is kept, so the login never is.
+struct smtp_trace {
+    QByteArray command;
+    QByteArray recipient;
+    QByteArray reply;
+    bool quitting = false; // QUIT, sent after a failure too, and its reply say nothing of why
+};
+
+int trace_smtp(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    auto* trace = static_cast<smtp_trace*>(user);
+    if (trace->quitting)
+        return 0;
+    const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
+        trace->reply = line.mid(line.lastIndexOf('\n') + 1).trimmed();
+    } else if (type == CURLINFO_HEADER_OUT) {
+        // A login's continuation lines are no verb and are passed by.
+        const QByteArray verb = line.split(' ').first().toUpper();
+        static const QList<QByteArray> verbs = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA"};
+        if (verb == "QUIT")
+            trace->quitting = true;
+        if (!verbs.contains(verb))
+            return 0;
+        trace->command = verb;
+        if (verb == "RCPT") {
+            trace->recipient = line.mid(line.indexOf(':') + 1).trimmed();
+            if (trace->recipient.startsWith('<') && trace->recipient.endsWith('>'))
+                trace->recipient = trace->recipient.mid(1, trace->recipient.size() - 2);
+        }
+    }
+    return 0;
+}
+
+// Why a send failed, in words the user can act on; the library's or the server's own words follow.
+QString failure_reason(CURLcode code, const smtp_account& account, const QString& from,
+                       const smtp_trace& trace, const char* error_text)
+{
+    const QString server = account.server.trimmed();
+    const QString port = QString::number(account.port);
+    const QString connection = uses_ssl(account) ? QStringLiteral("SSL") : QStringLiteral("STARTTLS");
+    const QString ca = account.ca_file.isEmpty()
+                           ? in_language(QStringLiteral("DIE STELSEL S'N"), QStringLiteral("THE SYSTEM'S"))
+                           : account.ca_file;
+    QString reason;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        reason = in_language(QStringLiteral("DIE E-POSBEDIENER %1 KON NIE OP POORT %2 BEREIK WORD NIE."),
+                             QStringLiteral("THE MAIL SERVER %1 COULD NOT BE REACHED ON PORT %2."));
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        reason = in_language(
+            QStringLiteral(
+                "DIE E-POSBEDIENER %1 OP POORT %2 HET NIE BETYDS GEANTWOORD NIE (VERBINDING: %3)."),
+            QStringLiteral("THE MAIL SERVER %1 ON PORT %2 DID NOT ANSWER IN TIME (CONNECTION: %3)."));
+        break;
+    case CURLE_USE_SSL_FAILED:
+        reason = in_language(QStringLiteral("DIE E-POSBEDIENER %1 OP POORT %2 BIED GEEN VEILIGE VERBINDING "
+                                            "(STARTTLS) NIE; DIE WAGWOORD IS NIE GESTUUR NIE."),
+                             QStringLiteral("THE MAIL SERVER %1 ON PORT %2 OFFERS NO SECURE CONNECTION "
+                                            "(STARTTLS); THE PASSWORD WAS NOT SENT."));
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        reason = in_language(
+            QStringLiteral(
+                "GEEN VEILIGE VERBINDING (%3) KON MET DIE E-POSBEDIENER %1 OP POORT %2 GEMAAK WORD NIE."),
+            QStringLiteral("NO SECURE CONNECTION (%3) COULD BE MADE WITH THE MAIL SERVER %1 ON PORT %2."));
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        reason = in_language(QStringLiteral("DIE SERTIFIKAAT VAN DIE E-POSBEDIENER %1 OP POORT %2 WORD NIE "
+                                            "VERTROU NIE (VERTROUDE SERTIFIKATE: %4)."),
+                             QStringLiteral("THE CERTIFICATE OF THE MAIL SERVER %1 ON PORT %2 IS NOT TRUSTED "
+                                            "(TRUSTED CERTIFICATES: %4)."));
+        break;
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        reason = in_language(QStringLiteral("DIE LêER MET VERTROUDE SERTIFIKATE %4 KAN NIE GELEES WORD NIE."),
+                             QStringLiteral("THE FILE OF TRUSTED CERTIFICATES %4 CANNOT BE READ."));
+        break;
+    case CURLE_LOGIN_DENIED:
+        reason =
+            in_language(QStringLiteral("DIE E-POSBEDIENER %1 HET DIE AANMELDING VAN %5 GEWEIER: KONTROLEER "
+                                       "DIE GEBRUIKERSNAAM EN WAGWOORD VAN DIE SKOOL SE E-POSREKENING."),
+                        QStringLiteral("THE MAIL SERVER %1 REFUSED THE LOGIN OF %5: CHECK THE USER NAME AND "
+                                       "PASSWORD OF THE SCHOOL'S MAIL ACCOUNT."));
+        break;
+    default:
+        if (trace.command == "RCPT")
+            reason = in_language(QStringLiteral("DIE E-POSBEDIENER %1 HET DIE ONTVANGER %6 GEWEIER."),
+                                 QStringLiteral("THE MAIL SERVER %1 REFUSED THE RECIPIENT %6."));
+        else if (trace.command == "MAIL")
+            reason = in_language(QStringLiteral("DIE E-POSBEDIENER %1 HET DIE AFSENDER %7 GEWEIER."),
+                                 QStringLiteral("THE MAIL SERVER %1 REFUSED THE SENDER %7."));
+        else if (trace.command == "DATA")
+            reason = in_language(QStringLiteral("DIE E-POSBEDIENER %1 HET DIE BOODSKAP NIE AANVAAR NIE."),
+                                 QStringLiteral("THE MAIL SERVER %1 DID NOT TAKE THE MESSAGE."));
+        else
+            reason = in_language(
+                QStringLiteral("DIE E-POS IS NIE DEUR DIE E-POSBEDIENER %1 OP POORT %2 GESTUUR NIE."),
+                QStringLiteral("THE MAIL WAS NOT SENT THROUGH THE MAIL SERVER %1 ON PORT %2."));
+    }
+    // One pass, so a field's own text is never taken for a place holder.
+    const QString fields[] = {
+        server, port, connection, ca, account.user.trimmed(), QString::fromUtf8(trace.recipient), from};
+    QString text;
+    for (qsizetype i = 0; i < reason.size(); ++i) {
+        const int n = i + 1 < reason.size() ? reason[i + 1].digitValue() : -1;
+        if (reason[i] == u'%' && n >= 1 && n <= 7) {
+            text += fields[n - 1];
+            ++i;
+        } else {
+            text += reason[i];
+        }
+    }
+    // The server's refusal says most; else the library's account of what failed.
+    QString detail;
+    if (trace.reply.startsWith('4') || trace.reply.startsWith('5'))
+        detail = QString::fromUtf8(trace.reply);
+    else
+        detail = QString::fromUtf8(error_text[0] ? error_text : curl_easy_strerror(code));
+    return text + QStringLiteral("\r\n(") + detail + u')';
+}
+
 } // namespace
+
+smtp_account smtp_account_of(const mail_settings& settings, const QString& user, const QString& password)
+{
+    return {settings.smtp_server, settings.smtp_port, user, password, settings.ca_file, settings.security};
+}
 
 mail_result send_mail_smtp(const smtp_account& account, const mail_message& message)
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (account.server.trimmed().isEmpty())
-        return {false, QStringLiteral("No SMTP server is set.")};
+        return {false, in_language(QStringLiteral("GEEN E-POSBEDIENER IS GESTEL NIE."),
+                                   QStringLiteral("NO MAIL SERVER IS SET."))};
     QStringList recipients;
     for (const QString& a : message.to + message.cc) {
         if (!a.trimmed().isEmpty())
             recipients.append(a.trimmed());
     }
     if (recipients.isEmpty())
-        return {false, QStringLiteral("No mail box to send to is set.")};
+        return {false, in_language(QStringLiteral("GEEN POSBUS OM AAN TE STUUR IS GESTEL NIE."),
+                                   QStringLiteral("NO MAIL BOX TO SEND TO IS SET."))};
 
     std::unique_ptr<CURL, curl_cleanup> curl(curl_easy_init());
     if (!curl)
-        return {false, QStringLiteral("The mail library could not start.")};
+        return {false, in_language(QStringLiteral("DIE E-POSBIBLIOTEEK KON NIE BEGIN NIE."),
+                                   QStringLiteral("THE MAIL LIBRARY COULD NOT START."))};
     CURL* c = curl.get();
-    const QByteArray url =
-        "smtps://" + account.server.trimmed().toUtf8() + ':' + QByteArray::number(account.port);
+    // "smtps": TLS from the first byte. "smtp" with TLS required: STARTTLS before anything else,
+    // and no login at all when the server does not offer it.
+    const QByteArray url = (uses_ssl(account) ? "smtps://" : "smtp://") + account.server.trimmed().toUtf8() +
+                           ':' + QByteArray::number(account.port);
     const QByteArray user = account.user.trimmed().toUtf8();
     const QByteArray password = account.password.trimmed().toUtf8();
     const QByteArray from = '<' + message.from.trimmed().toUtf8() + '>';
     const QByteArray ca = account.ca_file.toLocal8Bit();
     char error_text[CURL_ERROR_SIZE] = {};
+    smtp_trace trace;
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -89,7 +239,12 @@ mail_result send_mail_smtp(const smtp_account& account, const mail_message& mess
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // The conversation goes to trace_smtp only, never to the console.
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &trace_smtp);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &trace);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
     std::unique_ptr<curl_slist, curl_cleanup> rcpt;
     std::vector<QByteArray> keep;
@@ -126,8 +281,7 @@ mail_result send_mail_smtp(const smtp_account& account, const mail_message& mess
     for (const QString& attachment : message.attachments) {
         const auto host = host_path(attachment);
         if (!host || !file_exists(attachment))
-            return {false,
-                    QStringLiteral("The attachment ") + attachment + QStringLiteral(" cannot be read.")};
+            return {false, attachment_unreadable(attachment)};
         files.push_back(host->toLocal8Bit());
         curl_mimepart* part = curl_mime_addpart(mime.get());
         curl_mime_filedata(part, files.back().constData());
@@ -140,9 +294,7 @@ mail_result send_mail_smtp(const smtp_account& account, const mail_message& mess
     const CURLcode result = curl_easy_perform(c);
     if (result == CURLE_OK)
         return {true, QString()};
-    QString reason = QString::fromUtf8(curl_easy_strerror(result));
-    if (error_text[0])
-        reason += QStringLiteral(": ") + QString::fromUtf8(error_text);
+    QString reason = failure_reason(result, account, message.from.trimmed(), trace, error_text);
     // The server's words may echo what was sent; the password is never part of a reason.
     if (!password.isEmpty())
         reason.replace(QString::fromUtf8(password), QStringLiteral("****"));
@@ -152,7 +304,8 @@ mail_result send_mail_smtp(const smtp_account& account, const mail_message& mess
 mail_result send_mail_client(const mail_message& message)
 {
     if (!outlook_available())
-        return {false, QStringLiteral("No mail client is configured on this desktop.")};
+        return {false, in_language(QStringLiteral("GEEN E-POSPROGRAM IS OP HIERDIE REKENAAR INGESTEL NIE."),
+                                   QStringLiteral("NO MAIL CLIENT IS SET UP ON THIS COMPUTER."))};
     QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), message.subject,
                           QStringLiteral("--body"), message.text_body};
     for (const QString& cc : message.cc) {
@@ -162,8 +315,7 @@ mail_result send_mail_client(const mail_message& message)
     for (const QString& attachment : message.attachments) {
         const auto host = host_path(attachment);
         if (!host || !file_exists(attachment))
-            return {false,
-                    QStringLiteral("The attachment ") + attachment + QStringLiteral(" cannot be read.")};
+            return {false, attachment_unreadable(attachment)};
         arguments << QStringLiteral("--attach") << *host;
     }
     arguments << message.to;
@@ -171,7 +323,8 @@ mail_result send_mail_client(const mail_message& message)
     process.start(QStandardPaths::findExecutable(QStringLiteral("xdg-email")), arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
-        return {false, QStringLiteral("The mail client did not take the message.")};
+        return {false, in_language(QStringLiteral("DIE E-POSPROGRAM HET DIE BOODSKAP NIE AANVAAR NIE."),
+                                   QStringLiteral("THE MAIL CLIENT DID NOT TAKE THE MESSAGE."))};
     return {true, QString()};
 }
 
@@ -209,6 +362,12 @@ mail_settings load_mail_settings()
     // A suite path as a rule; a host path (beginning with "/") is taken as it stands.
     if (!ca.isEmpty())
         settings.ca_file = ca.startsWith(u'/') ? ca : host_path(ca).value_or(ca);
+    QString security;
+    next(security);
+    if (security.compare(u"SSL", Qt::CaseInsensitive) == 0)
+        settings.security = smtp_security::ssl;
+    else if (security.compare(u"STARTTLS", Qt::CaseInsensitive) == 0)
+        settings.security = smtp_security::starttls;
     return settings;
 }
 

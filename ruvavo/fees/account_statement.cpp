@@ -227,9 +227,8 @@ std::optional<mail_result> send_statement(const mail_message& base)
     if (method != u"GMAIL" || message.from.isEmpty())
         return std::nullopt;
     const mail_settings settings = load_mail_settings();
-    const smtp_account account{settings.smtp_server, settings.smtp_port, message.from,
-                               trimmed_field_text(record.SE_EMAIL_PASSWORD[entry]), settings.ca_file};
-    return send_mail_smtp(account, message);
+    return send_mail_smtp(
+        smtp_account_of(settings, message.from, trimmed_field_text(record.SE_EMAIL_PASSWORD[entry])), message);
 }
 
 } // namespace

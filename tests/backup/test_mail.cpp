@@ -19,11 +19,29 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace tavro;
 
 namespace {
 
 using test::local_smtp_server;
+
+// A port of 127.0.0.1 that nothing listens on.
+int free_port()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    close(s);
+    return ntohs(address.sin_port);
+}
 
 const QString school_password = QStringLiteral("s3cret-Pw");
 
@@ -36,7 +54,7 @@ protected:
         school_name = QStringLiteral("HOëRSKOOL KORVANDIS");
         test::write_school_mail_account(general_data_path, school_password);
         close_data_file(std::int16_t(close_all_files));
-        write_archive(QStringLiteral("BACKUP/L1226.zip"), QDate(2026, 3, 4), "grade 12");
+        write_archive(QStringLiteral("BACKUP/L1226.zip"), QDate(2026, 3, 4), grade_12_archive());
         write_archive(QStringLiteral("BACKUP/G2026.zip"), QDate(2026, 3, 4), "general");
         write_archive(QStringLiteral("BACKUP/F26.zip"), QDate(2026, 3, 3), "yesterday");
         write_archive(QStringLiteral("BACKUP/notes.txt"), QDate(2026, 3, 4), "not an archive");
@@ -55,6 +73,15 @@ protected:
         test::write_mail_settings(port, QStringLiteral("copy1@tavro.test;copy2@tavro.test"), ca);
     }
 
+    // Every byte value, long enough to span many encoded lines.
+    static QByteArray grade_12_archive()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 300 * 256; ++i)
+            bytes += char(i % 256);
+        return bytes;
+    }
+
     static QString add_remarks(const QString& remarks)
     {
         return remarks + QStringLiteral("Disk <full> & \"old\"\r\n");
@@ -63,11 +90,11 @@ protected:
 
 } // namespace
 
-TEST_F(Mail, DaysArchivesArriveWithSubjectBodyAndAttachments)
+TEST_F(Mail, DaysArchivesArriveOverStartTlsWithEveryAttachmentIntact)
 {
     local_smtp_server server;
     server.start(QStringLiteral("office@korvandis.test"), school_password);
-    write_settings(server.port(), server.certificate());
+    write_settings(server.port(), server.certificate()); // no security named: STARTTLS off port 465
     write_host(QStringLiteral("ProgramData/KORVANDIS/Version_Numbers.txt"),
                "\"C:\\PROGRAM FILES (X86)\\TAVRO-BACKUP\\TAVRO-BACKUP.EXE\",\"3.1.5\"\r\n");
     EXPECT_EQ(backup::todays_archives(QStringLiteral("C:\\backup"), QDate(2026, 3, 4)),
@@ -77,10 +104,13 @@ TEST_F(Mail, DaysArchivesArriveWithSubjectBodyAndAttachments)
     backup::mail_todays_backups(QStringLiteral("C:\\backup"), &add_remarks);
     const QStringList texts = test::dialogs().texts();
     ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
-    EXPECT_EQ(texts[0], "DO YOU WISH TO MAIL THE BACKUP FILES TO TAVRO-NIMBA?\r\n\r\n(2 FILES, 15 BYTES)");
+    EXPECT_EQ(texts[0], "DO YOU WISH TO MAIL THE BACKUP FILES TO TAVRO-NIMBA?\r\n\r\n(2 FILES, 76807 BYTES)");
     EXPECT_EQ(texts[1], "BACKUP FILES MAILED TO TAVRO-NIMBA");
     EXPECT_EQ(test::file_bytes("C:\\ProgramData\\KORVANDIS\\email_backup_date.txt"), "#2026-03-04#\r\n");
 
+    const QStringList commands = server.commands();
+    ASSERT_TRUE(commands.contains("STARTTLS")) << commands.join(' ').toStdString();
+    EXPECT_LT(commands.indexOf("STARTTLS"), commands.indexOf("AUTH")) << commands.join(' ').toStdString();
     const QList<QByteArray> mails = server.messages();
     ASSERT_EQ(mails.size(), 1);
     const QByteArray& mail = mails[0];
@@ -88,10 +118,9 @@ TEST_F(Mail, DaysArchivesArriveWithSubjectBodyAndAttachments)
     EXPECT_TRUE(mail.contains("Subject: =?UTF-8?B?" +
                               QStringLiteral("HOëRSKOOL KORVANDIS (2026/03/04)").toUtf8().toBase64()));
     EXPECT_TRUE(mail.contains("text/html"));
-    EXPECT_TRUE(mail.contains("filename=\"G2026.ZIP\""));
-    EXPECT_TRUE(mail.contains("filename=\"L1226.ZIP\""));
     EXPECT_FALSE(mail.contains("F26.ZIP"));
-    EXPECT_TRUE(mail.contains(QByteArray("grade 12").toBase64()));
+    EXPECT_EQ(server.attachments(1),
+              (QMap<QString, QByteArray>{{"G2026.ZIP", "general"}, {"L1226.ZIP", grade_12_archive()}}));
     const QByteArray flat = QByteArray(mail).replace("=\r\n", "");
     EXPECT_TRUE(flat.contains(
         "Message generated with TAVRO-BACKUP (automatic E-MAIL activation)  [TAVRO-BACKUP ]<BR>"));
@@ -100,24 +129,99 @@ TEST_F(Mail, DaysArchivesArriveWithSubjectBodyAndAttachments)
     EXPECT_FALSE(mail.contains(school_password.toUtf8()));
 }
 
-TEST_F(Mail, RefusedLoginReportsWhyAndWritesNoDate)
+// Each server is asked for the connection the settings name; a connection that is not secure
+// never carries the login, and each failure says why in the user's language.
+TEST_F(Mail, SecureConnectionOrAReasonAndNoPasswordInTheClear)
 {
-    local_smtp_server server;
-    server.start(QStringLiteral("office@korvandis.test"), QStringLiteral("another password"));
-    write_settings(server.port(), server.certificate());
-    test::dialogs().answer(dialog_answer::yes);
-    backup::mail_todays_backups(QStringLiteral("C:\\BACKUP"), nullptr);
-    const QStringList texts = test::dialogs().texts();
-    ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[1].startsWith("THE BACKUP FILES WERE NOT MAILED:")) << texts[1].toStdString();
-    EXPECT_TRUE(texts[1].contains("Login denied", Qt::CaseInsensitive) ||
-                texts[1].contains("auth", Qt::CaseInsensitive) ||
-                texts[1].contains("receiv", Qt::CaseInsensitive))
-        << texts[1].toStdString();
-    EXPECT_FALSE(texts[1].contains("certificate", Qt::CaseInsensitive)) << "the server itself is trusted";
-    EXPECT_FALSE(texts.join(u' ').contains(school_password));
-    EXPECT_FALSE(file_exists("C:\\ProgramData\\KORVANDIS\\email_backup_date.txt"));
-    EXPECT_TRUE(server.messages().isEmpty());
+    local_smtp_server starttls, ssl, plain;
+    starttls.start(QStringLiteral("office@korvandis.test"), school_password);
+    ssl.start(QStringLiteral("office@korvandis.test"), school_password, QStringLiteral("ssl"));
+    plain.start(QStringLiteral("office@korvandis.test"), school_password, QStringLiteral("none"));
+    const int closed_port = free_port();
+
+    const struct {
+        const char* label;
+        local_smtp_server* server; // none: nothing listens
+        const char* security;
+        bool trusted;
+        const char* password;
+        const char* copies;
+        bool afrikaans;
+        const char* reason; // empty: sent; "%p" is the port
+        const char* detail; // the server's or library's words that follow the reason
+        bool login_sent;
+    } cases[] = {
+        {"TLS from the first byte", &ssl, "SSL", true, "s3cret-Pw", "copy1@tavro.test", false, "", "", true},
+        {"no STARTTLS offered", &plain, "", true, "s3cret-Pw", "", false,
+         "THE MAIL SERVER 127.0.0.1 ON PORT %p OFFERS NO SECURE CONNECTION (STARTTLS); THE PASSWORD WAS NOT "
+         "SENT.",
+         "STARTTLS not supported", false},
+        {"no STARTTLS offered, in Afrikaans", &plain, "STARTTLS", true, "s3cret-Pw", "", true,
+         "DIE E-POSBEDIENER 127.0.0.1 OP POORT %p BIED GEEN VEILIGE VERBINDING (STARTTLS) NIE; DIE WAGWOORD "
+         "IS "
+         "NIE GESTUUR NIE.",
+         "STARTTLS not supported", false},
+        {"no TLS from the first byte", &plain, "ssl", true, "s3cret-Pw", "", false,
+         "NO SECURE CONNECTION (SSL) COULD BE MADE WITH THE MAIL SERVER 127.0.0.1 ON PORT %p.", "", false},
+        {"a certificate the system does not trust", &starttls, "", false, "s3cret-Pw", "", false,
+         "THE CERTIFICATE OF THE MAIL SERVER 127.0.0.1 ON PORT %p IS NOT TRUSTED (TRUSTED CERTIFICATES: THE "
+         "SYSTEM'S).",
+         "", false},
+        {"a refused login", &starttls, "", true, "another password", "", false,
+         "THE MAIL SERVER 127.0.0.1 REFUSED THE LOGIN OF office@korvandis.test: CHECK THE USER NAME AND "
+         "PASSWORD "
+         "OF THE SCHOOL'S MAIL ACCOUNT.",
+         "535 5.7.8 Authentication credentials invalid", true},
+        {"a refused recipient", &starttls, "", true, "s3cret-Pw", "copy1@tavro.test;refused@tavro.test",
+         false, "THE MAIL SERVER 127.0.0.1 REFUSED THE RECIPIENT refused@tavro.test.",
+         "550 5.1.1 No such mail box: refused@tavro.test", true},
+        {"nothing listening", nullptr, "", true, "s3cret-Pw", "", false,
+         "THE MAIL SERVER 127.0.0.1 COULD NOT BE REACHED ON PORT %p.", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int port = c.server ? c.server->port() : closed_port;
+        const int commands_before = c.server ? int(c.server->commands().size()) : 0;
+        test::write_school_mail_account(general_data_path, QString::fromLatin1(c.password));
+        test::write_mail_settings(port, QString::fromLatin1(c.copies),
+                                  c.trusted && c.server ? c.server->certificate() : QString(),
+                                  QString::fromLatin1(c.security));
+        QFile::remove(host(QStringLiteral("ProgramData/KORVANDIS/email_backup_date.txt")));
+        ui_language_afrikaans = c.afrikaans;
+        test::dialogs().clear();
+        test::dialogs().answer(dialog_answer::yes);
+        backup::mail_todays_backups(QStringLiteral("C:\\BACKUP"), nullptr);
+        ui_language_afrikaans = false;
+
+        const QStringList texts = test::dialogs().texts();
+        ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        EXPECT_FALSE(texts[1].contains(school_password));
+        const bool sent = QByteArray(c.reason).isEmpty();
+        EXPECT_EQ(file_exists("C:\\ProgramData\\KORVANDIS\\email_backup_date.txt"), sent);
+        if (sent) {
+            EXPECT_EQ(texts[1], "BACKUP FILES MAILED TO TAVRO-NIMBA");
+            ASSERT_EQ(c.server->messages().size(), 1);
+            EXPECT_EQ(c.server->attachments(1).value("L1226.ZIP"), grade_12_archive());
+        } else {
+            const QString heading = c.afrikaans
+                                        ? QStringLiteral("DIE RUGSTEUN LêERS IS NIE GESTUUR NIE:\r\n\r\n")
+                                        : QStringLiteral("THE BACKUP FILES WERE NOT MAILED:\r\n\r\n");
+            const QString reason =
+                QString::fromUtf8(c.reason).replace(QStringLiteral("%p"), QString::number(port));
+            EXPECT_TRUE(texts[1].startsWith(heading + reason + QStringLiteral("\r\n(")))
+                << texts[1].toStdString();
+            EXPECT_TRUE(texts[1].endsWith(u')'));
+            EXPECT_TRUE(texts[1].mid(heading.size() + reason.size()).contains(QString::fromLatin1(c.detail)))
+                << texts[1].toStdString();
+            if (c.server) {
+                EXPECT_TRUE(c.server->messages().isEmpty());
+            }
+        }
+        if (c.server) {
+            const QStringList commands = c.server->commands().mid(commands_before);
+            EXPECT_EQ(commands.contains("AUTH"), c.login_sent) << commands.join(' ').toStdString();
+        }
+    }
 }
 
 TEST_F(Mail, NoArchiveOfTodaySendsNothingAndAnUnusableMailAccountSaysWhy)

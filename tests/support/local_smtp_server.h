@@ -4,30 +4,35 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace tavro::test {
 
-// aiosmtpd on 127.0.0.1 with implicit TLS and a throw-away certificate the test trusts; it
-// keeps each message it takes as a file and ends when the test lets it go.
+// aiosmtpd on 127.0.0.1 with a throw-away certificate the test trusts; "starttls" (required
+// before the login), "ssl" (TLS from the first byte) or "none" (no TLS offered). It keeps each
+// message it takes, and its attachments, as files, logs each command's name and ends when the
+// test lets it go.
 class local_smtp_server {
 public:
-    void start(const QString& user, const QString& password)
+    void start(const QString& user, const QString& password,
+               const QString& security = QStringLiteral("starttls"))
     {
-        QDir().mkpath(m_dir.path() + QStringLiteral("/mail"));
         QProcess openssl;
-        openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                                  key(), "-out", certificate(), "-days", "1", "-subj",
-                                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                       "-keyout", key(), "-out", certificate(), "-days", "1", "-subj", "/CN=127.0.0.1",
+                       "-addext", "subjectAltName=IP:127.0.0.1"});
         ASSERT_TRUE(openssl.waitForFinished(60000));
         ASSERT_EQ(openssl.exitCode(), 0);
         m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(TAVRO_SMTP_SERVER_SCRIPT), m_dir.path() + QStringLiteral("/mail"),
-                         user, password, certificate(), key()});
+                        {QStringLiteral(TAVRO_SMTP_SERVER_SCRIPT), m_dir.path(), user, password,
+                         certificate(), key(), security});
         ASSERT_TRUE(m_process.waitForStarted(10000));
         ASSERT_TRUE(m_process.waitForReadyRead(20000)) << m_process.readAllStandardError().toStdString();
         m_port = m_process.readLine().trimmed().toInt();
@@ -47,19 +52,36 @@ public:
     QString key() const { return m_dir.path() + QStringLiteral("/key.pem"); }
     int port() const { return m_port; }
 
-    QList<QByteArray> messages() const
+    QList<QByteArray> messages() const { return files(QStringLiteral("/mail")).values(); }
+
+    // The attachments of the n-th message (from 1) as the server decoded them, by file name.
+    QMap<QString, QByteArray> attachments(int n) const
     {
-        QList<QByteArray> all;
-        QDir folder(m_dir.path() + QStringLiteral("/mail"));
+        return files(QStringLiteral("/attachments/") + QString::number(n));
+    }
+
+    // The names of the commands the server was given, in their order.
+    QStringList commands() const
+    {
+        QFile f(m_dir.path() + QStringLiteral("/commands.log"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QMap<QString, QByteArray> files(const QString& sub) const
+    {
+        QMap<QString, QByteArray> all;
+        QDir folder(m_dir.path() + sub);
         for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
             QFile f(folder.filePath(name));
             f.open(QIODevice::ReadOnly);
-            all.append(f.readAll());
+            all.insert(name, f.readAll());
         }
         return all;
     }
 
-private:
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_port = 0;

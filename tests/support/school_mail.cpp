@@ -22,11 +22,11 @@ void write_school_mail_account(const QString& folder, const QString& password)
     close_data_file(keys::SKLEPOS.file_number);
 }
 
-void write_mail_settings(int port, const QString& copies, const QString& certificate)
+void write_mail_settings(int port, const QString& copies, const QString& certificate, const QString& security)
 {
     settings_writer w;
     for (const QString& item : {QStringLiteral("127.0.0.1"), QString::number(port),
-                                QStringLiteral("support@tavro.test"), copies, certificate})
+                                QStringLiteral("support@tavro.test"), copies, certificate, security})
         w.write_record({item});
     EXPECT_TRUE(write_file(mail_settings_file(), w.bytes()));
 }

@@ -9,7 +9,9 @@ namespace tavro::test {
 void write_school_mail_account(const QString& folder, const QString& password);
 
 // The mail settings file: the local server at the port, "support@tavro.test" as the support
-// address, the copy addresses (";" between them) and the certificate file.
-void write_mail_settings(int port, const QString& copies, const QString& certificate);
+// address, the copy addresses (";" between them), the certificate file and the connection's
+// security ("SSL", "STARTTLS"; empty: by the port).
+void write_mail_settings(int port, const QString& copies, const QString& certificate,
+                         const QString& security = QString());
 
 } // namespace tavro::test
