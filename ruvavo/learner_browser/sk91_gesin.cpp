@@ -111,11 +111,13 @@ parent_fields parent_of(int parent)
 sk91_gesin::sk91_gesin(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("sk91_gesin"));
-    m_frame = make_page_frame(this, QStringLiteral("gsn_raam"), QStringLiteral("gsn_ok"), 9135, 6150);
+    m_frame = make_page_frame(this, QStringLiteral("gsn_raam"), QStringLiteral("gsn_ok"), 9135, 7290);
     gsn_ok = m_frame.ok;
     QFrame* raam = m_frame.raam;
     const QFont label_font = point_font(QStringLiteral("Arial"), 8.25, true);
     const int left = 10, field = 150, row = 28;
+    // A caption reaches to just short of its box.
+    const int caption_width = field - 2;
     // The shown parent's fields lie on their own frame below the family's.
     ouer1_raam = new QFrame(raam);
     ouer1_raam->setObjectName(QStringLiteral("ouer1_raam"));
@@ -130,7 +132,7 @@ sk91_gesin::sk91_gesin(QWidget* parent) : QDialog(parent)
         b->setObjectName(QStringLiteral("gsn_data_%1").arg(i));
         return b;
     };
-    gsn_teks[1]->setGeometry(left, 8, 140, 22);
+    gsn_teks[1]->setGeometry(left, 8, caption_width, 22);
     gsn_data[1] = box(raam, 1);
     gsn_data[1]->setGeometry(left + field, 8, 24, 22);
     gsn_data[1]->setFont(label_font);
@@ -138,24 +140,24 @@ sk91_gesin::sk91_gesin(QWidget* parent) : QDialog(parent)
     gsn_data[2]->setGeometry(left + field + 28, 8, 220, 22);
     for (int i : {3, 4}) { // reference number, date entered
         const int y = 8 + row * (i - 2);
-        gsn_teks[i - 1]->setGeometry(left, y, 140, 22);
+        gsn_teks[i - 1]->setGeometry(left, y, caption_width, 22);
         gsn_data[i] = box(raam, i);
         gsn_data[i]->setGeometry(left + field, y, 140, 22);
     }
-    gsn_teks[4]->setGeometry(left, 8 + row * 3, 140, 22);
+    gsn_teks[4]->setGeometry(left, 8 + row * 3, caption_width, 22);
     huisadres = new QPlainTextEdit(raam);
     huisadres->setObjectName(QStringLiteral("huisadres"));
     huisadres->setGeometry(left + field, 8 + row * 3, 250, 56);
-    gsn_teks[5]->setGeometry(left, 8 + row * 5 + 6, 140, 22);
+    gsn_teks[5]->setGeometry(left, 8 + row * 5 + 6, caption_width, 22);
     gsn_data[5] = box(raam, 5);
     gsn_data[5]->setGeometry(left + field, 8 + row * 5 + 6, 140, 22);
-    gsn_teks[6]->setGeometry(left, 8 + row * 6 + 6, 140, 22);
+    gsn_teks[6]->setGeometry(left, 8 + row * 6 + 6, caption_width, 22);
     posadres = new QPlainTextEdit(raam);
     posadres->setObjectName(QStringLiteral("posadres"));
     posadres->setGeometry(left + field, 8 + row * 6 + 6, 250, 56);
 
     for (int i = 7; i <= 12; ++i) {
-        gsn_teks[i]->setGeometry(6, 4 + row * (i - 7), 140, 22);
+        gsn_teks[i]->setGeometry(6, 4 + row * (i - 7), caption_width - 6, 22);
         gsn_data[i - 1] = box(ouer1_raam, i - 1);
         gsn_data[i - 1]->setGeometry(field, 4 + row * (i - 7), 300, 22);
     }
