@@ -90,7 +90,8 @@ gemiddeldes_verander_prg::gemiddeldes_verander_prg(QWidget* parent)
     admin_titel->setGeometry(rect(2400, 720, 4710, 250));
     dir_disp = make_label(top_band, QStringLiteral("dir_disp"), point_font(QStringLiteral("Arial"), 8.25),
                           Qt::black);
-    dir_disp->setGeometry(rect(120, 480, 2400, 250));
+    // Ends where the centred captions begin.
+    dir_disp->setGeometry(rect(120, 480, 2280, 250));
     const date_panel panel = make_date_panel(top_band, QStringLiteral("datum_raam"));
     ops_datum = panel.ops_datum;
     ops_tyd = panel.ops_tyd;
@@ -107,7 +108,8 @@ gemiddeldes_verander_prg::gemiddeldes_verander_prg(QWidget* parent)
 
     gem_pos_grid = make_group_grid(this, "gem_pos_grid", rect(120, 1200, 9615, 2295));
     gem_klas_grid = make_group_grid(this, "gem_klas_grid", rect(120, 3600, 9615, 2295));
-    gem_tot_grid = make_group_grid(this, "gem_tot_grid", rect(120, 6000, 9615, 1215));
+    // The back button stands beside the totals, clear of their scroll bar.
+    gem_tot_grid = make_group_grid(this, "gem_tot_grid", rect(120, 6000, 9180, 1215));
     vakke_ok = make_picture_button(this, QStringLiteral("vakke_ok"), QStyle::SP_ArrowBack);
     vakke_ok->setGeometry(rect(9360, 6720, 375, 375));
     vakke_ok->hide();
