@@ -112,7 +112,7 @@ netwerk_data_gidse::netwerk_data_gidse(QWidget* parent) : QWidget(parent)
 
     folder_lys = new QListWidget(df_raam);
     folder_lys->setObjectName(QStringLiteral("folder_lys"));
-    folder_lys->setGeometry(0, height() + 10, 200, 100); // below the visible area
+    folder_lys->hide(); // a working list, never shown
     set_captions();
 
     for (picker_row row : picker_rows) {
@@ -416,7 +416,8 @@ void netwerk_data_gidse::path_label_Change(QLabel* label)
     // Sized to the text and right-aligned at the labels' right edge, but never wider than
     // 8370 twips nor left of 2280.
     const int right = twips_to_pixels_x(this, label_right);
-    const int natural = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 6;
+    const int natural = std::max(label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 6,
+                                 label->sizeHint().width());
     const int width =
         std::min(std::max(natural, twips_to_pixels_x(this, 120)), twips_to_pixels_x(this, label_max_width));
     const int left = std::max(right - width, twips_to_pixels_x(this, label_min_left));
