@@ -57,6 +57,8 @@ backup_email::backup_email(QWidget* parent) : QWidget(parent)
     grid->addWidget(Dir1, 2, 0);
     grid->addWidget(File1, 2, 1);
     grid->addWidget(email_list, 2, 2);
+    // The version line has its own place here: left to the decoration it would lie on a list.
+    grid->addWidget(label(QStringLiteral("internet_version")), 3, 0, 1, 2, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(data_ok, 3, 2, Qt::AlignRight);
     grid->addWidget(zip_exit, 4, 2, Qt::AlignRight);
 

@@ -130,16 +130,19 @@ void backup_mnu::build_controls()
         QPushButton*& button = opsie_lys[static_cast<std::size_t>(i)];
         button = make_candy_button(opsie_raam, QStringLiteral("opsie_lys_%1").arg(i), true);
         set_array_element(button, QStringLiteral("opsie_lys"), i);
-        place(button, 240, 240 + 360 * i, 1455, 375);
+        // The left column takes the room up to the category list (at 1800 in this frame), so
+        // that "RUGSTEUN" and "GEDRAGKODES" fit.
+        place(button, 120, 240 + 360 * i, 1620, 375);
     }
     volledig = new QCheckBox(opsie_raam);
     volledig->setObjectName(QStringLiteral("volledig"));
     volledig->setFont(point_font(QStringLiteral("Arial"), 9.75, true));
     set_text_colour(volledig, QColor(128, 0, 0));
-    place(volledig, 240, 1200, 1455, 375);
+    place(volledig, 120, 1200, 1620, 375);
     hwi_kodes = new QCheckBox(opsie_raam);
     hwi_kodes->setObjectName(QStringLiteral("hwi_kodes"));
-    place(hwi_kodes, 240, 1800, 1455, 615);
+    hwi_kodes->setFont(point_font(QStringLiteral("Arial"), 8.25, true));
+    place(hwi_kodes, 120, 1800, 1620, 615);
     hwi_kodes->hide();
     dir_lys = list(opsie_raam, QStringLiteral("dir_lys"));
     place(dir_lys, 6720, 240, 4815, 2700);
