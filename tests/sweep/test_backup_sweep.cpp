@@ -1,0 +1,98 @@
+// Every window of TAVRO-BACKUP that a user reaches, opened on the demo school as a user opens it
+// and measured in both languages.
+#include "tests/sweep/window_sweep.h"
+
+#include "backup/backup_email.h"
+#include "backup/backup_mnu.h"
+#include "backup/backup_schedule.h"
+#include "backup/backup_splash.h"
+#include "backup/sk0_floating.h"
+#include "backup/startup.h"
+#include "common/windows/check_list_box.h"
+#include "platform/suite_path.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace tavro::test {
+
+namespace {
+
+const std::vector<excused_fault> excused = {
+};
+
+class BackupSweep : public sweep_test, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        sweep_test::SetUp();
+        ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP"))));
+        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"), QStringLiteral("TAVRO-BACKUP"));
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        sweep_test::TearDown();
+    }
+
+    std::unique_ptr<backup::startup> frame;
+};
+
+TEST_P(BackupSweep, EveryWindowFitsItsTexts)
+{
+    window_sweep sweep(QStringLiteral("TAVRO-BACKUP"), GetParam(), excused);
+    sweep.answer_modals({});
+    frame = std::make_unique<backup::startup>();
+    frame->Form_Load();
+    auto* splash = frame->findChild<backup::backup_splash*>();
+    ASSERT_NE(splash, nullptr);
+    sweep.measure(*splash);
+    click(splash->chk_lang[GetParam() ? 1 : 2]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->findChild<backup::backup_mnu*>() != nullptr; }, 3000));
+    auto* window = frame->findChild<backup::backup_mnu*>();
+    sweep.measure(*window);
+
+    measure_after(sweep, *window, QStringLiteral("backup"), [&] { click(window->opsie_lys[0]); });
+    if (window->data_lys[0]->count() > 0)
+        measure_after(sweep, *window, QStringLiteral("category"), [&] { click_item(window->data_lys[0], 0); });
+    measure_after(sweep, *window, QStringLiteral("restore"), [&] { click(window->opsie_lys[1]); });
+
+    in_modal(sweep, "tavro::backup::backup_schedule", [&] { click(window->icon_schedule); },
+             [&](QWidget& schedule) {
+                 sweep.measure(schedule);
+                 measure_after(sweep, schedule, QStringLiteral("day"), [&] {
+                     click_item(static_cast<backup::backup_schedule&>(schedule).dag_name, 0);
+                 });
+                 close_by_escape(schedule);
+             });
+
+    click(window->email_backup);
+    if (QWidget* mail = shown_window("tavro::backup::backup_email")) {
+        sweep.measure(*mail);
+        click(static_cast<backup::backup_email*>(mail)->zip_exit);
+    } else {
+        ADD_FAILURE() << "the mail window did not show";
+    }
+
+    click(window->system_menu);
+    if (QWidget* launcher = shown_window("tavro::backup::sk0_floating"))
+        sweep.measure(*launcher);
+    else
+        ADD_FAILURE() << "the launcher did not show";
+
+    expect_no_faults(sweep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BackupSweep, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Afrikaans" : "English";
+                         });
+
+} // namespace
+
+} // namespace tavro::test

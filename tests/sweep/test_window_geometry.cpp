@@ -1,0 +1,129 @@
+// The sweep's measure on small windows of known faults: it must see each of them, and pass the
+// shapes that are meant (a frame round its contents, a text that fits).
+#include "tests/sweep/window_geometry.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace tavro::test {
+
+namespace {
+
+struct geometry_case {
+    const char* name;
+    std::function<void(QWidget&)> build;
+    const char* fault; // what the one fault says, or nullptr for none
+};
+
+void PrintTo(const geometry_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+template <typename T> T* add(QWidget& parent, const char* name, const QRect& at)
+{
+    auto* w = new T(&parent);
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(at);
+    return w;
+}
+
+const geometry_case cases[] = {
+    {"a caption that fits",
+     [](QWidget& w) { add<QLabel>(w, "caption", {10, 10, 200, 24})->setText(QStringLiteral("DATE")); }, nullptr},
+    {"a caption cut at its label's edge",
+     [](QWidget& w) { add<QLabel>(w, "caption", {10, 10, 30, 24})->setText(QStringLiteral("POSITION")); },
+     "caption: \"POSITION\" needs"},
+    {"a button's text cut by its padding",
+     [](QWidget& w) { add<QPushButton>(w, "button", {10, 10, 40, 30})->setText(QStringLiteral("RESTORE")); },
+     "button: \"RESTORE\" needs"},
+    {"a drop-down item wider than its box",
+     [](QWidget& w) {
+         add<QComboBox>(w, "reasons", {10, 10, 90, 24})
+             ->addItems({QStringLiteral("SICK"), QStringLiteral("FAMILY RESPONSIBILITY")});
+     },
+     "reasons: item \"FAMILY RESPONSIBILITY\" needs"},
+    {"a value cut in its box",
+     [](QWidget& w) { add<QLineEdit>(w, "institution", {10, 10, 28, 24})->setText(QStringLiteral("University")); },
+     "institution: value \"University\" needs"},
+    {"a box lying on another's caption",
+     [](QWidget& w) {
+         add<QLabel>(w, "payment", {10, 10, 120, 24})->setText(QStringLiteral("PAYMENT TYPE"));
+         add<QLineEdit>(w, "yes_no", {60, 10, 80, 24});
+     },
+     "yes_no: covers payment"},
+    {"a frame round its contents",
+     [](QWidget& w) {
+         add<QFrame>(w, "panel", {0, 0, 300, 200});
+         add<QLabel>(w, "caption", {10, 10, 100, 24})->setText(QStringLiteral("TEAM"));
+     },
+     nullptr},
+    {"a control past its parent's foot",
+     [](QWidget& w) {
+         auto* box = add<QGroupBox>(w, "box", {0, 0, 300, 60});
+         add<QLineEdit>(*box, "cell", {10, 40, 100, 30});
+     },
+     "cell: reaches 10 px past the foot of box"},
+    {"a column heading cut",
+     [](QWidget& w) {
+         auto* grid = add<QTableWidget>(w, "grid", {0, 0, 300, 150});
+         grid->setColumnCount(1);
+         grid->setHorizontalHeaderLabels({QStringLiteral("INSTITUTION")});
+         grid->setColumnWidth(0, 30);
+     },
+     "heading \"INSTITUTION\" needs"},
+    {"a month's rows past its grid",
+     [](QWidget& w) {
+         auto* month = add<QTableWidget>(w, "month", {0, 0, 300, 100});
+         month->setRowCount(6);
+         month->setColumnCount(7);
+         for (int c = 0; c < 7; ++c)
+             month->setColumnWidth(c, 30);
+     },
+     "month: its 6 rows run"},
+};
+
+class WindowGeometry : public ::testing::TestWithParam<geometry_case> {};
+
+TEST_P(WindowGeometry, SeesTheFaultOrPasses)
+{
+    const geometry_case& c = GetParam();
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    window.resize(400, 300);
+    c.build(window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QStringList faults = geometry_faults(window);
+    if (!c.fault) {
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(faults.front().contains(QLatin1String(c.fault))) << faults.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowGeometry, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<geometry_case>& info) {
+                             QString name = QString::fromLatin1(info.param.name);
+                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("_"));
+                             return name.toStdString();
+                         });
+
+} // namespace
+
+} // namespace tavro::test

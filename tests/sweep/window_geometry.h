@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace tavro::test {
+
+// What a user would see wrong in a shown window, one line a fault, each naming the control by
+// its path of object names below the window:
+// - a caption, button or check-box text, group title, tab title, column heading or list item
+//   that does not fit the room its control gives it at the font it is drawn in (the style's
+//   margins, frames, indicators and sort arrows allowed for);
+// - an item of a drop-down that does not fit the drop-down's text field;
+// - a control that reaches past its parent's edge, or that a sibling partly covers (a control
+//   that lies wholly on a plain panel or picture lies on it on purpose);
+// - a widget smaller than its layout needs;
+// - a list whose rows or columns run past its view with no scroll bar to reach them, a grid
+//   whose columns run past its view, and a grid of a few rows (a month, a week of periods)
+//   whose rows run past its view.
+QStringList geometry_faults(QWidget& window);
+
+} // namespace tavro::test
