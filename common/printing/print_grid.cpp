@@ -158,6 +158,10 @@ void grid_printer::print_row(int k)
         row_top += h + gap / 2;
         return;
     }
+    // A text beside turned headings stands on the row's foot: the row still takes its height
+    // from its start, not from that text's line.
+    if (row_has_picture)
+        p.set_current_y(row_start);
     p.set_current_y(p.current_y() + std::max(0.0, row_has_picture ? h : gap));
     row_top += h + gap / 2;
     if (!picture_seen && h != header_height)
@@ -267,12 +271,17 @@ void grid_printer::print_text_cell(int k, int i)
 
 void grid_printer::size_rotated_row(int k)
 {
-    rotated_top = p.current_y();
+    rotated_top = row_start;
     rotated_heading_started = true;
     for (int c = 0; c < g.cols(); ++c) {
         const QString t = QString(g.text(k, c)).remove(rotated_marker).trimmed() + QStringLiteral("  ");
         const double f = t.size() < 30 ? 0.75 : 0.55;
-        g.set_row_height(k, std::max(height(k), round_half_even(f * p.text_width(t))));
+        // The headings are drawn in their own face, which need not shrink with the grid's: the
+        // row is at least as high as each line of a heading is long in it.
+        double drawn = 0;
+        for (const QString& line : t.split(crlf))
+            drawn = std::max(drawn, std::ceil(text_width_twips(heading_font(), line)));
+        g.set_row_height(k, std::max({height(k), round_half_even(f * p.text_width(t)), drawn}));
     }
     if (k == 0)
         header_height = height(k);
@@ -289,7 +298,7 @@ void grid_printer::print_rotated_heading(int k, int i)
     if (!heading.contains(crlf)) {
         const heading_picture pic = rotated_heading_picture(heading + QStringLiteral("  "), height(k), back);
         g.cell(k, i).picture = pic.image;
-        print_heading_picture(p, pic, std::max(col_centre[static_cast<std::size_t>(i)] - w / 2, cell_x),
+        print_heading_picture(p, pic, std::max(col_centre[static_cast<std::size_t>(i)] - pic.width / 2, cell_x),
                               rotated_top);
     } else {
         const QStringList lines = heading.split(crlf);

@@ -42,7 +42,7 @@ heading_picture rotated_heading_picture(const QString& heading_text, double row_
     heading_picture pic;
     pic.text = heading_text;
     pic.width = text_height_twips(heading_font());
-    pic.height = std::max(current_printer().text_width(heading_text), row_height);
+    pic.height = std::max(text_width_twips(heading_font(), heading_text), row_height);
     pic.image =
         QImage(std::max(1, static_cast<int>(std::ceil(pic.width / twips_per_dot))),
                std::max(1, static_cast<int>(std::ceil(pic.height / twips_per_dot))), QImage::Format_RGB32);

@@ -26,7 +26,7 @@ print_font heading_font();
 double heading_letter_width();
 
 // Renders a heading for a row of the given height (twips); the box is as high as the text is
-// wide on the printer in its current font, and at least as high as the row. A back colour of 0
+// wide in the heading face, and at least as high as the row. A back colour of 0
 // becomes white in the caller's variable.
 heading_picture rotated_heading_picture(const QString& heading_text, double row_height,
                                         std::int32_t& back_colour);

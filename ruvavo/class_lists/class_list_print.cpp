@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/printing/print_grid.h"
 #include "common/printing/print_page_header.h"
+#include "common/printing/rotated_headings.h"
 #include <QLabel>
 #include "common/printing/print_state.h"
 #include "common/records/additional_data.h"
@@ -387,10 +388,12 @@ public:
                     values = std::max(values, text_width_twips(font, v + u' '));
             }
             const QString heading = grid.text(0, col);
+            const bool turned = heading.startsWith(QLatin1String("~~R~~"));
             m_values.push_back(values);
-            m_headings.push_back(heading.startsWith(QLatin1String("~~R~~"))
-                                     ? 1.5 * text_width_twips(font, QStringLiteral("W"))
-                                     : text_width_twips(font, u' ' + heading.trimmed() + u' '));
+            m_headings.push_back(turned ? 1.5 * text_width_twips(font, QStringLiteral("W"))
+                                        : text_width_twips(font, u' ' + heading.trimmed() + u' '));
+            // A turned heading is drawn in the heading face, whatever the list's size.
+            m_turned.push_back(turned ? std::ceil(text_height_twips(heading_font())) : 0);
         }
     }
 
@@ -399,13 +402,14 @@ public:
     {
         const auto i = static_cast<std::size_t>(col);
         const double scale = size / m_size;
-        return std::max(std::ceil(m_values[i] * scale), std::round(m_headings[i] * scale));
+        return std::max({std::ceil(m_values[i] * scale), std::round(m_headings[i] * scale), m_turned[i]});
     }
 
 private:
     double m_size;
     std::vector<double> m_values;
     std::vector<double> m_headings;
+    std::vector<double> m_turned;
 };
 
 // The list's printable width less two characters, in twips, on a page of its own orientation.

@@ -379,7 +379,7 @@ TEST_F(ClassListPrint, ValuesPrintWholeInsideTheirColumnsAndThePage)
         for (const drawn_line& l : d.lines)
             EXPECT_LE(std::max(l.line.x1(), l.line.x2()), page_width) << "a rule runs off the page";
         for (const drawn_text& t : d.texts)
-            EXPECT_LE(t.at.x() + t.width, page_width + 1) << t.text.toStdString() << " runs off the page";
+            EXPECT_LE(t.box().right(), page_width + 1) << t.text.toStdString() << " runs off the page";
         // The grid's horizontal rules all span its frame.
         std::set<std::pair<long, long>> spans;
         for (const drawn_line& l : d.lines)
@@ -395,6 +395,17 @@ TEST_F(ClassListPrint, ValuesPrintWholeInsideTheirColumnsAndThePage)
         rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
         for (std::size_t i = 2; i + 1 < rules.size(); ++i)
             EXPECT_NEAR(rules[i + 1] - rules[i], rules[2] - rules[1], 1) << "row " << i;
+        // Turned headings stand inside the heading row, each between its column's rules.
+        for (const drawn_text& t : d.texts) {
+            if (!t.turned)
+                continue;
+            const QRectF box = t.box();
+            EXPECT_GE(box.top(), rules.front()) << t.text.toStdString() << " runs above its row";
+            const std::vector<double> sides = d.columns_at(t.page, rules.front() + 1);
+            const auto right = std::upper_bound(sides.begin(), sides.end(), box.left());
+            ASSERT_NE(right, sides.end()) << t.text.toStdString();
+            EXPECT_LE(box.right(), *right + 1) << t.text.toStdString() << " runs over its column";
+        }
         for (const drawn_picture& pic : d.pictures) {
             EXPECT_NEAR(pic.rect.width() / pic.rect.height(), double(pic.pixels.width()) / pic.pixels.height(),
                         0.02 * pic.pixels.width() / pic.pixels.height())

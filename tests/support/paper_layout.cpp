@@ -111,7 +111,7 @@ std::vector<double> drawing::columns_at(int page, double y) const
 drawing read_drawing(const QStringList& calls)
 {
     static const QRegularExpression text_call(QStringLiteral(
-        R"re(^text (-?\d+) (-?\d+) "([^"]*)" ([\d.]+)((?: [a-z]+)*) (?:opaque|transparent) #[0-9a-f]{6}(?: angle [-\d.]+)? "(.*)"$)re"));
+        R"re(^text (-?\d+) (-?\d+) "([^"]*)" ([\d.]+)((?: [a-z]+)*) (?:opaque|transparent) #[0-9a-f]{6}(?: angle ([-\d.]+))? "(.*)"$)re"));
     static const QRegularExpression line_call(QStringLiteral(R"(^line (-?\d+) (-?\d+) (-?\d+) (-?\d+) )"));
     static const QRegularExpression picture_call(
         QStringLiteral(R"(^picture (-?\d+) (-?\d+) (\d+) (\d+) image (\d+)x(\d+))"));
@@ -128,7 +128,8 @@ drawing read_drawing(const QStringList& calls)
             const QString flags = m.captured(5);
             t.font.bold = flags.contains(QStringLiteral("bold"));
             t.font.italic = flags.contains(QStringLiteral("italic"));
-            t.text = m.captured(6);
+            t.turned = m.captured(6).toDouble() == 90;
+            t.text = m.captured(7);
             t.width = text_width_twips(t.font, t.text);
             d.texts.push_back(t);
         } else if (const auto l = line_call.match(call); l.hasMatch()) {

@@ -53,7 +53,11 @@ struct drawn_text {
     print_font font;
     QString text;
     double width = 0;
-    QRectF box() const { return {at, QSizeF(width, font.size * 20)}; }
+    bool turned = false; // a quarter turn: the text runs up the page from `at`
+    QRectF box() const
+    {
+        return turned ? QRectF(at.x(), at.y() - width, font.size * 20, width) : QRectF(at, QSizeF(width, font.size * 20));
+    }
 };
 struct drawn_line {
     int page = 0;
