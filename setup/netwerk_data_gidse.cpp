@@ -88,13 +88,6 @@ void enable_linked_connections()
 
 } // namespace
 
-void path_label::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT clicked();
-    QLabel::mousePressEvent(event);
-}
-
 netwerk_data_gidse::netwerk_data_gidse(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("netwerk_data_gidse"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/windows/controls.h"
 #include "setup/confirm_data_paths.h"
 #include "setup/path_pickers.h"
 
@@ -16,17 +17,11 @@ class QPushButton;
 
 namespace tavro::setup {
 
-// A label of the data-path window that reports a click: the path labels and the captions.
-class path_label : public QLabel {
+// A label of the data-path window that works as a button: the path labels and the captions.
+class path_label : public click_label {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    explicit path_label(QWidget* parent) : click_label(parent) { reach_by_tab(); }
 };
 
 // The data-path window: the data paths of the workstation with their pickers, the lock, and

@@ -5,7 +5,10 @@
 #include <QFont>
 #include <QFrame>
 #include <QMdiSubWindow>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
@@ -172,6 +175,30 @@ QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checka
         " stop:0 #ffe0b0, stop:1 #ffb060); }"
         "QPushButton:disabled { color: #909090; background: #d8d8d8; border-color: #a0a0a0; }"));
     return button;
+}
+
+void click_label::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (!event->isAutoRepeat())
+            Q_EMIT clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void click_label::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = contentsRect(); // inside the label's own frame
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 void click_label::mousePressEvent(QMouseEvent* event)

@@ -85,17 +85,24 @@ QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checka
 // back in the event loop. A window in the frame's MDI area goes with its sub-window.
 void unload_self(QWidget* window);
 
-// A label that reports a click of the left mouse button.
+// A label that works as a button: it reports a press of the left mouse button, and of Enter or
+// Space once it has the focus; the focus marks it as it marks a button.
 class click_label : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+
+    // Tab reaches the label, a click leaves the focus where it was. Not for labels that a
+    // window's own focus steps must pass over.
+    void reach_by_tab() { setFocusPolicy(Qt::TabFocus); }
 
 Q_SIGNALS:
     void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace tavro

@@ -1,8 +1,11 @@
 #include "common/windows/keyboard_focus.h"
 
+#include "common/windows/controls.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -23,8 +26,19 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
-        if (element == PE_FrameFocusRect && qobject_cast<const QAbstractButton*>(widget)) {
+        if (element == PE_FrameFocusRect && (qobject_cast<const QPushButton*>(widget) ||
+                                              qobject_cast<const QToolButton*>(widget) ||
+                                              qobject_cast<const click_label*>(widget))) {
             draw_mark(painter, option->rect);
+            return;
+        }
+        // A check box's or option button's frame hugs its text: one dark line around it.
+        if (element == PE_FrameFocusRect && qobject_cast<const QAbstractButton*>(widget)) {
+            painter->save();
+            painter->setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
             return;
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -93,12 +107,15 @@ private:
     }
 
     // Without a window manager that activates new windows, a dialog would open behind the
-    // focus, and its keys would reach the window under it.
+    // focus and its keys would reach the window under it, and no window of the program would
+    // show its focus at all.
     static void take_focus(QObject* watched)
     {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (dialog && dialog->isWindow() && !dialog->testAttribute(Qt::WA_ShowWithoutActivating))
-            dialog->activateWindow();
+        if (!qobject_cast<QDialog*>(watched) && !qobject_cast<QMainWindow*>(watched))
+            return;
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && !window->testAttribute(Qt::WA_ShowWithoutActivating))
+            window->activateWindow();
     }
 
     static bool press_on_enter(QObject* watched, QKeyEvent* key)

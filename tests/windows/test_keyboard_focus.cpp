@@ -25,7 +25,7 @@ namespace {
 struct button_case {
     const char* label;
     bool in_dialog;
-    std::function<QAbstractButton*(QWidget*)> make;
+    std::function<QWidget*(QWidget*)> make;
 };
 
 const button_case button_cases[] = {
@@ -48,14 +48,30 @@ const button_case button_cases[] = {
          return b;
      }},
     {"text button in a window", false, [](QWidget* w) { return new QPushButton(QStringLiteral("OK"), w); }},
+    {"label that works as a button", false,
+     [](QWidget* w) {
+         auto* label = new click_label(w);
+         label->reach_by_tab();
+         label->setText(QStringLiteral("C:\\KORVANDIS\\ADMIN"));
+         label->setFrameShape(QFrame::Panel);
+         return label;
+     }},
 };
+
+void count_presses(QWidget* control, int& presses)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        QObject::connect(button, &QAbstractButton::clicked, [&presses] { ++presses; });
+    else if (auto* label = qobject_cast<click_label*>(control))
+        QObject::connect(label, &click_label::clicked, [&presses] { ++presses; });
+}
 
 // A window (or dialog with a default button that Enter must not press instead) with a line
 // box before the button, and the button itself.
 struct button_window {
     std::unique_ptr<QWidget> window;
     QLineEdit* before = nullptr;
-    QAbstractButton* button = nullptr;
+    QWidget* button = nullptr;
     QPushButton* default_button = nullptr;
 };
 
@@ -102,7 +118,7 @@ TEST(KeyboardFocus, EnterAndSpacePressTheFocusedButton)
         button_window w = make_window(c, QColor(0, 128, 128));
         int pressed = 0;
         int defaults = 0;
-        QObject::connect(w.button, &QAbstractButton::clicked, [&pressed] { ++pressed; });
+        count_presses(w.button, pressed);
         if (w.default_button)
             QObject::connect(w.default_button, &QAbstractButton::clicked, [&defaults] { ++defaults; });
         w.before->setFocus();
