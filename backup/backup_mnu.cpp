@@ -61,6 +61,8 @@ backup_mnu::backup_mnu(QWidget* parent) : QWidget(parent)
         connect(opsie_lys[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { opsie_lys_Click(i); });
     connect(data_lys[0], &QListWidget::itemClicked, this, [this] { data_lys_Click(); });
+    // The mouse works CONTINUE through its press; a key pressing it counts as the left button.
+    connect(data_ok, &QPushButton::clicked, this, [this] { data_ok_MouseDown(Qt::LeftButton); });
     connect(jaar_lys, &check_list_box::item_clicked, this, &backup_mnu::jaar_lys_Click);
     connect(dir_lys, &QListWidget::itemDoubleClicked, this, [this] { dir_lys_DblClick(); });
     connect(cre8_tn_backup_folders, &QPushButton::clicked, this, &backup_mnu::cre8_tn_backup_folders_Click);
@@ -228,7 +230,7 @@ void backup_mnu::build_controls()
     Timer1->start();
 
     for (QWidget* w : {static_cast<QWidget*>(datapad_links), static_cast<QWidget*>(datapad_regs),
-                       graad_lys->viewport(), static_cast<QWidget*>(data_ok)})
+                       graad_lys->viewport(), static_cast<QWidget*>(data_ok), static_cast<QWidget*>(data_lys[0])})
         w->installEventFilter(this);
 }
 

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTreeWidget>
@@ -40,6 +41,15 @@ bool backup_mnu::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == datapad_regs) {
             datapad_regs_DblClick();
+            return true;
+        }
+    }
+    // Enter on the current category chooses it, as a click does: selected, as a run needs it.
+    if (event->type() == QEvent::KeyPress && watched == data_lys[0]) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && data_lys[0]->currentItem()) {
+            data_lys[0]->currentItem()->setSelected(true);
+            data_lys_Click();
             return true;
         }
     }

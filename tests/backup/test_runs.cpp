@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <zip.h>
@@ -83,6 +84,24 @@ TEST_F(Runs, ContinueRefusesWhatCannotRun)
                   "YOU ARE PROBABLY ONE FOLDER LEVEL TOO DEEP!\r\nTHE YEAR OF THE BACKUP HAS ALREADY BEEN "
                   "SELECTED ABOVE -\r\nPLEASE DOUBLE CLICK ON THE MAIN FOLDER OF THE FINANCIAL SYSTEM .."}));
     EXPECT_FALSE(host_exists(QStringLiteral("BACKUP/FIN_26.zip")));
+}
+
+TEST_F(Runs, LearnerBackupWithTheKeyboardOnly)
+{
+    // Each control reached as Tab reaches it, then worked by its key.
+    const auto key_on = [](QWidget* control, Qt::Key key) {
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, key);
+    };
+    key_on(w->opsie_lys[0], Qt::Key_Space);
+    key_on(w->datapad_regs, Qt::Key_End);
+    QTest::keyClick(w->datapad_regs, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->datapad_regs, QStringLiteral("C:\\BACKUP"));
+    key_on(w->data_lys[0], Qt::Key_Home);
+    QTest::keyClick(w->data_lys[0], Qt::Key_Return);
+    key_on(w->data_ok, Qt::Key_Return);
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
+    EXPECT_TRUE(host_exists(QStringLiteral("BACKUP/L1226.zip")));
 }
 
 TEST_F(Runs, LearnerBackupWritesTheGradeAndGeneralArchivesAndListsThem)
