@@ -26,9 +26,12 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
-        if (element == PE_FrameFocusRect && (qobject_cast<const QPushButton*>(widget) ||
-                                              qobject_cast<const QToolButton*>(widget) ||
-                                              qobject_cast<const click_label*>(widget))) {
+        if (element == PE_FrameFocusRect && qobject_cast<const QPushButton*>(widget)) {
+            draw_mark(painter, inside_edge(widget));
+            return;
+        }
+        if (element == PE_FrameFocusRect &&
+            (qobject_cast<const QToolButton*>(widget) || qobject_cast<const click_label*>(widget))) {
             draw_mark(painter, option->rect);
             return;
         }
@@ -49,11 +52,14 @@ public:
                      const QWidget* widget) const override
     {
         QProxyStyle::drawControl(element, option, painter, widget);
-        if (element == CE_PushButton && (option->state & State_HasFocus))
-            draw_mark(painter, subElementRect(SE_PushButtonFocusRect, option, widget));
+        if (element == CE_PushButton && (option->state & State_HasFocus) && widget)
+            draw_mark(painter, inside_edge(widget));
     }
 
 private:
+    // Just inside a push button's own edge, clear of a caption that fills the button.
+    static QRect inside_edge(const QWidget* button) { return button->rect().adjusted(2, 2, -2, -2); }
+
     static void draw_mark(QPainter* painter, const QRect& rect)
     {
         painter->save();
@@ -90,6 +96,9 @@ protected:
         case QEvent::Show:
             take_focus(watched);
             return false;
+        case QEvent::Hide:
+            give_focus_back(watched);
+            return false;
         case QEvent::KeyPress:
             return press_on_enter(watched, static_cast<QKeyEvent*>(event));
         default:
@@ -116,6 +125,18 @@ private:
         auto* window = static_cast<QWidget*>(watched);
         if (window->isWindow() && !window->testAttribute(Qt::WA_ShowWithoutActivating))
             window->activateWindow();
+    }
+
+    // A dialog that closes hands the focus back to the window it was opened from, where no
+    // window manager does.
+    static void give_focus_back(QObject* watched)
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || !dialog->parentWidget() || QApplication::activeWindow() != dialog)
+            return;
+        QWidget* owner = dialog->parentWidget()->window();
+        if (owner->isVisible())
+            owner->activateWindow();
     }
 
     static bool press_on_enter(QObject* watched, QKeyEvent* key)
