@@ -66,14 +66,15 @@ struct field_place {
     double label_left, label_top;
 };
 
+// The school, contact and fax boxes reach to just short of the captions of the right column.
 constexpr std::array<field_place, 11> places{{
     {0, 0, 0, 0, 0, 0},
     {3120, 240, 1215, 0xC0E0FF, 240, 285},
     {5880, 240, 2895, 0xC0FFFF, 4560, 285},
     {3120, 600, 1215, 0xC0E0FF, 240, 645},
-    {2160, 1080, 2175, 0xC0FFFF, 240, 1125},
-    {2160, 1440, 2175, 0xC0FFFF, 240, 1485},
-    {2160, 1800, 2175, 0xC0FFFF, 240, 1845},
+    {2160, 1080, 2295, 0xC0FFFF, 240, 1125},
+    {2160, 1440, 2295, 0xC0FFFF, 240, 1485},
+    {2160, 1800, 2295, 0xC0FFFF, 240, 1845},
     {5880, 1080, 2895, 0, 4560, 1080},
     {7200, 1440, 1575, 0xC0E0FF, 4560, 1485},
     {4440, 2280, 4335, 0xC0FFFF, 240, 2280},
