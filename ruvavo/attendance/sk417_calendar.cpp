@@ -12,6 +12,7 @@
 #include "platform/value.h"
 #include "ruvavo/shell/sk0_calendar.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -84,12 +85,18 @@ void sk417_prg::show_staff_month_calendar()
     if (!take_chosen_month())
         return;
     afw_grid->hide();
+    load_staff_month_calendar(m_month);
+    // A day keeps its notes on its line: "30(H)" and any day noted later.
+    const QFontMetrics metrics = maand_kalender->fontMetrics();
+    int widest = metrics.horizontalAdvance(QStringLiteral("30(W)"));
+    for (int r = 1; r < month_calendar::size; ++r)
+        for (int c = 0; c < month_calendar::size; ++c)
+            widest = std::max(widest, metrics.horizontalAdvance(m_calendar.cell(r, c)));
     for (int c = 0; c < month_calendar::size; ++c)
-        maand_kalender->setColumnWidth(c, twips_to_pixels_x(this, 600));
+        maand_kalender->setColumnWidth(c, std::max(twips_to_pixels_x(this, 600), widest + 10));
     fit_month_calendar();
     maand_kalender->show();
     maand_kalender->raise();
-    load_staff_month_calendar(m_month);
     for (int c = 0; c < month_calendar::size; ++c) {
         QTableWidgetItem* heading = maand_kalender->item(0, c);
         heading->setForeground(bgr_colour(0x0000FF));
