@@ -88,6 +88,8 @@ void sk413_prg::build()
         palette.setColor(QPalette::Base, box_colour);
         box->setPalette(palette);
         box->setMaxLength(r.limit);
+        // Room for a value as long as the field holds: a bank's name shows whole.
+        box->setMinimumWidth(box->fontMetrics().averageCharWidth() * r.limit + 8);
         if (r.box == salary_box || r.box == tax_amount_box)
             box->setAlignment(Qt::AlignRight);
         follow_key_rule(box);
