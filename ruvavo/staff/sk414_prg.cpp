@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -292,18 +293,21 @@ void sk414_prg::kw_opsie_Click(int k)
 {
     QListWidget* list = list_of(k);
     QLineEdit* box = prs_data[qualification_box];
-    drop_list_from(list, box, std::max(height() / 2, 120));
     prs_data[letter_box]->setText(QLatin1String(category_letters[k]));
+    if (k <= 2)
+        fill_subject_codes_box();
+    else
+        prs_data[codes_box]->hide(); // for the rest of the page's life
+    // The qualification box takes the codes box's room first, so the list drops from where
+    // the box then stands.
+    data_raam->layout()->activate();
+    drop_list_from(list, box, std::max(height() / 2, 120));
     const QString text = box->text().trimmed();
     if (!text.isEmpty()) {
         const auto found = list->findItems(text, Qt::MatchExactly);
         if (!found.isEmpty())
             list->setCurrentItem(found.front());
     }
-    if (k <= 2)
-        fill_subject_codes_box();
-    else
-        prs_data[codes_box]->hide(); // for the rest of the page's life
     list->setFocus(Qt::OtherFocusReason);
 }
 
