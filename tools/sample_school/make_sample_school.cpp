@@ -1,7 +1,9 @@
 // make-sample-school <folder> [year]: builds a small suite root in <folder>.
+#include "platform/clock.h"
 #include "tools/sample_school/sample_school.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QStringList>
 
 #include <cstdio>
@@ -14,8 +16,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make-sample-school <folder> [year]\n");
         return 2;
     }
-    const tavro::sample_school_options options =
-        tavro::demo_school_options(args[1], args.size() > 2 ? args[2].toInt() : tavro::sample_school_options{}.year);
+    const tavro::sample_school_options options = tavro::demo_school_options(
+        args[1], args.size() > 2 ? args[2].toInt() : tavro::sample_school_options{}.year);
+    // The tables carry the day they were last written: the school's first day of the year, so
+    // the same year gives the same files on any day.
+    tavro::set_fixed_today(QDate(options.year, 1, 10));
     if (!tavro::make_sample_school(options)) {
         std::fprintf(stderr, "could not build the sample school in %s\n", qPrintable(options.root));
         return 1;

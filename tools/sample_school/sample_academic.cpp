@@ -41,22 +41,88 @@ constexpr std::array<sample_subject, 15> subjects{{
 }};
 constexpr int always_listed = 10;
 
-template <typename Record> void set_cycles_and_tests(Record& r, int cycles, int tests)
+template <typename Record> QByteArray cycle_record_bytes(const cycle_plan& plan)
 {
-    r.pi1_SIKL = static_cast<std::int16_t>(cycles);
-    for (int i = 1; i <= cycles; ++i) {
-        r.PI1_SN[static_cast<std::size_t>(i)].set(QStringLiteral("SK%1").arg(i));
-        r.PI1_SF[static_cast<std::size_t>(i)] = i == cycles ? 60.0f : 10.0f;
+    auto r = zeroed_record<Record>();
+    r.pi1_SIKL = static_cast<std::int16_t>(plan.cycles.size());
+    std::size_t i = 0;
+    for (const auto& [name, factor] : plan.cycles) {
+        r.PI1_SN[++i].set(name);
+        r.PI1_SF[i] = factor;
     }
-    for (int i = 1; i <= tests; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        r.PI1_TN[at].set(QStringLiteral("T%1").arg(i));
-        r.pi1_tf[at] = 50;
-        r.PI1_TR[at] = static_cast<float>((i + 1) / 2);
+    i = 0;
+    for (const cycle_plan::test& t : plan.tests) {
+        if (++i >= r.PI1_TN.size())
+            break;
+        r.PI1_TN[i].set(t.name);
+        r.pi1_tf[i] = t.factor;
+        r.PI1_TR[i] = static_cast<float>(t.cycle);
     }
+    return record_bytes(r);
 }
 
 } // namespace
+
+QByteArray subject_record_bytes(const QString& code, const QString& afrikaans, const QString& english,
+                                const QString& level, const QString& pass_percent)
+{
+    auto r = zeroed_record<subject_record>();
+    blank_members(r, &subject_record::pi3_v_ref, &subject_record::pi3_v_naam, &subject_record::pi3_s_name,
+                  &subject_record::pi3_v_vlak, &subject_record::PI3_V_GRP, &subject_record::PI3_V_OPS,
+                  &subject_record::PI3_V_SSIN, &subject_record::PI3_V_RES);
+    r.pi3_v_ref.set(code);
+    r.pi3_v_naam.set(afrikaans);
+    r.pi3_s_name.set(english);
+    r.pi3_v_vlak.set(level);
+    r.PI3_V_TOT = 100;
+    r.PI3_V_OD = 100;
+    r.PI3_V_GRP.set(pass_percent);
+    return record_bytes(r);
+}
+
+QByteArray cycle_file_bytes(const cycle_plan& plan, int year)
+{
+    return year >= 2014 ? cycle_record_bytes<cycle_definition_record>(plan)
+                        : cycle_record_bytes<cycle_definition_record_pi1>(plan);
+}
+
+QString cycle_file_name(int year)
+{
+    return year >= 2014 ? QStringLiteral("pi11_random.txt") : QStringLiteral("pi1_random.txt");
+}
+
+QByteArray level_table_bytes(bool described)
+{
+    struct level {
+        float lower;
+        float upper;
+        const char* afrikaans;
+        const char* english;
+    };
+    static constexpr std::array<level, 7> levels{
+        {{0, 29, "Nie bereik nie", "Not achieved"},
+         {30, 39, "Basiese prestasie", "Elementary achievement"},
+         {40, 49, "Matige prestasie", "Moderate achievement"},
+         {50, 59, "Voldoende prestasie", "Adequate achievement"},
+         {60, 69, "Beduidende prestasie", "Substantial achievement"},
+         {70, 79, "Verdienstelike prestasie", "Meritorious achievement"},
+         {80, 100, "Uitstekende prestasie", "Outstanding achievement"}}};
+    QByteArray bytes;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        auto r = zeroed_record<level_table_record>();
+        blank_members(r, &level_table_record::level_code, &level_table_record::second_code,
+                      &level_table_record::description, &level_table_record::other_description);
+        r.level_code.set(QString::number(i + 1));
+        r.lower_bound = levels[i].lower;
+        r.upper_bound = levels[i].upper;
+        if (described) {
+            r.description.set(QString::fromLatin1(levels[i].afrikaans));
+            r.other_description.set(QString::fromLatin1(levels[i].english));
+        }
+        bytes += record_bytes(r);
+    }
+    return bytes;
+}
 
 bool write_academic_settings(const sample_school_options& o, const QString& grade)
 {
@@ -64,47 +130,23 @@ bool write_academic_settings(const sample_school_options& o, const QString& grad
     QByteArray pi3;
     const auto listed = static_cast<std::size_t>(
         std::clamp(o.subjects_per_learner, always_listed, static_cast<int>(subjects.size())));
-    for (const sample_subject& s : std::span(subjects).first(listed)) {
-        auto r = zeroed_record<subject_record>();
-        blank_members(r, &subject_record::pi3_v_ref, &subject_record::pi3_v_naam, &subject_record::pi3_s_name,
-                      &subject_record::pi3_v_vlak, &subject_record::PI3_V_GRP, &subject_record::PI3_V_OPS,
-                      &subject_record::PI3_V_SSIN, &subject_record::PI3_V_RES);
-        r.pi3_v_ref.set(QString::fromLatin1(s.code));
-        r.pi3_v_naam.set(QString::fromLatin1(s.afrikaans));
-        r.pi3_s_name.set(QString::fromLatin1(s.english));
-        r.pi3_v_vlak.set(QString::fromLatin1(s.level));
-        r.PI3_V_TOT = 100;
-        r.PI3_V_OD = 100;
-        r.PI3_V_GRP.set(QStringLiteral("1"));
-        pi3 += record_bytes(r);
-    }
-    QByteArray cycles;
-    if (o.year >= 2014) {
-        auto r = zeroed_record<cycle_definition_record>();
-        set_cycles_and_tests(r, 5, 4);
-        cycles = record_bytes(r);
-    } else {
-        auto r = zeroed_record<cycle_definition_record_pi1>();
-        set_cycles_and_tests(r, 4, 4);
-        cycles = record_bytes(r);
-    }
+    for (const sample_subject& s : std::span(subjects).first(listed))
+        pi3 += subject_record_bytes(QString::fromLatin1(s.code), QString::fromLatin1(s.afrikaans),
+                                    QString::fromLatin1(s.english), QString::fromLatin1(s.level),
+                                    QStringLiteral("1"));
+    // Cycles SK1 to SK5 weighted 10 each and 60 for the last (four before 2014), tests T1 to
+    // T4 feeding cycles 1, 1, 2 and 2.
+    cycle_plan plan;
+    const int cycle_count = o.year >= 2014 ? 5 : 4;
+    for (int i = 1; i <= cycle_count; ++i)
+        plan.cycles.push_back({QStringLiteral("SK%1").arg(i), i == cycle_count ? 60.0f : 10.0f});
+    for (int i = 1; i <= 4; ++i)
+        plan.tests.push_back({QStringLiteral("T%1").arg(i), 50, (i + 1) / 2});
+    const QByteArray cycles = cycle_file_bytes(plan, o.year);
     // Levels 1 to 7 of the current scale, the lowest first.
-    QByteArray levels;
-    const std::array<std::pair<float, float>, 7> bounds{
-        {{0, 29}, {30, 39}, {40, 49}, {50, 59}, {60, 69}, {70, 79}, {80, 100}}};
-    for (std::size_t i = 0; i < bounds.size(); ++i) {
-        auto r = zeroed_record<level_table_record>();
-        blank_members(r, &level_table_record::level_code, &level_table_record::second_code,
-                      &level_table_record::description, &level_table_record::other_description);
-        r.level_code.set(QString::number(i + 1));
-        r.lower_bound = bounds[i].first;
-        r.upper_bound = bounds[i].second;
-        levels += record_bytes(r);
-    }
+    const QByteArray levels = level_table_bytes(false);
     return write_file(folder + QStringLiteral("\\pi3_random.txt"), pi3) &&
-           write_file(folder + (o.year >= 2014 ? QStringLiteral("\\pi11_random.txt")
-                                               : QStringLiteral("\\pi1_random.txt")),
-                      cycles) &&
+           write_file(folder + u'\\' + cycle_file_name(o.year), cycles) &&
            write_file(folder + QStringLiteral("\\psmb_random.txt"), levels);
 }
 

@@ -83,18 +83,53 @@ void set_learner_details(dbase_table& table, const QString& grade, int n)
     table.set_field(u"PD_JRE_ST", 1);
 }
 
-bool write_grade_code_tables(const sample_school_options& o, const QString& grade)
+bool write_grade_code_tables(const sample_school_options& o, const QString& grade,
+                             const std::vector<sample_learner>& learners)
 {
     const QString folder = sample_grade_folder(grade, o.year);
-    bool ok = write_code_table(folder + QStringLiteral("\\kls_dta.dbf"), "kls_dta",
-                               {{grade + u'A', QStringLiteral("3"), QStringLiteral("MNR J. SMIT")},
-                                {grade + u'B', QStringLiteral("3"), QStringLiteral("ME A. NKOSI")},
-                                {QStringLiteral("vvv"), QStringLiteral("0"), QStringLiteral("UITGEHAAL")}});
-    ok = write_code_table(folder + QStringLiteral("\\v_p_dta.dbf"), "v_p_dta",
-                          {{grade + u'1', QStringLiteral("3"), QStringLiteral("MEV D. FOURIE")},
-                           {grade + u'2', QStringLiteral("3"), QStringLiteral("MNR P. KRUGER")}}) &&
-         ok;
+    QList<QStringList> classes{{grade + u'A', QStringLiteral("3"), QStringLiteral("MNR J. SMIT")},
+                               {grade + u'B', QStringLiteral("3"), QStringLiteral("ME A. NKOSI")}};
+    QList<QStringList> posts{{grade + u'1', QStringLiteral("3"), QStringLiteral("MEV D. FOURIE")},
+                             {grade + u'2', QStringLiteral("3"), QStringLiteral("MNR P. KRUGER")}};
+    if (o.school_roll) {
+        classes.clear();
+        posts.clear();
+        for (const sample_class& c : grade_classes(learners)) {
+            classes.append({c.code, QString::number(c.active), c.teacher});
+            posts.append({c.guardian_post, QString::number(c.active), c.teacher});
+        }
+    }
+    classes.append({QStringLiteral("vvv"), QStringLiteral("0"), QStringLiteral("UITGEHAAL")});
+    bool ok = write_code_table(folder + QStringLiteral("\\kls_dta.dbf"), "kls_dta", classes);
+    ok = write_code_table(folder + QStringLiteral("\\v_p_dta.dbf"), "v_p_dta", posts) && ok;
     return ok;
+}
+
+std::vector<sample_class> grade_classes(const std::vector<sample_learner>& learners)
+{
+    std::vector<sample_class> classes;
+    for (const sample_learner& l : learners) {
+        auto it = std::find_if(classes.begin(), classes.end(),
+                               [&](const sample_class& c) { return c.code == l.class_code; });
+        if (it == classes.end()) {
+            sample_class c;
+            c.code = l.class_code;
+            c.guardian_post = l.class_code.left(l.class_code.size() - 1) +
+                              QString::number(l.class_code.back().unicode() - u'A' + 1);
+            for (const demo_educator& e : demo_educators())
+                if (c.code == QLatin1String(e.class_name))
+                    c.teacher = QStringLiteral("%1 %2. %3")
+                                    .arg(QLatin1String(e.title), QString(QChar(e.first_names[0])),
+                                         QString::fromLatin1(e.surname).toUpper());
+            classes.push_back(c);
+            it = classes.end() - 1;
+        }
+        it->learners += l.removed ? 0 : 1;
+        it->active += l.removed || l.inactive ? 0 : 1;
+    }
+    std::sort(classes.begin(), classes.end(),
+              [](const sample_class& a, const sample_class& b) { return a.code < b.code; });
+    return classes;
 }
 
 bool write_grade_photos(const sample_school_options& o, int first_number)
@@ -103,9 +138,17 @@ bool write_grade_photos(const sample_school_options& o, int first_number)
     bool ok = create_folder_path(photos);
     for (int n = 0; n < o.learners_per_grade; ++n) {
         // Else every third learner a bitmap, and some others a JPEG.
-        const char* extension = o.learner_photos ? ".jpg" : n % 3 == 0 ? ".bmp" : n % 6 == 4 ? ".jpg" : nullptr;
+        const char* extension = o.learner_photos ? ".jpg"
+                                : n % 3 == 0     ? ".bmp"
+                                : n % 6 == 4     ? ".jpg"
+                                                 : nullptr;
+        // The school roll has no photo of every ninth learner yet.
+        if (o.school_roll && n % 9 == 8)
+            extension = nullptr;
         if (extension)
-            ok = write_photo(photos + u'\\' + QString::number(first_number + n) + QLatin1String(extension), n) && ok;
+            ok = write_photo(photos + u'\\' + QString::number(first_number + n) + QLatin1String(extension),
+                             n) &&
+                 ok;
     }
     return ok;
 }

@@ -9,6 +9,11 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/value.h"
+
+#include <QDate>
+
+#include <span>
 
 namespace tavro {
 
@@ -41,10 +46,10 @@ QByteArray extramural_codes()
         int points;
     };
     // Pairs: an activity, then a level or team.
-    const group groups[] = {{"RUGBY", "RUGBY", 5},         {"EERSTE SPAN", "FIRST TEAM", 3},
-                            {"NETBAL", "NETBALL", 5},      {"TWEEDE SPAN", "SECOND TEAM", 2},
-                            {"KOOR", "CHOIR", 4},          {"PROVINSIAAL", "PROVINCIAL", 6},
-                            {"DEBAT", "DEBATING", 3},      {"SKOOL", "SCHOOL", 1}};
+    const group groups[] = {{"RUGBY", "RUGBY", 5},    {"EERSTE SPAN", "FIRST TEAM", 3},
+                            {"NETBAL", "NETBALL", 5}, {"TWEEDE SPAN", "SECOND TEAM", 2},
+                            {"KOOR", "CHOIR", 4},     {"PROVINSIAAL", "PROVINCIAL", 6},
+                            {"DEBAT", "DEBATING", 3}, {"SKOOL", "SCHOOL", 1}};
     settings_writer writer;
     int n = 0;
     for (const group& g : groups)
@@ -61,23 +66,42 @@ QByteArray school_codes()
     return writer.bytes();
 }
 
-QByteArray behaviour_codes()
+// The codes of merits and demerits: reason, result and remark with their points. With both
+// languages each text has its English second text and the reason its short code, and every text
+// is padded with blanks as the behaviour product writes them.
+QByteArray behaviour_codes(bool both_languages)
 {
     struct code_set {
         const char* reason;
+        const char* reason_english;
+        const char* letters;
         int reason_points;
         const char* result;
+        const char* result_english;
         int result_points;
         const char* remark;
+        const char* remark_english;
         int remark_points;
     };
-    const code_set sets[] = {{"GOEIE GEDRAG", 5, "GEPRYS", 2, "HOU SO AAN", 1},
-                             {"LAAT VIR KLAS", -2, "WAARSKUWING", -1, "OUERS GEKONTAK", 0},
-                             {"HUISWERK NIE GEDOEN", -3, "DETENSIE", -2, "", 0}};
+    const code_set sets[] = {
+        {"GOEIE GEDRAG", "GOOD BEHAVIOUR", "GG", 5, "GEPRYS", "PRAISED", 2, "HOU SO AAN", "KEEP IT UP", 1},
+        {"LAAT VIR KLAS", "LATE FOR CLASS", "LK", -2, "WAARSKUWING", "WARNING", -1, "OUERS GEKONTAK",
+         "PARENTS CONTACTED", 0},
+        {"HUISWERK NIE GEDOEN", "HOMEWORK NOT DONE", "HW", -3, "DETENSIE", "DETENTION", -2, "", "", 0},
+        {"HULP AAN MEDELEERDERS", "HELPED FELLOW LEARNERS", "HM", 4, "SERTIFIKAAT", "CERTIFICATE", 3,
+         "BAIE DANKIE", "THANK YOU", 1},
+        {"SKOOLDRAG NIE IN ORDE", "UNIFORM NOT IN ORDER", "SD", -1, "WAARSKUWING", "WARNING", -1, "", "", 0},
+    };
     QByteArray bytes;
     std::int16_t n = 0;
-    for (const code_set& c : sets) {
+    for (const code_set& c : std::span(sets).first(both_languages ? std::size(sets) : 3)) {
         auto record = zeroed_record<behaviour_code_text_record>();
+        if (both_languages)
+            blank_members(
+                record, &behaviour_code_text_record::reason_text_1,
+                &behaviour_code_text_record::reason_text_2, &behaviour_code_text_record::reason_short_code,
+                &behaviour_code_text_record::result_text_1, &behaviour_code_text_record::result_text_2,
+                &behaviour_code_text_record::remark_text_1, &behaviour_code_text_record::remark_text_2);
         record.code_number = ++n;
         record.reason_text_1.set(QString::fromLatin1(c.reason));
         record.reason_value = static_cast<std::int16_t>(c.reason_points);
@@ -85,6 +109,12 @@ QByteArray behaviour_codes()
         record.result_value = static_cast<std::int16_t>(c.result_points);
         record.remark_text_1.set(QString::fromLatin1(c.remark));
         record.remark_value = static_cast<std::int16_t>(c.remark_points);
+        if (both_languages) {
+            record.reason_text_2.set(QString::fromLatin1(c.reason_english));
+            record.reason_short_code.set(QString::fromLatin1(c.letters));
+            record.result_text_2.set(QString::fromLatin1(c.result_english));
+            record.remark_text_2.set(QString::fromLatin1(c.remark_english));
+        }
         bytes += record_bytes(record);
     }
     return bytes;
@@ -93,20 +123,22 @@ QByteArray behaviour_codes()
 // Subjects of the sample's allocations (AFR, ENG, WIS, ...), totals of 100 but one of 50.
 QByteArray subject_file()
 {
-    const char* const subjects[][3] = {{"AFR", "AFRIKAANS HUISTAAL", "AFRIKAANS HOME LANGUAGE"},
-                                       {"ENG", "ENGELS EERSTE ADDISIONELE TAAL", "ENGLISH FIRST ADDITIONAL"},
-                                       {"WIS", "WISKUNDE", "MATHEMATICS"},
-                                       {"NWT", "NATUURWETENSKAP", "NATURAL SCIENCES"},
-                                       {"GES", "GESKIEDENIS", "HISTORY"},
-                                       {"AARD", "AARDRYKSKUNDE", "GEOGRAPHY"},
-                                       {"LO", "LEWENSORIENTERING", "LIFE ORIENTATION"},
-                                       {"REK", "REKENAARTOEPASSINGS", "COMPUTER APPLICATIONS"},
-                                       {"EBW", "EKONOMIESE BESTUURSWETENSKAPPE", "ECONOMIC MANAGEMENT SCIENCES"},
-                                       {"TEG", "TEGNOLOGIE", "TECHNOLOGY"}};
+    const char* const subjects[][3] = {
+        {"AFR", "AFRIKAANS HUISTAAL", "AFRIKAANS HOME LANGUAGE"},
+        {"ENG", "ENGELS EERSTE ADDISIONELE TAAL", "ENGLISH FIRST ADDITIONAL"},
+        {"WIS", "WISKUNDE", "MATHEMATICS"},
+        {"NWT", "NATUURWETENSKAP", "NATURAL SCIENCES"},
+        {"GES", "GESKIEDENIS", "HISTORY"},
+        {"AARD", "AARDRYKSKUNDE", "GEOGRAPHY"},
+        {"LO", "LEWENSORIENTERING", "LIFE ORIENTATION"},
+        {"REK", "REKENAARTOEPASSINGS", "COMPUTER APPLICATIONS"},
+        {"EBW", "EKONOMIESE BESTUURSWETENSKAPPE", "ECONOMIC MANAGEMENT SCIENCES"},
+        {"TEG", "TEGNOLOGIE", "TECHNOLOGY"}};
     QByteArray bytes;
     for (const auto& s : subjects) {
         auto record = zeroed_record<subject_record>();
-        blank_members(record, &subject_record::pi3_v_ref, &subject_record::pi3_v_naam, &subject_record::pi3_s_name);
+        blank_members(record, &subject_record::pi3_v_ref, &subject_record::pi3_v_naam,
+                      &subject_record::pi3_s_name);
         record.pi3_v_ref.set(QString::fromLatin1(s[0]));
         record.pi3_v_naam.set(QString::fromLatin1(s[1]));
         record.pi3_s_name.set(QString::fromLatin1(s[2]));
@@ -121,39 +153,51 @@ QByteArray subject_file()
 bool write_grade_document_files(const sample_school_options& o, const QString& grade, int first_number)
 {
     const QString folder = sample_grade_folder(grade, o.year);
+    // The school roll's entries fall in its own year, a few learners without any; the generated
+    // ones in 2026, every learner's last extra-mural entry undated as entries typed in a hurry are.
+    const bool roll = o.school_roll;
+    const double first_day = roll ? serial_of_date(QDate(o.year, 1, 20)) : 46100;
     QByteArray behaviour;
     QByteArray extramurals;
     for (int n = 0; n < o.learners_per_grade; ++n) {
         const auto number = static_cast<float>(first_number + n);
-        for (int k = 0; k < n % 3 + 1; ++k) {
+        const int entries = roll ? (n % 4 == 3 ? 0 : n % 3 + 1) : n % 3 + 1;
+        for (int k = 0; k < entries; ++k) {
             auto r = zeroed_record<behaviour_record>();
             r.hd_t_nr = number;
-            r.hd_datum = 46100 + n * 3 + k; // 2026
-            r.hd_pos_nr.set(QStringLiteral("%1").arg(10 + k));
-            r.hd_rede = static_cast<float>(k % 3 + 1);
-            r.hd_uitslag = static_cast<float>(k % 3 + 1);
-            r.hd_opmerk = static_cast<float>((k + 1) % 3);
+            r.hd_datum = first_day + (roll ? (n * 11 + k * 37) % 280 : n * 3 + k);
+            r.hd_pos_nr.set(QStringLiteral("%1").arg(roll ? 6 + (n + k) % 11 : 10 + k));
+            const int code = roll ? (n + k * 2) % 5 + 1 : k % 3 + 1;
+            r.hd_rede = static_cast<float>(code);
+            r.hd_uitslag = static_cast<float>(code);
+            r.hd_opmerk = static_cast<float>(roll ? code : (k + 1) % 3);
             behaviour += record_bytes(r);
         }
         for (int k = 0; k < n % 2 + 1; ++k) {
             extramural_record r{};
             r.learner_number = number;
-            // The last entry of a learner is undated, as entries typed in a hurry are.
-            r.date = k == n % 2 ? 0.0 : 46060.0 + n;
-            r.activity_code = static_cast<float>((n + k) % 4 + 1);
-            r.level_code = static_cast<float>((n + k + 1) % 4 + 1);
+            r.date = roll ? first_day + 14 + (n * 5 + k * 60) % 200 : (k == n % 2 ? 0.0 : 46060.0 + n);
+            // Activities are the odd codes, levels and teams the even ones.
+            r.activity_code = static_cast<float>(roll ? 2 * ((n + k) % 4) + 1 : (n + k) % 4 + 1);
+            r.level_code = static_cast<float>(roll ? 2 * ((n + 2 * k + 1) % 4) + 2 : (n + k + 1) % 4 + 1);
             extramurals += QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
         }
     }
     bool ok = true;
-    // General remarks of every seventh learner from the seventh (none in a grade of six).
+    // General remarks of every seventh learner from the seventh (none in a grade of six); on the
+    // school roll of every fifth from the third.
     const QString remarks = join_suite_path(folder, QStringLiteral("opmerkings"));
-    for (int n = 6; n < o.learners_per_grade; n += 7) {
+    for (int n = roll ? 2 : 6; n < o.learners_per_grade; n += roll ? 5 : 7) {
         ok = create_folder_path(remarks) && ok;
-        const QByteArray item = "\"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Remarks on learner " +
-                                QByteArray::number(first_number + n) + ".\\par}\"\r\n";
-        ok = write_if_missing(join_suite_path(remarks, QStringLiteral("Leerder Algemeen.%1").arg(first_number + n)),
-                              item) &&
+        const QByteArray text = roll ? QByteArray("Learner ") + QByteArray::number(first_number + n) +
+                                           " works hard and takes part in class. Remarks of the "
+                                           "class teacher, term 3."
+                                     : "Remarks on learner " + QByteArray::number(first_number + n) + ".";
+        const QByteArray item =
+            "\"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + text + "\\par}\"\r\n";
+        ok = write_if_missing(
+                 join_suite_path(remarks, QStringLiteral("Leerder Algemeen.%1").arg(first_number + n)),
+                 item) &&
              ok;
     }
     if (!o.attendance)
@@ -164,14 +208,15 @@ bool write_grade_document_files(const sample_school_options& o, const QString& g
     return ok;
 }
 
-bool write_document_code_files(const QString& general_folder)
+bool write_document_code_files(const QString& general_folder, bool both_languages)
 {
     return write_if_missing(join_suite_path(general_folder, QStringLiteral("sbi_random.txt")),
                             attendance_codes()) &&
-           write_if_missing(join_suite_path(general_folder, QStringLiteral("bmi_kde.txt")), extramural_codes()) &&
+           write_if_missing(join_suite_path(general_folder, QStringLiteral("bmi_kde.txt")),
+                            extramural_codes()) &&
            write_if_missing(join_suite_path(general_folder, QStringLiteral("kde_dta.skl")), school_codes()) &&
            write_if_missing(join_suite_path(general_folder, QStringLiteral("hw_kodes_random.txt")),
-                            behaviour_codes());
+                            behaviour_codes(both_languages));
 }
 
 } // namespace tavro

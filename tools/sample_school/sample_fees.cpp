@@ -9,6 +9,9 @@
 
 #include <QDate>
 
+#include <cmath>
+#include <vector>
+
 namespace tavro {
 
 namespace {
@@ -20,6 +23,25 @@ struct sample_debtor {
     const char* title;
     const char* learner;
     const char* grade;
+    double levy;
+    double paid;
+};
+
+// A debtor account of the fees folder: the family, its learners and the year's levy and
+// payments.
+struct debtor {
+    QString number;
+    QString surname;
+    QString initials;
+    QString title;
+    QString language;
+    struct learner {
+        float number;
+        QString names;
+        QString grade;
+        QString class_code;
+    };
+    std::vector<learner> learners;
     double levy;
     double paid;
 };
@@ -70,36 +92,89 @@ QByteArray code_file()
     return records(rows);
 }
 
-QByteArray debtor_file()
+QByteArray debtor_file(const std::vector<debtor>& debtors)
 {
     std::vector<debtor_record> rows;
-    for (const sample_debtor& d : sample_debtors) {
+    for (const debtor& d : debtors) {
         auto r = zeroed_record<debtor_record>();
-        r.DD_A_VAN.set(QString::fromLatin1(d.surname));
-        r.DD_A_VRLTR.set(QString::fromLatin1(d.initials));
-        r.DD_A_TITEL.set(QString::fromLatin1(d.title));
-        r.DD_REK_NR.set(QString::fromLatin1(d.number));
+        r.DD_A_VAN.set(d.surname);
+        r.DD_A_VRLTR.set(d.initials);
+        r.DD_A_TITEL.set(d.title);
+        r.DD_REK_NR.set(d.number);
         r.DD_R_VAN = r.DD_A_VAN;
         r.DD_R_VRLTR = r.DD_A_VRLTR;
         r.DD_R_TITEL = r.DD_A_TITEL;
-        r.DD_R_TAAL.set(u"ENG");
-        r.DK_AANTAL = 1;
-        r.DK_VAN_[1] = r.DD_A_VAN;
-        r.DK_NME_[1].set(QString::fromLatin1(d.learner));
-        r.DK_GRD_[1].set(QString::fromLatin1(d.grade));
-        r.DK_KLS_[1].set(QString::fromLatin1(d.grade) + u'A');
-        r.mail_address.set(QString::fromLatin1(d.number).toLower() + QStringLiteral("@example.org"));
+        r.DD_R_TAAL.set(d.language);
+        r.DK_AANTAL = static_cast<float>(d.learners.size());
+        std::size_t k = 0;
+        for (const debtor::learner& l : d.learners) {
+            if (++k >= r.DK_VAN_.size())
+                break;
+            r.DK_TNR_[k] = l.number;
+            r.DK_VAN_[k] = r.DD_A_VAN;
+            r.DK_NME_[k].set(l.names);
+            r.DK_GRD_[k].set(l.grade);
+            r.DK_KLS_[k].set(l.class_code);
+        }
+        r.mail_address.set(d.number.toLower() + QStringLiteral("@example.org"));
         rows.push_back(r);
     }
     return records(rows);
 }
 
-QByteArray account_file(int year)
+std::vector<debtor> sample_debtor_list()
+{
+    std::vector<debtor> debtors;
+    for (const sample_debtor& d : sample_debtors)
+        debtors.push_back({QString::fromLatin1(d.number),
+                           QString::fromLatin1(d.surname),
+                           QString::fromLatin1(d.initials),
+                           QString::fromLatin1(d.title),
+                           QStringLiteral("ENG"),
+                           {{0, QString::fromLatin1(d.learner), QString::fromLatin1(d.grade),
+                             QString::fromLatin1(d.grade) + u'A'}},
+                           d.levy,
+                           d.paid});
+    return debtors;
+}
+
+// Every third family of the school roll, with the levy of each learner's grade and what it
+// has paid by now: in full, in part or nothing.
+std::vector<debtor> roll_debtors(const school_roll& roll)
+{
+    std::vector<debtor> debtors;
+    for (std::size_t f = 0; f < roll.families.size(); f += 3) {
+        const roll_family& family = roll.families[f];
+        debtor d{QStringLiteral("D%1").arg(debtors.size() + 1, 4, 10, QChar(u'0')),
+                 family.surname,
+                 family.initials,
+                 family.title,
+                 family.language == u"A" ? QStringLiteral("AFR") : QStringLiteral("ENG"),
+                 {},
+                 0,
+                 0};
+        for (int i : family.learners) {
+            const sample_learner& l = roll.learners[static_cast<std::size_t>(i)];
+            if (l.removed)
+                continue;
+            d.learners.push_back({static_cast<float>(l.number), l.names, l.grade, l.class_code});
+            d.levy += 11000.0 + 500.0 * (l.grade.toInt() - 7);
+        }
+        if (d.learners.empty())
+            continue;
+        const int kind = static_cast<int>(debtors.size()) % 3;
+        d.paid = kind == 0 ? d.levy : (kind == 1 ? std::round(d.levy * 0.4) : 0.0);
+        debtors.push_back(d);
+    }
+    return debtors;
+}
+
+QByteArray account_file(const std::vector<debtor>& debtors, int year)
 {
     std::vector<debtor_account_record> rows;
-    for (const sample_debtor& d : sample_debtors) {
+    for (const debtor& d : debtors) {
         auto r = zeroed_record<debtor_account_record>();
-        r.DA_MST_NR.set(QString::fromLatin1(d.number));
+        r.DA_MST_NR.set(d.number);
         r.DA_ACC_NR = 1;
         r.DA_BGN_BDG = d.levy;
         r.DA_BGN_DTM = day_number(QDate(year, 1, 15));
@@ -116,12 +191,12 @@ QByteArray account_file(int year)
     return records(rows);
 }
 
-QByteArray transaction_file(int year)
+QByteArray transaction_file(const std::vector<debtor>& debtors, int year)
 {
     std::vector<debtor_transaction_record> rows;
-    for (const sample_debtor& d : sample_debtors) {
+    for (const debtor& d : debtors) {
         auto levy = zeroed_record<debtor_transaction_record>();
-        levy.DT_MST_NR.set(QString::fromLatin1(d.number));
+        levy.DT_MST_NR.set(d.number);
         levy.DT_ACC_NR = 1;
         levy.DT_PAY_NR = 1;
         levy.DT_DATUM = day_number(QDate(year, 1, 15));
@@ -190,7 +265,8 @@ QByteArray ledger_item_file()
 }
 
 // A new table of the fees folder, opened to take rows.
-std::unique_ptr<dbase_table> new_table(const QString& folder, const char* name, const std::vector<dbase_field>& fields)
+std::unique_ptr<dbase_table> new_table(const QString& folder, const char* name,
+                                       const std::vector<dbase_field>& fields)
 {
     const QString path = join_suite_path(folder, QLatin1String(name));
     create_dbase_table(path, fields);
@@ -247,23 +323,25 @@ bool write_fees_tables(const QString& folder, int year)
 
 } // namespace
 
-bool make_sample_fees(const QString& folder, int year, bool old_tables)
+bool make_sample_fees(const QString& folder, int year, bool old_tables, const school_roll* roll)
 {
+    const std::vector<debtor> debtors = roll ? roll_debtors(*roll) : sample_debtor_list();
     if (!create_folder_path(folder))
         return false;
     const auto in = [&](const char* name) { return join_suite_path(folder, QLatin1String(name)); };
-    bool ok = write_file(in("dbt_acc_random.txt"), account_file(year)) &&
+    bool ok = write_file(in("dbt_acc_random.txt"), account_file(debtors, year)) &&
               write_file(in("dbt_prm_random.txt"), parameter_file(year)) &&
               write_file(in("pos_dta_random.txt"), ledger_item_file()) &&
               write_file(in("rek_dta_random.txt"), bank_account_file()) &&
-              write_file(in("rek_dta_convert.txt"), QByteArrayLiteral("#") +
-                                                        QByteArray::number(year) + QByteArrayLiteral("-01-10#\r\n")) &&
+              write_file(in("rek_dta_convert.txt"), QByteArrayLiteral("#") + QByteArray::number(year) +
+                                                        QByteArrayLiteral("-01-10#\r\n")) &&
               write_file(in("dkm_dta_random.txt"), QByteArray(sizeof(document_number_record), '\0'));
     // With the old tables their data files are missing, so the opener converts them.
     if (old_tables)
         return write_fees_tables(folder, year) && ok;
-    return write_file(in("kde_dta_random.txt"), code_file()) && write_file(in("dbt_cmp_random.txt"), debtor_file()) &&
-           write_file(in("dbt_trn_random.txt"), transaction_file(year)) && ok;
+    return write_file(in("kde_dta_random.txt"), code_file()) &&
+           write_file(in("dbt_cmp_random.txt"), debtor_file(debtors)) &&
+           write_file(in("dbt_trn_random.txt"), transaction_file(debtors, year)) && ok;
 }
 
 } // namespace tavro

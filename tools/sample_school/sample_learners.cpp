@@ -7,6 +7,9 @@
 #include "common/records/hostel_record.h"
 #include "common/records/learner_additional_record.h"
 #include "common/records/learner_history_record.h"
+#include "common/datafiles/data_file_keys.h"
+#include "common/records/store_learner_record.h"
+#include "platform/dbase/data_control.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
@@ -28,8 +31,8 @@ constexpr std::array first_names{"ANNA MARIE", "JOHAN", "THANDI", "PIETER JACOBU
                                  "SIPHO",      "ELSA",  "DANIEL", "PRIYA",          "RUAN",
                                  "NOMSA",      "CHARL", "ZANELE", "KEVIN"};
 
-constexpr std::array subject_codes{"AFR", "ENG", "WIS", "NWT", "GES", "AARD", "LO", "REK",
-                                    "EBW", "TEG", "MUS", "KUN", "DRA", "IT",  "TOER"};
+constexpr std::array subject_codes{"AFR", "ENG", "WIS", "NWT", "GES", "AARD", "LO",  "REK",
+                                   "EBW", "TEG", "MUS", "KUN", "DRA", "IT",   "TOER"};
 
 // The family of learner n: two learners share one (parents' surname, initials and title).
 struct family_key {
@@ -46,35 +49,113 @@ family_key family_of(int n)
             f % 3 == 0 ? QStringLiteral("MEV") : QStringLiteral("MNR")};
 }
 
-// One learner row of the sample: learner n (from 0) of a grade.
-void add_learner(dbase_table& table, const QString& grade, int n, int number, int year, bool details)
+} // namespace
+
+sample_learner generated_learner(const QString& grade, int n, int number, int year)
 {
     const family_key family = family_of(n);
-    table.add_new();
-    table.set_field(u"PD_VAN", family.surname);
-    table.set_field(u"PD_NAME",
-                    QString::fromLatin1(first_names[static_cast<std::size_t>(n) % first_names.size()]));
-    table.set_field(u"PD_T_NR", number);
-    table.set_field(u"PD_O_VAN", family.surname);
-    table.set_field(u"PD_O_VRLTR", family.initials);
-    table.set_field(u"PD_O_TITEL", family.title);
-    table.set_field(u"PD_AKTIEF", n % 5 == 4 ? QStringLiteral("*") : QString());
-    table.set_field(u"PD_GESLAG", n % 2 == 0 ? QStringLiteral("V") : QStringLiteral("M"));
-    table.set_field(u"PD_G_DATUM", QStringLiteral("%1/%2/%3")
-                                       .arg(year - 6 - grade.toInt())
-                                       .arg(n % 12 + 1, 2, 10, QChar(u'0'))
-                                       .arg(n % 28 + 1, 2, 10, QChar(u'0')));
-    table.set_field(u"PD_T_DATUM", QStringLiteral("%1/01/15").arg(year - 1));
-    table.set_field(u"PD_KLAS", grade + (n % 2 == 0 ? u'A' : u'B'));
-    table.set_field(u"PD_TAAL", n % 3 == 2 ? QStringLiteral("E") : QStringLiteral("A"));
-    table.set_field(u"PX_PRF_LNG", n % 3 == 2 ? QStringLiteral("E") : QStringLiteral("A"));
-    table.set_field(u"PD_ID_NR", QStringLiteral("%1").arg(5000080 + n, 7, 10, QChar(u'0')));
-    table.set_field(u"PX_T_NR", number);
+    sample_learner l;
+    l.n = n;
+    l.number = number;
+    l.grade = grade;
+    l.surname = family.surname;
+    l.names = QString::fromLatin1(first_names[static_cast<std::size_t>(n) % first_names.size()]);
+    l.parent_surname = family.surname;
+    l.parent_initials = family.initials;
+    l.parent_title = family.title;
+    l.inactive = n % 5 == 4;
+    l.gender = n % 2 == 0 ? QStringLiteral("V") : QStringLiteral("M");
+    l.birth_date = QDate(year - 6 - grade.toInt(), n % 12 + 1, n % 28 + 1);
+    l.admission_date = QDate(year - 1, 1, 15);
+    l.class_code = grade + (n % 2 == 0 ? u'A' : u'B');
+    l.language = n % 3 == 2 ? QStringLiteral("E") : QStringLiteral("A");
+    l.id_tail = QStringLiteral("%1").arg(5000080 + n, 7, 10, QChar(u'0'));
     if (n % 10 == 0)
-        table.set_field(u"PD_MEMO", QStringLiteral("Sample remark on learner %1.").arg(number));
-    if (details)
-        set_learner_details(table, grade, n);
+        l.remark = QStringLiteral("Sample remark on learner %1.").arg(number);
+    return l;
+}
+
+namespace {
+
+QString table_date(const QDate& date)
+{
+    return date.toString(u"yyyy/MM/dd");
+}
+
+void set_text_when_given(dbase_table& table, const char* field, const QString& text)
+{
+    if (!text.isEmpty())
+        table.set_field(QLatin1String(field), text);
+}
+
+void add_learner(dbase_table& table, const sample_learner& l, bool details)
+{
+    table.add_new();
+    table.set_field(u"PD_VAN", l.surname);
+    table.set_field(u"PD_NAME", l.names);
+    table.set_field(u"PD_T_NR", l.number);
+    table.set_field(u"PD_O_VAN", l.parent_surname);
+    table.set_field(u"PD_O_VRLTR", l.parent_initials);
+    table.set_field(u"PD_O_TITEL", l.parent_title);
+    table.set_field(u"PD_AKTIEF", l.inactive ? QStringLiteral("*") : QString());
+    table.set_field(u"PD_GESLAG", l.gender);
+    table.set_field(u"PD_G_DATUM", table_date(l.birth_date));
+    table.set_field(u"PD_T_DATUM", table_date(l.admission_date));
+    table.set_field(u"PD_KLAS", l.class_code);
+    table.set_field(u"PD_TAAL", l.language);
+    table.set_field(u"PX_PRF_LNG", l.language);
+    table.set_field(u"PD_ID_NR", l.id_tail);
+    table.set_field(u"PX_T_NR", l.number);
+    set_text_when_given(table, "PD_MEMO", l.remark);
+    set_text_when_given(table, "PD_DOKTER", l.doctor);
+    set_text_when_given(table, "PD_DR_TELE", l.doctor_phone);
+    set_text_when_given(table, "PD_DR_FNDS", l.medical_aid);
+    set_text_when_given(table, "PD_DR_F_NR", l.medical_aid_number);
+    set_text_when_given(table, "PX_MMO_MDS", l.medical_note);
+    set_text_when_given(table, "PX_MMO_O_B", l.parent_note);
+    set_text_when_given(table, "PX_MMO_OND", l.teacher_note);
+    if (l.family >= 0) {
+        table.set_field(u"PD_T_GRAAD", l.admission_grade);
+        table.set_field(u"PD_POS_GSN", l.family_position);
+        table.set_field(u"PD_JRE_ST", 1);
+        table.set_field(u"PD_V_POS", l.guardian_post);
+        set_text_when_given(table, "PD_SPAN", l.sport_team);
+        set_text_when_given(table, "PD_SKOOL", l.previous_school);
+        set_text_when_given(table, "PX_NOEMNM", l.preferred_name);
+        set_text_when_given(table, "PX_SEL_NR", l.cell_number);
+    } else if (details) {
+        set_learner_details(table, l.grade, l.n);
+    }
     table.update();
+}
+
+// Moves the removed learners' rows into the removed-learner file through the program's own
+// removal, which blanks each row after its copy is stored.
+bool remove_learners(const QString& folder, const std::vector<sample_learner>& learners)
+{
+    auto& file = keys::PPLDEL;
+    file.file_number = next_free_file_number(false);
+    bool ok =
+        open_random_file(file.file_number, join_suite_path(folder, QStringLiteral("Ppl_del_random.txt")),
+                         file.record_length());
+    file.record_count = ok ? count_records(file.file_number) : 0;
+    try {
+        data_control control(QStringLiteral("ppl_dta"));
+        control.set_database_name(folder);
+        control.set_record_source(QStringLiteral("ppl_cmp"));
+        control.refresh();
+        for (std::size_t i = 0; ok && i < learners.size(); ++i) {
+            if (!learners[i].removed)
+                continue;
+            control.recordset().move(static_cast<int>(i));
+            store_learner_record(control);
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    close_data_file(file.file_number);
+    file.record_count = 0;
+    return ok;
 }
 
 // A record of blanks throughout, as the sample's subject and marks records start before their
@@ -112,38 +193,7 @@ bool write_families(const sample_school_options& o, int learners)
     return write_file(path, file) && write_family_layout_markers(folder, o.year);
 }
 
-#pragma pack(push, 1)
-// A record of the family-learner file: the family's surname, initials and title lead it; the
-// rest is left blank.
-struct family_learner_record {
-    fixed_text<30> surname;
-    fixed_text<5> initials;
-    fixed_text<5> title;
-    fixed_text<835> rest;
-};
-#pragma pack(pop)
-static_assert(sizeof(family_learner_record) == 875);
-
 } // namespace
-
-bool write_family_learners(const sample_school_options& o)
-{
-    const QString folder = sample_family_folder(o.year);
-    if (!create_folder_path(folder))
-        return false;
-    // Every grade numbers its learners from 0, so the first grade's families are all of them.
-    QByteArray file;
-    for (int n = 0; n < o.learners_per_grade; n += 2) {
-        const family_key family = family_of(n);
-        auto record = zeroed_record<family_learner_record>();
-        record.surname.set(family.surname);
-        record.initials.set(family.initials);
-        record.title.set(family.title);
-        record.rest.fill(' ');
-        file += record_bytes(record);
-    }
-    return write_file(join_suite_path(folder, QStringLiteral("Gsn_Ppl_random.txt")), file);
-}
 
 // Subjects, marks of every subject, history and additional data of the grade's learners.
 bool write_grade_side_files(const sample_school_options& o, const QString& grade, int first_number)
@@ -214,7 +264,8 @@ bool write_grade_side_files(const sample_school_options& o, const QString& grade
            write_families(o, o.learners_per_grade);
 }
 
-bool write_learner_table(const sample_school_options& o, const QString& grade, int& next_number)
+bool write_learner_table(const sample_school_options& o, const QString& grade,
+                         const std::vector<sample_learner>& learners)
 {
     const QString folder = sample_grade_folder(grade, o.year);
     if (!create_folder_path(folder))
@@ -223,12 +274,29 @@ bool write_learner_table(const sample_school_options& o, const QString& grade, i
     try {
         create_dbase_table(path, learner_table_fields());
         const auto table = dbase_table::open(path, dbase_open_mode::exclusive);
-        for (int n = 0; n < o.learners_per_grade; ++n)
-            add_learner(*table, grade, n, next_number++, o.year, o.learner_details);
+        for (const sample_learner& l : learners)
+            add_learner(*table, l, o.learner_details);
     } catch (const dbase_error&) {
         return false;
     }
-    return true;
+    const bool removals =
+        std::any_of(learners.begin(), learners.end(), [](const sample_learner& l) { return l.removed; });
+    return !removals || remove_learners(folder, learners);
+}
+
+std::vector<sample_learner> grade_learners(const sample_school_options& o, const school_roll& roll,
+                                           const QString& grade, int first_number)
+{
+    std::vector<sample_learner> learners;
+    if (o.school_roll) {
+        for (const sample_learner& l : roll.learners)
+            if (l.grade == grade)
+                learners.push_back(l);
+        return learners;
+    }
+    for (int n = 0; n < o.learners_per_grade; ++n)
+        learners.push_back(generated_learner(grade, n, first_number + n, o.year));
+    return learners;
 }
 
 QString sample_grade_folder(const QString& grade, int year)

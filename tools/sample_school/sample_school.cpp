@@ -110,6 +110,14 @@ sample_school_options demo_school_options(const QString& root, int year)
     o.attendance = true;
     o.timetable = true;
     o.family_learners = true;
+    o.school_roll = true;
+    o.grades = {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+                QStringLiteral("12")};
+    o.marks = true;
+    o.document_files = true;
+    o.learner_photos = true;
+    o.fees = true;
+    o.leaver_settings = true;
     return o;
 }
 
@@ -128,43 +136,65 @@ bool make_sample_school(const sample_school_options& o)
     ok = write_table_templates(program_folder_path) && ok;
     if (o.settings_files)
         ok = write_settings_files(o) && ok;
-    if (o.families)
+    const school_roll roll = o.school_roll ? make_school_roll(o.grades, o.year) : school_roll{};
+    if (o.school_roll)
+        ok = write_roll_families(o, roll) && ok;
+    else if (o.families)
         ok = make_sample_families(sample_family_folder(o.year), o.year) && ok;
-    if (o.staff)
+    if (o.staff && o.school_roll)
+        ok = make_roll_staff(QStringLiteral("C:\\KORVANDIS\\STAFF\\P%1").arg(o.year), o.year) && ok;
+    else if (o.staff)
         ok = make_sample_staff(QStringLiteral("C:\\KORVANDIS\\STAFF\\P%1").arg(o.year)) && ok;
-    if (o.timetable)
+    if (o.timetable && o.school_roll)
+        ok = make_roll_timetable(o, roll) && ok;
+    else if (o.timetable)
         ok = make_sample_timetable(QStringLiteral("C:\\KORVANDIS\\ROSTER\\R%1").arg(o.year)) && ok;
     if (o.fees)
-        ok = make_sample_fees(QStringLiteral("C:\\KORVANDIS\\FUNDS\\%1").arg(o.year), o.year, o.fees_tables) && ok;
+        ok = make_sample_fees(QStringLiteral("C:\\KORVANDIS\\FUNDS\\%1").arg(o.year), o.year, o.fees_tables,
+                              o.school_roll ? &roll : nullptr) &&
+             ok;
     int next_number = 1001;
     for (const QString& grade : o.grades) {
+        const std::vector<sample_learner> learners = grade_learners(o, roll, grade, next_number);
         const int first_number = next_number;
-        ok = write_learner_table(o, grade, next_number) && ok;
+        next_number += static_cast<int>(learners.size());
+        // The grade's own count for the writers that number its learners from first_number.
+        sample_school_options g = o;
+        g.learners_per_grade = static_cast<int>(learners.size());
+        ok = write_learner_table(g, grade, learners) && ok;
         if (o.grade_files)
-            ok = write_grade_side_files(o, grade, first_number) && ok;
+            ok = write_grade_side_files(g, grade, first_number) && ok;
         if (o.academic_files)
-            ok = write_academic_settings(o, grade) && ok;
+            ok = write_academic_settings(g, grade) && ok;
+        if (o.marks)
+            ok = write_grade_marks(g, grade, learners) && ok;
         if (o.learner_details)
-            ok = write_grade_code_tables(o, grade) && ok;
+            ok = write_grade_code_tables(g, grade, learners) && ok;
         if (o.learner_details || o.learner_photos)
-            ok = write_grade_photos(o, first_number) && ok;
+            ok = write_grade_photos(g, first_number) && ok;
         if (o.attendance)
-            ok = write_grade_attendance(o, grade, first_number) && write_grade_classes(o, grade) && ok;
-        if (o.timetable)
-            ok = write_grade_roster(o, grade, first_number) && ok;
+            ok = write_grade_attendance(g, grade, first_number) && write_grade_classes(g, grade, learners) &&
+                 ok;
+        if (o.timetable && !o.school_roll)
+            ok = write_grade_roster(g, grade, first_number) && ok;
         if (o.document_files)
-            ok = write_grade_document_files(o, grade, first_number) && ok;
+            ok = write_grade_document_files(g, grade, first_number) && ok;
     }
-    if (o.family_learners && !o.grades.isEmpty())
+    if (o.family_learners && !o.grades.isEmpty() && !o.school_roll)
         ok = write_family_learners(o) && ok;
+    // The learners' calendars in the general folder; the staff register's in the program folder.
     if (o.attendance)
-        ok = write_learner_month_calendars(general, o.year) && ok;
+        ok = write_month_calendars(general, o.year, o.school_roll) && ok;
+    if (o.attendance && o.school_roll && o.staff)
+        ok = write_month_calendars(program_folder_path, o.year, true) && ok;
     if (o.attendance && o.staff)
         ok = write_register_duty(o, QStringLiteral("C:\\KORVANDIS\\STAFF\\P%1").arg(o.year)) && ok;
     if (o.learner_details)
         ok = write_school_code_files(general) && ok;
     if (o.document_files)
-        ok = write_document_code_files(general) && ok;
+        ok = write_document_code_files(general, o.school_roll) && ok;
+    if (o.leaver_settings)
+        ok = write_leaver_settings(o, program_folder_path) && ok;
     return ok;
 }
 

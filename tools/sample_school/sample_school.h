@@ -23,6 +23,12 @@ struct sample_school_options {
     // family of the grades' learners (the parents' surname, initials and title of the learner
     // table), which the learner list's family dialog lists.
     bool family_learners = false;
+    // The learners come from a roll of families instead: about twenty a grade in two or three
+    // classes, in both languages and genders, named by name and parent key in the family file
+    // (which then holds the roll's families, some with learners in several grades, and their
+    // remarks), with medical notes and remarks on some; grades 8 to 11 have inactive learners
+    // and grade 9 a removed one. learners_per_grade is then not used.
+    bool school_roll = false;
     // Grades whose learner table ppl_cmp.dbf is written, each in the folder L<grade><yy>.
     QStringList grades = {QStringLiteral("11"), QStringLiteral("12")};
     // Learners a grade: two classes (<grade>A and <grade>B), every fifth learner inactive,
@@ -53,6 +59,15 @@ struct sample_school_options {
     // 10, 10, 10, 10 and 60, tests T1 to T4 feeding cycles 1, 1, 2 and 2; pi1_random.txt
     // before, four cycles) and its level table psmb_random.txt (levels 1 to 7).
     bool academic_files = false;
+    // A school year's marks in each grade, in place of the grade and academic files: the
+    // subjects (home and first additional language by the learner's language; from grade 10
+    // mathematics or mathematical literacy, life orientation and three electives), the cycle
+    // file (terms KW1 to KW4 of two tests each and the examination EKSAM), the rating scale
+    // (symbols A to G), the level table with descriptions, each learner's allocation with
+    // their teachers' post numbers, marks in every cycle and test (a few absent, "A"), the
+    // promotion file (one learner of grade 11 with an override), grade positions, the averages
+    // of the grade, its classes and teachers, history and additional data.
+    bool marks = false;
     // Each grade's attendance file sb_random.txt with day marks of every kind and its class file
     // kls_dta_random.txt, the learner month calendars of the year (both languages, public
     // holidays noted) in the general folder, and with the staff folder the register-duty file
@@ -73,6 +88,11 @@ struct sample_school_options {
     // the codes, debtors and transactions in place of their data files.
     bool fees = false;
     bool fees_tables = false;
+    // What the letters and cards print with: the school's crest and the principal's signature
+    // in the general folder, two letterheads (OFFICIAL1 framed, STANDARD2 plain) with their
+    // fonts, each grade's saved options of the transfer card, the request for outstanding items
+    // and the release form, and the student-card layout and fonts in the program folder.
+    bool leaver_settings = false;
     // The settings a workstation keeps: the network file with the default data paths of the
     // year, and setup.txt (English).
     bool settings_files = false;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tests/services/start_up_test.h"
+
+#include <memory>
+
+#include <QString>
+
+class QWidget;
+
+namespace tavro {
+class sk91_prg;
+class sk9_mnu;
+class startup;
+} // namespace tavro
+
+namespace tavro::test {
+
+// The demo school of 2026 as scripts/demo makes it on a workstation, TAVRO-RUVAVO's windows
+// wired as its start wires them and today 20 November 2026.
+class demo_school_test : public start_up_test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The program started as a user starts it: the frame with its splash, the language button,
+    // the main menu unlocked with the user password.
+    sk9_mnu* unlocked_menu(bool afrikaans = false);
+    // LEARNER DETAILS, the grade typed into the chooser: the learner browser.
+    sk91_prg* open_learner_browser(const QString& grade, bool afrikaans = false);
+    // Double-clicks the learner's row in the browser: surname and names as listed.
+    static void choose_learner(sk91_prg* browser, const QString& surname, const QString& names);
+
+    std::unique_ptr<startup> frame;
+};
+
+} // namespace tavro::test

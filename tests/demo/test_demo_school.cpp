@@ -1,0 +1,280 @@
+#include "common/printing/druk_klas_kies.h"
+#include "common/services/globals.h"
+#include "common/windows/check_list_box.h"
+#include "ruvavo/learner_browser/graad_jaar.h"
+#include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
+#include "ruvavo/learner_browser/sk91_prg.h"
+#include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "ruvavo/mark_lists/gemiddeldes_verander_prg.h"
+#include "ruvavo/mark_lists/kies_siklusse_data.h"
+#include "ruvavo/mark_lists/sk127_puntelyste_opsies.h"
+#include "ruvavo/mark_lists/sk127_puntelyste_prg.h"
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
+#include "ruvavo/shell/sk9_mnu.h"
+#include "ruvavo/shell/startup.h"
+#include "ruvavo/staff/sk411_inlees.h"
+#include "ruvavo/staff/sk411_prg.h"
+#include "ruvavo/timetables/sk125_rooster.h"
+#include "tests/demo/demo_school_test.h"
+#include "tests/support/modal_steps.h"
+#include "tests/support/printer_choice_steps.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace tavro::test {
+
+namespace {
+
+using DemoSchool = demo_school_test;
+
+QStringList column_texts(const QTableWidget* grid, int column, int first_row = 0)
+{
+    QStringList texts;
+    for (int r = first_row; r < grid->rowCount(); ++r)
+        texts << (grid->item(r, column) ? grid->item(r, column)->text().trimmed() : QString());
+    return texts;
+}
+
+int column_headed(const report_grid& grid, const char* heading)
+{
+    for (int c = 0; c < grid.cols(); ++c)
+        if (grid.text(0, c).trimmed() == QLatin1String(heading))
+            return c;
+    return -1;
+}
+
+// The texts printed since the printer's recording was last cleared, one a call.
+QStringList printed_texts()
+{
+    QStringList texts;
+    for (const QString& call : printed().calls())
+        if (call.startsWith(QStringLiteral("text ")))
+            texts << call.section(u'"', 3, -2);
+    return texts;
+}
+
+// The report chooser of the browser, and a click on its report option.
+void choose_report(sk91_prg* browser, int kind)
+{
+    QTest::mouseClick(browser->task_options[5], Qt::LeftButton);
+    l_ruvavo_kies_druk* chooser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        chooser = chooser ? chooser : qobject_cast<l_ruvavo_kies_druk*>(w);
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->dr_opsie[static_cast<std::size_t>(kind)], Qt::LeftButton);
+}
+
+// Answers the class choice that shows next with its OK: the whole grade.
+void whole_grade_next()
+{
+    on_modal("tavro::druk_klas_kies",
+             [](QWidget& w) { QTest::mouseClick(static_cast<druk_klas_kies&>(w).dkk_ok, Qt::LeftButton); });
+}
+
+template <typename Window> Window* shown_window()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<Window*>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+TEST_F(DemoSchool, ThePietersFamilyPageListsItsOtherLearnersAndHisSheetYearMarksAndVerdicts)
+{
+    sk91_prg* browser = open_learner_browser(QStringLiteral("12"));
+    ASSERT_NE(browser, nullptr);
+    choose_learner(browser, QStringLiteral("Van Der Merwe"), QStringLiteral("Pieter"));
+
+    QStringList family;
+    on_modal("tavro::sk91_gesin", [&](QWidget& page) {
+        QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("wys_leerders")), Qt::LeftButton);
+        const auto* learners = page.findChild<QTableWidget*>(QStringLiteral("gsn_knd_lys"));
+        for (int r = 0; r < learners->rowCount(); ++r)
+            family << learners->item(r, 1)->text().trimmed() + u'/' + learners->item(r, 2)->text().trimmed();
+        static_cast<QDialog&>(page).reject();
+    });
+    QTest::mouseClick(browser->alg_opsies[2], Qt::LeftButton);
+    EXPECT_EQ(family, (QStringList{"PIETER/12", "SUSAN/9", "RUAN/8"}));
+
+    QStringList year_marks;
+    QStringList verdicts;
+    on_modal("tavro::sk127_prg_punte", [&](QWidget& w) {
+        auto& sheet = static_cast<sk127_prg_punte&>(w);
+        const report_grid& grid = sheet.grids().vak_pnt_grid;
+        const int year_mark = column_headed(grid, "YM");
+        const int promotion_mark = column_headed(grid, "PM");
+        for (int r = 1; r < grid.rows() && !grid.text(r, 0).trimmed().isEmpty(); ++r)
+            year_marks << grid.text(r, year_mark);
+        verdicts << grid.text(sheet.grids().promotion_row, year_mark)
+                 << grid.text(sheet.grids().promotion_row, promotion_mark);
+        QTest::keyClick(&sheet, Qt::Key_Escape);
+    });
+    QTest::mouseClick(browser->alg_opsies[3], Qt::LeftButton);
+    ASSERT_EQ(year_marks.size(), 7) << "his seven subjects";
+    for (const QString& mark : year_marks)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d$")).match(mark).hasMatch())
+            << mark.toStdString();
+    EXPECT_EQ(verdicts.filter(QRegularExpression(QStringLiteral("^\\S+$"))).size(), 2)
+        << verdicts.join(u'|').toStdString();
+}
+
+// Prints one learner of the grade's list (from 1) on the print form of the report kind, the
+// steps answering what shows after the print button.
+QString print_one_learner(sk91_prg* browser, int kind, int row, const std::function<void()>& after_print = {})
+{
+    whole_grade_next();
+    choose_report(browser, kind);
+    auto* form = shown_window<sk125_d1_prg>();
+    if (!form) {
+        ADD_FAILURE() << "no print form for kind " << kind;
+        return {};
+    }
+    form->ppl_data[3]->setText(QString::number(row));
+    form->ppl_data[4]->setText(QString::number(row));
+    if (after_print)
+        after_print();
+    press_on_printer_choice("druk_ok");
+    printed().clear();
+    QTest::mouseClick(form->sk_ok[0], Qt::LeftButton);
+    QTest::mouseClick(form->admin_exit, Qt::LeftButton);
+    return printed_texts().join(u'\n');
+}
+
+TEST_F(DemoSchool, PietersProfilePrintsTheFamilyBlockAndSubjectsAndHisTransferCardHisMarks)
+{
+    sk91_prg* browser = open_learner_browser(QStringLiteral("12"));
+    ASSERT_NE(browser, nullptr);
+    // Pieter is the fourteenth learner of the grade's list.
+    const QString profile = print_one_learner(browser, 2, 14);
+    for (const char* expected :
+         {"VAN DER MERWE, PIETER", "MNR J VAN DER MERWE", "JOHAN", "ELIZE", "10 MARAISLAAN",
+          "VAKKE AANGEBIED", "AFRIKAANS HUISTAAL", "WISKUNDIGE GELETTERDHEID"})
+        EXPECT_TRUE(profile.contains(QLatin1String(expected))) << expected << "\n" << profile.toStdString();
+
+    const QString card = print_one_learner(browser, 5, 14, [] {
+        on_modal("tavro::sk125_d1_opsie5", [](QWidget& w) {
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("or_ok")), Qt::LeftButton);
+        });
+    });
+    // Each subject with its mark and symbol in every cycle.
+    const QStringList lines = card.split(u'\n');
+    const qsizetype maths = lines.indexOf(QStringLiteral("WISKUNDIGE GELETTERDHEID (100)"));
+    ASSERT_GE(maths, 0) << card.toStdString();
+    for (qsizetype i = maths + 1; i <= maths + 10; i += 2) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+$")).match(lines.value(i)).hasMatch())
+            << lines.value(i).toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-G]$")).match(lines.value(i + 1)).hasMatch())
+            << lines.value(i + 1).toStdString();
+    }
+}
+
+TEST_F(DemoSchool, AMarkListRunOfGradeTwelvePrintsAListWithAverages)
+{
+    sk91_prg* browser = open_learner_browser(QStringLiteral("12"));
+    ASSERT_NE(browser, nullptr);
+    on_modal("tavro::sk127_puntelyste_opsies", [](QWidget& w) {
+        auto& options = static_cast<sk127_puntelyste_opsies&>(w);
+        // Two subjects print at once; one would first offer its groups.
+        options.vak_name->set_ticked(0, true);
+        options.vak_name->set_ticked(4, true);
+        options.do_opsie[7]->setChecked(true);
+        on_modal("tavro::kies_siklusse_data", [](QWidget& w) {
+            auto& chooser = static_cast<kies_siklusse_data&>(w);
+            QTableWidget* grid = chooser.siklus_grid;
+            const QPoint at = grid->visualItemRect(grid->item(1, 1)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseClick(chooser.si_ok, Qt::LeftButton);
+            press_on_printer_choice("druk_ok");
+            // The options come back for the next run: none.
+            on_modal("tavro::sk127_puntelyste_opsies", [](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+            QTest::mouseClick(chooser.siklus_ok, Qt::LeftButton);
+        });
+        QTest::mouseClick(options.or_ok, Qt::LeftButton);
+    });
+    choose_report(browser, 11);
+    const QString text = printed_texts().join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("MARK LIST : 12/2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("AVE %"))) << text.toStdString();
+}
+
+TEST_F(DemoSchool, TheGradeAveragesWindowListsValues)
+{
+    unlocked_menu();
+    QStringList totals;
+    on_modal("tavro::graad_jaar", [&](QWidget& w) {
+        auto& chooser = static_cast<graad_jaar&>(w);
+        chooser.gj_data[1]->selectAll();
+        QTest::keyClicks(chooser.gj_data[1], QStringLiteral("12"));
+        on_modal("tavro::gemiddeldes_verander_prg", [&](QWidget& w) {
+            auto& averages = static_cast<gemiddeldes_verander_prg&>(w);
+            QListWidgetItem* first = averages.vak_name->item(0);
+            QTest::mouseClick(averages.vak_name->viewport(), Qt::LeftButton, {},
+                              averages.vak_name->visualItemRect(first).center());
+            totals = column_texts(averages.gem_tot_grid, 4, 2);
+            w.close();
+        });
+        QTest::mouseClick(chooser.gj_nutsprogramme, Qt::LeftButton);
+        QTest::keyClick(&chooser, Qt::Key_Escape);
+    });
+    QTest::mouseClick(frame->findChild<sk9_mnu*>()->sk9_menu[1], Qt::LeftButton);
+    ASSERT_FALSE(totals.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d$")).match(totals.value(0)).hasMatch())
+        << totals.join(u'|').toStdString();
+}
+
+TEST_F(DemoSchool, EveryLearnerOfGradeTwelveGetsATimeTable)
+{
+    sk91_prg* browser = open_learner_browser(QStringLiteral("12"));
+    ASSERT_NE(browser, nullptr);
+    whole_grade_next();
+    choose_report(browser, 10);
+    auto* window = shown_window<sk125_rooster>();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window->sk_ok[0], Qt::LeftButton);
+    press_on_printer_choice("druk_ok");
+    QTest::mouseClick(window->do_ok, Qt::LeftButton);
+    const QStringList titles =
+        printed_texts().filter(QRegularExpression(QStringLiteral("KORVANDIS .*\\[12,12[AB]/2026\\]")));
+    EXPECT_EQ(titles.size(), 16) << titles.join(u'\n').toStdString();
+}
+
+TEST_F(DemoSchool, AStaffMembersQualificationsPageListsARow)
+{
+    sk9_mnu* menu = unlocked_menu();
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(menu->sk9_menu[2], Qt::LeftButton);
+    auto* browser = frame->findChild<sk411_prg*>();
+    ASSERT_NE(browser, nullptr);
+    QTreeWidgetItem* smit =
+        browser->prs_grid->findItems(QStringLiteral("Smit"), Qt::MatchExactly, 3).value(0);
+    ASSERT_NE(smit, nullptr);
+    QStringList qualifications;
+    on_modal("tavro::sk411_inlees", [&](QWidget& w) {
+        auto& details = static_cast<sk411_inlees&>(w);
+        on_modal("tavro::sk414_prg", [&](QWidget& page) {
+            qualifications = column_texts(page.findChild<QTableWidget*>(QStringLiteral("kwl_grid_0")), 0);
+            static_cast<QDialog&>(page).reject();
+        });
+        QTest::mouseClick(details.alg_opsies[3], Qt::LeftButton);
+        details.reject();
+    });
+    const QRect row = browser->prs_grid->visualItemRect(smit);
+    QTest::mouseClick(browser->prs_grid->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(browser->prs_grid->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(qualifications.value(0), "BSc") << qualifications.join(u'|').toStdString();
+}
+
+} // namespace
+
+} // namespace tavro::test
