@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -187,14 +188,28 @@ TEST_F(suite_test, DemoSchoolFamilyLearnerFileListsTheLearnersFamilies)
     EXPECT_EQ(lines.value(0), "VAN DER MERWE, J, MNR");
     EXPECT_EQ(keys::GSNPPL.file_number, 0) << "closed after the read";
     EXPECT_EQ(file_length(join_suite_path(family_data_path, QStringLiteral("Gsn_Ppl_random.txt"))), lines.size() * 875);
-    for (const QString grade : {QStringLiteral("11"), QStringLiteral("12")}) {
+    // Every grade a class of both languages and genders, of a family the file names; grades
+    // 8 to 11 with inactive learners.
+    for (const QString grade : {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+                                QStringLiteral("12")}) {
         const auto table = dbase_table::open(sample_grade_folder(grade, 2026) + QStringLiteral("\\ppl_cmp.dbf"),
                                              dbase_open_mode::shared);
+        ASSERT_TRUE(table) << grade.toStdString();
+        int learners = 0;
+        QSet<QString> kinds;
         for (table->move_first(); !table->eof(); table->move_next()) {
             const auto text = [&](const char16_t* field) { return trim_blanks(field_text(table->field(field))); };
             EXPECT_TRUE(lines.contains(text(u"PD_O_VAN") + ", " + text(u"PD_O_VRLTR") + ", " + text(u"PD_O_TITEL")))
                 << grade.toStdString() << " " << text(u"PD_NAME").toStdString();
+            ++learners;
+            kinds << text(u"PD_TAAL") << text(u"PD_GESLAG") << (text(u"PD_AKTIEF").isEmpty() ? "active" : "inactive");
         }
+        EXPECT_GE(learners, 15) << grade.toStdString();
+        EXPECT_LE(learners, 30) << grade.toStdString();
+        QSet<QString> wanted{"A", "E", "M", "V", "active"};
+        if (grade != u"12")
+            wanted << QStringLiteral("inactive");
+        EXPECT_EQ(kinds, wanted) << grade.toStdString();
     }
 }
 
