@@ -444,6 +444,28 @@ void random_file::read_each(const std::function<void(int)>& visit)
     }
 }
 
+int random_file::read_all(std::span<char> out)
+{
+    const std::size_t length = m_buffer.size();
+    const int count = static_cast<int>(out.size() / length);
+    if (count < 1)
+        return 0;
+    const host_file* f = open_host_file(file_number);
+    // One host read when the file's records have the buffer's length.
+    if (f && f->record_length == static_cast<int>(length))
+        return read_records(file_number, 1, count, out.first(static_cast<std::size_t>(count) * length));
+    const std::vector<char> kept(m_buffer.begin(), m_buffer.end());
+    const std::int16_t kept_number = current_record;
+    int n = 0;
+    while (n < count && read(n + 1)) {
+        std::copy(m_buffer.begin(), m_buffer.end(), out.begin() + static_cast<std::ptrdiff_t>(n * length));
+        ++n;
+    }
+    std::copy(kept.begin(), kept.end(), m_buffer.begin());
+    current_record = kept_number;
+    return n;
+}
+
 bool random_file::write(int n)
 {
     const bool ok = write_record(file_number, n, m_buffer);

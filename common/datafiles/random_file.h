@@ -4,11 +4,14 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace tavro {
 
@@ -121,6 +124,10 @@ public:
     // visit(n) after each (current_record n); a record read(n) could not read is skipped. The
     // blocks are read ahead: visit may write record n, not a later one.
     void read_each(const std::function<void(int)>& visit);
+    // Records 1 on, in order, straight into `out` (as many as it holds whole), up to the first
+    // that cannot be read: gives how many were read. The buffer and current_record stay as
+    // they were.
+    int read_all(std::span<char> out);
     // The record count from the file's length.
     void recount();
     void clear_buffer();
@@ -145,6 +152,17 @@ public:
     explicit random_file_of(const char* key)
         : random_file(key, std::span<char>(reinterpret_cast<char*>(&record), sizeof(Layout)))
     {
+    }
+
+    // Every record of the file in order, up to the first that cannot be read, for a run that
+    // keeps a file's records in memory.
+    std::vector<Layout> read_all_records()
+    {
+        recount();
+        std::vector<Layout> records(static_cast<std::size_t>(std::max<int>(record_count, 0)));
+        const int read = read_all({reinterpret_cast<char*>(records.data()), records.size() * sizeof(Layout)});
+        records.resize(static_cast<std::size_t>(read));
+        return records;
     }
 
     Layout record = zeroed_record<Layout>();

@@ -15,9 +15,14 @@ report_grid::report_grid(int rows, int cols)
 
 void report_grid::set_rows(int rows)
 {
-    grid_row blank;
-    blank.cells.resize(static_cast<std::size_t>(m_cols));
-    m_rows.resize(static_cast<std::size_t>(std::max(0, rows)), blank);
+    const auto n = static_cast<std::size_t>(std::max(0, rows));
+    if (n <= m_rows.size()) {
+        m_rows.resize(n);
+        return;
+    }
+    // Lists grow a row at a time: each new row takes one allocation, not a copy of a blank one.
+    while (m_rows.size() < n)
+        m_rows.emplace_back().cells.resize(static_cast<std::size_t>(m_cols));
 }
 
 void report_grid::set_cols(int cols)

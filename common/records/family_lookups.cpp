@@ -173,15 +173,8 @@ bool family_block_reader::read_by_key(const QString& key)
     const int n = family_record_index(family_index_name, key, false);
     if (n < 1)
         return false;
-    if (!m_records) {
-        m_records.emplace();
-        file.recount();
-        file.read_each([this, &file](int number) {
-            // After a record that could not be read the later ones are read singly.
-            if (number == static_cast<int>(m_records->size()) + 1)
-                m_records->push_back(file.record);
-        });
-    }
+    if (!m_records)
+        m_records = file.read_all_records();
     if (n > static_cast<int>(m_records->size()))
         return read_family_by_key(key);
     file.record = (*m_records)[static_cast<std::size_t>(n - 1)];

@@ -70,15 +70,8 @@ void print_run_files::read_subject_record(float learner)
     ensure_subject_index();
     auto& file = keys::VAKDTA;
     const int n = subject_record_number(learner);
-    if (n > 0 && file.is_open() && !m_allocations) {
-        m_allocations.emplace();
-        file.recount();
-        file.read_each([this, &file](int number) {
-            // A record read(n) could not read leaves a gap: the ones after it are read singly.
-            if (number == static_cast<int>(m_allocations->size()) + 1)
-                m_allocations->push_back(file.record);
-        });
-    }
+    if (n > 0 && file.is_open() && !m_allocations)
+        m_allocations = file.read_all_records();
     if (n > 0 && m_allocations && n <= static_cast<int>(m_allocations->size())) {
         file.record = (*m_allocations)[static_cast<std::size_t>(n - 1)];
         file.current_record = static_cast<std::int16_t>(n);

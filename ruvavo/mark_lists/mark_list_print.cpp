@@ -91,18 +91,8 @@ void fill_learner_facts(mark_list_run& run)
 const marks_record* run_marks_record(mark_list_run& run, const QString& key)
 {
     auto& file = keys::PNTDTA;
-    if (!run.marks) {
-        run.marks.emplace();
-        if (file.is_open()) {
-            file.recount();
-            run.marks->reserve(static_cast<std::size_t>(file.record_count));
-            file.read_each([&run, &file](int number) {
-                // A record that could not be read leaves a gap: the ones after it are read singly.
-                if (number == static_cast<int>(run.marks->size()) + 1)
-                    run.marks->push_back(file.record);
-            });
-        }
-    }
+    if (!run.marks)
+        run.marks = file.is_open() ? file.read_all_records() : std::vector<marks_record>();
     const int n = mark_record_number(key);
     if (n > 0 && n <= static_cast<int>(run.marks->size()))
         return &(*run.marks)[static_cast<std::size_t>(n - 1)];

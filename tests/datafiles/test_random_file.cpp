@@ -76,7 +76,7 @@ TEST_F(RandomFile, RecordsAreReadAndWrittenWholeByNumber)
     EXPECT_EQ(keys::B_M.record.bytes[0], 'z');
 }
 
-TEST_F(RandomFile, ReadEachGivesEveryRecordAsReadWould)
+TEST_F(RandomFile, ReadEachAndReadAllGiveEveryRecordAsReadWould)
 {
     // More records than one block holds, each its own bytes, and a partial last record.
     QByteArray file;
@@ -99,6 +99,15 @@ TEST_F(RandomFile, ReadEachGivesEveryRecordAsReadWould)
         EXPECT_EQ(seen[n - 1], QByteArray(keys::B_M.record.bytes.data(), 20)) << n;
     }
     EXPECT_EQ(seen[600], QByteArray(14, 'p') + QByteArray(6, '\0'));
+
+    // The whole file at once gives the same records and leaves the buffer alone.
+    ASSERT_TRUE(keys::B_M.read(7));
+    const auto all = keys::B_M.read_all_records();
+    ASSERT_EQ(all.size(), 601u);
+    for (int n = 1; n <= 601; ++n)
+        EXPECT_EQ(QByteArray(all[static_cast<std::size_t>(n - 1)].bytes.data(), 20), seen[n - 1]) << n;
+    EXPECT_EQ(keys::B_M.current_record, 7);
+    EXPECT_EQ(QByteArray(keys::B_M.record.bytes.data(), 20), seen[6]);
 }
 
 TEST_F(RandomFile, LowestFreeNumberIsHandedOutAgain)
