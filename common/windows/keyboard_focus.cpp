@@ -8,11 +8,14 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOption>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <vector>
 
 namespace tavro {
 
@@ -96,6 +99,10 @@ protected:
         case QEvent::Show:
             take_focus(watched);
             return false;
+        case QEvent::WindowActivate:
+            if (QWidget* window = focus_window(watched))
+                put_on_top(window);
+            return false;
         case QEvent::Hide:
             give_focus_back(watched);
             return false;
@@ -107,6 +114,16 @@ protected:
     }
 
 private:
+    // The open windows in the order they took the focus, the latest last: where the focus goes
+    // back to when the window that has it closes.
+    std::vector<QPointer<QWidget>> m_opened;
+
+    void put_on_top(QWidget* window)
+    {
+        std::erase_if(m_opened, [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; });
+        m_opened.emplace_back(window);
+    }
+
     static void leave_on_tab(QObject* watched)
     {
         if (auto* plain = qobject_cast<QPlainTextEdit*>(watched))
@@ -115,28 +132,46 @@ private:
             rich->setTabChangesFocus(true);
     }
 
+    // A program window, frame or dialog; not a drop-down list, tooltip or progress window.
+    static QWidget* focus_window(QObject* watched)
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow() || window->testAttribute(Qt::WA_ShowWithoutActivating))
+            return nullptr;
+        return qobject_cast<QDialog*>(window) || window->windowType() == Qt::Window ? window : nullptr;
+    }
+
     // Without a window manager that activates new windows, a dialog would open behind the
     // focus and its keys would reach the window under it, and no window of the program would
     // show its focus at all.
-    static void take_focus(QObject* watched)
+    void take_focus(QObject* watched)
     {
-        if (!qobject_cast<QDialog*>(watched) && !qobject_cast<QMainWindow*>(watched))
+        QWidget* window = focus_window(watched);
+        if (!window)
             return;
-        auto* window = static_cast<QWidget*>(watched);
-        if (window->isWindow() && !window->testAttribute(Qt::WA_ShowWithoutActivating))
-            window->activateWindow();
+        put_on_top(window);
+        window->activateWindow();
     }
 
-    // A dialog that closes hands the focus back to the window it was opened from, where no
-    // window manager does.
-    static void give_focus_back(QObject* watched)
+    // Nor does anything hand the focus on when the window that has it closes: it goes back to
+    // the window that opened it, or else to the one that had it before, so that the keys keep
+    // working without a click. A window that closes before its own activation has come through
+    // had the focus too: that activation would leave no window active.
+    void give_focus_back(QObject* watched)
     {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (!dialog || !dialog->isWindow() || !dialog->parentWidget() || QApplication::activeWindow() != dialog)
+        QWidget* closing = focus_window(watched);
+        if (!closing)
             return;
-        QWidget* owner = dialog->parentWidget()->window();
-        if (owner->isVisible())
-            owner->activateWindow();
+        const bool had_focus = QApplication::activeWindow() == closing || QApplication::activeWindow() == nullptr ||
+                               (!m_opened.empty() && m_opened.back() == closing);
+        std::erase_if(m_opened, [closing](const QPointer<QWidget>& w) { return w.isNull() || w == closing; });
+        if (!had_focus)
+            return;
+        QWidget* next = closing->parentWidget() ? closing->parentWidget()->window() : nullptr;
+        for (auto w = m_opened.rbegin(); (!next || !next->isVisible()) && w != m_opened.rend(); ++w)
+            next = *w;
+        if (next && next->isVisible())
+            next->activateWindow();
     }
 
     static bool press_on_enter(QObject* watched, QKeyEvent* key)

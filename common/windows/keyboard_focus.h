@@ -8,8 +8,8 @@ namespace tavro {
 // - Enter presses the focused push or tool button, as Space does, also outside dialogs and on
 //   buttons that are no dialog's default;
 // - the focused button carries a clear mark, whatever the background or the button's own look;
-// - a dialog or frame window that opens takes the focus, so that the next key (Esc among
-//   them) is its own.
+// - a window or dialog that opens takes the focus, so that the next key (Esc among them) is
+//   its own, and hands it back as it closes.
 // Installed once, at the program's start, before the first window is made.
 void install_keyboard_focus();
 

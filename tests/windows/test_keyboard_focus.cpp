@@ -182,3 +182,44 @@ TEST(KeyboardFocus, TabAndShiftTabLeaveAMultiLineBox)
     EXPECT_EQ(plain->toPlainText(), "MOVED");
     EXPECT_EQ(rich->toPlainText(), "AWAY");
 }
+
+TEST(KeyboardFocus, AClosedDialogHandsTheFocusBack)
+{
+    struct dialog_case {
+        const char* label;
+        bool owned;     // opened from the window, or without an owner as the message boxes may be
+        bool at_once;   // closed before its own activation came through
+    };
+    const dialog_case cases[] = {
+        {"dialog of the window", true, false},
+        {"dialog without an owner", false, false},
+        {"dialog closed as it opens", true, true},
+        {"dialog without an owner closed as it opens", false, true},
+    };
+    for (const dialog_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* first = new QLineEdit(&window);
+        auto* second = new QLineEdit(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        second->setFocus();
+
+        QDialog dialog(c.owned ? &window : nullptr);
+        dialog.show();
+        if (c.at_once) {
+            dialog.hide();
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            ASSERT_FALSE(dialog.isVisible());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
+        QTest::qWait(20); // nothing late takes it away again
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+        EXPECT_EQ(QApplication::focusWidget(), second) << "the keys go on where they were";
+    }
+}
