@@ -301,6 +301,7 @@ bool sk91_prg::load_grade_learners()
     // The walk passes every learner; none is current until one is shown.
     current_learner_number = 0;
     ppl_grid->show();
+    ppl_grid->setFocus(); // the keys work the list first, as its double click does
     foto_raam->hide();
     foto_raam->raise();
     options_frame->show();

@@ -19,7 +19,25 @@ using namespace tavro;
 
 namespace {
 
-class LearnerBrowser : public test::browser_window_test {};
+class LearnerBrowser : public test::browser_window_test {
+protected:
+    // The frame with its main menu unlocked, the browser attached to its LEARNER DETAILS button.
+    sk9_mnu* unlocked_menu(startup& frame)
+    {
+        write_host("ProgramData/KORVANDIS/TAVRO-RUVAVO/default_passwords.txt",
+                   (hash_password(QStringLiteral("tulco"), 1000) + QStringLiteral("\r\n") +
+                    hash_password(QStringLiteral("$lanket$ow"), 1000) + QStringLiteral("\r\n"))
+                       .toLatin1());
+        EXPECT_TRUE(create_folder_path(program_settings_folder));
+        sk91_prg::attach_to_main_menu();
+        frame.show();
+        sk9_mnu* menu = frame.show_main_menu();
+        QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
+        QTest::mouseClick(menu->ww_ok, Qt::LeftButton);
+        EXPECT_TRUE(menu->sk9_menu[1]->isEnabled());
+        return menu;
+    }
+};
 
 QString box(sk91_prg* b, int index)
 {
@@ -232,18 +250,8 @@ TEST_F(LearnerBrowser, TheCalculatorTakesTheKeysAsItOpens)
 
 TEST_F(LearnerBrowser, LearnerDetailsInTheMainMenuOpensTheBrowserInTheFrame)
 {
-    write_host("ProgramData/KORVANDIS/TAVRO-RUVAVO/default_passwords.txt",
-               (hash_password(QStringLiteral("tulco"), 1000) + QStringLiteral("\r\n") +
-                hash_password(QStringLiteral("$lanket$ow"), 1000) + QStringLiteral("\r\n"))
-                   .toLatin1());
-    ASSERT_TRUE(create_folder_path(program_settings_folder));
-    sk91_prg::attach_to_main_menu();
     startup frame;
-    frame.show();
-    sk9_mnu* menu = frame.show_main_menu();
-    QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
-    QTest::mouseClick(menu->ww_ok, Qt::LeftButton);
-    ASSERT_TRUE(menu->sk9_menu[1]->isEnabled());
+    sk9_mnu* menu = unlocked_menu(frame);
 
     choose_in_next_chooser(QStringLiteral("12"));
     QTest::mouseClick(menu->sk9_menu[1], Qt::LeftButton);
@@ -252,5 +260,42 @@ TEST_F(LearnerBrowser, LearnerDetailsInTheMainMenuOpensTheBrowserInTheFrame)
     EXPECT_TRUE(browser->isVisible());
     EXPECT_EQ(rows_of(browser)->rowCount(), 6);
     EXPECT_EQ(rows_of(browser)->text(0, 6), "12A");
+    sk9_mnu::learner_browser = nullptr;
+}
+
+TEST_F(LearnerBrowser, TheKeysAloneOpenAGradeAndALearnerFromTheMenu)
+{
+    startup frame;
+    sk9_mnu* menu = unlocked_menu(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    // The chooser worked as a typist does: the grade over the one it offers, Enter on to the
+    // year, Enter on to OK, Enter.
+    QTimer::singleShot(0, [] {
+        auto* chooser = qobject_cast<graad_jaar*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([chooser] { return QApplication::activeWindow() == chooser; }));
+        ASSERT_EQ(QApplication::focusWidget(), chooser->gj_data[1]);
+        QTest::keyClick(chooser->gj_data[1], Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(chooser->gj_data[1], QStringLiteral("11"));
+        QTest::keyClick(chooser->gj_data[1], Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), chooser->gj_ok);
+        QTest::keyClick(chooser->gj_ok, Qt::Key_Return);
+    });
+    QTest::keyClick(menu->sk9_menu[1], Qt::Key_Return);
+    auto* b = frame.findChild<sk91_prg*>();
+    ASSERT_NE(b, nullptr);
+
+    // The frame has the focus back, on the learner list.
+    ASSERT_TRUE(QTest::qWaitFor([&frame] { return QApplication::activeWindow() == &frame; }));
+    ASSERT_EQ(QApplication::focusWidget(), b->ppl_grid);
+    QTest::keyClick(b->ppl_grid, Qt::Key_Tab);
+    EXPECT_TRUE(b->isAncestorOf(QApplication::focusWidget())) << "Tab stays in the browser";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), b->ppl_grid);
+    QTest::keyClick(b->ppl_grid, Qt::Key_Down);
+    QTest::keyClick(b->ppl_grid, Qt::Key_Return);
+    EXPECT_TRUE(b->data_raam->isVisible());
+    EXPECT_FALSE(box(b, 2).isEmpty()) << "the panel shows a learner";
     sk9_mnu::learner_browser = nullptr;
 }
