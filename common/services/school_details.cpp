@@ -163,6 +163,29 @@ void load_principal_details()
         load_into(school_pictures.hoof_handtekening, bmp);
 }
 
+namespace {
+
+// False when the school's province has no crest.
+bool load_province_crest()
+{
+    if (trim_blanks(province_code).isEmpty() || province_code[0] == QChar(0))
+        return true;
+    const auto province = province_crest(province_code + QStringLiteral("_OD"));
+    if (!province)
+        return false;
+    school_pictures.prv_wapen = *province;
+    return true;
+}
+
+void load_crest_pictures()
+{
+    if (!school_crest_path.trimmed().isEmpty())
+        load_into(school_pictures.skl_wapen, school_crest_path);
+    load_into(school_pictures.dbe_wapen, join_suite_path(program_folder, QStringLiteral("dbe.jpg")));
+}
+
+} // namespace
+
 bool load_school_crest()
 {
     load_school_record();
@@ -173,14 +196,7 @@ bool load_school_crest()
     if (!crest)
         return false;
     school_crest_path = *crest;
-
-    if (trim_blanks(province_code).isEmpty() || province_code[0] == QChar(0))
-        return true;
-    const auto province = province_crest(province_code + QStringLiteral("_OD"));
-    if (!province)
-        return false;
-    school_pictures.prv_wapen = *province;
-    return true;
+    return load_province_crest();
 }
 
 void load_school_year_details()
@@ -191,11 +207,16 @@ void load_school_year_details()
     school_record_folder = school_record_folder.left(school_record_folder.size() - 4) + working_year;
     open_data_files(QStringLiteral("SKL"), school_record_folder);
     load_school_details();
-
     load_school_crest();
-    if (!school_crest_path.trimmed().isEmpty())
-        load_into(school_pictures.skl_wapen, school_crest_path);
-    load_into(school_pictures.dbe_wapen, join_suite_path(program_folder, QStringLiteral("dbe.jpg")));
+    load_crest_pictures();
+}
+
+void load_year_crests()
+{
+    // Only the pictures: the school record was read with the year's details and stays as it is.
+    school_crest_path = find_school_crest().value_or(QString());
+    load_province_crest();
+    load_crest_pictures();
 }
 
 QString province_name(const QString& code)

@@ -37,6 +37,10 @@ bool load_school_crest();
 // Points school_record_folder at working_year, reloads the school details and loads the
 // crests.
 void load_school_year_details();
+// The school's, the province's and the department's crests into their picture boxes, from the
+// year's general folder, leaving the school record as it is; a crest not found leaves its box
+// as it was.
+void load_year_crests();
 // The province's name from public_arrays.provinsie_lys; empty text when it has no entry.
 QString province_name(const QString& code);
 // Seeds the local admission-number counter from the school's folder unless it exists.

@@ -269,6 +269,9 @@ bool set_year_folders(bool admission_counter)
         carry_admission_counter();
     load_school_details();
     load_principal_details();
+    // The administration menu, whose load brings the crests elsewhere, never loads in this
+    // program: without this its letterheads would print no crest.
+    load_year_crests();
     if (!create_code_files())
         return false;
     if (admission_counter)

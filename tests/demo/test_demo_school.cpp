@@ -1,5 +1,6 @@
 #include "common/printing/druk_klas_kies.h"
 #include "common/services/globals.h"
+#include "common/services/school_pictures.h"
 #include "common/windows/check_list_box.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
@@ -16,6 +17,8 @@
 #include "ruvavo/staff/sk411_prg.h"
 #include "ruvavo/timetables/sk125_rooster.h"
 #include "tests/demo/demo_school_test.h"
+
+#include "common/services/school_pictures.h"
 #include "tests/support/modal_steps.h"
 #include "tests/support/printer_choice_steps.h"
 
@@ -155,6 +158,7 @@ TEST_F(DemoSchool, PietersProfilePrintsTheFamilyBlockAndSubjectsAndHisTransferCa
 {
     sk91_prg* browser = open_learner_browser(QStringLiteral("12"));
     ASSERT_NE(browser, nullptr);
+    EXPECT_FALSE(school_pictures.skl_wapen.isNull()) << "the letterheads have the school's crest";
     // Pieter is the fourteenth learner of the grade's list.
     const QString profile = print_one_learner(browser, 2, 14);
     for (const char* expected :
