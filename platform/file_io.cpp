@@ -3,8 +3,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
-#include <set>
+#include <map>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -13,18 +15,36 @@ namespace tavro {
 
 namespace {
 
-// Files are known by device and inode, whatever name or letter case reaches them.
-std::set<std::pair<dev_t, ino_t>>& refused_writes()
+// Files and folders are known by device and inode, whatever name or letter case reaches them;
+// each keeps the error its writes fail with.
+std::map<std::pair<dev_t, ino_t>, int>& refused_writes()
 {
-    static std::set<std::pair<dev_t, ino_t>> files;
+    static std::map<std::pair<dev_t, ino_t>, int> files;
     return files;
 }
 
-bool refuses_writes(const char* name)
+int refusal_of(const char* name)
 {
     struct stat st {};
-    return !refused_writes().empty() && ::stat(name, &st) == 0 &&
-           refused_writes().count({st.st_dev, st.st_ino}) > 0;
+    if (::stat(name, &st) != 0)
+        return 0;
+    const auto it = refused_writes().find({st.st_dev, st.st_ino});
+    return it == refused_writes().end() ? 0 : it->second;
+}
+
+// The error a write open of the file fails with: the file's own, or its folder's when the
+// open would create the file there.
+int refused_write_error(const char* name, int flags)
+{
+    if (refused_writes().empty() || (flags & O_ACCMODE) == O_RDONLY)
+        return 0;
+    if (const int error = refusal_of(name))
+        return error;
+    if ((flags & O_CREAT) == 0)
+        return 0;
+    const char* slash = std::strrchr(name, '/');
+    const std::string folder = slash == nullptr ? std::string(".") : std::string(name, slash == name ? 1 : slash - name);
+    return refusal_of(folder.c_str());
 }
 
 } // namespace
@@ -99,18 +119,18 @@ void unlock_byte_range(int fd, qint64 offset, qint64 length)
 
 int open_host(const char* name, int flags, unsigned mode)
 {
-    if ((flags & O_ACCMODE) != O_RDONLY && refuses_writes(name)) {
-        errno = EACCES;
+    if (const int error = refused_write_error(name, flags)) {
+        errno = error;
         return -1;
     }
     return ::open(name, flags, static_cast<mode_t>(mode));
 }
 
-void refuse_writes_to(const QString& host_path)
+void refuse_writes_to(const QString& host_path, int error)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(host_path).constData(), &st) == 0)
-        refused_writes().insert({st.st_dev, st.st_ino});
+        refused_writes()[{st.st_dev, st.st_ino}] = error;
 }
 
 void clear_refused_writes()

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cerrno>
+
 namespace tavro {
 
 // Reads and writes at an offset of an open file descriptor, for the record and table files
@@ -24,11 +26,13 @@ bool lock_byte_range(int fd, qint64 offset, qint64 length, bool exclusive);
 void unlock_byte_range(int fd, qint64 offset, qint64 length);
 
 // Opens a host file as open(2) does. A file that a test marked as refusing writes fails an
-// open for writing with EACCES, as a read-only file does where permissions bind (they do
-// not bind root, which tests may run as).
+// open for writing with the mark's error (EACCES, as a read-only file does where permissions
+// bind; they do not bind root, which tests may run as); a marked folder fails the creation of
+// files in it so.
 int open_host(const char* name, int flags, unsigned mode = 0);
-// Tests: marks an existing host file as refusing writes, or clears every mark.
-void refuse_writes_to(const QString& host_path);
+// Tests: marks an existing host file or folder as refusing writes with the error (ENOSPC
+// for a full disk), or clears every mark.
+void refuse_writes_to(const QString& host_path, int error = EACCES);
 void clear_refused_writes();
 
 } // namespace tavro

@@ -81,9 +81,11 @@ std::optional<QString> drive_host_folder(const QString& drive)
         return state().drive_c;
     load_table_if_changed();
     const auto it = state().table.constFind(upper);
-    if (it == state().table.constEnd())
-        return std::nullopt;
-    return *it;
+    if (it != state().table.constEnd())
+        return *it;
+    if (upper == QLatin1String(host_root_drive))
+        return QStringLiteral("/");
+    return std::nullopt;
 }
 
 // Splits an absolute suite path into its drive and its components.
@@ -241,7 +243,10 @@ std::optional<QString> host_path(const QString& path)
     const auto root = drive_host_folder(drive);
     if (!root)
         return std::nullopt;
-    QString host = *root;
+    // Below the host's root the parts follow its "/" directly.
+    QString host = *root == u"/" ? QString() : *root;
+    if (parts.isEmpty() && host.isEmpty())
+        return QStringLiteral("/");
     bool found = true;
     for (const QString& part : parts) {
         if (found) {
@@ -271,6 +276,8 @@ QString suite_path_of_host(const QString& host)
     consider(QStringLiteral("C:"), state().drive_c);
     for (auto it = state().table.cbegin(); it != state().table.cend(); ++it)
         consider(it.key(), it.value());
+    if (!state().table.contains(QLatin1String(host_root_drive)))
+        consider(QLatin1String(host_root_drive), QStringLiteral("/"));
     if (best_drive.isEmpty())
         return QString();
     QString rest = h.mid(best_folder.size());

@@ -1,5 +1,7 @@
 #include "setup/briskel_splash.h"
 
+#include "common/printing/print_state.h"
+#include "common/services/desktop_environment.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/program_folders.h"
@@ -135,6 +137,9 @@ void briskel_splash::Form_Load()
     working_year = QString::number(today().year());
 
     lblVersion->setText(version_text());
+    // Reports print the version their program shows here, and the system it runs on.
+    program_version_text = version_text();
+    windows_name = fix_number_separators();
     lblProductName->setText(QStringLiteral("QUORIN-LINK"));
     load_setup_file();
     chk_lang[ui_language_afrikaans ? 1 : 2]->setDefault(true);

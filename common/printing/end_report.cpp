@@ -1,6 +1,7 @@
 #include "common/printing/end_report.h"
 
 #include "common/printing/excel_export.h"
+#include "common/printing/output_files.h"
 #include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
 #include "common/services/globals.h"
@@ -17,7 +18,7 @@ std::function<void()> report_end_listener;
 
 QString brand_prefix()
 {
-    return running_program_name() + QStringLiteral(" KORVANDIS (");
+    return running_program_name() + QStringLiteral(" KORVANDIS (") + program_version_text.trimmed();
 }
 
 void print_report_footer(printer& p)
@@ -36,9 +37,7 @@ void print_end_brand_line(printer& p)
         return;
     p.move_to(2, print_bottom_line - 0.5);
     p.set_font_size(6);
-    p.print(brand_prefix() + program_version_text.trimmed() + QStringLiteral("  ") + windows_name.trimmed() +
-                u')',
-            true);
+    p.print(brand_prefix() + QStringLiteral("  ") + windows_name.trimmed() + u')', true);
 }
 
 // The run's notes below the closing message.
@@ -50,19 +49,33 @@ QString notes_text(const QStringList& notes)
            QStringLiteral("\r\n") + notes.join(QStringLiteral("\r\n"));
 }
 
-void report_pages(int pages, const QStringList& not_printed, const QStringList& notes)
+// What became of the document: its pages, the file it went into, or why that file was not
+// written (then that alone is said).
+void report_pages(const printer::document_result& document, const QStringList& not_printed,
+                  const QStringList& notes)
 {
+    if (document.failure) {
+        tell_write_failure(suite_path_of_host(document.file), *document.failure);
+        return;
+    }
+    const int pages = document.pages;
+    const QString saved = document.file.isEmpty() || pages == 0
+                              ? QString()
+                              : QStringLiteral("\r\n\r\n") + in_language(QStringLiteral("GESTOOR AS "),
+                                                                         QStringLiteral("SAVED AS ")) +
+                                    suite_path_of_host(document.file);
     if (!not_printed.isEmpty()) {
         message_box(in_language(QStringLiteral("DRUKWERK ONVOLTOOI (%1 bladsye). NIE GEDRUK NIE:"),
                                 QStringLiteral("PRINTING INCOMPLETE (%1 pages). NOT PRINTED:"))
                                 .arg(pages) +
-                        QStringLiteral("\r\n") + not_printed.join(QStringLiteral("\r\n")) + notes_text(notes),
+                        QStringLiteral("\r\n") + not_printed.join(QStringLiteral("\r\n")) + saved +
+                        notes_text(notes),
                     dialog_buttons::ok, dialog_icon::exclamation);
     } else if (pages > 0) {
         message_box(in_language(QStringLiteral("DRUKWERK VOLTOOI (%1 bladsye)"),
                                 QStringLiteral("PRINTING COMPLETE (%1 pages)"))
                                 .arg(pages) +
-                        notes_text(notes),
+                        saved + notes_text(notes),
                     dialog_buttons::ok, notes.isEmpty() ? dialog_icon::information : dialog_icon::exclamation);
     } else {
         message_box(
@@ -84,13 +97,13 @@ void end_paper_report(bool report_footer, bool brand_line, const QStringList& no
         else if (brand_line)
             print_end_brand_line(p);
     }
-    const int pages = p.end_doc();
+    p.end_doc();
     if (report_end_listener)
         report_end_listener();
     set_print_progress_page(QStringLiteral("0"));
     set_print_progress_heading(QString());
     hide_print_progress();
-    report_pages(pages, not_printed, notes);
+    report_pages(p.last_document(), not_printed, notes);
 }
 
 } // namespace
@@ -112,7 +125,7 @@ void print_page_footer(double footer_line, bool new_page, bool print)
     if (footer_line > p.current_y() + 2 && print) {
         p.move_to(2, footer_line + 0.25);
         p.set_font_size(6);
-        p.print(brand_prefix() + program_version_text.trimmed() + u')', true);
+        p.print(brand_prefix() + u')', true);
     }
     if (new_page)
         p.new_page();

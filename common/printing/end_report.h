@@ -9,10 +9,11 @@ namespace tavro {
 // Ends the job that the printer choice began. On paper: the footer of the last page (the
 // report heading with the brand when `report_footer`, else the small brand line when
 // `brand_line` and there is room), the end of the document, the progress window emptied and
-// hidden, and the page count, or a warning when nothing reached the printer. Exporting: the
-// workbook is saved and the file named. Documents named in `not_printed` failed: the closing
-// message names them instead of reporting the run complete. `notes` (a learner and what the
-// document lacks, a line each) follow in the closing message under their own caption.
+// hidden, and the page count with the file a PDF went into, the reason that file could not be
+// written, or a warning when nothing reached the printer. Exporting: the workbook is saved and
+// the file named, or the reason it was not. Documents named in `not_printed` failed: the
+// closing message names them instead of reporting the run complete. `notes` (a learner and
+// what the document lacks, a line each) follow in the closing message under their own caption.
 void end_report(bool report_footer = true, bool brand_line = true, const QStringList& not_printed = {},
                 const QStringList& notes = {});
 

@@ -1,5 +1,6 @@
 #include "common/printing/excel_export.h"
 
+#include "common/printing/output_files.h"
 #include "common/printing/print_state.h"
 #include "common/services/file_dialog.h"
 #include "common/services/globals.h"
@@ -24,6 +25,47 @@ QString export_folder_file()
     return join_suite_path(program_data_folder, QLatin1String(export_folder_file_name));
 }
 
+void remember_export_folder(const QString& folder)
+{
+    if (program_data_folder.isEmpty())
+        return;
+    settings_writer writer;
+    writer.write_record({value(folder)});
+    write_file(export_folder_file(), writer.bytes());
+}
+
+// Saves the workbook and lets it go; the reason, already told, when it could not be written.
+std::optional<write_failure> save_export_workbook()
+{
+    std::optional<write_failure> failure;
+    const auto host = host_path(export_file());
+    if (!export_workbook)
+        failure = write_failure{write_problem::other, QStringLiteral("no workbook")};
+    else if (!host)
+        failure = write_failure{write_problem::folder_missing, {}};
+    else
+        failure = export_workbook->write(*host);
+    export_sheet = nullptr;
+    export_workbook.reset();
+    if (failure)
+        tell_write_failure(export_file(), *failure);
+    return failure;
+}
+
+// A workbook name typed with the workbook's own extension does not get it twice.
+QString without_workbook_extension(QString name)
+{
+    for (const QLatin1String extension : {QLatin1String(".xlsx"), QLatin1String(".xls")}) {
+        if (name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size()) {
+            name.chop(extension.size());
+            break;
+        }
+    }
+    return name;
+}
+
+} // namespace
+
 QString remembered_export_folder()
 {
     if (program_data_folder.isEmpty() || !file_exists(export_folder_file()))
@@ -34,53 +76,6 @@ QString remembered_export_folder()
     settings_reader reader(*bytes);
     return reader.at_end() ? QString() : reader.next_text();
 }
-
-void remember_export_folder(const QString& folder)
-{
-    if (program_data_folder.isEmpty())
-        return;
-    settings_writer writer;
-    writer.write_record({value(folder)});
-    write_file(export_folder_file(), writer.bytes());
-}
-
-// Replacing a workbook that exists needs the user's word: the chosen name gets ".xlsx" added,
-// so the save dialog could not have asked.
-bool may_write_export_file()
-{
-    if (!file_exists(export_file()))
-        return true;
-    return ask_yes_no(in_language(
-        QStringLiteral("DIE LÊER ") + export_file() + QStringLiteral(" BESTAAN REEDS. VERVANG DIT?"),
-        QStringLiteral("THE FILE ") + export_file() + QStringLiteral(" ALREADY EXISTS. REPLACE IT?")));
-}
-
-// Saves the workbook and lets it go; the reason when it could not be written.
-std::optional<QString> save_export_workbook()
-{
-    std::optional<QString> failure;
-    const auto host = host_path(export_file());
-    if (!export_workbook)
-        failure = QStringLiteral("no workbook");
-    else if (!host)
-        failure = in_language(QStringLiteral("die aandrywer bestaan nie"),
-                              QStringLiteral("the drive does not exist"));
-    else
-        failure = export_workbook->save(*host);
-    export_sheet = nullptr;
-    export_workbook.reset();
-    if (failure) {
-        message_box(in_language(QStringLiteral("DIE WERKBOEK ") + export_file() +
-                                    QStringLiteral(" KON NIE GESTOOR WORD NIE: "),
-                                QStringLiteral("THE WORKBOOK ") + export_file() +
-                                    QStringLiteral(" COULD NOT BE SAVED: ")) +
-                        *failure,
-                    dialog_buttons::ok, dialog_icon::critical);
-    }
-    return failure;
-}
-
-} // namespace
 
 void start_export_workbook()
 {
@@ -118,16 +113,103 @@ void write_export_header(const page_header_texts& h, const QString& title)
         set_export_cell(s, 3, 5, h.version);
 }
 
-void set_export_cell(worksheet& sheet, int row, int column, const QString& text)
+namespace {
+
+// A number as a spreadsheet reads a typed one: digits with an optional sign, decimal point,
+// exponent, or "," between groups of three.
+const QRegularExpression& plain_number()
 {
-    static const QRegularExpression plain_number(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    if (text.startsWith(u'\''))
+    static const QRegularExpression number(
+        QStringLiteral(R"(^[+-]?(?<whole>\d{1,3}(,\d{3})+|\d+)?(\.(?<decimals>\d*))?([eE][+-]?\d+)?$)"));
+    return number;
+}
+
+struct export_number {
+    double value = 0;
+    QString format; // keeps the decimals and groups the text shows; empty for none
+};
+
+// The number a cell text stands for, unless taking it as one would lose what the text says: a
+// leading 0 (an identity or telephone number; "0" and "0.5" are numbers), more digits than a
+// number holds (15), or a column of identifiers.
+std::optional<export_number> number_of_cell_text(const QString& text, bool identifier_column)
+{
+    if (identifier_column)
+        return std::nullopt;
+    const QString t = text.trimmed();
+    const QRegularExpressionMatch m = plain_number().match(t);
+    const QString whole = m.captured(u"whole");
+    const QString decimals = m.captured(u"decimals");
+    if (!m.hasMatch() || (whole.isEmpty() && decimals.isEmpty()))
+        return std::nullopt;
+    const qsizetype digits = whole.count(QRegularExpression(QStringLiteral("\\d"))) + decimals.size();
+    if (digits > 15 || (whole.size() > 1 && whole.front() == u'0'))
+        return std::nullopt;
+    export_number n;
+    n.value = QString(t).remove(u',').toDouble();
+    const bool grouped = whole.contains(u',');
+    if (grouped || !decimals.isEmpty())
+        n.format = (grouped ? QStringLiteral("#,##0") : QStringLiteral("0")) +
+                   (decimals.isEmpty() ? QString() : u'.' + QString(decimals.size(), u'0'));
+    return n;
+}
+
+} // namespace
+
+void set_export_cell(worksheet& sheet, int row, int column, const QString& text, bool identifier_column)
+{
+    if (text.startsWith(u'\'')) {
         sheet.set_text(row, column, text.mid(1));
-    else if (plain_number.match(text).hasMatch())
-        sheet.set_number(row, column, text.trimmed().toDouble());
-    else
+        return;
+    }
+    const std::optional<export_number> number = number_of_cell_text(text, identifier_column);
+    if (!number) {
         sheet.set_text(row, column, text);
+        return;
+    }
+    sheet.set_number(row, column, number->value);
+    if (!number->format.isEmpty())
+        sheet.at(row, column).style.number_format = number->format;
+}
+
+bool is_identifier_heading(const QString& heading)
+{
+    // The words of the heading, upper case, without the grid's turning marker.
+    const QStringList words = QString(heading)
+                                  .remove(QStringLiteral("~~R~~"))
+                                  .toUpper()
+                                  .split(QRegularExpression(QStringLiteral("[^A-Z0-9]+")), Qt::SkipEmptyParts);
+    static const QStringList whole_words = {
+        // identity numbers
+        QStringLiteral("ID"), QStringLiteral("IDNR"), QStringLiteral("IDNO"),
+        // admission and other learner numbers
+        QStringLiteral("TNR"), QStringLiteral("ANO"), QStringLiteral("ADM"), QStringLiteral("LURITS"),
+        QStringLiteral("EKSAMENR"), QStringLiteral("EKSAMENNR"),
+        // telephone numbers
+        QStringLiteral("TEL"), QStringLiteral("TELNR"), QStringLiteral("SEL"), QStringLiteral("SELNR"),
+        QStringLiteral("CELL"), QStringLiteral("CELLNO"), QStringLiteral("PHONE"), QStringLiteral("FAX"),
+        QStringLiteral("FAKS")};
+    static const QStringList word_starts = {QStringLiteral("IDENTIT"), QStringLiteral("TOELATING"),
+                                            QStringLiteral("ADMISSION"), QStringLiteral("TELEFOON"),
+                                            QStringLiteral("TELEPHONE"), QStringLiteral("SELFOON"),
+                                            QStringLiteral("SELNOMMER"), QStringLiteral("CELLPHONE")};
+    // Numbers named by a letter and a number word: "T.NR", "A.NO", "EXAM NO", "ID NUMBER".
+    static const QStringList number_words = {QStringLiteral("NR"), QStringLiteral("NO"), QStringLiteral("NOMMER"),
+                                             QStringLiteral("NUMBER")};
+    static const QStringList number_owners = {QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("EXAM"),
+                                              QStringLiteral("ADM")};
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& w = words[i];
+        if (whole_words.contains(w))
+            return true;
+        for (const QString& start : word_starts) {
+            if (w.startsWith(start))
+                return true;
+        }
+        if (i + 1 < words.size() && number_owners.contains(w) && number_words.contains(words[i + 1]))
+            return true;
+    }
+    return false;
 }
 
 QString export_file()
@@ -137,10 +219,9 @@ QString export_file()
 
 bool start_excel_export()
 {
-    const QString remembered = remembered_export_folder();
     file_dialog_title = in_language(QStringLiteral("GIDSADRES VIR EXCEL-UITVOER"),
                                     QStringLiteral("FOLDER ADDRESS FOR EXCEL EXPORT"));
-    file_dialog_folder = !remembered.isEmpty() && folder_exists(remembered) ? remembered : QString();
+    file_dialog_folder = output_start_folder();
     file_dialog_open = false;
     file_dialog_file_name = report_title;
     file_dialog_filter.clear();
@@ -150,11 +231,13 @@ bool start_excel_export()
     const QString old_folder = export_folder;
     const QString old_title = report_title;
     remember_export_folder(file_dialog_folder);
+    remember_output_folder(file_dialog_folder);
     export_folder = file_dialog_folder;
     if (!export_folder.endsWith(u'\\'))
         export_folder = export_folder.trimmed() + u'\\';
-    report_title = QString(file_dialog_file_name).trimmed().remove(file_dialog_folder);
-    if (!may_write_export_file()) {
+    report_title = without_workbook_extension(QString(file_dialog_file_name).trimmed().remove(file_dialog_folder));
+    // The save dialog could not ask: the name it gave may still get its extension.
+    if (!may_replace_output_file(export_file())) {
         export_folder = old_folder;
         report_title = old_title;
         return false;
@@ -171,7 +254,8 @@ bool finish_excel_export()
 void end_excel_report()
 {
     if (!save_export_workbook()) {
-        const QString where = export_folder + report_title;
+        // Named with the extension it was written with.
+        const QString where = export_file();
         message_box(in_language(QStringLiteral("UITVOER VAN ") + report_title + QStringLiteral(" NA ") +
                                     where + QStringLiteral(" VOLTOOI !!"),
                                 QStringLiteral("EXPORT OF ") + report_title + QStringLiteral(" TO ") + where +

@@ -25,12 +25,22 @@ void take_export_worksheet();
 // The page header's texts and title in the rows above row 6 of the current worksheet.
 void write_export_header(const page_header_texts& header, const QString& title);
 
-// Puts a text into a cell as the spreadsheet takes a typed value: a text that is a plain
-// number becomes that number; one beginning with an apostrophe stays text without it.
-void set_export_cell(worksheet& sheet, int row, int column, const QString& text);
+// Puts a text into a cell as the spreadsheet takes a typed value, without losing what the text
+// says: a plain number becomes that number (keeping the decimals and groups it shows), unless
+// it starts with 0 (other than "0" and "0.x"), has more than 15 digits or stands in a column of
+// identifiers; then, and for every other text, the text. One beginning with an apostrophe stays
+// text without it.
+void set_export_cell(worksheet& sheet, int row, int column, const QString& text, bool identifier_column = false);
+
+// Whether a column heading names identifiers (identity, admission, exam, LURITS or telephone
+// numbers), whose values stay text in a workbook.
+bool is_identifier_heading(const QString& heading);
 
 // The workbook's file: export_folder, report_title and ".xlsx", as a suite path.
 QString export_file();
+// The folder of the last workbook export, remembered in the local settings folder; empty when
+// there is none.
+QString remembered_export_folder();
 
 // Asks for the folder and file name of a grid's own workbook (the folder is remembered in the
 // local settings folder) and starts the workbook; False when the user cancelled.

@@ -8,6 +8,7 @@
 #include "platform/value.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tavro {
 
@@ -22,7 +23,23 @@ bool either_is(std::int16_t cell_code, std::int16_t column_code, std::int16_t co
     return cell_code == code || column_code == code;
 }
 
-void write_cell(worksheet& sheet, const report_grid& grid, int r, int c, int row, int& autofit_row)
+// Columns whose heading names identifiers: their values stay text. The heading is in the
+// grid's heading rows, or its first row when it names none.
+std::vector<bool> identifier_columns(const report_grid& grid, int heading_rows)
+{
+    const int rows = std::min(grid.rows(), std::max({heading_rows, grid.fixed_rows(), 1}));
+    std::vector<bool> identifiers(static_cast<std::size_t>(std::max(grid.cols(), 0)), false);
+    for (int c = 0; c < grid.cols(); ++c) {
+        for (int r = 0; r < rows; ++r) {
+            if (is_identifier_heading(grid.text(r, c)))
+                identifiers[static_cast<std::size_t>(c)] = true;
+        }
+    }
+    return identifiers;
+}
+
+void write_cell(worksheet& sheet, const report_grid& grid, int r, int c, int row, bool identifier,
+                int& autofit_row)
 {
     const grid_cell& g = grid.cell(r, c);
     const QString trimmed = g.text.trimmed();
@@ -60,7 +77,7 @@ void write_cell(worksheet& sheet, const report_grid& grid, int r, int c, int row
         }
         if (out.style.alignment != cell_alignment::left || either_is(own, col, grid_left_bottom))
             text = trim_trailing_blanks(text);
-        set_export_cell(sheet, row, column, text);
+        set_export_cell(sheet, row, column, text, identifier);
     }
     if (g.back_colour != 0)
         out.style.fill = export_shade;
@@ -134,6 +151,7 @@ void export_grid_to_excel(const report_grid& grid, int heading_rows, int rule_in
         return;
     }
     int autofit_row = -1;
+    const std::vector<bool> identifiers = identifier_columns(grid, heading_rows);
     for (int r = 0; r < grid.rows(); ++r) {
         progress_step();
         if (grid.row_height(r) == 0)
@@ -143,7 +161,7 @@ void export_grid_to_excel(const report_grid& grid, int heading_rows, int rule_in
                 sheet.hide_column(c + 1);
                 continue;
             }
-            write_cell(sheet, grid, r, c, export_row, autofit_row);
+            write_cell(sheet, grid, r, c, export_row, identifiers[static_cast<std::size_t>(c)], autofit_row);
         }
         if (grid.merge_row(r))
             merge_equal_cells(sheet, grid, r, export_row);

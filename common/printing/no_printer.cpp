@@ -1,5 +1,6 @@
 #include "common/printing/no_printer.h"
 
+#include "common/printing/output_files.h"
 #include "common/printing/print_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -12,19 +13,24 @@ namespace tavro {
 
 namespace {
 
-// A file name from the report's heading: its letters, digits and blanks.
-QString proposed_file_name()
+// The report's own title: the document's (its first page header's), else the report heading,
+// else the title of the report chosen.
+QString job_title(const printer& p)
 {
-    QString name;
-    for (const QChar c : (report_title.trimmed().isEmpty() ? report_heading : report_title).trimmed()) {
-        if (c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_')
-            name += c;
+    for (const QString& title : {p.document_name(), report_heading, report_title}) {
+        if (!title.trimmed().isEmpty())
+            return title.trimmed();
     }
-    name = name.simplified();
+    return QString();
+}
+
+QString proposed_file_name(const QString& title)
+{
+    const QString name = file_name_of_title(title);
     return (name.isEmpty() ? QStringLiteral("TAVRO") : name) + QStringLiteral(".pdf");
 }
 
-std::shared_ptr<print_device> ask_for_pdf_file(const QString& device_name)
+std::shared_ptr<print_device> ask_for_pdf_file(const printer& p, const QString& device_name)
 {
     const QString problem =
         device_name.trimmed().isEmpty()
@@ -37,28 +43,30 @@ std::shared_ptr<print_device> ask_for_pdf_file(const QString& device_name)
                                          QStringLiteral("SAVE THE PRINT-OUT AS A PDF FILE INSTEAD?"));
     if (!ask_yes_no(problem + QStringLiteral("\n\n") + question))
         return nullptr;
+    const QString title = job_title(p);
     QString file = save_file_dialog(
         in_language(QStringLiteral("STOOR DIE DRUKWERK AS"), QStringLiteral("SAVE THE PRINT-OUT AS")),
-        proposed_file_name(), QStringLiteral("PDF|*.pdf"));
+        join_suite_path(output_start_folder(), proposed_file_name(title)), QStringLiteral("PDF|*.pdf"));
     if (file.trimmed().isEmpty())
         return nullptr;
-    if (!suite_file_name(file).contains(u'.'))
+    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         file += QStringLiteral(".pdf");
+    if (!may_replace_output_file(file))
+        return nullptr;
+    remember_output_folder(parent_suite_folder(file));
     const auto host = host_path(file);
     if (!host) {
-        message_box(in_language(QStringLiteral("DIE GIDS VAN ") + file + QStringLiteral(" BESTAAN NIE."),
-                                QStringLiteral("THE FOLDER OF ") + file + QStringLiteral(" DOES NOT EXIST.")),
-                    dialog_buttons::ok, dialog_icon::exclamation);
+        tell_write_failure(file, {write_problem::folder_missing, {}});
         return nullptr;
     }
-    return std::make_shared<pdf_file_device>(*host, report_heading.trimmed());
+    return std::make_shared<pdf_file_device>(*host, title);
 }
 
 } // namespace
 
 void use_pdf_when_no_printer(printer& p)
 {
-    p.set_open_failure_handler(&ask_for_pdf_file);
+    p.set_open_failure_handler([&p](const QString& device_name) { return ask_for_pdf_file(p, device_name); });
 }
 
 } // namespace tavro

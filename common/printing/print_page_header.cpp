@@ -173,6 +173,9 @@ std::optional<double> print_page_header(QString& title, QString& subtitle, const
     print_job_state[0] = 0;
     if (export_to_excel)
         take_export_worksheet();
+    // The document is named after the report's first page (a PDF file of it too).
+    if (!export_to_excel && !p.document_started() && p.document_name().isEmpty())
+        p.set_document_name(title.trimmed());
 
     if (options.page_only) {
         if (export_to_excel) {
@@ -188,7 +191,8 @@ std::optional<double> print_page_header(QString& title, QString& subtitle, const
             title = title + QStringLiteral(" [") + subtitle.trimmed() + u']';
             subtitle.clear();
         }
-        const page_header_texts t = texts_of_header(p.page());
+        // Every worksheet holds one page: its page number starts again.
+        const page_header_texts t = texts_of_header(export_to_excel ? 1 : p.page());
         if (export_to_excel) {
             write_export_header(t, title);
             export_row = 6;

@@ -22,7 +22,13 @@ std::shared_ptr<print_device> system_printer_named(const QString& printer_name)
     return std::make_shared<system_printer_device>(printer_name);
 }
 
+bool host_printer_installed()
+{
+    return system_printer_device::printer_installed();
+}
+
 printer_device_maker device_maker = &system_printer_named;
+printer_presence printer_present = &host_printer_installed;
 
 } // namespace
 
@@ -82,6 +88,12 @@ void printer_choice_cancel()
 bool printer_choice_select()
 {
     printer& p = current_printer();
+    // Without a printer there is none to choose: the job goes on as PRINT, which offers a PDF
+    // file in its place.
+    if (!printer_present()) {
+        printer_choice_print();
+        return true;
+    }
     const auto chosen = printer_dialog(
         in_language(QStringLiteral("Kies 'n ander drukker"), QStringLiteral("Select a different printer")),
         {p.device_name(), p.copies()});
@@ -133,6 +145,11 @@ bool finish_printer_choice()
 void set_printer_device_maker(printer_device_maker maker)
 {
     device_maker = maker ? maker : &system_printer_named;
+}
+
+void set_printer_presence(printer_presence presence)
+{
+    printer_present = presence ? presence : &host_printer_installed;
 }
 
 } // namespace tavro

@@ -26,7 +26,8 @@ void printer_choice_print();
 // CANCEL, Escape, or the dialog closed by other means: nothing is printed.
 void printer_choice_cancel();
 // SELECT: the printer set-up dialog; a choice becomes the program's printer and goes on as
-// PRINT. False (and CANCEL) when the set-up was cancelled.
+// PRINT. False (and CANCEL) when the set-up was cancelled. With no printer installed it goes on
+// as PRINT at once, so the job offers a PDF file.
 bool printer_choice_select();
 // EXCEL: asks for the workbook's folder and name with the report title, without slashes, as
 // the name; False (no export) when the user cancelled.
@@ -40,5 +41,8 @@ bool finish_printer_choice();
 // Makes the device of a printer chosen by name; tests put a recording device in its place.
 using printer_device_maker = std::shared_ptr<print_device> (*)(const QString& printer_name);
 void set_printer_device_maker(printer_device_maker maker);
+// Whether the host has a printer installed; tests say so themselves.
+using printer_presence = bool (*)();
+void set_printer_presence(printer_presence presence);
 
 } // namespace tavro

@@ -1,8 +1,5 @@
 #include "platform/printer/painter_device.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPageLayout>
@@ -222,8 +219,11 @@ public:
 
     bool finish() override
     {
-        const bool ended = m_painter.end();
-        return commit() && ended;
+        if (!m_painter.end()) {
+            drop();
+            return false;
+        }
+        return commit();
     }
 
     void discard() override
@@ -312,9 +312,10 @@ private:
 // A PDF document that writes its file only when it ends well.
 class pdf_surface : public painter_surface {
 public:
-    pdf_surface(std::unique_ptr<QFile> file, std::unique_ptr<QPdfWriter> writer, QString target)
+    pdf_surface(std::unique_ptr<output_file> file, std::unique_ptr<QPdfWriter> writer,
+                std::shared_ptr<std::optional<write_failure>> failure)
         : painter_surface(writer.get()), m_file(std::move(file)), m_writer(std::move(writer)),
-          m_target(std::move(target))
+          m_failure(std::move(failure))
     {
     }
 
@@ -322,22 +323,21 @@ private:
     void drop() override
     {
         m_writer.reset();
-        m_file->remove();
+        m_file->discard();
     }
 
     bool commit() override
     {
         m_writer.reset();
-        if (!m_file->flush())
-            return false;
-        m_file->close();
-        QFile::remove(m_target);
-        return m_file->rename(m_target);
+        if (m_file->commit())
+            return true;
+        *m_failure = m_file->failure();
+        return false;
     }
 
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<output_file> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
-    QString m_target;
+    std::shared_ptr<std::optional<write_failure>> m_failure;
 };
 
 } // namespace
@@ -367,9 +367,14 @@ page_geometry system_printer_device::geometry(page_orientation orientation) cons
     return geometry_of(layout, m_printer->resolution());
 }
 
+bool system_printer_device::available() const
+{
+    return printer_installed() && !m_printer->printerName().isEmpty();
+}
+
 std::unique_ptr<print_surface> system_printer_device::open_document(page_orientation orientation, int copies)
 {
-    if (!printer_installed() || m_printer->printerName().isEmpty())
+    if (!available())
         return nullptr;
     m_printer->setPageOrientation(qt_orientation(orientation));
     m_printer->setCopyCount(copies);
@@ -385,7 +390,8 @@ bool system_printer_device::printer_installed()
 }
 
 pdf_file_device::pdf_file_device(QString host_file, QString title)
-    : m_file(std::move(host_file)), m_title(std::move(title))
+    : m_file(std::move(host_file)), m_title(std::move(title)),
+      m_failure(std::make_shared<std::optional<write_failure>>())
 {
 }
 
@@ -399,9 +405,12 @@ std::unique_ptr<print_surface> pdf_file_device::open_document(page_orientation o
 {
     // Drawn into a work file beside the target and renamed over it at the end, so a failed
     // document never leaves half a file under the chosen name.
-    auto file = std::make_unique<QFile>(m_file + QStringLiteral(".part"));
-    if (!QFileInfo(m_file).absoluteDir().exists() || !file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    m_failure->reset();
+    auto file = std::make_unique<output_file>(m_file);
+    if (!file->begin()) {
+        *m_failure = file->failure();
         return nullptr;
+    }
     auto writer = std::make_unique<QPdfWriter>(file.get());
     writer->setResolution(pdf_resolution);
     writer->setTitle(m_title);
@@ -410,9 +419,10 @@ std::unique_ptr<print_surface> pdf_file_device::open_document(page_orientation o
     writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), qt_orientation(orientation),
                                       QMarginsF(margin_mm, margin_mm, margin_mm, margin_mm),
                                       QPageLayout::Millimeter));
-    auto surface = std::make_unique<pdf_surface>(std::move(file), std::move(writer), m_file);
+    auto surface = std::make_unique<pdf_surface>(std::move(file), std::move(writer), m_failure);
     if (!surface->begin()) {
         surface->discard();
+        *m_failure = write_failure{write_problem::other, QStringLiteral("PDF")};
         return nullptr;
     }
     return surface;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/output_file.h"
 #include "platform/printer/print_font.h"
 
 #include <QColor>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace tavro {
 
@@ -59,6 +61,12 @@ public:
     // Starts a document whose first page has the orientation; nothing when the device cannot
     // take one (no printer installed, a file that cannot be written).
     virtual std::unique_ptr<print_surface> open_document(page_orientation orientation, int copies) = 0;
+    // Whether the device can take a document at all (a printer that is installed).
+    virtual bool available() const { return true; }
+    // The host file the device writes; empty for a printer.
+    virtual QString file() const { return QString(); }
+    // Why its last document did not get into the file; nothing when it did or for a printer.
+    virtual std::optional<write_failure> failure() const { return std::nullopt; }
 };
 
 } // namespace tavro

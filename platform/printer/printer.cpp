@@ -41,6 +41,8 @@ void printer::set_device(std::shared_ptr<print_device> device)
 
 print_device& printer::device() const
 {
+    if (m_document_device)
+        return *m_document_device;
     if (!m_device)
         m_device = std::make_shared<system_printer_device>();
     return *m_device;
@@ -141,8 +143,8 @@ print_surface* printer::surface_for_output()
         m_surface = device().open_document(m_orientation, m_copies);
         if (!m_surface && m_failure_handler) {
             if (auto other = m_failure_handler(device().name())) {
-                m_device = std::move(other);
-                m_surface = m_device->open_document(m_orientation, m_copies);
+                m_document_device = std::move(other);
+                m_surface = m_document_device->open_document(m_orientation, m_copies);
             }
         }
         if (!m_surface) {
@@ -261,9 +263,10 @@ void printer::new_page()
 int printer::end_doc()
 {
     int pages = 0;
+    const bool tried = m_surface || m_open_failed;
     if (m_surface && m_surface->finish())
         pages = m_surface_pages;
-    m_last_pages = pages;
+    m_last = {pages, device().file(), tried ? device().failure() : std::nullopt};
     reset_document();
     return pages;
 }
@@ -272,13 +275,15 @@ void printer::kill_doc()
 {
     if (m_surface)
         m_surface->discard();
-    m_last_pages = 0;
+    m_last = {};
     reset_document();
 }
 
 void printer::reset_document()
 {
     m_surface.reset();
+    m_document_device.reset();
+    m_document_name.clear();
     m_open_failed = false;
     m_surface_pages = 0;
     m_page = 1;
@@ -291,7 +296,6 @@ void printer::reset()
 {
     kill_doc();
     m_failure_handler = nullptr;
-    m_last_pages = 0;
     m_orientation = page_orientation::portrait;
     m_copies = 1;
     set_scale(scale_mode::twips);

@@ -29,14 +29,20 @@ public:
 
     // Where the next document goes; an open document stays with its device.
     void set_device(std::shared_ptr<print_device> device);
+    // The device of the document: the one the failure handler gave it, else the printer's.
     print_device& device() const;
     QString device_name() const;
 
     // Asked when a document cannot be opened on the device (no printer installed): it may give
-    // another device (a PDF file) for this and later documents, or nothing to drop the
-    // document's output.
+    // another device (a PDF file) for this document only, or nothing to drop its output. The
+    // next document starts on the printer's own device again.
     using open_failure_handler = std::function<std::shared_ptr<print_device>(const QString& device_name)>;
     void set_open_failure_handler(open_failure_handler handler);
+
+    // The name of the document being drawn (a report's title), which a PDF file is named and
+    // titled after; it lasts until the document ends.
+    const QString& document_name() const { return m_document_name; }
+    void set_document_name(const QString& name) { m_document_name = name; }
 
     page_orientation orientation() const { return m_orientation; }
     // Takes effect for the page set-up at once and on the next page started.
@@ -127,8 +133,15 @@ public:
     int end_doc();
     // Drops the document: nothing of it is printed.
     void kill_doc();
-    // The pages of the last document that reached the device at end_doc.
-    int last_document_pages() const { return m_last_pages; }
+
+    // What became of the last document that ended.
+    struct document_result {
+        int pages = 0;                        // pages that reached the device
+        QString file;                         // the host file a file device wrote or meant to write
+        std::optional<write_failure> failure; // why that file was not written
+    };
+    const document_result& last_document() const { return m_last; }
+    int last_document_pages() const { return m_last.pages; }
     // Drops any document and takes back the settings a new printer has; the device stays.
     void reset();
 
@@ -141,13 +154,15 @@ private:
     double average_character_width() const;
 
     mutable std::shared_ptr<print_device> m_device;
+    std::shared_ptr<print_device> m_document_device; // the handler's, for this document only
     open_failure_handler m_failure_handler;
     std::unique_ptr<print_surface> m_surface;
+    QString m_document_name;
     bool m_open_failed = false;
     int m_surface_pages = 0;
     int m_page = 1;
     bool m_page_output = false;
-    int m_last_pages = 0;
+    document_result m_last;
 
     page_orientation m_orientation = page_orientation::portrait;
     int m_copies = 1;

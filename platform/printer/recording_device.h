@@ -26,6 +26,7 @@ public:
     QString name() const override { return m_name; }
     page_geometry geometry(page_orientation orientation) const override;
     std::unique_ptr<print_surface> open_document(page_orientation orientation, int copies) override;
+    bool available() const override { return !m_refuse; }
 
     // Every call of every document since the last clear.
     const QStringList& calls() const { return *m_calls; }
@@ -33,6 +34,7 @@ public:
     void clear() { m_calls->clear(); }
     // Refuse documents, as a device without a printer does.
     void set_refuse(bool refuse) { m_refuse = refuse; }
+    bool refusing() const { return m_refuse; }
 
 private:
     page_geometry m_portrait;

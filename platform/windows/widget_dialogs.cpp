@@ -202,8 +202,11 @@ dialog_reply widget_dialogs::show(const dialog_request& request)
         return path_reply(QFileDialog::getOpenFileName(parent, request.text, host_start(request.start),
                                                        qt_filter(request.filter)));
     case dialog_kind::save_file:
+        // The program asks before it replaces a file, in its own language, once it knows the
+        // name with its extension.
         return path_reply(QFileDialog::getSaveFileName(parent, request.text, host_start(request.start),
-                                                       qt_filter(request.filter)));
+                                                       qt_filter(request.filter), nullptr,
+                                                       QFileDialog::DontConfirmOverwrite));
     case dialog_kind::folder:
         return path_reply(QFileDialog::getExistingDirectory(parent, request.text, host_start(request.start)));
     case dialog_kind::printer:

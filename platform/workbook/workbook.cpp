@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -322,13 +323,18 @@ worksheet& workbook::add_sheet()
     return m_sheets.back();
 }
 
-std::optional<QString> workbook::save(const QString& host_file) const
+std::optional<write_failure> workbook::write(const QString& host_file) const
 {
-    const QString work = host_file + QStringLiteral(".part");
+    // The writer wants a file name of its own: it writes into a private folder, and the bytes
+    // then go to the user's file whole, so the reason for a refusal there is known.
+    const QTemporaryDir work_folder;
+    if (!work_folder.isValid())
+        return write_failure{write_problem::other, work_folder.errorString()};
+    const QString work = work_folder.filePath(QStringLiteral("book.xlsx"));
     const QByteArray work_name = QFile::encodeName(work);
     lxw_workbook* book = workbook_new(work_name.constData());
     if (!book)
-        return QStringLiteral("cannot create ") + work;
+        return write_failure{write_problem::other, QStringLiteral("cannot create ") + work};
     format_cache formats(book);
     std::vector<QByteArray> keep_alive; // strings the writer reads when it closes
     std::optional<QString> failure;
@@ -348,23 +354,24 @@ std::optional<QString> workbook::save(const QString& host_file) const
     const lxw_error closed = workbook_close(book);
     if (!failure && closed != LXW_NO_ERROR)
         failure = QString::fromUtf8(lxw_strerror(closed));
-    if (failure) {
-        QFile::remove(work);
-        return failure;
-    }
-    if (QFile::exists(host_file) && !QFile::remove(host_file)) {
-        // A read-only file is replaced all the same, as the old workbook is deleted first.
-        QFile::setPermissions(host_file, QFile::permissions(host_file) | QFileDevice::WriteOwner);
-        if (!QFile::remove(host_file)) {
-            QFile::remove(work);
-            return QStringLiteral("cannot replace ") + host_file;
-        }
-    }
-    if (!QFile::rename(work, host_file)) {
-        QFile::remove(work);
-        return QStringLiteral("cannot write ") + host_file;
-    }
-    return std::nullopt;
+    if (failure)
+        return write_failure{write_problem::other, *failure};
+    QFile written(work);
+    if (!written.open(QIODevice::ReadOnly))
+        return write_failure{write_problem::other, written.errorString()};
+    return write_output_file(host_file, written.readAll());
+}
+
+std::optional<QString> workbook::save(const QString& host_file) const
+{
+    static const char* const kinds[] = {"the folder does not exist", "no permission to write there",
+                                        "the disk is full", "the name is not allowed",
+                                        "a folder has that name", ""};
+    const std::optional<write_failure> failed = write(host_file);
+    if (!failed)
+        return std::nullopt;
+    return failed->problem == write_problem::other ? failed->detail
+                                                   : QString::fromLatin1(kinds[static_cast<int>(failed->problem)]);
 }
 
 } // namespace tavro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/output_file.h"
+
 #include <QImage>
 #include <QRgb>
 #include <QString>
@@ -130,6 +132,8 @@ public:
 
     // Writes the workbook to the host file through a work file renamed over it, so a failed
     // save leaves any earlier file whole. Nothing when it was written, else the reason.
+    std::optional<write_failure> write(const QString& host_file) const;
+    // The same, with the reason in English words.
     std::optional<QString> save(const QString& host_file) const;
 
 private:

@@ -71,6 +71,8 @@ void print_built_barcode_list(class_list_state& state)
 void print_barcode_lists(sk125_d2_prg& form)
 {
     form.kolom_opskrif_raam->hide();
+    // The printer choice names the report chosen; each list then heads its own pages.
+    report_heading = report_title;
     if (!choose_printer())
         return;
     form.repaint();

@@ -324,6 +324,8 @@ void sk125_d2_prg::kor_ok_Click()
 void sk125_d2_prg::print_dispatch()
 {
     kolom_opskrif_raam->hide();
+    // The printer choice names the report chosen; each list then heads its own pages.
+    report_heading = report_title;
     if (!choose_printer())
         return;
     const sk125_d2_opsies& o = options();

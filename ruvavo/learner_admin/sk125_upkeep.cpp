@@ -3,6 +3,7 @@
 
 #include "common/datafiles/random_file.h"
 #include "common/printing/kies_drukker.h"
+#include "common/printing/print_state.h"
 #include "common/records/learner_lock.h"
 #include "common/records/learner_photos.h"
 #include "common/records/learner_state.h"
@@ -264,9 +265,11 @@ void sk125_prg::remove_duplicate_learners()
     if (message_box(count + QStringLiteral("\r\n\r\n") +
                         in_language(QStringLiteral("WIL U 'N LYS VAN VERWYDERDE DUPLIKATE DRUK ?"),
                                     QStringLiteral("DO YOU WANT TO PRINT A LIST OF DUPLICATE(S) REMOVED ?")),
-                    dialog_buttons::yes_no, dialog_icon::critical) == dialog_answer::yes &&
-        choose_printer())
-        print_duplicate_list(lines);
+                    dialog_buttons::yes_no, dialog_icon::critical) == dialog_answer::yes) {
+        report_heading = duplicate_list_title();
+        if (choose_printer())
+            print_duplicate_list(lines);
+    }
     // Where no row was made inactive both answers end alike, so the question is not asked.
     if (!table_writes_idle())
         message_box(QString::number(lines.size()) +

@@ -171,6 +171,8 @@ void sk125_d1_prg::print_admin_documents()
     const int kind = static_cast<int>(form_report_kind);
     if (kind < 1 || kind > 7)
         return;
+    // The printer choice names the report chosen; each document then heads its own pages.
+    report_heading = report_title;
     if (!choose_printer())
         return;
     print_job_state[0] = -1;

@@ -295,6 +295,8 @@ bool sk127_puntelyste_prg::print_step()
 {
     vgg_lys_1->hide();
     vak_name_ok->hide();
+    // The printer choice names the report chosen; each list then heads its own pages.
+    report_heading = report_title;
     if (!choose_printer()) {
         unload_mark_list_options();
         return false;

@@ -3,6 +3,7 @@
 #include "common/printing/begin_print_job.h"
 #include "common/printing/excel_export.h"
 #include "common/printing/kies_drukker.h"
+#include "common/printing/output_files.h"
 #include "common/printing/print_grid.h"
 #include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
@@ -10,6 +11,7 @@
 #include "common/services/language.h"
 #include "platform/dialogs.h"
 #include "platform/printer/printer.h"
+#include "platform/suite_path.h"
 
 namespace tavro {
 
@@ -31,8 +33,10 @@ void end_sheet_document()
     set_print_progress_heading(QString());
     hide_print_progress();
     // The sheet has no completion message of its own; only a document that did not reach the
-    // printer is said.
-    if (pages == 0)
+    // printer is said, with the reason when its file could not be written.
+    if (const auto& document = p.last_document(); document.failure)
+        tell_write_failure(suite_path_of_host(document.file), *document.failure);
+    else if (pages == 0)
         message_box(in_language(QStringLiteral("DIE PUNTEMATRIKS IS NIE GEDRUK NIE."),
                                 QStringLiteral("THE MARKS MATRIX WAS NOT PRINTED.")),
                     dialog_buttons::ok, dialog_icon::exclamation);

@@ -1,5 +1,6 @@
 #include "ruvavo/shell/ruvavo_splash.h"
 
+#include "common/printing/print_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
@@ -66,6 +67,8 @@ void ruvavo_splash::Form_Load()
     refuse_second_copy(startup::frame_caption());
 
     lblVersion->setText(version_text());
+    // Reports print the version their program shows here.
+    program_version_text = version_text();
     lblProductName->setText(QStringLiteral("TAVRO-RUVAVO"));
     Timer1->stop();
 

@@ -444,6 +444,49 @@ TEST_F(ClassListPrint, GalleryPhotosKeepTheirShape)
 
 // The sample school's lists on paper in both languages: TAVRO_KEEP_PDF=<folder> keeps
 // lists-en.pdf and lists-af.pdf there to be looked at.
+TEST_F(ClassListPrint, AnExportedListKeepsIdentifiersAsTextAndAmountsAsNumbers)
+{
+    learners({{{"PD_T_NR", 501.0}, {"PD_KLAS", QStringLiteral("8A")}, {"PD_VAN", QStringLiteral("BOTHA")},
+               {"PD_G_DATUM", value(date_value{serial_of_date(QDate(2008, 1, 1))})},
+               {"PD_ID_NR", QStringLiteral("5000080")}, {"PX_KILOS", 12.5},
+               {"PX_SEL_NR", QStringLiteral("083 123 4567")}},
+              {{"PD_T_NR", 502.0}, {"PD_KLAS", QStringLiteral("8A")}, {"PD_VAN", QStringLiteral("NKOSI")},
+               {"PD_G_DATUM", value(date_value{serial_of_date(QDate(1999, 12, 31))})},
+               {"PD_ID_NR", QStringLiteral("5009087")}, {"PX_KILOS", 3.0}}});
+    // The identity number, the kilometres and the learner's cell number, in that order.
+    const int columns[] = {2, 19, 23};
+    for (std::size_t i = 0; i < 3; ++i) {
+        choices.columns[static_cast<std::size_t>(columns[i])] = true;
+        choices.positions[i] = QString::number(i + 1);
+        choices.headings[i] = optional_column_headings(false)[static_cast<std::size_t>(columns[i])];
+    }
+    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
+    export_to_excel = true;
+    print_job_state[0] = -1;
+    export_folder = QStringLiteral("C:\\EXPORT\\");
+    report_title = QStringLiteral("CLASS LISTS");
+    start_export_workbook();
+    print_list(class_8a, QString());
+    end_report(false);
+    const std::optional<QString> file = host_path(QStringLiteral("C:\\EXPORT\\CLASS LISTS.xlsx"));
+    ASSERT_TRUE(file && QFile::exists(*file));
+
+    // Each learner's row as a spreadsheet reads it: every value with its kind.
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl, sys\n"
+                                 "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(min_row=7, "
+                                 "values_only=True):\n"
+                                 "    print('|'.join(repr(v) for v in row if v is not None))\n"),
+                  *file});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QStringList rows = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(rows.size(), 2) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("1|'501'|'BOTHA, SIPHO THABO'|'M'|'0801015000080'|12.5|'+27831234567'"));
+    EXPECT_EQ(rows[1], QStringLiteral("2|'502'|'NKOSI, SIPHO THABO'|'M'|'9912315009087'|3"));
+}
+
 TEST_F(ClassListPrint, SampleSchoolListsAndAGalleryPrintToPdf)
 {
     if (!pdf_tools_installed())

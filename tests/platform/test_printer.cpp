@@ -1,3 +1,4 @@
+#include "platform/file_io.h"
 #include "platform/printer/painter_device.h"
 #include "platform/printer/print_font.h"
 #include "platform/printer/printer.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 
+#include <cerrno>
 #include <functional>
 #include <vector>
 
@@ -151,20 +153,28 @@ TEST_F(PrinterTest, KilledDocumentPrintsNothing)
     EXPECT_EQ(p.end_doc(), 0);
 }
 
-TEST_F(PrinterTest, RefusedDocumentGoesToTheDeviceTheHandlerGives)
+TEST_F(PrinterTest, RefusedDocumentGoesToTheDeviceTheHandlerGivesForThatDocumentOnly)
 {
     device->set_refuse(true);
-    auto other = std::make_shared<recording_device>(eleven_inch_page(), QStringLiteral("OTHER"));
-    QString asked;
+    QStringList asked;
+    std::vector<std::shared_ptr<recording_device>> given;
     p.set_open_failure_handler([&](const QString& name) {
-        asked = name;
-        return other;
+        asked << name;
+        given.push_back(std::make_shared<recording_device>(eleven_inch_page(), QStringLiteral("OTHER")));
+        return given.back();
     });
-    p.print(QStringLiteral("x"));
-    EXPECT_EQ(p.end_doc(), 1);
-    EXPECT_EQ(asked, QStringLiteral("RECORDER"));
-    EXPECT_EQ(other->calls().size(), 3);
-    EXPECT_EQ(p.device_name(), QStringLiteral("OTHER"));
+    for (const char* text : {"first", "second"}) {
+        p.print(QString::fromLatin1(text));
+        EXPECT_EQ(p.device_name(), QStringLiteral("OTHER"));
+        EXPECT_EQ(p.end_doc(), 1);
+        EXPECT_EQ(p.device_name(), QStringLiteral("RECORDER"));
+    }
+    // Each document asked for its own device and went to it alone.
+    EXPECT_EQ(asked, QStringList({QStringLiteral("RECORDER"), QStringLiteral("RECORDER")}));
+    ASSERT_EQ(given.size(), 2u);
+    EXPECT_TRUE(given[0]->text().contains(QStringLiteral("\"first\"")));
+    EXPECT_FALSE(given[0]->text().contains(QStringLiteral("second")));
+    EXPECT_TRUE(given[1]->text().contains(QStringLiteral("\"second\"")));
 }
 
 TEST_F(PrinterTest, RefusedDocumentWithoutAnotherDeviceCountsNoPages)
@@ -379,10 +389,45 @@ TEST(LetterGlyphs, SameGlyphsPositionsAndWidthsAsShaping)
     EXPECT_EQ(letter_glyphs_of({QStringLiteral("DejaVu Sans"), 10}), nullptr) << "its fi and fl are ligatures";
 }
 
-TEST(PdfFileDevice, MissingFolderRefusesTheDocument)
+TEST(PdfFileDevice, AFileThatCannotBeWrittenEndsTheDocumentWithTheReason)
 {
-    pdf_file_device device(QStringLiteral("/nonexistent-folder/out.pdf"));
-    EXPECT_EQ(device.open_document(page_orientation::portrait, 1), nullptr);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.pdf"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    struct refusal {
+        const char* label;
+        QString file;
+        int error; // the folder's refusal; 0 for none
+        write_problem problem;
+    };
+    const refusal refusals[] = {
+        {"missing folder", QStringLiteral("/nonexistent-folder/out.pdf"), 0, write_problem::folder_missing},
+        {"read-only folder", file, EACCES, write_problem::no_permission},
+        {"full disk", file, ENOSPC, write_problem::disk_full},
+        {"name too long", dir.filePath(QString(300, u'x')), 0, write_problem::bad_name},
+    };
+    for (const refusal& r : refusals) {
+        SCOPED_TRACE(r.label);
+        clear_refused_writes();
+        if (r.error != 0)
+            refuse_writes_to(dir.path(), r.error);
+        printer p;
+        p.set_device(std::make_shared<pdf_file_device>(r.file));
+        p.print(QStringLiteral("Hello"));
+        EXPECT_EQ(p.end_doc(), 0);
+        EXPECT_EQ(p.last_document().file, r.file);
+        ASSERT_TRUE(p.last_document().failure.has_value());
+        EXPECT_EQ(p.last_document().failure->problem, r.problem);
+    }
+    clear_refused_writes();
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace tavro;
 using tavro::test::suite_test;
@@ -48,6 +49,24 @@ TEST_F(SuitePath, UnmappedDriveDoesNotExist)
     EXPECT_FALSE(host_path(QStringLiteral("G:\\KORVANDIS")).has_value());
     EXPECT_FALSE(folder_exists(QStringLiteral("G:\\")));
     EXPECT_FALSE(create_folder(QStringLiteral("G:\\KORVANDIS")));
+}
+
+TEST_F(SuitePath, EveryHostFolderHasASuitePathOnTheHostRootDriveUnlessTheTableNamesIt)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString suite = suite_path_of_host(outside.filePath(QStringLiteral("list.pdf")));
+    EXPECT_EQ(suite, QStringLiteral("Z:") + QString(outside.filePath(QStringLiteral("list.pdf"))).replace(u'/', u'\\'));
+    EXPECT_EQ(host_path(suite), outside.filePath(QStringLiteral("list.pdf")));
+    EXPECT_EQ(host_path(QStringLiteral("z:\\")), QStringLiteral("/"));
+    EXPECT_TRUE(drive_exists(QStringLiteral("Z:")));
+    // Drive C: and the table's drives keep their own paths; a table's Z: wins.
+    map_drive("F:", "srv/f");
+    EXPECT_EQ(suite_path_of_host(host("srv/f/KORVANDIS")), QStringLiteral("F:\\KORVANDIS"));
+    EXPECT_EQ(suite_path_of_host(host("KORVANDIS")), QStringLiteral("C:\\KORVANDIS"));
+    map_drive("Z:", "srv/z");
+    EXPECT_EQ(host_path(QStringLiteral("Z:\\KORVANDIS")), host("srv/z/KORVANDIS"));
+    EXPECT_EQ(suite_path_of_host(outside.path()), QString());
 }
 
 TEST_F(SuitePath, ServerShareDrive)

@@ -216,7 +216,8 @@ TEST_F(CupsQueue, WithoutAQueueTheJobOffersAPdfFile)
     const QString text = pdf_text(m_dir.filePath(QStringLiteral("c/class list.pdf")));
     EXPECT_TRUE(text.contains(QStringLiteral("FIRST PAGE OF THE LIST"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("SECOND PAGE OF THE LIST"))) << text.toStdString();
-    EXPECT_EQ(dialogs().texts().last(), QStringLiteral("PRINTING COMPLETE (2 pages)"));
+    EXPECT_EQ(dialogs().texts().last(),
+              QStringLiteral("PRINTING COMPLETE (2 pages)\r\n\r\nSAVED AS C:\\class list.pdf"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "common/printing/begin_print_job.h"
 #include "common/printing/end_report.h"
+#include "common/printing/output_files.h"
 #include "common/printing/print_progress.h"
 #include "common/services/language.h"
 #include "platform/suite_path.h"
@@ -34,8 +35,9 @@ TEST_F(EndReport, FooterFollowsTheFlagsAndTheRoomLeft)
         bool brand_line;
         QStringList footer; // texts printed after the body
     };
+    program_version_text = QStringLiteral("Version 1.0.0");
     const QString end_brand = QStringLiteral("text 240 15420 \"ARIAL\" 6 transparent #000000 \"TAVRO-RUVAVO "
-                                             "KORVANDIS (  Debian GNU/Linux 12 (bookworm))\"");
+                                             "KORVANDIS (Version 1.0.0  Debian GNU/Linux 12 (bookworm))\"");
     const row rows[] = {
         {"report footer",
          30,
@@ -113,8 +115,8 @@ TEST_F(EndReport, WithoutAPrinterOffersAPdfFile)
               QStringLiteral(
                   "THE PRINTER RECORDER IS NOT AVAILABLE.\n\nSAVE THE PRINT-OUT AS A PDF FILE INSTEAD?"));
     EXPECT_EQ(calls[1].kind, dialog_kind::save_file);
-    EXPECT_EQ(calls[1].start, QStringLiteral("CLASS LIST 10A.pdf"));
-    EXPECT_EQ(calls[2].text, QStringLiteral("PRINTING COMPLETE (1 pages)"));
+    EXPECT_EQ(calls[1].start, suite_path_of_host(documents_folder()) + QStringLiteral("\\CLASS LIST 10A.pdf"));
+    EXPECT_EQ(calls[2].text, QStringLiteral("PRINTING COMPLETE (1 pages)\r\n\r\nSAVED AS C:\\list.pdf"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("list.pdf"))));
 }
 
@@ -130,6 +132,7 @@ TEST_F(EndReport, DecliningThePdfFilePrintsNothing)
 
 TEST_F(EndReport, PageFooterPrintsTheBrandLineWhereThereIsRoom)
 {
+    program_version_text = QStringLiteral("Version 1.0.0");
     struct row {
         const char* label;
         double line;
@@ -149,7 +152,7 @@ TEST_F(EndReport, PageFooterPrintsTheBrandLineWhereThereIsRoom)
         EXPECT_EQ(t.size(), r.printed ? 2 : 1);
         if (r.printed) {
             EXPECT_EQ(t.last(), QStringLiteral("text 240 15600 \"Lucida Console\" 6 transparent #000000 "
-                                               "\"TAVRO-RUVAVO KORVANDIS ()\""));
+                                               "\"TAVRO-RUVAVO KORVANDIS (Version 1.0.0)\""));
         }
         EXPECT_EQ(p.page(), 2);
         EXPECT_DOUBLE_EQ(p.current_y(), 0);

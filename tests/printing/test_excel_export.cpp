@@ -119,7 +119,7 @@ TEST_F(ExcelExport, TwoPageJobFillsAWorksheetAPage)
     end_report();
     EXPECT_FALSE(export_to_excel);
     EXPECT_EQ(dialogs().texts().last(),
-              QStringLiteral("EXPORT OF CLASS LIST 10A TO C:\\EXPORT\\CLASS LIST 10A COMPLETE !!"));
+              QStringLiteral("EXPORT OF CLASS LIST 10A TO C:\\EXPORT\\CLASS LIST 10A.xlsx COMPLETE !!"));
     EXPECT_EQ(dialogs().calls().back().icon, dialog_icon::information);
     EXPECT_TRUE(matches_golden(workbook_facts(host(QStringLiteral("EXPORT/CLASS LIST 10A.xlsx"))),
                                QStringLiteral("printing/export_two_pages.golden")));
@@ -132,9 +132,8 @@ TEST_F(ExcelExport, FailedSaveIsReportedNotCompleted)
     print_page_header(report_heading);
     end_report();
     ASSERT_EQ(dialogs().calls().size(), 1u);
-    EXPECT_TRUE(dialogs().texts()[0].startsWith(
-        QStringLiteral("THE WORKBOOK C:\\MISSING\\LIST.xlsx COULD NOT BE SAVED")))
-        << dialogs().texts()[0].toStdString();
+    EXPECT_EQ(dialogs().texts()[0],
+              QStringLiteral("THE FILE C:\\MISSING\\LIST.xlsx COULD NOT BE WRITTEN: THE FOLDER DOES NOT EXIST."));
     EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
     EXPECT_FALSE(export_to_excel);
 }
@@ -175,27 +174,71 @@ TEST_F(ExcelExport, CancelledFileDialogLeavesTheExportAlone)
     EXPECT_EQ(export_workbook, nullptr);
 }
 
-TEST_F(ExcelExport, TypedValuesBecomeNumbersUnlessMarkedAsText)
+TEST_F(ExcelExport, TypedValuesBecomeNumbersUnlessTheyWouldLoseWhatTheySay)
 {
     struct row {
         const char* text;
+        bool identifier_column;
         cell_value stored;
+        const char* format; // the cell's number format
     };
     const row rows[] = {
-        {"12", 12.0},
-        {" 0012 ", 12.0},
-        {"-12.5", -12.5},
-        {"'0012", QStringLiteral("0012")},
-        {"2024.03.05", QStringLiteral("2024.03.05")},
-        {"12 A", QStringLiteral("12 A")},
-        {"", QString()},
+        {"12", false, 12.0, ""},
+        {"-12.5", false, -12.5, "0.0"},
+        {"75.50", false, 75.5, "0.00"},
+        {"1,234.50", false, 1234.5, "#,##0.00"},
+        {"0", false, 0.0, ""},
+        {"0.5", false, 0.5, "0.0"},
+        {"9001015000080", false, 9001015000080.0, ""},
+        // What a number would lose: the leading 0 of an identity or telephone number, the
+        // digits past 15, the kind of a value in a column of identifiers.
+        {"0801015000080", false, QStringLiteral("0801015000080"), ""},
+        {" 0012 ", false, QStringLiteral(" 0012 "), ""},
+        {"00.5", false, QStringLiteral("00.5"), ""},
+        {"1234567890123456", false, QStringLiteral("1234567890123456"), ""},
+        {"9001015000080", true, QStringLiteral("9001015000080"), ""},
+        {"'0012", false, QStringLiteral("0012"), ""},
+        {"2024.03.05", false, QStringLiteral("2024.03.05"), ""},
+        {"12 A", false, QStringLiteral("12 A"), ""},
+        {"1,23", false, QStringLiteral("1,23"), ""},
+        {"", false, QString(), ""},
     };
-    worksheet sheet(QStringLiteral("S"));
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
-        set_export_cell(sheet, 1, 1, QString::fromUtf8(r.text));
+        worksheet sheet(QStringLiteral("S"));
+        set_export_cell(sheet, 1, 1, QString::fromUtf8(r.text), r.identifier_column);
         EXPECT_EQ(sheet.at(1, 1).value, r.stored);
+        EXPECT_EQ(sheet.at(1, 1).style.number_format, QString::fromLatin1(r.format));
     }
+}
+
+TEST(IdentifierHeadings, NameIdentityAdmissionAndTelephoneNumbers)
+{
+    const struct {
+        const char* heading;
+        bool identifier;
+    } headings[] = {
+        {"ID NUMBER   ", true},   {"ID-NOMMER", true},       {"~~R~~ADM. NUMBER", true}, {"T.NR", true},
+        {"A.NO", true},           {"~~R~~T.NOMMER", true},   {"TOELATINGSNOMMER", true}, {"ADMISSION NUMBER", true},
+        {"CELL# 1ST PARENT", true}, {"SELNR LEERDER", true}, {"TELEFOON (H)", true},     {"LURITS #", true},
+        {"LSEN/EXAM NO", true},   {"NO", false},             {"~~R~~NUMBER", false},     {"LEARNER", false},
+        {"PAID", false},          {"MATHEMATICS", false},    {"YY.MM", false},           {"KM'S", false},
+    };
+    for (const auto& h : headings)
+        EXPECT_EQ(is_identifier_heading(QString::fromLatin1(h.heading)), h.identifier) << h.heading;
+}
+
+TEST_F(ExcelExport, EveryWorksheetIsItsOwnFirstPage)
+{
+    start_export_job(QStringLiteral("CLASS LISTS"));
+    for (const char* list : {"CLASS LIST 10A", "CLASS LIST 10B"}) {
+        QString title = QString::fromLatin1(list);
+        print_job_state[0] = -1;
+        print_page_header(title);
+    }
+    ASSERT_EQ(export_workbook->sheet_count(), 2);
+    for (int sheet = 1; sheet <= 2; ++sheet)
+        EXPECT_EQ(export_workbook->sheet(sheet).text(3, 1), QStringLiteral("PAGE : 1")) << sheet;
 }
 
 TEST(ExcelColumnLetters, CountsInBase26WithoutZero)

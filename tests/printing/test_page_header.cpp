@@ -4,6 +4,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/printer/painter_device.h"
+#include "platform/suite_path.h"
 #include "tests/printing/print_test.h"
 
 #include <QProcess>
@@ -54,7 +55,8 @@ TEST_F(PrintPageHeader, TwoPageJobAsPdf)
         p.print(QStringLiteral("  Learner %1").arg(i));
     }
     end_report(false);
-    EXPECT_EQ(dialogs().texts().last(), QStringLiteral("PRINTING COMPLETE (2 pages)"));
+    EXPECT_EQ(dialogs().texts().last(),
+              QStringLiteral("PRINTING COMPLETE (2 pages)\r\n\r\nSAVED AS ") + suite_path_of_host(file));
 
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});

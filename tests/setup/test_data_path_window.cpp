@@ -1,3 +1,4 @@
+#include "common/printing/print_state.h"
 #include "common/windows/form_helpers.h"
 #include "platform/running_programs.h"
 #include "platform/text_codec.h"
@@ -37,6 +38,7 @@ TEST_F(DataPathWindow, SplashShowsTheVersionAndHandsOverInTheStoredLanguage)
     setup::briskel_splash* s = load_splash();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->lblVersion->text(), "Version 2.4.7");
+    EXPECT_EQ(program_version_text, "Version 2.4.7") << "the reports' brand lines print it";
     EXPECT_EQ(s->lblProductName->text(), "QUORIN-LINK");
     EXPECT_EQ(program_folder, "C:\\Program Files (x86)\\TAVRO-SETUP");
     EXPECT_TRUE(s->Timer1->isActive());

@@ -1,5 +1,6 @@
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/school_record.h"
+#include "common/printing/print_state.h"
 #include "common/services/public_arrays.h"
 #include "platform/suite_path.h"
 #include "platform/text_codec.h"
@@ -39,6 +40,7 @@ TEST_F(Splash, LoadChecksTheFoldersAndTheTimerHandsOverInTheStoredLanguage)
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(test::dialogs().texts().isEmpty()) << test::dialogs().texts().join(u'|').toStdString();
     EXPECT_EQ(s->lblVersion->text(), "Version 3.1.5");
+    EXPECT_EQ(program_version_text, "Version 3.1.5") << "the reports' brand lines print it";
     EXPECT_EQ(s->lblProductName->text(), "TAVRO-RUVAVO");
     EXPECT_EQ(program_folder, "C:\\Program Files (x86)\\TAVRO-RUVAVO");
     EXPECT_EQ(program_home_folder, program_folder);

@@ -5,6 +5,7 @@
 #include "common/printing/class_selection.h"
 #include "common/printing/letter_signature.h"
 #include "common/printing/letterhead_settings.h"
+#include "common/printing/output_files.h"
 #include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
 #include "common/printing/printer_choice.h"
@@ -172,6 +173,12 @@ std::shared_ptr<recording_device> recording_printer()
     return device;
 }
 
+// A printer is installed while the recording printer takes documents.
+bool recording_printer_present()
+{
+    return !printed().refusing();
+}
+
 // No test ever reaches a real printer.
 void use_recording_printer()
 {
@@ -183,6 +190,7 @@ void use_recording_printer()
     set_print_progress_view(nullptr);
     reset_print_progress();
     set_printer_device_maker(nullptr);
+    set_printer_presence(&recording_printer_present);
     reset_letter_state();
     reset_letter_signature_settings();
 }
@@ -198,6 +206,8 @@ void prepare_test(const QString& sandbox_folder)
 {
     // Nothing a test does may touch the user's own desktop or running-program registry.
     set_desktop_folder(sandbox_folder + QStringLiteral("/Desktop"));
+    set_documents_folder(sandbox_folder + QStringLiteral("/Documents"));
+    reset_output_folders();
     set_running_programs_folder(sandbox_folder + QStringLiteral("/run"));
     dialogs().clear();
     started_programs().clear();

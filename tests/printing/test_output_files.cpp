@@ -1,0 +1,311 @@
+// Print-outs and exports into files, through the print frame as a user meets it: the printer
+// choice, the page header, the report's end, with the dialogs answered as a user would.
+
+#include "common/printing/end_report.h"
+#include "common/printing/excel_export.h"
+#include "common/printing/kies_drukker.h"
+#include "common/printing/output_files.h"
+#include "common/printing/print_page_header.h"
+#include "common/printing/report_grid.h"
+#include "common/printing/export_grid.h"
+#include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/file_io.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "tests/printing/print_test.h"
+#include "tests/support/printer_choice_steps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+namespace tavro::test {
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdf_text(const QString& file)
+{
+    return run(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
+
+QString pdf_title(const QString& file)
+{
+    for (const QString& line : run(QStringLiteral("/usr/bin/pdfinfo"), {file}).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Title:")))
+            return line.mid(6).trimmed();
+    }
+    return QString();
+}
+
+QByteArray host_bytes(const QString& host_file)
+{
+    QFile f(host_file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A school on drive C: and a folder of the host outside every drive of the drive table, as a
+// user's own folder is.
+class OutputFiles : public print_test {
+protected:
+    void SetUp() override
+    {
+        print_test::SetUp();
+        ASSERT_TRUE(m_drive_c.isValid() && m_outside.isValid());
+        set_drive_c(m_drive_c.path());
+        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+        general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2024");
+        ASSERT_TRUE(create_folder_path(program_data_folder));
+        ASSERT_TRUE(create_folder_path(general_data_path));
+        set_documents_folder(m_drive_c.filePath(QStringLiteral("Documents")));
+        ASSERT_TRUE(QDir().mkpath(documents_folder()));
+        program_version_text = QStringLiteral("Version 1.0.0");
+    }
+
+    void TearDown() override
+    {
+        clear_refused_writes();
+        EXPECT_TRUE(dialogs().all_answers_used()) << "scripted answers were left unused";
+    }
+
+    // The folder outside the drive table, as the program names it, and a file in it.
+    QString outside() const { return suite_path_of_host(m_outside.path()); }
+    QString outside_file(const QString& name) const { return outside() + u'\\' + name; }
+    QString outside_host(const QString& name) const { return m_outside.filePath(name); }
+
+    // A report as the programs run one: its heading, the printer choice (the button given),
+    // a page with its header and a line of body, and the report's end.
+    void run_report(const QString& heading, const QString& body, const char* button = "druk_ok")
+    {
+        report_heading = heading;
+        click_on_printer_choice(button);
+        if (!choose_printer())
+            return;
+        QString title = report_heading;
+        print_page_header(title);
+        current_printer().print(body);
+        end_report();
+    }
+
+    // A report exported through EXCEL: a page header and a small grid.
+    void export_report(const QString& heading)
+    {
+        report_heading = heading;
+        report_title = heading;
+        click_on_printer_choice("kies_excel");
+        if (!choose_printer())
+            return;
+        QString title = report_heading;
+        print_page_header(title);
+        report_grid grid(2, 2);
+        grid.set_fixed_rows(1);
+        grid.set_text(0, 0, QStringLiteral("NAME"));
+        grid.set_text(0, 1, QStringLiteral("MARK"));
+        grid.set_text(1, 0, QStringLiteral("ABRAHAMS, ANNA"));
+        grid.set_text(1, 1, QStringLiteral("65"));
+        export_grid_to_excel(grid, 1, 1);
+        end_report();
+    }
+
+    // The scripted answers of a PDF offered in place of the missing printer.
+    static void answer_pdf_offer(const QString& file)
+    {
+        dialogs().answer(dialog_answer::yes);
+        dialogs().answer_text(file);
+    }
+
+    QTemporaryDir m_drive_c;
+    QTemporaryDir m_outside;
+};
+
+TEST_F(OutputFiles, EveryJobAsksForItsOwnFileNamedAfterItsReport)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/pdftotext")))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    printed().set_refuse(true); // no printer installed
+    answer_pdf_offer(outside_file(QStringLiteral("marks")));
+    run_report(QStringLiteral("MARK LIST 10A"), QStringLiteral("first job's learner"));
+    answer_pdf_offer(outside_file(QStringLiteral("cards.PDF")));
+    run_report(QStringLiteral("STUDENT CARDS : 10/A"), QStringLiteral("second job's learner"));
+
+    const auto& calls = dialogs().calls();
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(calls[0].text, QStringLiteral("THE PRINTER RECORDER IS NOT AVAILABLE.\n\n"
+                                            "SAVE THE PRINT-OUT AS A PDF FILE INSTEAD?"));
+    // The first file is offered in the documents folder, the next in the folder of the last.
+    EXPECT_EQ(calls[1].kind, dialog_kind::save_file);
+    EXPECT_EQ(calls[1].start, suite_path_of_host(documents_folder()) + QStringLiteral("\\MARK LIST 10A.pdf"));
+    EXPECT_EQ(calls[2].text, QStringLiteral("PRINTING COMPLETE (1 pages)\r\n\r\nSAVED AS ") +
+                                 outside_file(QStringLiteral("marks.pdf")));
+    EXPECT_EQ(calls[4].start, outside_file(QStringLiteral("STUDENT CARDS 10A.pdf")));
+    EXPECT_EQ(calls[5].text, QStringLiteral("PRINTING COMPLETE (1 pages)\r\n\r\nSAVED AS ") +
+                                 outside_file(QStringLiteral("cards.PDF")));
+
+    const QString first = pdf_text(outside_host(QStringLiteral("marks.pdf")));
+    const QString second = pdf_text(outside_host(QStringLiteral("cards.PDF")));
+    EXPECT_TRUE(first.contains(QStringLiteral("MARK LIST 10A")) && first.contains(QStringLiteral("first job")));
+    EXPECT_FALSE(first.contains(QStringLiteral("second job")));
+    EXPECT_TRUE(second.contains(QStringLiteral("STUDENT CARDS")) && second.contains(QStringLiteral("second job")));
+    EXPECT_FALSE(second.contains(QStringLiteral("first job")));
+    EXPECT_EQ(pdf_title(outside_host(QStringLiteral("marks.pdf"))), QStringLiteral("MARK LIST 10A"));
+    EXPECT_EQ(pdf_title(outside_host(QStringLiteral("cards.PDF"))), QStringLiteral("STUDENT CARDS : 10/A"));
+    EXPECT_EQ(QDir(m_outside.path()).entryList(QDir::Files),
+              QStringList({QStringLiteral("cards.PDF"), QStringLiteral("marks.pdf")}));
+}
+
+TEST_F(OutputFiles, SelectWithoutAPrinterOffersTheFile)
+{
+    printed().set_refuse(true);
+    answer_pdf_offer(outside_file(QStringLiteral("list.pdf")));
+    run_report(QStringLiteral("CLASS LIST"), QStringLiteral("a learner"), "druk_wysig");
+    ASSERT_EQ(dialogs().calls().size(), 3u);
+    EXPECT_EQ(dialogs().calls()[0].kind, dialog_kind::message) << "no printer dialog without printers";
+    EXPECT_TRUE(QFile::exists(outside_host(QStringLiteral("list.pdf"))));
+}
+
+TEST_F(OutputFiles, AnExistingFileIsReplacedOnlyAfterYes)
+{
+    struct road {
+        const char* label;
+        const char* file;
+        bool pdf;
+    };
+    const road roads[] = {{"PDF", "list.pdf", true}, {"workbook", "list.xlsx", false}};
+    for (const road& r : roads) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(r.label) + (replace ? " Yes" : " No"));
+            dialogs().clear();
+            const QString name = QString::fromLatin1(r.file);
+            {
+                QFile old(outside_host(name));
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("the school's earlier file");
+            }
+            printed().set_refuse(r.pdf);
+            if (r.pdf)
+                answer_pdf_offer(outside_file(name));
+            else
+                dialogs().answer_text(outside_file(name));
+            dialogs().answer(replace ? dialog_answer::yes : dialog_answer::no);
+            if (r.pdf)
+                run_report(QStringLiteral("CLASS LIST"), QStringLiteral("a learner"));
+            else
+                export_report(QStringLiteral("CLASS LIST"));
+            const QString question = QStringLiteral("THE FILE ") + outside_file(name) +
+                                     QStringLiteral(" ALREADY EXISTS. REPLACE IT?");
+            EXPECT_TRUE(dialogs().texts().contains(question)) << dialogs().texts().join(u'|').toStdString();
+            if (replace)
+                EXPECT_NE(host_bytes(outside_host(name)), QByteArray("the school's earlier file"));
+            else
+                EXPECT_EQ(host_bytes(outside_host(name)), QByteArray("the school's earlier file"));
+            EXPECT_FALSE(QFile::exists(outside_host(name) + QStringLiteral(".part")));
+        }
+    }
+}
+
+TEST_F(OutputFiles, AWorkbookGoesToAnyFolderUnderTheNameTyped)
+{
+    struct typed {
+        const char* name;
+        const char* written;
+    };
+    const typed names[] = {{"marks", "marks.xlsx"}, {"term.xlsx", "term.xlsx"}, {"year.XLS", "year.xlsx"}};
+    for (const typed& t : names) {
+        SCOPED_TRACE(t.name);
+        dialogs().clear();
+        dialogs().answer_text(outside_file(QString::fromLatin1(t.name)));
+        export_report(QStringLiteral("MARK LIST"));
+        const QString written = outside_file(QString::fromLatin1(t.written));
+        EXPECT_TRUE(QFile::exists(outside_host(QString::fromLatin1(t.written))));
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_TRUE(dialogs().texts().last().endsWith(QStringLiteral(" TO ") + written + QStringLiteral(" COMPLETE !!")))
+            << dialogs().texts().last().toStdString();
+    }
+    EXPECT_EQ(QDir(m_outside.path()).entryList(QDir::Files),
+              QStringList({QStringLiteral("marks.xlsx"), QStringLiteral("term.xlsx"), QStringLiteral("year.xlsx")}));
+}
+
+TEST_F(OutputFiles, NothingWrittenIsAlwaysToldWithTheFileAndTheReason)
+{
+    const QString long_name = QString(300, u'x');
+    struct refusal {
+        const char* label;
+        int error;         // the folder refuses new files so; 0 for none
+        QString name;      // the file typed
+        const char* reason;
+    };
+    const refusal refusals[] = {
+        {"read-only folder", EACCES, QStringLiteral("list"), "YOU MAY NOT WRITE IN THAT FOLDER"},
+        {"full disk", ENOSPC, QStringLiteral("list"), "THE DISK IS FULL"},
+        {"missing folder", 0, QStringLiteral("gone\\list"), "THE FOLDER DOES NOT EXIST"},
+        {"name too long", 0, long_name, "THE NAME IS NOT ALLOWED"},
+    };
+    for (const bool pdf : {true, false}) {
+        for (const refusal& r : refusals) {
+            SCOPED_TRACE(std::string(pdf ? "PDF, " : "workbook, ") + r.label);
+            dialogs().clear();
+            clear_refused_writes();
+            if (r.error != 0)
+                refuse_writes_to(m_outside.path(), r.error);
+            printed().set_refuse(pdf);
+            const QString typed = outside_file(r.name);
+            if (pdf) {
+                answer_pdf_offer(typed);
+                run_report(QStringLiteral("CLASS LIST"), QStringLiteral("a learner"));
+            } else {
+                dialogs().answer_text(typed);
+                export_report(QStringLiteral("CLASS LIST"));
+            }
+            const QString file = typed + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx"));
+            // After the file was chosen, one message: the file and why it was not written.
+            const QStringList told = dialogs().texts().mid(pdf ? 2 : 1);
+            EXPECT_EQ(told, QStringList{QStringLiteral("THE FILE ") + file + QStringLiteral(" COULD NOT BE WRITTEN: ") +
+                                        QString::fromLatin1(r.reason) + u'.'});
+            EXPECT_EQ(dialogs().calls().back().icon, dialog_icon::critical);
+            EXPECT_TRUE(QDir(m_outside.path()).entryList(QDir::Files).isEmpty());
+            EXPECT_FALSE(export_to_excel);
+        }
+    }
+
+    // In the program's language.
+    dialogs().clear();
+    ui_language_afrikaans = true;
+    refuse_writes_to(m_outside.path(), EACCES);
+    dialogs().answer_text(outside_file(QStringLiteral("lys")));
+    export_report(QStringLiteral("KLASLYS"));
+    EXPECT_EQ(dialogs().texts().last(), QStringLiteral("DIE LÊER ") + outside_file(QStringLiteral("lys.xlsx")) +
+                                            QStringLiteral(" KON NIE GESKRYF WORD NIE: U HET NIE REG OM IN DIE "
+                                                           "GIDS TE SKRYF NIE."));
+}
+
+TEST_F(OutputFiles, SaveDialogsStartInTheLastOutputFolderElseTheDocumentsFolder)
+{
+    const QString documents = suite_path_of_host(documents_folder());
+    // Never the program's folder, which is the current folder while a program runs.
+    EXPECT_EQ(output_start_folder(), documents);
+    EXPECT_NE(output_start_folder(), current_folder());
+
+    dialogs().answer_text(outside_file(QStringLiteral("first")));
+    export_report(QStringLiteral("FIRST"));
+    dialogs().answer_cancel();
+    export_report(QStringLiteral("SECOND"));
+    EXPECT_EQ(dialogs().calls()[0].start, documents + QStringLiteral("\\FIRST"));
+    EXPECT_EQ(dialogs().calls()[2].start, outside_file(QStringLiteral("SECOND")));
+
+    // A folder that is gone is not offered.
+    QDir(m_outside.path()).removeRecursively();
+    EXPECT_EQ(output_start_folder(), documents);
+}
+
+} // namespace
+} // namespace tavro::test
