@@ -94,11 +94,10 @@ void tell_write_failure(const QString& file, const write_failure& failure)
 
 QString file_name_of_title(const QString& title)
 {
+    // Other signs part the words they stood between: "12/12A" is "12 12A".
     QString name;
-    for (const QChar c : title) {
-        if (c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_')
-            name += c;
-    }
+    for (const QChar c : title)
+        name += c.isLetterOrNumber() || c == u'-' || c == u'_' ? c : u' ';
     return name.simplified();
 }
 

@@ -32,7 +32,8 @@ bool may_replace_output_file(const QString& file);
 QString write_failure_text(const write_failure& failure);
 void tell_write_failure(const QString& file, const write_failure& failure);
 
-// A report title made fit for a file name: letters, digits, blanks, "-" and "_" only.
+// A report title made fit for a file name: letters, digits, "-" and "_", other signs made blanks
+// and runs of blanks made one.
 QString file_name_of_title(const QString& title);
 
 } // namespace tavro

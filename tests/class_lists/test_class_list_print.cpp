@@ -442,8 +442,6 @@ TEST_F(ClassListPrint, GalleryPhotosKeepTheirShape)
     EXPECT_GT(d.pictures[0].rect.height(), 1200) << "as high as the block's photo line allows";
 }
 
-// The sample school's lists on paper in both languages: TAVRO_KEEP_PDF=<folder> keeps
-// lists-en.pdf and lists-af.pdf there to be looked at.
 TEST_F(ClassListPrint, AnExportedListKeepsIdentifiersAsTextAndAmountsAsNumbers)
 {
     learners({{{"PD_T_NR", 501.0}, {"PD_KLAS", QStringLiteral("8A")}, {"PD_VAN", QStringLiteral("BOTHA")},
@@ -487,6 +485,8 @@ TEST_F(ClassListPrint, AnExportedListKeepsIdentifiersAsTextAndAmountsAsNumbers)
     EXPECT_EQ(rows[1], QStringLiteral("2|'502'|'NKOSI, SIPHO THABO'|'M'|'9912315009087'|3"));
 }
 
+// The sample school's lists on paper in both languages: TAVRO_KEEP_PDF=<folder> keeps
+// lists-en.pdf and lists-af.pdf there to be looked at.
 TEST_F(ClassListPrint, SampleSchoolListsAndAGalleryPrintToPdf)
 {
     if (!pdf_tools_installed())

@@ -147,7 +147,7 @@ TEST_F(OutputFiles, EveryJobAsksForItsOwnFileNamedAfterItsReport)
     EXPECT_EQ(calls[1].start, suite_path_of_host(documents_folder()) + QStringLiteral("\\MARK LIST 10A.pdf"));
     EXPECT_EQ(calls[2].text, QStringLiteral("PRINTING COMPLETE (1 pages)\r\n\r\nSAVED AS ") +
                                  outside_file(QStringLiteral("marks.pdf")));
-    EXPECT_EQ(calls[4].start, outside_file(QStringLiteral("STUDENT CARDS 10A.pdf")));
+    EXPECT_EQ(calls[4].start, outside_file(QStringLiteral("STUDENT CARDS 10 A.pdf")));
     EXPECT_EQ(calls[5].text, QStringLiteral("PRINTING COMPLETE (1 pages)\r\n\r\nSAVED AS ") +
                                  outside_file(QStringLiteral("cards.PDF")));
 
