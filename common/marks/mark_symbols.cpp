@@ -37,37 +37,48 @@ double subject_total(const QString& code)
     return 0;
 }
 
-// Weights 1 to n of the subject, stored first when the subject has none or only 0s.
+// Weights 1 to n of a slot values record, as stored.
+std::vector<double> weights_of(const subject_slot_values_record& r, int n)
+{
+    std::vector<double> weights(static_cast<std::size_t>(n + 1), 0.0);
+    for (int i = 1; i <= n; ++i)
+        weights[static_cast<std::size_t>(i)] = stored_number(r.values[static_cast<std::size_t>(i)]);
+    return weights;
+}
+
+// Weights that are all 0 weigh nothing: they become 1s in the record.
+bool set_ones_when_all_zero(subject_slot_values_record& r, int n)
+{
+    for (int i = 1; i <= n; ++i)
+        if (r.values[static_cast<std::size_t>(i)] != 0)
+            return false;
+    for (int i = 1; i <= n; ++i)
+        r.values[static_cast<std::size_t>(i)] = 1;
+    return true;
+}
+
+// Weights 1 to n of the subject. A subject without a record gets one with the cycle factors,
+// and weights that are all 0 (also factors of 0, when the grade has no cycle definitions)
+// are stored as 1s; the weights returned are the stored ones, so the first computation gives
+// what every later one gives, also when the file cannot be written.
 std::vector<double> subject_weights(const QString& code, int n)
 {
     auto& pi5 = keys::PI5;
     open_if_closed(pi5, "PI5");
-    std::vector<double> weights(static_cast<std::size_t>(n + 1), 0.0);
     for (int r = 1; r <= pi5.record_count; ++r) {
         if (!pi5.read(r) || trim_blanks(pi5.record.subject_code.get()) != code)
             continue;
-        bool all_zero = true;
-        for (int i = 1; i <= n; ++i) {
-            weights[static_cast<std::size_t>(i)] = stored_number(pi5.record.values[static_cast<std::size_t>(i)]);
-            all_zero = all_zero && weights[static_cast<std::size_t>(i)] == 0;
-        }
-        if (!all_zero)
-            return weights;
-        for (int i = 1; i <= n; ++i) {
-            pi5.record.values[static_cast<std::size_t>(i)] = 1;
-            weights[static_cast<std::size_t>(i)] = 1;
-        }
-        pi5.write(r);
-        return weights;
+        if (set_ones_when_all_zero(pi5.record, n))
+            pi5.write(r);
+        return weights_of(pi5.record, n);
     }
     pi5.record = zeroed_record<subject_slot_values_record>();
     pi5.record.subject_code.set(code);
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n; ++i)
         pi5.record.values[static_cast<std::size_t>(i)] = cycle_factors[static_cast<std::size_t>(i)];
-        weights[static_cast<std::size_t>(i)] = stored_number(cycle_factors[static_cast<std::size_t>(i)]);
-    }
+    set_ones_when_all_zero(pi5.record, n);
     pi5.append();
-    return weights;
+    return weights_of(pi5.record, n);
 }
 
 // Sums carried at 15 significant digits, as they pass through their decimal text.

@@ -33,8 +33,8 @@ value mark_symbol(value& mark, const value& total, bool one_decimal, const std::
 
 // A subject's year mark and promotion mark from the marks of cycles 1 to cycle_count
 // (cycle_marks[i] for cycle i; entry 0 not used), weighted by the subject's weights (key "PI5").
-// A subject without weights gets cycle_factors, one whose weights are all 0 gets 1s; both are
-// stored, and used for this call even when the file cannot be written.
+// A subject without weights gets cycle_factors, and weights that are all 0 (factors too)
+// become 1s; they are stored, and used for this call even when the file cannot be written.
 void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& subject_code);
 
 // A subject's total and the weights of cycles 1 to cycle_count (entry 0 not used), read (and

@@ -248,19 +248,54 @@ TEST_F(mark_symbol_test, WeightedYearMarkWeighsTheCycles)
         << "a subject the settings lack gets no weights";
 }
 
+// A subject without weights gets the cycle factors, and factors of 0 (a grade without cycle
+// definitions) become 1s: the first computation already gives what every later one gives,
+// whether the marks are weighed one learner at a time or read once for many.
 TEST_F(mark_symbol_test, WeightedYearMarkStoresCycleFactorsForANewSubject)
 {
     write_records<subject_record>(QStringLiteral("pi3_random.txt"), {settings_subject(QStringLiteral("ENG"), 100)});
-    write_records<subject_slot_values_record>(QStringLiteral("pi5_random.txt"), {});
-    cycle_factors = {};
-    for (int i = 1; i <= 5; ++i)
-        cycle_factors[static_cast<std::size_t>(i)] = i < 5 ? 1.0f : 3.0f;
-    weighted_year_mark(cycle_marks({value(50.0), value(""), value(""), value(""), value(90.0)}), QStringLiteral("ENG"));
-    EXPECT_EQ(promotion_mark_text, QStringLiteral("80")) << "(50 + 3 x 90) / 4";
-    ASSERT_EQ(records_in<subject_slot_values_record>(QStringLiteral("pi5_random.txt")), 1);
-    const auto stored = record_at<subject_slot_values_record>(QStringLiteral("pi5_random.txt"), 1);
-    EXPECT_EQ(stored.subject_code.get(), QStringLiteral("ENG  "));
-    EXPECT_EQ(stored.values[5], 3.0f);
+    struct row {
+        const char* label;
+        float factor;      // cycles 1 to 4
+        float last_factor; // cycle 5
+        bool read_once;
+        const char* year;
+        const char* promotion;
+        float stored_last;
+    };
+    const row rows[] = {
+        {"factors 1 and 3", 1, 3, false, "55", "76", 3},
+        {"factors 1 and 3, read once", 1, 3, true, "55", "76", 3},
+        {"no factors", 0, 0, false, "55", "67", 1},
+        {"no factors, read once", 0, 0, true, "55", "67", 1},
+    };
+    const auto marks = cycle_marks({value(50.0), value(60.0), value(""), value(""), value(90.0)});
+    mark_rounding = false;
+    unrounded_marks = false;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.label);
+        write_records<subject_slot_values_record>(QStringLiteral("pi5_random.txt"), {});
+        close_data_file(std::int16_t{close_all_files});
+        cycle_factors = {};
+        for (int i = 1; i <= 5; ++i)
+            cycle_factors[static_cast<std::size_t>(i)] = i < 5 ? r.factor : r.last_factor;
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            year_mark_text.clear();
+            promotion_mark_text.clear();
+            if (r.read_once)
+                weighted_year_mark(marks, QStringLiteral("ENG"), read_subject_weighting(QStringLiteral("ENG")));
+            else
+                weighted_year_mark(marks, QStringLiteral("ENG"));
+            EXPECT_EQ(year_mark_text, QLatin1String(r.year));
+            EXPECT_EQ(promotion_mark_text, QLatin1String(r.promotion));
+        }
+        ASSERT_EQ(records_in<subject_slot_values_record>(QStringLiteral("pi5_random.txt")), 1);
+        const auto stored = record_at<subject_slot_values_record>(QStringLiteral("pi5_random.txt"), 1);
+        EXPECT_EQ(stored.subject_code.get(), QStringLiteral("ENG  "));
+        EXPECT_EQ(stored.values[1], r.factor == 0 ? 1.0f : r.factor);
+        EXPECT_EQ(stored.values[5], r.stored_last);
+    }
 }
 
 TEST_F(mark_symbol_test, MarkComparisonFlags)

@@ -138,6 +138,51 @@ TEST_F(PromotionVerdicts, VerdictsShowOnLightOrangeAndAnOverrideRedAndBold)
     });
 }
 
+// Without cycle definitions the cycles have no factors: a subject's first weights are 1s, so
+// the first opening shows the year marks and stores the verdicts every later opening gives.
+TEST_F(PromotionVerdicts, AGradeWithoutCycleDefinitionsGetsItsYearMarksAndVerdictsAtTheFirstOpening)
+{
+    ASSERT_TRUE(delete_file(grade_file("pi11_random.txt")));
+    ASSERT_FALSE(file_exists(grade_file("pi5_random.txt")));
+    set_marks(1001, "AFR", {{1, "50"}, {2, "60"}, {3, "70"}, {4, "80"}, {5, "90"}});
+    struct opening {
+        QStringList year_marks;
+        QStringList promotion_marks;
+        QString year_verdict;
+        QString promotion_verdict;
+        QByteArray record;
+    };
+    const auto open_sheet = [this] {
+        opening seen;
+        with_sheet(1001, [&seen](sk127_prg_punte& sheet) {
+            const report_grid& g = sheet.grids().vak_pnt_grid;
+            const int ym = column_of(g, "YM");
+            const int pm = column_of(g, "PM");
+            for (int r = 1; r <= sheet.grids().ppl_a_vakke.size(); ++r) {
+                seen.year_marks << g.text(r, ym);
+                seen.promotion_marks << g.text(r, pm);
+            }
+            seen.year_verdict = g.text(sheet.grids().promotion_row, ym);
+            seen.promotion_verdict = g.text(sheet.grids().promotion_row, pm);
+        });
+        seen.record = file_bytes(promotion_file()).mid(record_offset(1001), promotion_length);
+        return seen;
+    };
+    const opening first = open_sheet();
+    const opening second = open_sheet();
+    EXPECT_EQ(first.year_marks.value(0), "65") << "AFR: the plain average of cycles 1 to 4";
+    EXPECT_EQ(first.promotion_marks.value(0), "70") << "AFR: (4 x 65 + 90) / 5";
+    EXPECT_EQ(first.year_marks, second.year_marks);
+    EXPECT_EQ(first.promotion_marks, second.promotion_marks);
+    EXPECT_EQ(first.year_verdict, second.year_verdict);
+    EXPECT_EQ(first.promotion_verdict, second.promotion_verdict);
+    EXPECT_EQ(first.record, second.record) << "the verdicts stored at the first opening";
+    const auto weights = record_from_bytes<subject_slot_values_record>(
+        file_bytes(grade_file("pi5_random.txt")).left(sizeof(subject_slot_values_record)));
+    EXPECT_EQ(weights.values[1], 1.0f);
+    EXPECT_EQ(weights.values[5], 1.0f);
+}
+
 TEST_F(PromotionVerdicts, AnOverrideChosenFromTheListChangesOnlyItsFiveBytes)
 {
     with_sheet(1001, [this](sk127_prg_punte& sheet) {
