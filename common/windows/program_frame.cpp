@@ -51,6 +51,8 @@ frame_area make_frame_area(QMainWindow* frame)
     area.mdi_area = new QMdiArea(central);
     area.mdi_area->setObjectName(QStringLiteral("mdi_area"));
     area.mdi_area->setBackground(QColor(0, 128, 128));
+    // A window that closes hands the front to the one the user came from, not to the first.
+    area.mdi_area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     layout->addWidget(area.mdi_area, 1);
     area.ProgressBar1 = new QProgressBar(central);
     area.ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

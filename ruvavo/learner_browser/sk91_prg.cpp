@@ -502,6 +502,7 @@ void sk91_prg::alg_opsies_Click(int index)
             open_grade_data_files();
         }
         ppl_grid->show();
+        ppl_grid->setFocus();
     }
 }
 

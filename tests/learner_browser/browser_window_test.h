@@ -36,22 +36,6 @@ protected:
         learner_browser_test::TearDown();
     }
 
-    // Types the grade into the chooser that is about to open and presses OK (or Esc).
-    static void choose_in_next_chooser(const QString& grade, bool cancel = false)
-    {
-        QTimer::singleShot(0, [grade, cancel] {
-            auto* chooser = qobject_cast<graad_jaar*>(QApplication::activeModalWidget());
-            ASSERT_NE(chooser, nullptr);
-            if (cancel) {
-                QTest::keyClick(chooser, Qt::Key_Escape);
-                return;
-            }
-            chooser->gj_data[1]->selectAll();
-            QTest::keyClicks(chooser->gj_data[1], grade);
-            QTest::mouseClick(chooser->gj_ok, Qt::LeftButton);
-        });
-    }
-
     static sk91_prg* open_browser(const QString& grade = QStringLiteral("11"))
     {
         choose_in_next_chooser(grade);

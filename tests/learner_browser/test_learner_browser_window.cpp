@@ -20,23 +20,6 @@ using namespace tavro;
 namespace {
 
 class LearnerBrowser : public test::browser_window_test {
-protected:
-    // The frame with its main menu unlocked, the browser attached to its LEARNER DETAILS button.
-    sk9_mnu* unlocked_menu(startup& frame)
-    {
-        write_host("ProgramData/KORVANDIS/TAVRO-RUVAVO/default_passwords.txt",
-                   (hash_password(QStringLiteral("tulco"), 1000) + QStringLiteral("\r\n") +
-                    hash_password(QStringLiteral("$lanket$ow"), 1000) + QStringLiteral("\r\n"))
-                       .toLatin1());
-        EXPECT_TRUE(create_folder_path(program_settings_folder));
-        sk91_prg::attach_to_main_menu();
-        frame.show();
-        sk9_mnu* menu = frame.show_main_menu();
-        QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
-        QTest::mouseClick(menu->ww_ok, Qt::LeftButton);
-        EXPECT_TRUE(menu->sk9_menu[1]->isEnabled());
-        return menu;
-    }
 };
 
 QString box(sk91_prg* b, int index)
@@ -251,7 +234,7 @@ TEST_F(LearnerBrowser, TheCalculatorTakesTheKeysAsItOpens)
 TEST_F(LearnerBrowser, LearnerDetailsInTheMainMenuOpensTheBrowserInTheFrame)
 {
     startup frame;
-    sk9_mnu* menu = unlocked_menu(frame);
+    sk9_mnu* menu = unlocked_main_menu(frame);
 
     choose_in_next_chooser(QStringLiteral("12"));
     QTest::mouseClick(menu->sk9_menu[1], Qt::LeftButton);
@@ -266,7 +249,7 @@ TEST_F(LearnerBrowser, LearnerDetailsInTheMainMenuOpensTheBrowserInTheFrame)
 TEST_F(LearnerBrowser, TheKeysAloneOpenAGradeAndALearnerFromTheMenu)
 {
     startup frame;
-    sk9_mnu* menu = unlocked_menu(frame);
+    sk9_mnu* menu = unlocked_main_menu(frame);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     // The chooser worked as a typist does: the grade over the one it offers, Enter on to the
     // year, Enter on to OK, Enter.

@@ -10,13 +10,17 @@
 #include "common/windows/report_list_model.h"
 #include "platform/clock.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
+#include "ruvavo/learner_browser/learner_detail_panel.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "ruvavo/marks_sheet/subject_allocation_check.h"
 #include "tests/marks_sheet/marks_sheet_test.h"
 #include "tests/support/golden.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -98,13 +102,7 @@ TEST_F(AcademicList, BrowserOptionOpensTheSheetUnderTheLearnersLock)
         locks_while_open = lock_entries();
         title = list.admin_titel->text();
     });
-    QTimer::singleShot(0, [] {
-        auto* chooser = qobject_cast<graad_jaar*>(QApplication::activeModalWidget());
-        ASSERT_NE(chooser, nullptr);
-        chooser->gj_data[1]->selectAll();
-        QTest::keyClicks(chooser->gj_data[1], QStringLiteral("10"));
-        QTest::mouseClick(chooser->gj_ok, Qt::LeftButton);
-    });
+    choose_in_next_chooser(QStringLiteral("10"));
     sk91_prg* browser = sk91_prg::show_browser();
     ASSERT_NE(browser, nullptr);
     report_list_model* rows = report_list_of(browser->ppl_grid);
@@ -126,6 +124,50 @@ TEST_F(AcademicList, BrowserOptionOpensTheSheetUnderTheLearnersLock)
     EXPECT_EQ(browser->findChild<sk127_prg*>(), nullptr);
     for (QWidget* w : QApplication::allWidgets())
         EXPECT_EQ(qobject_cast<sk127_prg*>(w), nullptr) << "the list closed with the sheet";
+}
+
+TEST_F(AcademicList, ClosingTheSheetLeavesTheBrowsersListInFrontOfTheMainMenu)
+{
+    sk127_prg::attach_to_learner_browser();
+    startup frame;
+    sk9_mnu* menu = unlocked_main_menu(frame);
+    choose_in_next_chooser(QStringLiteral("10"));
+    QTest::mouseClick(menu->sk9_menu[1], Qt::LeftButton);
+    auto* browser = frame.findChild<sk91_prg*>();
+    ASSERT_NE(browser, nullptr);
+    const auto double_click = [browser](const char* number) {
+        report_list_model* rows = report_list_of(browser->ppl_grid);
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            if (rows->text(r, 2) != QLatin1String(number))
+                continue;
+            const QRect rect = browser->ppl_grid->visualRect(rows->index(r, 1));
+            QTest::mouseClick(browser->ppl_grid->viewport(), Qt::LeftButton, {}, rect.center());
+            QTest::mouseDClick(browser->ppl_grid->viewport(), Qt::LeftButton, {}, rect.center());
+        }
+    };
+    double_click("1004");
+    bool sheet_seen = false;
+    QTimer::singleShot(0, [&sheet_seen] {
+        auto* sheet = qobject_cast<sk127_prg_punte*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        sheet_seen = true;
+        QTest::mouseClick(sheet->pnt_ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(browser->alg_opsies[3], Qt::LeftButton);
+    ASSERT_TRUE(sheet_seen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    const QList<QMdiSubWindow*> stacked = frame.mdi_area->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(stacked.isEmpty());
+    EXPECT_EQ(stacked.last()->widget(), browser) << "the browser stands in front of the main menu";
+    EXPECT_EQ(frame.mdi_area->activeSubWindow(), stacked.last());
+    EXPECT_TRUE(browser->ppl_grid->isVisible());
+    // The list serves the next learner at once.
+    double_click("1002");
+    EXPECT_EQ(current_learner_number, 1002);
+    EXPECT_TRUE(browser->data_raam->isVisible());
+    sk9_mnu::learner_browser = nullptr;
 }
 
 TEST_F(AcademicList, SheetClosedFromOutsideReleasesTheLockAndEveryFile)
