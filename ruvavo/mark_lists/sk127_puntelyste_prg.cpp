@@ -20,6 +20,7 @@
 #include "common/windows/report_list_model.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/value.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/mark_lists/kies_siklusse_data.h"
@@ -47,6 +48,14 @@ namespace {
 
 constexpr double form_width = 9855;
 constexpr double form_height = 7920;
+
+// Said when the window closes because nothing was chosen to print, and why.
+void say_nothing_to_print(const char* afrikaans_reason, const char* english_reason)
+{
+    message_box(in_language(QLatin1String(afrikaans_reason) + QStringLiteral(": DAAR IS NIKS OM TE DRUK NIE."),
+                            QLatin1String(english_reason) + QStringLiteral(": THERE IS NOTHING TO PRINT.")),
+                dialog_buttons::ok, dialog_icon::information);
+}
 
 } // namespace
 
@@ -207,6 +216,9 @@ sk127_puntelyste_prg::run_end sk127_puntelyste_prg::choose_mark_list_run()
     sk127_puntelyste_opsies& o = mark_list_options();
     if (o.exec() != QDialog::Accepted) {
         unload_mark_list_options();
+        // Before any run was printed the window closes with this.
+        if (series_heading_count == 0)
+            say_nothing_to_print("GEEN VAK IS GEKIES NIE", "NO SUBJECT WAS CHOSEN");
         return run_end::stopped;
     }
     load_learners_and_groups();
@@ -217,6 +229,7 @@ sk127_puntelyste_prg::run_end sk127_puntelyste_prg::choose_mark_list_run()
     series_heading_count = tavro::series_heading_count();
     series_only_flag = false;
     if (series_heading_count == 0) {
+        say_nothing_to_print("GEEN KOLOM HET 'N OPSKRIF GEKRY NIE", "NO COLUMN WAS GIVEN A HEADING");
         unload();
         return run_end::stopped;
     }

@@ -55,17 +55,20 @@ TEST_F(MarkListsWindow, ReportKindElevenOpensTheWindowAndNoSubjectClosesIt)
     EXPECT_EQ(heading, "MARK LISTS BY POST NUMBER");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(seen.isNull()) << "no subject at the first run closes the window";
-    EXPECT_TRUE(dialogs().calls().empty());
+    EXPECT_EQ(dialogs().texts(), QStringList{"NO SUBJECT WAS CHOSEN: THERE IS NOTHING TO PRINT."});
     EXPECT_EQ(loaded_mark_list_options(), nullptr);
     EXPECT_EQ(print_calls, 0);
 }
 
 TEST_F(MarkListsWindow, NoChosenSeriesClosesTheWindowWithoutListingLearners)
 {
+    ui_language_afrikaans = true;
     set_options_next({0});
     set_series_next({});
     EXPECT_EQ(sk127_puntelyste_prg::show_form(), nullptr);
     EXPECT_EQ(print_calls, 0);
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{"GEEN KOLOM HET 'N OPSKRIF GEKRY NIE: DAAR IS NIKS OM TE DRUK NIE."});
 }
 
 TEST_F(MarkListsWindow, OneSubjectOffersItsGroupsTickedAndPrintsThem)
