@@ -56,12 +56,6 @@ constexpr std::array<group_tip, 6> group_tips = {{
     {" Bywoning ", " Attendance "},
 }};
 
-// The detail report and the reference have no road from here: they only close the chooser.
-bool opens_no_window(int kind)
-{
-    return kind == 3 || kind == 4;
-}
-
 constexpr int column_left[2] = {720, 4800};
 constexpr int picture_left[2] = {240, 4320};
 
@@ -110,7 +104,7 @@ l_ruvavo_kies_druk::l_ruvavo_kies_druk(QWidget* parent)
         option->setStyleSheet(QStringLiteral("QPushButton { color: #0000FF; background: #E0E0E0; }"
                                              "QPushButton:disabled { color: #A0A0A0; }"));
         option->setGeometry(QRect(at(column_left[o.column], o.top), twips_to_size(this, 3375, 345)));
-        option->setEnabled(opens_no_window(kind) || bool(report_windows[kind]));
+        option->setEnabled(bool(report_windows[kind]));
         option->installEventFilter(this);
         dr_opsie[kind] = option;
         connect(option, &QPushButton::clicked, this, [this, kind] { dr_opsie_Click(kind); });

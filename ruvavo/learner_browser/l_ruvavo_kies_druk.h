@@ -23,8 +23,7 @@ public:
     static l_ruvavo_kies_druk* show_chooser(QWidget* parent);
 
     // The report window of each kind (1 to 12), shown modeless by a choice. An option whose
-    // window is not part of the program is not offered; kinds 3 and 4 open none and only close
-    // the chooser.
+    // window is not part of the program is not offered.
     static std::array<std::function<void()>, 13> report_windows;
 
     void Form_Load();

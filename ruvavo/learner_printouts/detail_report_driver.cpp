@@ -138,6 +138,7 @@ void print_detail_reports(sk125_d1_prg& form, const QString& class_line)
 void install_detail_reports()
 {
     report_roads()[3].driver = print_detail_reports;
+    install_learner_print_form({3});
 }
 
 } // namespace tavro

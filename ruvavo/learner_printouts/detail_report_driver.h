@@ -22,7 +22,7 @@ void load_general_remarks(print_form_store& store);
 // for every learner with family details), SUMMARY two learners to a page.
 void print_detail_reports(sk125_d1_prg& form, const QString& class_line);
 
-// Registers the driver; the report chooser offers no road to it.
+// Registers the driver, and the print form as the report chooser's window of kind 3.
 void install_detail_reports();
 
 } // namespace tavro

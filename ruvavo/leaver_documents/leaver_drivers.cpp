@@ -116,7 +116,6 @@ void run_leaver_driver(sk125_d1_prg& form, const QString& class_line, const leav
 
 void install_leaver_documents()
 {
-    // The reference letter has no road from the report chooser; its kind is served all the same.
     leaver_document_of(4).body = [](leaver_learner& learner) {
         print_reference_letter(learner, reference_letter_options());
     };
@@ -148,7 +147,7 @@ void install_leaver_documents()
     release.show_options = [](sk125_d1_prg&) { release_form_options().exec(); };
     release.unload_options = [](sk125_d1_prg&) { unload_options<sk125_d1_opsie7>(); };
 
-    install_learner_print_form({5, 6, 7});
+    install_learner_print_form({4, 5, 6, 7});
     install_student_cards();
 }
 

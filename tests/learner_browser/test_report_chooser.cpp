@@ -55,19 +55,15 @@ TEST_F(ReportChooser, ChoiceStoresKindAndCaptionAndOpensTheKindsWindow)
     }
 }
 
-TEST_F(ReportChooser, OnlyBuiltReportsAreOfferedAndThreeAndFourOnlyClose)
+TEST_F(ReportChooser, OnlyReportsWithAWindowAreOffered)
 {
+    l_ruvavo_kies_druk::report_windows[4] = [] {};
     QPointer<l_ruvavo_kies_druk> chooser = l_ruvavo_kies_druk::show_chooser(nullptr);
     for (int kind = 1; kind <= 12; ++kind)
-        EXPECT_EQ(chooser->dr_opsie[kind]->isEnabled(), kind == 3 || kind == 4) << kind;
+        EXPECT_EQ(chooser->dr_opsie[kind]->isEnabled(), kind == 4) << kind;
     EXPECT_EQ(chooser->windowTitle(), "LEARNER REPORTS");
     EXPECT_EQ(chooser->druk_opsies[4]->toolTip(), " TAVRO-ROSTER ");
-
-    QTest::mouseClick(chooser->dr_opsie[4], Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(chooser.isNull());
-    EXPECT_EQ(report_kind, 4);
-    EXPECT_EQ(report_title, "REFERENCE");
+    chooser->close();
 }
 
 TEST_F(ReportChooser, EscapeKeepsNoKindAndTheLastTitle)

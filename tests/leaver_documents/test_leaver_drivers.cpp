@@ -4,12 +4,16 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dbase/dbase_table.h"
+#include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
+#include "ruvavo/learner_printouts/detail_report_driver.h"
 #include "ruvavo/learner_printouts/print_form_store.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 #include "ruvavo/leaver_documents/leaver_drivers.h"
 #include "tests/leaver_documents/leaver_test.h"
 #include "tests/support/printer_choice_steps.h"
 
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -51,6 +55,42 @@ protected:
     QList<visit> m_visits;
     QList<double> m_row_heights;
 };
+
+TEST_F(LeaverDrivers, ReportChooserOpensThePrintFormForTheDetailReportAndTheReference)
+{
+    install_leaver_documents();
+    install_detail_reports();
+    struct kind_case {
+        int kind;
+        bool afrikaans;
+        const char* title;
+        const char* heading;
+    };
+    for (const kind_case& c : {kind_case{3, false, "DETAIL REPORT", "DETAIL REPORT"},
+                               kind_case{3, true, "DETAILVERSLAG", "DETAILVERSLAG"},
+                               kind_case{4, false, "REFERENCE", "REFERENCES"},
+                               kind_case{4, true, "GETUIGSKRIF", "GETUIGSKRIFTE"}}) {
+        SCOPED_TRACE(c.title);
+        ui_language_afrikaans = c.afrikaans;
+        QPointer<l_ruvavo_kies_druk> chooser = l_ruvavo_kies_druk::show_chooser(nullptr);
+        ASSERT_TRUE(chooser->dr_opsie[c.kind]->isEnabled());
+        test::when_shown<druk_klas_kies>([](druk_klas_kies& d) { QTest::mouseClick(d.admin_exit, Qt::LeftButton); });
+        QTest::mouseClick(chooser->dr_opsie[c.kind], Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(chooser.isNull());
+        EXPECT_EQ(report_kind, c.kind);
+        EXPECT_EQ(report_title, c.title);
+        sk125_d1_prg* form = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            form = form ? form : qobject_cast<sk125_d1_prg*>(w);
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->admin_ops->text(), c.heading);
+        EXPECT_EQ(form->form_report_kind, static_cast<float>(c.kind));
+        delete form;
+    }
+    l_ruvavo_kies_druk::report_windows = {};
+}
 
 TEST_F(LeaverDrivers, ClassLineAndStatusFilterChooseTheLearners)
 {
