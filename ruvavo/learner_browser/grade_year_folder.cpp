@@ -34,8 +34,28 @@ bool ask_create_grade()
     return message_box(text, dialog_buttons::yes_no, dialog_icon::critical) == dialog_answer::yes;
 }
 
+// The grade's data files of fixed records that are settings, not learners' records: the
+// level table and the class and guardian-post codes (the pi* and rt* files come by their own
+// patterns).
+bool is_settings_data_file(const QString& name)
+{
+    static const QStringList settings = {QStringLiteral("psmb_random.txt"), QStringLiteral("kls_dta_random.txt"),
+                                         QStringLiteral("v_p_dta_random.txt")};
+    return settings.contains(name, Qt::CaseInsensitive);
+}
+
+// Of the folder's text files, the flag and settings texts carry into the new year; its other
+// data files of fixed records ("*_random.txt") hold the year's learners' records (attendance,
+// marks, subject allocations, promotion, positions, history, behaviour and the like) and
+// stay with their year.
+bool carries_into_new_year(const QString& name)
+{
+    return !name.endsWith(QStringLiteral("_random.txt"), Qt::CaseInsensitive) || is_settings_data_file(name);
+}
+
 // The grade's settings files of the year before: cycle definitions, rating scale, subjects
-// and mark settings (pi*), its rt table, its text files and the files named after the grade.
+// and mark settings (pi*), its rt table, its flag and settings texts and the files named
+// after the grade.
 bool copy_grade_settings(const QString& from)
 {
     if (!folder_exists(from))
@@ -45,6 +65,8 @@ bool copy_grade_settings(const QString& from)
                                   QStringLiteral("*.") + working_grade};
     for (const QString& pattern : patterns) {
         for (const QString& name : list_files(from, pattern)) {
+            if (pattern == u"*.txt" && !carries_into_new_year(name))
+                continue;
             const QString target = join_suite_path(grade_year_path, name);
             if (!copy_file(join_suite_path(from, name), target)) {
                 report_not_copied(target);

@@ -110,6 +110,54 @@ TEST_F(GradeYearChoice, NewYearIsMadeFromTheYearBefore)
     EXPECT_TRUE(view.notes.isEmpty());
 }
 
+// A new year's grade starts with the year before's settings and flags, but with none of the
+// records of the year before's learners.
+TEST_F(GradeYearChoice, NewYearTakesTheSettingsAndNotTheLearnersRecords)
+{
+    sample_school_options options;
+    options.grades = {QStringLiteral("12")};
+    make_browser_school(options);
+    struct file_case {
+        const char* name;
+        bool copied;
+    };
+    const file_case files[] = {
+        // Settings of the marks: cycles, weights, adjustments, rating scale, subjects, levels, tasks.
+        {"pi11_random.txt", true}, {"pi5_random.txt", true}, {"PI1SMA_random.txt", true},
+        {"pi2_random.txt", true}, {"pi3_random.txt", true}, {"psmb_random.txt", true},
+        {"pi4_vh_random.txt", true}, {"su_WIS.txt", true}, {"rt_random.txt", true},
+        // The grade's class and guardian-post codes.
+        {"kls_dta_random.txt", true}, {"v_p_dta_random.txt", true},
+        // Flags and texts of the grade.
+        {"punt_afronding.txt", true}, {"sma_oorspronklike_punt.txt", true},
+        {"tale_promosie_opsioneel.txt", true}, {"sorteer_vakke.txt", true},
+        {"detailverslag_opmerkings.txt", true}, {"klas.12", true},
+        // The learners' records of the year before.
+        {"sb_random.txt", false}, {"SB2014_random.txt", false}, {"sbt_random.txt", false},
+        {"pnt_dta_random.txt", false}, {"vak_dta_random.txt", false}, {"Ppl_prom_random.txt", false},
+        {"Ppl_pig_random.txt", false}, {"gem_dta_random.txt", false}, {"gem_p_k_random.txt", false},
+        {"hw_random.txt", false}, {"hw2_random.txt", false}, {"bm_random.txt", false},
+        {"Ppl_add_random.txt", false}, {"Ppl_hst_random.txt", false}, {"Ppl_del_random.txt", false},
+        {"Ppl_vakverander_random.txt", false}, {"obe_dta_random.txt", false}, {"k_h_dta_random.txt", false},
+        {"KPD_random.txt", false}, {"Ppl_gbrk_random.txt", false}, {"prm_rem_random.txt", false},
+        {"ppl_cmp.dbf", false},
+    };
+    for (const file_case& f : files)
+        write_host(QStringLiteral("KORVANDIS/ADMIN/L1225/") + QLatin1String(f.name), f.name);
+    test::dialogs().answer(dialog_answer::yes);
+
+    ASSERT_EQ(choose(QStringLiteral("12"), QStringLiteral("2026")).end, choice_end::chosen);
+    for (const file_case& f : files) {
+        SCOPED_TRACE(f.name);
+        const QString made = QStringLiteral("KORVANDIS/ADMIN/L1226/") + QLatin1String(f.name);
+        // The choice may open a learners' file of the new grade anew, empty.
+        if (f.copied)
+            EXPECT_EQ(read_host(made), f.name);
+        else
+            EXPECT_TRUE(read_host(made).isEmpty());
+    }
+}
+
 TEST_F(GradeYearChoice, LearnersOfAnExistingGradeAreIndexedAndItsSwitchesRead)
 {
     make_browser_school();
