@@ -70,6 +70,18 @@ bool ask_yes_no(const QString& text, const QString& title)
     return message_box(text, dialog_buttons::yes_no, dialog_icon::question, title) == dialog_answer::yes;
 }
 
+bool ask_yes_no_default_no(const QString& text, const QString& title)
+{
+    dialog_request r;
+    r.kind = dialog_kind::message;
+    r.text = text;
+    r.title = title;
+    r.icon = dialog_icon::question;
+    r.buttons = dialog_buttons::yes_no;
+    r.default_answer = dialog_answer::no;
+    return show(r).answer == dialog_answer::yes;
+}
+
 namespace {
 
 std::optional<QString> typed_text(const QString& prompt, const QString& title, const QString& default_text,

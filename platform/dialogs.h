@@ -40,6 +40,7 @@ struct dialog_request {
     QString filter;      // file dialogs: "Description|*.ext|..." pairs
     int copies = 1;      // printer dialog: the copies preset
     font_choice font;    // font dialog: the font it starts on
+    dialog_answer default_answer = dialog_answer::none; // message: the default button; none: the first
 };
 
 struct dialog_reply {
@@ -71,6 +72,8 @@ dialog_answer message_box(const QString& text, dialog_buttons buttons = dialog_b
                           dialog_icon icon = dialog_icon::none, const QString& title = QString());
 // Yes or No, with the question icon.
 bool ask_yes_no(const QString& text, const QString& title = QString());
+// The same with No as the default button, for a step that cannot be undone.
+bool ask_yes_no_default_no(const QString& text, const QString& title = QString());
 // The typed text; nothing when the user cancelled.
 std::optional<QString> input_box(const QString& prompt, const QString& title = QString(),
                                  const QString& default_text = QString());

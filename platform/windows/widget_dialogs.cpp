@@ -171,6 +171,8 @@ dialog_reply widget_dialogs::show(const dialog_request& request)
             QPushButton* button = box.addButton(row.button);
             if (afrikaans)
                 button->setText(afrikaans_caption(row.button));
+            if (row.answer == request.default_answer)
+                box.setDefaultButton(button);
         }
         box.exec();
         const auto clicked = box.standardButton(box.clickedButton());

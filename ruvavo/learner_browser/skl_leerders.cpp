@@ -297,7 +297,8 @@ void skl_leerders::uitvee_ok_Click()
             QString::number(targets.size()) +
             text(" GEMERKTE LEERDER(S) SAL UITGEVEE WORD.\r\n\r\nWIL U VOORTGAAN?",
                  " TAGGED LEARNER(S) WILL BE ERASED.\r\n\r\nDO YOU WANT TO CONTINUE?");
-        if (!ask_yes_no(question))
+        // The names are gone for good: Enter must not erase them.
+        if (!ask_yes_no_default_no(question))
             return;
         const blanking_result result = blank_learner_records(ppl_dta, targets);
         if (!result.skipped.isEmpty()) {

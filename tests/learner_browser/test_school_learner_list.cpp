@@ -258,6 +258,7 @@ TEST_F(DuplicateBlanking, BlanksOnlyTheTickedRecordsAfterAsking)
 
     EXPECT_TRUE(test::dialogs().texts().last().startsWith(
         "THE SURNAME, NAMES AND ADMISSION NUMBER OF 2 TAGGED LEARNER(S) WILL BE ERASED."));
+    EXPECT_EQ(test::dialogs().calls().back().default_answer, dialog_answer::no) << "erased for good";
     EXPECT_FALSE(list->isVisible());
     for (const auto& [grade, position] : ticked) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(grade).arg(position).toStdString());

@@ -90,3 +90,36 @@ TEST(WidgetDialogs, ButtonsSpeakTheProgramsLanguage)
         EXPECT_EQ(shown, c.input_buttons);
     }
 }
+
+// Enter on a question whose Yes cannot be undone answers No; on any other question, Yes.
+TEST(WidgetDialogs, EnterTakesTheDefaultButton)
+{
+    widget_dialogs widgets;
+    set_dialog_backend(&widgets);
+    struct question_case {
+        const char* label;
+        std::function<bool()> ask;
+        bool answer;
+    };
+    const question_case cases[] = {
+        {"erasing", [] { return ask_yes_no_default_no(QStringLiteral("Erase?")); }, false},
+        {"plain", [] { return ask_yes_no(QStringLiteral("Go on?")); }, true},
+    };
+    for (const question_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(c.ask(), c.answer);
+        EXPECT_TRUE(shown);
+    }
+    set_dialog_backend(&dialogs());
+
+    dialogs().answer(dialog_answer::yes);
+    EXPECT_TRUE(ask_yes_no_default_no(QStringLiteral("Erase?")));
+    EXPECT_EQ(dialogs().calls().back().default_answer, dialog_answer::no);
+}
