@@ -128,6 +128,9 @@ void copy_settings_from_last_year()
         QStringList names = list_files(last_year, pattern);
         names.sort(Qt::CaseInsensitive);
         for (const QString& name : names) {
+            // pig* is the kept copy of last year's learners' positions, no setting.
+            if (name.startsWith(QStringLiteral("pig"), Qt::CaseInsensitive))
+                continue;
             const QString target = join_suite_path(grade_year_path, name);
             if (file_length(target) > 0)
                 continue;

@@ -35,18 +35,22 @@ bool ask_create_grade()
 }
 
 // The grade's data files of fixed records that are settings, not learners' records: the
-// level table and the class and guardian-post codes (the pi* and rt* files come by their own
-// patterns).
+// marks settings (pi*, but for the kept copy of the learners' positions of the older layout),
+// the rt table, the level table, the class and guardian-post codes and the code tables.
 bool is_settings_data_file(const QString& name)
 {
     static const QStringList settings = {QStringLiteral("psmb_random.txt"), QStringLiteral("kls_dta_random.txt"),
-                                         QStringLiteral("v_p_dta_random.txt")};
-    return settings.contains(name, Qt::CaseInsensitive);
+                                         QStringLiteral("v_p_dta_random.txt"), QStringLiteral("lhp_kde_random.txt"),
+                                         QStringLiteral("kpk_random.txt")};
+    if (name.startsWith(QStringLiteral("pig"), Qt::CaseInsensitive))
+        return false;
+    return name.startsWith(QStringLiteral("pi"), Qt::CaseInsensitive) ||
+           name.startsWith(QStringLiteral("rt"), Qt::CaseInsensitive) || settings.contains(name, Qt::CaseInsensitive);
 }
 
-// Of the folder's text files, the flag and settings texts carry into the new year; its other
-// data files of fixed records ("*_random.txt") hold the year's learners' records (attendance,
-// marks, subject allocations, promotion, positions, history, behaviour and the like) and
+// The flag and settings texts carry into the new year; the folder's other data files of fixed
+// records ("*_random.txt") hold the year's learners' records (attendance, marks, subject
+// allocations, promotion, positions, history, behaviour, learner codes and the like) and
 // stay with their year.
 bool carries_into_new_year(const QString& name)
 {
@@ -65,7 +69,7 @@ bool copy_grade_settings(const QString& from)
                                   QStringLiteral("*.") + working_grade};
     for (const QString& pattern : patterns) {
         for (const QString& name : list_files(from, pattern)) {
-            if (pattern == u"*.txt" && !carries_into_new_year(name))
+            if (!carries_into_new_year(name))
                 continue;
             const QString target = join_suite_path(grade_year_path, name);
             if (!copy_file(join_suite_path(from, name), target)) {

@@ -125,9 +125,10 @@ TEST_F(GradeYearChoice, NewYearTakesTheSettingsAndNotTheLearnersRecords)
         // Settings of the marks: cycles, weights, adjustments, rating scale, subjects, levels, tasks.
         {"pi11_random.txt", true}, {"pi5_random.txt", true}, {"PI1SMA_random.txt", true},
         {"pi2_random.txt", true}, {"pi3_random.txt", true}, {"psmb_random.txt", true},
-        {"pi4_vh_random.txt", true}, {"su_WIS.txt", true}, {"rt_random.txt", true},
-        // The grade's class and guardian-post codes.
-        {"kls_dta_random.txt", true}, {"v_p_dta_random.txt", true},
+        {"pi4_vh_random.txt", true}, {"pi14_random.txt", true}, {"su_WIS.txt", true}, {"rt_random.txt", true},
+        // The grade's class and guardian-post codes and its code tables.
+        {"kls_dta_random.txt", true}, {"v_p_dta_random.txt", true}, {"lhp_kde_random.txt", true},
+        {"kpk_random.txt", true},
         // Flags and texts of the grade.
         {"punt_afronding.txt", true}, {"sma_oorspronklike_punt.txt", true},
         {"tale_promosie_opsioneel.txt", true}, {"sorteer_vakke.txt", true},
@@ -140,6 +141,7 @@ TEST_F(GradeYearChoice, NewYearTakesTheSettingsAndNotTheLearnersRecords)
         {"Ppl_add_random.txt", false}, {"Ppl_hst_random.txt", false}, {"Ppl_del_random.txt", false},
         {"Ppl_vakverander_random.txt", false}, {"obe_dta_random.txt", false}, {"k_h_dta_random.txt", false},
         {"KPD_random.txt", false}, {"Ppl_gbrk_random.txt", false}, {"prm_rem_random.txt", false},
+        {"lhm_kde_random.txt", false}, {"pig2014_random.txt", false},
         {"ppl_cmp.dbf", false},
     };
     for (const file_case& f : files)
