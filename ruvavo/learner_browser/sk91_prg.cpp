@@ -501,8 +501,8 @@ void sk91_prg::alg_opsies_Click(int index)
             }
             open_grade_data_files();
         }
-        ppl_grid->show();
-        ppl_grid->setFocus();
+        // Back from the sheet the user stands on the list, to choose the next learner.
+        show_learner_list();
     }
 }
 
@@ -538,7 +538,7 @@ void sk91_prg::leerderfoto_temp_Click()
     leerderfoto_temp->hide();
 }
 
-void sk91_prg::data_ok_Click()
+void sk91_prg::show_learner_list()
 {
     m_panel_shown = false;
     data_raam->hide();
@@ -546,6 +546,11 @@ void sk91_prg::data_ok_Click()
     ppl_grid->show();
     ppl_grid->setFocus();
     foto_raam->hide();
+}
+
+void sk91_prg::data_ok_Click()
+{
+    show_learner_list();
 }
 
 void sk91_prg::nuwe_graad_klas_Click()

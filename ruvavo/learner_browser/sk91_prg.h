@@ -87,6 +87,8 @@ private:
     void show_selected_learner();
     void set_box_tooltips();
     void show_photo();
+    // The list in place of the detail panel and the photo, with the keys on it.
+    void show_learner_list();
     bool Form_KeyDown(QKeyEvent* event);
     void unload();
 

@@ -163,6 +163,8 @@ TEST_F(AcademicList, ClosingTheSheetLeavesTheBrowsersListInFrontOfTheMainMenu)
     EXPECT_EQ(stacked.last()->widget(), browser) << "the browser stands in front of the main menu";
     EXPECT_EQ(frame.mdi_area->activeSubWindow(), stacked.last());
     EXPECT_TRUE(browser->ppl_grid->isVisible());
+    EXPECT_FALSE(browser->data_raam->isVisible()) << "the detail panel no longer covers the list";
+    EXPECT_FALSE(browser->foto_raam->isVisible());
     // The list serves the next learner at once.
     double_click("1002");
     EXPECT_EQ(current_learner_number, 1002);
