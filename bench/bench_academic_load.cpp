@@ -109,8 +109,8 @@ void write_fifteen_subjects()
         auto position = zeroed_record<grade_position_record>();
         position.PG_T_NR = number;
         for (std::size_t slot = 1; slot <= 5; ++slot) {
-            position.PG_GEM[slot] = static_cast<float>(50 + n % 40);
-            position.PG_PIG[slot] = static_cast<float>(n % learners + 1);
+            position.PG_GEM.set(slot, static_cast<float>(50 + n % 40));
+            position.PG_PIG.set(slot, static_cast<float>(n % learners + 1));
         }
         positions += record_bytes(position);
     }

@@ -43,7 +43,7 @@ public:
             a.DA_ACC_NR = 1;
             a.DA_BTL_TPE.set(u"EF");
             for (std::size_t m = 1; m <= 12; ++m)
-                a.DP_BGN_[m] = 1000;
+                a.DP_BGN_.set(m, 1000);
             accounts += record_bytes(a);
         }
         // Interleaved as a year of bookings comes in: each debtor's transactions spread over the file.

@@ -31,7 +31,7 @@ void convert_learner_history_table(const QString& folder, data_control& control)
             r.PH_T_NR = static_cast<float>(row.number(u"PH_T_NR"));
             row.texts_into(u"PH_STD_", r.PH_STD, 5);
             for (std::size_t i = 1; i <= 5; ++i)
-                r.PH_JAAR[i] = integer_or_zero(row, table_row::numbered(u"PH_JAAR_", i));
+                r.PH_JAAR.set(i, integer_or_zero(row, table_row::numbered(u"PH_JAAR_", i)));
         });
     // Without the kept name the opener would read these 88-byte records as the older 34-byte
     // ones and rebuild them.
@@ -49,7 +49,7 @@ void convert_ppl_gbrk_table(const QString& folder, data_control& control)
             r.PG_T_NR = static_cast<float>(row.number(u"PG_T_NR"));
             row.texts_into(u"pg_p_s_", r.PG_P_S, 20);
             for (std::size_t i = 1; i <= 20; ++i)
-                r.PG_DTE[i] = row.date(table_row::numbered(u"pg_dte_", i));
+                r.PG_DTE.set(i, row.date(table_row::numbered(u"pg_dte_", i)));
         });
 }
 

@@ -45,8 +45,8 @@ void convert_report_comment_table(const QString& folder, data_control& control)
             r.RC_T_NR = static_cast<float>(row.number(u"RC_T_NR"));
             const std::size_t count = slot_entries(r.RC_COM1.size());
             for (std::size_t i = 1; i <= count; ++i) {
-                r.RC_COM1[i] = row.integer(table_row::numbered(u"RC_COM1_", i));
-                r.RC_COM2[i] = row.integer(table_row::numbered(u"RC_COM2_", i));
+                r.RC_COM1.set(i, row.integer(table_row::numbered(u"RC_COM1_", i)));
+                r.RC_COM2.set(i, row.integer(table_row::numbered(u"RC_COM2_", i)));
             }
         });
 }

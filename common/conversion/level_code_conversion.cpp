@@ -56,10 +56,10 @@ void convert_kpk_code_table(const QString& folder, data_control& control)
                                   if (grade.isEmpty())
                                       continue;
                                   r.KPv_GRD[i].set(grade);
-                                  r.KPv_VAN[i] =
-                                      static_cast<float>(row.number(table_row::numbered(u"KPv_VAN", i)));
-                                  r.KPv_TOT[i] =
-                                      static_cast<float>(row.number(table_row::numbered(u"KPv_TOT", i)));
+                                  r.KPv_VAN.set(
+                                      i, static_cast<float>(row.number(table_row::numbered(u"KPv_VAN", i))));
+                                  r.KPv_TOT.set(
+                                      i, static_cast<float>(row.number(table_row::numbered(u"KPv_TOT", i))));
                               }
                           });
 }
@@ -73,8 +73,8 @@ void convert_kpd_table(const QString& folder, data_control& control)
                               r.KPD_T_NR = static_cast<float>(row.number(u"Kpd_t_nr"));
                               row.texts_into(u"KPD_VLAK", r.KPD_VLAK, levels_per_learner);
                               for (std::size_t i = 1; i <= levels_per_learner; ++i) {
-                                  r.KPD_DATUM_BEREIK[i] = row.date(table_row::numbered(u"KPD_DB_", i));
-                                  r.KPD_DATUM_GEDRUK[i] = row.date(table_row::numbered(u"KPD_DG_", i));
+                                  r.KPD_DATUM_BEREIK.set(i, row.date(table_row::numbered(u"KPD_DB_", i)));
+                                  r.KPD_DATUM_GEDRUK.set(i, row.date(table_row::numbered(u"KPD_DG_", i)));
                               }
                           });
 }

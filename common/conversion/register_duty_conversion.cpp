@@ -18,7 +18,7 @@ void convert_sbp_table(const QString& folder, data_control& control)
             r.SP_WEEK = static_cast<float>(row.number(u"SP_WEEK"));
             // A day is done when its field's leading number is not 0; the text "True" is not.
             for (std::size_t day = 1; day <= 5; ++day)
-                r.ST_GEDOEN[day] = row.number(table_row::numbered(u"ST_GEDOEN", day)) != 0 ? -1 : 0;
+                r.ST_GEDOEN.set(day, row.number(table_row::numbered(u"ST_GEDOEN", day)) != 0 ? -1 : 0);
         });
     control.set_record_source(QString());
 }

@@ -30,7 +30,7 @@ void convert_school_table(const QString& folder, data_control& control)
             r.SD_T_NR = static_cast<float>(row.number(u"SD_T_NR"));
             row.texts_into(u"SD_ST_", r.SD_ST, 20);
             for (std::size_t i = 1; i <= 20; ++i)
-                r.SD_OBE[i] = row.flag(table_row::numbered(u"SD_OBE_", i));
+                r.SD_OBE.set(i, row.flag(table_row::numbered(u"SD_OBE_", i)));
             row.texts_into(u"SD_NME_", r.SD_NME, 20);
             r.SD_TME_OUT = row.integer(u"SD_TME_OUT");
             TEXT_FIELD(SD_T_O_TPE);

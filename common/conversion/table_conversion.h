@@ -58,16 +58,16 @@ public:
     }
     // Elements 1 to count of a number array (singles) or an integer array (2-byte integers).
     template <std::size_t K>
-    void numbers_into(QStringView stem, std::array<float, K>& members, std::size_t count) const
+    void numbers_into(QStringView stem, packed_array<float, K>& members, std::size_t count) const
     {
         for (std::size_t i = 1; i <= count && i < K; ++i)
-            members[i] = static_cast<float>(number(numbered(stem, i)));
+            members.set(i, static_cast<float>(number(numbered(stem, i))));
     }
     template <std::size_t K>
-    void integers_into(QStringView stem, std::array<std::int16_t, K>& members, std::size_t count) const
+    void integers_into(QStringView stem, packed_array<std::int16_t, K>& members, std::size_t count) const
     {
         for (std::size_t i = 1; i <= count && i < K; ++i)
-            members[i] = integer(numbered(stem, i));
+            members.set(i, integer(numbered(stem, i)));
     }
 
     static QString numbered(QStringView stem, std::size_t i);

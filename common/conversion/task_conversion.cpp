@@ -69,7 +69,7 @@ task_import_record merged_subject(const QString& code, const QByteArray& bytes)
         r.task_name_1[task].set(item[0].text_or_empty());
         r.task_name_2[task].set(item[2].text_or_empty());
         for (std::size_t k = 0; k < flagged_cycles.size(); ++k)
-            r.task_cycle_flags[flagged_cycles[k]][task] = reads_as_true(item[4 + k]) ? -1 : 0;
+            r.task_cycle_flags[flagged_cycles[k]].set(task, reads_as_true(item[4 + k]) ? -1 : 0);
     }
     return r;
 }
@@ -136,7 +136,7 @@ void build_pi4_vh_file(const QString& folder)
             r.task_name_1[task] = from.task_name_1[task];
             r.task_name_2[task] = from.task_name_2[task];
             for (std::size_t cycle = 1; cycle <= last_cycle; ++cycle)
-                r.task_cycle_flags[cycle][task] = from.task_cycle_flags[cycle][task];
+                r.task_cycle_flags[cycle].set(task, from.task_cycle_flags[cycle][task]);
         }
         records += record_bytes(r);
         ++count;

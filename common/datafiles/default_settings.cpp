@@ -77,7 +77,7 @@ void clear_slot_value(const QString& folder, int index)
         for (int n = 1; n <= count; ++n) {
             if (!read_record(number, n, buffer))
                 break;
-            record.values[static_cast<std::size_t>(index)] = 0;
+            record.values.set(static_cast<std::size_t>(index), 0);
             if (!write_record(number, n, buffer)) {
                 report_write_failure(path);
                 break;
@@ -111,8 +111,8 @@ void ensure_reserved_slot(const QString& code, int value_offset)
         slot = free_slot;
         r.PI1_TN[static_cast<std::size_t>(slot)].set(code);
     }
-    r.pi1_tf[static_cast<std::size_t>(slot)] = 0;
-    r.PI1_TR[static_cast<std::size_t>(slot)] = 0;
+    r.pi1_tf.set(static_cast<std::size_t>(slot), 0);
+    r.PI1_TR.set(static_cast<std::size_t>(slot), 0);
     if (!cycles.write(1))
         return;
     clear_slot_value(parent_suite_folder(open_file_path(cycles.file_number)),

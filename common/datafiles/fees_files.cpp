@@ -246,11 +246,12 @@ bank_account_record upgraded_account(const bank_account_record_1056& old)
     r.RD_BNK_TN = old.RD_BNK_TN;
     r.RD_BNK_FN = old.RD_BNK_FN;
     r.RD_BESK = old.RD_BESK;
-    std::array<std::array<double, fee_months>*, 9> series{&r.RD_COB_, &r.RD_INC_, &r.RD_CNC_, &r.RD_EXP_, &r.RD_CCB_,
-                                                          &r.RD_OUT_, &r.RD_HST_, &r.RD_BCB_, &r.RD_H_C_};
+    std::array<packed_array<double, fee_months>*, 9> series{&r.RD_COB_, &r.RD_INC_, &r.RD_CNC_,
+                                                            &r.RD_EXP_, &r.RD_CCB_, &r.RD_OUT_,
+                                                            &r.RD_HST_, &r.RD_BCB_, &r.RD_H_C_};
     for (std::size_t s = 0; s < series.size(); ++s) {
         for (std::size_t m = 1; m < fee_months; ++m)
-            (*series[s])[m] = old.series[s][m];
+            series[s]->set(m, old.series[s][m]);
     }
     return r;
 }

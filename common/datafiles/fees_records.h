@@ -58,12 +58,12 @@ struct ledger_item_record {
     std::int16_t PD_BALANS;
     std::int16_t PD_JAARAF;
     std::int16_t PD_TP_FLAG;
-    std::array<float, fee_months> PD_I_F_;
-    std::array<float, fee_months> PD_I_B_;
-    std::array<float, fee_months> PD_I_W_;
-    std::array<float, fee_months> PD_U_F_;
-    std::array<float, fee_months> PD_U_B_;
-    std::array<float, fee_months> PD_U_W_;
+    packed_array<float, fee_months> PD_I_F_;
+    packed_array<float, fee_months> PD_I_B_;
+    packed_array<float, fee_months> PD_I_W_;
+    packed_array<float, fee_months> PD_U_F_;
+    packed_array<float, fee_months> PD_U_B_;
+    packed_array<float, fee_months> PD_U_W_;
 };
 
 // "rek_dta_random.txt" (key "REKDTA"): one bank account with nine monthly series.
@@ -75,15 +75,15 @@ struct bank_account_record {
     fixed_text<20> RD_BNK_TN;
     fixed_text<20> RD_BNK_FN;
     fixed_text<30> RD_BESK;
-    std::array<double, fee_months> RD_COB_;
-    std::array<double, fee_months> RD_INC_;
-    std::array<double, fee_months> RD_CNC_;
-    std::array<double, fee_months> RD_EXP_;
-    std::array<double, fee_months> RD_CCB_;
-    std::array<double, fee_months> RD_OUT_;
-    std::array<double, fee_months> RD_HST_;
-    std::array<double, fee_months> RD_BCB_;
-    std::array<double, fee_months> RD_H_C_;
+    packed_array<double, fee_months> RD_COB_;
+    packed_array<double, fee_months> RD_INC_;
+    packed_array<double, fee_months> RD_CNC_;
+    packed_array<double, fee_months> RD_EXP_;
+    packed_array<double, fee_months> RD_CCB_;
+    packed_array<double, fee_months> RD_OUT_;
+    packed_array<double, fee_months> RD_HST_;
+    packed_array<double, fee_months> RD_BCB_;
+    packed_array<double, fee_months> RD_H_C_;
 };
 
 // The 1056-byte bank account layout before the account number became a number.
@@ -93,7 +93,7 @@ struct bank_account_record_1056 {
     fixed_text<20> RD_BNK_TN;
     fixed_text<20> RD_BNK_FN;
     fixed_text<30> RD_BESK;
-    std::array<std::array<double, fee_months>, 9> series; // in the order of the current layout
+    std::array<packed_array<double, fee_months>, 9> series; // in the order of the current layout
 };
 
 // "dbt_cmp_random.txt" (key "DBTCMP"): one debtor with up to ten learners.
@@ -116,12 +116,12 @@ struct debtor_record {
     fixed_text<15> DD_R_TEL2;
     fixed_text<100> DD_MEMO;
     float DK_AANTAL;
-    std::array<float, debtor_learners> DK_TNR_;
+    packed_array<float, debtor_learners> DK_TNR_;
     std::array<fixed_text<30>, debtor_learners> DK_VAN_;
     std::array<fixed_text<30>, debtor_learners> DK_NME_;
     std::array<fixed_text<3>, debtor_learners> DK_GRD_;
     std::array<fixed_text<3>, debtor_learners> DK_KLS_;
-    std::array<double, debtor_learners> DK_DTM_;
+    packed_array<double, debtor_learners> DK_DTM_;
     std::array<fixed_text<5>, debtor_learners> DK_KHS_;
     std::array<fixed_text<5>, debtor_learners> DK_BUS_;
     fixed_text<1> DK_AKTIEF;
@@ -133,8 +133,8 @@ struct debtor_record {
 struct fee_parameters_record {
     std::array<fixed_text<3>, grade_slots> DP_GRDE_;
     // Six tariffs (t = 0 to 5) for each grade slot g: DP_TRF[g][t].
-    std::array<std::array<float, tariffs>, grade_slots> DP_TRF;
-    std::array<float, tariffs> DP_DISC_;
+    std::array<packed_array<float, tariffs>, grade_slots> DP_TRF;
+    packed_array<float, tariffs> DP_DISC_;
     float DP_BGN_MND;
     float DP_PMNTE;
     float DP_FRKWN;
@@ -145,8 +145,8 @@ struct fee_parameters_record {
     float DP_RNT_MND;
     float DP_MAX_HEF;
 
-    float& tariff(std::size_t t, std::size_t grade_slot) { return DP_TRF[grade_slot][t]; }
     float tariff(std::size_t t, std::size_t grade_slot) const { return DP_TRF[grade_slot][t]; }
+    void set_tariff(std::size_t t, std::size_t grade_slot, float v) { DP_TRF[grade_slot].set(t, v); }
 };
 
 // "dbt_xfr_random.txt" (key "DBTXFR"): one balance carried over for a debtor.
@@ -200,13 +200,13 @@ struct debtor_account_record {
     std::int16_t DA_P_MENTE;
     std::int16_t DA_FREKWNS;
     fixed_text<2> DA_BTL_TPE;
-    std::array<double, fee_months> DP_BGN_;
-    std::array<double, fee_months> DP_BET_;
-    std::array<double, fee_months> DP_ADD_;
-    std::array<double, fee_months> DP_SUB_;
-    std::array<double, fee_months> DP_R_H_;
-    std::array<double, fee_months> DP_R_O_;
-    std::array<double, fee_months> DP_KRD_;
+    packed_array<double, fee_months> DP_BGN_;
+    packed_array<double, fee_months> DP_BET_;
+    packed_array<double, fee_months> DP_ADD_;
+    packed_array<double, fee_months> DP_SUB_;
+    packed_array<double, fee_months> DP_R_H_;
+    packed_array<double, fee_months> DP_R_O_;
+    packed_array<double, fee_months> DP_KRD_;
 };
 
 // "dbt_trn_random.txt" (key "DBTTRN"): one transaction of a debtor's account.

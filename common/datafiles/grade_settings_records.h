@@ -18,12 +18,12 @@ struct cycle_definition_record {
     float pi1_OUD_O;                     // carried over, not interpreted
     std::int16_t pi1_SIKL;               // number of cycles
     std::array<fixed_text<5>, 6> PI1_SN; // cycle codes, entries 1 to 5
-    std::array<float, 6> PI1_SF;         // cycle factors
+    packed_array<float, 6> PI1_SF;       // cycle factors
     // Test codes, entries 1 to test_count. A code that is blank or starts with a blank or a
     // NUL is a free slot; "ADJ" and "CE" are reserved codes.
     std::array<fixed_text<5>, 16> PI1_TN;
-    std::array<float, 16> pi1_tf; // test factors
-    std::array<float, 16> PI1_TR; // the cycle each test counts towards
+    packed_array<float, 16> pi1_tf; // test factors
+    packed_array<float, 16> PI1_TR; // the cycle each test counts towards
 };
 
 // "pi1_random.txt" (key "PI1"): the layout of the years before 2014, four cycles, eight tests.
@@ -32,10 +32,10 @@ struct cycle_definition_record_pi1 {
     float pi1_OUD_O;
     std::int16_t pi1_SIKL;
     std::array<fixed_text<5>, 5> PI1_SN;
-    std::array<float, 5> PI1_SF;
+    packed_array<float, 5> PI1_SF;
     std::array<fixed_text<5>, 9> PI1_TN;
-    std::array<float, 9> pi1_tf;
-    std::array<float, 9> PI1_TR;
+    packed_array<float, 9> pi1_tf;
+    packed_array<float, 9> PI1_TR;
 };
 
 // The 2014 layout, kept as "pi14_random.txt" by the upgrade: five cycles, seven tests.
@@ -44,23 +44,23 @@ struct cycle_definition_record_2014 {
     float pi1_OUD_O;
     std::int16_t pi1_SIKL;
     std::array<fixed_text<5>, 6> PI1_SN;
-    std::array<float, 6> PI1_SF;
+    packed_array<float, 6> PI1_SF;
     std::array<fixed_text<5>, 8> PI1_TN;
-    std::array<float, 8> pi1_tf;
-    std::array<float, 8> PI1_TR;
+    packed_array<float, 8> pi1_tf;
+    packed_array<float, 8> PI1_TR;
 };
 
 // "pi5_random.txt" (key "PI5"): one record per subject. Values 1 to cycle_count belong to the
 // cycles; the tests follow them.
 struct subject_slot_values_record {
     fixed_text<5> subject_code;
-    std::array<float, 21> values;
+    packed_array<float, 21> values;
 };
 
 // The 2014 layout, kept as "pi54_random.txt" by the upgrade.
 struct subject_slot_values_record_2014 {
     fixed_text<5> subject_code;
-    std::array<float, 13> values;
+    packed_array<float, 13> values;
 };
 
 // "pi2_random.txt" (key "PI2"): one record per symbol band, the upper bound first.

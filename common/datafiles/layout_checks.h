@@ -69,9 +69,9 @@ template <std::size_t N, std::size_t M> bool plausible_texts(const std::array<fi
 // Finite and within the bounds.
 bool plausible_number(double number, double lowest, double highest);
 template <typename T, std::size_t M>
-bool plausible_numbers(const std::array<T, M>& numbers, double lowest, double highest)
+bool plausible_numbers(const packed_array<T, M>& numbers, double lowest, double highest)
 {
-    for (const T& n : numbers) {
+    for (const T n : numbers) {
         if (!plausible_number(static_cast<double>(n), lowest, highest))
             return false;
     }
@@ -83,7 +83,7 @@ bool plausible_learner_number(double number);
 bool plausible_year(std::int16_t year);
 // The zero date, or a day from 1900 to 2100 (a time of day allowed).
 bool plausible_date(double date);
-template <std::size_t M> bool plausible_dates(const std::array<double, M>& dates)
+template <std::size_t M> bool plausible_dates(const packed_array<double, M>& dates)
 {
     for (double d : dates) {
         if (!plausible_date(d))

@@ -18,15 +18,15 @@ namespace {
 struct learner_history_record_2013 {
     float PH_T_NR;
     std::array<fixed_text<3>, 6> PH_STD;
-    std::array<std::int16_t, 6> PH_JAAR;
+    packed_array<std::int16_t, 6> PH_JAAR;
 };
 
 struct grade_position_record_2013 {
     float PG_T_NR;
-    std::array<float, 15> PG_GEM;
-    std::array<float, 15> PG_PIG;
-    std::array<float, 15> PG_B6G;
-    std::array<float, 15> PG_B6P;
+    packed_array<float, 15> PG_GEM;
+    packed_array<float, 15> PG_PIG;
+    packed_array<float, 15> PG_B6G;
+    packed_array<float, 15> PG_B6P;
 };
 
 struct learner_attendance_record_2015 {
@@ -214,6 +214,12 @@ void copy_entries(std::array<T, N>& to, const std::array<T, M>& from, std::size_
     for (std::size_t i = first; i <= last; ++i)
         to[i] = from[i];
 }
+template <typename T, std::size_t N, std::size_t M>
+void copy_entries(packed_array<T, N>& to, const packed_array<T, M>& from, std::size_t first, std::size_t last)
+{
+    for (std::size_t i = first; i <= last; ++i)
+        to.set(i, from[i]);
+}
 
 } // namespace
 
@@ -285,7 +291,7 @@ void upgrade_pi1_to_pi11(const QString& folder)
             copy_entries(r.PI1_SF, old.PI1_SF, 1, 4);
             r.PI1_SN[5] = old.PI1_SN[4];
             std::replace(r.PI1_SN[5].bytes.begin(), r.PI1_SN[5].bytes.end(), '4', '5');
-            r.PI1_SF[5] = old.PI1_SF[4];
+            r.PI1_SF.set(5, old.PI1_SF[4]);
             copy_entries(r.PI1_TN, old.PI1_TN, 1, 7);
             copy_entries(r.pi1_tf, old.pi1_tf, 1, 7);
             copy_entries(r.PI1_TR, old.PI1_TR, 1, 7);

@@ -17,12 +17,12 @@ struct school_additional_record {
     fixed_text<30> SD_TIPE_SKOOL;
     fixed_text<20> SD_KWINTIEL_NOMMER;
     std::int16_t SD_SEKSIE21_SKOOL;
-    std::array<std::int16_t, 7> SD_SEKSIE21_INFO; // entries 1 to 6
+    packed_array<std::int16_t, 7> SD_SEKSIE21_INFO; // entries 1 to 6
     double SD_GPS_LATITUDE;
     double SD_GPS_LONGITUDE;
-    std::array<double, 5> SD_TERMYN_BGN;    // dates, terms 1 to 4
-    std::array<double, 5> SD_TERMYN_END;    // dates, terms 1 to 4
-    std::array<std::int16_t, 3> added_2016; // added by the 198-byte layout; written as 0
+    packed_array<double, 5> SD_TERMYN_BGN;    // dates, terms 1 to 4
+    packed_array<double, 5> SD_TERMYN_END;    // dates, terms 1 to 4
+    packed_array<std::int16_t, 3> added_2016; // added by the 198-byte layout; written as 0
 };
 
 #pragma pack(pop)

@@ -27,7 +27,7 @@ struct school_record {
     fixed_text<2> SD_PROV;
     float SD_T_NR;
     std::array<fixed_text<3>, 21> SD_ST; // grade codes, entries 1 to 20; blank is no grade
-    std::array<std::int16_t, 21> SD_OBE;
+    packed_array<std::int16_t, 21> SD_OBE;
     std::array<fixed_text<3>, 21> SD_NME; // print name of the grade in the same entry of SD_ST
     std::int16_t SD_TME_OUT;
     fixed_text<1> SD_T_O_TPE;

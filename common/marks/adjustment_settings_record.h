@@ -11,7 +11,7 @@ namespace tavro {
 // Record 1 of "PI1SMA_random.txt" (key "PI1SMA") in a grade and year folder. Nothing in this
 // suite writes it.
 struct adjustment_settings_record {
-    std::array<std::int16_t, 8> adjustment_applies; // per promotion slot 0 to 7, -1 true
+    packed_array<std::int16_t, 8> adjustment_applies; // per promotion slot 0 to 7, -1 true
     std::array<char, 32> not_read;
 };
 

@@ -17,8 +17,8 @@ struct averages_record {
     fixed_text<1> GD_TIPE; // "T" the whole grade, other letters groups of learners
     std::int16_t GD_P_K_NR;
     fixed_text<3> GD_KMB_NR;
-    std::array<float, 21> GD_PPL; // learner count
-    std::array<float, 21> GD_PNT; // mark sum
+    packed_array<float, 21> GD_PPL; // learner count
+    packed_array<float, 21> GD_PNT; // mark sum
 };
 
 #pragma pack(pop)

@@ -11,10 +11,10 @@ namespace tavro {
 // numbers only, one entry per mark slot (0 to 22).
 struct grade_position_record {
     float PG_T_NR;
-    std::array<float, 23> PG_GEM; // averages
-    std::array<float, 23> PG_PIG; // positions in the grade
-    std::array<float, 23> PG_B6G;
-    std::array<float, 23> PG_B6P;
+    packed_array<float, 23> PG_GEM; // averages
+    packed_array<float, 23> PG_PIG; // positions in the grade
+    packed_array<float, 23> PG_B6G;
+    packed_array<float, 23> PG_B6P;
 };
 
 #pragma pack(pop)

@@ -53,7 +53,7 @@ bool set_ones_when_all_zero(subject_slot_values_record& r, int n)
         if (r.values[static_cast<std::size_t>(i)] != 0)
             return false;
     for (int i = 1; i <= n; ++i)
-        r.values[static_cast<std::size_t>(i)] = 1;
+        r.values.set(static_cast<std::size_t>(i), 1);
     return true;
 }
 
@@ -75,7 +75,7 @@ std::vector<double> subject_weights(const QString& code, int n)
     pi5.record = zeroed_record<subject_slot_values_record>();
     pi5.record.subject_code.set(code);
     for (int i = 1; i <= n; ++i)
-        pi5.record.values[static_cast<std::size_t>(i)] = cycle_factors[static_cast<std::size_t>(i)];
+        pi5.record.values.set(static_cast<std::size_t>(i), cycle_factors[static_cast<std::size_t>(i)]);
     set_ones_when_all_zero(pi5.record, n);
     pi5.append();
     return weights_of(pi5.record, n);

@@ -17,7 +17,7 @@ struct outcomes_record {
     fixed_text<50> OD_PRG_ORG; // the group the mark lists select records by
     std::array<fixed_text<50>, 31> OD_S_U;
     std::array<fixed_text<5>, 31> OD_SMB;
-    std::array<float, 31> OD_ASS;
+    packed_array<float, 31> OD_ASS;
 };
 
 #pragma pack(pop)

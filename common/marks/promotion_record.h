@@ -15,7 +15,7 @@ struct promotion_record {
     float PP_T_NR;
     std::array<fixed_text<5>, 23> system_verdict; // the decision's short outcome text
     std::array<fixed_text<5>, 23> override_verdict; // the user's choice; blank: none
-    std::array<double, 23> verdict_date;           // only ever cleared (day 0) here
+    packed_array<double, 23> verdict_date;          // only ever cleared (day 0) here
 };
 
 #pragma pack(pop)

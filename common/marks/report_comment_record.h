@@ -20,8 +20,8 @@ struct report_comment_record {
     std::array<fixed_text<30>, 15> reserved_texts_2;
     std::array<fixed_text<5>, 15> reserved_texts_3;
     std::array<fixed_text<5>, 15> reserved_texts_4;
-    std::array<std::int16_t, 15> RC_COM1; // comment codes per mark slot; entry 0 holds 0
-    std::array<std::int16_t, 15> RC_COM2;
+    packed_array<std::int16_t, 15> RC_COM1; // comment codes per mark slot; entry 0 holds 0
+    packed_array<std::int16_t, 15> RC_COM2;
 };
 
 #pragma pack(pop)

@@ -19,7 +19,7 @@ struct subject_record {
     std::int16_t PI3_V_TOT; // the subject's maximum mark
     fixed_text<2> PI3_V_GRP;
     float PI3_V_OD;
-    std::array<std::int16_t, 10> PI3_V_TAB;
+    packed_array<std::int16_t, 10> PI3_V_TAB;
     std::array<fixed_text<15>, 10> PI3_V_OPS;
     fixed_text<10> PI3_V_SSIN;
     fixed_text<5> PI3_V_RES; // the subject this one counts into; blank for most

@@ -39,7 +39,8 @@ void find_task_marks_record(const QString& key)
     blank_members(file.record, &task_marks_record::task_name_1, &task_marks_record::task_name_2);
     for (int cycle = 1; cycle <= 5; ++cycle) {
         for (int t = 1; t <= 50; ++t)
-            file.record.task_cycle_flags[static_cast<std::size_t>(cycle)][static_cast<std::size_t>(t)] = -1;
+            file.record.task_cycle_flags[static_cast<std::size_t>(cycle)].set(static_cast<std::size_t>(t),
+                                                                              -1);
     }
     file.current_record = 0;
 }

@@ -17,7 +17,7 @@ struct task_marks_record {
     std::array<fixed_text<50>, 51> task_name_1;
     std::array<fixed_text<50>, 51> task_name_2;
     // task_cycle_flags[cycle][task], -1: the task counts in that cycle.
-    std::array<std::array<std::int16_t, 51>, 6> task_cycle_flags;
+    std::array<packed_array<std::int16_t, 51>, 6> task_cycle_flags;
 };
 
 #pragma pack(pop)

@@ -11,7 +11,7 @@ namespace tavro {
 // only.
 struct attendance_total_record {
     float ST_T_NR;
-    std::array<float, 13> ST_MAAND; // entry m is month m (1 January); entry 0 holds 0
+    packed_array<float, 13> ST_MAAND; // entry m is month m (1 January); entry 0 holds 0
     float ST_TOTAAL;
 };
 

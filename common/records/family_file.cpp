@@ -125,9 +125,9 @@ template <typename Old, typename New> New converted_record(const Old& o)
         n.learner_names[i] = o.learner_names[i];
         n.learner_grades[i] = o.learner_grades[i];
         n.learner_classes[i] = o.learner_classes[i];
-        n.learner_birth_dates[i] = day_of(o.learner_birth_dates[i]);
+        n.learner_birth_dates.set(i, day_of(o.learner_birth_dates[i]));
         if constexpr (requires { o.learner_spare_values; })
-            n.learner_spare_values[i] = o.learner_spare_values[i];
+            n.learner_spare_values.set(i, o.learner_spare_values[i]);
     }
     n.spare_numbers = o.spare_numbers;
     return n;

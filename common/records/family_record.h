@@ -77,9 +77,9 @@ struct family_record {
     std::array<fixed_text<30>, 11> learner_names;
     std::array<fixed_text<3>, 11> learner_grades;
     std::array<fixed_text<3>, 11> learner_classes;
-    std::array<double, 11> learner_birth_dates; // day counts; 0 is no date
-    std::array<std::int32_t, 11> learner_spare_values;
-    std::array<std::int16_t, 4> spare_numbers;
+    packed_array<double, 11> learner_birth_dates; // day counts; 0 is no date
+    packed_array<std::int32_t, 11> learner_spare_values;
+    packed_array<std::int16_t, 4> spare_numbers;
 };
 
 // The family record before the two spare texts of the parents were added.
@@ -145,9 +145,9 @@ struct family_record_2090 {
     std::array<fixed_text<30>, 11> learner_names;
     std::array<fixed_text<3>, 11> learner_grades;
     std::array<fixed_text<3>, 11> learner_classes;
-    std::array<double, 11> learner_birth_dates;
-    std::array<std::int32_t, 11> learner_spare_values;
-    std::array<std::int16_t, 4> spare_numbers;
+    packed_array<double, 11> learner_birth_dates;
+    packed_array<std::int32_t, 11> learner_spare_values;
+    packed_array<std::int16_t, 4> spare_numbers;
 };
 
 // The oldest family record: no spare value per learner either.
@@ -213,8 +213,8 @@ struct family_record_2046 {
     std::array<fixed_text<30>, 11> learner_names;
     std::array<fixed_text<3>, 11> learner_grades;
     std::array<fixed_text<3>, 11> learner_classes;
-    std::array<double, 11> learner_birth_dates;
-    std::array<std::int16_t, 4> spare_numbers;
+    packed_array<double, 11> learner_birth_dates;
+    packed_array<std::int16_t, 4> spare_numbers;
 };
 
 #pragma pack(pop)

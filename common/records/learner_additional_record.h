@@ -26,7 +26,7 @@ struct learner_additional_record {
     std::int16_t allowance_flag; // non-zero: the learner receives an allowance
     std::int16_t extra_number_2;
     std::int16_t extra_number_3;
-    std::array<std::int16_t, 5> extra_numbers;
+    packed_array<std::int16_t, 5> extra_numbers;
     fixed_text<1> extra_text_4;
     std::int16_t extra_number_4;
     fixed_text<3> extra_text_5;

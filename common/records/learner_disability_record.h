@@ -14,7 +14,7 @@ namespace tavro {
 struct learner_disability_record {
     float PG_T_NR;
     std::array<fixed_text<1>, 21> PG_P_S; // a mark per entry
-    std::array<double, 21> PG_DTE;        // a date per entry, 0 for none
+    packed_array<double, 21> PG_DTE;      // a date per entry, 0 for none
 };
 
 #pragma pack(pop)

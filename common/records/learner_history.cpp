@@ -70,7 +70,7 @@ void history_year_count(double admission_number)
     for (int i = 1; i <= 4; ++i) {
         if (trim_blanks(field_text(value(file.record.PH_JAAR[i]))) == working_year) {
             file.record.PH_STD[i].set(u"");
-            file.record.PH_JAAR[i] = 0;
+            file.record.PH_JAAR.set(i, 0);
             cleared = true;
         } else if (!field_text(file.record.PH_STD[i].get()).isEmpty()) {
             ++years_in_phase;

@@ -16,7 +16,7 @@ namespace tavro {
 struct learner_history_record {
     float PH_T_NR;
     std::array<fixed_text<3>, 6> PH_STD;
-    std::array<std::int16_t, 6> PH_JAAR;
+    packed_array<std::int16_t, 6> PH_JAAR;
     std::array<fixed_text<2>, 6> history_extra_1;
     std::array<fixed_text<5>, 6> history_extra_2;
     std::array<fixed_text<2>, 6> history_extra_3;

@@ -34,8 +34,8 @@ struct graded_range_code_record {
     fixed_text<25> KPv_BSK1;
     fixed_text<25> KPv_BSK2;
     std::array<fixed_text<3>, 21> KPv_GRD; // blank where a position has no grade
-    std::array<float, 21> KPv_VAN;         // 0 where a position has no grade
-    std::array<float, 21> KPv_TOT;
+    packed_array<float, 21> KPv_VAN;       // 0 where a position has no grade
+    packed_array<float, 21> KPv_TOT;
 };
 
 // "KPD_random.txt" (key "KPD"): ten levels per learner with the dates on which each was
@@ -43,8 +43,8 @@ struct graded_range_code_record {
 struct learner_level_record {
     float KPD_T_NR;
     std::array<fixed_text<3>, 11> KPD_VLAK;
-    std::array<double, 11> KPD_DATUM_BEREIK;
-    std::array<double, 11> KPD_DATUM_GEDRUK;
+    packed_array<double, 11> KPD_DATUM_BEREIK;
+    packed_array<double, 11> KPD_DATUM_GEDRUK;
 };
 
 #pragma pack(pop)

@@ -17,7 +17,7 @@ struct register_duty_record {
     fixed_text<3> SP_KLAS;
     fixed_text<30> SP_ONNIE;
     float SP_WEEK;
-    std::array<std::int16_t, 6> ST_GEDOEN; // days 1 to 5, -1 done; entry 0 not used
+    packed_array<std::int16_t, 6> ST_GEDOEN; // days 1 to 5, -1 done; entry 0 not used
 };
 
 #pragma pack(pop)

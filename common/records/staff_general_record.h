@@ -66,7 +66,7 @@ struct staff_general_record {
     fixed_text<30> contact_person;
     fixed_text<15> contact_number;
     std::array<fixed_text<30>, 6> child_names; // no field numbers
-    std::array<double, 6> child_birth_dates;   // no field numbers
+    packed_array<double, 6> child_birth_dates; // no field numbers
     fixed_text<30> bank_name;
     fixed_text<15> branch_number;
     fixed_text<15> bank_phone;
@@ -83,7 +83,7 @@ struct staff_general_record {
     fixed_text<30> account_holder;
     std::array<fixed_text<30>, 9> qualification;
     std::array<fixed_text<30>, 9> qualification_institution;
-    std::array<std::int16_t, 9> qualification_year;
+    packed_array<std::int16_t, 9> qualification_year;
     std::array<fixed_text<30>, 9> qualification_subjects;
     std::array<fixed_text<1>, 9> qualification_kind; // "P" professional, "A" academic, "D" detail
     fixed_text<15> sace_number;
@@ -93,7 +93,7 @@ struct staff_general_record {
     std::array<fixed_text<50>, 11> appointment_institution;
     std::array<fixed_text<30>, 11> appointment_post_type;
     std::array<fixed_text<1>, 11> appointment_tenure; // "T" or "P"
-    std::array<double, 11> appointment_date;
+    packed_array<double, 11> appointment_date;
     std::int16_t years_at_school;
     std::int16_t years_in_province;
     std::int16_t years_outside_education;
@@ -103,18 +103,18 @@ struct staff_general_record {
     std::int16_t years_as_senior_deputy;
     std::int16_t years_as_principal;
     std::array<fixed_text<30>, 6> other_school_institution;
-    std::array<double, 6> other_school_from_date;
-    std::array<double, 6> other_school_to_date;
-    std::array<std::int16_t, 6> other_school_years;
+    packed_array<double, 6> other_school_from_date;
+    packed_array<double, 6> other_school_to_date;
+    packed_array<std::int16_t, 6> other_school_years;
     std::array<fixed_text<8>, 11> taught_subject;
     std::array<fixed_text<3>, 11> taught_grade;
-    std::array<std::int16_t, 11> taught_years;
+    packed_array<std::int16_t, 11> taught_years;
     std::array<fixed_text<30>, 6> activity_name;
     std::array<fixed_text<20>, 6> activity_team;
-    std::array<std::int16_t, 6> activity_years;
+    packed_array<std::int16_t, 6> activity_years;
     std::array<fixed_text<30>, 6> outside_place;
     std::array<fixed_text<20>, 6> outside_position;
-    std::array<std::int16_t, 6> outside_years;
+    packed_array<std::int16_t, 6> outside_years;
 };
 
 #pragma pack(pop)
@@ -237,11 +237,9 @@ inline staff_general_record blank_staff_general_record()
     r.department_appointment_date = 0;
     r.school_appointment_date = 0;
     r.appointment_date.fill(0);
-    for (std::int16_t* years :
-         {&r.years_at_school, &r.years_in_province, &r.years_outside_education, &r.years_in_education,
-          &r.years_as_department_head, &r.years_as_deputy_principal, &r.years_as_senior_deputy,
-          &r.years_as_principal})
-        *years = 0;
+    r.years_at_school = r.years_in_province = r.years_outside_education = r.years_in_education = 0;
+    r.years_as_department_head = r.years_as_deputy_principal = r.years_as_senior_deputy =
+        r.years_as_principal = 0;
     r.other_school_from_date.fill(0);
     r.other_school_to_date.fill(0);
     r.other_school_years.fill(0);

@@ -22,9 +22,9 @@ struct staff_additional_record {
     std::int16_t highest_qualification_code; // 1 to 4
     fixed_text<30> staff_category;
     // Per qualification row, the 1-based position in its list.
-    std::array<std::int16_t, 9> professional_qualification_codes;
-    std::array<std::int16_t, 9> academic_qualification_codes;
-    std::array<std::int16_t, 9> qualification_detail_codes;
+    packed_array<std::int16_t, 9> professional_qualification_codes;
+    packed_array<std::int16_t, 9> academic_qualification_codes;
+    packed_array<std::int16_t, 9> qualification_detail_codes;
     fixed_text<46> reserve_text;
 };
 
@@ -45,12 +45,12 @@ struct staff_subjects_record {
     fixed_text<5> staff_code;
     std::array<fixed_text<8>, 66> table_subject_code;
     std::array<fixed_text<3>, 66> table_subject_grade;
-    std::array<std::int16_t, 66> table_years_training;
-    std::array<std::int16_t, 66> table_years_teaching;
+    packed_array<std::int16_t, 66> table_years_training;
+    packed_array<std::int16_t, 66> table_years_teaching;
     std::array<fixed_text<8>, 11> subject_code;
     std::array<fixed_text<3>, 11> subject_grade;
-    std::array<std::int16_t, 11> years_training;
-    std::array<std::int16_t, 11> years_teaching;
+    packed_array<std::int16_t, 11> years_training;
+    packed_array<std::int16_t, 11> years_teaching;
 };
 
 constexpr std::size_t staff_subject_table_index(int entry, int row)

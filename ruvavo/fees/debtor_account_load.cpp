@@ -100,8 +100,8 @@ account_totals totals_of(const debtor_account_record& a)
 
 month_grid month_grid_of(const debtor_account_record& a)
 {
-    const std::array<const std::array<double, fee_months>*, 7> rows{&a.DP_BGN_, &a.DP_ADD_, &a.DP_R_H_, &a.DP_BET_,
-                                                                    &a.DP_KRD_, &a.DP_SUB_, &a.DP_R_O_};
+    const std::array<const packed_array<double, fee_months>*, 7> rows{
+        &a.DP_BGN_, &a.DP_ADD_, &a.DP_R_H_, &a.DP_BET_, &a.DP_KRD_, &a.DP_SUB_, &a.DP_R_O_};
     month_grid grid;
     for (std::size_t m = 1; m <= 12; ++m) {
         cents net = 0;

@@ -58,7 +58,7 @@ cents keep_grade_table(fee_parameters_record& prm, int k)
         }
         if (cents_of_single(prm.tariff(std::size_t(k), g)) == 0) {
             for (int t = 0; t <= k; ++t)
-                prm.tariff(std::size_t(t), g) = prm.tariff(std::size_t(t), g - 1 == 0 ? 1 : g - 1);
+                prm.set_tariff(std::size_t(t), g, prm.tariff(std::size_t(t), g - 1 == 0 ? 1 : g - 1));
             changed = true;
         }
         cap = std::max(cap, cents_of_single(prm.tariff(std::size_t(k), g)));
@@ -221,7 +221,7 @@ bool levy_debtor_fees(const QString& debtor_number)
     cents total = 0;
     int first_month = 0;
     for (int m = 1; m <= fee_month_count; ++m) {
-        r.DP_BGN_[m] = amount_of(plan[m]);
+        r.DP_BGN_.set(m, amount_of(plan[m]));
         if (first_month == 0 && plan[m] > 0)
             first_month = m;
         total += plan[m];

@@ -104,27 +104,31 @@ void fill_ledger_item(const table_row& row, ledger_item_record& r)
     guarded([&] { row.text_into(u"PD_BESK", r.PD_BESK); });
     guarded([&] { row.text_into(u"PD_HOOF", r.PD_HOOF); });
     guarded([&] { row.text_into(u"PD_TOT_POS", r.PD_TOT_POS); });
-    const std::pair<const char16_t*, float*> singles[] = {
-        {u"PD_B_I_VJ", &r.PD_B_I_VJ}, {u"PD_B_U_VJ", &r.PD_B_U_VJ}, {u"PD_INK_VJ", &r.PD_INK_VJ},
-        {u"PD_UIT_VJ", &r.PD_UIT_VJ}, {u"PD_B_I_HJ", &r.PD_B_I_HJ}, {u"PD_B_U_HJ", &r.PD_B_U_HJ},
-        {u"PD_INK_HJ", &r.PD_INK_HJ}, {u"PD_UIT_HJ", &r.PD_UIT_HJ}, {u"PD_B_I_NY", &r.PD_B_I_NY},
-        {u"PD_B_U_NY", &r.PD_B_U_NY},
+    // Members of a packed record are assigned by name: a pointer to one may be misaligned.
+    const auto single = [&row](const char16_t* field) {
+        return static_cast<float>(strict_number(row, field));
     };
-    for (const auto& [field, member] : singles)
-        guarded([&] { *member = static_cast<float>(strict_number(row, field)); });
-    const std::pair<const char16_t*, std::int16_t*> flags[] = {
-        {u"PD_PROEFB", &r.PD_PROEFB}, {u"PD_BALANS", &r.PD_BALANS},
-        {u"PD_JAARAF", &r.PD_JAARAF}, {u"PD_TP_FLAG", &r.PD_TP_FLAG},
-    };
-    for (const auto& [field, member] : flags)
-        guarded([&] { *member = strict_flag(row, field); });
-    const std::pair<const char*, std::array<float, fee_months>*> series[] = {
+    guarded([&] { r.PD_B_I_VJ = single(u"PD_B_I_VJ"); });
+    guarded([&] { r.PD_B_U_VJ = single(u"PD_B_U_VJ"); });
+    guarded([&] { r.PD_INK_VJ = single(u"PD_INK_VJ"); });
+    guarded([&] { r.PD_UIT_VJ = single(u"PD_UIT_VJ"); });
+    guarded([&] { r.PD_B_I_HJ = single(u"PD_B_I_HJ"); });
+    guarded([&] { r.PD_B_U_HJ = single(u"PD_B_U_HJ"); });
+    guarded([&] { r.PD_INK_HJ = single(u"PD_INK_HJ"); });
+    guarded([&] { r.PD_UIT_HJ = single(u"PD_UIT_HJ"); });
+    guarded([&] { r.PD_B_I_NY = single(u"PD_B_I_NY"); });
+    guarded([&] { r.PD_B_U_NY = single(u"PD_B_U_NY"); });
+    guarded([&] { r.PD_PROEFB = strict_flag(row, u"PD_PROEFB"); });
+    guarded([&] { r.PD_BALANS = strict_flag(row, u"PD_BALANS"); });
+    guarded([&] { r.PD_JAARAF = strict_flag(row, u"PD_JAARAF"); });
+    guarded([&] { r.PD_TP_FLAG = strict_flag(row, u"PD_TP_FLAG"); });
+    const std::pair<const char*, packed_array<float, fee_months>*> series[] = {
         {"PD_I_F_", &r.PD_I_F_}, {"PD_I_B_", &r.PD_I_B_}, {"PD_I_W_", &r.PD_I_W_},
         {"PD_U_F_", &r.PD_U_F_}, {"PD_U_B_", &r.PD_U_B_}, {"PD_U_W_", &r.PD_U_W_},
     };
     for (std::size_t m = 1; m < fee_months; ++m) {
         for (const auto& [stem, member] : series)
-            guarded([&] { (*member)[m] = static_cast<float>(strict_number(row, numbered(stem, m))); });
+            guarded([&] { member->set(m, static_cast<float>(strict_number(row, numbered(stem, m)))); });
     }
 }
 
@@ -135,14 +139,14 @@ void fill_bank_account(const table_row& row, bank_account_record& r)
     guarded([&] { row.text_into(u"RD_BNK_TN", r.RD_BNK_TN); });
     guarded([&] { row.text_into(u"RD_BNK_FN", r.RD_BNK_FN); });
     guarded([&] { row.text_into(u"RD_BESK", r.RD_BESK); });
-    const std::pair<const char*, std::array<double, fee_months>*> series[] = {
+    const std::pair<const char*, packed_array<double, fee_months>*> series[] = {
         {"RD_COB_", &r.RD_COB_}, {"RD_INC_", &r.RD_INC_}, {"RD_CNC_", &r.RD_CNC_},
         {"RD_EXP_", &r.RD_EXP_}, {"RD_CCB_", &r.RD_CCB_}, {"RD_OUT_", &r.RD_OUT_},
         {"RD_HST_", &r.RD_HST_}, {"RD_BCB_", &r.RD_BCB_}, {"RD_H_C_", &r.RD_H_C_},
     };
     for (std::size_t m = 1; m < fee_months; ++m) {
         for (const auto& [stem, member] : series)
-            guarded([&] { (*member)[m] = row.number(numbered(stem, m)); });
+            guarded([&] { member->set(m, row.number(numbered(stem, m))); });
     }
 }
 
@@ -167,12 +171,12 @@ void fill_debtor(const table_row& row, debtor_record& r)
     guarded([&] { row.text_into(u"DD_MEMO", r.DD_MEMO); });
     guarded([&] { r.DK_AANTAL = static_cast<float>(row.number(u"DK_AANTAL")); });
     for (std::size_t k = 1; k < debtor_learners; ++k) {
-        guarded([&] { r.DK_TNR_[k] = static_cast<float>(row.number(numbered("DK_TNR_", k))); });
+        guarded([&] { r.DK_TNR_.set(k, static_cast<float>(row.number(numbered("DK_TNR_", k)))); });
         guarded([&] { r.DK_VAN_[k].set(row.text(numbered("DK_VAN_", k))); });
         guarded([&] { r.DK_NME_[k].set(row.text(numbered("DK_NME_", k))); });
         guarded([&] { r.DK_GRD_[k].set(row.text(numbered("DK_GRD_", k))); });
         guarded([&] { r.DK_KLS_[k].set(row.text(numbered("DK_KLS_", k))); });
-        guarded([&] { r.DK_DTM_[k] = row.date(numbered("DK_DTM_", k)); });
+        guarded([&] { r.DK_DTM_.set(k, row.date(numbered("DK_DTM_", k))); });
         guarded([&] { r.DK_KHS_[k].set(row.text(numbered("DK_KHS_", k))); });
         guarded([&] { r.DK_BUS_[k].set(row.text(numbered("DK_BUS_", k))); });
     }
@@ -214,13 +218,13 @@ void fill_debtor_account(const table_row& row, debtor_account_record& r)
     r.DA_P_MENTE = row.integer(u"DA_P_MENTE");
     r.DA_FREKWNS = row.integer(u"DA_FREKWNS");
     row.text_into(u"DA_BTL_TPE", r.DA_BTL_TPE);
-    const std::pair<const char*, std::array<double, fee_months>*> series[] = {
+    const std::pair<const char*, packed_array<double, fee_months>*> series[] = {
         {"DP_BGN_", &r.DP_BGN_}, {"DP_BET_", &r.DP_BET_}, {"DP_ADD_", &r.DP_ADD_}, {"DP_SUB_", &r.DP_SUB_},
         {"DP_R_H_", &r.DP_R_H_}, {"DP_R_O_", &r.DP_R_O_}, {"DP_KRD_", &r.DP_KRD_},
     };
     for (std::size_t m = 1; m < fee_months; ++m) {
         for (const auto& [stem, member] : series)
-            (*member)[m] = row.number(numbered(stem, m));
+            member->set(m, row.number(numbered(stem, m)));
     }
 }
 
@@ -246,8 +250,8 @@ void fill_fee_parameters(const table_row& row, fee_parameters_record& r)
     for (std::size_t t = 1; t < tariffs; ++t) {
         const QString stem = QStringLiteral("DP_TRF") + QString::number(t) + u'_';
         for (std::size_t g = 1; g < grade_slots; ++g)
-            r.tariff(t, g) = static_cast<float>(row.number(table_row::numbered(stem, g)));
-        r.DP_DISC_[t] = static_cast<float>(row.number(numbered("DP_DISC_", t)));
+            r.set_tariff(t, g, static_cast<float>(row.number(table_row::numbered(stem, g))));
+        r.DP_DISC_.set(t, static_cast<float>(row.number(numbered("DP_DISC_", t))));
     }
     r.DP_BGN_MND = static_cast<float>(row.number(u"DP_BGN_MND"));
     r.DP_PMNTE = static_cast<float>(row.number(u"DP_PMNTE"));

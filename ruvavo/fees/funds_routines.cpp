@@ -97,21 +97,22 @@ int row_of(char type)
 
 void clear_month(debtor_account_record& r, int m)
 {
-    r.DP_BGN_[m] = 0;
-    r.DP_ADD_[m] = 0;
-    r.DP_BET_[m] = 0;
-    r.DP_SUB_[m] = 0;
-    r.DP_R_O_[m] = 0;
-    r.DP_KRD_[m] = 0;
+    r.DP_BGN_.set(m, 0);
+    r.DP_ADD_.set(m, 0);
+    r.DP_BET_.set(m, 0);
+    r.DP_SUB_.set(m, 0);
+    r.DP_R_O_.set(m, 0);
+    r.DP_KRD_.set(m, 0);
 }
 
 // Sets what is left of a spread share against what is due in month m; a rest moves on.
-void set_share_against_due(month_cents& share, cents& total, cents& due, double& column, int m, int next, int last,
+void set_share_against_due(month_cents& share, cents& total, cents& due,
+                           packed_array<double, fee_months>& column, int m, int next, int last,
                            bool whole_share)
 {
     if (share[m] > 0 && (due > 0 || whole_share)) {
         const cents x = whole_share ? share[m] : std::min(due, share[m]);
-        column = amount_of(x);
+        column.set(m, amount_of(x));
         due -= x;
         share[m] -= x;
         total -= x;
@@ -127,11 +128,11 @@ void set_share_against_due(month_cents& share, cents& total, cents& due, double&
     }
 }
 
-void set_total_against_due(cents& total, cents& due, double& column)
+void set_total_against_due(cents& total, cents& due, packed_array<double, fee_months>& column, int m)
 {
     if (due > 0 && total > 0) {
         const cents x = std::min(due, total);
-        column = amount_of(x);
+        column.set(m, amount_of(x));
         due -= x;
         total -= x;
     }
@@ -329,33 +330,33 @@ bool rebuild_debtor_account(const QString& debtor_number, int, transaction_index
         cents due = cents_of(r.DP_BGN_[m]);
         clear_month(r, m);
         if (share[row_d][m] != 0)
-            r.DP_BGN_[m] = amount_of(share[row_d][m]);
+            r.DP_BGN_.set(m, amount_of(share[row_d][m]));
         if (share[row_a][m] != 0) {
-            r.DP_ADD_[m] = amount_of(share[row_a][m]);
+            r.DP_ADD_.set(m, amount_of(share[row_a][m]));
             due += share[row_a][m];
         }
         if (share[row_r][m] != 0) {
-            r.DP_R_H_[m] = amount_of(share[row_r][m]);
+            r.DP_R_H_.set(m, amount_of(share[row_r][m]));
             due += share[row_r][m];
         }
-        set_share_against_due(share[row_s], total_s, due, r.DP_SUB_[m], m, next, last, false);
-        set_share_against_due(share[row_k], total_k, due, r.DP_KRD_[m], m, next, last, m == fee_month_count);
-        set_total_against_due(total_p, due, r.DP_BET_[m]);
-        set_total_against_due(total_i, due, r.DP_R_O_[m]);
+        set_share_against_due(share[row_s], total_s, due, r.DP_SUB_, m, next, last, false);
+        set_share_against_due(share[row_k], total_k, due, r.DP_KRD_, m, next, last, m == fee_month_count);
+        set_total_against_due(total_p, due, r.DP_BET_, m);
+        set_total_against_due(total_i, due, r.DP_R_O_, m);
     }
-    const auto add_rest = [&](double& column, cents rest) {
+    const auto add_rest = [&](packed_array<double, fee_months>& column, cents rest) {
         if (rest != 0)
-            column = amount_of(cents_of(column) + rest);
+            column.set(last, amount_of(cents_of(column[last]) + rest));
     };
-    add_rest(r.DP_BET_[last], total_p);
-    add_rest(r.DP_KRD_[last], total_k);
-    add_rest(r.DP_SUB_[last], total_s);
-    add_rest(r.DP_R_O_[last], total_i);
+    add_rest(r.DP_BET_, total_p);
+    add_rest(r.DP_KRD_, total_k);
+    add_rest(r.DP_SUB_, total_s);
+    add_rest(r.DP_R_O_, total_i);
     for (int m = fee_month_count + 1; m <= 12; ++m) {
         const double levied = r.DP_BGN_[m];
         clear_month(r, m);
-        r.DP_R_H_[m] = 0;
-        r.DP_BGN_[m] = levied;
+        r.DP_R_H_.set(m, 0);
+        r.DP_BGN_.set(m, levied);
     }
     return acc.write(current_account_record);
 }

@@ -42,7 +42,7 @@ void add_to_item(int record, int month, cents amount)
         return;
     ledger_item_record& r = items.record;
     r.PD_UIT_HJ = single_of(cents_of_single(r.PD_UIT_HJ) + amount);
-    r.PD_U_W_[std::size_t(month)] = single_of(cents_of_single(r.PD_U_W_[std::size_t(month)]) + amount);
+    r.PD_U_W_.set(std::size_t(month), single_of(cents_of_single(r.PD_U_W_[std::size_t(month)]) + amount));
     items.write(record);
 }
 
@@ -65,9 +65,9 @@ void add_to_bank_account(int record, int month, cents amount)
         return;
     bank_account_record& r = accounts.record;
     const auto m = std::size_t(month);
-    r.RD_EXP_[m] = amount_of(cents_of(r.RD_EXP_[m]) + amount);
-    r.RD_CCB_[m] = amount_of(cents_of(r.RD_CCB_[m]) - amount);
-    r.RD_BCB_[m] = amount_of(cents_of(r.RD_BCB_[m]) - amount);
+    r.RD_EXP_.set(m, amount_of(cents_of(r.RD_EXP_[m]) + amount));
+    r.RD_CCB_.set(m, amount_of(cents_of(r.RD_CCB_[m]) - amount));
+    r.RD_BCB_.set(m, amount_of(cents_of(r.RD_BCB_[m]) - amount));
     accounts.write(record);
 }
 

@@ -54,24 +54,24 @@ QString number_text(float stored)
 
 void clear_slot(debtor_record& d, std::size_t n)
 {
-    d.DK_TNR_[n] = 0;
+    d.DK_TNR_.set(n, 0);
     d.DK_VAN_[n].set(u"");
     d.DK_NME_[n].set(u"");
     d.DK_GRD_[n].set(u"");
     d.DK_KLS_[n].set(u"");
-    d.DK_DTM_[n] = 0;
+    d.DK_DTM_.set(n, 0);
     d.DK_KHS_[n].set(u"");
     d.DK_BUS_[n].set(u"");
 }
 
 void copy_slot(debtor_record& d, std::size_t from, std::size_t to)
 {
-    d.DK_TNR_[to] = d.DK_TNR_[from];
+    d.DK_TNR_.set(to, d.DK_TNR_[from]);
     d.DK_VAN_[to] = d.DK_VAN_[from];
     d.DK_NME_[to] = d.DK_NME_[from];
     d.DK_GRD_[to] = d.DK_GRD_[from];
     d.DK_KLS_[to] = d.DK_KLS_[from];
-    d.DK_DTM_[to] = d.DK_DTM_[from];
+    d.DK_DTM_.set(to, d.DK_DTM_[from]);
     d.DK_KHS_[to] = d.DK_KHS_[from];
     d.DK_BUS_[to] = d.DK_BUS_[from];
 }
@@ -319,8 +319,8 @@ void sk23_kinders::data_ok_Click()
         d.DK_NME_[n].set(dk_data[1]->text());
         d.DK_GRD_[n].set(dk_data[2]->text());
         d.DK_KLS_[n].set(dk_data[3]->text());
-        d.DK_TNR_[n] = float(leading_number(dk_data[4]->text()));
-        d.DK_DTM_[n] = admitted->days;
+        d.DK_TNR_.set(n, float(leading_number(dk_data[4]->text())));
+        d.DK_DTM_.set(n, admitted->days);
         d.DK_KHS_[n].set(dk_data[7]->text());
         d.DK_BUS_[n].set(dk_data[8]->text());
     });

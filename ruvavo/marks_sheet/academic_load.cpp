@@ -64,7 +64,7 @@ void read_cycle_record(random_file_of<Record>& file, academic_lists& lists, int 
         cycle_factors[s] = r.pi1_tf[at];
         float t = r.PI1_TR[at];
         if (check_targets && (t < 0 || t > cycle_count)) {
-            r.PI1_TR[at] = 0;
+            r.PI1_TR.set(at, 0);
             t = 0;
             repaired = true;
         }

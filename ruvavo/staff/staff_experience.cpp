@@ -206,28 +206,33 @@ bool store_experience(const experience_values& v, opened_staff_records& member)
         const int row = static_cast<int>(e);
         const auto& school = v.other_schools[e];
         g.other_school_institution[e].set(school[0]);
-        g.other_school_from_date[e] =
-            read.date(school[1], row_name(QStringLiteral("ANDER SKOLE RY"), QStringLiteral("OTHER SCHOOLS ROW"), row,
-                                          QStringLiteral("VAN DATUM"), QStringLiteral("FROM DATE")));
-        g.other_school_to_date[e] =
-            read.date(school[2], row_name(QStringLiteral("ANDER SKOLE RY"), QStringLiteral("OTHER SCHOOLS ROW"), row,
-                                          QStringLiteral("TOT DATUM"), QStringLiteral("TO DATE")));
-        g.other_school_years[e] =
-            read.number(school[3], row_name(QStringLiteral("ANDER SKOLE RY"), QStringLiteral("OTHER SCHOOLS ROW"),
-                                            row, QStringLiteral("JARE"), QStringLiteral("YEARS")));
+        g.other_school_from_date.set(
+            e, read.date(school[1],
+                         row_name(QStringLiteral("ANDER SKOLE RY"), QStringLiteral("OTHER SCHOOLS ROW"), row,
+                                  QStringLiteral("VAN DATUM"), QStringLiteral("FROM DATE"))));
+        g.other_school_to_date.set(
+            e, read.date(school[2],
+                         row_name(QStringLiteral("ANDER SKOLE RY"), QStringLiteral("OTHER SCHOOLS ROW"), row,
+                                  QStringLiteral("TOT DATUM"), QStringLiteral("TO DATE"))));
+        g.other_school_years.set(
+            e, read.number(school[3],
+                           row_name(QStringLiteral("ANDER SKOLE RY"), QStringLiteral("OTHER SCHOOLS ROW"),
+                                    row, QStringLiteral("JARE"), QStringLiteral("YEARS"))));
 
         const auto& mural = v.extramural[e];
         g.activity_name[e].set(mural[0]);
         g.activity_team[e].set(mural[1]);
-        g.activity_years[e] = read.number(mural[2], row_name(QStringLiteral("BUITEMUURS RY"),
-                                                             QStringLiteral("EXTRA-MURAL ROW"), row,
-                                                             QStringLiteral("JARE"), QStringLiteral("YEARS")));
+        g.activity_years.set(
+            e,
+            read.number(mural[2], row_name(QStringLiteral("BUITEMUURS RY"), QStringLiteral("EXTRA-MURAL ROW"),
+                                           row, QStringLiteral("JARE"), QStringLiteral("YEARS"))));
         const auto& curricular = v.extracurricular[e];
         g.outside_place[e].set(curricular[0]);
         g.outside_position[e].set(curricular[1]);
-        g.outside_years[e] = read.number(curricular[2], row_name(QStringLiteral("BUITE-ONDERRIG RY"),
-                                                                 QStringLiteral("EXTRA-CURRICULAR ROW"), row,
-                                                                 QStringLiteral("JARE"), QStringLiteral("YEARS")));
+        g.outside_years.set(
+            e, read.number(curricular[2], row_name(QStringLiteral("BUITE-ONDERRIG RY"),
+                                                   QStringLiteral("EXTRA-CURRICULAR ROW"), row,
+                                                   QStringLiteral("JARE"), QStringLiteral("YEARS"))));
     }
     for (std::size_t e = 1; e <= 10; ++e) {
         const int row = static_cast<int>(e);
@@ -235,19 +240,21 @@ bool store_experience(const experience_values& v, opened_staff_records& member)
         if (trim_blanks(subject[0]).isEmpty()) {
             s.subject_code[e].set(QString());
             s.subject_grade[e].set(QString());
-            s.years_training[e] = 0;
-            s.years_teaching[e] = 0;
+            s.years_training.set(e, 0);
+            s.years_teaching.set(e, 0);
             continue;
         }
         // The cell shows the code and its name; the code is what stands before the first blank.
         s.subject_code[e].set(subject[0].section(u' ', 0, 0));
         s.subject_grade[e].set(subject[1]);
-        s.years_training[e] = read.number(subject[2], row_name(QStringLiteral("VAKKE RY"), QStringLiteral("SUBJECTS ROW"),
-                                                               row, QStringLiteral("JARE OPLEIDING"),
-                                                               QStringLiteral("YEARS TRAINING")));
-        s.years_teaching[e] = read.number(subject[3], row_name(QStringLiteral("VAKKE RY"), QStringLiteral("SUBJECTS ROW"),
-                                                               row, QStringLiteral("JARE ONDERWYS"),
-                                                               QStringLiteral("YEARS TEACHING")));
+        s.years_training.set(
+            e, read.number(subject[2],
+                           row_name(QStringLiteral("VAKKE RY"), QStringLiteral("SUBJECTS ROW"), row,
+                                    QStringLiteral("JARE OPLEIDING"), QStringLiteral("YEARS TRAINING"))));
+        s.years_teaching.set(
+            e, read.number(subject[3],
+                           row_name(QStringLiteral("VAKKE RY"), QStringLiteral("SUBJECTS ROW"), row,
+                                    QStringLiteral("JARE ONDERWYS"), QStringLiteral("YEARS TEACHING"))));
     }
     if (read.fault()) {
         message_box(*read.fault(), dialog_buttons::ok, dialog_icon::critical);
@@ -275,11 +282,11 @@ bool clear_experience_subjects(opened_staff_records& member)
     for (std::size_t e = 1; e <= 10; ++e) {
         g.taught_subject[e].set(QString());
         g.taught_grade[e].set(QString());
-        g.taught_years[e] = 0;
+        g.taught_years.set(e, 0);
         s.subject_code[e].set(QString());
         s.subject_grade[e].set(QString());
-        s.years_training[e] = 0;
-        s.years_teaching[e] = 0;
+        s.years_training.set(e, 0);
+        s.years_teaching.set(e, 0);
     }
     return write_general_and_subjects(member, g, s);
 }

@@ -125,12 +125,12 @@ void clear_empty_history_dates(staff_general_record& r)
         if (trimmed_field_text(r.appointment_institution[i]).isEmpty() &&
             trimmed_field_text(r.appointment_post_type[i]).isEmpty() &&
             trimmed_field_text(r.appointment_tenure[i]).isEmpty())
-            r.appointment_date[i] = zero_date;
+            r.appointment_date.set(i, zero_date);
     }
     for (std::size_t i = 1; i <= 5; ++i) {
         if (trimmed_field_text(r.other_school_institution[i]).isEmpty()) {
-            r.other_school_from_date[i] = zero_date;
-            r.other_school_to_date[i] = zero_date;
+            r.other_school_from_date.set(i, zero_date);
+            r.other_school_to_date.set(i, zero_date);
         }
     }
 }

@@ -86,7 +86,7 @@ protected:
         r.SP_ONNIE.set(QString::fromLatin1(teacher));
         r.SP_WEEK = week;
         for (int day : done)
-            r.ST_GEDOEN[static_cast<std::size_t>(day)] = -1;
+            r.ST_GEDOEN.set(static_cast<std::size_t>(day), -1);
         return record_bytes(r);
     }
 };

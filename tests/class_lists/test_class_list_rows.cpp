@@ -80,7 +80,8 @@ protected:
         for (std::size_t i = 0; i < children.size() && i < 10; ++i) {
             f.learner_surnames[i + 1].set(surname);
             f.learner_grades[i + 1].set(children[i].grade);
-            f.learner_birth_dates[i + 1] = children[i].born.isNull() ? 0 : serial_of_date(children[i].born);
+            f.learner_birth_dates.set(i + 1,
+                                      children[i].born.isNull() ? 0 : serial_of_date(children[i].born));
         }
         return record_bytes(f);
     }

@@ -89,8 +89,8 @@ protected:
         test_count = static_cast<std::int16_t>(tests);
         auto cycles = zeroed_record<cycle_definition_record>();
         for (std::size_t s = 1; s <= 15; ++s) {
-            cycles.pi1_tf[s] = 1;
-            cycles.PI1_TR[s] = 1;
+            cycles.pi1_tf.set(s, 1);
+            cycles.PI1_TR.set(s, 1);
         }
         for (const auto& [slot, code] : codes)
             cycles.PI1_TN[static_cast<std::size_t>(slot)].set(code);

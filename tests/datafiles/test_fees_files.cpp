@@ -40,8 +40,8 @@ protected:
         r.account.set(QString::fromLatin1(account));
         r.RD_BNK_NM.set(QString::fromLatin1(bank));
         for (auto& series : r.series)
-            series[1] = month_1;
-        r.series[0][0] = 99; // element 0 is not taken over
+            series.set(1, month_1);
+        r.series[0].set(0, 99); // element 0 is not taken over
         return record_bytes(r);
     }
 };
@@ -58,20 +58,25 @@ TEST_F(FeesFiles, RecordLayoutsPutEachFieldAtItsOffset)
     };
     const layout_case cases[] = {
         {"FINKDE", &keys::FINKDE, [] { keys::FINKDE.record.KD_BESK.set(u"FEES"); }, 6, padded("FEES", 30)},
-        {"DKMDTA", &keys::DKMDTA, [] { keys::DKMDTA.record.reference_date_2 = 45366; }, 28, bytes_of(45366.0)},
-        {"POSDTA", &keys::POSDTA, [] { keys::POSDTA.record.PD_U_W_[1] = 12.5f; }, 368 + 4, bytes_of(12.5f)},
+        {"DKMDTA", &keys::DKMDTA, [] { keys::DKMDTA.record.reference_date_2 = 45366; }, 28,
+         bytes_of(45366.0)},
+        {"POSDTA", &keys::POSDTA, [] { keys::POSDTA.record.PD_U_W_.set(1, 12.5f); }, 368 + 4,
+         bytes_of(12.5f)},
         {"REKDTA", &keys::REKDTA, [] { keys::REKDTA.record.RD_BNK_NM.set(u"BANK"); }, 22, padded("BANK", 30)},
-        {"REKDTA", &keys::REKDTA, [] { keys::REKDTA.record.RD_BCB_[12] = 3.25; }, 850 + 96, bytes_of(3.25)},
-        {"DBTCMP", &keys::DBTCMP, [] { keys::DBTCMP.record.mail_address.set(u"a@b.za"); }, 1313, padded("a@b.za", 30)},
-        {"DBTCMP", &keys::DBTCMP, [] { keys::DBTCMP.record.DK_VAN_[1].set(u"DU TOIT"); }, 380 + 30, padded("DU TOIT", 30)},
-        {"DBTPRM", &keys::DBTPRM, [] { keys::DBTPRM.record.tariff(2, 3) = 7.5f; }, 143, bytes_of(7.5f)},
+        {"REKDTA", &keys::REKDTA, [] { keys::REKDTA.record.RD_BCB_.set(12, 3.25); }, 850 + 96,
+         bytes_of(3.25)},
+        {"DBTCMP", &keys::DBTCMP, [] { keys::DBTCMP.record.mail_address.set(u"a@b.za"); }, 1313,
+         padded("a@b.za", 30)},
+        {"DBTCMP", &keys::DBTCMP, [] { keys::DBTCMP.record.DK_VAN_[1].set(u"DU TOIT"); }, 380 + 30,
+         padded("DU TOIT", 30)},
+        {"DBTPRM", &keys::DBTPRM, [] { keys::DBTPRM.record.set_tariff(2, 3, 7.5f); }, 143, bytes_of(7.5f)},
         {"DBTPRM", &keys::DBTPRM, [] { keys::DBTPRM.record.DP_KRT_BSK.set(u"GR1"); }, 636, padded("GR1", 5)},
         {"DBTPRM", &keys::DBTPRM, [] { keys::DBTPRM.record.DP_MAX_HEF = 2.0f; }, 649, bytes_of(2.0f)},
         {"DBTXFR", &keys::DBTXFR, [] { keys::DBTXFR.record.transfer_balance = -4.0f; }, 11, bytes_of(-4.0f)},
         {"KLSINFO", &keys::KLSINFO, [] { keys::KLSINFO.record.KD_TAAL3.set(u"E"); }, 49, "E"},
         {"KWTDTA", &keys::KWTDTA, [] { keys::KWTDTA.record.DK_BNK_NR.set(u"01"); }, 93, "01"},
         {"DBTACC", &keys::DBTACC, [] { keys::DBTACC.record.DA_BTL_TPE.set(u"DB"); }, 85, "DB"},
-        {"DBTACC", &keys::DBTACC, [] { keys::DBTACC.record.DP_KRD_[1] = 1.5; }, 711 + 8, bytes_of(1.5)},
+        {"DBTACC", &keys::DBTACC, [] { keys::DBTACC.record.DP_KRD_.set(1, 1.5); }, 711 + 8, bytes_of(1.5)},
         {"DBTTRN", &keys::DBTTRN, [] { keys::DBTTRN.record.DT_TIPE.set(u"P"); }, 17, "P"},
         {"DBTTRN", &keys::DBTTRN, [] { keys::DBTTRN.record.DT_MAANDE = 10; }, 79, bytes_of(std::int16_t{10})},
         {"TRNDTA", &keys::TRNDTA, [] { keys::TRNDTA.record.TD_BEDRAG = 12.5; }, 60, bytes_of(12.5)},
@@ -97,7 +102,7 @@ TEST_F(FeesFiles, RecordLayoutsPutEachFieldAtItsOffset)
     // The older layouts, written as files.
     auto old = zeroed_record<bank_account_record_1056>();
     old.RD_BESK.set(u"OLD");
-    old.series[8][1] = 2.0;
+    old.series[8].set(1, 2.0);
     write(fees(QStringLiteral("old_rek.txt")), record_bytes(old));
     QByteArray file = file_bytes(fees(QStringLiteral("old_rek.txt")));
     EXPECT_EQ(file.mid(90, 4), "OLD ");

@@ -35,7 +35,7 @@ protected:
             auto r = blank_learner_history_record();
             r.PH_T_NR = float(1000 + i);
             r.PH_STD[1].set(QStringLiteral("8"));
-            r.PH_JAAR[1] = 2015;
+            r.PH_JAAR.set(1, 2015);
             bytes += record_bytes(r);
         }
         return bytes;
@@ -68,10 +68,10 @@ protected:
             auto r = zeroed_record<grade_position_record>();
             r.PG_T_NR = float(500 + i);
             for (std::size_t k = 1; k <= 22; ++k) {
-                r.PG_GEM[k] = 40.5f + float(k);
-                r.PG_PIG[k] = float(k);
-                r.PG_B6G[k] = 50.25f + float(k);
-                r.PG_B6P[k] = float(k + 1);
+                r.PG_GEM.set(k, 40.5f + float(k));
+                r.PG_PIG.set(k, float(k));
+                r.PG_B6G.set(k, 50.25f + float(k));
+                r.PG_B6P.set(k, float(k + 1));
             }
             bytes += record_bytes(r);
         }
@@ -175,8 +175,8 @@ TEST_F(LayoutDetection, CycleFileIsUpgradedBeforeItsReservedSlotsAreWritten)
     old.pi1_SIKL = 5;
     for (std::size_t t = 1; t <= 7; ++t) {
         old.PI1_TN[t].set(QStringLiteral("T%1").arg(t));
-        old.pi1_tf[t] = float(10 * t);
-        old.PI1_TR[t] = float(1 + t % 5);
+        old.pi1_tf.set(t, float(10 * t));
+        old.PI1_TR.set(t, float(1 + t % 5));
     }
     write(in(folder, QStringLiteral("pi11_random.txt")), record_bytes(old));
 

@@ -191,16 +191,16 @@ TEST_F(LayoutUpgrades, CycleAndSlotFilesOf2014Grow)
     cycles.pi1_OUD_B = 1.5f;
     cycles.pi1_SIKL = 5;
     cycles.PI1_SN[5].set(QStringLiteral("S5"));
-    cycles.PI1_SF[5] = 0.25f;
+    cycles.PI1_SF.set(5, 0.25f);
     cycles.PI1_TN[0].set(QStringLiteral("T0"));
     cycles.PI1_TN[7].set(QStringLiteral("T7"));
-    cycles.pi1_tf[7] = 3;
-    cycles.PI1_TR[7] = 5;
+    cycles.pi1_tf.set(7, 3);
+    cycles.PI1_TR.set(7, 5);
     write(in(folder, QStringLiteral("pi11_random.txt")), record_bytes(cycles));
     auto slots = zeroed_record<subject_slot_values_record_2014>();
     slots.subject_code.set(QStringLiteral("WISK"));
     for (int i = 0; i < 13; ++i)
-        slots.values[i] = float(i);
+        slots.values.set(i, float(i));
     write(in(folder, QStringLiteral("pi5_random.txt")), record_bytes(slots) + record_bytes(slots));
 
     open_twice(QStringLiteral("PI5"), folder);
@@ -236,13 +236,13 @@ TEST_F(LayoutUpgrades, CyclesOfEarlierYearsBecomeFiveCycles)
     old.pi1_SIKL = 4;
     for (std::size_t i = 1; i <= 4; ++i) {
         old.PI1_SN[i].set(QStringLiteral("SK%1").arg(i));
-        old.PI1_SF[i] = float(i);
+        old.PI1_SF.set(i, float(i));
     }
     old.PI1_SN[4].set(QStringLiteral("4E4"));
     for (std::size_t j = 1; j <= 8; ++j) {
         old.PI1_TN[j].set(QStringLiteral("T%1").arg(j));
-        old.pi1_tf[j] = float(j);
-        old.PI1_TR[j] = float(j % 4);
+        old.pi1_tf.set(j, float(j));
+        old.PI1_TR.set(j, float(j % 4));
     }
     write(in(folder, QStringLiteral("pi1_random.txt")), record_bytes(old));
     write(in(folder, QStringLiteral("pi5_random.txt")), QByteArray(57, 's'));

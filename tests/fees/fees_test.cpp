@@ -74,7 +74,7 @@ debtor_record fees_test::debtor(const QString& number, const QString& surname, c
         r.DK_VAN_[i].set(l.surname);
         r.DK_NME_[i].set(QStringLiteral("CHILD%1").arg(i));
         r.DK_GRD_[i].set(l.grade);
-        r.DK_DTM_[i] = l.date.isValid() ? serial_of_date(l.date) : 0;
+        r.DK_DTM_.set(i, l.date.isValid() ? serial_of_date(l.date) : 0);
     }
     return r;
 }

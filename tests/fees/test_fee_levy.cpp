@@ -25,8 +25,10 @@ protected:
                                 "5",  "6",  "7",  "0", "A", "B", "C", "D", "E", "F"};
         for (std::size_t g = 1; g <= 20; ++g)
             prm.DP_GRDE_[g].set(QString::fromLatin1(grades[g - 1]));
-        prm.tariff(1, 1) = prm.tariff(1, 2) = 500;
-        prm.tariff(2, 1) = prm.tariff(2, 2) = 900;
+        for (std::size_t g : {1, 2}) {
+            prm.set_tariff(1, g, 500);
+            prm.set_tariff(2, g, 900);
+        }
         prm.DP_BGN_MND = 1;
         prm.DP_PMNTE = 12;
         prm.DP_FRKWN = 1;

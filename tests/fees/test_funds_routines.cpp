@@ -37,7 +37,7 @@ protected:
     {
         auto a = account(QStringLiteral("D0001"));
         for (std::size_t m = 0; m < 13; ++m)
-            a.DP_BGN_[m] = plan[m];
+            a.DP_BGN_.set(m, plan[m]);
         write_records(accounts, std::vector{account(QStringLiteral("D0009")), a});
         write_records(transactions, rows);
         open_fees_files(QStringLiteral("DBTACC"));

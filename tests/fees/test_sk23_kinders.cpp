@@ -29,7 +29,7 @@ protected:
             list.push_back({QStringLiteral("CHILD%1").arg(i), QStringLiteral("7"), QDate(2020, 1, i)});
         auto d = debtor(QStringLiteral("D0001"), QStringLiteral("BOTHA"), QStringLiteral("J"), QStringLiteral("MNR"), list);
         for (int i = 1; i <= learners; ++i)
-            d.DK_TNR_[std::size_t(i)] = float(100 + i);
+            d.DK_TNR_.set(std::size_t(i), float(100 + i));
         write_records(QStringLiteral("dbt_cmp_random.txt"), std::vector{d});
         if (refuse_writes)
             refuse_writes_to(*host_path(fees(QStringLiteral("dbt_cmp_random.txt"))));

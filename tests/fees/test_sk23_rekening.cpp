@@ -48,10 +48,10 @@ protected:
         a.DA_RNT_HEF = interest;
         a.DA_ONTVANG = payments;
         a.DA_BTL_TPE.set(payment_type);
-        a.DP_BGN_[1] = 100;
-        a.DP_BET_[1] = 150;
-        a.DP_BGN_[2] = 100;
-        a.DP_BET_[2] = 100;
+        a.DP_BGN_.set(1, 100);
+        a.DP_BET_.set(1, 150);
+        a.DP_BGN_.set(2, 100);
+        a.DP_BET_.set(2, 100);
         write_records(accounts, std::vector{account(QStringLiteral("D0002")), a});
     }
     static QStringList column(const QTableWidget* grid, int c)

@@ -301,7 +301,7 @@ protected:
         botha.learners_in_school = 12;
         botha.learner_surnames[1].set(QStringLiteral("BOTHA"));
         botha.learner_names[1].set(QStringLiteral("ANNA MARIE"));
-        botha.learner_birth_dates[1] = day(2008, 1, 1);
+        botha.learner_birth_dates.set(1, day(2008, 1, 1));
         auto second = botha;
         second.reference_number.set(QStringLiteral("F9"));
         write_records(sample_family_folder(2025) + "\\Gsn_Cmp_random.txt", std::vector{botha, second});

@@ -53,8 +53,8 @@ averages_record grade_averages_test::averages(const char* code, const char* type
     r.GD_P_K_NR = group;
     r.GD_KMB_NR.set(QString::fromLatin1(combination));
     for (const slot_values& s : slots) {
-        r.GD_PPL[static_cast<std::size_t>(s.slot)] = s.count;
-        r.GD_PNT[static_cast<std::size_t>(s.slot)] = s.total;
+        r.GD_PPL.set(static_cast<std::size_t>(s.slot), s.count);
+        r.GD_PNT.set(static_cast<std::size_t>(s.slot), s.total);
     }
     return r;
 }
@@ -100,7 +100,7 @@ void grade_averages_test::write_four_cycles(std::initializer_list<float> weights
     int i = 1;
     for (float w : weights) {
         r.PI1_SN[static_cast<std::size_t>(i)].set(QStringLiteral("SK%1").arg(i));
-        r.PI1_SF[static_cast<std::size_t>(i)] = w;
+        r.PI1_SF.set(static_cast<std::size_t>(i), w);
         ++i;
     }
     ASSERT_TRUE(write_file(in_grade(QStringLiteral("pi1_random.txt")), record_bytes(r)));

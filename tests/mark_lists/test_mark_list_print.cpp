@@ -261,8 +261,8 @@ TEST_F(MarkListPrint, GoldenListWithStatisticsCurriculumSpreadAndClosingLines)
     auto average = zeroed_record<averages_record>();
     average.GD_VAK_NR.set(QStringLiteral("AFR"));
     average.GD_TIPE.set(QStringLiteral("T"));
-    average.GD_PPL[1] = 3;
-    average.GD_PNT[1] = 120;
+    average.GD_PPL.set(1, 3);
+    average.GD_PNT.set(1, 120);
     ASSERT_TRUE(write_file(grade_year_path + QStringLiteral("\\gem_dta_random.txt"), record_bytes(average)));
     mark_list_run run = make_run(c);
     print_job_state[0] = -1;

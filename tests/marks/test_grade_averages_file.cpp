@@ -23,8 +23,8 @@ protected:
         r.GD_P_K_NR = group;
         r.GD_KMB_NR.set(QStringLiteral("C1"));
         for (const auto& [slot, values] : slots) {
-            r.GD_PPL[static_cast<std::size_t>(slot)] = values.first;
-            r.GD_PNT[static_cast<std::size_t>(slot)] = values.second;
+            r.GD_PPL.set(static_cast<std::size_t>(slot), values.first);
+            r.GD_PNT.set(static_cast<std::size_t>(slot), values.second);
         }
         return r;
     }

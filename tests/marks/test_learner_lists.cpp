@@ -62,8 +62,8 @@ TEST_F(absent_days_test, CountAbsentDaysOverTheRange)
 
     auto totals = zeroed_record<attendance_total_record>();
     totals.ST_T_NR = 4712;
-    totals.ST_MAAND[2] = 4;
-    totals.ST_MAAND[3] = 5;
+    totals.ST_MAAND.set(2, 4);
+    totals.ST_MAAND.set(3, 5);
     totals.ST_TOTAAL = 1;
     write_records<attendance_total_record>(QStringLiteral("sbt_random.txt"), {totals});
     EXPECT_EQ(count_absent_days(QStringLiteral("2019/03/01"), QStringLiteral("2019/03/05"), QString())[0], 2)
@@ -82,13 +82,13 @@ TEST_F(task_list_test, FillMarkTaskListListsTheCycleTasks)
     wis.task_name_1[2].set(QStringLiteral("Geometry"));
     wis.task_name_1[3].set(QStringLiteral("Not this cycle"));
     for (int t : {1, 2})
-        wis.task_cycle_flags[2][static_cast<std::size_t>(t)] = -1;
+        wis.task_cycle_flags[2].set(static_cast<std::size_t>(t), -1);
     auto lower = tasks(QStringLiteral("wis"));
     lower.task_name_1[1].set(QStringLiteral("lower"));
-    lower.task_cycle_flags[2][1] = -1;
+    lower.task_cycle_flags[2].set(1, -1);
     auto second = tasks(QStringLiteral("WISH1"));
     second.task_name_1[1].set(QStringLiteral("Second record"));
-    second.task_cycle_flags[2][1] = -1;
+    second.task_cycle_flags[2].set(1, -1);
     write_records<task_marks_record>(QStringLiteral("pi4_vh_random.txt"), {lower, wis, second});
 
     QStringList list{QStringLiteral("old")};

@@ -43,7 +43,7 @@ subject_slot_values_record weights(const QString& code, std::vector<float> w)
     auto r = zeroed_record<subject_slot_values_record>();
     r.subject_code.set(code);
     for (std::size_t i = 0; i < w.size(); ++i)
-        r.values[i + 1] = w[i];
+        r.values.set(i + 1, w[i]);
     return r;
 }
 
@@ -383,8 +383,8 @@ TEST_F(averages_test, GridAndColumnStatistics)
         r.GD_TIPE.set(type);
         r.GD_P_K_NR = group;
         r.GD_KMB_NR.set(QStringLiteral("K1"));
-        r.GD_PPL[3] = count;
-        r.GD_PNT[3] = sum;
+        r.GD_PPL.set(3, count);
+        r.GD_PNT.set(3, sum);
         return r;
     };
     write_records<averages_record>(QStringLiteral("gem_dta_random.txt"),

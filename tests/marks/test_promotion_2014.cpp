@@ -194,7 +194,7 @@ TEST_F(decision_test, SeniorPhaseWritesAdjustmentNotes)
 {
     prepare(QStringLiteral("8"), 2016, senior);
     auto adjustment = zeroed_record<adjustment_settings_record>();
-    adjustment.adjustment_applies[1] = -1;
+    adjustment.adjustment_applies.set(1, -1);
     write_records<adjustment_settings_record>(QStringLiteral("PI1SMA_random.txt"), {adjustment});
     promotion_slot = 1;
     const auto marks = marks_of({46, 50, 50, 45, 45, 45, 45, 45, 45});

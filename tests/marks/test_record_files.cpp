@@ -211,7 +211,7 @@ TEST_F(promotion_files_test, PigAndSubjectChangeIndexesKeepTheFirstRecord)
     auto position = [](float number, float average) {
         auto r = zeroed_record<grade_position_record>();
         r.PG_T_NR = number;
-        r.PG_GEM[1] = average;
+        r.PG_GEM.set(1, average);
         return r;
     };
     std::vector<grade_position_record> records;

@@ -254,14 +254,14 @@ TEST_F(AcademicList, TestTargetsPastTheCyclesAreStoredAsZeroOnce)
 {
     auto r = cycle_record();
     r.PI1_TN[5].set(u"T5");
-    r.pi1_tf[5] = 50;
-    r.PI1_TR[1] = 6;  // past the five cycles
-    r.PI1_TR[2] = -1; // before the first
-    r.PI1_TR[3] = 5;  // the last cycle stays
-    r.PI1_TR[4] = 3;
-    r.PI1_TR[5] = 3; // a second test feeding cycle 3
-    r.pi1_tf[6] = 0;
-    r.PI1_TR[6] = 2; // no factor: feeds nothing
+    r.pi1_tf.set(5, 50);
+    r.PI1_TR.set(1, 6);  // past the five cycles
+    r.PI1_TR.set(2, -1); // before the first
+    r.PI1_TR.set(3, 5);  // the last cycle stays
+    r.PI1_TR.set(4, 3);
+    r.PI1_TR.set(5, 3); // a second test feeding cycle 3
+    r.pi1_tf.set(6, 0);
+    r.PI1_TR.set(6, 2); // no factor: feeds nothing
     ASSERT_TRUE(write_file(grade_file("pi11_random.txt"), record_bytes(r)));
 
     sk127_prg list;
@@ -288,7 +288,7 @@ TEST_F(AcademicList, EarlierYearsReadTheOldCycleFileAndNeverWriteIt)
     use_school_of(2012, QStringLiteral("10"));
     QByteArray file = file_bytes(grade_file("pi1_random.txt"));
     auto r = record_from_bytes<cycle_definition_record_pi1>(file);
-    r.PI1_TR[1] = 7;
+    r.PI1_TR.set(1, 7);
     file = record_bytes(r);
     ASSERT_TRUE(write_file(grade_file("pi1_random.txt"), file));
 

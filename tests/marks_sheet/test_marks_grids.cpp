@@ -256,7 +256,7 @@ TEST_F(MarksGrids, AnAdjustedSeniorPhaseCycleMarkShowsItsPercentageWithAStar)
     load_messages();
     // The adjustment applies to cycle 1.
     auto settings = zeroed_record<adjustment_settings_record>();
-    settings.adjustment_applies[1] = -1;
+    settings.adjustment_applies.set(1, -1);
     ASSERT_TRUE(write_file(grade_file("PI1SMA_random.txt"), record_bytes(settings)));
     change_allocation(1, [](subject_allocation_record& r) {
         set_codes(r.VD_A_VAK, {"AFR", "ENG", "WIS", "NWT", "GES", "AARD", "LO", "REK", "EBW"});
@@ -296,8 +296,8 @@ TEST_F(MarksGrids, AveragesTurnGreenFromRoundedEightyAndPositionsShowTheActiveCo
     change_record<grade_position_record>("Ppl_pig_random.txt", 1, [](grade_position_record& r) {
         r = zeroed_record<grade_position_record>();
         r.PG_T_NR = 1002;
-        r.PG_PIG[21] = 3;
-        r.PG_PIG[2] = 12;
+        r.PG_PIG.set(21, 3);
+        r.PG_PIG.set(2, 12);
     });
     with_sheet(1002, [](sk127_prg_punte& sheet) {
         const report_grid& raw = sheet.grids().vak_pnt_grid;

@@ -306,7 +306,7 @@ protected:
         r.subject_code.set(QString::fromLatin1(code));
         std::size_t k = 1;
         for (float w : weights)
-            r.values[k++] = w;
+            r.values.set(k++, w);
         ASSERT_TRUE(write_file(grade_file("pi5_random.txt"), record_bytes(r)));
     }
 

@@ -47,10 +47,10 @@ template <typename Record> Record old_family(std::int16_t learners)
     r.spare_integer = -5;
     r.learners_in_school = learners;
     for (std::size_t i = 0; i < r.learner_birth_dates.size(); ++i)
-        r.learner_birth_dates[i] = serial_of_date(QDate(2008, 1, static_cast<int>(i) + 1));
-    r.learner_birth_dates[1] = serial_of_date(QDate(2009, 5, 14)) + 0.75;
-    r.learner_birth_dates[2] = zero_date;
-    r.spare_numbers = {1, 2, 3, 4};
+        r.learner_birth_dates.set(i, serial_of_date(QDate(2008, 1, static_cast<int>(i) + 1)));
+    r.learner_birth_dates.set(1, serial_of_date(QDate(2009, 5, 14)) + 0.75);
+    r.learner_birth_dates.set(2, zero_date);
+    r.spare_numbers = std::array<std::int16_t, 4>{1, 2, 3, 4};
     return r;
 }
 
@@ -72,9 +72,9 @@ TEST_F(FamilyFile, MembersLandAtTheirOffsets)
     r.notes_name.set(QStringLiteral("VANDE7"));
     r.sms_contact_number.set(QStringLiteral("0821234567"));
     r.learner_names[3].set(QStringLiteral("SUSAN"));
-    r.learner_birth_dates[1] = 40000.0;
-    r.learner_spare_values[10] = 0x01020304;
-    r.spare_numbers[3] = -2;
+    r.learner_birth_dates.set(1, 40000.0);
+    r.learner_spare_values.set(10, 0x01020304);
+    r.spare_numbers.set(3, -2);
     const QByteArray b = record_bytes(r);
 
     EXPECT_EQ(slice(b, 0, 30), "VAN DER MERWE-SCHOEMAN-BOSHOFF");
@@ -155,7 +155,7 @@ TEST_F(FamilyFile, IntermediateLayoutTakesOnlyTheSecondStep)
 {
     auto family = old_family<family_record_2090>(2);
     for (std::size_t i = 0; i < family.learner_spare_values.size(); ++i)
-        family.learner_spare_values[i] = static_cast<std::int32_t>(i == 0 ? 99 : i * 1000);
+        family.learner_spare_values.set(i, static_cast<std::int32_t>(i == 0 ? 99 : i * 1000));
     const QByteArray intermediate = record_bytes(family);
     write(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")), intermediate);
     write(in(folder(), QStringLiteral("gsncmp_convert.2016")), "#2016-01-10#\r\n");
@@ -240,7 +240,7 @@ family_record current_family(int n)
     r.children_in_family = 2;
     r.learners_in_school = 1;
     r.learner_surnames[1].set(QStringLiteral("FAMILY %1").arg(n));
-    r.learner_birth_dates[1] = serial_of_date(QDate(2010, 4, 2));
+    r.learner_birth_dates.set(1, serial_of_date(QDate(2010, 4, 2)));
     return r;
 }
 

@@ -174,7 +174,7 @@ protected:
             r.PH_T_NR = float(100 + ++i);
             for (std::size_t e = 0; e < 6; ++e) {
                 r.PH_STD[e].set(QString::fromLatin1(entries[e].grade));
-                r.PH_JAAR[e] = entries[e].year;
+                r.PH_JAAR.set(e, entries[e].year);
             }
             bytes += record_bytes(r);
         }

@@ -487,9 +487,9 @@ TEST_F(StaffSubjectRecord, ClearingTheAdditionalRecordKeepsTheQualificationCodes
     r.highest_qualification_code = 3;
     r.education_type.set(u"2");
     r.staff_category.set(u"EDUCATOR");
-    r.professional_qualification_codes[1] = 4;
-    r.academic_qualification_codes[2] = 5;
-    r.qualification_detail_codes[8] = 6;
+    r.professional_qualification_codes.set(1, 4);
+    r.academic_qualification_codes.set(2, 5);
+    r.qualification_detail_codes.set(8, 6);
 
     clear_staff_additional_record();
 

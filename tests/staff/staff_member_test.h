@@ -59,7 +59,7 @@ protected:
         smith.other_phone.set(u"()345");
         smith.spouse_home_phone.set(u"0123456789");
         smith.child_names[1].set(u"PIETER");
-        smith.child_birth_dates[1] = 0;
+        smith.child_birth_dates.set(1, 0);
         smith.bank_name.set(u"FIRST BANK");
         smith.salary = 0;
         smith.tax_amount = 12345;
@@ -68,7 +68,7 @@ protected:
         smith.appointment_institution[1].set(u"HOERSKOOL NOORD");
         smith.appointment_post_type[1].set(u"EDUCATOR");
         smith.appointment_tenure[1].set(u"P");
-        smith.appointment_date[1] = serial_of_date(QDate(2005, 2, 1));
+        smith.appointment_date.set(1, serial_of_date(QDate(2005, 2, 1)));
         write_general_file(records);
     }
 

@@ -43,8 +43,8 @@ TEST_F(StaffQualifications, EachEntryShowsAsItsCategorySays)
         SCOPED_TRACE(c.label);
         m.general.qualification[2].set(QString::fromUtf8(c.qualification));
         m.general.qualification_institution[2].set(u"UNISA");
-        m.general.qualification_year[2] = c.year;
-        m.additional.professional_qualification_codes[2] = c.professional_position;
+        m.general.qualification_year.set(2, c.year);
+        m.additional.professional_qualification_codes.set(2, c.professional_position);
         EXPECT_EQ(qualification_grid_row(m, 2), c.shown);
     }
 }
@@ -53,11 +53,11 @@ TEST_F(StaffQualifications, TheSubjectCodesLeadToTheSubjectsGridAndNothingIsStor
 {
     opened_staff_records& m = open_member(1);
     m.general.qualification[1].set(u"P");
-    m.additional.professional_qualification_codes[1] = 5;
+    m.additional.professional_qualification_codes.set(1, 5);
     m.subjects.table_subject_code[staff_subject_table_index(1, 1)].set(u"ENG");
     m.subjects.table_subject_code[staff_subject_table_index(1, 3)].set(u"WISK");
     m.subjects.table_subject_grade[staff_subject_table_index(1, 3)].set(u"12");
-    m.subjects.table_years_teaching[staff_subject_table_index(1, 3)] = 4;
+    m.subjects.table_years_teaching.set(staff_subject_table_index(1, 3), 4);
     EXPECT_EQ(subject_codes_text(m, 1), "ENG, WISK, ");
     const auto before = staff_files();
 
@@ -98,7 +98,7 @@ TEST_F(StaffExperience, TheStoreRoundsCutsAndClearsAsTheFilesHoldThem)
     opened_staff_records& m = open_member(1);
     m.general.activity_name[2].set(u"");
     m.general.activity_team[2].set(u"FIRST TEAM");
-    m.general.activity_years[2] = 3;
+    m.general.activity_years.set(2, 3);
     experience_values v = experience_values_of(m);
     EXPECT_TRUE(v.extramural[2][0].isEmpty()) << "an entry without its first text is a blank row";
     v.years[1] = QStringLiteral("3.5");

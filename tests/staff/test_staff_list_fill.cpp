@@ -144,16 +144,16 @@ TEST_F(FillStaffList, RowsOfTheSampleSchool)
 TEST_F(FillStaffList, EmptyHistoryEntriesLoseTheirDates)
 {
     auto r = member(QStringLiteral("7"), QStringLiteral("SMITH"));
-    r.appointment_date[1] = 45000; // a date alone
-    r.appointment_date[2] = 45001;
+    r.appointment_date.set(1, 45000); // a date alone
+    r.appointment_date.set(2, 45001);
     r.appointment_tenure[2].set(u"P");
-    r.appointment_date[10] = 45002;
+    r.appointment_date.set(10, 45002);
     r.appointment_institution[10].set(u"HS NOORD");
-    r.other_school_from_date[1] = 40000; // no school named
-    r.other_school_to_date[1] = 40100;
+    r.other_school_from_date.set(1, 40000); // no school named
+    r.other_school_to_date.set(1, 40100);
     r.other_school_institution[5].set(u"LS SUID");
-    r.other_school_from_date[5] = 41000;
-    r.other_school_to_date[5] = 41100;
+    r.other_school_from_date.set(5, 41000);
+    r.other_school_to_date.set(5, 41100);
     write_general_file({r});
 
     fill();

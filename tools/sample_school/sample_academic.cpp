@@ -48,15 +48,15 @@ template <typename Record> QByteArray cycle_record_bytes(const cycle_plan& plan)
     std::size_t i = 0;
     for (const auto& [name, factor] : plan.cycles) {
         r.PI1_SN[++i].set(name);
-        r.PI1_SF[i] = factor;
+        r.PI1_SF.set(i, factor);
     }
     i = 0;
     for (const cycle_plan::test& t : plan.tests) {
         if (++i >= r.PI1_TN.size())
             break;
         r.PI1_TN[i].set(t.name);
-        r.pi1_tf[i] = t.factor;
-        r.PI1_TR[i] = static_cast<float>(t.cycle);
+        r.pi1_tf.set(i, t.factor);
+        r.PI1_TR.set(i, static_cast<float>(t.cycle));
     }
     return record_bytes(r);
 }

@@ -172,7 +172,7 @@ bool write_register_duty(const sample_school_options& o, const QString& staff_fo
                 record.SP_WEEK = static_cast<float>(week);
                 // Every day done but the one the week's number points at.
                 for (int day = 1; day <= 5; ++day)
-                    record.ST_GEDOEN[static_cast<std::size_t>(day)] = day == week % 5 + 1 ? 0 : -1;
+                    record.ST_GEDOEN.set(static_cast<std::size_t>(day), day == week % 5 + 1 ? 0 : -1);
                 file += record_bytes(record);
             }
         }

@@ -110,7 +110,7 @@ QByteArray family_bytes(const family_entry& f)
         r.learner_names[i].set(l.names);
         r.learner_grades[i].set(l.grade);
         r.learner_classes[i].set(l.class_code);
-        r.learner_birth_dates[i] = serial_of_date(l.birth_date);
+        r.learner_birth_dates.set(i, serial_of_date(l.birth_date));
     }
     r.learners_in_school = static_cast<std::int16_t>(i);
     r.children_in_family =

@@ -110,7 +110,7 @@ QByteArray debtor_file(const std::vector<debtor>& debtors)
         for (const debtor::learner& l : d.learners) {
             if (++k >= r.DK_VAN_.size())
                 break;
-            r.DK_TNR_[k] = l.number;
+            r.DK_TNR_.set(k, l.number);
             r.DK_VAN_[k] = r.DD_A_VAN;
             r.DK_NME_[k].set(l.names);
             r.DK_GRD_[k].set(l.grade);
@@ -184,8 +184,8 @@ QByteArray account_file(const std::vector<debtor>& debtors, int year)
         r.DA_FREKWNS = 1;
         r.DA_BTL_TPE.set(u"B");
         for (std::size_t m = 1; m <= 10; ++m)
-            r.DP_BGN_[m] = d.levy / 10;
-        r.DP_BET_[2] = d.paid;
+            r.DP_BGN_.set(m, d.levy / 10);
+        r.DP_BET_.set(2, d.paid);
         rows.push_back(r);
     }
     return records(rows);
@@ -230,10 +230,10 @@ QByteArray parameter_file(int year)
     const char* grades[] = {"8", "9", "10", "11", "12"};
     for (std::size_t g = 1; g <= std::size(grades); ++g) {
         r.DP_GRDE_[g].set(QString::fromLatin1(grades[g - 1]));
-        r.tariff(1, g) = 11000.0f + 500.0f * static_cast<float>(g);
-        r.tariff(2, g) = r.tariff(1, g) / 2;
+        r.set_tariff(1, g, 11000.0f + 500.0f * static_cast<float>(g));
+        r.set_tariff(2, g, r.tariff(1, g) / 2);
     }
-    r.DP_DISC_[1] = 10;
+    r.DP_DISC_.set(1, 10);
     r.DP_BGN_MND = 1;
     r.DP_PMNTE = 10;
     r.DP_FRKWN = 1;

@@ -234,7 +234,7 @@ bool write_grade_side_files(const sample_school_options& o, const QString& grade
         h.PH_T_NR = number;
         for (int back = 1; back <= 2 && grade.toInt() - back > 0; ++back) {
             h.PH_STD[static_cast<std::size_t>(back)].set(QString::number(grade.toInt() - back));
-            h.PH_JAAR[static_cast<std::size_t>(back)] = static_cast<std::int16_t>(o.year - back);
+            h.PH_JAAR.set(static_cast<std::size_t>(back), static_cast<std::int16_t>(o.year - back));
         }
         history += record_bytes(h);
 

@@ -292,10 +292,10 @@ QByteArray position_file(const std::vector<learner_marks>& all, int slots)
         for (int k = 1; k <= 22; ++k) {
             const position_entry& e = averages[i][static_cast<std::size_t>(k)];
             const auto at = static_cast<std::size_t>(k);
-            r.PG_GEM[at] = e.average ? one_decimal(*e.average) : 0;
-            r.PG_B6G[at] = e.best_six ? one_decimal(*e.best_six) : 0;
-            r.PG_PIG[at] = position(i, k, false);
-            r.PG_B6P[at] = position(i, k, true);
+            r.PG_GEM.set(at, e.average ? one_decimal(*e.average) : 0);
+            r.PG_B6G.set(at, e.best_six ? one_decimal(*e.best_six) : 0);
+            r.PG_PIG.set(at, position(i, k, false));
+            r.PG_B6P.set(at, position(i, k, true));
         }
         bytes += record_bytes(r);
     }
@@ -358,8 +358,8 @@ averages_files averages_of_grade(const std::vector<learner_marks>& all, const QS
             r.GD_P_K_NR = static_cast<std::int16_t>(number);
             r.GD_KMB_NR.set(s.combination);
             for (std::size_t slot = 1; slot <= 20; ++slot) {
-                r.GD_PPL[slot] = s.count[slot];
-                r.GD_PNT[slot] = std::round(s.total[slot] * 10) / 10;
+                r.GD_PPL.set(slot, s.count[slot]);
+                r.GD_PNT.set(slot, std::round(s.total[slot] * 10) / 10);
             }
             files.averages += record_bytes(r);
         };
@@ -392,7 +392,7 @@ QByteArray history_file(const std::vector<sample_learner>& learners, int year)
         h.PH_T_NR = static_cast<float>(l.number);
         for (int back = 1; back <= l.grade.toInt() - 8 && back < static_cast<int>(h.PH_STD.size()); ++back) {
             h.PH_STD[static_cast<std::size_t>(back)].set(QString::number(l.grade.toInt() - back));
-            h.PH_JAAR[static_cast<std::size_t>(back)] = static_cast<std::int16_t>(year - back);
+            h.PH_JAAR.set(static_cast<std::size_t>(back), static_cast<std::int16_t>(year - back));
         }
         bytes += record_bytes(h);
     }

@@ -152,9 +152,9 @@ staff_general_record full_general_record(const roll_member& m, int i, int year)
         g.spouse_cell_phone.set(QStringLiteral("07%1").arg(24000000 + i * 3301, 8, 10, QChar(u'0')));
         g.spouse_work_phone.set(QStringLiteral("012 444 %1").arg(2000 + i * 7));
         g.child_names[1].set(QStringLiteral("Anke"));
-        g.child_birth_dates[1] = day(2012 + i % 4, 3 + i % 9, 5 + i % 20);
+        g.child_birth_dates.set(1, day(2012 + i % 4, 3 + i % 9, 5 + i % 20));
         g.child_names[2].set(QStringLiteral("Ruben"));
-        g.child_birth_dates[2] = day(2015 + i % 4, 1 + i % 11, 2 + i % 25);
+        g.child_birth_dates.set(2, day(2015 + i % 4, 1 + i % 11, 2 + i % 25));
     }
     g.medical_aid_name.set(QStringLiteral("KORVANDIS MEDIESE FONDS"));
     g.medical_aid_number.set(QStringLiteral("KMF%1").arg(88012 + i * 37));
@@ -196,7 +196,7 @@ staff_general_record full_general_record(const roll_member& m, int i, int year)
             break;
         g.qualification[q].set(QString::fromLatin1(row.kind));
         g.qualification_institution[q].set(QString::fromLatin1(row.institution));
-        g.qualification_year[q] = static_cast<std::int16_t>(row.year);
+        g.qualification_year.set(q, static_cast<std::int16_t>(row.year));
         g.qualification_subjects[q].set(m.subjects.isEmpty() ? QStringLiteral("ADMINISTRASIE")
                                                              : QString::fromLatin1(row.subjects));
         g.qualification_kind[q].set(QString::number(q));
@@ -211,36 +211,36 @@ staff_general_record full_general_record(const roll_member& m, int i, int year)
     g.appointment_institution[1].set(QStringLiteral("LAERSKOOL DIE WILGERS"));
     g.appointment_post_type[1].set(QStringLiteral("ONDERWYSER"));
     g.appointment_tenure[1].set(QStringLiteral("T"));
-    g.appointment_date[1] = g.department_appointment_date;
+    g.appointment_date.set(1, g.department_appointment_date);
     g.appointment_institution[2].set(QStringLiteral("HOERSKOOL KORVANDIS"));
     g.appointment_post_type[2].set(m.post_level > 1 ? QStringLiteral("DEPARTEMENTSHOOF")
                                                     : QStringLiteral("ONDERWYSER"));
     g.appointment_tenure[2].set(QStringLiteral("P"));
-    g.appointment_date[2] = g.school_appointment_date;
+    g.appointment_date.set(2, g.school_appointment_date);
     g.years_at_school = static_cast<std::int16_t>(year - here);
     g.years_in_province = static_cast<std::int16_t>(year - started);
     g.years_in_education = static_cast<std::int16_t>(year - started);
     g.years_outside_education = static_cast<std::int16_t>(i % 3);
     g.years_as_department_head = static_cast<std::int16_t>(m.post_level > 1 ? 3 + i % 4 : 0);
     g.other_school_institution[1].set(QStringLiteral("LAERSKOOL DIE WILGERS"));
-    g.other_school_from_date[1] = g.department_appointment_date;
-    g.other_school_to_date[1] = day(here - 1, 12, 15);
-    g.other_school_years[1] = static_cast<std::int16_t>(here - started);
+    g.other_school_from_date.set(1, g.department_appointment_date);
+    g.other_school_to_date.set(1, day(here - 1, 12, 15));
+    g.other_school_years.set(1, static_cast<std::int16_t>(here - started));
     std::size_t t = 0;
     for (const QString& subject : m.subjects) {
         if (++t >= g.taught_subject.size())
             break;
         g.taught_subject[t].set(subject);
         g.taught_grade[t].set(t % 2 == 1 ? QStringLiteral("12") : QStringLiteral("10"));
-        g.taught_years[t] = static_cast<std::int16_t>(3 + (i + static_cast<int>(t)) % 8);
+        g.taught_years.set(t, static_cast<std::int16_t>(3 + (i + static_cast<int>(t)) % 8));
     }
     static constexpr std::array activities{"RUGBY", "NETBAL", "KOOR", "DEBAT", "ATLETIEK", "HOKKIE"};
     g.activity_name[1].set(QString::fromLatin1(activities[static_cast<std::size_t>(i) % activities.size()]));
     g.activity_team[1].set(QStringLiteral("EERSTE SPAN"));
-    g.activity_years[1] = static_cast<std::int16_t>(2 + i % 6);
+    g.activity_years.set(1, static_cast<std::int16_t>(2 + i % 6));
     g.outside_place[1].set(QStringLiteral("KORVANDIS SPORTRAAD"));
     g.outside_position[1].set(QStringLiteral("SEKRETARIS"));
-    g.outside_years[1] = static_cast<std::int16_t>(1 + i % 4);
+    g.outside_years.set(1, static_cast<std::int16_t>(1 + i % 4));
     return g;
 }
 
@@ -254,9 +254,9 @@ staff_additional_record full_additional_record(const roll_member& m, int i)
     a.highest_qualification_code = static_cast<std::int16_t>(2 + i % 2);
     a.staff_category.set(m.subjects.isEmpty() ? QStringLiteral("ADMINISTRATIEF")
                                               : QStringLiteral("OPVOEDER"));
-    a.academic_qualification_codes[1] = static_cast<std::int16_t>(m.subjects.contains(u"WIS") ? 2 : 1);
-    a.professional_qualification_codes[2] = static_cast<std::int16_t>(i % 2 == 0 ? 5 : 6);
-    a.qualification_detail_codes[3] = 19;
+    a.academic_qualification_codes.set(1, static_cast<std::int16_t>(m.subjects.contains(u"WIS") ? 2 : 1));
+    a.professional_qualification_codes.set(2, static_cast<std::int16_t>(i % 2 == 0 ? 5 : 6));
+    a.qualification_detail_codes.set(3, 19);
     return a;
 }
 
@@ -275,14 +275,14 @@ staff_subjects_record subjects_record(const roll_member& m, int i)
         const auto e = static_cast<std::size_t>(++entry);
         r.subject_code[e].set(subject);
         r.subject_grade[e].set(QStringLiteral("12"));
-        r.years_training[e] = 3;
-        r.years_teaching[e] = static_cast<std::int16_t>(4 + (i + entry) % 9);
+        r.years_training.set(e, 3);
+        r.years_teaching.set(e, static_cast<std::int16_t>(4 + (i + entry) % 9));
         for (int row = 1; row <= 2; ++row) {
             const std::size_t at = staff_subject_table_index(entry, row);
             r.table_subject_code[at].set(subject);
             r.table_subject_grade[at].set(row == 1 ? QStringLiteral("10") : QStringLiteral("12"));
-            r.table_years_training[at] = static_cast<std::int16_t>(row + 1);
-            r.table_years_teaching[at] = static_cast<std::int16_t>(2 + (i + row) % 7);
+            r.table_years_training.set(at, static_cast<std::int16_t>(row + 1));
+            r.table_years_teaching.set(at, static_cast<std::int16_t>(2 + (i + row) % 7));
         }
     }
     return r;
