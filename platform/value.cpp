@@ -156,13 +156,22 @@ double serial_of_date(const QDate& date)
     return static_cast<double>(day_zero.daysTo(date));
 }
 
+bool is_date_serial(double days)
+{
+    return days > -657435.0 && days < 2958466.0; // false for NaN
+}
+
 QDate date_of_serial(double days)
 {
+    if (!is_date_serial(days))
+        return QDate();
     return day_zero.addDays(static_cast<qint64>(std::trunc(days)));
 }
 
 QString time_text_of_serial(double days)
 {
+    if (!is_date_serial(days))
+        return QString();
     const double fraction = std::fabs(days - std::trunc(days));
     int seconds = static_cast<int>(std::lround(fraction * 86400.0));
     if (seconds >= 86400)
@@ -191,6 +200,8 @@ QString short_date_text(double days)
 
 QString date_value_text(double days)
 {
+    if (!is_date_serial(days))
+        return QString();
     const double whole = std::trunc(days);
     const bool has_time = days != whole;
     if (whole == 0)

@@ -35,13 +35,18 @@ struct date_value {
 inline constexpr double zero_date = 0.0;
 
 double serial_of_date(const QDate& date);
+// Whether a day count names a day from 0100-01-01 to 9999-12-31, the dates a date value holds.
+// A damaged record may hold any number there, NaN and infinity included.
+bool is_date_serial(double days);
+// The day, or a null date for a day count that is no date.
 QDate date_of_serial(double days);
-// hh:mm:ss of the serial's fraction.
+// hh:mm:ss of the serial's fraction; empty for a day count that is no date.
 QString time_text_of_serial(double days);
-// yyyy/mm/dd, the short-date form the suite is built for.
+// yyyy/mm/dd, the short-date form the suite is built for; empty for a day count that is no date.
 QString short_date_text(double days);
 // The text of a date value: short date, then a blank and the time when it is not midnight;
-// a day part of 0 gives the time alone ("00:00:00" for the zero date).
+// a day part of 0 gives the time alone ("00:00:00" for the zero date). Empty for a day count
+// that is no date.
 QString date_value_text(double days);
 
 // The dynamic value in which table fields, record fields and control texts travel.

@@ -23,7 +23,7 @@ namespace {
 template <typename T> T whole_number(double x, QStringView field)
 {
     const double r = round_half_even(x);
-    if (r < std::numeric_limits<T>::min() || r > std::numeric_limits<T>::max())
+    if (!(r >= std::numeric_limits<T>::min() && r <= std::numeric_limits<T>::max())) // NaN fails too
         throw conversion_failure(QStringLiteral("%1 = %2").arg(field).arg(x).toStdString());
     return static_cast<T>(r);
 }

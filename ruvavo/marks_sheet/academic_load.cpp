@@ -22,6 +22,7 @@
 #include "platform/suite_path.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavro {
 
@@ -63,10 +64,13 @@ void read_cycle_record(random_file_of<Record>& file, academic_lists& lists, int 
         cycle_names[s] = trimmed_field_text(r.PI1_TN[at]);
         cycle_factors[s] = r.pi1_tf[at];
         float t = r.PI1_TR[at];
-        if (check_targets && (t < 0 || t > cycle_count)) {
+        // Written so that a NaN fails the test as well and is repaired like any bad target.
+        if (check_targets && !(t >= 0 && t <= cycle_count)) {
             r.PI1_TR.set(at, 0);
             t = 0;
             repaired = true;
+        } else if (!(std::fabs(t) < 32768)) {
+            t = 0; // an older file's target that is no number, or none an integer holds, names no cycle
         }
         slot_target_cycles[s] = static_cast<std::int16_t>(t);
         const QString cycle = QString::number(slot_target_cycles[s]);

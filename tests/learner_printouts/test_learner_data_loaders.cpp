@@ -12,6 +12,8 @@
 
 #include <QDate>
 
+#include <cmath>
+
 using namespace tavro;
 
 namespace {
@@ -300,14 +302,16 @@ TEST_F(LearnerDataLoaders, ExtramuralRowsAndTheDateStamp)
     store.bmi_span = {{"EERSTE SPAN", 3}, {"TWEEDE SPAN", 2}};
     store.bmi_team = {{"FIRST TEAM", 3}, {"SECOND TEAM", 2}};
     const double dated = serial_of_date(QDate(2026, 2, 3));
-    const QByteArray before = extramural(1001, dated, 2, 1) + extramural(1002, 0, 1, 1) + extramural(1001, dated, 0, 2) +
-                              extramural(1001, dated, 9, 1);
+    // A damaged record's date (NaN, or a number past any date) shows as none and is stamped.
+    const QByteArray before = extramural(1001, dated, 2, 1) + extramural(1002, 0, 1, 1) +
+                              extramural(1001, dated, 0, 2) + extramural(1001, dated, 9, 1) +
+                              extramural(1001, std::nan(""), 1, 0) + extramural(1002, 1e300, 1, 1);
     write_grade_file("bm_random.txt", before, keys::B_M);
     current_learner_number = 1001;
     document_language_afrikaans = false;
     load_extramural_grid(store);
     const report_grid& g = store.b_m_grid;
-    ASSERT_EQ(g.rows(), 3);
+    ASSERT_EQ(g.rows(), 4);
     const auto row = [&g](int r) {
         QStringList cells;
         for (int c = 0; c < g.cols(); ++c)
@@ -317,11 +321,15 @@ TEST_F(LearnerDataLoaders, ExtramuralRowsAndTheDateStamp)
     EXPECT_EQ(row(0), (QStringList{"1", "2026.02.03", "CHOIR", "4", "FIRST TEAM", "3"}));
     EXPECT_EQ(row(1), (QStringList{"3", "2026.02.03", "", "0", "SECOND TEAM", "2"}));
     EXPECT_EQ(row(2), (QStringList{"4", "2026.02.03", "", "0", "FIRST TEAM", "3"})) << "a code outside its list";
+    EXPECT_EQ(row(3), (QStringList{"5", "2026.05.04", "CHOIR", "4", "", "0"}));
 
     const QByteArray after = read_file(grade_file("bm_random.txt")).value();
+    const double today_date = serial_of_date(QDate(2026, 5, 4));
     EXPECT_EQ(after.left(20), before.left(20)) << "a dated record is never rewritten";
-    EXPECT_EQ(after.mid(40), before.mid(40));
-    EXPECT_EQ(after.mid(20, 20), extramural(1002, serial_of_date(QDate(2026, 5, 4)), 1, 1));
+    EXPECT_EQ(after.mid(40, 40), before.mid(40, 40));
+    EXPECT_EQ(after.mid(20, 20), extramural(1002, today_date, 1, 1));
+    EXPECT_EQ(after.mid(80, 20), extramural(1001, today_date, 1, 0));
+    EXPECT_EQ(after.mid(100, 20), extramural(1002, today_date, 1, 1));
 
     store.files.begin_run();
     document_language_afrikaans = true;

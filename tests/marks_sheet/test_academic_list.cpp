@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <cmath>
+
 namespace tavro::test {
 namespace {
 
@@ -261,7 +263,11 @@ TEST_F(AcademicList, TestTargetsPastTheCyclesAreStoredAsZeroOnce)
     r.PI1_TR.set(4, 3);
     r.PI1_TR.set(5, 3); // a second test feeding cycle 3
     r.pi1_tf.set(6, 0);
-    r.PI1_TR.set(6, 2); // no factor: feeds nothing
+    r.PI1_TR.set(6, 2);             // no factor: feeds nothing
+    r.PI1_TR.set(7, std::nanf("")); // a damaged record's
+    r.PI1_TR.set(8, 1e30f);         // beyond any integer
+    r.pi1_tf.set(7, 50);
+    r.pi1_tf.set(8, 50);
     ASSERT_TRUE(write_file(grade_file("pi11_random.txt"), record_bytes(r)));
 
     sk127_prg list;
@@ -271,11 +277,15 @@ TEST_F(AcademicList, TestTargetsPastTheCyclesAreStoredAsZeroOnce)
     EXPECT_EQ(stored.PI1_TR[1], 0);
     EXPECT_EQ(stored.PI1_TR[2], 0);
     EXPECT_EQ(stored.PI1_TR[3], 5);
+    EXPECT_EQ(stored.PI1_TR[7], 0);
+    EXPECT_EQ(stored.PI1_TR[8], 0);
     EXPECT_EQ(slot_target_cycles[6], 0);
     EXPECT_EQ(slot_target_cycles[7], 0);
     EXPECT_EQ(slot_target_cycles[8], 5);
     EXPECT_EQ(slot_target_cycles[9], 3);
     EXPECT_EQ(slot_target_cycles[11], 2);
+    EXPECT_EQ(slot_target_cycles[12], 0);
+    EXPECT_EQ(slot_target_cycles[13], 0);
     EXPECT_EQ(lists.siklusse_nie_edit, (QStringList{"5", "3"}));
     EXPECT_EQ(cycle_names[1], "SK1");
     EXPECT_EQ(cycle_names[8], "T3");
@@ -289,6 +299,8 @@ TEST_F(AcademicList, EarlierYearsReadTheOldCycleFileAndNeverWriteIt)
     QByteArray file = file_bytes(grade_file("pi1_random.txt"));
     auto r = record_from_bytes<cycle_definition_record_pi1>(file);
     r.PI1_TR.set(1, 7);
+    r.PI1_TR.set(2, std::nanf(""));
+    r.PI1_TR.set(3, -1e30f);
     file = record_bytes(r);
     ASSERT_TRUE(write_file(grade_file("pi1_random.txt"), file));
 
@@ -298,6 +310,8 @@ TEST_F(AcademicList, EarlierYearsReadTheOldCycleFileAndNeverWriteIt)
     EXPECT_EQ(cycle_names[4], "SK4");
     EXPECT_EQ(cycle_names[5], "T1") << "test 1 is slot 5 before 2014";
     EXPECT_EQ(slot_target_cycles[5], 7);
+    EXPECT_EQ(slot_target_cycles[6], 0) << "no number: no cycle";
+    EXPECT_EQ(slot_target_cycles[7], 0);
 }
 
 TEST_F(AcademicList, SubjectAndLevelListsStayParallel)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tavro;
 
 TEST(ValueRules, IntegerConversionRoundsHalfToEven)
@@ -61,6 +63,34 @@ TEST(ValueRules, DatesAreDaysSince18991230)
     EXPECT_EQ(date_value_text(43952.5), "2020/05/01 12:00:00");
     EXPECT_EQ(date_value_text(zero_date), "00:00:00");
     EXPECT_EQ(date_value_text(0.25), "06:00:00");
+}
+
+TEST(ValueRules, StoredDayCountsBeyondTheDatesAreNoDate)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* label;
+        double days;
+        QDate date;
+        QString text;
+    } cases[] = {
+        {"NaN", nan, QDate(), ""},
+        {"infinity", inf, QDate(), ""},
+        {"minus infinity", -inf, QDate(), ""},
+        {"huge", 1e300, QDate(), ""},
+        {"huge below zero", -1e300, QDate(), ""},
+        {"the day after 9999-12-31", 2958466, QDate(), ""},
+        {"the day before 0100-01-01", -657435, QDate(), ""},
+        {"9999-12-31 at noon", 2958465.5, QDate(9999, 12, 31), "9999/12/31 12:00:00"},
+        {"0100-01-01", -657434, QDate(100, 1, 1), "0100/01/01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(date_of_serial(c.days), c.date);
+        EXPECT_EQ(date_value_text(c.days), c.text);
+        EXPECT_EQ(value(date_value{c.days}).text(), c.text);
+    }
 }
 
 TEST(Value, TextsOfEachKind)
