@@ -24,8 +24,11 @@ namespace tavro {
 
 namespace {
 
-// Ignores the close requests that come from the window system.
+// Ignores the close requests that come from the window system. Its own meta-object is what
+// lets findChild tell it from the window's other children.
 class close_blocker : public QObject {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
 
@@ -212,3 +215,5 @@ void unload_form(QWidget* window)
 }
 
 } // namespace tavro
+
+#include "form_helpers.moc"

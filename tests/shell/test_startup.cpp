@@ -211,3 +211,24 @@ TEST_F(Startup, NoLockWhileTheSplashIsAtWork)
     EXPECT_NE(splash(), nullptr);
     EXPECT_EQ(menu(), nullptr);
 }
+
+TEST_F(Startup, LockedFrameAndMenuRefuseTheWindowSystemsClose)
+{
+    load();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    splash()->Timer1->setInterval(10);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return menu() != nullptr; }, wait_ms));
+    QPointer<sk9_mnu> locked = menu();
+    ASSERT_TRUE(locked->is_locked());
+
+    // The title bar's close box and Alt+F4 reach the frame as the window system's close.
+    EXPECT_FALSE(frame->windowHandle()->close());
+    EXPECT_TRUE(frame->isVisible());
+    // The menu's own close command (Ctrl+F4) is gone with its system menu entry.
+    QTest::keyClick(locked->ww_data, Qt::Key_F4, Qt::ControlModifier);
+    flush();
+    ASSERT_FALSE(locked.isNull());
+    EXPECT_TRUE(locked->isVisible());
+    EXPECT_TRUE(locked->is_locked());
+}

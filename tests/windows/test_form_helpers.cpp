@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -78,14 +79,31 @@ TEST(DisableCloseButton, WindowSystemClosesAreIgnored)
 TEST(DisableCloseButton, MdiChildLosesCloseFromItsSystemMenu)
 {
     QMdiArea area;
-    QMdiSubWindow* sub = area.addSubWindow(new QWidget);
+    area.resize(400, 300);
+    auto* form = new QWidget;
+    new QLabel(QStringLiteral("A form has controls"), form);
+    QMdiSubWindow* sub = area.addSubWindow(form);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     const QList<QAction*> before = sub->systemMenu()->actions();
     ASSERT_GE(before.size(), 2);
-    disable_close_button(sub->widget());
+    disable_close_button(form);
     const QList<QAction*> after = sub->systemMenu()->actions();
     EXPECT_EQ(after.size(), before.size() - 2);
     EXPECT_FALSE(after.contains(before.last()));
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+
+    QPointer<QMdiSubWindow> alive = sub;
+    sub->setFocus();
+    QTest::keyClick(sub, Qt::Key_F4, Qt::ControlModifier);
+    QCloseEvent from_window_system;
+    QSpontaneKeyEvent::setSpontaneous(&from_window_system);
+    QApplication::instance()->notify(sub, &from_window_system);
+    EXPECT_FALSE(from_window_system.isAccepted());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_EQ(area.subWindowList().size(), 1);
 }
 
 TEST(RoundWindowCorners, CutsTheCorners)
