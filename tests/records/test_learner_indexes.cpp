@@ -5,6 +5,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/records/learner_state.h"
+#include "common/services/audit_trail.h"
 #include "common/services/globals.h"
 #include "platform/file_io.h"
 #include "platform/record_layout.h"
@@ -116,6 +117,8 @@ protected:
 TEST_F(AdditionalData, RepeatedNumberBecomesAFreeRecord)
 {
     write_file_of(8, {{3, 555}, {7, 555}, {5, 0}});
+    const QByteArray before = *read_file(grade_folder() + QStringLiteral("\\Ppl_add_random.txt"));
+    delete_file(audit_trail_file());
     load_additional_data_index();
     EXPECT_EQ(additional_data_index().value(QStringLiteral("555")), 3);
     EXPECT_FALSE(additional_data_index().contains(QStringLiteral("0")));
@@ -126,6 +129,23 @@ TEST_F(AdditionalData, RepeatedNumberBecomesAFreeRecord)
     EXPECT_EQ(seventh.lsn_text.get().trimmed(), u"LSN 7") << "the other members stay";
     EXPECT_EQ(record_in_file(5).lsn_text.get().trimmed(), u"LSN 5");
     EXPECT_EQ(record_in_file(3).admission_number, 555.0f);
+
+    EXPECT_EQ(read_file(grade_folder() + QStringLiteral("\\save\\Ppl_add_random.txt")), before)
+        << "the record cut loose is kept in the copy";
+    const QByteArray audit = read_file(audit_trail_file()).value_or(QByteArray());
+    ASSERT_EQ(audit.size(), 258) << "one entry for the one repeated number";
+    EXPECT_EQ(audit.mid(68, 50).trimmed(), "PPLADD DUPLICATE 555 RECORD 7 FREED");
+}
+
+TEST_F(AdditionalData, RepeatedNumberStaysWhenNoCopyCanBeKept)
+{
+    write_file_of(4, {{2, 555}, {4, 555}});
+    // A file where the save folder should be: the copy cannot be made.
+    ASSERT_TRUE(write_file(grade_folder() + QStringLiteral("\\save"), QByteArray("x")));
+    const QByteArray before = *read_file(grade_folder() + QStringLiteral("\\Ppl_add_random.txt"));
+    load_additional_data_index();
+    EXPECT_EQ(additional_data_index().value(QStringLiteral("555")), 2);
+    EXPECT_EQ(read_file(grade_folder() + QStringLiteral("\\Ppl_add_random.txt")), before);
 }
 
 TEST_F(AdditionalData, AbsentLearnerGetsAClearedRecordAppended)
