@@ -160,7 +160,10 @@ void disable_close_button(QWidget* window)
         if (QMenu* menu = sub->systemMenu()) {
             QList<QAction*> actions = menu->actions();
             if (!actions.isEmpty()) {
-                menu->removeAction(actions.takeLast());
+                // The sub-window carries the close entry too, for its Ctrl+F4 shortcut.
+                QAction* close = actions.takeLast();
+                menu->removeAction(close);
+                sub->removeAction(close);
                 if (!actions.isEmpty() && actions.last()->isSeparator())
                     menu->removeAction(actions.last());
             }

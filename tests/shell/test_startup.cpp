@@ -2,6 +2,7 @@
 #include "common/services/running_check.h"
 #include "ruvavo/shell/statistics.h"
 #include "tests/shell/ruvavo_start_test.h"
+#include "tests/support/window_system.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -223,7 +224,7 @@ TEST_F(Startup, LockedFrameAndMenuRefuseTheWindowSystemsClose)
     ASSERT_TRUE(locked->is_locked());
 
     // The title bar's close box and Alt+F4 reach the frame as the window system's close.
-    EXPECT_FALSE(frame->windowHandle()->close());
+    EXPECT_FALSE(test::close_from_window_system(frame.get()));
     EXPECT_TRUE(frame->isVisible());
     // The menu's own close command (Ctrl+F4) is gone with its system menu entry.
     QTest::keyClick(locked->ww_data, Qt::Key_F4, Qt::ControlModifier);

@@ -3,6 +3,7 @@
 #include "common/windows/report_list_model.h"
 #include "common/windows/tray_icon.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_system.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -96,10 +97,7 @@ TEST(DisableCloseButton, MdiChildLosesCloseFromItsSystemMenu)
     QPointer<QMdiSubWindow> alive = sub;
     sub->setFocus();
     QTest::keyClick(sub, Qt::Key_F4, Qt::ControlModifier);
-    QCloseEvent from_window_system;
-    QSpontaneKeyEvent::setSpontaneous(&from_window_system);
-    QApplication::instance()->notify(sub, &from_window_system);
-    EXPECT_FALSE(from_window_system.isAccepted());
+    EXPECT_FALSE(test::close_from_window_system(sub));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(alive.isNull());
     EXPECT_TRUE(sub->isVisible());
