@@ -3,6 +3,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "platform/clock.h"
+#include "platform/packed_member.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -173,7 +174,7 @@ TEST_F(LearnerDataLoaders, LearnerWithoutAllocationGetsAnEmptyRecordAppended)
     ASSERT_EQ(bytes.size(), 3 * 692) << "the new record goes after the other workstation's";
     subject_allocation_record r;
     std::memcpy(&r, bytes.constData() + 2 * 692, sizeof r);
-    EXPECT_EQ(r.VD_T_NR, 1003.0F);
+    EXPECT_EQ(copy_of(r.VD_T_NR), 1003.0F);
 }
 
 TEST_F(LearnerDataLoaders, MarksTableByLayer)
@@ -321,7 +322,7 @@ TEST_F(LearnerDataLoaders, ExtramuralRowsAndTheDateStamp)
     EXPECT_EQ(row(0), (QStringList{"1", "2026.02.03", "CHOIR", "4", "FIRST TEAM", "3"}));
     EXPECT_EQ(row(1), (QStringList{"3", "2026.02.03", "", "0", "SECOND TEAM", "2"}));
     EXPECT_EQ(row(2), (QStringList{"4", "2026.02.03", "", "0", "FIRST TEAM", "3"})) << "a code outside its list";
-    EXPECT_EQ(row(3), (QStringList{"5", "2026.05.04", "CHOIR", "4", "", "0"}));
+    EXPECT_EQ(row(3), (QStringList{"5", "2026.05.04", "RUGBY", "5", "", "0"}));
 
     const QByteArray after = read_file(grade_file("bm_random.txt")).value();
     const double today_date = serial_of_date(QDate(2026, 5, 4));

@@ -103,7 +103,7 @@ TEST_F(LearnerProfile, ProfilesOnPaper)
     const QString pdf = test::paper_file(dir, QStringLiteral("profiles.pdf"));
     current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
     // 1003's photo is damaged: its profile prints without it, and the run's end says so.
-    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged", 14));
+    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged"));
     print_rows(1, 6);
     const test::pdf_text paper = test::read_pdf_text(pdf);
     for (const char* heading : {"LEERDERPROFIEL", "LEARNER", "GESINSOPMERKINGS", "FAMILY"})
