@@ -5,6 +5,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
@@ -119,7 +120,7 @@ template <typename Old, typename New> New converted_record(const Old& o)
     n.spare_code_3 = o.spare_code_3;
     n.spare_code_4 = o.spare_code_4;
     n.sms_contact_number = o.sms_contact_number;
-    n.learners_in_school = std::min(o.learners_in_school, most_learners);
+    n.learners_in_school = std::min(copy_of(o.learners_in_school), most_learners);
     for (std::size_t i = 1; i <= learner_entries; ++i) {
         n.learner_surnames[i] = o.learner_surnames[i];
         n.learner_names[i] = o.learner_names[i];

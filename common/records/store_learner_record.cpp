@@ -19,15 +19,13 @@ public:
     {
         member.set(read(field));
     }
-    void single(float& member, const char* field) const
-    {
-        member = static_cast<float>(to_number(value(read(field))));
-    }
-    void date(double& member, const char* field) const { member = text_to_date(value(read(field))).days; }
-    void flag(std::int16_t& member, const char* field) const
+    // Numbers are given back, not written through a reference: a packed member may be misaligned.
+    float single(const char* field) const { return static_cast<float>(to_number(value(read(field)))); }
+    double date(const char* field) const { return text_to_date(value(read(field))).days; }
+    std::int16_t flag(const char* field) const
     {
         const value v = m_row.field(QLatin1String(field));
-        member = field_text(v).isEmpty() || !v.flag() ? 0 : -1;
+        return field_text(v).isEmpty() || !v.flag() ? 0 : -1;
     }
 
 private:
@@ -41,25 +39,25 @@ void copy_row(const dbase_table& row, removed_learner_record& r)
     const row_copy c(row);
     c.text(r.PD_VAN, "PD_VAN");
     c.text(r.PD_NAME, "PD_NAME");
-    c.single(r.PD_T_NR, "PD_T_NR");
+    r.PD_T_NR = c.single("PD_T_NR");
     c.text(r.PD_S_NR, "PD_S_NR");
     c.text(r.PD_O_VAN, "PD_O_VAN");
     c.text(r.PD_O_VRLTR, "PD_O_VRLTR");
     c.text(r.PD_O_TITEL, "PD_O_TITEL");
-    c.date(r.PD_DATUM, "PD_DATUM");
+    r.PD_DATUM = c.date("PD_DATUM");
     c.text(r.PD_AKTIEF, "PD_AKTIEF");
     c.text(r.PD_GESLAG, "PD_GESLAG");
-    c.date(r.PD_G_DATUM, "PD_G_DATUM");
-    c.single(r.PD_POS_GSN, "PD_POS_GSN");
-    c.single(r.PD_JRE_ST, "PD_JRE_ST");
+    r.PD_G_DATUM = c.date("PD_G_DATUM");
+    r.PD_POS_GSN = c.single("PD_POS_GSN");
+    r.PD_JRE_ST = c.single("PD_JRE_ST");
     c.text(r.PD_IK_VB, "PD_IK_VB");
     c.text(r.PD_IK_NV, "PD_IK_NV");
     c.text(r.PD_IK_TOT, "PD_IK_TOT");
     c.text(r.PD_SPAN, "PD_SPAN");
-    c.date(r.PD_T_DATUM, "PD_T_DATUM");
+    r.PD_T_DATUM = c.date("PD_T_DATUM");
     c.text(r.PD_T_GRAAD, "PD_T_GRAAD");
-    c.single(r.PD_IMM_J, "PD_IMM_J");
-    c.single(r.PD_IMM_M, "PD_IMM_M");
+    r.PD_IMM_J = c.single("PD_IMM_J");
+    r.PD_IMM_M = c.single("PD_IMM_M");
     c.text(r.PD_RIGTING, "PD_RIGTING");
     c.text(r.PD_KLAS, "PD_KLAS");
     c.text(r.PD_KOSHUIS, "PD_KOSHUIS");
@@ -72,9 +70,9 @@ void copy_row(const dbase_table& row, removed_learner_record& r)
     c.text(r.PD_DR_F_NR, "PD_DR_F_NR");
     c.text(r.PD_MAGS_NR, "PD_MAGS_NR");
     c.text(r.PD_OGP_ST, "PD_OGP_ST");
-    c.single(r.PD_OGP_JR, "PD_OGP_JR");
-    c.date(r.PD_ED_VRA, "PD_ED_VRA");
-    c.date(r.PD_ED_KRY, "PD_ED_KRY");
+    r.PD_OGP_JR = c.single("PD_OGP_JR");
+    r.PD_ED_VRA = c.date("PD_ED_VRA");
+    r.PD_ED_KRY = c.date("PD_ED_KRY");
     c.text(r.PD_TAAL, "PD_TAAL");
     c.text(r.PD_MEMO, "PD_MEMO");
     c.text(r.PX_RAS_1, "PX_RAS_1");
@@ -93,13 +91,13 @@ void copy_row(const dbase_table& row, removed_learner_record& r)
     c.text(r.PX_NT_USER, "PX_NT_USER");
     c.text(r.PX_NT_PASS, "PX_NT_PASS");
     c.text(r.PX_PRF_LNG, "PX_PRF_LNG");
-    c.flag(r.PX_BLIND, "PX_BLIND");
-    c.flag(r.PX_DOOF, "PX_DOOF");
-    c.flag(r.PX_GEBREK, "PX_GEBREK");
-    c.flag(r.PX_LSN, "PX_LSN");
+    r.PX_BLIND = c.flag("PX_BLIND");
+    r.PX_DOOF = c.flag("PX_DOOF");
+    r.PX_GEBREK = c.flag("PX_GEBREK");
+    r.PX_LSN = c.flag("PX_LSN");
     c.text(r.PX_PROV, "PX_PROV");
     c.text(r.PX_T_TRANS, "PX_T_TRANS");
-    c.single(r.PX_KILOS, "PX_KILOS");
+    r.PX_KILOS = c.single("PX_KILOS");
     c.text(r.PX_SEL_NR, "PX_SEL_NR");
     c.text(r.PX_MH_LID, "PX_MH_LID");
     c.text(r.PX_MH_ID, "PX_MH_ID");

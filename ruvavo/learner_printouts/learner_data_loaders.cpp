@@ -8,6 +8,7 @@
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "platform/packed_member.h"
 #include "ruvavo/learner_printouts/print_form_store.h"
 
 #include <QDate>
@@ -101,7 +102,7 @@ template <typename Text, typename Points> code_text behaviour_code(float code, T
     if (!behaviour_code_record(static_cast<int>(round_half_even(code))))
         return {};
     const auto& r = keys::HWK.record;
-    return {(r.*text).get(), r.*points};
+    return {(r.*text).get(), copy_of(r, points)};
 }
 
 // The entry of an extra-mural code list that code n names; a code outside the list names none.

@@ -178,15 +178,18 @@ void sk415_prg::grid_ok_Click()
     if (!ruvavo_mode_flag) {
         // The editing programs: the dates reach the record in memory; the save writes them.
         // An empty box clears the date; a text that is no date leaves the date as it was.
-        const auto take = [](const QLineEdit* box, double& date) {
+        // Given back by value: a member of the packed record may be misaligned for a reference.
+        const auto taken = [](const QLineEdit* box, double date) {
             const QString text = trim_blanks(box->text());
             if (text.isEmpty())
-                date = zero_date;
-            else if (const auto read = read_date_text(text))
-                date = read->days;
+                return zero_date;
+            if (const auto read = read_date_text(text))
+                return read->days;
+            return date;
         };
-        take(dtm_data[1], m_member.general.department_appointment_date);
-        take(dtm_data[2], m_member.general.school_appointment_date);
+        auto& g = m_member.general;
+        g.department_appointment_date = taken(dtm_data[1], g.department_appointment_date);
+        g.school_appointment_date = taken(dtm_data[2], g.school_appointment_date);
     }
     accept();
 }

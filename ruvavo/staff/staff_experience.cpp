@@ -6,6 +6,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
+#include "platform/packed_member.h"
 #include "ruvavo/staff/opened_staff_records.h"
 #include "ruvavo/staff/staff_file_upkeep.h"
 
@@ -168,7 +169,7 @@ experience_values experience_values_of(const opened_staff_records& member)
     experience_values v;
     v.post_level = number_text(member.additional.post_level);
     for (std::size_t i = 1; i <= 8; ++i)
-        v.years[i] = number_text(g.*years_fields[i - 1]);
+        v.years[i] = number_text(copy_of(g, years_fields[i - 1]));
     for (std::size_t e = 1; e <= 5; ++e) {
         if (!trimmed_field_text(g.other_school_institution[e]).isEmpty())
             v.other_schools[e] = {trimmed_field_text(g.other_school_institution[e]),
@@ -200,7 +201,7 @@ bool store_experience(const experience_values& v, opened_staff_records& member)
 
     additional.post_level = read.number(v.post_level, experience_years_name(0));
     for (std::size_t i = 1; i <= 8; ++i)
-        g.*years_fields[i - 1] = read.number(v.years[i], experience_years_name(i));
+        set_member(g, years_fields[i - 1], read.number(v.years[i], experience_years_name(i)));
 
     for (std::size_t e = 1; e <= 5; ++e) {
         const int row = static_cast<int>(e);

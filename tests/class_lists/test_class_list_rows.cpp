@@ -12,6 +12,7 @@
 #include "common/services/globals.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/packed_member.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"

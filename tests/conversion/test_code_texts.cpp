@@ -4,6 +4,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/services/globals.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 
 namespace tavro::test {
@@ -43,31 +44,31 @@ TEST_F(CodeTexts, GapsStayZeroAndTheLastDuplicateWins)
     EXPECT_EQ(keys::HWK.record_count, 5);
 
     const record one = code(1);
-    EXPECT_EQ(one.code_number, 1);
+    EXPECT_EQ(copy_of(one.code_number), 1);
     EXPECT_EQ(one.reason_text_1.get().trimmed(), QStringLiteral("Late, again"));
-    EXPECT_EQ(one.reason_value, 2);
+    EXPECT_EQ(copy_of(one.reason_value), 2);
     EXPECT_EQ(one.reason_short_code.get(), QStringLiteral("LAT  "));
     EXPECT_EQ(one.remark_text_2.get().trimmed(), QStringLiteral("Opmerking"));
-    EXPECT_EQ(one.remark_value, 6);
+    EXPECT_EQ(copy_of(one.remark_value), 6);
     EXPECT_EQ(one.result_text_1.get(), QString(255, u' ')) << "an emptied record has blank texts";
 
     const record two = code(2);
     EXPECT_EQ(two.reason_text_1.get().trimmed(), QStringLiteral("Rude again"));
-    EXPECT_EQ(two.reason_value, 4);
+    EXPECT_EQ(copy_of(two.reason_value), 4);
 
     // Record 3 was a gap when the results were read: its reason members stay zero bytes.
     const QByteArray three = bytes_of_record(3);
-    EXPECT_EQ(record_from_bytes<record>(three).code_number, 3);
+    EXPECT_EQ(copy_of(record_from_bytes<record>(three).code_number), 3);
     EXPECT_EQ(three.mid(2, 517), QByteArray(517, '\0'));
     EXPECT_EQ(three.mid(519, 10), QByteArray("Warning   "));
-    EXPECT_EQ(record_from_bytes<record>(three).result_value, 1);
+    EXPECT_EQ(copy_of(record_from_bytes<record>(three).result_value), 1);
     EXPECT_EQ(bytes_of_record(4), QByteArray(1547, '\0'));
 
     const record five = code(5);
     EXPECT_EQ(five.reason_text_1.get(), QString(255, u'x'));
     EXPECT_EQ(five.reason_short_code.get(), QStringLiteral("SHORT"));
-    EXPECT_EQ(five.flag_1, -1);
-    EXPECT_EQ(five.flag_2, 0);
+    EXPECT_EQ(copy_of(five.flag_1), -1);
+    EXPECT_EQ(copy_of(five.flag_2), 0);
 
     // The text files stay, and copies go to the save folder.
     for (const char* name : {"hwi_kde1.txt", "hwi_kde2.txt", "hwi_kde3.txt", "hwi_drk1.txt"}) {
@@ -85,14 +86,14 @@ TEST_F(CodeTexts, CodesRoundHalfToEvenAndResultsAloneMakeTheirRecords)
 
     ASSERT_EQ(file_bytes(data_path()).size(), 6 * 1547);
     const record four = code(4);
-    EXPECT_EQ(four.code_number, 4);
-    EXPECT_EQ(four.result_value, 2);
+    EXPECT_EQ(copy_of(four.code_number), 4);
+    EXPECT_EQ(copy_of(four.result_value), 2);
     EXPECT_EQ(four.reason_text_1.get(), QString(255, u' '));
-    EXPECT_EQ(four.reason_value, 0);
+    EXPECT_EQ(copy_of(four.reason_value), 0);
     const record six = code(6);
-    EXPECT_EQ(six.code_number, 6);
+    EXPECT_EQ(copy_of(six.code_number), 6);
     EXPECT_EQ(six.result_text_1.get().trimmed(), QStringLiteral("Six"));
-    EXPECT_EQ(six.result_value, 4);
+    EXPECT_EQ(copy_of(six.result_value), 4);
     EXPECT_EQ(bytes_of_record(5), QByteArray(1547, '\0'));
 }
 

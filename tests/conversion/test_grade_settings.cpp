@@ -2,6 +2,7 @@
 
 #include "common/conversion/grade_settings_conversion.h"
 #include "common/datafiles/data_file_keys.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 
 namespace tavro::test {
@@ -40,9 +41,9 @@ TEST_F(GradeSettings, SeveralCycleRowsGiveOneRecordFromTheFirst)
     const QByteArray bytes = file_bytes(in(grade_folder(), QStringLiteral("pi1_random.txt")));
     ASSERT_EQ(bytes.size(), 172);
     const auto r = record_from_bytes<cycle_definition_record_pi1>(bytes);
-    EXPECT_EQ(r.pi1_OUD_B, 1.25f);
-    EXPECT_EQ(r.pi1_OUD_O, 0.0f) << "a column the table lacks";
-    EXPECT_EQ(r.pi1_SIKL, 4);
+    EXPECT_EQ(copy_of(r.pi1_OUD_B), 1.25f);
+    EXPECT_EQ(copy_of(r.pi1_OUD_O), 0.0f) << "a column the table lacks";
+    EXPECT_EQ(copy_of(r.pi1_SIKL), 4);
     EXPECT_EQ(bytes.mid(10, 5), QByteArray("     ")) << "cycle element 0";
     EXPECT_EQ(bytes.mid(15, 5), QByteArray("SIK1 "));
     EXPECT_EQ(bytes.mid(30, 5), QByteArray("CYCLE"));
@@ -68,8 +69,8 @@ TEST_F(GradeSettings, RatingScaleRowsBecomeRecords)
     const QString path = in(grade_folder(), QStringLiteral("pi2_random.txt"));
     ASSERT_EQ(file_bytes(path).size(), 20);
     EXPECT_EQ(file_bytes(path).left(2), QByteArray("A "));
-    EXPECT_EQ(record_of<rating_scale_record>(path, 1).PI2_GRNS_O, 79.5f);
-    EXPECT_EQ(record_of<rating_scale_record>(path, 2).PI2_GRNS_B, 79.4f);
+    EXPECT_EQ(copy_of(record_of<rating_scale_record>(path, 1).PI2_GRNS_O), 79.5f);
+    EXPECT_EQ(copy_of(record_of<rating_scale_record>(path, 2).PI2_GRNS_B), 79.4f);
 }
 
 TEST_F(GradeSettings, SubjectListToleratesAMissingColumnAndRoundsTotalsHalfToEven)
@@ -106,14 +107,14 @@ TEST_F(GradeSettings, SubjectListToleratesAMissingColumnAndRoundsTotalsHalfToEve
     ASSERT_EQ(file_bytes(path).size(), 4 * 250);
     for (std::size_t i = 0; i < totals.size(); ++i) {
         SCOPED_TRACE(totals[i].total);
-        EXPECT_EQ(record_of<subject_record>(path, int(i) + 1).PI3_V_TOT, totals[i].stored);
+        EXPECT_EQ(copy_of(record_of<subject_record>(path, int(i) + 1).PI3_V_TOT), totals[i].stored);
     }
     const QByteArray first = file_bytes(path).left(250);
     EXPECT_EQ(first.left(5), QByteArray("WIS  "));
     EXPECT_EQ(first.mid(5, 25), QByteArray("Wiskunde en Wiskundige Ge"));
     EXPECT_EQ(first.mid(55, 2), QByteArray("  ")) << "pi3_v_vlak is not in the table";
     const auto r = record_of<subject_record>(path);
-    EXPECT_EQ(r.PI3_V_OD, 12.5f);
+    EXPECT_EQ(copy_of(r.PI3_V_OD), 12.5f);
     EXPECT_EQ(r.PI3_V_TAB[9], 4);
     EXPECT_EQ(r.PI3_V_TAB[0], 0);
     EXPECT_EQ(first.mid(100, 15), QByteArray("OPSIE EEN EN TW"));

@@ -2,6 +2,7 @@
 
 #include "common/conversion/level_code_conversion.h"
 #include "common/datafiles/data_file_keys.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 
 namespace tavro::test {
@@ -102,7 +103,7 @@ TEST_F(LevelCodes, LevelsKeepTheirDates)
                   {"KPD_DB_10", date_value{serial_of_date(QDate(2012, 3, 4))}}}});
     convert(convert_kpd_table, grade_folder(), QStringLiteral("k_p_dta.dbf"));
     const auto r = record_of<learner_level_record>(in(grade_folder(), QStringLiteral("KPD_random.txt")));
-    EXPECT_EQ(r.KPD_T_NR, 77.0f);
+    EXPECT_EQ(copy_of(r.KPD_T_NR), 77.0f);
     EXPECT_EQ(r.KPD_VLAK[10].get(), QStringLiteral("L7 "));
     EXPECT_EQ(r.KPD_VLAK[1].get(), QStringLiteral("   "));
     EXPECT_EQ(date_of_serial(r.KPD_DATUM_BEREIK[10]), QDate(2012, 3, 4));

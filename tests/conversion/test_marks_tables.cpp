@@ -5,6 +5,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/services/globals.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 
 namespace tavro::test {
@@ -127,13 +128,13 @@ TEST_F(MarksTables, AveragesRoundGroupNumbersAndFillTwelveSlots)
     const auto first = record_of<averages_record>(path, 1);
     EXPECT_EQ(first.GD_VAK_NR.get(), QStringLiteral("WIS  "));
     EXPECT_EQ(first.GD_TIPE.get(), QStringLiteral("T"));
-    EXPECT_EQ(first.GD_P_K_NR, 2);
+    EXPECT_EQ(copy_of(first.GD_P_K_NR), 2);
     EXPECT_EQ(first.GD_KMB_NR.get(), QStringLiteral("   "));
     EXPECT_EQ(first.GD_PPL[12], 30.0f);
     EXPECT_EQ(first.GD_PNT[12], 1523.75f);
     EXPECT_EQ(first.GD_PPL[13], 0.0f);
     EXPECT_EQ(first.GD_PPL[0], 0.0f);
-    EXPECT_EQ(record_of<averages_record>(path, 2).GD_P_K_NR, 4);
+    EXPECT_EQ(copy_of(record_of<averages_record>(path, 2).GD_P_K_NR), 4);
 }
 
 // The older averages table converts on the open of "GEMDTA" only for a year before 2015 and

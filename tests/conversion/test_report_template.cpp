@@ -3,6 +3,7 @@
 #include "common/conversion/report_template_conversion.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 
 namespace tavro::test {
@@ -26,12 +27,12 @@ TEST_F(ReportTemplate, PositionsAreStoredAsSingles)
     const QString path = in(grade_folder(), QStringLiteral("rt_random.txt"));
     ASSERT_EQ(file_bytes(path).size(), 2 * 28);
     const auto r = record_of<report_template_record>(path);
-    EXPECT_EQ(r.RT_VELD_NR, 2.0f);
-    EXPECT_EQ(r.RT_LENGTE, 12.75f);
-    EXPECT_EQ(r.RT_LYN_1, 0.0f) << "an empty field";
-    EXPECT_EQ(r.RT_KOLOM_1, 40.0f);
-    EXPECT_EQ(r.RT_KOLOM_2, 0.0f) << "a column the table lacks";
-    EXPECT_EQ(record_of<report_template_record>(path, 2).RT_TAB_NR, 2.0f);
+    EXPECT_EQ(copy_of(r.RT_VELD_NR), 2.0f);
+    EXPECT_EQ(copy_of(r.RT_LENGTE), 12.75f);
+    EXPECT_EQ(copy_of(r.RT_LYN_1), 0.0f) << "an empty field";
+    EXPECT_EQ(copy_of(r.RT_KOLOM_1), 40.0f);
+    EXPECT_EQ(copy_of(r.RT_KOLOM_2), 0.0f) << "a column the table lacks";
+    EXPECT_EQ(copy_of(record_of<report_template_record>(path, 2).RT_TAB_NR), 2.0f);
     EXPECT_TRUE(file_exists(in(grade_folder(), QStringLiteral("save\\rt_dta.dbf"))));
 }
 

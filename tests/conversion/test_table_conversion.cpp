@@ -3,6 +3,7 @@
 #include "common/datafiles/random_file.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "tests/support/test_support.h"
@@ -100,20 +101,20 @@ TEST_F(TableConversion, OneClearedRecordARowNumberedFromOneAndTheTableMovesToSav
     const QByteArray bytes = *read_file(data_path());
     ASSERT_EQ(bytes.size(), 2 * 29);
     const auto first = record_from_bytes<sample_conversion_record>(bytes.left(29));
-    EXPECT_EQ(first.learner, 1234.0f);
+    EXPECT_EQ(copy_of(first.learner), 1234.0f);
     EXPECT_EQ(first.code.get(), "ABCD");
     EXPECT_EQ(first.marks[0].get(), "  ") << "element 0 is never written";
     EXPECT_EQ(first.marks[1].get(), "7 ");
     EXPECT_EQ(first.marks[2].get(), "88");
-    EXPECT_EQ(first.years, 2) << "2.5 rounds to the even 2";
+    EXPECT_EQ(copy_of(first.years), 2) << "2.5 rounds to the even 2";
     EXPECT_EQ(date_of_serial(first.since), QDate(2013, 2, 1)) << "a stored date never becomes today";
-    EXPECT_EQ(first.active, -1);
+    EXPECT_EQ(copy_of(first.active), -1);
     EXPECT_EQ(first.unnamed.get(), "   ");
     const auto second = record_from_bytes<sample_conversion_record>(bytes.mid(29));
-    EXPECT_EQ(second.learner, 0.0f) << "an empty learner number converts as 0";
-    EXPECT_EQ(second.years, 4);
-    EXPECT_EQ(second.since, zero_date);
-    EXPECT_EQ(second.active, 0);
+    EXPECT_EQ(copy_of(second.learner), 0.0f) << "an empty learner number converts as 0";
+    EXPECT_EQ(copy_of(second.years), 4);
+    EXPECT_EQ(copy_of(second.since), zero_date);
+    EXPECT_EQ(copy_of(second.active), 0);
 
     EXPECT_FALSE(file_exists(table_path()));
     EXPECT_TRUE(file_exists(join_suite_path(folder, QStringLiteral("save\\smp_dta.dbf"))));
@@ -126,8 +127,8 @@ TEST_F(TableConversion, MissingColumnLeavesItsMemberEmpty)
     make_table({{value(5.0)}}, false);
     ASSERT_TRUE(convert());
     const auto r = record_from_bytes<sample_conversion_record>(*read_file(data_path()));
-    EXPECT_EQ(r.learner, 5.0f);
-    EXPECT_EQ(r.years, 0);
+    EXPECT_EQ(copy_of(r.learner), 5.0f);
+    EXPECT_EQ(copy_of(r.years), 0);
 }
 
 TEST_F(TableConversion, FailedRowLeavesNoDataFileAndTheTableInPlace)

@@ -4,6 +4,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 
 #include <map>
@@ -43,11 +44,11 @@ TEST_F(DefaultSettings, RatingScaleByGradeAndYear)
         ASSERT_EQ(bytes.size(), 10 * c.levels);
         const auto first = record_from_bytes<rating_scale_record>(bytes);
         EXPECT_EQ(bytes.left(2), "1 ");
-        EXPECT_EQ(first.PI2_GRNS_B, c.first_upper);
-        EXPECT_EQ(first.PI2_GRNS_O, 0.0f);
+        EXPECT_EQ(copy_of(first.PI2_GRNS_B), c.first_upper);
+        EXPECT_EQ(copy_of(first.PI2_GRNS_O), 0.0f);
         const auto last = record_from_bytes<rating_scale_record>(bytes.right(10));
         EXPECT_EQ(last.PI2_SIMBL.get(), QString::number(c.levels) + u' ');
-        EXPECT_EQ(last.PI2_GRNS_B, 100.0f);
+        EXPECT_EQ(copy_of(last.PI2_GRNS_B), 100.0f);
     }
 }
 
@@ -64,8 +65,8 @@ TEST_F(DefaultSettings, LevelTableHoldsTheInterfaceLanguageFirst)
         const level_table_record& r = levels[1];
         EXPECT_EQ(r.level_code.get(), QStringLiteral("2    "));
         EXPECT_EQ(r.second_code.get(), QStringLiteral("2    "));
-        EXPECT_EQ(r.lower_bound, 30.0f);
-        EXPECT_EQ(r.upper_bound, 39.9f);
+        EXPECT_EQ(copy_of(r.lower_bound), 30.0f);
+        EXPECT_EQ(copy_of(r.upper_bound), 39.9f);
         const QString af = QStringLiteral("BASIESE PRESTASIE").leftJustified(100);
         const QString en = QStringLiteral("ELEMENTARY ACHIEVEMENT").leftJustified(100);
         EXPECT_EQ(r.description.get(), afrikaans ? af : en);

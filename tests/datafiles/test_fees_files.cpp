@@ -5,6 +5,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 
 #include <cstring>
@@ -242,8 +243,8 @@ TEST_F(FeesFiles, AccountFileUpgradesOnceToTheNumberedLayout)
     for (int i = 1; i <= 3; ++i) {
         ASSERT_TRUE(keys::REKDTA.read(i));
         const bank_account_record& r = keys::REKDTA.record;
-        EXPECT_EQ(r.RD_REK_NR, numbers[i - 1]);
-        EXPECT_EQ(r.spare_word, 0);
+        EXPECT_EQ(copy_of(r.RD_REK_NR), numbers[i - 1]);
+        EXPECT_EQ(copy_of(r.spare_word), 0);
         EXPECT_EQ(r.RD_COB_[0], 0.0);
     }
     keys::REKDTA.read(1);
@@ -280,7 +281,7 @@ TEST_F(FeesFiles, AccountFileWithoutAnOldLayoutOnlyGetsItsMarker)
     open_fees_files(QStringLiteral("REKDTA"));
     EXPECT_EQ(keys::REKDTA.record_count, 529);
     keys::REKDTA.read(529);
-    EXPECT_EQ(keys::REKDTA.record.RD_REK_NR, 7);
+    EXPECT_EQ(copy_of(keys::REKDTA.record.RD_REK_NR), 7);
 
     // Whole records of neither layout: reported, left alone, the key closed.
     delete_file(fees(QStringLiteral("rek_dta_convert.txt")));
@@ -326,9 +327,9 @@ TEST_F(FeesFiles, LedgerTransactionsWidenTheirAmountBefore2015)
     open_fees_files(QStringLiteral("TRNDTA"));
     ASSERT_EQ(keys::TRNDTA.record_count, 1);
     keys::TRNDTA.read(1);
-    EXPECT_EQ(keys::TRNDTA.record.TD_BEDRAG, 12.1);
+    EXPECT_EQ(copy_of(keys::TRNDTA.record.TD_BEDRAG), 12.1);
     EXPECT_EQ(trimmed_field_text(keys::TRNDTA.record.TD_BESK), QStringLiteral("FEES"));
-    EXPECT_EQ(keys::TRNDTA.record.TD_TJ_CANC, -1);
+    EXPECT_EQ(copy_of(keys::TRNDTA.record.TD_TJ_CANC), -1);
     EXPECT_EQ(trimmed_field_text(keys::TRNDTA.record.TD_TKSC), QStringLiteral("C"));
     EXPECT_EQ(file_bytes(fees(QStringLiteral("trn_dta_random.old"))), record_bytes(old));
     EXPECT_TRUE(file_exists(fees(QStringLiteral("trn_convert.txt"))));

@@ -5,6 +5,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/services/globals.h"
 #include "platform/clock.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 
 #include <cstring>
@@ -207,8 +208,8 @@ TEST_F(LayoutUpgrades, CycleAndSlotFilesOf2014Grow)
     const auto c =
         record_from_bytes<cycle_definition_record>(file_bytes(in(folder, QStringLiteral("pi11_random.txt"))));
     EXPECT_EQ(file_length(in(folder, QStringLiteral("pi11_random.txt"))), 272);
-    EXPECT_EQ(c.pi1_OUD_B, 1.5f);
-    EXPECT_EQ(c.pi1_SIKL, 5);
+    EXPECT_EQ(copy_of(c.pi1_OUD_B), 1.5f);
+    EXPECT_EQ(copy_of(c.pi1_SIKL), 5);
     EXPECT_EQ(c.PI1_SN[5].get(), QStringLiteral("S5   "));
     EXPECT_EQ(c.PI1_SF[5], 0.25f);
     EXPECT_EQ(c.PI1_TN[0].bytes[0], '\0');
@@ -252,7 +253,7 @@ TEST_F(LayoutUpgrades, CyclesOfEarlierYearsBecomeFiveCycles)
     EXPECT_EQ(keys::PI11.record_count, 1);
     const auto c =
         record_from_bytes<cycle_definition_record>(file_bytes(in(folder, QStringLiteral("pi11_random.txt"))));
-    EXPECT_EQ(c.pi1_SIKL, 5);
+    EXPECT_EQ(copy_of(c.pi1_SIKL), 5);
     EXPECT_EQ(c.PI1_SN[3].get(), QStringLiteral("SK3  "));
     EXPECT_EQ(c.PI1_SN[4].get(), QStringLiteral("4E4  "));
     EXPECT_EQ(c.PI1_SN[5].get(), QStringLiteral("5E5  "));

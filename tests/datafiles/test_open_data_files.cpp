@@ -6,6 +6,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "platform/packed_member.h"
 #include "platform/program_runner.h"
 #include "platform/suite_files.h"
 
@@ -199,7 +200,7 @@ TEST_F(OpenDataFiles, EmptyMailFileGetsBlankEntries)
 
     keys::SKLEPOS.clear_buffer();
     open_data_files(QStringLiteral("SKLEPOS"), general());
-    EXPECT_EQ(keys::SKLEPOS.record.SE_EMAIL_SELECTED, 3);
+    EXPECT_EQ(copy_of(keys::SKLEPOS.record.SE_EMAIL_SELECTED), 3);
     EXPECT_EQ(keys::SKLEPOS.record.SE_EMAIL_ADDRESS[2].get(), QString(100, u' '));
 }
 

@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/services/globals.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 
 #include <cstring>
@@ -116,7 +117,7 @@ TEST_F(RepairSteps, SubjectSettingsAreRepairedInPlace)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         const auto r = record_from_bytes<subject_record>(after.mid(qsizetype(i) * 250, 250));
-        EXPECT_EQ(r.PI3_V_OD, cases[i].od);
+        EXPECT_EQ(copy_of(r.PI3_V_OD), cases[i].od);
         EXPECT_EQ(r.pi3_v_ref.get(), QString::fromLatin1(cases[i].ref));
         EXPECT_EQ(r.PI3_V_RES.get(), QString::fromLatin1(cases[i].res).leftJustified(5, u' ', true));
         EXPECT_EQ(r.pi3_v_naam.get().trimmed(), QStringLiteral("VAK"));

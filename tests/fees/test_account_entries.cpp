@@ -5,6 +5,7 @@
 #include "common/records/family_file.h"
 #include "common/services/field_helpers.h"
 #include "common/windows/check_list_box.h"
+#include "platform/packed_member.h"
 #include "ruvavo/fees/fees_state.h"
 #include "ruvavo/fees/funds_routines.h"
 #include "ruvavo/fees/ledger_posting.h"
@@ -162,9 +163,9 @@ TEST_F(LedgerPosting, EntryReachesEveryBook)
     const auto ledger = record_in<ledger_transaction_record>(QStringLiteral("trn_dta_random.txt"), 1);
     EXPECT_EQ(ledger.TD_POS_NR.get(), QStringLiteral("100  "));
     EXPECT_EQ(ledger.TD_TIPE.get(), QStringLiteral("E"));
-    EXPECT_EQ(ledger.TD_REK_NR, 1.0f);
+    EXPECT_EQ(copy_of(ledger.TD_REK_NR), 1.0f);
     EXPECT_EQ(ledger.TD_KWIT_NR.get(), QStringLiteral("INV005    "));
-    EXPECT_EQ(ledger.TD_TJ_GEW, -1);
+    EXPECT_EQ(copy_of(ledger.TD_TJ_GEW), -1);
     EXPECT_EQ(c(ledger.TD_BEDRAG), 15025);
     EXPECT_EQ(ledger.TD_DBT_KRD.get(), QStringLiteral("D0001"));
     const auto numbers = record_in<document_number_record>(QStringLiteral("dkm_dta_random.txt"), 1);

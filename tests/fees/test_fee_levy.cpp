@@ -2,6 +2,7 @@
 
 #include "common/datafiles/fees_files.h"
 #include "common/services/globals.h"
+#include "platform/packed_member.h"
 #include "platform/value.h"
 #include "ruvavo/fees/fee_levy.h"
 #include "ruvavo/fees/fees_state.h"
@@ -110,12 +111,12 @@ TEST_F(FeeLevy, BillingMonthsFollowTheFrequencyAndCapTheFirstOnes)
     const auto d = record_in<debtor_transaction_record>(transactions, 1);
     EXPECT_EQ(d.DT_TIPE.get(), QStringLiteral("D"));
     EXPECT_EQ(c(d.DT_BEDRAG), 300000);
-    EXPECT_EQ(d.DT_BGN_MND, 1);
-    EXPECT_EQ(d.DT_MAANDE, 4);
-    EXPECT_EQ(d.DT_PAY_NR, 0);
+    EXPECT_EQ(copy_of(d.DT_BGN_MND), 1);
+    EXPECT_EQ(copy_of(d.DT_MAANDE), 4);
+    EXPECT_EQ(copy_of(d.DT_PAY_NR), 0);
     EXPECT_EQ(d.DT_DOKUMNT.get(), QString(20, u' '));
     EXPECT_EQ(d.DT_BESK.get().trimmed(), QStringLiteral("SCHOOL FEES 2026"));
-    EXPECT_EQ(d.DT_DATUM, serial_of_date(QDate(2026, 3, 5)));
+    EXPECT_EQ(copy_of(d.DT_DATUM), serial_of_date(QDate(2026, 3, 5)));
 }
 
 TEST_F(FeeLevy, CarriedBalanceBecomesAnAdditionalDebitOrACreditNote)
@@ -142,7 +143,7 @@ TEST_F(FeeLevy, CarriedBalanceBecomesAnAdditionalDebitOrACreditNote)
         EXPECT_EQ(t.DT_TIPE.get(), QString::fromLatin1(r.type));
         EXPECT_EQ(c(t.DT_BEDRAG), 25000);
         EXPECT_EQ(t.DT_BESK.get().trimmed(), QStringLiteral("BALANCE FORWARD"));
-        EXPECT_EQ(t.DT_MAANDE, 1);
+        EXPECT_EQ(copy_of(t.DT_MAANDE), 1);
     }
 }
 

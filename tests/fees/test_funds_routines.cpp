@@ -1,6 +1,7 @@
 #include "tests/fees/fees_test.h"
 
 #include "common/datafiles/fees_files.h"
+#include "platform/packed_member.h"
 #include "ruvavo/fees/fees_state.h"
 #include "ruvavo/fees/funds_routines.h"
 
@@ -132,8 +133,8 @@ TEST_F(FundsRoutines, AddedTransactionRebuildsFromEveryTransaction)
     ASSERT_TRUE(add_debtor_transaction(QStringLiteral("P"), QStringLiteral("D0001"), 1, 30000, value(QString()),
                                        QStringLiteral("  R0001"), QStringLiteral("PAID"), index, 2, 1));
     const auto t = record_in<debtor_transaction_record>(QString::fromLatin1(transactions), 2);
-    EXPECT_EQ(t.DT_DATUM, 0.0);
-    EXPECT_EQ(t.DT_PAY_NR, 12);
+    EXPECT_EQ(copy_of(t.DT_DATUM), 0.0);
+    EXPECT_EQ(copy_of(t.DT_PAY_NR), 12);
     EXPECT_EQ(t.DT_DOKUMNT.get(), QStringLiteral("R0001").leftJustified(20));
     EXPECT_EQ(t.DT_TKSC.get(), QStringLiteral(" "));
     const auto r = record_in<debtor_account_record>(QString::fromLatin1(accounts), 2);
@@ -165,10 +166,10 @@ TEST_F(FundsRoutines, LedgerTransactionStartsBlankAndTakesFields)
     ASSERT_TRUE(set_ledger_transaction_field(6, value(true)));
     const auto r = record_in<ledger_transaction_record>(QStringLiteral("trn_dta_random.txt"), 1);
     EXPECT_EQ(r.TD_KWIT_NR.get(), QStringLiteral("INV005-LON"));
-    EXPECT_EQ(r.TD_BEDRAG, 12.35);
-    EXPECT_EQ(r.TD_TJ_GEW, -1);
-    EXPECT_EQ(r.TD_TJ_CANC, 0);
-    EXPECT_EQ(r.TD_DATUM, 0.0);
+    EXPECT_EQ(copy_of(r.TD_BEDRAG), 12.35);
+    EXPECT_EQ(copy_of(r.TD_TJ_GEW), -1);
+    EXPECT_EQ(copy_of(r.TD_TJ_CANC), 0);
+    EXPECT_EQ(copy_of(r.TD_DATUM), 0.0);
     EXPECT_EQ(r.TD_BESK.get(), QString(30, u' '));
 }
 

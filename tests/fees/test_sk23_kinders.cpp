@@ -3,6 +3,7 @@
 #include "common/datafiles/fees_files.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
+#include "platform/packed_member.h"
 #include "ruvavo/fees/fees_state.h"
 #include "ruvavo/fees/sk23_kinders.h"
 #include "platform/file_io.h"
@@ -58,7 +59,7 @@ TEST_F(Sk23Kinders, AddNeverPassesTheTenthLearner)
     }
     click(window.data_ok);
     EXPECT_EQ(trimmed_field_text(stored().DK_VAN_[10]), QStringLiteral("CHILD10"));
-    EXPECT_EQ(stored().DK_AANTAL, 10.0f);
+    EXPECT_EQ(copy_of(stored().DK_AANTAL), 10.0f);
 }
 
 TEST_F(Sk23Kinders, SecondRemovePressMovesTheLastLearnerIn)
@@ -70,7 +71,7 @@ TEST_F(Sk23Kinders, SecondRemovePressMovesTheLastLearnerIn)
     EXPECT_EQ(window.dk_data[6]->text(), QStringLiteral("INACTIVE"));
     click(window.lrdr_uitvee[0]);
     const debtor_record d = stored();
-    EXPECT_EQ(d.DK_AANTAL, 3.0f);
+    EXPECT_EQ(copy_of(d.DK_AANTAL), 3.0f);
     EXPECT_EQ(trimmed_field_text(d.DK_VAN_[2]), QStringLiteral("CHILD4"));
     EXPECT_EQ(d.DK_TNR_[2], 104.0f);
     EXPECT_EQ(trimmed_field_text(d.DK_VAN_[4]), QString());
@@ -105,7 +106,7 @@ TEST_F(Sk23Kinders, FirstLearnerOfADebtorWithoutLearners)
     window.dk_data[5]->setText(QStringLiteral("2026/01/15"));
     click(window.data_ok);
     const debtor_record d = stored();
-    EXPECT_EQ(d.DK_AANTAL, 1.0f);
+    EXPECT_EQ(copy_of(d.DK_AANTAL), 1.0f);
     EXPECT_EQ(trimmed_field_text(d.DK_VAN_[1]), QStringLiteral("NKOSI"));
     EXPECT_EQ(d.DK_DTM_[1], serial_of_date(QDate(2026, 1, 15)));
     ASSERT_EQ(window.leerder_grid->rowCount(), 2);

@@ -4,6 +4,7 @@
 #include "common/records/hostel_record.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/field_helpers.h"
+#include "platform/packed_member.h"
 
 #include <cstring>
 
@@ -67,7 +68,7 @@ TEST_F(HostelFile, FirstHostelLearnerBecomesRecordOne)
     load();
     const auto records = records_in<hostel_record>(file_bytes(hostel_file()));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].KH_T_NR, 1002.0f);
+    EXPECT_EQ(copy_of(records[0].KH_T_NR), 1002.0f);
     EXPECT_EQ(records[0].KH_KOSHUIS.get(), "HUIS OOS");
     EXPECT_EQ(records[0].KH_KAMER.get(), "     ");
     EXPECT_EQ(records[0].KH_MEMO.get(), QString(100, u' '));

@@ -11,6 +11,7 @@
 #include "common/services/language.h"
 #include "common/services/public_arrays.h"
 #include "platform/clock.h"
+#include "platform/packed_member.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -211,7 +212,7 @@ TEST(promotion_reasons, ReasonCasesByGradeYearAndProvince)
         QStringList list;
         QString language = QStringLiteral("E");
         fill_promotion_reason_list(list, language);
-        ASSERT_EQ(list.size(), r.count);
+        ASSERT_EQ(list.size(), copy_of(r.count));
         EXPECT_EQ(list[0], QString::fromLatin1(r.first_english));
     }
     ui_language_afrikaans = true;

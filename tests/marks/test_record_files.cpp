@@ -7,6 +7,7 @@
 #include "common/marks/subject_files.h"
 #include "common/records/learner_index.h"
 #include "common/services/globals.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 
 namespace tavro::test {
@@ -83,10 +84,10 @@ TEST_F(subject_index_test, LoadSubjectIndexZeroesALaterRecordOfTheSameLearner)
     load_subject_index();
 
     EXPECT_EQ(subject_allocation_index().value(QStringLiteral("4711")), 1);
-    EXPECT_EQ(record_at<subject_allocation_record>(QStringLiteral("vak_dta_random.txt"), 2).VD_T_NR, 0.0f);
+    EXPECT_EQ(copy_of(record_at<subject_allocation_record>(QStringLiteral("vak_dta_random.txt"), 2).VD_T_NR), 0.0f);
     EXPECT_EQ(record_at<subject_allocation_record>(QStringLiteral("vak_dta_random.txt"), 2).VD_A_VAK[1].get(),
               QStringLiteral("MAT  "));
-    EXPECT_EQ(record_at<subject_allocation_record>(QStringLiteral("vak_dta_random.txt"), 4).VD_T_NR, 123456792.0f)
+    EXPECT_EQ(copy_of(record_at<subject_allocation_record>(QStringLiteral("vak_dta_random.txt"), 4).VD_T_NR), 123456792.0f)
         << "a learner whose number only shares a key text is never blanked";
 }
 
@@ -132,7 +133,7 @@ TEST_F(subject_index_test, SubjectRecordForAppendsForANewLearnerWhateverTheReadF
     ASSERT_EQ(records_in<subject_allocation_record>(QStringLiteral("vak_dta_random.txt")), 2);
     EXPECT_EQ(subject_allocation_index().value(QStringLiteral("12.5")), 2);
     const auto added = record_at<subject_allocation_record>(QStringLiteral("vak_dta_random.txt"), 2);
-    EXPECT_EQ(added.VD_T_NR, 12.5f);
+    EXPECT_EQ(copy_of(added.VD_T_NR), 12.5f);
     EXPECT_EQ(added.VD_A_VAK[1].get(), QStringLiteral("     "));
     EXPECT_EQ(added.VD_N_KMB[10].get(), QStringLiteral("   "));
 }
@@ -154,7 +155,7 @@ TEST_F(subject_index_test, MarkRecordForAppendsABlankRecordOnlyWhenAskedToCreate
     const QByteArray file = file_bytes(in_grade(QStringLiteral("pnt_dta_random.txt")));
     ASSERT_EQ(file.size(), 4 * 492);
     const QByteArray added = file.mid(3 * 492);
-    EXPECT_EQ(record_from_bytes<marks_record>(added).PD_T_NR, 4711.0f);
+    EXPECT_EQ(copy_of(record_from_bytes<marks_record>(added).PD_T_NR), 4711.0f);
     EXPECT_EQ(added.mid(4, 5), QByteArray("AFR  "));
     EXPECT_EQ(added.mid(9 + 5, 100), QByteArray(100, ' ')) << "marks of slots 1 to 20";
     EXPECT_EQ(added.mid(177 + 15, 300), QByteArray(300, ' ')) << "F/E values of slots 1 to 20";
@@ -197,7 +198,7 @@ TEST_F(promotion_files_test, NewPromotionRecordClearsTheYearsSlots)
         EXPECT_TRUE(promotion_record_for(4711));
         const QByteArray added = file_bytes(in_grade(QStringLiteral("Ppl_prom_random.txt"))).mid(418);
         ASSERT_EQ(added.size(), 418);
-        EXPECT_EQ(record_from_bytes<promotion_record>(added).PP_T_NR, 4711.0f);
+        EXPECT_EQ(copy_of(record_from_bytes<promotion_record>(added).PP_T_NR), 4711.0f);
         const int slots = slot_count + 2;
         EXPECT_EQ(slots, year == 2014 ? 14 : 22);
         EXPECT_EQ(added.mid(4 + 5, 5 * slots), QByteArray(5 * slots, ' '));
@@ -225,7 +226,7 @@ TEST_F(promotion_files_test, PigAndSubjectChangeIndexesKeepTheFirstRecord)
     pig_record_for(5000, false);
     ASSERT_EQ(records_in<grade_position_record>(QStringLiteral("Ppl_pig_random.txt")), 8);
     const QByteArray added = file_bytes(in_grade(QStringLiteral("Ppl_pig_random.txt"))).mid(7 * 372);
-    EXPECT_EQ(record_from_bytes<grade_position_record>(added).PG_T_NR, 5000.0f);
+    EXPECT_EQ(copy_of(record_from_bytes<grade_position_record>(added).PG_T_NR), 5000.0f);
     EXPECT_EQ(added.mid(4), QByteArray(368, '\0'));
 
     auto change = zeroed_record<subject_change_record>();
@@ -263,7 +264,7 @@ TEST_F(promotion_settings_test, LoadPi11SettingsNeedsTheFile)
 {
     keys::PI11.record.pi1_SIKL = 77;
     load_pi11_settings();
-    EXPECT_EQ(keys::PI11.record.pi1_SIKL, 77);
+    EXPECT_EQ(copy_of(keys::PI11.record.pi1_SIKL), 77);
     EXPECT_FALSE(file_exists(in_grade(QStringLiteral("pi11_random.txt"))));
 }
 
@@ -316,7 +317,7 @@ TEST_F(rebuild_test, RebuildSubjectFilePlacesSubjectsBySettings)
     EXPECT_EQ(rebuild_lists().ppl_tnr_lys, (QStringList{QStringLiteral("4711"), QStringLiteral("4712")}));
 
     const auto first = record_at<subject_allocation_record>(QStringLiteral("vak_dta_random.txt"), 1);
-    EXPECT_EQ(first.VD_T_NR, 4711.0f);
+    EXPECT_EQ(copy_of(first.VD_T_NR), 4711.0f);
     EXPECT_EQ(a_codes(first, 4), QStringLiteral("MAT,ENG,AFR,")) << "settings order past 99 subjects too";
     EXPECT_EQ(first.VD_A_POS[1].get(), QStringLiteral("P2 ")) << "a subject keeps its own POS";
     EXPECT_EQ(first.VD_S_VAK[1].get(), QStringLiteral("X1   "));

@@ -1,4 +1,5 @@
 #include "platform/record_layout.h"
+#include "platform/packed_member.h"
 
 #include <gtest/gtest.h>
 
@@ -50,5 +51,5 @@ TEST(RecordLayout, ReadBackAndShortInput)
     EXPECT_EQ(r.code.get(), "TOOLO");
     const auto back = record_from_bytes<sample_record>(record_bytes(r).left(3));
     EXPECT_EQ(back.code.get(), QString::fromLatin1("TOO\0\0", 5));
-    EXPECT_EQ(back.count, 0);
+    EXPECT_EQ(copy_of(back.count), 0);
 }

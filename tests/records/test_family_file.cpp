@@ -6,6 +6,7 @@
 #include "common/datafiles/random_file.h"
 #include "common/records/family_file.h"
 #include "platform/clock.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 #include "platform/value.h"
 
@@ -136,11 +137,11 @@ TEST_F(FamilyFile, OldestLayoutConvertsInOneOpeningThroughTheIntermediateLayout)
         EXPECT_EQ(slice(c, 1254, 1980), texts);
 
         const family_record r = record_in(current, n);
-        EXPECT_EQ(r.learners_in_school, std::min<std::int16_t>(counts[n - 1], 10));
-        EXPECT_EQ(r.date_entered, serial_of_date(QDate(2015, 1, 20)));
-        EXPECT_EQ(r.family_status_code, 7);
-        EXPECT_EQ(r.children_in_family, 3);
-        EXPECT_EQ(r.spare_integer, -5);
+        EXPECT_EQ(copy_of(r.learners_in_school), std::min<std::int16_t>(counts[n - 1], 10));
+        EXPECT_EQ(copy_of(r.date_entered), serial_of_date(QDate(2015, 1, 20)));
+        EXPECT_EQ(copy_of(r.family_status_code), 7);
+        EXPECT_EQ(copy_of(r.children_in_family), 3);
+        EXPECT_EQ(copy_of(r.spare_integer), -5);
         EXPECT_EQ(r.learner_birth_dates[0], zero_date);
         EXPECT_EQ(r.learner_birth_dates[1], serial_of_date(QDate(2009, 5, 14)));
         EXPECT_EQ(r.learner_birth_dates[2], zero_date);

@@ -8,6 +8,7 @@
 #include "common/services/audit_trail.h"
 #include "common/services/globals.h"
 #include "platform/file_io.h"
+#include "platform/packed_member.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -125,10 +126,10 @@ TEST_F(AdditionalData, RepeatedNumberBecomesAFreeRecord)
     EXPECT_EQ(additional_data_index().size(), 6);
 
     const auto seventh = record_in_file(7);
-    EXPECT_EQ(seventh.admission_number, 0.0f);
+    EXPECT_EQ(copy_of(seventh.admission_number), 0.0f);
     EXPECT_EQ(seventh.lsn_text.get().trimmed(), u"LSN 7") << "the other members stay";
     EXPECT_EQ(record_in_file(5).lsn_text.get().trimmed(), u"LSN 5");
-    EXPECT_EQ(record_in_file(3).admission_number, 555.0f);
+    EXPECT_EQ(copy_of(record_in_file(3).admission_number), 555.0f);
 
     EXPECT_EQ(read_file(grade_folder() + QStringLiteral("\\save\\Ppl_add_random.txt")), before)
         << "the record cut loose is kept in the copy";
@@ -160,11 +161,11 @@ TEST_F(AdditionalData, AbsentLearnerGetsAClearedRecordAppended)
     EXPECT_EQ(keys::PPLADD.record_count, 41);
     EXPECT_EQ(keys::PPLADD.current_record, 41);
     const auto added = record_in_file(41);
-    EXPECT_EQ(added.admission_number, 2001.0f);
+    EXPECT_EQ(copy_of(added.admission_number), 2001.0f);
     EXPECT_EQ(added.lsn_text.get(), QString(20, u' ')) << "nothing of the record read before";
     EXPECT_EQ(added.grade.get(), u"10 ");
     EXPECT_EQ(added.year.get(), u"2026");
-    EXPECT_EQ(added.allowance_flag, 0);
+    EXPECT_EQ(copy_of(added.allowance_flag), 0);
 
     EXPECT_TRUE(additional_data_record_for(2001));
     EXPECT_EQ(keys::PPLADD.current_record, 41);
@@ -175,7 +176,7 @@ TEST_F(AdditionalData, EmptyFileGetsItsFirstRecord)
     load_additional_data_index();
     EXPECT_TRUE(additional_data_index().isEmpty());
     EXPECT_FALSE(additional_data_record_for(777));
-    EXPECT_EQ(record_in_file(1).admission_number, 777.0f);
+    EXPECT_EQ(copy_of(record_in_file(1).admission_number), 777.0f);
 }
 
 class LearnerHistory : public records_test {
@@ -239,7 +240,7 @@ TEST_F(LearnerHistory, LearnerWithoutHistoryGetsAnEmptyRecord)
     EXPECT_EQ(years_in_phase, 1);
     EXPECT_EQ(keys::PPLHST.record_count, 2);
     const auto added = record_from_bytes<learner_history_record>(read_file(history_file())->mid(88, 88));
-    EXPECT_EQ(added.PH_T_NR, 555.0f);
+    EXPECT_EQ(copy_of(added.PH_T_NR), 555.0f);
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(added.PH_STD[i].get(), u"   ") << i;
         EXPECT_EQ(added.PH_JAAR[i], 0) << i;

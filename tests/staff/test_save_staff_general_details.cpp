@@ -10,6 +10,7 @@
 #include "common/services/language.h"
 #include "common/services/public_arrays.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/packed_member.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -85,7 +86,7 @@ TEST_F(SaveStaffGeneralDetails, YearsInEducationAreAtLeastTheOthersAndOne)
         member.general.years_in_province = c.province;
         ASSERT_TRUE(save_staff_general_details(complete(member), member, {}));
         const auto stored = general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 1);
-        EXPECT_EQ(stored.years_in_education, c.saved);
+        EXPECT_EQ(copy_of(stored.years_in_education), c.saved);
     }
     EXPECT_TRUE(dialogs().calls().empty());
 }
@@ -115,11 +116,11 @@ TEST_F(SaveStaffGeneralDetails, StoresTheBoxesIntoBothRecordsAtTheirNumbers)
     EXPECT_EQ(g.post_number.get(), "12345");
     EXPECT_EQ(trim_blanks(g.surname.get()), "BOTHA-SMIT");
     EXPECT_EQ(g.population_group.get(), "3 IND");
-    EXPECT_EQ(g.ict_level, 4);
+    EXPECT_EQ(copy_of(g.ict_level), 4);
     EXPECT_EQ(g.breadwinner_mark.get(), "J");
     EXPECT_EQ(g.tenure.get(), "T");
     EXPECT_EQ(g.appointing_body.get(), "B");
-    EXPECT_EQ(g.birth_date, 0.0) << "an empty birth date stays the zero date";
+    EXPECT_EQ(copy_of(g.birth_date), 0.0) << "an empty birth date stays the zero date";
     EXPECT_EQ(trim_blanks(g.highest_qualification.get()), "2");
     const QByteArray additional = staff_bytes(QStringLiteral("prs_add_random.txt"));
     const qsizetype at = (member.additional_number - 1) * 195;
@@ -199,9 +200,9 @@ TEST_F(SaveStaffGeneralDetails, MissingAppointmentDatesOpenTheAppointmentsPageOn
         m.general.department_appointment_date = 44000;
     };
     EXPECT_TRUE(save_staff_general_details(v, member, context));
-    EXPECT_EQ(
-        general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 1).department_appointment_date,
-        44000);
+    EXPECT_EQ(copy_of(general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 1)
+                          .department_appointment_date),
+              44000);
 }
 
 TEST_F(SaveStaffGeneralDetails, TheRuvavoModeOnlyRefuses)

@@ -5,6 +5,7 @@
 #include "common/services/language.h"
 #include "common/services/passwords.h"
 #include "common/services/record_locks.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 #include "ruvavo/shell/shell_helpers.h"
 #include "ruvavo/shell/sk9_mnu.h"
@@ -227,7 +228,7 @@ TEST_F(StaffBrowser, AMemberOpensUnderItsRecordLock)
     EXPECT_TRUE(held_locks().isEmpty()) << "released when the window closed";
     EXPECT_EQ(opened_post_number, "1    ");
     EXPECT_EQ(seen.general_number, 1);
-    EXPECT_EQ(seen.additional.highest_qualification_code, 4);
+    EXPECT_EQ(copy_of(seen.additional.highest_qualification_code), 4);
     const QByteArray additional = staff_bytes(QStringLiteral("prs_add_random.txt"));
     EXPECT_EQ(additional.left(5), "1    ");
     EXPECT_EQ(int16_at(additional, 63), 4) << "qualification 7 is stored as 4";

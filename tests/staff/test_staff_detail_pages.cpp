@@ -3,6 +3,7 @@
 #include "common/records/staff_files.h"
 #include "common/services/globals.h"
 #include "platform/clock.h"
+#include "platform/packed_member.h"
 #include "ruvavo/shell/sk0_calendar.h"
 #include "ruvavo/staff/opened_staff_records.h"
 #include "ruvavo/staff/sk411_inlees.h"
@@ -282,15 +283,15 @@ TEST_F(StaffDetailPages, TheEditingProgramsTakeTheAppointmentDatesIntoTheRecord)
     page->dtm_data[2]->setText(QStringLiteral(""));
     const auto before = staff_files();
     QTest::mouseClick(page->grid_ok, Qt::LeftButton);
-    EXPECT_EQ(member.general.department_appointment_date, 0.0) << "TAVRO-RUVAVO takes nothing";
+    EXPECT_EQ(copy_of(member.general.department_appointment_date), 0.0) << "TAVRO-RUVAVO takes nothing";
 
     ruvavo_mode_flag = false;
     page = shown_page(new sk415_prg(member));
     page->dtm_data[1]->setText(QStringLiteral("2001.03.04"));
     page->dtm_data[2]->setText(QStringLiteral(""));
     QTest::mouseClick(page->grid_ok, Qt::LeftButton);
-    EXPECT_EQ(member.general.department_appointment_date, serial_of_date(QDate(2001, 3, 4)));
-    EXPECT_EQ(member.general.school_appointment_date, 0.0);
+    EXPECT_EQ(copy_of(member.general.department_appointment_date), serial_of_date(QDate(2001, 3, 4)));
+    EXPECT_EQ(copy_of(member.general.school_appointment_date), 0.0);
     EXPECT_EQ(staff_files(), before) << "the save writes them, not the page";
 }
 

@@ -1,6 +1,7 @@
 #include "tests/staff/staff_member_test.h"
 
 #include "platform/dialogs.h"
+#include "platform/packed_member.h"
 #include "ruvavo/staff/sk414_prg.h"
 #include "ruvavo/staff/sk416_prg.h"
 #include "ruvavo/staff/staff_page.h"
@@ -108,8 +109,8 @@ TEST_F(StaffExperience, TheStoreRoundsCutsAndClearsAsTheFilesHoldThem)
     ASSERT_TRUE(store_experience(v, m));
 
     const staff_general_record g = general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 1);
-    EXPECT_EQ(g.years_at_school, 4);
-    EXPECT_EQ(g.years_in_province, 2);
+    EXPECT_EQ(copy_of(g.years_at_school), 4);
+    EXPECT_EQ(copy_of(g.years_in_province), 2);
     EXPECT_EQ(g.activity_team[2].get(), QString(20, u' ')) << "the cleared entry";
     EXPECT_EQ(g.activity_years[2], 0);
     EXPECT_EQ(g.activity_name[3].get().trimmed(), "RUGBY");

@@ -5,6 +5,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/window_helpers.h"
+#include "platform/packed_member.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/staff/opened_staff_records.h"
@@ -69,7 +70,7 @@ TEST_F(StaffFileUpkeep, OpeningGivesEveryPostNumberAnAdditionalRecord)
         SCOPED_TRACE(e.post);
         const auto r = record_from_bytes<staff_additional_record>(additional.mid((n - 1) * 195, 195));
         EXPECT_EQ(trimmed_field_text(r.staff_code), QString::fromLatin1(e.post));
-        EXPECT_EQ(r.post_level, e.level);
+        EXPECT_EQ(copy_of(r.post_level), e.level);
         EXPECT_EQ(r.preferred_name.get().trimmed(), n == 6 ? QString() : QStringLiteral("JOHN"));
         EXPECT_EQ(r.professional_qualification_codes[1], 0);
         EXPECT_EQ(index.value(QString::fromLatin1(e.post)), n);

@@ -4,6 +4,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/subject_allocation_record.h"
 #include "common/services/globals.h"
+#include "platform/packed_member.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -87,7 +88,7 @@ TEST_F(LearnerPostNumbers, ANewRecordTakesTheGroupsInTheirOwnSlots)
     ASSERT_TRUE(update_learner_post_numbers(index, 1002, groups));
     ASSERT_EQ(records().size(), 3u);
     const subject_allocation_record r = records()[2];
-    EXPECT_EQ(r.VD_T_NR, 1002.0f);
+    EXPECT_EQ(copy_of(r.VD_T_NR), 1002.0f);
     QStringList slots;
     for (int s = 1; s <= 8; ++s)
         slots << slot(r, s);
