@@ -199,9 +199,14 @@ void print_subjects_block(card& c, bool cycle_marks)
             const bool slot =
                 k <= 20 && s.marks_table[static_cast<std::size_t>(k)][1][0].trimmed() == code.trimmed();
             for (int cycle = 1; cycle <= cycles; ++cycle) {
+                // Subjects past the marks table's slots have no marks there to read.
+                if (!slot) {
+                    row << QString() << QString();
+                    continue;
+                }
                 const auto& entry =
                     s.marks_table[static_cast<std::size_t>(k)][static_cast<std::size_t>(cycle)];
-                row << (slot ? card_mark(entry[1]) : QString()) << (slot ? entry[3] : QString());
+                row << card_mark(entry[1]) << entry[3];
             }
             grid.add_item(row.join(u'\t'));
         }

@@ -165,7 +165,7 @@ TEST_F(StudentCards, ASheetOnPaper)
     QTemporaryDir dir;
     const QString pdf = test::paper_file(dir, QStringLiteral("cards.pdf"));
     current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
-    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged", 14));
+    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged"));
     QList<int> ten;
     for (int n = 1001; n <= 1010; ++n)
         ten << n;
@@ -302,7 +302,7 @@ TEST_F(StudentCards, EachCardItsOwnPhotoAndADamagedOneCostsItsCardThePhotoOnly)
 {
     ASSERT_NE(open_form(1), nullptr);
     // 1001 has the sample's bitmap, 1002 no photo, 1004 its JPEG in upper case.
-    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged", 14));
+    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged"));
     ASSERT_TRUE(QFile::rename(host(QStringLiteral("KORVANDIS/ADMIN/fotos/1004.bmp")),
                               host(QStringLiteral("KORVANDIS/ADMIN/fotos/1004.JPG"))));
     print_cards("2,5,13,10,5,0,85,54\r\n", {1001, 1002, 1003, 1004});

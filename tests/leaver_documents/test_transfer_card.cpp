@@ -356,7 +356,7 @@ TEST_F(TransferCard, ADamagedPhotoCostsTheCardItsPhotoOnly)
 {
     ASSERT_NE(open_form(5), nullptr);
     options();
-    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged", 14));
+    write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged"));
     print_cards({1002, 1003, 1004});
     EXPECT_EQ(test::dialogs().texts(),
               (QStringList{"PRINTING COMPLETE (3 pages)\r\n\r\nPLEASE NOTE:\r\nVAN DER MERWE, THANDI (1003): "
