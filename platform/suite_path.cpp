@@ -74,6 +74,20 @@ void load_table_if_changed()
     }
 }
 
+// The drive that stands for the host's root: Z:, or when the table names Z: the last letter
+// down to D: that it leaves free, so that host folders outside the table still have a name.
+QString host_root_drive_name()
+{
+    if (!state().table.contains(QLatin1String(host_root_drive)))
+        return QLatin1String(host_root_drive);
+    for (char letter = 'Y'; letter >= 'D'; --letter) {
+        const QString drive = QChar(letter) + QStringLiteral(":");
+        if (!state().table.contains(drive))
+            return drive;
+    }
+    return QString();
+}
+
 std::optional<QString> drive_host_folder(const QString& drive)
 {
     const QString upper = drive.toUpper();
@@ -83,7 +97,7 @@ std::optional<QString> drive_host_folder(const QString& drive)
     const auto it = state().table.constFind(upper);
     if (it != state().table.constEnd())
         return *it;
-    if (upper == QLatin1String(host_root_drive))
+    if (upper == host_root_drive_name())
         return QStringLiteral("/");
     return std::nullopt;
 }
@@ -276,8 +290,8 @@ QString suite_path_of_host(const QString& host)
     consider(QStringLiteral("C:"), state().drive_c);
     for (auto it = state().table.cbegin(); it != state().table.cend(); ++it)
         consider(it.key(), it.value());
-    if (!state().table.contains(QLatin1String(host_root_drive)))
-        consider(QLatin1String(host_root_drive), QStringLiteral("/"));
+    if (const QString root = host_root_drive_name(); !root.isEmpty())
+        consider(root, QStringLiteral("/"));
     if (best_drive.isEmpty())
         return QString();
     QString rest = h.mid(best_folder.size());

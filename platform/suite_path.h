@@ -13,8 +13,9 @@ namespace tavro {
 // Drive C: is the host folder two levels above the running program's folder. Further drives
 // come from the drive table at the root of drive C:, one line a drive: the drive ("F:" or
 // "\\SERVER\SHARE"), a blank, the host folder (absolute, or relative to drive C:). Drive Z:
-// is the host's root folder unless the table gives it another, so every host folder has a
-// suite path (a file saved to /tmp is "Z:\tmp\...").
+// is the host's root folder (a file saved to /tmp is "Z:\tmp\..."); when the table gives Z:
+// a folder of its own, the last letter down to D: that the table leaves free stands for it, so
+// every host folder has a suite path.
 
 inline constexpr const char* drive_table_file_name = "tavro-drives.txt";
 inline constexpr const char* host_root_drive = "Z:";
@@ -36,7 +37,7 @@ void set_current_folder(const QString& suite_folder);
 // Drive letter and colon, "\\server\share", or empty text for a relative path; never a
 // trailing backslash.
 QString drive_part(QStringView path);
-// "C:" and "Z:" always exist; other drives when the drive table names them and their folder
+// "C:" and the host root's drive always exist; other drives when the drive table names them and their folder
 // exists.
 bool drive_exists(const QString& drive);
 // The path made absolute against the current folder, "." and ".." resolved, separators single,
@@ -45,9 +46,9 @@ QString absolute_suite_path(const QString& path);
 // The host path: each existing component found without regard to letter case, missing ones
 // kept as given. Nothing when the drive does not exist.
 std::optional<QString> host_path(const QString& path);
-// The suite path of a host path: on the drive with the longest folder that holds it, drive Z:
-// for a path on no other drive; empty text only when the table gives Z: a folder of its own
-// and no drive holds the path.
+// The suite path of a host path: on the drive with the longest folder that holds it, the host
+// root's drive for a path on no other drive; empty text only when the table names every
+// letter from D: to Z: and no drive holds the path.
 QString suite_path_of_host(const QString& host);
 
 // A name taken from data that may name a file: letters, digits, blank, "-", "_" and "." only,

@@ -64,9 +64,13 @@ TEST_F(SuitePath, EveryHostFolderHasASuitePathOnTheHostRootDriveUnlessTheTableNa
     map_drive("F:", "srv/f");
     EXPECT_EQ(suite_path_of_host(host("srv/f/KORVANDIS")), QStringLiteral("F:\\KORVANDIS"));
     EXPECT_EQ(suite_path_of_host(host("KORVANDIS")), QStringLiteral("C:\\KORVANDIS"));
+    // A table that names Z: (and Y:) leaves the host root the next free letter down.
     map_drive("Z:", "srv/z");
+    map_drive("Y:", "srv/y");
     EXPECT_EQ(host_path(QStringLiteral("Z:\\KORVANDIS")), host("srv/z/KORVANDIS"));
-    EXPECT_EQ(suite_path_of_host(outside.path()), QString());
+    const QString on_x = suite_path_of_host(outside.filePath(QStringLiteral("list.pdf")));
+    EXPECT_EQ(on_x, QStringLiteral("X:") + QString(outside.filePath(QStringLiteral("list.pdf"))).replace(u'/', u'\\'));
+    EXPECT_EQ(host_path(on_x), outside.filePath(QStringLiteral("list.pdf")));
 }
 
 TEST_F(SuitePath, ServerShareDrive)
