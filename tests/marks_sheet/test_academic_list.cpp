@@ -167,6 +167,7 @@ TEST_F(AcademicList, ClosingTheSheetLeavesTheBrowsersListInFrontOfTheMainMenu)
     EXPECT_TRUE(browser->ppl_grid->isVisible());
     EXPECT_FALSE(browser->data_raam->isVisible()) << "the detail panel no longer covers the list";
     EXPECT_FALSE(browser->foto_raam->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), browser->ppl_grid) << "the keys move along the list";
     // The list serves the next learner at once.
     double_click("1002");
     EXPECT_EQ(current_learner_number, 1002);
