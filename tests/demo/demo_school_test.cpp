@@ -1,7 +1,6 @@
 #include "tests/demo/demo_school_test.h"
 
 #include "common/marks/promotion_messages.h"
-#include "common/printing/wys_druk_vordering.h"
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -10,25 +9,12 @@
 #include "common/windows/report_list_model.h"
 #include "platform/clock.h"
 #include "platform/suite_files.h"
-#include "ruvavo/attendance/sk122_d4_prg.h"
-#include "ruvavo/attendance/sk417_prg.h"
-#include "ruvavo/class_lists/sk125_d2_prg.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
-#include "ruvavo/learner_printouts/detail_report_driver.h"
-#include "ruvavo/learner_printouts/learner_profile_driver.h"
-#include "ruvavo/leaver_documents/leaver_drivers.h"
-#include "ruvavo/mark_lists/gemiddeldes_verander_prg.h"
-#include "ruvavo/mark_lists/sk127_puntelyste_prg.h"
-#include "ruvavo/marks_sheet/sk127_prg.h"
+#include "ruvavo/program_windows.h"
 #include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
-#include "ruvavo/staff/sk411_inlees.h"
-#include "ruvavo/staff/sk411_prg.h"
-#include "ruvavo/staff/staff_detail_pages.h"
-#include "ruvavo/timetables/sk125_rooster.h"
-#include "ruvavo/timetables/sk622_prg.h"
 #include "tests/support/modal_steps.h"
 
 #include <QApplication>
@@ -39,31 +25,6 @@
 #include <QTreeView>
 
 namespace tavro::test {
-
-namespace {
-
-// What TAVRO-RUVAVO's start wires before it shows its frame.
-void wire_program_windows()
-{
-    install_staff_browser();
-    install_print_progress_window();
-    install_staff_general_details();
-    install_staff_detail_pages();
-    install_staff_attendance_register();
-    install_attendance_report_form();
-    install_learner_profiles();
-    install_leaver_documents();
-    install_detail_reports();
-    install_staff_time_table();
-    install_learner_time_tables();
-    install_class_list_form();
-    install_mark_lists_form();
-    sk91_prg::attach_to_main_menu();
-    sk127_prg::attach_to_learner_browser();
-    gemiddeldes_verander_prg::attach_to_grade_year_chooser();
-}
-
-} // namespace
 
 void demo_school_test::SetUp()
 {
@@ -78,7 +39,7 @@ void demo_school_test::SetUp()
     // What the install step leaves in the program folder besides the table templates.
     ASSERT_TRUE(write_promotion_messages_template(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO")));
     graad_jaar::note_pause_ms = 10;
-    wire_program_windows();
+    install_ruvavo_windows();
 }
 
 void demo_school_test::TearDown()
