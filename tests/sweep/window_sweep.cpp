@@ -331,13 +331,9 @@ void sweep_test::SetUp()
 {
     suite_test::SetUp();
     set_fixed_today(QDate(2026, 3, 2));
-    // The demo school with every grade's side files, so that the family page, the mark lists
-    // and the marks sheet open with data in them.
-    sample_school_options school = demo_school_options(QString(), 2026);
-    school.grade_files = true;
-    school.academic_files = true;
-    school.document_files = true;
-    make_school(school);
+    // The demo school, so that the family page, the mark lists and the marks sheet open with
+    // data in them.
+    make_school(demo_school_options(QString(), 2026));
     // The message boxes met on the way take their default (Cancel, No or nothing typed).
     dialogs().set_unexpected_handler([](const dialog_request&) {});
 }
