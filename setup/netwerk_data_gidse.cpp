@@ -129,7 +129,11 @@ void netwerk_data_gidse::build_rows()
         label->setFont(point_font(QStringLiteral("Arial"), 9));
         set_text_colour(label, caption_colour);
         set_array_element(label, QStringLiteral("dfs_teks"), index);
-        label->setGeometry(x, twips_to_pixels_y(this, top), twips_to_pixels_x(this, label_min_left - 300),
+        // Tab reaches the caption: its text keeps its place, with room before it for the focus mark.
+        constexpr int mark_room = 4;
+        label->setIndent(mark_room);
+        label->setGeometry(x - mark_room, twips_to_pixels_y(this, top),
+                           twips_to_pixels_x(this, label_min_left - 300) + mark_room,
                            twips_to_pixels_y(this, row_height));
         dfs_teks[std::size_t(index)] = label;
     };
