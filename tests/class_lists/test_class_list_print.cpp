@@ -115,6 +115,23 @@ protected:
 
     static int page_count() { return static_cast<int>(printed().calls().filter(QRegularExpression("^page ")).size()) + 1; }
 
+    // The class list exported as the workbook C:\EXPORT\CLASS LISTS.xlsx; gives its host path,
+    // or empty text when no file was written.
+    QString export_workbook(const QString& entry)
+    {
+        if (!create_folder_path(QStringLiteral("C:\\EXPORT")))
+            return QString();
+        export_to_excel = true;
+        print_job_state[0] = -1;
+        export_folder = QStringLiteral("C:\\EXPORT\\");
+        report_title = QStringLiteral("CLASS LISTS");
+        start_export_workbook();
+        print_list(entry, QString());
+        end_report(false);
+        const std::optional<QString> file = host_path(QStringLiteral("C:\\EXPORT\\CLASS LISTS.xlsx"));
+        return file && QFile::exists(*file) ? *file : QString();
+    }
+
     data_control table{QStringLiteral("ppl_dta")};
     class_list_state state;
     class_list_choices choices;
@@ -254,17 +271,9 @@ TEST_F(ClassListPrint, AnExportedListHoldsTheHeadingsAndTheLearners)
 {
     learners({{{"PD_T_NR", 501.0}, {"PD_KLAS", QStringLiteral("8A")}, {"PD_VAN", QStringLiteral("BOTHA")}},
               {{"PD_T_NR", 502.0}, {"PD_KLAS", QStringLiteral("8A")}, {"PD_VAN", QStringLiteral("NKOSI")}}});
-    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
-    export_to_excel = true;
-    print_job_state[0] = -1;
-    export_folder = QStringLiteral("C:\\EXPORT\\");
-    report_title = QStringLiteral("CLASS LISTS");
-    start_export_workbook();
-    print_list(class_8a, QString());
-    end_report(false);
-    const std::optional<QString> file = host_path(QStringLiteral("C:\\EXPORT\\CLASS LISTS.xlsx"));
-    ASSERT_TRUE(file && QFile::exists(*file));
-    const QString rows = workbook_text(*file);
+    const QString file = export_workbook(class_8a);
+    ASSERT_FALSE(file.isEmpty()) << "no workbook written";
+    const QString rows = workbook_text(file);
     EXPECT_TRUE(rows.contains(QStringLiteral("NO|A.NO|LEARNER|G"))) << rows.toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("1|501|BOTHA, SIPHO THABO|M"))) << rows.toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("2|502|NKOSI, SIPHO THABO|M"))) << rows.toStdString();
@@ -458,16 +467,8 @@ TEST_F(ClassListPrint, AnExportedListKeepsIdentifiersAsTextAndAmountsAsNumbers)
         choices.positions[i] = QString::number(i + 1);
         choices.headings[i] = optional_column_headings(false)[static_cast<std::size_t>(columns[i])];
     }
-    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
-    export_to_excel = true;
-    print_job_state[0] = -1;
-    export_folder = QStringLiteral("C:\\EXPORT\\");
-    report_title = QStringLiteral("CLASS LISTS");
-    start_export_workbook();
-    print_list(class_8a, QString());
-    end_report(false);
-    const std::optional<QString> file = host_path(QStringLiteral("C:\\EXPORT\\CLASS LISTS.xlsx"));
-    ASSERT_TRUE(file && QFile::exists(*file));
+    const QString file = export_workbook(class_8a);
+    ASSERT_FALSE(file.isEmpty()) << "no workbook written";
 
     // Each learner's row as a spreadsheet reads it: every value with its kind.
     QProcess python;
@@ -477,7 +478,7 @@ TEST_F(ClassListPrint, AnExportedListKeepsIdentifiersAsTextAndAmountsAsNumbers)
                                  "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(min_row=7, "
                                  "values_only=True):\n"
                                  "    print('|'.join(repr(v) for v in row if v is not None))\n"),
-                  *file});
+                  file});
     ASSERT_TRUE(python.waitForFinished(30000));
     const QStringList rows = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(rows.size(), 2) << rows.join(u'\n').toStdString();
