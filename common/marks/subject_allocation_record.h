@@ -40,4 +40,17 @@ static_assert(offsetof(subject_allocation_record, VD_N_VAK) == 571);
 static_assert(offsetof(subject_allocation_record, VD_N_POS) == 626);
 static_assert(offsetof(subject_allocation_record, VD_N_KMB) == 659);
 
+// A learner's new record, as the files start one: learner number 0, every entry of every
+// block blank, entry 0 included.
+inline subject_allocation_record blank_subject_allocation_record()
+{
+    auto r = zeroed_record<subject_allocation_record>();
+    blank_members(r, &subject_allocation_record::VD_A_VAK, &subject_allocation_record::VD_A_POS,
+                  &subject_allocation_record::VD_A_KMB, &subject_allocation_record::VD_S_VAK,
+                  &subject_allocation_record::VD_S_POS, &subject_allocation_record::VD_S_SMT,
+                  &subject_allocation_record::VD_S_KMB, &subject_allocation_record::VD_N_VAK,
+                  &subject_allocation_record::VD_N_POS, &subject_allocation_record::VD_N_KMB);
+    return r;
+}
+
 } // namespace tavro

@@ -70,15 +70,6 @@ double learner_number_of(float stored)
     return to_number(field_text(value(stored)));
 }
 
-void blank_subject_record(subject_allocation_record& r)
-{
-    blank_members(r, &subject_allocation_record::VD_A_VAK, &subject_allocation_record::VD_A_POS,
-                  &subject_allocation_record::VD_A_KMB, &subject_allocation_record::VD_S_VAK,
-                  &subject_allocation_record::VD_S_POS, &subject_allocation_record::VD_S_SMT,
-                  &subject_allocation_record::VD_S_KMB, &subject_allocation_record::VD_N_VAK,
-                  &subject_allocation_record::VD_N_POS, &subject_allocation_record::VD_N_KMB);
-}
-
 void blank_marks(marks_record& r)
 {
     blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S, &marks_record::PD_FE);
@@ -169,8 +160,7 @@ void subject_record_for(double learner_number, bool read)
     }
     current_learner_number = static_cast<float>(learner_number);
     // A new record starts blank throughout, entry 0 included.
-    file.record = zeroed_record<subject_allocation_record>();
-    blank_subject_record(file.record);
+    file.record = blank_subject_allocation_record();
     file.record.VD_T_NR = static_cast<float>(learner_number);
     const int n = append_or_report(file);
     if (n > 0)

@@ -17,12 +17,7 @@ constexpr int slots_read = 20;
 // Every subject slot of every block blank, as a learner's new record starts.
 subject_allocation_record new_subject_record(double learner_number, const roster_subject_groups& groups)
 {
-    auto r = zeroed_record<subject_allocation_record>();
-    blank_members(r, &subject_allocation_record::VD_A_VAK, &subject_allocation_record::VD_A_POS,
-                  &subject_allocation_record::VD_A_KMB, &subject_allocation_record::VD_S_VAK,
-                  &subject_allocation_record::VD_S_POS, &subject_allocation_record::VD_S_SMT,
-                  &subject_allocation_record::VD_S_KMB, &subject_allocation_record::VD_N_VAK,
-                  &subject_allocation_record::VD_N_POS, &subject_allocation_record::VD_N_KMB);
+    auto r = blank_subject_allocation_record();
     r.VD_T_NR = static_cast<float>(learner_number);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const QString& subject = groups[g].subject;

@@ -17,12 +17,7 @@ namespace {
 subject_allocation_record learner_subjects(float number, const QStringList& a = {}, const QStringList& s = {},
                                            const QStringList& n = {})
 {
-    auto r = zeroed_record<subject_allocation_record>();
-    blank_members(r, &subject_allocation_record::VD_A_VAK, &subject_allocation_record::VD_A_POS,
-                  &subject_allocation_record::VD_A_KMB, &subject_allocation_record::VD_S_VAK,
-                  &subject_allocation_record::VD_S_POS, &subject_allocation_record::VD_S_SMT,
-                  &subject_allocation_record::VD_S_KMB, &subject_allocation_record::VD_N_VAK,
-                  &subject_allocation_record::VD_N_POS, &subject_allocation_record::VD_N_KMB);
+    auto r = blank_subject_allocation_record();
     r.VD_T_NR = number;
     for (int i = 0; i < a.size(); ++i) {
         r.VD_A_VAK[i + 1].set(a[i]);

@@ -164,12 +164,7 @@ QByteArray allocation_file(const std::vector<learner_marks>& all)
 {
     QByteArray bytes;
     for (const learner_marks& lm : all) {
-        auto r = zeroed_record<subject_allocation_record>();
-        blank_members(r, &subject_allocation_record::VD_A_VAK, &subject_allocation_record::VD_A_POS,
-                      &subject_allocation_record::VD_A_KMB, &subject_allocation_record::VD_S_VAK,
-                      &subject_allocation_record::VD_S_POS, &subject_allocation_record::VD_S_SMT,
-                      &subject_allocation_record::VD_S_KMB, &subject_allocation_record::VD_N_VAK,
-                      &subject_allocation_record::VD_N_POS, &subject_allocation_record::VD_N_KMB);
+        auto r = blank_subject_allocation_record();
         r.VD_T_NR = static_cast<float>(lm.learner->number);
         std::size_t s = 0;
         for (const subject_marks& m : lm.subjects) {
