@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/marks/rebuild_subject_file.h"
 #include "common/marks/record_writes.h"
 #include "common/records/learner_state.h"
@@ -100,6 +101,8 @@ void load_subject_index()
     open_if_closed(file, "VAKDTA");
     record_index& index = subject_allocation_index();
     index.clear();
+    // Freeing a record cuts its subjects loose from the learner: a repair on reading.
+    repair_on_reading repair(open_file_path(file.file_number));
     {
         progress_scope progress(std::max<int>(file.record_count, 1));
         // The exact number of each indexed learner: numbers past seven digits share a key text
@@ -123,10 +126,23 @@ void load_subject_index()
             }
             if (readable && *kept != stored)
                 return;
+            if (!repair.copy_aside())
+                return;
             file.record.VD_T_NR = 0;
-            write_or_report(file, n);
+            const bool written = write_or_report(file, n);
+            if (readable)
+                repair.written(written, QStringLiteral("VAKDTA DUPLIKAAT %1 REKORD %2 VRY").arg(key).arg(n),
+                               QStringLiteral("VAKDTA DUPLICATE %1 RECORD %2 FREED").arg(key).arg(n));
+            else
+                repair.written(written, QStringLiteral("VAKDTA ONLEESBARE NOMMER REKORD %1 VRY").arg(n),
+                               QStringLiteral("VAKDTA UNREADABLE NUMBER RECORD %1 FREED").arg(n));
         });
     }
+    repair.finish(
+        QStringLiteral("REKORDS VRYGESTEL WAT 'N LEERDERNOMMER HERHAAL OF GEEN LEESBARE NOMMER HET NIE: %1")
+            .arg(repair.changes()),
+        QStringLiteral("RECORDS FREED THAT REPEAT A LEARNER NUMBER OR HOLD NO READABLE ONE: %1")
+            .arg(repair.changes()));
     if (file.record_count * 0.5 > index.size())
         rebuild_subject_file();
 }

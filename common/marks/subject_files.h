@@ -18,9 +18,11 @@ extern QString mark_key;
 // The mark index key of a learner and a subject.
 QString marks_key_of(double learner_number, const QString& subject_code);
 
-// Rebuilds subject_allocation_index. A later record of a learner already indexed has its
-// learner number zeroed in the file; a file holding fewer than half as many learners as
-// records is rebuilt (rebuild_subject_file).
+// Rebuilds subject_allocation_index. A later record of a learner already indexed, or one whose
+// number cannot be read, has its learner number zeroed in the file, as a repair on reading
+// (repair_on_reading: a numbered copy in the folder's "save" folder first, an audit line for
+// each freed record, one message); a file holding fewer than half as many learners as records
+// is rebuilt (rebuild_subject_file).
 void load_subject_index();
 // Makes the learner's record current (read when asked), appending a cleared record for a
 // learner who has none, whatever the read flag.

@@ -1,14 +1,9 @@
 #include "common/records/additional_data.h"
 
 #include "common/datafiles/data_file_keys.h"
-#include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/open_data_files.h"
-#include "common/services/audit_trail.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/services/globals.h"
-#include "common/services/language.h"
-#include "platform/suite_path.h"
-
-#include <optional>
 
 namespace tavro {
 
@@ -44,9 +39,8 @@ void load_additional_data_index()
     record_index& index = additional_data_index();
     index.clear();
     auto& file = keys::PPLADD;
-    // Freeing a repeated number cuts that record loose from its learner, so the file is first
-    // copied to the folder's save folder (once a load); without that copy it is left as it is.
-    std::optional<bool> copied;
+    // Freeing a repeated number cuts that record loose from its learner.
+    repair_on_reading repair(open_file_path(file.file_number));
     file.read_each([&](int n) {
         if (file.record.admission_number == 0)
             return;
@@ -55,19 +49,14 @@ void load_additional_data_index()
             index.insert(key, static_cast<std::int16_t>(n));
             return;
         }
-        if (!copied) {
-            const QString path = open_file_path(file.file_number);
-            copied = copy_to_save_folder(parent_suite_folder(path), suite_file_name(path));
-        }
-        if (!*copied)
+        if (!repair.copy_aside())
             return;
         file.record.admission_number = 0;
-        file.write(n);
-        append_audit_entry(in_language(QStringLiteral("PPLADD DUPLIKAAT %1 REKORD %2 VRY"),
-                                       QStringLiteral("PPLADD DUPLICATE %1 RECORD %2 FREED"))
-                               .arg(key)
-                               .arg(n));
+        repair.written(file.write(n), QStringLiteral("PPLADD DUPLIKAAT %1 REKORD %2 VRY").arg(key).arg(n),
+                       QStringLiteral("PPLADD DUPLICATE %1 RECORD %2 FREED").arg(key).arg(n));
     });
+    repair.finish(QStringLiteral("REKORDS VRYGESTEL WAT 'N LEERDERNOMMER HERHAAL: %1").arg(repair.changes()),
+                  QStringLiteral("RECORDS FREED THAT REPEAT A LEARNER NUMBER: %1").arg(repair.changes()));
 }
 
 bool additional_data_record_for(double admission_number)

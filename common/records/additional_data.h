@@ -10,8 +10,9 @@ record_index& additional_data_index();
 
 // Rebuilds additional_data_index from the file in one pass, opening the file when it is not
 // open. The first record of an admission number is the learner's; every later record with the
-// same number is made free (its number 0) in the file, once a copy of the file is kept in the
-// folder's "save" folder, with an audit-trail entry naming the number and the record.
+// same number is made free (its number 0) in the file: a repair on reading (repair_on_reading),
+// with a numbered copy of the file in the folder's "save" folder, an audit-trail entry naming
+// the number and the record, and one message.
 void load_additional_data_index();
 
 // Reads the learner's record into the key's buffer and gives True; a learner without one gets

@@ -6,6 +6,7 @@
 #include "common/marks/rebuild_subject_file.h"
 #include "common/marks/subject_files.h"
 #include "common/records/learner_index.h"
+#include "common/services/audit_trail.h"
 #include "common/services/globals.h"
 #include "platform/packed_member.h"
 #include "platform/suite_files.h"
@@ -76,6 +77,8 @@ TEST_F(subject_index_test, LoadSubjectIndexZeroesALaterRecordOfTheSameLearner)
         QStringLiteral("vak_dta_random.txt"),
         {learner_subjects(4711, {QStringLiteral("ENG")}), learner_subjects(4711, {QStringLiteral("MAT")}),
          learner_subjects(123456784.0f), learner_subjects(123456792.0f)});
+    const QByteArray before = file_bytes(in_grade(QStringLiteral("vak_dta_random.txt")));
+    delete_file(audit_trail_file());
     load_subject_index();
 
     EXPECT_EQ(subject_allocation_index().value(QStringLiteral("4711")), 1);
@@ -84,6 +87,18 @@ TEST_F(subject_index_test, LoadSubjectIndexZeroesALaterRecordOfTheSameLearner)
               QStringLiteral("MAT  "));
     EXPECT_EQ(copy_of(record_at<subject_allocation_record>(QStringLiteral("vak_dta_random.txt"), 4).VD_T_NR), 123456792.0f)
         << "a learner whose number only shares a key text is never blanked";
+
+    // Learner 4711 is now shown the subjects of record 1; record 2's are kept where they can
+    // be found again, and the user and the audit trail are told.
+    const QString copy = in_grade(QStringLiteral("save\\vak_dta_random.1.txt"));
+    EXPECT_EQ(file_bytes(copy), before);
+    const QByteArray audit = file_bytes(audit_trail_file());
+    ASSERT_EQ(audit.size(), 258) << "one entry for the one freed record";
+    EXPECT_EQ(audit.mid(68, 50).trimmed(), "VAKDTA DUPLICATE 4711 RECORD 2 FREED");
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(copy)) << dialogs().texts()[0].toStdString();
+    EXPECT_TRUE(dialogs().texts()[0].contains(u"RECORDS FREED THAT REPEAT A LEARNER NUMBER OR HOLD NO READABLE ONE: 1"))
+        << dialogs().texts()[0].toStdString();
 }
 
 TEST_F(subject_index_test, LoadSubjectIndexRebuildsAFileOfTooFewLearners)

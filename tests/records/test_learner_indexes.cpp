@@ -131,11 +131,13 @@ TEST_F(AdditionalData, RepeatedNumberBecomesAFreeRecord)
     EXPECT_EQ(record_in_file(5).lsn_text.get().trimmed(), u"LSN 5");
     EXPECT_EQ(copy_of(record_in_file(3).admission_number), 555.0f);
 
-    EXPECT_EQ(read_file(grade_folder() + QStringLiteral("\\save\\Ppl_add_random.txt")), before)
-        << "the record cut loose is kept in the copy";
+    const QString copy = grade_folder() + QStringLiteral("\\save\\Ppl_add_random.1.txt");
+    EXPECT_EQ(read_file(copy), before) << "the record cut loose is kept in the copy";
     const QByteArray audit = read_file(audit_trail_file()).value_or(QByteArray());
     ASSERT_EQ(audit.size(), 258) << "one entry for the one repeated number";
     EXPECT_EQ(audit.mid(68, 50).trimmed(), "PPLADD DUPLICATE 555 RECORD 7 FREED");
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(copy)) << dialogs().texts()[0].toStdString();
 }
 
 TEST_F(AdditionalData, RepeatedNumberStaysWhenNoCopyCanBeKept)
@@ -147,6 +149,8 @@ TEST_F(AdditionalData, RepeatedNumberStaysWhenNoCopyCanBeKept)
     load_additional_data_index();
     EXPECT_EQ(additional_data_index().value(QStringLiteral("555")), 2);
     EXPECT_EQ(read_file(grade_folder() + QStringLiteral("\\Ppl_add_random.txt")), before);
+    ASSERT_EQ(dialogs().texts().size(), 1) << "the user is told the file was left as it is";
+    EXPECT_TRUE(dialogs().texts()[0].contains(u"THE FILE IS LEFT AS IT IS")) << dialogs().texts()[0].toStdString();
 }
 
 TEST_F(AdditionalData, AbsentLearnerGetsAClearedRecordAppended)

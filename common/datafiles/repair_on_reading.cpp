@@ -1,0 +1,132 @@
+#include "common/datafiles/repair_on_reading.h"
+
+#include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/random_file.h"
+#include "common/services/audit_trail.h"
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+namespace tavro {
+
+namespace {
+
+// Enough for years of repairs of one file; the search for a free number stays bounded.
+constexpr int last_copy_number = 999;
+
+QString numbered_name(const QString& name, int number)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString n = QString::number(number);
+    return dot <= 0 ? name + u'.' + n : name.left(dot) + u'.' + n + name.mid(dot);
+}
+
+void tell_no_copy(const QString& path, const QString& folder)
+{
+    message_box(in_language(QStringLiteral("DIE LÊER '") + path +
+                                QStringLiteral("' MOET HERSTEL WORD, MAAR GEEN AFSKRIF DAARVAN KON IN '") +
+                                folder +
+                                QStringLiteral("' BEWAAR WORD NIE.\r\n\r\nDIE LÊER BLY SOOS DIT IS."),
+                            QStringLiteral("THE FILE '") + path +
+                                QStringLiteral("' NEEDS A REPAIR, BUT NO COPY OF IT COULD BE KEPT IN '") +
+                                folder + QStringLiteral("'.\r\n\r\nTHE FILE IS LEFT AS IT IS.")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+} // namespace
+
+QStringList numbered_copy_names(const QString& folder, const QStringList& names)
+{
+    for (int number = 1; number <= last_copy_number; ++number) {
+        QStringList candidates;
+        bool taken = false;
+        for (const QString& name : names) {
+            candidates << numbered_name(name, number);
+            taken = taken || file_exists(join_suite_path(folder, candidates.back()));
+        }
+        if (!taken)
+            return candidates;
+    }
+    return {};
+}
+
+repair_on_reading::repair_on_reading(const QString& path, const QString& keep_folder)
+    : m_files{path}, m_keep_folder(keep_folder)
+{
+}
+
+void repair_on_reading::keep_with(const QString& path)
+{
+    m_files << path;
+}
+
+bool repair_on_reading::copy_aside()
+{
+    if (m_tried)
+        return !m_copies.isEmpty();
+    m_tried = true;
+    const QString& path = m_files.front();
+    const QString folder =
+        m_keep_folder.isEmpty() ? save_folder_of(parent_suite_folder(path)) : m_keep_folder;
+    if (!m_keep_folder.isEmpty() && !folder_exists(folder))
+        create_folder_path(folder);
+    QStringList sources;
+    QStringList names;
+    for (const QString& file : m_files) {
+        if (file == path || file_exists(file)) {
+            sources << file;
+            names << suite_file_name(file);
+        }
+    }
+    const QStringList copies = numbered_copy_names(folder, names);
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        const QString copy = join_suite_path(folder, copies[i]);
+        // Never over another copy: a second workstation may have taken the number meanwhile.
+        if (!copy_file(sources[i], copy, false)) {
+            for (const QString& made : std::as_const(m_copies))
+                delete_file(made);
+            m_copies.clear();
+            break;
+        }
+        m_copies << copy;
+    }
+    if (m_copies.isEmpty())
+        tell_no_copy(path, folder);
+    return !m_copies.isEmpty();
+}
+
+bool repair_on_reading::written(bool ok, const QString& afrikaans, const QString& english)
+{
+    if (!ok) {
+        // Said once a file, also when the write layer already said it.
+        report_write_failure(m_files.front());
+        return false;
+    }
+    ++m_changes;
+    append_audit_entry(in_language(afrikaans, english));
+    return true;
+}
+
+void repair_on_reading::finish(const QString& afrikaans, const QString& english)
+{
+    if (m_changes == 0) {
+        for (const QString& copy : std::as_const(m_copies))
+            delete_file(copy);
+        m_copies.clear();
+        return;
+    }
+    const QString& path = m_files.front();
+    const QString copy = copy_path();
+    message_box(in_language(QStringLiteral("DIE LÊER '") + path +
+                                QStringLiteral("' IS HERSTEL TERWYL DIT GELEES IS: ") + afrikaans +
+                                QStringLiteral(".\r\n\r\nDIE LÊER SOOS DIT WAS, IS BEWAAR AS '") + copy +
+                                QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE VERANDERING."),
+                            QStringLiteral("THE FILE '") + path +
+                                QStringLiteral("' WAS REPAIRED AS IT WAS READ: ") + english +
+                                QStringLiteral(".\r\n\r\nTHE FILE AS IT WAS IS KEPT AS '") + copy +
+                                QStringLiteral("'; THE AUDIT TRAIL NAMES EACH CHANGE.")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+} // namespace tavro

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavro {
+
+// A repair made while a file is read or opened that cuts stored data loose from its owner: a
+// record freed, records cut off, a file replaced by its defaults. Before its first change the
+// file is copied aside under a numbered name (<name>.1.<ext>, then .2, ...), so a later repair
+// never overwrites an earlier one's copy; each change that was written gets one audit-trail
+// line; the user is told once. When no copy can be made the caller leaves the file as it is,
+// and the user is told that instead.
+class repair_on_reading {
+public:
+    // Copies go to keep_folder, by default the "save" folder of the file's own folder.
+    explicit repair_on_reading(const QString& path, const QString& keep_folder = QString());
+    repair_on_reading(const repair_on_reading&) = delete;
+    repair_on_reading& operator=(const repair_on_reading&) = delete;
+
+    // A further file copied under the same number (a table's memo file), when it exists.
+    void keep_with(const QString& path);
+
+    // Makes the copy at the first call and gives whether it exists. Without it the caller
+    // changes nothing; the user has been told.
+    bool copy_aside();
+    // After each write of the repair: one audit-trail line of the text when the write
+    // succeeded, else the failure reported (once a file). Gives ok.
+    bool written(bool ok, const QString& afrikaans, const QString& english);
+
+    int changes() const { return m_changes; }
+    // The copy of the repaired file; empty before copy_aside made it.
+    QString copy_path() const { return m_copies.value(0); }
+
+    // Tells the user once what was done (the texts) and where the copy is, when a change was
+    // written. A copy with no change written after it is taken away again: the file still
+    // holds the same bytes. A caller that tells the user in words of its own skips this.
+    void finish(const QString& afrikaans, const QString& english);
+
+private:
+    QStringList m_files;
+    QString m_keep_folder;
+    QStringList m_copies;
+    bool m_tried = false;
+    int m_changes = 0;
+};
+
+// The first free numbered names for the files in the folder, one number for all of them:
+// "ppl_dta.dbf" and "ppl_dta.dbt" become "ppl_dta.3.dbf" and "ppl_dta.3.dbt" when 1 and 2 are
+// taken. Empty when every number up to the limit is taken.
+QStringList numbered_copy_names(const QString& folder, const QStringList& names);
+
+} // namespace tavro

@@ -1,0 +1,123 @@
+#include "tests/datafiles/repair_checks.h"
+
+#include "common/datafiles/random_file.h"
+#include "common/marks/record_writes.h"
+#include "common/services/audit_trail.h"
+#include "platform/file_io.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "tests/support/test_support.h"
+
+#include <QStringList>
+
+namespace tavro::test {
+
+namespace {
+
+QString save_folder(const repair_case& c)
+{
+    return join_suite_path(parent_suite_folder(c.file), QStringLiteral("save"));
+}
+
+QString numbered_copy(const repair_case& c, int n)
+{
+    const QString name = suite_file_name(c.file);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return join_suite_path(save_folder(c), name.left(dot) + u'.' + QString::number(n) + name.mid(dot));
+}
+
+QStringList audit_lines()
+{
+    const QByteArray bytes = file_bytes(audit_trail_file());
+    QStringList lines;
+    for (qsizetype at = 0; at + 258 <= bytes.size(); at += 258)
+        lines << QString::fromLatin1(bytes.mid(at + 68, 50).trimmed());
+    return lines;
+}
+
+// A fresh start for each way: nothing reported yet, no audit trail, no dialogs.
+QByteArray damaged(const repair_case& c)
+{
+    clear_key_states();
+    reset_reported_write_failures();
+    dialogs().clear();
+    delete_file(audit_trail_file());
+    create_folder_path(parent_suite_folder(audit_trail_file()));
+    c.damage();
+    return file_bytes(c.file);
+}
+
+void check_no_copy_possible(const repair_case& c)
+{
+    SCOPED_TRACE("no copy can be kept");
+    delete_folder(save_folder(c));
+    const QByteArray before = damaged(c);
+    // A file where the save folder should be.
+    ASSERT_TRUE(write_file(save_folder(c), QByteArray("x")));
+    c.repair();
+    EXPECT_EQ(file_bytes(c.file), before);
+    EXPECT_TRUE(audit_lines().isEmpty());
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(u"THE FILE IS LEFT AS IT IS"))
+        << dialogs().texts()[0].toStdString();
+    delete_file(save_folder(c));
+}
+
+void check_write_refused(const repair_case& c)
+{
+    SCOPED_TRACE("write refused");
+    delete_folder(save_folder(c));
+    const QByteArray before = damaged(c);
+    for (const QString& path : {c.file, parent_suite_folder(c.file)})
+        refuse_writes_to(host_path(path).value_or(QString()));
+    const QString work =
+        c.work_file ? join_suite_path(parent_suite_folder(c.file), QLatin1String(c.work_file)) : QString();
+    if (c.work_file) {
+        ASSERT_TRUE(create_folder(work));
+    }
+    c.repair();
+    clear_refused_writes();
+    if (c.work_file)
+        delete_folder(work);
+    EXPECT_EQ(file_bytes(c.file), before);
+    EXPECT_TRUE(audit_lines().isEmpty()) << audit_lines().join(u'|').toStdString();
+    EXPECT_FALSE(file_exists(numbered_copy(c, 1))) << "a copy of an unchanged file is not kept";
+    for (const QString& text : dialogs().texts())
+        EXPECT_FALSE(text.contains(u"REPAIRED")) << text.toStdString();
+    ASSERT_FALSE(dialogs().texts().isEmpty());
+    EXPECT_TRUE(dialogs().texts()[0].contains(c.file, Qt::CaseInsensitive))
+        << "the failed write names the file: " << dialogs().texts()[0].toStdString();
+}
+
+void check_repaired_twice(const repair_case& c)
+{
+    QByteArray first;
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n == 1 ? "first repair" : "second repair");
+        const QByteArray before = damaged(c);
+        if (n == 1)
+            first = before;
+        c.repair();
+        EXPECT_NE(file_bytes(c.file), before);
+        EXPECT_EQ(file_bytes(numbered_copy(c, n)), before);
+        EXPECT_EQ(file_bytes(numbered_copy(c, 1)), first) << "a later repair keeps the earlier copy";
+        const QStringList audit = audit_lines();
+        ASSERT_FALSE(audit.isEmpty());
+        EXPECT_EQ(audit[0], QLatin1String(c.audit));
+        ASSERT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(dialogs().texts()[0].contains(numbered_copy(c, n), Qt::CaseInsensitive))
+            << dialogs().texts()[0].toStdString();
+    }
+}
+
+} // namespace
+
+void check_repair_case(const repair_case& c)
+{
+    SCOPED_TRACE(c.label);
+    check_no_copy_possible(c);
+    check_write_refused(c);
+    check_repaired_twice(c);
+}
+
+} // namespace tavro::test

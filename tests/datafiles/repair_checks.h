@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace tavro::test {
+
+// One repair made on reading, for the checks every such repair must pass.
+struct repair_case {
+    const char* label;
+    QString file;                 // the repaired file (suite path)
+    std::function<void()> damage; // writes the smallest file that needs the repair
+    std::function<void()> repair; // the routine that reads the file and repairs it
+    const char* audit;            // the audit line of its first change (in English)
+    // A repair that replaces the whole file: its work file beside the file, which a folder of
+    // that name keeps from being written while writes are refused.
+    const char* work_file = nullptr;
+};
+
+// Runs the case four ways: with no copy possible (the file stays byte for byte, nothing in the
+// audit trail, the user told), with its write refused (the same, and no copy left behind), and
+// repaired twice (each time one message naming a new numbered copy in the save folder that
+// holds the file as it was, the first copy kept, the audit line written).
+void check_repair_case(const repair_case& c);
+
+} // namespace tavro::test

@@ -1,0 +1,82 @@
+#include "tests/datafiles/datafiles_test.h"
+#include "tests/datafiles/repair_checks.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/marks/subject_files.h"
+#include "common/records/additional_data.h"
+#include "common/services/globals.h"
+#include "platform/record_layout.h"
+
+#include <initializer_list>
+
+namespace tavro::test {
+
+namespace {
+
+class RepairsOnReading : public datafiles_test {
+protected:
+    void SetUp() override
+    {
+        datafiles_test::SetUp();
+        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    }
+
+    QString grade_file(const char* name) const { return in(grade_folder(), QLatin1String(name)); }
+
+    void write_additional(std::initializer_list<float> numbers) const
+    {
+        QByteArray bytes;
+        for (const float number : numbers) {
+            auto r = blank_learner_additional_record();
+            r.admission_number = number;
+            r.lsn_text.set(QStringLiteral("LSN %1").arg(number));
+            bytes += record_bytes(r);
+        }
+        write(grade_file("Ppl_add_random.txt"), bytes);
+    }
+
+    void write_subjects(std::initializer_list<std::pair<float, const char*>> learners) const
+    {
+        QByteArray bytes;
+        for (const auto& [number, subject] : learners) {
+            auto r = blank_subject_allocation_record();
+            r.VD_T_NR = number;
+            r.VD_A_VAK[1].set(QString::fromLatin1(subject));
+            bytes += record_bytes(r);
+        }
+        write(grade_file("vak_dta_random.txt"), bytes);
+    }
+};
+
+// Each repair that cuts stored data loose while a file is read, on the smallest file that
+// needs it.
+TEST_F(RepairsOnReading, EveryRepairKeepsACopyWritesItsAuditLineAndSaysSo)
+{
+    const repair_case cases[] = {
+        {"load_additional_data_index", grade_file("Ppl_add_random.txt"),
+         [&] {
+             write_additional({555, 556, 555});
+         },
+         [] {
+             close_data_file(keys::PPLADD.file_number);
+             load_additional_data_index();
+         },
+         "PPLADD DUPLICATE 555 RECORD 3 FREED"},
+        {"load_subject_index", grade_file("vak_dta_random.txt"),
+         [&] {
+             write_subjects({{4711, "ENG"}, {4712, "AFR"}, {4711, "MAT"}});
+         },
+         [] {
+             close_data_file(keys::VAKDTA.file_number);
+             load_subject_index();
+         },
+         "VAKDTA DUPLICATE 4711 RECORD 3 FREED"},
+    };
+    for (const repair_case& c : cases)
+        check_repair_case(c);
+}
+
+} // namespace
+
+} // namespace tavro::test
