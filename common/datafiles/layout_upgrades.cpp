@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/services/globals.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
@@ -401,11 +402,16 @@ void upgrade_pi4_vh_file(const QString& folder)
     const int length = sizeof(task_marks_record);
     if (!bytes || record_count_of(bytes->size(), length, path) <= kept_records)
         return;
-    // The records past the 50th are kept in the save folder, not lost.
-    if (!copy_to_save_folder(folder, QStringLiteral("pi4_vh_random.txt")))
-        return;
-    write_file_replacing(path, bytes->left(qsizetype(kept_records) * length),
-                          in(folder, "pi4_vh1_random.txt"));
+    // The records past the 50th are cut loose.
+    const int count = record_count_of(bytes->size(), length, path);
+    repair_on_reading repair(path);
+    if (repair.copy_aside())
+        repair.written(write_file_replacing(path, bytes->left(qsizetype(kept_records) * length),
+                                            in(folder, "pi4_vh1_random.txt")),
+                       QStringLiteral("PI4VH %1 REKORDS: NA 50 GESNY").arg(count),
+                       QStringLiteral("PI4VH %1 RECORDS: CUT TO 50").arg(count));
+    repair.finish(QStringLiteral("DIE LÊER MET %1 REKORDS IS NA SY EERSTE 50 GESNY").arg(count),
+                  QStringLiteral("THE FILE OF %1 RECORDS WAS CUT TO ITS FIRST 50").arg(count));
 }
 
 void upgrade_averages_file_inactive(const QString&)

@@ -4,6 +4,7 @@
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/default_settings.h"
 #include "common/datafiles/layout_upgrades.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/save_folder.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -270,16 +271,30 @@ step_result compare_weights_count(open_call&)
 step_result repair_promotion_parameters(open_call& call)
 {
     random_file& settings = call.state();
-    if (settings.record_count > 0 && settings.record_count <= 10)
+    const int count = settings.record_count;
+    if (count > 0 && count <= 10)
         return step_result::go_on;
     const folder_hook& create = data_file_hooks().create_promotion_parameter_file;
     if (!create || !repair_allowed(call))
         return step_result::go_on;
+    const int length = settings.record_length();
     close_data_file(settings.file_number);
-    // The damaged file is kept in the save folder of the folder it was opened in.
-    const QString name = QStringLiteral("prm_prom_random.txt");
-    if (!file_exists(call.path()) || move_to_save_folder(call.folder, name))
+    const QString path = call.path();
+    // An empty file, as a new folder has, holds nothing to keep.
+    if (file_length(path) <= 0) {
         create(call.folder);
+        return step_result::restart;
+    }
+    // The settings in the damaged file are cut loose by the default record.
+    repair_on_reading repair(path);
+    if (repair.copy_aside()) {
+        create(call.folder);
+        repair.written(file_length(path) == length,
+                       QStringLiteral("PRMPROM %1 REKORDS: STANDAARD").arg(count),
+                       QStringLiteral("PRMPROM %1 RECORDS: DEFAULT").arg(count));
+    }
+    repair.finish(QStringLiteral("DIE LÊER MET %1 REKORDS IS MET DIE STANDAARDREKORD VERVANG").arg(count),
+                  QStringLiteral("THE FILE OF %1 RECORDS WAS REPLACED BY THE DEFAULT RECORD").arg(count));
     return step_result::restart;
 }
 
@@ -329,11 +344,18 @@ step_result build_behaviour_code_texts(open_call& call)
 
 step_result restart_oversized_attendance(open_call& call)
 {
-    if (working_year_number() <= 2015 || call.state().record_count <= 2000 || !repair_allowed(call))
+    const int count = call.state().record_count;
+    if (working_year_number() <= 2015 || count <= 2000 || !repair_allowed(call))
         return step_result::go_on;
     close_data_file(call.state().file_number);
-    // Moved aside instead of deleted; the next open starts the file empty.
-    move_to_save_folder(call.folder, QStringLiteral("sb_random.txt"));
+    // The year's register is cut loose; it starts anew only once it is kept aside.
+    repair_on_reading repair(call.path());
+    if (repair.copy_aside())
+        repair.written(write_file_replacing(call.path(), QByteArray()),
+                       QStringLiteral("S_B %1 REKORDS: LEEG BEGIN").arg(count),
+                       QStringLiteral("S_B %1 RECORDS: STARTED EMPTY").arg(count));
+    repair.finish(QStringLiteral("DIE LÊER MET %1 REKORDS (MEER AS 2000) IS LEEG BEGIN").arg(count),
+                  QStringLiteral("THE FILE OF %1 RECORDS (OVER 2000) WAS STARTED EMPTY").arg(count));
     return step_result::restart;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/services/globals.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
@@ -89,7 +90,7 @@ bool compact_learner_additional_file(const QString& folder)
         return true;
     close_data_file(keys::PPLADD.file_number);
     const auto bytes = read_file(path);
-    if (!bytes || !copy_to_save_folder(folder, name))
+    if (!bytes)
         return false;
 
     constexpr qsizetype length = sizeof(learner_additional_record);
@@ -103,9 +104,24 @@ bool compact_learner_additional_file(const QString& folder)
         kept_numbers.insert(number);
         out += bytes->mid(at, length);
     }
-    if (!write_file_replacing(path, out))
+    const auto kept = static_cast<std::int16_t>(kept_numbers.size());
+    if (out == *bytes) {
+        keys::PPLADD.record_count = kept;
+        return true;
+    }
+    // The records left out (free ones hold what an earlier repair cut loose) go with the file.
+    const qsizetype dropped = (bytes->size() - out.size() + length - 1) / length;
+    repair_on_reading repair(path);
+    const QString afrikaans = QStringLiteral("PPLADD SAAMGEPERS: %1 REKORDS WEG").arg(dropped);
+    const QString english = QStringLiteral("PPLADD COMPACTED: %1 RECORDS DROPPED").arg(dropped);
+    const bool compacted =
+        repair.copy_aside() && repair.written(write_file_replacing(path, out), afrikaans, english);
+    repair.finish(
+        QStringLiteral("REKORDS WEGGELAAT WAT VRY IS OF 'N LEERDERNOMMER HERHAAL: %1").arg(dropped),
+        QStringLiteral("RECORDS LEFT OUT THAT ARE FREE OR REPEAT A LEARNER NUMBER: %1").arg(dropped));
+    if (!compacted)
         return false;
-    keys::PPLADD.record_count = static_cast<std::int16_t>(kept_numbers.size());
+    keys::PPLADD.record_count = kept;
     return true;
 }
 

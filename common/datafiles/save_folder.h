@@ -11,8 +11,10 @@ bool retire_table_to_save_folder(const QString& folder, const QString& random_fi
                                  const QString& table_file_name);
 
 // Rewrites "ppl_add_random.txt" of a grade folder with the first record of each learner
-// number above 0, in file order; the former file goes to the save folder. Leaves the "PPLADD"
-// file closed with the new record count. False when the file could not be rewritten.
+// number above 0, in file order, when that leaves a record out: a repair on reading
+// (repair_on_reading), the former file kept under a numbered name in the save folder. Leaves
+// the "PPLADD" file closed with the new record count. False when the file could not be
+// rewritten.
 bool compact_learner_additional_file(const QString& folder);
 
 // Fills grade_year_path with last year's "pi*.*", "rt*.*" and "*.<grade>" files of the same

@@ -1,6 +1,7 @@
 #include "common/marks/promotion_messages.h"
 
 #include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
@@ -90,16 +91,26 @@ QString shortened_long_text(QString text)
     return text;
 }
 
-bool replace_from_template(const QString& folder)
+// Puts the template in the folder. A file whose messages could not be read (damaged) is
+// replaced only once it is kept aside: the school's own messages are cut loose.
+bool replace_from_template(const QString& folder, bool damaged)
 {
     const QString file = in_folder(folder, promotion_messages_file);
-    const QString template_file = in_folder(program_folder, promotion_messages_file);
-    if (file_exists(file)) {
-        // A damaged file is kept in the save folder before the template replaces it.
-        copy_to_save_folder(folder, promotion_messages_file);
-        delete_file(file);
-    }
-    return file_exists(template_file) && copy_file(template_file, file) && file_exists(file);
+    const std::optional<QByteArray> bytes = read_file(in_folder(program_folder, promotion_messages_file));
+    if (!bytes)
+        return false;
+    if (!damaged)
+        return write_file_replacing(file, *bytes);
+    if (read_file(file) == bytes)
+        return true; // the template itself failed to load: nothing of the school's to keep
+    repair_on_reading repair(file);
+    const bool replaced =
+        repair.copy_aside() && repair.written(write_file_replacing(file, *bytes),
+                                              QStringLiteral("BEVORDERINGSBOODSKAPPE VERVANG"),
+                                              QStringLiteral("PROMOTION MESSAGES REPLACED"));
+    repair.finish(QStringLiteral("DIE BOODSKAPPE KON NIE GELEES WORD NIE EN IS DEUR DIE STANDAARD VERVANG"),
+                  QStringLiteral("THE MESSAGES COULD NOT BE READ AND WERE REPLACED BY THE STANDARD ONES"));
+    return replaced;
 }
 
 enum class load_result { loaded, failed };
@@ -119,7 +130,7 @@ load_result load_messages_file(const QString& folder)
     QStringList lines = lines_of(*bytes);
     if (lines.isEmpty()) {
         // An empty file is replaced from the template once; an empty template ends the load.
-        if (!replace_from_template(folder))
+        if (!replace_from_template(folder, false))
             return load_result::failed;
         bytes = read_file(file);
         lines = bytes ? lines_of(*bytes) : QStringList();
@@ -340,7 +351,7 @@ void load_promotion_messages(const QString& folder)
     if (loaded)
         return;
     // Recovery, once: the template replaces the folder's file and is loaded.
-    if (!replace_from_template(folder))
+    if (!replace_from_template(folder, file_exists(file)))
         return;
     if (load_messages_file(folder) == load_result::failed)
         message_box(in_language(QStringLiteral("DIE BEVORDERINGSBOODSKAPPE KON NIE GELAAI WORD NIE: ") + file,

@@ -282,7 +282,8 @@ TEST_F(LayoutUpgrades, TaskMarksAreCutToFiftyRecords)
         EXPECT_EQ(keys::PI4VH.record_count, c.kept);
         EXPECT_EQ(file_length(in(folder, QStringLiteral("pi4_vh_random.txt"))), c.kept * 5717);
         EXPECT_FALSE(file_exists(in(folder, QStringLiteral("pi4_vh1_random.txt"))));
-        EXPECT_EQ(file_exists(in(folder, QStringLiteral("save\\pi4_vh_random.txt"))), c.records > 50);
+        EXPECT_EQ(file_bytes(in(folder, QStringLiteral("save\\pi4_vh_random.1.txt"))),
+                  c.records > 50 ? all : QByteArray());
     }
 }
 

@@ -33,7 +33,9 @@ TEST_F(RepairSteps, DamagedPromotionParametersGetTheDefaultRecord)
         EXPECT_EQ(keys::PRMPROM.record_count, 1);
         EXPECT_TRUE(keys::PRMPROM.is_open());
     }
-    EXPECT_EQ(file_bytes(in(general(), QStringLiteral("save\\prm_prom_random.txt"))), QByteArray());
+    EXPECT_EQ(file_bytes(in(general(), QStringLiteral("save\\prm_prom_random.1.txt"))), QByteArray(110, '\x01'))
+        << "the damaged file is kept; an empty one holds nothing to keep";
+    EXPECT_FALSE(file_exists(in(general(), QStringLiteral("save\\prm_prom_random.2.txt"))));
     EXPECT_FALSE(file_exists(in(grade_folder(), QStringLiteral("prm_prom_random.txt"))));
 
     // Ten records are a sound file.
@@ -54,7 +56,7 @@ TEST_F(RepairSteps, OversizedAttendanceFileStartsAfresh)
         write(in(folder, QStringLiteral("sb_random.txt")), QByteArray(2001 * 1327, 'a'));
         open_data_files(QStringLiteral("S_B"), folder);
         EXPECT_EQ(keys::S_B.record_count, c.emptied ? 0 : 2001);
-        EXPECT_EQ(file_length(in(folder, QStringLiteral("save\\sb_random.txt"))),
+        EXPECT_EQ(file_length(in(folder, QStringLiteral("save\\sb_random.1.txt"))),
                   c.emptied ? 2001 * 1327 : -1);
     }
 }

@@ -3,6 +3,8 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/save_folder.h"
+#include "common/marks/promotion_messages.h"
 #include "common/marks/subject_files.h"
 #include "common/records/additional_data.h"
 #include "common/services/globals.h"
@@ -47,6 +49,12 @@ protected:
         }
         write(grade_file("vak_dta_random.txt"), bytes);
     }
+
+    static void open_anew(random_file& file, const char* key, const QString& folder)
+    {
+        close_data_file(file.file_number);
+        open_data_files(QLatin1String(key), folder);
+    }
 };
 
 // Each repair that cuts stored data loose while a file is read, on the smallest file that
@@ -72,6 +80,32 @@ TEST_F(RepairsOnReading, EveryRepairKeepsACopyWritesItsAuditLineAndSaysSo)
              load_subject_index();
          },
          "VAKDTA DUPLICATE 4711 RECORD 3 FREED"},
+        {"compact_learner_additional_file", grade_file("Ppl_add_random.txt"),
+         [&] {
+             write_additional({555, 0, 556});
+         },
+         [] { compact_learner_additional_file(grade_folder()); }, "PPLADD COMPACTED: 1 RECORDS DROPPED",
+         "ppl_add_random.txt.new"},
+        {"repair_promotion_parameters", in(general(), QStringLiteral("prm_prom_random.txt")),
+         [] { write(in(general(), QStringLiteral("prm_prom_random.txt")), QByteArray(110, '\x01')); },
+         [] { open_anew(keys::PRMPROM, "PRMPROM", general()); }, "PRMPROM 11 RECORDS: DEFAULT",
+         "prm_prom_random.txt.new"},
+        {"restart_oversized_attendance", grade_file("sb_random.txt"),
+         [&] { write(grade_file("sb_random.txt"), QByteArray(2001 * 1327, 'a')); },
+         [] { open_anew(keys::S_B, "S_B", grade_folder()); }, "S_B 2001 RECORDS: STARTED EMPTY",
+         "sb_random.txt.new"},
+        {"upgrade_pi4_vh_file", grade_file("pi4_vh_random.txt"),
+         [&] { write(grade_file("pi4_vh_random.txt"), QByteArray(51 * 5717, 't')); },
+         [] { open_anew(keys::PI4VH, "PI4VH", grade_folder()); }, "PI4VH 51 RECORDS: CUT TO 50",
+         "pi4_vh1_random.txt"},
+        {"load_promotion_messages", grade_file("promosie_boodskappe.txt"),
+         [&] {
+             write(in(program_folder, QStringLiteral("promosie_boodskappe.txt")),
+                   promotion_messages_template());
+             write(grade_file("promosie_boodskappe.txt"), "\"P1\",\"ONLY TWO\"\r\n");
+         },
+         [] { load_promotion_messages(grade_folder()); }, "PROMOTION MESSAGES REPLACED",
+         "promosie_boodskappe.txt.new"},
     };
     for (const repair_case& c : cases)
         check_repair_case(c);

@@ -119,6 +119,7 @@ TEST_F(SaveFolder, CompactionKeepsTheFirstRecordOfEachLearner)
          10},
         {"empty", QByteArray(), QByteArray(), 0},
     };
+    int copies = 0;
     for (const compact_case& c : cases) {
         SCOPED_TRACE(c.label);
         const QString path = in(grade_folder(), QStringLiteral("Ppl_add_random.txt"));
@@ -128,7 +129,15 @@ TEST_F(SaveFolder, CompactionKeepsTheFirstRecordOfEachLearner)
         EXPECT_EQ(file_bytes(path), c.kept);
         EXPECT_EQ(keys::PPLADD.record_count, c.count);
         EXPECT_EQ(keys::PPLADD.file_number, 0);
-        EXPECT_EQ(file_bytes(in(grade_folder(), QStringLiteral("save\\ppl_add_random.txt"))), c.file);
+        // Each compaction that leaves a record out keeps the file as it was, numbered.
+        const auto copy = [&](int n) {
+            return in(grade_folder(), QStringLiteral("save\\ppl_add_random.%1.txt").arg(n));
+        };
+        if (c.kept != c.file) {
+            ++copies;
+            EXPECT_EQ(file_bytes(copy(copies)), c.file);
+        }
+        EXPECT_FALSE(file_exists(copy(copies + 1)));
     }
 }
 

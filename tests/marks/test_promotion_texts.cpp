@@ -100,9 +100,14 @@ TEST_F(messages_test, DuplicateOrDamagedFilesAreReplacedFromTheTemplate)
         load();
         EXPECT_EQ(file_bytes(in_grade(QStringLiteral("promosie_boodskappe.txt"))), promotion_messages_template());
         EXPECT_EQ(outcome_count, 5) << "P1, P2, P7, P8, P9 in grade 10";
-        EXPECT_TRUE(dialogs().texts().isEmpty());
+        // The school's messages are cut loose: said once, unless the file held none.
+        EXPECT_EQ(dialogs().texts().size(), damaged.isEmpty() ? 0 : 1);
+        dialogs().clear();
     }
-    EXPECT_TRUE(file_exists(in_grade(QStringLiteral("save\\promosie_boodskappe.txt")))) << "the damaged file is kept";
+    EXPECT_TRUE(file_exists(in_grade(QStringLiteral("save\\promosie_boodskappe.1.txt"))));
+    EXPECT_EQ(file_bytes(in_grade(QStringLiteral("save\\promosie_boodskappe.2.txt"))), "\"P1\",\"ONLY TWO\"\r\n")
+        << "each damaged file is kept";
+    EXPECT_FALSE(file_exists(in_grade(QStringLiteral("save\\promosie_boodskappe.3.txt"))));
 }
 
 TEST_F(messages_test, ADamagedTemplateEndsTheRecoveryOnce)
