@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "ruvavo/learner_admin/learner_admin_lists.h"
@@ -38,18 +39,36 @@ void sync_class_file(const class_list& klas_lys)
             to_append.append(class_code.left(code_length));
         }
     }
+    // Freeing a class no learner has cuts its description and teacher loose.
+    repair_on_reading repair(open_file_path(file.file_number));
+    const auto finish = [&] {
+        const int freed = repair.changes();
+        repair.finish(QStringLiteral("KLASREKORDS VRYGESTEL WAARIN GEEN LEERDER IS NIE: %1").arg(freed),
+                      QStringLiteral("CLASS RECORDS FREED THAT NO LEARNER IS IN: %1").arg(freed));
+    };
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
-            return;
+            return finish();
         const QString code = trimmed_field_text(file.record.class_code);
         if (!code.isEmpty() && missing.remove(match_key(code)))
             continue;
         if (code.isEmpty() && file.record.class_code.get().trimmed().isEmpty())
             continue;
-        blank_member(file.record.class_code);
-        if (!file.write(n))
+        if (code.isEmpty()) {
+            // A code of unreadable characters names no class: nothing is cut loose.
+            blank_member(file.record.class_code);
+            if (!file.write(n))
+                return finish();
+            continue;
+        }
+        if (!repair.copy_aside())
             return;
+        blank_member(file.record.class_code);
+        if (!repair.written(file.write(n), QStringLiteral("KLS KLAS %1 REKORD %2 VRY").arg(code).arg(n),
+                            QStringLiteral("KLS CLASS %1 RECORD %2 FREED").arg(code).arg(n)))
+            return finish();
     }
+    finish();
     for (const QString& class_code : to_append) {
         if (!missing.contains(match_key(class_code)))
             continue;

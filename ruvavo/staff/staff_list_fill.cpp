@@ -1,6 +1,7 @@
 #include "ruvavo/staff/staff_list_fill.h"
 
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/records/staff_files.h"
 #include "common/records/staff_lists.h"
 #include "common/services/field_helpers.h"
@@ -71,7 +72,7 @@ private:
     void fill_record(int n);
     bool repair_post_number(staff_general_record& r);
     void ensure_subjects_record(const QString& post);
-    void write_if_changed(int n, const staff_general_record& before, const staff_general_record& after);
+    bool write_if_changed(int n, const staff_general_record& before, const staff_general_record& after);
 
     staff_list m_list;
     QSet<QString> m_reserved;
@@ -79,6 +80,8 @@ private:
     std::optional<QSet<QString>> m_subject_posts;
     std::optional<QHash<QString, QString>> m_lurits;
     int m_counter = 991;
+    // Taking a third holder of a post number off the list cuts its record loose.
+    std::optional<repair_on_reading> m_repair;
     bool m_write_reported = false;
     bool m_subjects_reported = false;
 };
@@ -108,7 +111,9 @@ bool list_fill::repair_post_number(staff_general_record& r)
     // The first holder keeps the number, a second gets it with "D", a third is removed.
     while (m_reserved.contains(working)) {
         if (working.endsWith(u'D')) {
-            r.status_mark.set(u"D");
+            // Without a copy of the file the record stays as it is, unlisted.
+            if (m_repair->copy_aside())
+                r.status_mark.set(u"D");
             return false;
         }
         working += u'D';
@@ -151,16 +156,19 @@ void list_fill::ensure_subjects_record(const QString& post)
     }
 }
 
-void list_fill::write_if_changed(int n, const staff_general_record& before, const staff_general_record& after)
+bool list_fill::write_if_changed(int n, const staff_general_record& before, const staff_general_record& after)
 {
     if (std::memcmp(&before, &after, sizeof after) == 0)
-        return;
+        return true;
     auto& general = keys::PRSALG;
     general.record = after;
-    if (!general.write(n) && !m_write_reported) {
+    if (general.write(n))
+        return true;
+    if (!m_write_reported) {
         m_write_reported = true;
         report_staff_file_not_written(QStringLiteral("prs_alg_random.txt"));
     }
+    return false;
 }
 
 void list_fill::fill_record(int n)
@@ -175,7 +183,12 @@ void list_fill::fill_record(int n)
         ensure_subjects_record(trimmed_field_text(r.post_number));
         clear_empty_history_dates(r);
     }
-    write_if_changed(n, before, r);
+    const bool written = write_if_changed(n, before, r);
+    if (trimmed_field_text(r.status_mark) == u"D" && trimmed_field_text(before.status_mark) != u"D") {
+        const QString post = trimmed_field_text(before.post_number);
+        m_repair->written(written, QStringLiteral("PRSALG POS %1 REKORD %2 AFGEMERK D").arg(post).arg(n),
+                          QStringLiteral("PRSALG POST %1 RECORD %2 MARKED D").arg(post).arg(n));
+    }
     if (!listed)
         return;
 
@@ -194,12 +207,17 @@ void list_fill::fill_record(int n)
 staff_list list_fill::run()
 {
     const int count = keys::PRSALG.record_count;
+    m_repair.emplace(open_file_path(keys::PRSALG.file_number));
     progress_start(count);
     for (int n = 1; n <= count; ++n) {
         progress_step();
         fill_record(n);
     }
     progress_finish();
+    const int marked = m_repair->changes();
+    m_repair->finish(
+        QStringLiteral("PERSONEELREKORDS MET D AFGEMERK AS DIE DERDE MET 'N POSNOMMER: %1").arg(marked),
+        QStringLiteral("STAFF RECORDS MARKED D AS THE THIRD HOLDER OF A POST NUMBER: %1").arg(marked));
     return std::move(m_list);
 }
 

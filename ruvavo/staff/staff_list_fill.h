@@ -29,9 +29,10 @@ std::array<int, 10> staff_list_widths();
 // Gives a row to every staff member of the open general file that survives the repairs, and
 // repairs that file on the way: a post number for every record, one leading "0" stripped, an
 // "A" before the post number of staff who are not educators, a second holder of a post
-// number marked "D" and a third one removed, dates of empty history entries cleared, and a
-// subjects record for every listed member. A record is written once, and only when a repair
-// changed it; a file that refuses a write is reported once.
+// number given it with "D" and a third one removed (status "D", a repair on reading through
+// repair_on_reading: the file kept aside first, or the record left as it is), dates of empty
+// history entries cleared, and a subjects record for every listed member. A record is written
+// once, and only when a repair changed it; a file that refuses a write is reported once.
 staff_list fill_staff_list();
 
 // Identity number -> LURITS number as stored, from the staff folder's LURITS file; the first

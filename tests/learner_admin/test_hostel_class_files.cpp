@@ -1,9 +1,11 @@
 #include "tests/learner_admin/learner_admin_test.h"
+#include "tests/datafiles/repair_checks.h"
 
 #include "common/records/class_record.h"
 #include "common/records/hostel_record.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/field_helpers.h"
+#include "common/services/globals.h"
 #include "platform/packed_member.h"
 
 #include <cstring>
@@ -139,6 +141,23 @@ TEST_F(ClassFile, KeptInStepWithTheListedClasses)
             }
         }
     }
+}
+
+TEST_F(ClassFile, FreeingAClassNoLearnerIsInIsARepairOnReading)
+{
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    check_repair_case({"sync_class_file", class_file(),
+                       [this] {
+                           close_data_file(std::int16_t(close_all_files));
+                           ppl_dta.close_database();
+                           write(class_file(), file_of<class_record>({class_with("10A"), class_with("10B")}));
+                           write_learners({learner(1001, "10A")});
+                       },
+                       [this] {
+                           close_data_file(std::int16_t(close_all_files));
+                           load();
+                       },
+                       "KLS CLASS 10B RECORD 2 FREED"});
 }
 
 TEST_F(ClassFile, LongClassAppendedOnce)

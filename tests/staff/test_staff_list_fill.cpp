@@ -1,8 +1,10 @@
 #include "tests/staff/staff_test.h"
+#include "tests/datafiles/repair_checks.h"
 
 #include "common/datafiles/random_file.h"
 #include "common/records/staff_files.h"
 #include "common/services/field_helpers.h"
+#include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/suite_files.h"
 #include "ruvavo/staff/staff_file_upkeep.h"
@@ -122,7 +124,22 @@ TEST_F(FillStaffList, RepairsPostNumbersAndListsTheSurvivors)
         EXPECT_EQ(column(list, 1), c.listed);
         EXPECT_EQ(list.prs_lys, c.listed);
     }
-    EXPECT_TRUE(dialogs().calls().empty());
+    // Only the third holder's removal is said.
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(u"STAFF RECORDS MARKED D AS THE THIRD HOLDER OF A POST NUMBER: 1"))
+        << dialogs().texts()[0].toStdString();
+}
+
+TEST_F(FillStaffList, TakingAThirdHolderOffTheListIsARepairOnReading)
+{
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    check_repair_case({"fill_staff_list", staff_file(QStringLiteral("prs_alg_random.txt")),
+                       [] { write_general_file({educator("12"), educator("12D"), educator("12")}); },
+                       [this] {
+                           close_data_file(std::int16_t{close_all_files});
+                           fill();
+                       },
+                       "PRSALG POST 12 RECORD 3 MARKED D"});
 }
 
 TEST_F(FillStaffList, RowsOfTheSampleSchool)
