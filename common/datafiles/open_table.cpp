@@ -2,6 +2,7 @@
 
 #include "common/datafiles/combined_learner_table.h"
 #include "common/datafiles/drive_check.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -81,8 +82,9 @@ void show_dataset_message(const QString& folder, const QString& table, const QSt
                 dialog_buttons::ok, dialog_icon::critical);
 }
 
-// Puts the template in the place of a damaged table. The table's files go to the repair folder
-// first; nothing is replaced when they cannot be kept or when there is no template.
+// Puts the template in the place of a damaged table, a repair on reading: the table's files go
+// to the repair folder first, numbered, as tables of several folders meet there; nothing is
+// replaced when they cannot be kept or when there is no template.
 bool repair_table(const QString& folder, const QString& table, bool replace_memo)
 {
     const QString dbf = file_in(folder, table, ".dbf");
@@ -92,14 +94,16 @@ bool repair_table(const QString& folder, const QString& table, bool replace_memo
     const QString kept = repair_folder(folder);
     if (!file_exists(org))
         return false;
-    if (!folder_exists(kept) && !create_folder_path(kept))
+    repair_on_reading repair(dbf, kept);
+    repair.keep_with(dbt);
+    if (file_exists(dbf) && !repair.copy_aside())
         return false;
-    if (file_exists(dbf) && !copy_file(dbf, file_in(kept, table, ".dbf")))
+    const QString name = suite_file_name(folder) + u'\\' + to_upper_text(table);
+    if (!repair.written(copy_file(org, dbf), name + QStringLiteral(" BESKADIG: LEË TABEL"),
+                        name + QStringLiteral(" DAMAGED: EMPTY TABLE"))) {
+        repair.finish(QString(), QString());
         return false;
-    if (file_exists(dbt) && !copy_file(dbt, file_in(kept, table, ".dbt")))
-        return false;
-    if (!copy_file(org, dbf))
-        return false;
+    }
     if (replace_memo && file_exists(ort))
         copy_file(ort, dbt);
 

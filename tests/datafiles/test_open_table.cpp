@@ -1,5 +1,6 @@
 #include "common/datafiles/open_table.h"
 
+#include "common/services/audit_trail.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dbase/data_control.h"
@@ -198,6 +199,9 @@ TEST_F(OpenTable, DamagedTableIsReplacedAndItsFilesKept)
         {"cut short", true, true},
         {"unknown format", false, false},
     };
+    delete_file(audit_trail_file());
+    QByteArray first_table;
+    int repairs = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         dialogs().clear();
@@ -211,8 +215,17 @@ TEST_F(OpenTable, DamagedTableIsReplacedAndItsFilesKept)
         data_control ppl_dta(QStringLiteral("ppl_dta"));
         ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
         EXPECT_EQ(ppl_dta.recordset().record_count(), 0);
-        EXPECT_EQ(file_bytes(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.dbf")), old_table);
-        EXPECT_EQ(file_bytes(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.dbt")), old_memo);
+        // Numbered: tables of every folder, and every repair of one, meet in temp.
+        ++repairs;
+        const QString kept = QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.%1").arg(repairs);
+        EXPECT_EQ(file_bytes(kept + QStringLiteral(".dbf")), old_table);
+        EXPECT_EQ(file_bytes(kept + QStringLiteral(".dbt")), old_memo);
+        if (repairs == 1)
+            first_table = old_table;
+        EXPECT_EQ(file_bytes(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.1.dbf")), first_table);
+        const QByteArray audit = file_bytes(audit_trail_file());
+        ASSERT_EQ(audit.size(), 258 * repairs);
+        EXPECT_EQ(audit.right(258).mid(68, 50).trimmed(), "L926\\PPL_CMP DAMAGED: EMPTY TABLE");
         EXPECT_EQ(file_bytes(in(folder, QStringLiteral("ppl_cmp.dbt"))) == old_memo, c.memo_kept);
         ASSERT_EQ(dialogs().calls().size(), 1u);
         EXPECT_EQ(
