@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/records/family_file.h"
 #include "common/services/field_helpers.h"
 #include "common/services/ftp_download.h"
@@ -234,19 +235,29 @@ void compact_family_file(QStringList& key_list)
         key_list.append(key);
         kept += record_bytes(gsn.record);
     }
+    const int dropped = gsn.record_count - static_cast<int>(key_list.size());
     close_data_file(gsn.file_number);
+    if (dropped == 0) {
+        open_data_files(QStringLiteral("GSN"), family_data_path);
+        return; // the file already holds just what a rewrite would write
+    }
 
-    // The families left out are gone from the file: the file as it was goes to "save" before
-    // the work file takes its place.
+    // The families left out are cut loose: a repair, whose numbered copy of the file as it was
+    // is kept in "save" before the work file takes its place.
     const QString family_path = join_suite_path(family_data_path, family_file_name);
     const QString work_path = join_suite_path(family_data_path, work_file_name);
+    repair_on_reading repair(family_path);
     if (file_exists(work_path) && !delete_file(work_path))
         report(permission_denied);
-    else if (!write_file(work_path, kept) || !copy_to_save_folder(family_data_path, family_file_name))
+    else if (!write_file(work_path, kept) || !repair.copy_aside())
         report(path_access_error);
-    else if (!replace_file(work_path, family_path))
+    else if (!repair.written(replace_file(work_path, family_path),
+                             QStringLiteral("GSN SAAMGEPERS: %1 GESINNE WEG").arg(dropped),
+                             QStringLiteral("GSN COMPACTED: %1 FAMILIES DROPPED").arg(dropped)))
         report(permission_denied);
     delete_file(work_path);
+    repair.finish(QStringLiteral("GESINNE WEGGELAAT WAT GESKRAP IS OF 'N SLEUTEL HERHAAL: %1").arg(dropped),
+                  QStringLiteral("FAMILIES LEFT OUT THAT WERE DELETED OR REPEAT A KEY: %1").arg(dropped));
     open_data_files(QStringLiteral("GSN"), family_data_path);
 }
 

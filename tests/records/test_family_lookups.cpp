@@ -114,6 +114,7 @@ TEST_F(FamilyLookups, CompactionKeepsTheFirstFamilyOfEachKey)
         {"first marked", {family("SMITH", a, "MR", "D"), family("SMITH", a, "MR")}, {1}},
         {"lower-case mark", {family("SMITH", a, "MR", "d"), family("NKOSI", "T", "MS")}, {0, 1}},
     };
+    int copies = 0;
     for (const compaction_case& c : cases) {
         SCOPED_TRACE(c.label);
         use_families(c.families);
@@ -132,7 +133,19 @@ TEST_F(FamilyLookups, CompactionKeepsTheFirstFamilyOfEachKey)
         EXPECT_EQ(key_list, kept_keys);
         EXPECT_TRUE(keys::GSN.is_open());
         EXPECT_EQ(keys::GSN.record_count, static_cast<int>(kept.size()));
-        EXPECT_EQ(file_bytes(in(family_folder(), QStringLiteral("save\\Gsn_Cmp_random.txt"))), before);
+        // A compaction that leaves a family out keeps the file as it was, numbered, and says so.
+        const auto copy = [&](int n) {
+            return in(family_folder(), QStringLiteral("save\\Gsn_Cmp_random.%1.txt").arg(n));
+        };
+        if (kept.size() < c.families.size()) {
+            ++copies;
+            EXPECT_EQ(file_bytes(copy(copies)), before);
+            EXPECT_EQ(dialogs().texts().size(), 1);
+        } else {
+            EXPECT_TRUE(dialogs().texts().isEmpty());
+        }
+        EXPECT_FALSE(file_exists(copy(copies + 1)));
+        dialogs().clear();
         EXPECT_FALSE(file_exists(in(family_folder(), QStringLiteral("Gsn_Cmp_random.tmp"))));
         EXPECT_EQ(family_record_index(QStringLiteral("H"), family_key(kept.back()), false),
                   static_cast<int>(kept.size()));
@@ -142,6 +155,7 @@ TEST_F(FamilyLookups, CompactionKeepsTheFirstFamilyOfEachKey)
 
 TEST_F(FamilyLookups, FailedCompactionSaysWhyAndLeavesTheFile)
 {
+    use_families({family("SMITH", QStringLiteral("A"), "MR"), family("SMITH", QStringLiteral("A"), "MR")});
     const QByteArray before = file_bytes(family_file());
     ASSERT_TRUE(create_folder(in(family_folder(), QStringLiteral("Gsn_Cmp_random.tmp"))));
 
