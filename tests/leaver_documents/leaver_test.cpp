@@ -82,11 +82,18 @@ void leaver_test::write_subjects(float learner, const QList<subject_marks>& subj
             m.PD_PNT[static_cast<std::size_t>(k + 1)].set(subjects[i].marks[k]);
         marks += record_bytes(m);
     }
-    // The learner's records go first, so the file's own records of the learner come after.
+    // The learner's record replaces the file's own: a second record of a learner would be freed
+    // as a repair when the file is read.
     const QString allocation_file = join_suite_path(grade_year_path, QStringLiteral("vak_dta_random.txt"));
     const QString marks_file = join_suite_path(grade_year_path, QStringLiteral("pnt_dta_random.txt"));
-    ASSERT_TRUE(
-        write_file(allocation_file, record_bytes(a) + read_file(allocation_file).value_or(QByteArray())));
+    const QByteArray stored = read_file(allocation_file).value_or(QByteArray());
+    QByteArray allocations = record_bytes(a);
+    constexpr qsizetype length = sizeof(subject_allocation_record);
+    for (qsizetype at = 0; at + length <= stored.size(); at += length) {
+        if (record_from_bytes<subject_allocation_record>(stored.mid(at, length)).VD_T_NR != learner)
+            allocations += stored.mid(at, length);
+    }
+    ASSERT_TRUE(write_file(allocation_file, allocations));
     ASSERT_TRUE(write_file(marks_file, marks));
     keys::VAKDTA.recount();
     keys::PNTDTA.recount();
