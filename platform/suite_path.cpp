@@ -6,6 +6,8 @@
 
 #include "platform/text_codec.h"
 
+#include <filesystem>
+
 namespace tavro {
 
 namespace {
@@ -134,6 +136,26 @@ QString find_entry(const QString& folder, const QString& name)
             return entry;
     }
     return QString();
+}
+
+// The host path with every link and "." or ".." resolved as far as the path exists, so that two
+// suite paths of one host folder give the same text.
+std::optional<QString> resolved_host_path(const QString& path)
+{
+    const auto host = host_path(path);
+    if (!host)
+        return std::nullopt;
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(host->toStdString(), ec);
+    QString text = ec ? QDir::cleanPath(*host) : QString::fromStdString(resolved.native());
+    while (text.size() > 1 && text.endsWith(u'/'))
+        text.chop(1);
+    return text;
+}
+
+bool host_within(const QString& path, const QString& folder)
+{
+    return path == folder || folder == u"/" || path.startsWith(folder + u'/');
 }
 
 } // namespace
@@ -337,6 +359,51 @@ QString suite_file_name(const QString& path)
     while (i > 0 && !is_separator(path[i - 1]) && path[i - 1] != u':')
         --i;
     return path.mid(i);
+}
+
+bool same_suite_path(const QString& a, const QString& b)
+{
+    if (absolute_suite_path(a).compare(absolute_suite_path(b), Qt::CaseInsensitive) == 0)
+        return true;
+    const auto host_a = resolved_host_path(a);
+    const auto host_b = resolved_host_path(b);
+    return host_a && host_b && *host_a == *host_b;
+}
+
+bool suite_path_within(const QString& path, const QString& folder)
+{
+    const QString p = absolute_suite_path(path);
+    QString f = absolute_suite_path(folder);
+    if (!f.endsWith(u'\\'))
+        f += u'\\';
+    if (p.compare(f.left(f.size() - 1), Qt::CaseInsensitive) == 0 || p.startsWith(f, Qt::CaseInsensitive))
+        return true;
+    const auto host_p = resolved_host_path(path);
+    const auto host_f = resolved_host_path(folder);
+    return host_p && host_f && host_within(*host_p, *host_f);
+}
+
+bool is_drive_root(const QString& path)
+{
+    const QString abs = absolute_suite_path(path);
+    return abs.compare(drive_part(abs) + u'\\', Qt::CaseInsensitive) == 0;
+}
+
+QString replace_suite_folder_name(const QString& path, const QString& name, const QString& replacement)
+{
+    // The drive stays as it is: a server may be named like a folder.
+    QString result = drive_part(path);
+    qsizetype start = result.size();
+    for (qsizetype i = start; i <= path.size(); ++i) {
+        if (i < path.size() && !is_separator(path[i]))
+            continue;
+        const QStringView part = QStringView(path).mid(start, i - start);
+        result += part.compare(name, Qt::CaseInsensitive) == 0 ? QStringView(replacement) : part;
+        if (i < path.size())
+            result += path[i];
+        start = i + 1;
+    }
+    return result;
 }
 
 void reload_drive_table()

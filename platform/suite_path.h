@@ -60,6 +60,18 @@ QString join_suite_path(const QString& folder, const QString& name);
 QString parent_suite_folder(const QString& path);
 QString suite_file_name(const QString& path);
 
+// Suite paths compared as Windows compares them: without regard to letter case, and by what they
+// name, so that a path through another drive or a link onto the same host folder counts as that
+// folder. Relative paths are taken against the current folder.
+bool same_suite_path(const QString& a, const QString& b);
+// Whether `path` is `folder` or lies inside it.
+bool suite_path_within(const QString& path, const QString& folder);
+// Whether the path names a drive's root ("C:\", "\\SERVER\SHARE").
+bool is_drive_root(const QString& path);
+// The path with every folder name equal to `name` (letter case ignored) replaced by
+// `replacement`, which may hold several names; a name that merely contains it stays as it is.
+QString replace_suite_folder_name(const QString& path, const QString& name, const QString& replacement);
+
 // Forget the cached drive table (it is also reread when the file changes).
 void reload_drive_table();
 

@@ -94,6 +94,69 @@ TEST_F(SuitePath, NewNamesKeepTheirCaseAndRelativePathsUseTheCurrentFolder)
     EXPECT_EQ(suite_file_name(QStringLiteral("C:\\A\\b.txt")), "b.txt");
 }
 
+// A restore decides what it may empty or delete by these: a path in other capitals, through
+// another drive or through a link is the folder itself.
+TEST_F(SuitePath, SameAndWithinIgnoreCaseAndFollowDrivesAndLinks)
+{
+    ASSERT_TRUE(QDir().mkpath(host("KORVANDIS/ADMIN/L1126")));
+    map_drive("F:", "KORVANDIS/ADMIN");
+    ASSERT_TRUE(QFile::link(host("KORVANDIS/ADMIN/L1126"), host("KORVANDIS/ADMIN/L1226")));
+    const struct {
+        const char* path;
+        const char* other;
+        bool same;
+        bool within; // path lies in other, or is it
+    } cases[] = {
+        {"C:\\KORVANDIS\\Admin\\L1126", "c:\\korvandis\\ADMIN\\l1126", true, true},
+        {"C:\\KORVANDIS\\ADMIN\\NEW", "C:\\KORVANDIS\\admin\\new\\", true, true},
+        {"C:\\KORVANDIS\\ADMIN\\L1126", "C:\\KORVANDIS\\ADMIN\\L1125", false, false},
+        {"C:\\KORVANDIS\\ADMIN\\L1126\\opmerkings", "C:\\korvandis\\admin", false, true},
+        {"C:\\KORVANDIS\\ADMINX", "C:\\KORVANDIS\\ADMIN", false, false},
+        {"C:\\KORVANDIS", "C:\\KORVANDIS\\ADMIN", false, false},
+        {"C:\\KORVANDIS", "C:\\", false, true},
+        {"F:\\L1126", "C:\\KORVANDIS\\ADMIN\\L1126", true, true},
+        {"f:\\l1126\\new", "C:\\KORVANDIS\\ADMIN", false, true},
+        {"C:\\KORVANDIS\\ADMIN\\L1226", "C:\\KORVANDIS\\ADMIN\\L1126", true, true},
+        {"F:\\L1226\\new", "C:\\KORVANDIS\\ADMIN\\L1126", false, true},
+        {"\\\\SERVER\\DATA\\X", "\\\\server\\data", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " / " + c.other);
+        const QString path = QString::fromLatin1(c.path);
+        const QString other = QString::fromLatin1(c.other);
+        EXPECT_EQ(same_suite_path(path, other), c.same);
+        EXPECT_EQ(same_suite_path(other, path), c.same);
+        EXPECT_EQ(suite_path_within(path, other), c.within);
+    }
+    for (const char* root : {"C:\\", "c:", "F:\\", "\\\\SERVER\\DATA", "\\\\SERVER\\DATA\\"})
+        EXPECT_TRUE(is_drive_root(QLatin1String(root))) << root;
+    for (const char* folder : {"C:\\KORVANDIS", "\\\\SERVER\\DATA\\X", "C:\\.."})
+        EXPECT_EQ(is_drive_root(QLatin1String(folder)), QByteArray(folder) == "C:\\..") << folder;
+}
+
+TEST(ReplaceSuiteFolderName, WholeNamesInAnyCaseOnly)
+{
+    const struct {
+        const char* path;
+        const char* name;
+        const char* replacement;
+        const char* result;
+    } cases[] = {
+        {"C:\\KORVANDIS\\Admin\\", "ADMIN", "BACKUP", "C:\\KORVANDIS\\BACKUP\\"},
+        {"C:\\ADMINISTRATION\\KORVANDIS\\ADMIN", "ADMIN", "GENERAL\\G2026",
+         "C:\\ADMINISTRATION\\KORVANDIS\\GENERAL\\G2026"},
+        {"\\\\ADMIN\\DATA\\KORVANDIS\\admin\\L1126", "ADMIN", "GENERAL",
+         "\\\\ADMIN\\DATA\\KORVANDIS\\GENERAL\\L1126"},
+        {"F:\\KORVANDIS\\FUNDS", "ADMIN", "GENERAL", "F:\\KORVANDIS\\FUNDS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(replace_suite_folder_name(QLatin1String(c.path), QLatin1String(c.name),
+                                            QLatin1String(c.replacement)),
+                  QLatin1String(c.result));
+    }
+}
+
 TEST_F(SuitePath, ProgramDriveIsTwoLevelsAboveTheProgramFolder)
 {
     write_host("Program Files (x86)/TAVRO-RUVAVO/TAVRO-RUVAVO", "x");
