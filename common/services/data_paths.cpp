@@ -104,7 +104,7 @@ pass_result data_folders_pass(data_folders_mode mode)
         return again_with_data_path_tool();
     }
 
-    if (!admin_data_path.contains(QStringLiteral("KORVANDIS"))) {
+    if (!admin_data_path.contains(QStringLiteral("KORVANDIS"), Qt::CaseInsensitive)) {
         show_critical(mapping_message());
         return again_with_data_path_tool();
     }
@@ -112,7 +112,7 @@ pass_result data_folders_pass(data_folders_mode mode)
     const QString prefix = data_root_prefix(admin_data_path);
     data_drive = prefix;
 
-    if (!admin_data_path.contains(QStringLiteral("ADMIN"))) {
+    if (!admin_data_path.contains(QStringLiteral("ADMIN"), Qt::CaseInsensitive)) {
         create_if_missing(data_drive + korvandis);
         create_if_missing(data_drive + korvandis + QStringLiteral("\\ADMIN"));
         admin_data_path = data_drive + korvandis + QStringLiteral("\\ADMIN");
@@ -145,7 +145,7 @@ pass_result data_folders_pass(data_folders_mode mode)
     create_if_missing(data_drive + QStringLiteral("\\KORVANDIS\\GENERAL"));
 
     data_drive = prefix;
-    if (!admin_data_path.contains(QStringLiteral("\\KORVANDIS\\ADMIN")))
+    if (!admin_data_path.contains(QStringLiteral("\\KORVANDIS\\ADMIN"), Qt::CaseInsensitive))
         admin_data_path = data_drive + QStringLiteral("\\KORVANDIS\\ADMIN");
 
     general_data_path = general_folder_of(admin_data_path, working_year);
@@ -286,13 +286,14 @@ QString not_available_text(missing_place place, const QString& name, data_use us
 
 QString data_root_prefix(const QString& admin_path)
 {
-    const qsizetype at = admin_path.indexOf(korvandis);
+    const qsizetype at = admin_path.indexOf(korvandis, 0, Qt::CaseInsensitive);
     return at < 0 ? drive_of(admin_path) : admin_path.left(at);
 }
 
 QString general_folder_of(const QString& admin_path, const QString& year)
 {
-    return QString(admin_path).replace(QStringLiteral("ADMIN"), QStringLiteral("GENERAL\\G") + year);
+    return replace_suite_folder_name(admin_path, QStringLiteral("ADMIN"),
+                                     QStringLiteral("GENERAL\\G") + year);
 }
 
 } // namespace tavro

@@ -44,10 +44,11 @@ enum class administrator { network, system };
 QString not_available_text(missing_place place, const QString& name, data_use use = data_use::any,
                            administrator contact = administrator::network);
 
-// The drive or share that holds the data root: the path before "\KORVANDIS" (the path's drive
-// when it holds no "\KORVANDIS").
+// The drive or share that holds the data root: the path before "\KORVANDIS", in any case (the
+// path's drive when it holds no "\KORVANDIS").
 QString data_root_prefix(const QString& admin_path);
-// The general folder of a year: every "ADMIN" (exact case) replaced by "GENERAL\G" and the year.
+// The general folder of a year: every folder named "ADMIN", in any case, replaced by "GENERAL\G"
+// and the year.
 QString general_folder_of(const QString& admin_path, const QString& year);
 
 } // namespace tavro

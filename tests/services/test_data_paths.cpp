@@ -128,9 +128,9 @@ TEST_F(DataPaths, LearnerPathFormsGiveTheirFolders)
     const path_case cases[] = {
         {"a further level inside the data root is dropped", QStringLiteral("C:\\KORVANDIS\\DATA\\ADMIN"),
          QStringLiteral("C:\\KORVANDIS\\ADMIN"), general(), QStringLiteral("C:")},
-        {"every ADMIN of the path is replaced", QStringLiteral("C:\\ADMIN2\\KORVANDIS\\ADMIN"),
+        {"only a folder named ADMIN is replaced", QStringLiteral("C:\\ADMIN2\\KORVANDIS\\ADMIN"),
          QStringLiteral("C:\\ADMIN2\\KORVANDIS\\ADMIN"),
-         QStringLiteral("C:\\GENERAL\\G20262\\KORVANDIS\\GENERAL\\G2026"), QStringLiteral("C:")},
+         QStringLiteral("C:\\ADMIN2\\KORVANDIS\\GENERAL\\G2026"), QStringLiteral("C:")},
         {"a share is the data root's prefix", QStringLiteral("\\\\SERVER\\DATA\\KORVANDIS\\ADMIN"),
          QStringLiteral("\\\\SERVER\\DATA\\KORVANDIS\\ADMIN"),
          QStringLiteral("\\\\SERVER\\DATA\\KORVANDIS\\GENERAL\\G2026"), QStringLiteral("\\\\SERVER\\DATA")},
@@ -183,6 +183,19 @@ TEST_F(DataPaths, BlankSchoolNameIsAskedFor)
     EXPECT_EQ(school_number, "");
     EXPECT_EQ(program_settings_folder, "");
     EXPECT_EQ(general_data_path, general());
+}
+
+// Suite paths are read without regard to letter case: a learner path written in other capitals
+// is the same data root, and its general folder is found beside it.
+TEST_F(DataPaths, LearnerPathInOtherCapitalsIsTheSameFolder)
+{
+    write_network(QStringLiteral("C:\\korvandis\\Admin"), QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"));
+    find_data_folders();
+    EXPECT_EQ(texts(), QStringList{});
+    EXPECT_EQ(admin_data_path, "C:\\korvandis\\Admin");
+    EXPECT_EQ(general_data_path, "C:\\korvandis\\GENERAL\\G2026");
+    EXPECT_EQ(data_drive, "C:");
+    EXPECT_FALSE(QFileInfo::exists(host("korvandis"))) << "no second data root in other capitals";
 }
 
 TEST_F(DataPaths, EmptyStaffLineGivesTheDefaultStaffFolder)
