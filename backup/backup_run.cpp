@@ -1,6 +1,7 @@
 #include "backup/backup_run.h"
 
 #include "backup/backup_sources.h"
+#include "backup/failure_report.h"
 #include "backup/folder_zip.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -20,7 +21,7 @@ namespace {
 // The staff archive lies below the STAFF folder: a deeper source path may be cut back to it.
 void check_source_depth(const QString& name, QString& source, const run_view& view)
 {
-    if (source.endsWith(name + u'\\'))
+    if (source.endsWith(name + u'\\', Qt::CaseInsensitive))
         return;
     const qsizetype at = source.indexOf(name, 0, Qt::CaseInsensitive);
     if (at < 0)
@@ -136,34 +137,31 @@ QList<int> run_categories(const run_choices& choices)
 
 bool disk_ready(const QString& folder, const QString& afrikaans, const QString& english)
 {
-    const QString drive = drive_part(folder);
+    const QString drive = drive_part(folder).toUpper();
     if (drive != u"A:" && drive != u"B:")
         return true;
     return message_box(in_language(afrikaans, english) + drive + QStringLiteral(" ...."),
                        dialog_buttons::ok_cancel, dialog_icon::critical) != dialog_answer::cancel;
 }
 
-bool report_failures(const QStringList& failures, const QString& afrikaans, const QString& english,
-                     const QString& log_file)
+bool report_failures(const QStringList& failures, const QString& afrikaans, const QString& english)
 {
     if (failures.isEmpty())
         return false;
+    const QString log_file =
+        write_backup_log(in_language(afrikaans, english).trimmed(), failures.join(QStringLiteral("\r\n")));
     // Few enough lines for the box and its OK button to stay on the screen.
     constexpr qsizetype shown = 6;
     QStringList lines = failures.mid(0, shown);
     if (failures.size() > shown)
         lines.append(in_language(QStringLiteral("... EN NOG %1"), QStringLiteral("... AND %1 MORE"))
                          .arg(failures.size() - shown));
-    if (!log_file.isEmpty())
-        lines.append(in_language(QStringLiteral("VOLLEDIGE VERSLAG: "), QStringLiteral("FULL LOG: ")) +
-                     log_file);
-    message_box(in_language(afrikaans, english) + lines.join(QStringLiteral("\r\n")), dialog_buttons::ok,
-                dialog_icon::critical);
+    message_box(in_language(afrikaans, english) + lines.join(QStringLiteral("\r\n")) + log_line(log_file),
+                dialog_buttons::ok, dialog_icon::critical);
     return true;
 }
 
-run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,
-                    QString& log_file)
+run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures)
 {
     const QString yy = year.right(2);
     QString source = run_path(choices.complete ? choices.source_folders.value(0) : choices.from_box, true);
@@ -186,7 +184,7 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
     const QString work = drive + QStringLiteral("\\KORVANDIS\\BACKUP");
     if (!folder_exists(work))
         create_folder(work);
-    else if (host_path(work) != host_path(target))
+    else if (!same_suite_path(work, target))
         for (const QString& name : list_files(work)) {
             if (!name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive))
                 delete_file(join_suite_path(work, name));
@@ -208,7 +206,7 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
                 jobs.push_back({target, source, folder, folder, true});
                 grade_lines.append(grade + yy);
             }
-            source.replace(QStringLiteral("ADMIN"), QStringLiteral("GENERAL"));
+            source = replace_suite_folder_name(source, QStringLiteral("ADMIN"), QStringLiteral("GENERAL"));
             jobs.push_back({target, source, QStringLiteral("G") + year, QStringLiteral("G") + year, true});
         } else if (category == learner_photos) {
             QString parent, sub;
@@ -228,11 +226,9 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
         for (std::size_t i = 0; i < outcomes.size(); ++i) {
             if (!outcomes[i].made && outcomes[i].source_missing && jobs[i].may_be_missing)
                 continue;
-            if (!outcomes[i].made) {
+            if (!outcomes[i].made)
                 failures.append(outcomes[i].archive + QStringLiteral(": ") + outcomes[i].message);
-                if (!outcomes[i].log_file.isEmpty())
-                    log_file = outcomes[i].log_file;
-            } else if (qsizetype(i) < grade_lines.size() && view.grade_done)
+            else if (qsizetype(i) < grade_lines.size() && view.grade_done)
                 view.grade_done(grade_lines[qsizetype(i)]);
         }
         if (view.progress)
@@ -262,24 +258,25 @@ run_end run_backup(run_choices& choices, QString& following_year_path, const run
                     QStringLiteral("INSERT A FORMATTED BACKUP DISK INTO ")))
         return run_end::stopped;
     QStringList failures;
-    QString log_file;
     QString last_year;
     for (const QString& year : choices.years) {
         last_year = year;
-        const run_end end = backup_year(year, choices, view, failures, log_file);
+        const run_end end = backup_year(year, choices, view, failures);
         if (end != run_end::completed)
             return end;
     }
     if (!last_year.isEmpty()) {
         const QString next = QString::number(last_year.toInt() + 1);
-        following_year_path.replace(last_year, next);
+        // The year's general folder G<yyyy> becomes the next year's; other names keep their digits.
+        following_year_path = replace_suite_folder_name(following_year_path, QStringLiteral("G") + last_year,
+                                                        QStringLiteral("G") + next);
         if (folder_exists(following_year_path)) {
-            if (backup_year(next, choices, view, failures, log_file) == run_end::end_program)
+            if (backup_year(next, choices, view, failures) == run_end::end_program)
                 return run_end::end_program;
         }
     }
     if (report_failures(failures, QStringLiteral("RUGSTEUN KLAAR, MET FOUTE:\r\n\r\n"),
-                        QStringLiteral("BACKUP FINISHED WITH ERRORS:\r\n\r\n"), log_file))
+                        QStringLiteral("BACKUP FINISHED WITH ERRORS:\r\n\r\n")))
         return run_end::with_errors;
     message_box(in_language(QStringLiteral("RUGSTEUN VOLTOOI ..."), QStringLiteral("BACKUP COMPLETE ...")));
     write_last_backup_date(today());

@@ -47,23 +47,21 @@ QList<int> run_categories(const run_choices& choices);
 // Cancel ends the run.
 bool disk_ready(const QString& folder, const QString& afrikaans, const QString& english);
 // A run that had failures lists them under the heading, the first few of them, and names the
-// log file that holds the library's whole account (when one was written); false when none.
-bool report_failures(const QStringList& failures, const QString& afrikaans, const QString& english,
-                     const QString& log_file = QString());
+// log file that holds them all with the library's whole account; false when none.
+bool report_failures(const QStringList& failures, const QString& afrikaans, const QString& english);
 
 // The backup of every ticked year (then the year after the last one, when its general folder
 // exists), one archive per category and year. BACKUP COMPLETE and backup.date only when every
 // archive was made; otherwise the failures are listed.
 run_end run_backup(run_choices& choices, QString& following_year_path, const run_view& view);
-// One year; the failures are added to the list, and the log file of the last one is named.
-run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,
-                    QString& log_file);
+// One year; the failures are added to the list.
+run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures);
 
 // The restore of every ticked year. RESTORE COMPLETE only when every archive came back;
 // `general_restored` is set when the general folder was restored (the window then reloads).
 run_end run_restore(run_choices& choices, const run_view& view, bool& general_restored);
 void restore_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,
-                  QString& log_file, bool& general_restored);
+                  bool& general_restored);
 
 // The archive files the restore looks for, in order, for a category and year.
 QStringList restore_archive_candidates(int category, const QString& year);

@@ -1,6 +1,8 @@
 #include "backup/folder_zip.h"
 
+#include "backup/failure_report.h"
 #include "backup/put_in_place.h"
+#include "backup/restore_folders.h"
 #include "backup/zip/zip_wrapper.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -21,9 +23,6 @@ namespace tavro::backup {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A log that has grown past this starts anew.
-constexpr qint64 log_limit = 4 << 20;
 
 QString with_backslash(const QString& folder)
 {
@@ -66,21 +65,15 @@ QString entry_path(const QString& folder, const QString& entry)
     return join_suite_path(without_backslash(folder), without_backslash(relative));
 }
 
-QString system_reason(const std::error_code& ec)
-{
-    if (ec == std::errc::no_space_on_device)
-        return in_language(QStringLiteral("DIE SKYF IS VOL"), QStringLiteral("THE DISK IS FULL"));
-    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
-        ec == std::errc::read_only_file_system)
-        return in_language(QStringLiteral("DAAR MAG NIE GESKRYF WORD NIE"),
-                           QStringLiteral("NO RIGHT TO WRITE THERE"));
-    return in_language(QStringLiteral("STELSELFOUT "), QStringLiteral("SYSTEM ERROR ")) +
-           QString::number(ec.value());
-}
-
 // Why a zip or an extraction failed, in the program's language, with the entry it stopped at.
 QString failure_reason(std::int32_t result, const zip_report& report)
 {
+    // Why a file could not be read or written, in words when the system said; else the guess
+    // the library's own result allows.
+    const auto why = [&report](const QString& afrikaans_guess, const QString& english_guess) {
+        return report.error ? QStringLiteral(" (") + system_reason(report.error) + u')'
+                            : in_language(afrikaans_guess, english_guess);
+    };
     QString reason;
     switch (result) {
     case zip_name_refused:
@@ -89,11 +82,13 @@ QString failure_reason(std::int32_t result, const zip_report& report)
         break;
     case zip_read_failed:
         reason = in_language(QStringLiteral("'N LêER KON NIE GELEES WORD NIE"),
-                             QStringLiteral("A FILE COULD NOT BE READ"));
+                             QStringLiteral("A FILE COULD NOT BE READ")) +
+                 why(QString(), QString());
         break;
     case zip_write_failed:
-        reason = in_language(QStringLiteral("DIE ARGIEF KON NIE GESKRYF WORD NIE (SKYF VOL?)"),
-                             QStringLiteral("THE ARCHIVE COULD NOT BE WRITTEN (DISK FULL?)"));
+        reason = in_language(QStringLiteral("DIE ARGIEF KON NIE GESKRYF WORD NIE"),
+                             QStringLiteral("THE ARCHIVE COULD NOT BE WRITTEN")) +
+                 why(QStringLiteral(" (SKYF VOL?)"), QStringLiteral(" (DISK FULL?)"));
         break;
     case unzip_bad_archive:
         reason = in_language(QStringLiteral("DIE ARGIEF IS BESKADIG OF ONVOLLEDIG"),
@@ -104,8 +99,9 @@ QString failure_reason(std::int32_t result, const zip_report& report)
                              QStringLiteral("AN ENTRY WOULD LAND OUTSIDE THE FOLDER"));
         break;
     case unzip_write_failed:
-        reason = in_language(QStringLiteral("'N LêER KON NIE GESKRYF WORD NIE (SKYF VOL?)"),
-                             QStringLiteral("A FILE COULD NOT BE WRITTEN (DISK FULL?)"));
+        reason = in_language(QStringLiteral("'N LêER KON NIE GESKRYF WORD NIE"),
+                             QStringLiteral("A FILE COULD NOT BE WRITTEN")) +
+                 why(QStringLiteral(" (SKYF VOL?)"), QStringLiteral(" (DISK FULL?)"));
         break;
     case unzip_no_archive:
         reason = in_language(QStringLiteral("DIE ARGIEF KON NIE GELEES WORD NIE"),
@@ -115,30 +111,6 @@ QString failure_reason(std::int32_t result, const zip_report& report)
         reason = in_language(QStringLiteral("FOUT "), QStringLiteral("ERROR ")) + QString::number(result);
     }
     return report.failed_entry.isEmpty() ? reason : reason + QStringLiteral(": ") + report.failed_entry;
-}
-
-// Adds a failure's whole library log to the log file; its suite path, or empty text when it
-// could not be written.
-QString write_log(const QString& heading, QString lines)
-{
-    const QString file = zip_log_file();
-    create_folder_path(parent_suite_folder(file));
-    if (file_length(file) > log_limit)
-        delete_file(file);
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
-    const QString text = QStringLiteral("==== ") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u' ' +
-                         heading + QStringLiteral("\r\n") + lines + QStringLiteral("\r\n");
-    return append_file(file, text.toUtf8()) ? file : QString();
-}
-
-QString log_line(const QString& log_file)
-{
-    return log_file.isEmpty()
-               ? QString()
-               : QStringLiteral("\r\n") +
-                     in_language(QStringLiteral("VOLLEDIGE VERSLAG: "), QStringLiteral("FULL LOG: ")) +
-                     log_file;
 }
 
 void show_failure(const QString& text)
@@ -183,7 +155,7 @@ void finish(zip_outcome& outcome, std::int32_t result, const zip_report& report)
     if (outcome.made)
         return;
     outcome.message = failure_reason(result, report);
-    outcome.log_file = write_log(outcome.archive, report.lines);
+    outcome.log_file = write_backup_log(outcome.archive, report.lines);
 }
 
 // Runs work(0) ... work(count - 1), as many at a time as the machine has cores, while the
@@ -221,14 +193,6 @@ QString archive_path(const zip_job& job)
 {
     return with_backslash(job.target_folder) + zip_name_or_folder(job.zip_name, job.sub_folder) +
            QStringLiteral(".zip");
-}
-
-QString zip_log_file()
-{
-    const QString folder = !program_settings_folder.isEmpty() ? program_settings_folder
-                           : !program_data_folder.isEmpty()   ? program_data_folder
-                                                              : QStringLiteral("C:\\ProgramData\\KORVANDIS");
-    return join_suite_path(folder, QStringLiteral("backup_log.txt"));
 }
 
 zip_outcome zip_data_folder(const QString& target_folder, const QString& source_parent,
@@ -282,8 +246,8 @@ namespace {
 struct prepared_unzip {
     bool ready = false;
     QString archive;
-    QString target;
-    QString expected_name; // the folder's own name, which alone may be emptied
+    QString stated_target; // target parent + sub-folder, as the restore table names it
+    QString target;        // where the files go: the stated target, or its drive's root
     QString work_folder;   // suite path of the work folder
     fs::path target_path;
     fs::path work;
@@ -292,22 +256,36 @@ struct prepared_unzip {
     zip_report report;
 };
 
+// A restore that stopped before the target was touched: why, and the log that holds the rest.
+void fail_unchanged(const prepared_unzip& p, unzip_outcome& outcome, const QString& why,
+                    const QString& library_lines = QString())
+{
+    outcome.log_file = write_backup_log(p.archive, library_lines + why);
+    outcome.message =
+        in_language(QStringLiteral("HERWIN VAN ") + p.archive + QStringLiteral(" HET MISLUK; ") + p.target +
+                        QStringLiteral(" IS NIE VERANDER NIE."),
+                    QStringLiteral("THE RESTORE OF ") + p.archive + QStringLiteral(" FAILED; ") + p.target +
+                        QStringLiteral(" WAS NOT CHANGED.")) +
+        QStringLiteral("\r\n") + why + log_line(outcome.log_file);
+    show_failure(outcome.message);
+}
+
 prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
 {
     prepared_unzip p;
     QString name = job.zip_name;
-    name.remove(QStringLiteral(".zip"));
+    name.remove(QStringLiteral(".zip"), Qt::CaseInsensitive);
     name = zip_name_or_folder(name, job.sub_folder);
     const QString parent = without_backslash(job.target_parent);
-    p.target = parent + u'\\' + job.sub_folder;
-    p.expected_name = job.sub_folder;
+    p.stated_target = parent + u'\\' + job.sub_folder;
+    p.target = p.stated_target;
     if (!folder_exists(p.target))
         create_folder(p.target);
 
     p.archive = with_backslash(job.source_folder) + name + QStringLiteral(".zip");
     // A stale copy in the parent folder goes, but never the archive about to be extracted.
     const QString stale = parent + u'\\' + name + QStringLiteral(".zip");
-    if (file_exists(stale) && host_path(stale) != host_path(p.archive))
+    if (file_exists(stale) && !same_suite_path(stale, p.archive))
         delete_file(stale);
 
     if (!file_exists(p.archive)) {
@@ -318,6 +296,7 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
         show_failure(outcome.message);
         return p;
     }
+    bool old_archive = false;
     if (file_date(p.archive).date().year() < 2007) {
         const QString text = in_language(
             QStringLiteral("IS HIERDIE RUGSTEUN KOPIE VAN \r\n\r\n(") + p.archive +
@@ -326,26 +305,37 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
             QStringLiteral("WAS THIS BACKUP COPY OF \r\n\r\n(") + p.archive +
                 QStringLiteral(
                     ")\r\n\r\nCREATED WITH A VERSION OF TAVRO-BACKUP (2006.11.27 to 2007.02.19) ?"));
-        if (message_box(text, dialog_buttons::yes_no, dialog_icon::information) == dialog_answer::yes)
-            p.target = parent.left(2) + u'\\';
+        // Those versions stored each name from the drive's root down.
+        old_archive =
+            message_box(text, dialog_buttons::yes_no, dialog_icon::information) == dialog_answer::yes;
+        if (old_archive)
+            p.target = drive_part(parent) + u'\\';
+    }
+    if (const QString why = old_archive ? QString() : why_not_filled(p.target, p.stated_target);
+        !why.isEmpty()) {
+        fail_unchanged(p, outcome, why + u'.');
+        return p;
     }
     const auto target_host = host_path(p.target);
     const auto archive_host = host_path(p.archive);
     if (!target_host || !archive_host) {
-        outcome.message = p.archive;
-        show_failure(outcome.message);
+        fail_unchanged(p, outcome,
+                       in_language(QStringLiteral("AANDRYWER NIE BESKIKBAAR NIE: "),
+                                   QStringLiteral("DRIVE NOT AVAILABLE: ")) +
+                           drive_part(target_host ? p.archive : p.target));
         return p;
     }
-    // The work folder is a sibling of the target (inside a drive's root), so that the move into
-    // it is a rename wherever the target lies on the file system of its parent.
+    const new_folder work = make_work_folder(p.target, name);
+    if (work.path.isEmpty()) {
+        fail_unchanged(p, outcome,
+                       in_language(QStringLiteral("GEEN WERKGIDS KON GEMAAK WORD NIE: "),
+                                   QStringLiteral("NO WORK FOLDER COULD BE MADE: ")) +
+                           work.tried + QStringLiteral(": ") + system_reason(work.error));
+        return p;
+    }
+    p.work_folder = work.path;
+    p.work = to_path(host_path(work.path).value_or(QString()));
     p.target_path = to_path(*target_host);
-    const bool root = !p.target_path.has_filename();
-    const QString work_name = QStringLiteral("~") + name + QStringLiteral(".restore");
-    p.work = (root ? p.target_path : p.target_path.parent_path()) / work_name.toStdString();
-    p.work_folder =
-        join_suite_path(root ? without_backslash(p.target) : parent_suite_folder(p.target), work_name);
-    std::error_code ec;
-    fs::remove_all(p.work, ec);
     p.task = {*archive_host, QString::fromStdString(p.work.native()), true, true};
     p.ready = true;
     return p;
@@ -362,10 +352,11 @@ QString free_aside_name(const prepared_unzip& p)
 }
 
 // The message of a restore that could not put its files in place: what failed, where the
-// folder's files and the extracted copy are.
-QString placement_failure(const prepared_unzip& p, const QString& what, bool folder_as_it_was,
-                          const QString& aside)
+// folder's files and the extracted copy are, and the log.
+void placement_failure(const prepared_unzip& p, unzip_outcome& outcome, const QString& what,
+                       bool folder_as_it_was, const QString& aside, const QString& library_lines)
 {
+    outcome.log_file = write_backup_log(p.archive, library_lines + what);
     QStringList lines;
     lines << in_language(QStringLiteral("DIE HERWIN VAN ") + p.archive + QStringLiteral(" NA ") + p.target +
                              QStringLiteral(" HET MISLUK:"),
@@ -379,7 +370,8 @@ QString placement_failure(const prepared_unzip& p, const QString& what, bool fol
                                 QStringLiteral("THE FOLDER'S PREVIOUS FILES ARE KEPT IN ") + aside + u'.'))
           << in_language(QStringLiteral("DIE HERWINDE LêERS IS IN ") + p.work_folder + u'.',
                          QStringLiteral("THE RESTORED FILES ARE IN ") + p.work_folder + u'.');
-    return lines.join(QStringLiteral("\r\n"));
+    outcome.message = lines.join(QStringLiteral("\r\n")) + log_line(outcome.log_file);
+    show_failure(outcome.message);
 }
 
 void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_step& clear_first)
@@ -387,58 +379,51 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
     std::error_code ec;
     if (p.result != zip_ok) {
         fs::remove_all(p.work, ec);
-        outcome.log_file = write_log(p.archive, p.report.lines);
-        outcome.message =
-            in_language(QStringLiteral("HERWIN VAN ") + p.archive + QStringLiteral(" HET MISLUK; ") +
-                            p.target + QStringLiteral(" IS NIE VERANDER NIE."),
-                        QStringLiteral("THE RESTORE OF ") + p.archive + QStringLiteral(" FAILED; ") +
-                            p.target + QStringLiteral(" WAS NOT CHANGED.")) +
-            QStringLiteral("\r\n") + failure_reason(p.result, p.report) + log_line(outcome.log_file);
-        show_failure(outcome.message);
+        fail_unchanged(p, outcome, failure_reason(p.result, p.report), p.report.lines);
         return;
     }
     const QString aside_name = free_aside_name(p);
     const QString aside = entry_path(p.target, aside_name);
-    // Nothing is deleted before the new files are in place: what the folder held waits aside.
-    if (clear_first && clear_first(p.target)) {
+    // Nothing is deleted before the new files are in place: what the folder held waits aside. A
+    // folder that may not be emptied is never offered for it.
+    if (clear_first && clear_first(p.target, why_not_emptied(p.target, p.stated_target))) {
         QString why;
-        if (!empty_folder(p.target, p.expected_name, aside_name, &why)) {
-            outcome.message =
-                placement_failure(p,
-                                  in_language(p.target + QStringLiteral(" IS NIE LEEGGEMAAK NIE: "),
-                                              p.target + QStringLiteral(" WAS NOT EMPTIED: ")) +
-                                      why + u'.',
-                                  true, aside);
-            show_failure(outcome.message);
+        if (!empty_folder(p.target, p.stated_target, aside_name, &why)) {
+            placement_failure(p, outcome,
+                              in_language(p.target + QStringLiteral(" IS NIE LEEGGEMAAK NIE: "),
+                                          p.target + QStringLiteral(" WAS NOT EMPTIED: ")) +
+                                  why + u'.',
+                              true, aside, p.report.lines);
             return;
         }
     }
     const placement placed = put_in_place(p.work, p.target_path, p.target_path / aside_name.toStdString());
     if (!placed.placed) {
         const QString entry = entry_path(p.target, shown_name(placed.failed));
-        outcome.log_file = write_log(p.archive, p.report.lines + QStringLiteral("put in place: ") +
-                                                    shown_name(placed.failed) + QStringLiteral(": ") +
-                                                    QString::fromLocal8Bit(placed.error.message()));
-        outcome.message =
-            placement_failure(p,
-                              entry +
-                                  in_language(QStringLiteral(" KON NIE IN PLEK GESIT WORD NIE: "),
-                                              QStringLiteral(" COULD NOT BE PUT IN PLACE: ")) +
-                                  system_reason(placed.error) + u'.',
-                              placed.folder_as_it_was, aside) +
-            log_line(outcome.log_file);
-        show_failure(outcome.message);
+        placement_failure(p, outcome,
+                          entry +
+                              in_language(QStringLiteral(" KON NIE IN PLEK GESIT WORD NIE: "),
+                                          QStringLiteral(" COULD NOT BE PUT IN PLACE: ")) +
+                              system_reason(placed.error) + u'.',
+                          placed.folder_as_it_was, aside,
+                          p.report.lines + QStringLiteral("put in place: ") + shown_name(placed.failed) +
+                              QStringLiteral(": ") + QString::fromLocal8Bit(placed.error.message()) +
+                              QStringLiteral("\r\n"));
         return;
     }
     outcome.extracted = true;
     fs::remove_all(p.work, ec);
     fs::remove_all(p.target_path / aside_name.toStdString(), ec);
     if (ec) {
-        outcome.message =
+        const QString what =
             in_language(QStringLiteral("DIE VORIGE LêERS VAN ") + p.target +
-                            QStringLiteral(" KON NIE ALMAL UITGEVEE WORD NIE; HULLE IS IN ") + aside + u'.',
+                            QStringLiteral(" KON NIE ALMAL UITGEVEE WORD NIE (") + system_reason(ec) +
+                            QStringLiteral("); HULLE IS IN ") + aside + u'.',
                         QStringLiteral("THE PREVIOUS FILES OF ") + p.target +
-                            QStringLiteral(" COULD NOT ALL BE DELETED; THEY ARE IN ") + aside + u'.');
+                            QStringLiteral(" COULD NOT ALL BE DELETED (") + system_reason(ec) +
+                            QStringLiteral("); THEY ARE IN ") + aside + u'.');
+        outcome.log_file = write_backup_log(p.archive, what);
+        outcome.message = what + log_line(outcome.log_file);
         show_failure(outcome.message);
     }
 }
@@ -475,7 +460,7 @@ std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs
     return outcomes;
 }
 
-bool empty_folder(const QString& folder, const QString& expected_name, const QString& aside_name,
+bool empty_folder(const QString& folder, const QString& stated_target, const QString& aside_name,
                   QString* why)
 {
     const auto refuse = [why](const QString& reason) {
@@ -483,46 +468,45 @@ bool empty_folder(const QString& folder, const QString& expected_name, const QSt
             *why = reason;
         return false;
     };
-    const QString path = without_backslash(folder);
-    const auto host = host_path(path);
-    if (!host || path.size() <= 2 || drive_part(path).compare(path, Qt::CaseInsensitive) == 0)
-        return refuse(in_language(QStringLiteral("DIT IS DIE WORTEL VAN 'N AANDRYWER"),
-                                  QStringLiteral("IT IS THE ROOT OF A DRIVE")));
-    if (expected_name.isEmpty() || suite_file_name(path).compare(expected_name, Qt::CaseInsensitive) != 0)
-        return refuse(
-            in_language(QStringLiteral("DIT IS NIE DIE GIDS ") + expected_name + QStringLiteral(" NIE"),
-                        QStringLiteral("IT IS NOT THE FOLDER ") + expected_name));
-    for (const QString& kept :
-         {program_folder, program_data_folder, program_settings_folder, current_folder()}) {
-        if (!kept.isEmpty() && host_path(kept) == host)
-            return refuse(in_language(QStringLiteral("DIT IS 'N GIDS VAN DIE PROGRAM SELF"),
-                                      QStringLiteral("IT IS A FOLDER OF THE PROGRAM ITSELF")));
-    }
+    if (const QString refusal = why_not_emptied(folder, stated_target); !refusal.isEmpty())
+        return refuse(refusal);
+    const auto host = host_path(folder);
+    if (!host)
+        return refuse(in_language(QStringLiteral("AANDRYWER NIE BESKIKBAAR NIE"),
+                                  QStringLiteral("DRIVE NOT AVAILABLE")));
     process_pending_messages();
     std::string failed;
     std::error_code ec;
     const bool moved = set_all_aside(to_path(*host), to_path(*host) / aside_name.toStdString(), failed, ec);
     process_pending_messages();
-    if (!moved)
-        return refuse(entry_path(path, shown_name(failed)) +
-                      in_language(QStringLiteral(" KON NIE OPSY GESIT WORD NIE: "),
-                                  QStringLiteral(" COULD NOT BE MOVED ASIDE: ")) +
+    if (moved)
+        return true;
+    // Nothing moved when the folder to keep them in could not be made.
+    if (failed.empty())
+        return refuse(entry_path(folder, aside_name) +
+                      in_language(QStringLiteral(" KON NIE GEMAAK WORD NIE: "),
+                                  QStringLiteral(" COULD NOT BE MADE: ")) +
                       system_reason(ec));
-    return true;
+    return refuse(entry_path(folder, shown_name(failed)) +
+                  in_language(QStringLiteral(" KON NIE OPSY GESIT WORD NIE: "),
+                              QStringLiteral(" COULD NOT BE MOVED ASIDE: ")) +
+                  system_reason(ec));
 }
 
 bool lift_stray_admin_folder(const QString& folder)
 {
-    const auto stray = host_path(folder + QStringLiteral("\\KORVANDIS\\ADMIN"));
+    const QString stray_folder = folder + QStringLiteral("\\KORVANDIS\\ADMIN");
+    const auto stray = host_path(stray_folder);
     const auto target = host_path(folder);
     std::error_code ec;
     if (!stray || !target || !fs::is_directory(to_path(*stray), ec))
         return true;
-    // An archive with full stored paths holds the grade folder itself below ADMIN.
+    // An archive with full stored paths holds the grade folder itself below ADMIN, its name in
+    // any case.
     fs::path from = to_path(*stray);
-    const fs::path own = from / to_path(suite_file_name(folder));
-    if (fs::is_directory(own, ec))
-        from = own;
+    const auto own = host_path(stray_folder + u'\\' + suite_file_name(folder));
+    if (own && fs::is_directory(to_path(*own), ec))
+        from = to_path(*own);
     const fs::path aside = to_path(*target) / "~PREVIOUS.ADMIN";
     if (!put_in_place(from, to_path(*target), aside).placed)
         return false;

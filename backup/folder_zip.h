@@ -47,20 +47,21 @@ struct unzip_outcome {
     QString log_file; // the whole library log of a failure, when one was written
 };
 
-// The file that receives the whole library log of a zip or an extraction that failed:
-// backup_log.txt in the program's settings folder.
-QString zip_log_file();
-
 // Asked, before the archive's files go in, whether the target folder is to be emptied first
-// (the restore's question); False puts the files in beside what it holds.
-using clear_folder_step = std::function<bool(const QString& folder)>;
+// (the restore's question); False puts the files in beside what it holds. `refusal` says why the
+// folder may not be emptied (a drive's root), empty text when it may: such a folder is never
+// emptied, whatever the answer.
+using clear_folder_step = std::function<bool(const QString& folder, const QString& refusal)>;
 
-// Extracts <source>\<zip name>.zip into <target parent>\<sub folder>. The archive goes into a
-// sibling work folder first; only when every entry came out whole is the target folder emptied
-// (when clear_first says so) and are the files put in, so a damaged archive leaves the data as
-// it was. What the folder held waits aside until the new files are in place: when they cannot
-// all be put in, the folder gets its own files back and the extracted copy stays where the
-// message says. The archive being extracted is never deleted. The failures are shown to the user.
+// Extracts <source>\<zip name>.zip into <target parent>\<sub folder>, or, for an archive of the
+// versions of 2006 that stored whole paths, into the root of its drive. The archive goes into a
+// new work folder first (see make_work_folder); only when every entry came out whole is the target
+// folder emptied (when clear_first says so) and are the files put in, so a damaged archive leaves
+// the data as it was. A target that is not the folder the job names, or is another grade's or a
+// folder the program needs, receives nothing. What the folder held waits aside until the new files
+// are in place: when they cannot all be put in, the folder gets its own files back and the
+// extracted copy stays where the message says. The archive being extracted is never deleted. The
+// failures are shown to the user, each with its reason and the log that holds the rest.
 unzip_outcome unzip_data_folder(const QString& source_folder, const QString& target_parent,
                                 const QString& zip_name, const QString& sub_folder,
                                 const clear_folder_step& clear_first = {});
@@ -82,9 +83,9 @@ std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs
 // Empties a folder that a restore is about to fill without losing anything yet: every entry (also
 // one whose name is not UTF-8) moves into its sub-folder `aside_name`, which the restore removes
 // once its own files are in place or empties back when they cannot be. Refused, with nothing
-// moved, for a drive's root, the program's or the settings folder, the current folder, and a
-// folder whose last name is not `expected_name`; `why` then says which.
-bool empty_folder(const QString& folder, const QString& expected_name, const QString& aside_name,
+// moved, for every folder why_not_emptied refuses against `stated_target`, the folder the
+// restore table names; `why` then says why, also when an entry could not be moved.
+bool empty_folder(const QString& folder, const QString& stated_target, const QString& aside_name,
                   QString* why = nullptr);
 
 // Moves the files that an archive with full stored paths left in <folder>\KORVANDIS\ADMIN up

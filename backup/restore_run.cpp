@@ -1,7 +1,9 @@
 #include "backup/backup_run.h"
 
 #include "backup/backup_sources.h"
+#include "backup/failure_report.h"
 #include "backup/folder_zip.h"
+#include "backup/restore_folders.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/globals.h"
@@ -19,10 +21,38 @@ QString not_found_text(const QString& archive)
     return QStringLiteral("LEêR/FILE ") + archive + QStringLiteral(" NIE GEVIND NIE/NOT FOUND!");
 }
 
+// What went wrong in a restore run: a line for each archive, with its reason.
+struct restore_failures {
+    QStringList& lines;
+
+    // An archive that did not come back whole, or came back with a warning, gives its line: the
+    // message's heading and its reason; the run's report names the log once.
+    void add(const unzip_outcome& outcome)
+    {
+        if (outcome.extracted && outcome.message.isEmpty())
+            return;
+        const QString log = log_line(zip_log_file()).trimmed();
+        QStringList parts = outcome.message.split(QStringLiteral("\r\n")).mid(0, 2);
+        if (parts.size() > 1 && parts[1] == log)
+            parts.removeLast();
+        lines.append(parts.join(u' '));
+    }
+};
+
 // Empties a target folder before its archive goes in: asked first unless Continue was pressed
-// with the right button; never while learner file groups are chosen.
-bool clear_restore_folder(const run_choices& choices, const QString& folder)
+// with the right button; never while learner file groups are chosen. A folder that may not be
+// emptied (`refusal`) is not offered; when emptying was asked for without a question, the run
+// says it was not done.
+bool clear_restore_folder(const run_choices& choices, const QString& folder, const QString& refusal,
+                          restore_failures& failures)
 {
+    if (!refusal.isEmpty()) {
+        if (!choices.ask_before_delete)
+            failures.lines.append(in_language(folder + QStringLiteral(" IS NIE LEEGGEMAAK NIE: "),
+                                              folder + QStringLiteral(" WAS NOT EMPTIED: ")) +
+                                  refusal + u'.');
+        return false;
+    }
     if (choices.ask_before_delete) {
         if (!choices.group_patterns.isEmpty() || !folder_exists(folder))
             return false;
@@ -38,24 +68,12 @@ bool clear_restore_folder(const run_choices& choices, const QString& folder)
     return true;
 }
 
-// What went wrong in a restore run: a line for each archive, and the log of the last one.
-struct restore_failures {
-    QStringList& lines;
-    QString& log_file;
-
-    // An archive that did not come back whole, or came back with a warning, gives its line.
-    void add(const unzip_outcome& outcome)
-    {
-        if (outcome.extracted && outcome.message.isEmpty())
-            return;
-        QString first = outcome.message.section(QStringLiteral("\r\n"), 0, 0);
-        if (first.endsWith(u':'))
-            first.chop(1);
-        lines.append(first);
-        if (!outcome.log_file.isEmpty())
-            log_file = outcome.log_file;
-    }
-};
+clear_folder_step clearing(const run_choices& choices, restore_failures& failures)
+{
+    return [&choices, &failures](const QString& folder, const QString& refusal) {
+        return clear_restore_folder(choices, folder, refusal, failures);
+    };
+}
 
 // Extracts one archive of the source folder into target root + sub-folder; false and a
 // failure line when it is missing or does not come back whole.
@@ -68,81 +86,93 @@ bool restore_archive(const run_choices& choices, const QString& source, const QS
         failures.lines.append(not_found_text(archive));
         return false;
     }
-    const unzip_outcome outcome = unzip_data_folder(source, target_root, name, sub,
-                                                    clear ? clear_folder_step([&](const QString& folder) {
-                                                        return clear_restore_folder(choices, folder);
-                                                    })
-                                                          : clear_folder_step());
+    const unzip_outcome outcome = unzip_data_folder(
+        source, target_root, name, sub, clear ? clearing(choices, failures) : clear_folder_step());
     failures.add(outcome);
     return outcome.extracted;
+}
+
+// Only the chosen groups of files of one grade go into its folder, by way of a staging folder
+// the restore makes for itself and removes again.
+void restore_grade_groups(const run_choices& choices, const QString& folder, const QString& source,
+                          const QString& learner_folder, const QString& to_folder, restore_failures& failures)
+{
+    const QString grade_folder = join_suite_path(to_folder, folder);
+    const new_folder staging = make_staging_folder(learner_folder, choices.complete, grade_folder);
+    if (staging.path.isEmpty()) {
+        failures.lines.append(
+            in_language(QStringLiteral("GEEN WERKGIDS VIR ") + folder +
+                            QStringLiteral(" KON GEMAAK WORD NIE: "),
+                        QStringLiteral("NO WORK FOLDER FOR ") + folder + QStringLiteral(" COULD BE MADE: ")) +
+            staging.tried + QStringLiteral(": ") + system_reason(staging.error));
+        return;
+    }
+    const unzip_outcome outcome =
+        unzip_data_folder(source, parent_suite_folder(staging.path), folder, suite_file_name(staging.path));
+    failures.add(outcome);
+    if (outcome.extracted) {
+        for (const QString& group : choices.group_patterns) {
+            for (const QString& pattern : group.split(u',')) {
+                for (const QString& name : list_files(staging.path, pattern.trimmed())) {
+                    if (!copy_file(join_suite_path(staging.path, name), join_suite_path(grade_folder, name)))
+                        failures.lines.append(in_language(
+                            QStringLiteral("KON NIE NA ") + join_suite_path(grade_folder, name) +
+                                QStringLiteral(" KOPIEER NIE"),
+                            QStringLiteral("COULD NOT COPY TO ") + join_suite_path(grade_folder, name)));
+                }
+            }
+        }
+    }
+    delete_folder(staging.path);
 }
 
 void restore_grades(const QString& yy, run_choices& choices, const QString& source,
                     const QString& target_root, const run_view& view, restore_failures& failures)
 {
     const QString to_folder = run_path(choices.to_box, false);
-    if (choices.group_patterns.isEmpty()) {
-        // Whole grades: every archive found is extracted at once, then each grade folder is
-        // emptied (when so chosen) and filled in turn.
-        std::vector<unzip_job> jobs;
-        QStringList grades;
-        for (const QString& grade : choices.grades) {
-            const QString folder = QStringLiteral("L") + grade + yy;
-            const QString archive = source + folder + QStringLiteral(".zip");
-            if (!file_exists(archive)) {
-                message_box(not_found_text(archive), dialog_buttons::ok, dialog_icon::critical);
-                failures.lines.append(not_found_text(archive));
-                continue;
-            }
-            jobs.push_back({source, target_root, folder, folder});
-            grades.append(grade);
-        }
-        const std::vector<unzip_outcome> outcomes = unzip_data_folders(
-            jobs, [&](const QString& folder) { return clear_restore_folder(choices, folder); },
-            [&](int done) {
-                if (view.progress)
-                    view.progress(done, int(jobs.size()));
-            });
-        if (view.progress)
-            view.progress(0, 0);
-        for (std::size_t i = 0; i < outcomes.size(); ++i) {
-            failures.add(outcomes[i]);
-            if (!outcomes[i].extracted)
-                continue;
-            const QString grade_folder = target_root + jobs[i].sub_folder;
-            if (choices.behaviour_codes) {
-                for (const QString& name : list_files(grade_folder, QStringLiteral("hwi*.*")))
-                    copy_file(join_suite_path(grade_folder, name), join_suite_path(to_folder, name));
-            }
-            if (!lift_stray_admin_folder(grade_folder))
-                failures.lines.append(grade_folder + QStringLiteral("\\KORVANDIS\\ADMIN"));
-            if (view.grade_done)
-                view.grade_done(grades[qsizetype(i)] + yy);
-        }
+    if (!choices.group_patterns.isEmpty()) {
+        for (const QString& grade : choices.grades)
+            restore_grade_groups(choices, QStringLiteral("L") + grade + yy, source, target_root, to_folder,
+                                 failures);
         return;
     }
+    // Whole grades: every archive found is extracted at once, then each grade folder is
+    // emptied (when so chosen) and filled in turn.
+    std::vector<unzip_job> jobs;
+    QStringList grades;
     for (const QString& grade : choices.grades) {
         const QString folder = QStringLiteral("L") + grade + yy;
-        // Only the chosen groups of files go into the grade folder, by way of a staging folder
-        // that is emptied before and removed after.
-        const QString staging_root =
-            choices.complete ? QString(target_root).replace(QStringLiteral("ADMIN"), QStringLiteral("BACKUP"))
-                             : program_folder + u'\\';
-        const QString staging = staging_root + folder;
-        delete_folder(staging);
-        create_folder_path(staging);
-        if (restore_archive(choices, source, staging_root, folder, folder, failures, false)) {
-            for (const QString& group : choices.group_patterns) {
-                for (const QString& pattern : group.split(u',')) {
-                    for (const QString& name : list_files(staging, pattern.trimmed())) {
-                        if (!copy_file(join_suite_path(staging, name),
-                                       join_suite_path(to_folder + u'\\' + folder, name)))
-                            failures.lines.append(to_folder + u'\\' + folder + u'\\' + name);
-                    }
-                }
-            }
+        const QString archive = source + folder + QStringLiteral(".zip");
+        if (!file_exists(archive)) {
+            message_box(not_found_text(archive), dialog_buttons::ok, dialog_icon::critical);
+            failures.lines.append(not_found_text(archive));
+            continue;
         }
-        delete_folder(staging);
+        jobs.push_back({source, target_root, folder, folder});
+        grades.append(grade);
+    }
+    const std::vector<unzip_outcome> outcomes =
+        unzip_data_folders(jobs, clearing(choices, failures), [&](int done) {
+            if (view.progress)
+                view.progress(done, int(jobs.size()));
+        });
+    if (view.progress)
+        view.progress(0, 0);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        failures.add(outcomes[i]);
+        if (!outcomes[i].extracted)
+            continue;
+        const QString grade_folder = target_root + jobs[i].sub_folder;
+        if (choices.behaviour_codes) {
+            for (const QString& name : list_files(grade_folder, QStringLiteral("hwi*.*")))
+                copy_file(join_suite_path(grade_folder, name), join_suite_path(to_folder, name));
+        }
+        if (!lift_stray_admin_folder(grade_folder))
+            failures.lines.append(grade_folder +
+                                  in_language(QStringLiteral("\\KORVANDIS\\ADMIN KON NIE OPGELIG WORD NIE"),
+                                              QStringLiteral("\\KORVANDIS\\ADMIN COULD NOT BE LIFTED")));
+        if (view.grade_done)
+            view.grade_done(grades[qsizetype(i)] + yy);
     }
 }
 
@@ -180,9 +210,9 @@ QStringList restore_archive_candidates(int category, const QString& year)
 }
 
 void restore_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failure_lines,
-                  QString& log_file, bool& general_restored)
+                  bool& general_restored)
 {
-    restore_failures failures{failure_lines, log_file};
+    restore_failures failures{failure_lines};
     close_data_file(keys::SKL.file_number);
     const QString yy = year.right(2);
     const QString source = run_path(choices.from_box, true);
@@ -243,11 +273,10 @@ run_end run_restore(run_choices& choices, const run_view& view, bool& general_re
                     QStringLiteral("INSERT A BACKUP DISK INTO ")))
         return run_end::stopped;
     QStringList failures;
-    QString log_file;
     for (const QString& year : choices.years)
-        restore_year(year, choices, view, failures, log_file, general_restored);
+        restore_year(year, choices, view, failures, general_restored);
     if (report_failures(failures, QStringLiteral("HERWIN KLAAR, MET FOUTE:\r\n\r\n"),
-                        QStringLiteral("RESTORE FINISHED WITH ERRORS:\r\n\r\n"), log_file))
+                        QStringLiteral("RESTORE FINISHED WITH ERRORS:\r\n\r\n")))
         return run_end::with_errors;
     message_box(in_language(QStringLiteral("HERWIN VOLTOOI ..."), QStringLiteral("RESTORE COMPLETE ...")),
                 dialog_buttons::ok, dialog_icon::information);

@@ -104,9 +104,16 @@ bool name_refused(const std::string& name)
     return name.find('\\') != std::string::npos || name.size() > 0xFFFF;
 }
 
-void fail(zip_report& report, const std::string& entry_name, const QString& detail)
+// The system's error number behind a library error, 0 when it has none.
+int system_error_of(zip_error_t* error)
+{
+    return zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+}
+
+void fail(zip_report& report, const std::string& entry_name, const QString& detail, int error = 0)
 {
     report.failed_entry = shown_name(entry_name);
+    report.error = error;
     report.lines += QStringLiteral("zip error: ") +
                     (entry_name.empty() ? QString() : report.failed_entry + QStringLiteral(": ")) + detail +
                     u'\n';
@@ -154,7 +161,8 @@ std::int32_t collect_entries(const zip_task& task, std::vector<entry>& entries, 
             consider(*it);
     }
     if (ec) {
-        fail(report, last_folder, QStringLiteral("folder cannot be read: ") + system_words(ec.value()));
+        fail(report, last_folder, QStringLiteral("folder cannot be read: ") + system_words(ec.value()),
+             ec.value());
         return zip_read_failed;
     }
     std::sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) { return a.name < b.name; });
@@ -191,7 +199,7 @@ zip_t* open_new_archive(const fs::path& path, zip_report& report)
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
-        fail(report, std::string(), QString::fromUtf8(zip_error_strerror(&e)));
+        fail(report, std::string(), QString::fromUtf8(zip_error_strerror(&e)), system_error_of(&e));
         zip_error_fini(&e);
     }
     return archive;
@@ -217,7 +225,8 @@ std::int32_t add_entry(zip_t* archive, const entry& e, zip_report& report)
     } else {
         FILE* probe = std::fopen(e.file.c_str(), "rb");
         if (!probe) {
-            fail(report, e.name, QStringLiteral("cannot be read: ") + system_words(errno));
+            const int error = errno;
+            fail(report, e.name, QStringLiteral("cannot be read: ") + system_words(error), error);
             return zip_read_failed;
         }
         std::fclose(probe);
@@ -230,7 +239,8 @@ std::int32_t add_entry(zip_t* archive, const entry& e, zip_report& report)
         // Two names the library takes for one, or a name it will not hold.
         const bool refused = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_EXISTS ||
                              zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_INVAL;
-        fail(report, e.name, QString::fromUtf8(zip_strerror(archive)));
+        fail(report, e.name, QString::fromUtf8(zip_strerror(archive)),
+             system_error_of(zip_get_error(archive)));
         return refused ? zip_name_refused : zip_read_failed;
     }
     describe_entry(archive, zip_uint64_t(index), e,
@@ -245,7 +255,8 @@ std::int32_t close_archive(zip_t* archive, zip_report& report)
     if (zip_close(archive) == 0)
         return zip_ok;
     const int code = zip_error_code_zip(zip_get_error(archive));
-    fail(report, std::string(), QString::fromUtf8(zip_strerror(archive)));
+    fail(report, std::string(), QString::fromUtf8(zip_strerror(archive)),
+         system_error_of(zip_get_error(archive)));
     zip_discard(archive);
     return code == ZIP_ER_READ || code == ZIP_ER_OPEN ? zip_read_failed : zip_write_failed;
 }
@@ -452,12 +463,29 @@ bool inside(const fs::path& folder, const fs::path& path)
     return end == a.end();
 }
 
-void unzip_fail(zip_report& report, const std::string& name, const QString& detail)
+void unzip_fail(zip_report& report, const std::string& name, const QString& detail, int error = 0)
 {
     report.failed_entry = shown_name(name);
+    report.error = error;
     report.lines += QStringLiteral("unzip: ") +
                     (name.empty() ? QString() : report.failed_entry + QStringLiteral(": ")) + detail +
                     QStringLiteral("\r\n");
+}
+
+// A file of the extraction that could not be written, with the system's reason.
+std::int32_t write_failed(zip_report& report, const std::string& name)
+{
+    const int error = errno;
+    unzip_fail(report, name, QStringLiteral("cannot be written: ") + system_words(error), error);
+    return unzip_write_failed;
+}
+
+// The extraction folder, or a folder an entry needs, could not be made.
+std::int32_t folder_failed(zip_report& report, const std::string& name, const std::error_code& ec)
+{
+    unzip_fail(report, name, QStringLiteral("folder cannot be made: ") + system_words(ec.value()),
+               ec.value());
+    return unzip_write_failed;
 }
 
 // Writes one entry's data into a new file; the result code of the first failure.
@@ -473,26 +501,20 @@ std::int32_t extract_file(zip_t* archive, zip_uint64_t index, const std::string&
     fs::remove(target, ec); // a read-only file is replaced, not written through
     FILE* out = std::fopen(target.c_str(), "wb");
     std::int32_t result = zip_ok;
-    if (!out) {
-        unzip_fail(report, name, QStringLiteral("cannot be written: ") + system_words(errno));
-        result = unzip_write_failed;
-    }
+    if (!out)
+        result = write_failed(report, name);
     std::vector<char> buffer(1 << 16);
     zip_int64_t read = 0;
     while (result == zip_ok && (read = zip_fread(file, buffer.data(), buffer.size())) > 0) {
-        if (std::fwrite(buffer.data(), 1, std::size_t(read), out) != std::size_t(read)) {
-            unzip_fail(report, name, QStringLiteral("cannot be written: ") + system_words(errno));
-            result = unzip_write_failed;
-        }
+        if (std::fwrite(buffer.data(), 1, std::size_t(read), out) != std::size_t(read))
+            result = write_failed(report, name);
     }
     if (result == zip_ok && read < 0) {
         unzip_fail(report, name, QString::fromUtf8(zip_file_strerror(file)));
         result = unzip_bad_archive;
     }
-    if (out && std::fclose(out) != 0 && result == zip_ok) {
-        unzip_fail(report, name, QStringLiteral("cannot be written: ") + system_words(errno));
-        result = unzip_write_failed;
-    }
+    if (out && std::fclose(out) != 0 && result == zip_ok)
+        result = write_failed(report, name);
     zip_fclose(file);
     return result;
 }
@@ -578,6 +600,10 @@ std::int32_t run_unzip_task(const unzip_task& task, zip_report& report)
     const fs::path folder = to_path(task.extract_folder);
     std::error_code ec;
     fs::create_directories(folder, ec);
+    if (ec) {
+        zip_discard(archive);
+        return folder_failed(report, std::string(), ec);
+    }
     std::int32_t result = zip_ok;
     for (zip_int64_t i = 0; i < count && result == zip_ok; ++i) {
         const stored& s = names[std::size_t(i)];
@@ -589,9 +615,15 @@ std::int32_t run_unzip_task(const unzip_task& task, zip_report& report)
         const fs::path target = folder / name;
         if (name.back() == '/') {
             fs::create_directories(target, ec);
+            if (ec)
+                result = folder_failed(report, name, ec);
             continue;
         }
         fs::create_directories(target.parent_path(), ec);
+        if (ec) {
+            result = folder_failed(report, name, ec);
+            break;
+        }
         if (!inside(folder, target.parent_path())) {
             unzip_fail(report, name, QStringLiteral("refused entry (outside the folder)"));
             result = unzip_refused_entry;

@@ -35,6 +35,7 @@ enum zip_result : std::int32_t {
 struct zip_report {
     QString lines;
     QString failed_entry; // the entry it stopped at, relative and "/"-separated
+    int error = 0;        // the system's error number of a read or write that failed; 0: none known
 };
 
 // A file name as the user reads it: its bytes as UTF-8 when they are, else as Windows-1252, the

@@ -1,6 +1,7 @@
 #include "backup/folder_zip.h"
 #include "backup/zip/zip_wrapper.h"
 #include "tests/backup/backup_test.h"
+#include "tests/backup/own_file_system.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -38,28 +39,7 @@ void PrintTo(const raw_file& f, std::ostream* out)
 // a folder ends in "/").
 using raw_tree = std::map<std::string, raw_file>;
 
-// A file system of its own mounted on a host folder, as a grade folder mounted below the data
-// root on a school server; unmounted when it goes. mounted() is false where no mount can be made.
-class own_file_system {
-public:
-    own_file_system(const QString& host_folder, const char* size) : m_path(host_folder.toStdString())
-    {
-        fs::create_directories(m_path);
-        m_mounted = mount("tmpfs", m_path.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
-    }
-    ~own_file_system()
-    {
-        if (m_mounted)
-            umount2(m_path.c_str(), MNT_DETACH);
-    }
-    own_file_system(const own_file_system&) = delete;
-    own_file_system& operator=(const own_file_system&) = delete;
-    bool mounted() const { return m_mounted; }
-
-private:
-    std::string m_path;
-    bool m_mounted = false;
-};
+using test::own_file_system;
 
 QByteArray noise(int size, int seed)
 {
@@ -278,13 +258,12 @@ TEST_F(Archives, TruncatedArchiveLeavesTheTargetAsItWas)
     ASSERT_TRUE(archive.resize(archive.size() / 2));
     write_host(QStringLiteral("DATA/F26/gsn.txt"), "current data");
 
-    const backup::unzip_outcome outcome =
-        backup::unzip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"),
-                                  QStringLiteral("F26"), QStringLiteral("F26"), [](const QString&) {
-                                      ADD_FAILURE()
-                                          << "the target was offered for emptying for a damaged archive";
-                                      return true;
-                                  });
+    const backup::unzip_outcome outcome = backup::unzip_data_folder(
+        QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("F26"), QStringLiteral("F26"),
+        [](const QString&, const QString&) {
+            ADD_FAILURE() << "the target was offered for emptying for a damaged archive";
+            return true;
+        });
     EXPECT_FALSE(outcome.extracted);
     EXPECT_EQ(read_host(QStringLiteral("DATA/F26/gsn.txt")), "current data");
     ASSERT_EQ(test::dialogs().texts().size(), 1);
@@ -323,7 +302,8 @@ TEST_F(Archives, FullDiskKeepsTheOldArchiveAndSaysWhy)
     const QByteArray kept = read_host(QStringLiteral("FULL/L1226.zip"));
     umount(full.toUtf8().constData());
     EXPECT_FALSE(outcome.made);
-    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_TRUE(outcome.message.startsWith("THE ARCHIVE COULD NOT BE WRITTEN (THE DISK IS FULL)"))
+        << outcome.message.toStdString();
     EXPECT_EQ(kept, "old archive");
 }
 
@@ -372,30 +352,40 @@ TEST_F(Archives, NameThatCannotBeArchivedStopsItsArchiveAndIsNamed)
     EXPECT_EQ(read_host(QStringLiteral("OUT/L1226.zip")), "old archive");
 }
 
+// The guard is given the folder the restore table names, an independent fact: the folder to
+// empty must be that folder (letter case aside), and neither a drive's root, nor a folder the
+// program needs or one that holds it, nor also another grade's folder.
 TEST_F(Archives, EmptyFolderRefusesAFolderItMustNotEmpty)
 {
     write_host(QStringLiteral("DATA/L1226/ppl.dbf"), "learners");
+    ASSERT_TRUE(QFile::link(host(QStringLiteral("DATA/L1226")), host(QStringLiteral("DATA/L1126"))));
     program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP");
     write_host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/setup.dta"), "settings");
     const struct {
         const char* folder;
-        const char* expected;
+        const char* stated;
+        const char* why;
     } refused[] = {
-        {"C:\\DATA\\L1226", "L1126"}, // another grade's folder
-        {"C:\\DATA\\L1226", ""},
-        {"C:\\", "L1226"},
-        {"C:\\Program Files (x86)\\TAVRO-BACKUP", "TAVRO-BACKUP"},
+        {"C:\\DATA\\L1226", "C:\\DATA\\L1225", "IT IS NOT THE FOLDER C:\\DATA\\L1225"},
+        {"C:\\DATA\\L1126", "C:\\DATA\\L1126", "IT IS ALSO THE FOLDER C:\\DATA\\L1226 OF ANOTHER GRADE"},
+        {"C:\\", "C:\\", "IT IS THE ROOT OF A DRIVE"},
+        {"C:\\program files (x86)\\tavro-backup", "C:\\Program Files (x86)\\TAVRO-BACKUP",
+         "IT IS THE FOLDER C:\\Program Files (x86)\\TAVRO-BACKUP, WHICH MUST BE KEPT"},
+        {"C:\\KORVANDIS", "C:\\KORVANDIS", "IT HOLDS THE FOLDER C:\\KORVANDIS\\ADMIN, WHICH MUST BE KEPT"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.folder);
-        EXPECT_FALSE(backup::empty_folder(QLatin1String(r.folder), QLatin1String(r.expected),
-                                          QStringLiteral("~PREVIOUS")));
+        QString why;
+        EXPECT_FALSE(backup::empty_folder(QLatin1String(r.folder), QLatin1String(r.stated),
+                                          QStringLiteral("~PREVIOUS"), &why));
+        EXPECT_EQ(why, QLatin1String(r.why));
     }
     EXPECT_EQ(read_host(QStringLiteral("DATA/L1226/ppl.dbf")), "learners");
     EXPECT_EQ(read_host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/setup.dta")), "settings");
     EXPECT_FALSE(host_exists(QStringLiteral("~PREVIOUS")));
 
-    EXPECT_TRUE(backup::empty_folder(QStringLiteral("C:\\DATA\\L1226"), QStringLiteral("l1226"),
+    ASSERT_TRUE(QFile::remove(host(QStringLiteral("DATA/L1126"))));
+    EXPECT_TRUE(backup::empty_folder(QStringLiteral("C:\\DATA\\L1226"), QStringLiteral("c:\\data\\l1226"),
                                      QStringLiteral("~PREVIOUS")));
     EXPECT_EQ(QDir(host(QStringLiteral("DATA/L1226"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"~PREVIOUS"})
@@ -417,7 +407,7 @@ TEST_F(Archives, DeleteAllFirstAlsoRemovesNamesThatAreNotUtf8)
     write_raw(QStringLiteral("DATA/L1226/sub"), QByteArray("\xE9t\xE9.dat"), "stray too");
     const backup::unzip_outcome outcome = backup::unzip_data_folder(
         QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("L1226"),
-        QStringLiteral("L1226"), [](const QString&) { return true; });
+        QStringLiteral("L1226"), [](const QString&, const QString&) { return true; });
     ASSERT_TRUE(outcome.extracted) << outcome.message.toStdString();
     EXPECT_EQ(tree_of(QStringLiteral("DATA/L1226")), tree_of(QStringLiteral("SRC/L1226")));
     EXPECT_EQ(test::dialogs().texts(), QStringList{});
@@ -440,7 +430,7 @@ TEST_F(Archives, RestoreOntoAnotherFileSystemCopiesThenRemoves)
         write_host(QStringLiteral("DATA/L1126/old.dat"), "kept unless emptied");
         const backup::unzip_outcome outcome = backup::unzip_data_folder(
             QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("L1126"),
-            QStringLiteral("L1126"), [clear](const QString&) { return clear; });
+            QStringLiteral("L1126"), [clear](const QString&, const QString&) { return clear; });
         ASSERT_TRUE(outcome.extracted) << outcome.message.toStdString();
         raw_tree expected = archived;
         if (!clear)
@@ -485,7 +475,7 @@ TEST_F(Archives, FolderThatCannotTakeTheFilesKeepsItsOwnAndTheExtractedCopyIsNam
         test::dialogs().clear();
         const backup::unzip_outcome outcome = backup::unzip_data_folder(
             QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("L1126"),
-            QStringLiteral("L1126"), [clear](const QString&) { return clear; });
+            QStringLiteral("L1126"), [clear](const QString&, const QString&) { return clear; });
         EXPECT_FALSE(outcome.extracted);
         EXPECT_EQ(tree_of(QStringLiteral("DATA/L1126")), before) << "the folder keeps its own files";
         EXPECT_EQ(tree_of(QStringLiteral("DATA/~L1126.restore")), archived) << "the extracted copy stays";

@@ -183,10 +183,12 @@ TEST_F(BackupWindow, ArchiveListFitsItsViewWithEveryHeadingWhole)
         EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
         QHeaderView* header = list->header();
         EXPECT_LE(header->length(), list->viewport()->width());
-        for (int column = 0; column < list->columnCount(); ++column)
-            if (!list->headerItem()->text(column).isEmpty())
+        for (int column = 0; column < list->columnCount(); ++column) {
+            if (!list->headerItem()->text(column).isEmpty()) {
                 EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
                     << list->headerItem()->text(column).toStdString();
+            }
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #include "backup/backup_sources.h"
 #include "common/windows/check_list_box.h"
 #include "platform/suite_files.h"
-#include "tests/backup/backup_test.h"
+#include "tests/backup/runs_test.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -18,54 +18,7 @@ using namespace tavro;
 
 namespace {
 
-class Runs : public test::backup_test {
-protected:
-    void SetUp() override
-    {
-        backup_test::SetUp();
-        ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("BACKUP"))));
-        w = open_main_window();
-        ASSERT_NE(w, nullptr);
-    }
-
-    void choose(int option) { QTest::mouseClick(w->opsie_lys[std::size_t(option)], Qt::LeftButton); }
-
-    void click_row(QListWidget* list, int row)
-    {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
-    }
-
-    void press_continue(Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(w->data_ok, button);
-        QTest::mouseRelease(w->data_ok, button);
-    }
-
-    QMap<QString, QByteArray> tree(const QString& relative) const
-    {
-        QMap<QString, QByteArray> files;
-        QDirIterator it(host(relative), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile f(path);
-            f.open(QIODevice::ReadOnly);
-            files.insert(QDir(host(relative)).relativeFilePath(path), f.readAll());
-        }
-        return files;
-    }
-
-    // A learner backup of 2026 into C:\BACKUP.
-    void back_up_learners()
-    {
-        choose(0);
-        w->datapad_regs->setText(QStringLiteral("C:\\BACKUP"));
-        click_row(w->data_lys[0], 0);
-        press_continue();
-    }
-
-    backup::backup_mnu* w = nullptr;
-};
+class Runs : public test::runs_test {};
 
 } // namespace
 

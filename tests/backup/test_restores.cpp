@@ -1,0 +1,477 @@
+#include "backup/failure_report.h"
+#include "common/services/language.h"
+#include "platform/suite_files.h"
+#include "tests/backup/own_file_system.h"
+#include "tests/backup/runs_test.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <zip.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+using namespace tavro;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString log_file = QStringLiteral("C:\\ProgramData\\KORVANDIS\\TAVRO-BACKUP\\backup_log.txt");
+
+QString in(bool afrikaans, const char* afrikaans_text, const char* english_text)
+{
+    return QString::fromUtf8(afrikaans ? afrikaans_text : english_text);
+}
+
+QString full_log(bool afrikaans)
+{
+    return in(afrikaans, "VOLLEDIGE VERSLAG: ", "FULL LOG: ") + log_file;
+}
+
+// A folder that takes no new entry: as the administrator (who may write anywhere) a read-only
+// file system of its own with `writable` mounted inside it, else a folder without write
+// permission. Writable again when it goes.
+class read_only_folder {
+public:
+    read_only_folder(const QString& host_folder, const QString& writable)
+        : m_folder(host_folder.toStdString())
+    {
+        if (geteuid() == 0) {
+            m_parent = std::make_unique<test::own_file_system>(host_folder, "1m");
+            fs::create_directories((m_folder / writable.toStdString()).native());
+            m_child = std::make_unique<test::own_file_system>(
+                QString::fromStdString((m_folder / writable.toStdString()).native()), "1m");
+            m_ready = m_parent->mounted() && m_child->mounted() && m_parent->make_read_only();
+        } else {
+            fs::create_directories(m_folder / writable.toStdString());
+            fs::permissions(m_folder, fs::perms(0555));
+            m_ready = true;
+        }
+    }
+    ~read_only_folder()
+    {
+        m_child.reset();
+        m_parent.reset();
+        std::error_code ec;
+        fs::permissions(m_folder, fs::perms(0755), ec);
+    }
+    bool ready() const { return m_ready; }
+    // The words a failure to write there gives.
+    static const char* reason(bool afrikaans)
+    {
+        if (geteuid() == 0)
+            return afrikaans ? "LEES-ALLEEN SKYF" : "READ-ONLY DISK";
+        return afrikaans ? "GEEN TOESTEMMING NIE" : "NO PERMISSION";
+    }
+
+private:
+    fs::path m_folder;
+    std::unique_ptr<test::own_file_system> m_parent;
+    std::unique_ptr<test::own_file_system> m_child;
+    bool m_ready = false;
+};
+
+// An entry of a folder that cannot be moved: as the administrator a mount point (busy), else a
+// file in a folder without write permission.
+class fixed_entry {
+public:
+    fixed_entry(const QString& host_folder, const QString& name) : m_folder(host_folder.toStdString())
+    {
+        if (geteuid() == 0) {
+            m_mount = std::make_unique<test::own_file_system>(host_folder + u'/' + name, "64k");
+            m_ready = m_mount->mounted();
+        } else {
+            fs::create_directories(m_folder / name.toStdString());
+            fs::permissions(m_folder, fs::perms(0555));
+            m_ready = true;
+        }
+    }
+    ~fixed_entry()
+    {
+        m_mount.reset();
+        std::error_code ec;
+        fs::permissions(m_folder, fs::perms(0755), ec);
+    }
+    bool ready() const { return m_ready; }
+    static const char* reason(bool afrikaans)
+    {
+        if (geteuid() == 0)
+            return afrikaans ? "IN GEBRUIK" : "IN USE";
+        return afrikaans ? "GEEN TOESTEMMING NIE" : "NO PERMISSION";
+    }
+
+private:
+    fs::path m_folder;
+    std::unique_ptr<test::own_file_system> m_mount;
+    bool m_ready = false;
+};
+
+class Restores : public test::runs_test {
+protected:
+    void TearDown() override
+    {
+        ui_language_afrikaans = false;
+        runs_test::TearDown();
+    }
+
+    // RESTORE from C:\BACKUP of the learners of 2026, the grades of the rows given ticked.
+    void choose_learner_restore(std::initializer_list<int> grade_rows)
+    {
+        choose(1);
+        w->datapad_links->setText(QStringLiteral("C:\\BACKUP"));
+        click_row(w->data_lys[0], 0);
+        for (int row : grade_rows)
+            click_row(w->graad_lys, row);
+    }
+
+    // An archive as the versions of 2006 wrote it: the whole path below the drive in each name.
+    void write_old_archive(const QString& relative, const QList<QPair<QByteArray, QByteArray>>& entries)
+    {
+        int error = 0;
+        zip_t* z = zip_open(host(relative).toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(z, nullptr);
+        for (const auto& [name, bytes] : entries) {
+            zip_source_t* s = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+            ASSERT_GE(zip_file_add(z, name.constData(), s, 0), 0);
+        }
+        ASSERT_EQ(zip_close(z), 0);
+        QFile f(host(relative));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime(QDate(2006, 12, 1), QTime(9, 0)), QFileDevice::FileModificationTime));
+    }
+
+    static QString old_version_question(bool afrikaans, const QString& archive)
+    {
+        return afrikaans
+                   ? QStringLiteral("IS HIERDIE RUGSTEUN KOPIE VAN \r\n\r\n(") + archive +
+                         QStringLiteral(")\r\n\r\nMET 'N WEERGAWE VAN TAVRO-BACKUP (2006.11.27 tot "
+                                        "2007.02.19) GEMAAK ?")
+                   : QStringLiteral("WAS THIS BACKUP COPY OF \r\n\r\n(") + archive +
+                         QStringLiteral(
+                             ")\r\n\r\nCREATED WITH A VERSION OF TAVRO-BACKUP (2006.11.27 to 2007.02.19) ?");
+    }
+
+    // The work folders of a restore beside the host folder that is drive C:, outside every drive.
+    QStringList outside_the_drives() const
+    {
+        const QDir outside(QFileInfo(root()).absolutePath());
+        return outside.entryList({QStringLiteral("~*.restore*")}, QDir::AllEntries | QDir::Hidden);
+    }
+};
+
+class LowerCaseAdminPath : public Restores {
+protected:
+    void before_opening() override
+    {
+        const QString network = QStringLiteral("ProgramData/KORVANDIS/network.dta");
+        QByteArray bytes = read_host(network);
+        ASSERT_TRUE(bytes.startsWith("C:\\KORVANDIS\\ADMIN\r\n"));
+        write_host(network, bytes.replace(0, 18, "C:\\KORVANDIS\\Admin"));
+    }
+};
+
+} // namespace
+
+// Suite paths are case-blind: a learner path written C:\KORVANDIS\Admin is the learner folder,
+// and a COMPLETE restore limited to learner file groups puts only those files into each grade
+// folder, by way of a staging folder of its own that is never the grade folder.
+TEST_F(LowerCaseAdminPath, CompleteRestoreByGroupsLeavesTheGradeFoldersFilesInPlace)
+{
+    ASSERT_EQ(w->dir_lys->item(0)->text(), "C:\\KORVANDIS\\Admin");
+    back_up_learners();
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
+    ASSERT_TRUE(host_exists(QStringLiteral("BACKUP/L1126.zip")));
+    EXPECT_TRUE(host_exists(QStringLiteral("BACKUP/G2026.zip"))) << "the general folder beside Admin";
+    const QString learners = QStringLiteral("KORVANDIS/ADMIN/L1126/ppl_cmp.dbf");
+    const QByteArray archived = read_host(learners);
+    write_host(learners, "changed learners");
+    write_host(QStringLiteral("KORVANDIS/ADMIN/L1126/newer.txt"), "written after the backup");
+    QMap<QString, QByteArray> expected = tree(QStringLiteral("KORVANDIS/ADMIN/L1126"));
+    expected[QStringLiteral("ppl_cmp.dbf")] = archived;
+    const auto grade12 = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
+
+    choose(1);
+    click_row(w->data_lys[0], 0);
+    ASSERT_EQ(w->datapad_regs->text(), "C:\\KORVANDIS\\Admin");
+    click_row(w->jaar_lys, 1); // 2026 off and on again: one year, so COMPLETE is offered
+    click_row(w->jaar_lys, 1);
+    QTest::mouseClick(w->volledig, Qt::LeftButton);
+    ASSERT_TRUE(w->volledig->isChecked());
+    QTest::mouseClick(w->zip_files, Qt::LeftButton);
+    click_row(w->herwin_lys, 5); // LEARNERS - GENERAL: PPL*.*
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        write_host(learners, "changed learners");
+        ui_language_afrikaans = afrikaans;
+        // A COMPLETE run ends the program.
+        EXPECT_EQ(test::program_end_of(
+                      [&] { press_continue(); },
+                      [&] {
+                          const QStringList texts = test::dialogs().texts();
+                          for (const QString& text : texts) {
+                              EXPECT_FALSE(text.contains(in(afrikaans, "UITVEE", "DELETE")))
+                                  << text.toStdString();
+                          }
+                          ASSERT_FALSE(texts.isEmpty());
+                          EXPECT_TRUE(texts.last().startsWith(
+                              in(afrikaans, "HERWIN KLAAR, MET FOUTE:", "RESTORE FINISHED WITH ERRORS:")))
+                              << texts.last().toStdString();
+                          EXPECT_TRUE(texts.last().endsWith(full_log(afrikaans)))
+                              << texts.last().toStdString();
+                      }),
+                  0);
+        EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1126")), expected);
+        EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1226")), grade12);
+        EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/BACKUP/L1126"))) << "the staging folder goes";
+    }
+}
+
+// The versions of 2006 stored whole paths: such an archive goes into the root of its drive, and
+// its work folder lies on that drive. A drive's root is never offered for emptying nor emptied.
+TEST_F(Restores, OldArchiveGoesIntoTheRootOfItsDriveWhichIsNeverEmptied)
+{
+    write_old_archive(QStringLiteral("BACKUP/L1126.zip"),
+                      {{"KORVANDIS/ADMIN/L1126/ppl_cmp.dbf", "learners of 2006"}});
+    QMap<QString, QByteArray> expected = tree(QStringLiteral("KORVANDIS/ADMIN/L1126"));
+    const QByteArray current = expected.value(QStringLiteral("ppl_cmp.dbf"));
+    expected[QStringLiteral("ppl_cmp.dbf")] = "learners of 2006";
+    const auto grade12 = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
+    const QStringList outside = outside_the_drives();
+    choose_learner_restore({3});
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        for (const bool afrikaans : {false, true}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 button, %2")
+                    .arg(button == Qt::LeftButton ? "left" : "right", afrikaans ? "Afrikaans" : "English")
+                    .toStdString());
+            write_host(QStringLiteral("KORVANDIS/ADMIN/L1126/ppl_cmp.dbf"), current);
+            ui_language_afrikaans = afrikaans;
+            test::dialogs().clear();
+            test::dialogs().answer(dialog_answer::yes); // made with the version of 2006
+            press_continue(button);
+            const QStringList texts = test::dialogs().texts();
+            ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+            EXPECT_EQ(texts[0], old_version_question(afrikaans, QStringLiteral("C:\\BACKUP\\L1126.zip")));
+            if (button == Qt::LeftButton)
+                EXPECT_EQ(texts[1], in(afrikaans, "HERWIN VOLTOOI ...", "RESTORE COMPLETE ..."));
+            else
+                EXPECT_EQ(texts[1],
+                          in(afrikaans, "HERWIN KLAAR, MET FOUTE:\r\n\r\n",
+                             "RESTORE FINISHED WITH ERRORS:\r\n\r\n") +
+                              in(afrikaans, "C:\\ IS NIE LEEGGEMAAK NIE: DIT IS DIE WORTEL VAN 'N AANDRYWER.",
+                                 "C:\\ WAS NOT EMPTIED: IT IS THE ROOT OF A DRIVE.") +
+                              QStringLiteral("\r\n") + full_log(afrikaans));
+            EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1126")), expected);
+            EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1226")), grade12);
+            EXPECT_EQ(outside_the_drives(), outside);
+            EXPECT_FALSE(host_exists(QStringLiteral("~L1126.restore")));
+        }
+    }
+}
+
+// When the old archive's files cannot be put in place, the message gives the reason in words,
+// names the work folder that holds the extracted copy (on the drive, where it really is) and
+// the log.
+TEST_F(Restores, OldArchiveThatCannotBePutInPlaceNamesItsCopyOnTheDriveAndTheLog)
+{
+    write_old_archive(QStringLiteral("BACKUP/L1126.zip"),
+                      {{"KORVANDIS/ADMIN/L1126/ppl_cmp.dbf", "learners of 2006"},
+                       {"KORVANDIS/ADMIN/L1126/fixed", "a file"}});
+    const fixed_entry fixed(host(QStringLiteral("KORVANDIS/ADMIN/L1126")), QStringLiteral("fixed"));
+    if (!fixed.ready())
+        GTEST_SKIP() << "no entry can be fixed here";
+    const auto grade = tree(QStringLiteral("KORVANDIS/ADMIN/L1126"));
+    const QStringList outside = outside_the_drives();
+    choose_learner_restore({3});
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        test::dialogs().clear();
+        test::dialogs().answer(dialog_answer::yes);
+        press_continue();
+        const QStringList texts = test::dialogs().texts();
+        ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+        const QRegularExpression named(
+            QStringLiteral("(?:IS IN|ARE IN) (C:\\\\~L1126\\.restore(?:~\\d+)?)\\.\r\n"));
+        const QString copy = named.match(texts[1]).captured(1);
+        ASSERT_FALSE(copy.isEmpty()) << texts[1].toStdString();
+        EXPECT_TRUE(texts[1].contains(
+            in(afrikaans, "C:\\KORVANDIS\\ADMIN\\L1126\\fixed KON NIE IN PLEK GESIT WORD NIE: ",
+               "C:\\KORVANDIS\\ADMIN\\L1126\\fixed COULD NOT BE PUT IN PLACE: ") +
+            QString::fromUtf8(fixed_entry::reason(afrikaans))))
+            << texts[1].toStdString();
+        EXPECT_TRUE(texts[1].endsWith(full_log(afrikaans))) << texts[1].toStdString();
+        EXPECT_TRUE(texts[2].endsWith(full_log(afrikaans))) << texts[2].toStdString();
+        EXPECT_TRUE(folder_exists(copy)) << copy.toStdString();
+        EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1126")), grade);
+        EXPECT_EQ(outside_the_drives(), outside);
+    }
+}
+
+// With the grade folder writable and the folder above it not, the work folder goes where it can
+// be made: the data root's temp folder. Where no work folder can be made, the message says why.
+TEST_F(Restores, GradeFolderWhoseParentCannotBeWrittenIsRestoredOrSaysWhy)
+{
+    back_up_learners();
+    const auto archived = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
+    {
+        const read_only_folder copy(host(QStringLiteral("OLD/KORVANDIS/ADMIN")), QStringLiteral("L1226"));
+        if (!copy.ready())
+            GTEST_SKIP() << "no read-only folder can be made here";
+        choose_learner_restore({4});
+        w->datapad_regs->setText(QStringLiteral("C:\\OLD\\KORVANDIS\\ADMIN"));
+        for (const bool afrikaans : {false, true}) {
+            SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+            ui_language_afrikaans = afrikaans;
+            test::dialogs().clear();
+            test::dialogs().answer(dialog_answer::yes); // empty it first
+            press_continue();
+            EXPECT_EQ(
+                test::dialogs().texts(),
+                (QStringList{in(afrikaans,
+                                "WIL U EERS ALLE LêERS OP C:\\OLD\\KORVANDIS\\ADMIN\\L1226 UITVEE VOOR DIE "
+                                "GEKOSE LêERS HERWIN WORD?",
+                                "DO YOU WISH TO DELETE ALL FILES ON C:\\OLD\\KORVANDIS\\ADMIN\\L1226 FIRST "
+                                "BEFORE THE FILES ARE RESTORED?"),
+                             in(afrikaans, "HERWIN VOLTOOI ...", "RESTORE COMPLETE ...")}));
+            EXPECT_EQ(tree(QStringLiteral("OLD/KORVANDIS/ADMIN/L1226")), archived);
+        }
+        EXPECT_TRUE(QDir(host(QStringLiteral("KORVANDIS/ADMIN/temp")))
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                        .isEmpty());
+    }
+
+    // The grade folder of the data root itself: its temp folder cannot be made either.
+    ASSERT_TRUE(QDir(host(QStringLiteral("KORVANDIS/ADMIN/temp"))).removeRecursively());
+    const read_only_folder data_root(host(QStringLiteral("KORVANDIS/ADMIN")), QStringLiteral("L1226"));
+    ASSERT_TRUE(data_root.ready());
+    const auto before = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
+    w->datapad_regs->setText(QStringLiteral("C:\\KORVANDIS\\ADMIN"));
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        test::dialogs().clear();
+        press_continue();
+        const QStringList texts = test::dialogs().texts();
+        ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts[0].startsWith(
+            in(afrikaans,
+               "HERWIN VAN C:\\BACKUP\\L1226.zip HET MISLUK; C:\\KORVANDIS\\ADMIN\\L1226 "
+               "IS NIE VERANDER NIE.",
+               "THE RESTORE OF C:\\BACKUP\\L1226.zip FAILED; C:\\KORVANDIS\\ADMIN\\L1226 WAS "
+               "NOT CHANGED.")))
+            << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(
+            in(afrikaans, "GEEN WERKGIDS KON GEMAAK WORD NIE: C:\\KORVANDIS\\ADMIN\\~L1226.restore: ",
+               "NO WORK FOLDER COULD BE MADE: C:\\KORVANDIS\\ADMIN\\~L1226.restore: ") +
+            QString::fromUtf8(read_only_folder::reason(afrikaans))))
+            << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].endsWith(full_log(afrikaans))) << texts[0].toStdString();
+        EXPECT_FALSE(texts[0].contains(in(afrikaans, "SKYF VOL", "DISK FULL")));
+        EXPECT_TRUE(texts[1].endsWith(full_log(afrikaans))) << texts[1].toStdString();
+        EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1226")), before);
+    }
+}
+
+// A grade folder that is another grade's folder as well (a link on the server) is neither offered
+// for emptying, nor emptied, nor filled with the other grade's files.
+TEST_F(Restores, GradeFolderThatIsAnotherGradesIsLeftAlone)
+{
+    back_up_learners();
+    const auto grade11 = tree(QStringLiteral("KORVANDIS/ADMIN/L1126"));
+    ASSERT_TRUE(QDir(host(QStringLiteral("KORVANDIS/ADMIN/L1226"))).removeRecursively());
+    ASSERT_TRUE(QFile::link(host(QStringLiteral("KORVANDIS/ADMIN/L1126")),
+                            host(QStringLiteral("KORVANDIS/ADMIN/L1226"))));
+    choose_learner_restore({4});
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        for (const bool afrikaans : {false, true}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 button, %2")
+                    .arg(button == Qt::LeftButton ? "left" : "right", afrikaans ? "Afrikaans" : "English")
+                    .toStdString());
+            ui_language_afrikaans = afrikaans;
+            test::dialogs().clear();
+            press_continue(button);
+            const QStringList texts = test::dialogs().texts();
+            ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+            EXPECT_EQ(
+                texts[0],
+                in(afrikaans,
+                   "HERWIN VAN C:\\BACKUP\\L1226.zip HET MISLUK; C:\\KORVANDIS\\ADMIN\\L1226 IS NIE VERANDER "
+                   "NIE.\r\nDIT IS OOK DIE GIDS C:\\KORVANDIS\\ADMIN\\L1126 VAN 'N ANDER GRAAD.\r\n",
+                   "THE RESTORE OF C:\\BACKUP\\L1226.zip FAILED; C:\\KORVANDIS\\ADMIN\\L1226 WAS NOT "
+                   "CHANGED.\r\nIT IS ALSO THE FOLDER C:\\KORVANDIS\\ADMIN\\L1126 OF ANOTHER GRADE.\r\n") +
+                    full_log(afrikaans));
+            EXPECT_TRUE(texts[1].endsWith(full_log(afrikaans))) << texts[1].toStdString();
+            EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1126")), grade11);
+        }
+    }
+}
+
+// A folder whose entries cannot be moved aside keeps them all, and the message says why in
+// words (not a number) and names the log.
+TEST_F(Restores, FolderThatCannotBeEmptiedSaysWhyInWordsAndNamesItsLog)
+{
+    back_up_learners();
+    const fixed_entry fixed(host(QStringLiteral("KORVANDIS/ADMIN/L1226")), QStringLiteral("fixed"));
+    if (!fixed.ready())
+        GTEST_SKIP() << "no entry can be fixed here";
+    const auto grade = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
+    choose_learner_restore({4});
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        test::dialogs().clear();
+        press_continue(Qt::RightButton);
+        const QStringList texts = test::dialogs().texts();
+        ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        // Without the administrator's rights the folder for its entries cannot be made in it.
+        const bool busy = geteuid() == 0;
+        EXPECT_TRUE(texts[0].contains(
+            (busy ? in(afrikaans, "KON NIE OPSY GESIT WORD NIE: ", "COULD NOT BE MOVED ASIDE: ")
+                  : in(afrikaans, "KON NIE GEMAAK WORD NIE: ", "COULD NOT BE MADE: ")) +
+            QString::fromUtf8(fixed_entry::reason(afrikaans)) + u'.'))
+            << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].endsWith(full_log(afrikaans))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[1].endsWith(full_log(afrikaans))) << texts[1].toStdString();
+        EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1226")), grade);
+    }
+}
+
+// The common system errors read as words in the program's language; any other keeps its number
+// and the system's own words in brackets.
+TEST(SystemReason, CommonErrorsInWordsOthersByNumber)
+{
+    const struct {
+        int error;
+        const char* afrikaans;
+        const char* english;
+    } cases[] = {
+        {EBUSY, "IN GEBRUIK", "IN USE"},
+        {EACCES, "GEEN TOESTEMMING NIE", "NO PERMISSION"},
+        {EPERM, "GEEN TOESTEMMING NIE", "NO PERMISSION"},
+        {EROFS, "LEES-ALLEEN SKYF", "READ-ONLY DISK"},
+        {ENOSPC, "DIE SKYF IS VOL", "THE DISK IS FULL"},
+        {ENOENT, "NIE GEVIND NIE", "NOT FOUND"},
+        {ENAMETOOLONG, "NAAM TE LANK", "NAME TOO LONG"},
+        {ENOTEMPTY, "GIDS NIE LEEG NIE", "FOLDER NOT EMPTY"},
+        {ENXIO, "STELSELFOUT 6 (No such device or address)", "SYSTEM ERROR 6 (No such device or address)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        for (const bool afrikaans : {false, true}) {
+            ui_language_afrikaans = afrikaans;
+            EXPECT_EQ(backup::system_reason(c.error), in(afrikaans, c.afrikaans, c.english));
+            EXPECT_EQ(backup::system_reason(std::make_error_code(std::errc(c.error))),
+                      in(afrikaans, c.afrikaans, c.english));
+        }
+    }
+    ui_language_afrikaans = false;
+}
