@@ -172,7 +172,9 @@ void backup_mnu::jaar_lys_Click(int row)
     if (ticked > 1 || row < 0 || row >= jaar_lys->count())
         return;
     const QString year = jaar_lys->item(row)->text();
-    static const QRegularExpression year_folder(QStringLiteral("G\\d{4}$"));
+    // The general folder's own name, G and the year, in any case.
+    static const QRegularExpression year_folder(QStringLiteral("(?<=\\\\)G\\d{4}$"),
+                                                QRegularExpression::CaseInsensitiveOption);
     school_record_folder.replace(year_folder, QStringLiteral("G") + year);
     // A year without a general folder has no school record to take grades from.
     fill_grades(folder_exists(school_record_folder) ? school_grade_codes(school_record_folder)

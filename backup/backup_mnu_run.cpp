@@ -70,10 +70,16 @@ void backup_mnu::data_ok_MouseDown(Qt::MouseButton button)
     // A TO box without a drive (empty, or a relative name) names no place to write to.
     const QString drive = drive_part(to_folder);
     if (drive.isEmpty() || !drive_exists(drive)) {
-        message_box(
+        QString text =
             in_language(QStringLiteral("AANDRYWER  ") + drive + QStringLiteral("  NIE BESKIKBAAR NIE!"),
-                        QStringLiteral("DISK DRIVE  ") + drive + QStringLiteral("  NOT AVAILABLE!")),
-            dialog_buttons::ok, dialog_icon::critical);
+                        QStringLiteral("DISK DRIVE  ") + drive + QStringLiteral("  NOT AVAILABLE!"));
+        if (drive.isEmpty() && !to_folder.isEmpty())
+            text += QStringLiteral("\r\n") +
+                    in_language(QStringLiteral("DIE NA-GIDS ") + to_folder +
+                                    QStringLiteral(" NOEM GEEN AANDRYWER (SOOS C:) NIE."),
+                                QStringLiteral("THE TO FOLDER ") + to_folder +
+                                    QStringLiteral(" NAMES NO DRIVE (SUCH AS C:)."));
+        message_box(text, dialog_buttons::ok, dialog_icon::critical);
         return;
     }
     for (const QString& year : jaar_lys->ticked_texts()) {

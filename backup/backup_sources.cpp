@@ -62,10 +62,23 @@ const std::array<file_group, learner_file_group_count> file_group_table = {{
 }};
 
 // A year folder is taken off a product path wherever it stands, letter case as given.
+// A data path and the letter its year folders begin with ("" for the bare year).
 struct year_removal {
     QString* path;
     const char* prefix;
 };
+
+// The path without its folders named `name`, in any case; other names keep their text.
+QString without_folder_named(const QString& path, const QString& name)
+{
+    const QString drive = drive_part(path);
+    QStringList kept;
+    for (const QString& part : path.mid(drive.size()).split(u'\\')) {
+        if (part.compare(name, Qt::CaseInsensitive) != 0)
+            kept.append(part);
+    }
+    return drive + kept.join(u'\\');
+}
 
 QString quoted_file_item(const QString& path)
 {
@@ -134,19 +147,21 @@ QStringList load_backup_source_folders(const QDate& day)
     }
 
     const std::array<year_removal, 6> removals = {{
-        {&funds_data_path, "\\"},
-        {&stock_data_path, "\\V"},
-        {&staff_data_path, "\\P"},
-        {&hbooks_data_path, "\\B"},
-        {&timetable_data_path, "\\R"},
-        {&media_data_path, "\\B"},
+        {&funds_data_path, ""},
+        {&stock_data_path, "V"},
+        {&staff_data_path, "P"},
+        {&hbooks_data_path, "B"},
+        {&timetable_data_path, "R"},
+        {&media_data_path, "B"},
     }};
+    // Whole folder names only, in any case: "MEDIA\B2026X" is no year folder.
     for (int year = day.year() - 1; year <= day.year() + 1; ++year) {
         for (const year_removal& r : removals)
-            r.path->remove(QLatin1String(r.prefix) + QString::number(year));
+            *r.path = without_folder_named(*r.path, QLatin1String(r.prefix) + QString::number(year));
     }
 
-    const qsizetype general_at = general_data_path.indexOf(QStringLiteral("\\G") + working_year);
+    const qsizetype general_at =
+        general_data_path.indexOf(QStringLiteral("\\G") + working_year, 0, Qt::CaseInsensitive);
     const QString general_root = general_at < 0 ? general_data_path : general_data_path.left(general_at);
     // The suite keeps the photos in the learner folder's FOTOS folder, whatever its case.
     return {admin_data_path,
@@ -194,8 +209,9 @@ QString make_weekday_folders(const QString& to_folder, const QDate& day)
     QString to = to_folder.trimmed();
     if (to.endsWith(u'\\'))
         to.chop(1);
-    const QString set =
-        to + u'\\' + (ui_language_afrikaans ? QStringLiteral("RUGSTEUN") : QStringLiteral("BACKUP"));
+    // With its drive, the one it is made on: a box without a drive names no place Continue takes.
+    const QString set = absolute_suite_path(
+        to + u'\\' + (ui_language_afrikaans ? QStringLiteral("RUGSTEUN") : QStringLiteral("BACKUP")));
     if (!folder_exists(set))
         create_folder(set);
     for (int weekday = 2; weekday <= 6; ++weekday) {

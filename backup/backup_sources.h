@@ -58,8 +58,8 @@ struct archive_entry {
 std::vector<archive_entry> folder_archives(const QString& folder);
 
 // The weekday folder set on the TO folder: <to>\BACKUP (or RUGSTEUN) with MONDAY to FRIDAY
-// (MAANDAG to VRYDAG), each made when missing. Gives today's weekday folder (on a weekend one
-// that the set does not hold).
+// (MAANDAG to VRYDAG), each made when missing. Gives today's weekday folder with its drive (a TO
+// folder without one is on the current drive), on a weekend one that the set does not hold.
 QString make_weekday_folders(const QString& to_folder, const QDate& day);
 
 // The grade codes of the school record (record order, blank places left out), from the school

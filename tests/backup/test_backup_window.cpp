@@ -110,6 +110,17 @@ TEST_F(BackupWindow, SourceFoldersLoseTheYearsAroundTodayOnly)
                            "C:\\KORVANDIS\\HBOOKS", "C:\\KORVANDIS\\ROSTER", "C:\\KORVANDIS\\MEDIA",
                            "C:\\KORVANDIS\\BUDGET\\B2025"}));
     EXPECT_EQ(funds_data_path, "X:\\KORVANDIS\\FUNDS");
+
+    // Suite paths are case-blind: a year folder in small letters is the year folder too.
+    ASSERT_TRUE(write_quoted_network_file({"C:\\KORVANDIS\\ADMIN", "X:\\korvandis\\funds\\2025",
+                                           "C:\\KORVANDIS\\Stock\\v2026", "C:\\KORVANDIS\\STAFF\\p2027",
+                                           "C:\\KORVANDIS\\HBOOKS", "C:\\KORVANDIS\\Roster\\r2026\\SUB",
+                                           "C:\\KORVANDIS\\MEDIA\\B2026X", "C:\\KORVANDIS\\BUDGET\\B2025"}));
+    w->load_backup_source_folders();
+    EXPECT_EQ(
+        texts(w->dir_lys).mid(2, 6),
+        (QStringList{"X:\\korvandis\\funds", "C:\\KORVANDIS\\Stock", "C:\\KORVANDIS\\STAFF",
+                     "C:\\KORVANDIS\\HBOOKS", "C:\\KORVANDIS\\Roster\\SUB", "C:\\KORVANDIS\\MEDIA\\B2026X"}));
 }
 
 TEST_F(BackupWindow, SourceListDoubleClickStartsQuorinLinkAndWritesTheFolderList)

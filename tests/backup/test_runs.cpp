@@ -39,6 +39,50 @@ TEST_F(Runs, ContinueRefusesWhatCannotRun)
     EXPECT_FALSE(host_exists(QStringLiteral("BACKUP/FIN_26.zip")));
 }
 
+// The weekday folders button fills the TO box with the drive it made them on, so Continue takes
+// it; a TO folder on a missing drive, or without one, is refused with the drive named.
+TEST_F(Runs, WeekdayFolderIsTakenByContinueAndAMissingDriveIsNamed)
+{
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        test::dialogs().clear();
+        choose(0);
+        w->datapad_regs->clear();
+        QTest::mouseClick(w->cre8_tn_backup_folders, Qt::LeftButton);
+        EXPECT_EQ(w->datapad_regs->text(), afrikaans ? "C:\\RUGSTEUN\\WOENSDAG" : "C:\\BACKUP\\WEDNESDAY");
+        click_row(w->data_lys[0], 0);
+        press_continue();
+        EXPECT_EQ(test::dialogs().texts(), QStringList{afrikaans ? QStringLiteral("RUGSTEUN VOLTOOI ...")
+                                                                 : QStringLiteral("BACKUP COMPLETE ...")});
+        EXPECT_TRUE(host_exists(afrikaans ? QStringLiteral("RUGSTEUN/WOENSDAG/L1226.zip")
+                                          : QStringLiteral("BACKUP/WEDNESDAY/L1226.zip")));
+    }
+    const struct {
+        const char* to;
+        const char* afrikaans;
+        const char* english;
+    } refused[] = {
+        {"F:\\BACKUP", "AANDRYWER  F:  NIE BESKIKBAAR NIE!", "DISK DRIVE  F:  NOT AVAILABLE!"},
+        {"\\BACKUP\\WEDNESDAY",
+         "AANDRYWER    NIE BESKIKBAAR NIE!\r\nDIE NA-GIDS \\BACKUP\\WEDNESDAY NOEM GEEN AANDRYWER (SOOS C:) "
+         "NIE.",
+         "DISK DRIVE    NOT AVAILABLE!\r\nTHE TO FOLDER \\BACKUP\\WEDNESDAY NAMES NO DRIVE (SUCH AS C:)."},
+    };
+    for (const auto& r : refused) {
+        for (const bool afrikaans : {false, true}) {
+            SCOPED_TRACE(std::string(r.to) + (afrikaans ? ", Afrikaans" : ", English"));
+            ui_language_afrikaans = afrikaans;
+            test::dialogs().clear();
+            w->datapad_regs->setText(QLatin1String(r.to));
+            press_continue();
+            EXPECT_EQ(test::dialogs().texts(),
+                      QStringList{QString::fromUtf8(afrikaans ? r.afrikaans : r.english)});
+        }
+    }
+    ui_language_afrikaans = false;
+}
+
 TEST_F(Runs, LearnerBackupWithTheKeyboardOnly)
 {
     // Each control reached as Tab reaches it, then worked by its key.
