@@ -15,6 +15,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -101,6 +102,8 @@ int trace_smtp(CURL*, curl_infotype type, char* data, size_t size, void* user)
 }
 
 // Why a send failed, in words the user can act on; the library's or the server's own words follow.
+// The account and addresses are shown whole; a reply of the server that repeats the password is
+// left out, and the library's plain words stand in for it.
 QString failure_reason(CURLcode code, const smtp_account& account, const QString& from,
                        const smtp_trace& trace, const char* error_text)
 {
@@ -182,12 +185,26 @@ QString failure_reason(CURLcode code, const smtp_account& account, const QString
         }
     }
     // The server's refusal says most; else the library's account of what failed.
-    QString detail;
-    if (trace.reply.startsWith('4') || trace.reply.startsWith('5'))
-        detail = QString::fromUtf8(trace.reply);
-    else
-        detail = QString::fromUtf8(error_text[0] ? error_text : curl_easy_strerror(code));
-    return text + QStringLiteral("\r\n(") + detail + u')';
+    const QByteArray password = account.password.trimmed().toUtf8();
+    const auto quotes_password = [&password](const QByteArray& words) {
+        return !password.isEmpty() && words.contains(password);
+    };
+    QByteArray detail = curl_easy_strerror(code);
+    if ((trace.reply.startsWith('4') || trace.reply.startsWith('5')) && !quotes_password(trace.reply))
+        detail = trace.reply;
+    else if (error_text[0] && !quotes_password(error_text))
+        detail = error_text;
+    return text + QStringLiteral("\r\n(") + QString::fromUtf8(detail) + u')';
+}
+
+// The date of a header: the day, the time and the offset from UTC in numbers ("+0200").
+QByteArray header_date(const QDateTime& now)
+{
+    const int minutes = now.offsetFromUtc() / 60;
+    const int hhmm = std::abs(minutes) / 60 * 100 + std::abs(minutes) % 60;
+    return (QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) +
+            (minutes < 0 ? u'-' : u'+') + QStringLiteral("%1").arg(hhmm, 4, 10, QLatin1Char('0')))
+        .toLatin1();
 }
 
 } // namespace
@@ -256,9 +273,7 @@ mail_result send_mail_smtp(const smtp_account& account, const mail_message& mess
 
     std::unique_ptr<curl_slist, curl_cleanup> headers;
     const QList<QByteArray> lines = {
-        "Date: " + QLocale::c()
-                       .toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t"))
-                       .toLatin1(),
+        "Date: " + header_date(QDateTime::currentDateTime()),
         "From: " + from,
         "To: " + address_list(message.to),
         "Subject: " + header_text(message.subject),
@@ -294,11 +309,7 @@ mail_result send_mail_smtp(const smtp_account& account, const mail_message& mess
     const CURLcode result = curl_easy_perform(c);
     if (result == CURLE_OK)
         return {true, QString()};
-    QString reason = failure_reason(result, account, message.from.trimmed(), trace, error_text);
-    // The server's words may echo what was sent; the password is never part of a reason.
-    if (!password.isEmpty())
-        reason.replace(QString::fromUtf8(password), QStringLiteral("****"));
-    return {false, reason};
+    return {false, failure_reason(result, account, message.from.trimmed(), trace, error_text)};
 }
 
 mail_result send_mail_client(const mail_message& message)

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <netinet/in.h>
@@ -127,16 +128,22 @@ TEST_F(Mail, DaysArchivesArriveOverStartTlsWithEveryAttachmentIntact)
     EXPECT_TRUE(flat.contains("C:\\PROGRAM FILES (X86)\\TAVRO-BACKUP\\TAVRO-BACKUP.EXE\t\t\t3.1.5<BR>"));
     EXPECT_TRUE(flat.contains("Disk &lt;full&gt; &amp; &quot;old&quot;<BR>"));
     EXPECT_FALSE(mail.contains(school_password.toUtf8()));
+    // The date with its offset in numbers, as mail standards ask.
+    const QRegularExpression date(QStringLiteral("^Date: [A-Z][a-z]{2}, \\d{2} [A-Z][a-z]{2} \\d{4} "
+                                                 "\\d{2}:\\d{2}:\\d{2} [+-]\\d{4}\r$"),
+                                  QRegularExpression::MultilineOption);
+    EXPECT_TRUE(date.match(QString::fromLatin1(mail)).hasMatch()) << mail.left(600).toStdString();
 }
 
 // Each server is asked for the connection the settings name; a connection that is not secure
 // never carries the login, and each failure says why in the user's language.
 TEST_F(Mail, SecureConnectionOrAReasonAndNoPasswordInTheClear)
 {
-    local_smtp_server starttls, ssl, plain;
+    local_smtp_server starttls, ssl, plain, quoting;
     starttls.start(QStringLiteral("office@korvandis.test"), school_password);
     ssl.start(QStringLiteral("office@korvandis.test"), school_password, QStringLiteral("ssl"));
     plain.start(QStringLiteral("office@korvandis.test"), school_password, QStringLiteral("none"));
+    quoting.start(QStringLiteral("office@korvandis.test"), school_password, QStringLiteral("starttls"), true);
     const int closed_port = free_port();
 
     const struct {
@@ -172,6 +179,25 @@ TEST_F(Mail, SecureConnectionOrAReasonAndNoPasswordInTheClear)
          "PASSWORD "
          "OF THE SCHOOL'S MAIL ACCOUNT.",
          "535 5.7.8 Authentication credentials invalid", true},
+        // The account is shown whole, whatever the password: no piece of it is masked.
+        {"a refused login whose password is part of the account", &starttls, "", true, "korvandis", "", false,
+         "THE MAIL SERVER 127.0.0.1 REFUSED THE LOGIN OF office@korvandis.test: CHECK THE USER NAME AND "
+         "PASSWORD OF THE SCHOOL'S MAIL ACCOUNT.",
+         "535 5.7.8 Authentication credentials invalid", true},
+        {"a refused login whose password is part of the account, in Afrikaans", &starttls, "", true,
+         "korvandis", "", true,
+         "DIE E-POSBEDIENER 127.0.0.1 HET DIE AANMELDING VAN office@korvandis.test GEWEIER: KONTROLEER DIE "
+         "GEBRUIKERSNAAM EN WAGWOORD VAN DIE SKOOL SE E-POSREKENING.",
+         "535 5.7.8 Authentication credentials invalid", true},
+        // A reply that repeats the password is left out: the library's words stand for it.
+        {"a refusal that quotes the password", &quoting, "", true, "korvandis", "", false,
+         "THE MAIL SERVER 127.0.0.1 REFUSED THE LOGIN OF office@korvandis.test: CHECK THE USER NAME AND "
+         "PASSWORD OF THE SCHOOL'S MAIL ACCOUNT.",
+         "Login denied", true},
+        {"a refusal that quotes the password, in Afrikaans", &quoting, "", true, "korvandis", "", true,
+         "DIE E-POSBEDIENER 127.0.0.1 HET DIE AANMELDING VAN office@korvandis.test GEWEIER: KONTROLEER DIE "
+         "GEBRUIKERSNAAM EN WAGWOORD VAN DIE SKOOL SE E-POSREKENING.",
+         "Login denied", true},
         {"a refused recipient", &starttls, "", true, "s3cret-Pw", "copy1@tavro.test;refused@tavro.test",
          false, "THE MAIL SERVER 127.0.0.1 REFUSED THE RECIPIENT refused@tavro.test.",
          "550 5.1.1 No such mail box: refused@tavro.test", true},
@@ -195,7 +221,12 @@ TEST_F(Mail, SecureConnectionOrAReasonAndNoPasswordInTheClear)
 
         const QStringList texts = test::dialogs().texts();
         ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
-        EXPECT_FALSE(texts[1].contains(school_password));
+        // The password shows nowhere but as part of the account's own name, and nothing is masked.
+        EXPECT_FALSE(QString(texts[1])
+                         .remove(QStringLiteral("office@korvandis.test"))
+                         .contains(QString::fromLatin1(c.password)))
+            << texts[1].toStdString();
+        EXPECT_FALSE(texts[1].contains(u'*')) << texts[1].toStdString();
         const bool sent = QByteArray(c.reason).isEmpty();
         EXPECT_EQ(file_exists("C:\\ProgramData\\KORVANDIS\\email_backup_date.txt"), sent);
         if (sent) {
