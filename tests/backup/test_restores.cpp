@@ -34,81 +34,53 @@ QString full_log(bool afrikaans)
     return in(afrikaans, "VOLLEDIGE VERSLAG: ", "FULL LOG: ") + log_file;
 }
 
-// A folder that takes no new entry: as the administrator (who may write anywhere) a read-only
-// file system of its own with `writable` mounted inside it, else a folder without write
-// permission. Writable again when it goes.
-class read_only_folder {
+// A folder whose entries stay where they are, with `inner` in it. Without the administrator's
+// rights (who may write anywhere) the folder loses its write permission. As the administrator
+// `inner` is a mount point, which cannot be moved (busy); a read-only folder is moreover a
+// read-only file system of its own, `inner` still writable. Writable again when it goes.
+class stuck_folder {
 public:
-    read_only_folder(const QString& host_folder, const QString& writable)
-        : m_folder(host_folder.toStdString())
+    enum kind { read_only, busy_entry };
+
+    stuck_folder(kind k, const QString& host_folder, const QString& inner)
+        : m_kind(k), m_folder(host_folder.toStdString())
     {
-        if (geteuid() == 0) {
-            m_parent = std::make_unique<test::own_file_system>(host_folder, "1m");
-            fs::create_directories((m_folder / writable.toStdString()).native());
-            m_child = std::make_unique<test::own_file_system>(
-                QString::fromStdString((m_folder / writable.toStdString()).native()), "1m");
-            m_ready = m_parent->mounted() && m_child->mounted() && m_parent->make_read_only();
-        } else {
-            fs::create_directories(m_folder / writable.toStdString());
+        const QString inner_path = host_folder + u'/' + inner;
+        if (geteuid() != 0) {
+            fs::create_directories(inner_path.toStdString());
             fs::permissions(m_folder, fs::perms(0555));
             m_ready = true;
+            return;
         }
+        if (k == read_only)
+            m_folder_mount = std::make_unique<test::own_file_system>(host_folder, "1m");
+        m_inner_mount = std::make_unique<test::own_file_system>(inner_path, "1m");
+        m_ready = m_inner_mount->mounted() &&
+                  (k != read_only || (m_folder_mount->mounted() && m_folder_mount->make_read_only()));
     }
-    ~read_only_folder()
+    ~stuck_folder()
     {
-        m_child.reset();
-        m_parent.reset();
+        m_inner_mount.reset();
+        m_folder_mount.reset();
         std::error_code ec;
         fs::permissions(m_folder, fs::perms(0755), ec);
     }
     bool ready() const { return m_ready; }
-    // The words a failure to write there gives.
-    static const char* reason(bool afrikaans)
+    // The words a failure there gives.
+    const char* reason(bool afrikaans) const
     {
-        if (geteuid() == 0)
+        if (geteuid() != 0)
+            return afrikaans ? "GEEN TOESTEMMING NIE" : "NO PERMISSION";
+        if (m_kind == read_only)
             return afrikaans ? "LEES-ALLEEN SKYF" : "READ-ONLY DISK";
-        return afrikaans ? "GEEN TOESTEMMING NIE" : "NO PERMISSION";
+        return afrikaans ? "IN GEBRUIK" : "IN USE";
     }
 
 private:
+    kind m_kind;
     fs::path m_folder;
-    std::unique_ptr<test::own_file_system> m_parent;
-    std::unique_ptr<test::own_file_system> m_child;
-    bool m_ready = false;
-};
-
-// An entry of a folder that cannot be moved: as the administrator a mount point (busy), else a
-// file in a folder without write permission.
-class fixed_entry {
-public:
-    fixed_entry(const QString& host_folder, const QString& name) : m_folder(host_folder.toStdString())
-    {
-        if (geteuid() == 0) {
-            m_mount = std::make_unique<test::own_file_system>(host_folder + u'/' + name, "64k");
-            m_ready = m_mount->mounted();
-        } else {
-            fs::create_directories(m_folder / name.toStdString());
-            fs::permissions(m_folder, fs::perms(0555));
-            m_ready = true;
-        }
-    }
-    ~fixed_entry()
-    {
-        m_mount.reset();
-        std::error_code ec;
-        fs::permissions(m_folder, fs::perms(0755), ec);
-    }
-    bool ready() const { return m_ready; }
-    static const char* reason(bool afrikaans)
-    {
-        if (geteuid() == 0)
-            return afrikaans ? "IN GEBRUIK" : "IN USE";
-        return afrikaans ? "GEEN TOESTEMMING NIE" : "NO PERMISSION";
-    }
-
-private:
-    fs::path m_folder;
-    std::unique_ptr<test::own_file_system> m_mount;
+    std::unique_ptr<test::own_file_system> m_folder_mount;
+    std::unique_ptr<test::own_file_system> m_inner_mount;
     bool m_ready = false;
 };
 
@@ -284,7 +256,8 @@ TEST_F(Restores, OldArchiveThatCannotBePutInPlaceNamesItsCopyOnTheDriveAndTheLog
     write_old_archive(QStringLiteral("BACKUP/L1126.zip"),
                       {{"KORVANDIS/ADMIN/L1126/ppl_cmp.dbf", "learners of 2006"},
                        {"KORVANDIS/ADMIN/L1126/fixed", "a file"}});
-    const fixed_entry fixed(host(QStringLiteral("KORVANDIS/ADMIN/L1126")), QStringLiteral("fixed"));
+    const stuck_folder fixed(stuck_folder::busy_entry, host(QStringLiteral("KORVANDIS/ADMIN/L1126")),
+                             QStringLiteral("fixed"));
     if (!fixed.ready())
         GTEST_SKIP() << "no entry can be fixed here";
     const auto grade = tree(QStringLiteral("KORVANDIS/ADMIN/L1126"));
@@ -305,7 +278,7 @@ TEST_F(Restores, OldArchiveThatCannotBePutInPlaceNamesItsCopyOnTheDriveAndTheLog
         EXPECT_TRUE(texts[1].contains(
             in(afrikaans, "C:\\KORVANDIS\\ADMIN\\L1126\\fixed KON NIE IN PLEK GESIT WORD NIE: ",
                "C:\\KORVANDIS\\ADMIN\\L1126\\fixed COULD NOT BE PUT IN PLACE: ") +
-            QString::fromUtf8(fixed_entry::reason(afrikaans))))
+            QString::fromUtf8(fixed.reason(afrikaans))))
             << texts[1].toStdString();
         EXPECT_TRUE(texts[1].endsWith(full_log(afrikaans))) << texts[1].toStdString();
         EXPECT_TRUE(texts[2].endsWith(full_log(afrikaans))) << texts[2].toStdString();
@@ -322,7 +295,8 @@ TEST_F(Restores, GradeFolderWhoseParentCannotBeWrittenIsRestoredOrSaysWhy)
     back_up_learners();
     const auto archived = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
     {
-        const read_only_folder copy(host(QStringLiteral("OLD/KORVANDIS/ADMIN")), QStringLiteral("L1226"));
+        const stuck_folder copy(stuck_folder::read_only, host(QStringLiteral("OLD/KORVANDIS/ADMIN")),
+                                QStringLiteral("L1226"));
         if (!copy.ready())
             GTEST_SKIP() << "no read-only folder can be made here";
         choose_learner_restore({4});
@@ -350,7 +324,8 @@ TEST_F(Restores, GradeFolderWhoseParentCannotBeWrittenIsRestoredOrSaysWhy)
 
     // The grade folder of the data root itself: its temp folder cannot be made either.
     ASSERT_TRUE(QDir(host(QStringLiteral("KORVANDIS/ADMIN/temp"))).removeRecursively());
-    const read_only_folder data_root(host(QStringLiteral("KORVANDIS/ADMIN")), QStringLiteral("L1226"));
+    const stuck_folder data_root(stuck_folder::read_only, host(QStringLiteral("KORVANDIS/ADMIN")),
+                                 QStringLiteral("L1226"));
     ASSERT_TRUE(data_root.ready());
     const auto before = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
     w->datapad_regs->setText(QStringLiteral("C:\\KORVANDIS\\ADMIN"));
@@ -371,7 +346,7 @@ TEST_F(Restores, GradeFolderWhoseParentCannotBeWrittenIsRestoredOrSaysWhy)
         EXPECT_TRUE(texts[0].contains(
             in(afrikaans, "GEEN WERKGIDS KON GEMAAK WORD NIE: C:\\KORVANDIS\\ADMIN\\~L1226.restore: ",
                "NO WORK FOLDER COULD BE MADE: C:\\KORVANDIS\\ADMIN\\~L1226.restore: ") +
-            QString::fromUtf8(read_only_folder::reason(afrikaans))))
+            QString::fromUtf8(data_root.reason(afrikaans))))
             << texts[0].toStdString();
         EXPECT_TRUE(texts[0].endsWith(full_log(afrikaans))) << texts[0].toStdString();
         EXPECT_FALSE(texts[0].contains(in(afrikaans, "SKYF VOL", "DISK FULL")));
@@ -420,7 +395,8 @@ TEST_F(Restores, GradeFolderThatIsAnotherGradesIsLeftAlone)
 TEST_F(Restores, FolderThatCannotBeEmptiedSaysWhyInWordsAndNamesItsLog)
 {
     back_up_learners();
-    const fixed_entry fixed(host(QStringLiteral("KORVANDIS/ADMIN/L1226")), QStringLiteral("fixed"));
+    const stuck_folder fixed(stuck_folder::busy_entry, host(QStringLiteral("KORVANDIS/ADMIN/L1226")),
+                             QStringLiteral("fixed"));
     if (!fixed.ready())
         GTEST_SKIP() << "no entry can be fixed here";
     const auto grade = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
@@ -437,7 +413,7 @@ TEST_F(Restores, FolderThatCannotBeEmptiedSaysWhyInWordsAndNamesItsLog)
         EXPECT_TRUE(texts[0].contains(
             (busy ? in(afrikaans, "KON NIE OPSY GESIT WORD NIE: ", "COULD NOT BE MOVED ASIDE: ")
                   : in(afrikaans, "KON NIE GEMAAK WORD NIE: ", "COULD NOT BE MADE: ")) +
-            QString::fromUtf8(fixed_entry::reason(afrikaans)) + u'.'))
+            QString::fromUtf8(fixed.reason(afrikaans)) + u'.'))
             << texts[0].toStdString();
         EXPECT_TRUE(texts[0].endsWith(full_log(afrikaans))) << texts[0].toStdString();
         EXPECT_TRUE(texts[1].endsWith(full_log(afrikaans))) << texts[1].toStdString();
