@@ -41,6 +41,42 @@ bool is_grade_folder_name(const QString& name)
     return grade.match(name).hasMatch();
 }
 
+// A reason that names a folder (%1), in both languages.
+struct reason_text {
+    const char* afrikaans;
+    const char* english;
+};
+
+constexpr reason_text not_the_folder = {"DIT IS NIE DIE GIDS %1 NIE", "IT IS NOT THE FOLDER %1"};
+constexpr reason_text is_kept = {"DIT IS DIE GIDS %1, WAT BEHOU MOET WORD",
+                                 "IT IS THE FOLDER %1, WHICH MUST BE KEPT"};
+constexpr reason_text holds_kept = {"DIT BEVAT DIE GIDS %1, WAT BEHOU MOET WORD",
+                                    "IT HOLDS THE FOLDER %1, WHICH MUST BE KEPT"};
+constexpr reason_text is_other_grade = {"DIT IS OOK DIE GIDS %1 VAN 'N ANDER GRAAD",
+                                        "IT IS ALSO THE FOLDER %1 OF ANOTHER GRADE"};
+constexpr reason_text holds_other_grade = {"DIT BEVAT DIE GIDS %1 VAN 'N ANDER GRAAD",
+                                           "IT HOLDS THE FOLDER %1 OF ANOTHER GRADE"};
+constexpr reason_text in_other_grade = {"DIT Lê IN DIE GIDS %1 VAN 'N ANDER GRAAD",
+                                        "IT LIES IN THE FOLDER %1 OF ANOTHER GRADE"};
+
+QString reason(const reason_text& text, const QString& folder)
+{
+    return in_language(QString::fromUtf8(text.afrikaans), QString::fromUtf8(text.english)).arg(folder);
+}
+
+// Why `folder` overlaps `other`, which must stay as it is: it is that folder, holds it or lies in it.
+QString overlap(const QString& folder, const QString& other, const reason_text& is, const reason_text& holds,
+                const reason_text* lies_in = nullptr)
+{
+    if (same_suite_path(folder, other))
+        return reason(is, other);
+    if (suite_path_within(other, folder))
+        return reason(holds, other);
+    if (lies_in && suite_path_within(folder, other))
+        return reason(*lies_in, other);
+    return QString();
+}
+
 QString other_grade_overlap(const QString& folder, const QString& stated_target)
 {
     const QString parent = parent_suite_folder(stated_target);
@@ -48,19 +84,10 @@ QString other_grade_overlap(const QString& folder, const QString& stated_target)
     for (const QString& name : list_folders(parent)) {
         if (!is_grade_folder_name(name) || name.compare(own, Qt::CaseInsensitive) == 0)
             continue;
-        const QString other = join_suite_path(parent, name);
-        if (same_suite_path(folder, other))
-            return in_language(
-                QStringLiteral("DIT IS OOK DIE GIDS ") + other + QStringLiteral(" VAN 'N ANDER GRAAD"),
-                QStringLiteral("IT IS ALSO THE FOLDER ") + other + QStringLiteral(" OF ANOTHER GRADE"));
-        if (suite_path_within(other, folder))
-            return in_language(
-                QStringLiteral("DIT BEVAT DIE GIDS ") + other + QStringLiteral(" VAN 'N ANDER GRAAD"),
-                QStringLiteral("IT HOLDS THE FOLDER ") + other + QStringLiteral(" OF ANOTHER GRADE"));
-        if (suite_path_within(folder, other))
-            return in_language(
-                QStringLiteral("DIT Lê IN DIE GIDS ") + other + QStringLiteral(" VAN 'N ANDER GRAAD"),
-                QStringLiteral("IT LIES IN THE FOLDER ") + other + QStringLiteral(" OF ANOTHER GRADE"));
+        const QString why = overlap(folder, join_suite_path(parent, name), is_other_grade, holds_other_grade,
+                                    &in_other_grade);
+        if (!why.isEmpty())
+            return why;
     }
     return QString();
 }
@@ -119,17 +146,10 @@ new_folder make_new_folder(const QStringList& parents, const QString& stem, cons
 QString why_not_filled(const QString& folder, const QString& stated_target)
 {
     if (!same_suite_path(folder, stated_target))
-        return in_language(QStringLiteral("DIT IS NIE DIE GIDS ") + stated_target + QStringLiteral(" NIE"),
-                           QStringLiteral("IT IS NOT THE FOLDER ") + stated_target);
+        return reason(not_the_folder, stated_target);
     for (const QString& kept : kept_folders()) {
-        if (same_suite_path(kept, folder))
-            return in_language(
-                QStringLiteral("DIT IS DIE GIDS ") + kept + QStringLiteral(", WAT BEHOU MOET WORD"),
-                QStringLiteral("IT IS THE FOLDER ") + kept + QStringLiteral(", WHICH MUST BE KEPT"));
-        if (suite_path_within(kept, folder))
-            return in_language(
-                QStringLiteral("DIT BEVAT DIE GIDS ") + kept + QStringLiteral(", WAT BEHOU MOET WORD"),
-                QStringLiteral("IT HOLDS THE FOLDER ") + kept + QStringLiteral(", WHICH MUST BE KEPT"));
+        if (const QString why = overlap(folder, kept, is_kept, holds_kept); !why.isEmpty())
+            return why;
     }
     return other_grade_overlap(folder, stated_target);
 }

@@ -29,6 +29,11 @@ QString in(bool afrikaans, const char* afrikaans_text, const char* english_text)
     return QString::fromUtf8(afrikaans ? afrikaans_text : english_text);
 }
 
+const char* language(bool afrikaans)
+{
+    return afrikaans ? "Afrikaans" : "English";
+}
+
 QString full_log(bool afrikaans)
 {
     return in(afrikaans, "VOLLEDIGE VERSLAG: ", "FULL LOG: ") + log_file;
@@ -179,7 +184,7 @@ TEST_F(LowerCaseAdminPath, CompleteRestoreByGroupsLeavesTheGradeFoldersFilesInPl
     QTest::mouseClick(w->zip_files, Qt::LeftButton);
     click_row(w->herwin_lys, 5); // LEARNERS - GENERAL: PPL*.*
     for (const bool afrikaans : {false, true}) {
-        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        SCOPED_TRACE(language(afrikaans));
         write_host(learners, "changed learners");
         ui_language_afrikaans = afrikaans;
         // A COMPLETE run ends the program.
@@ -219,10 +224,8 @@ TEST_F(Restores, OldArchiveGoesIntoTheRootOfItsDriveWhichIsNeverEmptied)
     choose_learner_restore({3});
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         for (const bool afrikaans : {false, true}) {
-            SCOPED_TRACE(
-                QStringLiteral("%1 button, %2")
-                    .arg(button == Qt::LeftButton ? "left" : "right", afrikaans ? "Afrikaans" : "English")
-                    .toStdString());
+            SCOPED_TRACE(std::string(button == Qt::LeftButton ? "left" : "right") + " button, " +
+                         language(afrikaans));
             write_host(QStringLiteral("KORVANDIS/ADMIN/L1126/ppl_cmp.dbf"), current);
             ui_language_afrikaans = afrikaans;
             test::dialogs().clear();
@@ -264,7 +267,7 @@ TEST_F(Restores, OldArchiveThatCannotBePutInPlaceNamesItsCopyOnTheDriveAndTheLog
     const QStringList outside = outside_the_drives();
     choose_learner_restore({3});
     for (const bool afrikaans : {false, true}) {
-        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        SCOPED_TRACE(language(afrikaans));
         ui_language_afrikaans = afrikaans;
         test::dialogs().clear();
         test::dialogs().answer(dialog_answer::yes);
@@ -302,7 +305,7 @@ TEST_F(Restores, GradeFolderWhoseParentCannotBeWrittenIsRestoredOrSaysWhy)
         choose_learner_restore({4});
         w->datapad_regs->setText(QStringLiteral("C:\\OLD\\KORVANDIS\\ADMIN"));
         for (const bool afrikaans : {false, true}) {
-            SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+            SCOPED_TRACE(language(afrikaans));
             ui_language_afrikaans = afrikaans;
             test::dialogs().clear();
             test::dialogs().answer(dialog_answer::yes); // empty it first
@@ -330,7 +333,7 @@ TEST_F(Restores, GradeFolderWhoseParentCannotBeWrittenIsRestoredOrSaysWhy)
     const auto before = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
     w->datapad_regs->setText(QStringLiteral("C:\\KORVANDIS\\ADMIN"));
     for (const bool afrikaans : {false, true}) {
-        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        SCOPED_TRACE(language(afrikaans));
         ui_language_afrikaans = afrikaans;
         test::dialogs().clear();
         press_continue();
@@ -367,10 +370,8 @@ TEST_F(Restores, GradeFolderThatIsAnotherGradesIsLeftAlone)
     choose_learner_restore({4});
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         for (const bool afrikaans : {false, true}) {
-            SCOPED_TRACE(
-                QStringLiteral("%1 button, %2")
-                    .arg(button == Qt::LeftButton ? "left" : "right", afrikaans ? "Afrikaans" : "English")
-                    .toStdString());
+            SCOPED_TRACE(std::string(button == Qt::LeftButton ? "left" : "right") + " button, " +
+                         language(afrikaans));
             ui_language_afrikaans = afrikaans;
             test::dialogs().clear();
             press_continue(button);
@@ -402,7 +403,7 @@ TEST_F(Restores, FolderThatCannotBeEmptiedSaysWhyInWordsAndNamesItsLog)
     const auto grade = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
     choose_learner_restore({4});
     for (const bool afrikaans : {false, true}) {
-        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        SCOPED_TRACE(language(afrikaans));
         ui_language_afrikaans = afrikaans;
         test::dialogs().clear();
         press_continue(Qt::RightButton);
