@@ -190,7 +190,7 @@ TEST_F(suite_test, DemoSchoolFamilyLearnerFileListsTheLearnersFamilies)
     EXPECT_EQ(file_length(join_suite_path(family_data_path, QStringLiteral("Gsn_Ppl_random.txt"))), lines.size() * 875);
     // Every grade a class of both languages and genders, of a family the file names; grades
     // 8 to 11 with inactive learners.
-    for (const QString grade : {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+    for (const QString& grade : {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
                                 QStringLiteral("12")}) {
         const auto table = dbase_table::open(sample_grade_folder(grade, 2026) + QStringLiteral("\\ppl_cmp.dbf"),
                                              dbase_open_mode::shared);
