@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tavro {
 
@@ -196,6 +198,51 @@ void settings_writer::write_line(const QString& text)
 {
     m_bytes += encode_1252(text);
     m_bytes += "\r\n";
+}
+
+namespace {
+
+// The lines of a text with their line ends; the last line may have none.
+QList<QByteArray> lines_of(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        lines << bytes.mid(start, next - start);
+        start = next;
+    }
+    return lines;
+}
+
+std::vector<value> items_of(const QByteArray& line, quote_rule quotes)
+{
+    std::vector<value> items;
+    settings_reader reader(line, quotes);
+    while (!reader.at_end())
+        items.push_back(reader.next());
+    return items;
+}
+
+} // namespace
+
+QByteArray keep_unchanged_lines(const QByteArray& old_bytes, const QByteArray& rewritten, quote_rule quotes)
+{
+    const QList<QByteArray> old_lines = lines_of(old_bytes);
+    const QList<QByteArray> new_lines = lines_of(rewritten);
+    QByteArray out;
+    for (qsizetype i = 0; i < new_lines.size(); ++i) {
+        const bool kept = i < old_lines.size() && items_of(old_lines[i], quotes) == items_of(new_lines[i], quotes);
+        QByteArray line = kept ? old_lines[i] : new_lines[i];
+        // An old last line without its end gets one when more lines follow it.
+        if (kept && !line.endsWith('\n') && i + 1 < std::max(new_lines.size(), old_lines.size()))
+            line += "\r\n";
+        out += line;
+    }
+    for (qsizetype i = new_lines.size(); i < old_lines.size(); ++i)
+        out += old_lines[i];
+    return out;
 }
 
 } // namespace tavro

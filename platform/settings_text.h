@@ -59,4 +59,13 @@ private:
     quote_rule m_quotes;
 };
 
+// The bytes of a settings file about to be rewritten as `rewritten`, with every line whose
+// items read the same as the old file's line at that place kept as the old file held it (its
+// quoting, letter bytes, blanks and line end), and the old file's lines beyond the rewritten
+// ones kept after them: a program that saves a few items leaves every other item as it was,
+// whatever it has loaded. A line that differs in any item is written as `rewritten` has it.
+// For files whose items do not run over a line end.
+QByteArray keep_unchanged_lines(const QByteArray& old_bytes, const QByteArray& rewritten,
+                                quote_rule quotes = quote_rule::plain);
+
 } // namespace tavro

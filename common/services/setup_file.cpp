@@ -122,6 +122,16 @@ setup_read read_setup_file()
     return result;
 }
 
+// Writes the file's new bytes, keeping every line whose items stay as they were exactly as the
+// file held it; nothing is written when no item changed.
+bool write_setup_bytes(const QString& path, const QByteArray& bytes, const std::optional<QByteArray>& old)
+{
+    const QByteArray merged = old ? keep_unchanged_lines(*old, bytes) : bytes;
+    if (old && merged == *old)
+        return true;
+    return write_file(path, merged);
+}
+
 } // namespace
 
 void load_setup_file()
@@ -143,8 +153,10 @@ void load_setup_file()
         *carried_item(i) = default_item(i);
     if (read.outcome == read_outcome::stopped_early) {
         // Only what is missing takes its default, so the school's settings are not lost.
-        write_file(path, setup_file_bytes(trim_blanks(read.school.value_or(school_name)), province_code,
-                                          ui_language_afrikaans, read_rows));
+        write_setup_bytes(path,
+                          setup_file_bytes(trim_blanks(read.school.value_or(school_name)), province_code,
+                                           ui_language_afrikaans, read_rows),
+                          read_file(path));
         return;
     }
     delete_file(path);
@@ -155,15 +167,26 @@ bool save_setup_file(bool afrikaans, const std::optional<QString>& school,
                      const std::optional<QString>& province)
 {
     const QString path = setup_file_path();
-    if (file_exists(path)) {
-        settings_reader reader(read_file(path).value_or(QByteArray()));
-        for (int skipped = 0; skipped < 3 && !reader.at_end(); ++skipped)
+    // The school name and province code that the caller does not give stay as the file holds
+    // them: the program's own values may not be loaded yet, or be spelt otherwise.
+    QString stored_school = trim_blanks(school_name);
+    QString stored_province = province_code;
+    const std::optional<QByteArray> old = file_exists(path) ? read_file(path) : std::nullopt;
+    if (old) {
+        settings_reader reader(*old);
+        if (!reader.at_end())
+            stored_school = reader.next_text();
+        if (!reader.at_end())
+            stored_province = reader.next_text();
+        if (!reader.at_end())
             reader.next();
         for (int i = 0; i < 2 + 2 * saved_rows && !reader.at_end(); ++i)
             *carried_item(i) = reader.next_text();
     }
-    return write_file(path, setup_file_bytes(trim_blanks(school.value_or(school_name)),
-                                             province.value_or(province_code), afrikaans, saved_rows));
+    const QString school_text = school ? trim_blanks(*school) : stored_school;
+    return write_setup_bytes(path,
+                             setup_file_bytes(school_text, province.value_or(stored_province), afrikaans, saved_rows),
+                             old);
 }
 
 } // namespace tavro

@@ -17,10 +17,12 @@ namespace tavro {
 // field is no flag, is replaced by the default file.
 void load_setup_file();
 
-// Rewrites the file: the school name (trimmed; school_name when none is given), the province
-// code (province_code when none is given), the language flag, and the pair and product rows
-// 1 to 12 as the file held them (the globals where it held none). False when the file could
-// not be written.
+// Stores the language flag, and the school name (trimmed) and province code when they are
+// given. Everything else goes back as the file holds it: the school name and province code not
+// given (school_name and province_code only for a file without them), the pair and product rows
+// 1 to 12 (the globals where the file holds none), and every line whose items stay the same
+// keeps its bytes. Nothing is written when nothing changes. False when the file could not be
+// written.
 bool save_setup_file(bool afrikaans, const std::optional<QString>& school = std::nullopt,
                      const std::optional<QString>& province = std::nullopt);
 

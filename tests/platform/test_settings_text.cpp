@@ -98,3 +98,27 @@ TEST(SettingsText, DoubledQuotesKeepAQuoteInsideAText)
         EXPECT_TRUE(r.at_end());
     }
 }
+
+TEST(SettingsText, KeepUnchangedLinesKeepsTheBytesOfEveryItemLeftAsItWas)
+{
+    struct merge_case {
+        const char* label;
+        QByteArray old_bytes;
+        QByteArray rewritten;
+        QByteArray expected;
+    } cases[] = {
+        {"bare, quoted and blank forms of the same items", "C:\\A\r\n  \"x\" ,1\n#TRUE#\r\n",
+         "\"C:\\A\"\r\n\"x\",\"1\"\r\n#TRUE#\r\n", "C:\\A\r\n  \"x\" ,1\n#TRUE#\r\n"},
+        {"a changed item rewrites its line only", "a\r\nb\r\nc\r\n", "\"a\"\r\n\"B\"\r\n\"c\"\r\n",
+         "a\r\n\"B\"\r\nc\r\n"},
+        {"lines beyond the rewritten ones stay", "a\r\nb\r\nextra\r\n\x1a", "\"a\"\r\n\"b\"\r\n",
+         "a\r\nb\r\nextra\r\n\x1a"},
+        {"a last line without its end, then new lines", "a", "\"a\"\r\n\"b\"\r\n", "a\r\n\"b\"\r\n"},
+        {"a flag is not its text", "\"#TRUE#\"\r\n", "#TRUE#\r\n", "#TRUE#\r\n"},
+        {"no old file", "", "\"a\"\r\n", "\"a\"\r\n"},
+    };
+    for (const merge_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(keep_unchanged_lines(c.old_bytes, c.rewritten).toStdString(), c.expected.toStdString());
+    }
+}

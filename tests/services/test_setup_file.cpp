@@ -140,6 +140,39 @@ TEST_F(SetupFile, ShortFileKeepsWhatItHeld)
     EXPECT_EQ(read_host(setup_txt), school_file(9) + default_rows(10));
 }
 
+// Whatever the program has loaded, the language save changes the flag and nothing else: the
+// splash of QUORIN-LINK saves before any school name is loaded, TAVRO-RUVAVO's after it has
+// read the school record's name in capitals.
+TEST_F(SetupFile, SaveKeepsEveryItemItDoesNotChangeAsTheFileHeldIt)
+{
+    const QByteArray demo = school_file(12, "#FALSE#");
+    QByteArray loose = demo;
+    loose.replace("\"GP\"", "GP  ").replace("\"P3\",\"V3\"\r\n", "  \"P3\" ,V3\n");
+    loose += "\"EXTRA\",\"LINE\"\r\n";
+    struct save_case {
+        const char* label;
+        const char* loaded_school;
+        const char* loaded_province;
+        QByteArray file;
+        bool afrikaans;
+        QByteArray expected;
+    } cases[] = {
+        {"nothing loaded yet", "", "", demo, false, demo},
+        {"the name loaded in capitals", "HOËRSKOOL X", "NW", demo, false, demo},
+        {"bare items, blanks, a bare line end and a line beyond the rows", "", "", loose, false, loose},
+        {"the language chosen", "HOËRSKOOL X", "", demo, true,
+         QByteArray(demo).replace("#FALSE#", "#TRUE#")},
+    };
+    for (const save_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        school_name = QString::fromUtf8(c.loaded_school);
+        province_code = QString::fromUtf8(c.loaded_province);
+        write_host(setup_txt, c.file);
+        ASSERT_TRUE(save_setup_file(c.afrikaans));
+        EXPECT_EQ(read_host(setup_txt).toStdString(), c.expected.toStdString());
+    }
+}
+
 TEST_F(SetupFile, SaveWithGivenSchoolAndProvince)
 {
     province_code = QStringLiteral("GP");

@@ -66,8 +66,8 @@ TEST_F(Splash, LoadChecksTheFoldersAndTheTimerHandsOverInTheStoredLanguage)
     EXPECT_EQ(menu()->sk9_menu[1]->text(), "LEERDERBESONDERHEDE");
     EXPECT_EQ(school_name, QString::fromUtf8("HOËRSKOOL KORVANDIS"));
     EXPECT_EQ(public_arrays.valid_grades, (QStringList{"", "12", "11", "10", "9", "8"}));
-    EXPECT_TRUE(
-        read_host(setup_txt).startsWith(encode_1252(u"\"HOËRSKOOL KORVANDIS\",\"GP\"\r\n#TRUE#\r\n")));
+    EXPECT_TRUE(read_host(setup_txt).startsWith(encode_1252(u"\"HOëRSKOOL KORVANDIS\",\"GP\"\r\n#TRUE#\r\n")))
+        << "the school's name stays as the file held it";
 }
 
 TEST_F(Splash, LanguageButtonBeforeTheTickDecides)
