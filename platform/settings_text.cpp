@@ -222,6 +222,9 @@ std::vector<value> items_of(const QByteArray& line, quote_rule quotes)
     settings_reader reader(line, quotes);
     while (!reader.at_end())
         items.push_back(reader.next());
+    // An empty line reads as one empty text, as it does inside a file.
+    if (items.empty())
+        items.push_back(value(QString()));
     return items;
 }
 

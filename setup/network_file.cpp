@@ -20,9 +20,14 @@ QString in_settings_folder(const QString& name)
     return join_suite_path(program_data_folder, name);
 }
 
+// Each of these files is written whole from the paths held, but an item that stays as it was
+// keeps its bytes (another program may have written it bare or quoted) and an unchanged file
+// is not written at all.
 bool write_or_report(const QString& path, const QByteArray& bytes)
 {
-    if (write_file_replacing(path, bytes))
+    const std::optional<QByteArray> old = file_exists(path) ? read_file(path) : std::nullopt;
+    const QByteArray merged = old ? keep_unchanged_lines(*old, bytes) : bytes;
+    if ((old && merged == *old) || write_file_replacing(path, merged))
         return true;
     report_unwritten(path);
     return false;
@@ -143,7 +148,9 @@ void write_local_network_file()
         w.write_line(bare_network_line(item));
     }
     // Failures here change nothing the user relies on: the alternative is only offered.
-    write_file_replacing(network_lcl_file(), w.bytes());
+    const QByteArray merged = keep_unchanged_lines(*bytes, w.bytes());
+    if (read_file(network_lcl_file()) != merged)
+        write_file_replacing(network_lcl_file(), merged);
 }
 
 void make_first_network_copies()

@@ -114,6 +114,7 @@ TEST(SettingsText, KeepUnchangedLinesKeepsTheBytesOfEveryItemLeftAsItWas)
         {"lines beyond the rewritten ones stay", "a\r\nb\r\nextra\r\n\x1a", "\"a\"\r\n\"b\"\r\n",
          "a\r\nb\r\nextra\r\n\x1a"},
         {"a last line without its end, then new lines", "a", "\"a\"\r\n\"b\"\r\n", "a\r\n\"b\"\r\n"},
+        {"an empty line is an empty text", "a\r\n\r\nb\r\n", "\"a\"\r\n\"\"\r\n\"b\"\r\n", "a\r\n\r\nb\r\n"},
         {"a flag is not its text", "\"#TRUE#\"\r\n", "#TRUE#\r\n", "#TRUE#\r\n"},
         {"no old file", "", "\"a\"\r\n", "\"a\"\r\n"},
     };

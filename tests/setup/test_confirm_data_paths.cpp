@@ -83,7 +83,7 @@ TEST_F(ConfirmPaths, BadStaffPathBeepsAndMarksItsLabelOnly)
     EXPECT_EQ(read_host(settings("network.dta")), stored);
 }
 
-TEST_F(ConfirmPaths, GoodPathsAreConfirmedCreatedAndStoredQuoted)
+TEST_F(ConfirmPaths, GoodPathsAreConfirmedCreatedAndStored)
 {
     setup::netwerk_data_gidse* w = open_window(QStringLiteral("N"));
     ASSERT_NE(w, nullptr);
@@ -104,12 +104,11 @@ TEST_F(ConfirmPaths, GoodPathsAreConfirmedCreatedAndStoredQuoted)
     EXPECT_TRUE(QFileInfo(host("KORVANDIS/MEDIA/B2027")).isDir());
     EXPECT_FALSE(QFileInfo(host("KORVANDIS/FUNDS/2026")).exists()) << "no fees folder is made";
     const QByteArray stored = read_host(settings("network.dta"));
-    EXPECT_EQ(
-        stored,
-        "\"C:\\KORVANDIS\\ADMIN\"\r\n\"C:\\KORVANDIS\\FUNDS\\2026\"\r\n\"C:\\KORVANDIS\\STOCK\\V2026\"\r\n"
-        "\"C:\\KORVANDIS\\STAFF\\P2026\"\r\n\"C:\\KORVANDIS\\HBOOKS\"\r\n"
-        "\"C:\\KORVANDIS\\ROSTER\\R2026\"\r\n\"C:\\KORVANDIS\\MEDIA\\B2027\"\r\n"
-        "\"C:\\KORVANDIS\\BUDGET\\B2026\"\r\n");
+    // Every path is stored as it stands: the picked one as its picker wrote it, bare.
+    EXPECT_EQ(stored.toStdString(), "C:\\KORVANDIS\\ADMIN\r\nC:\\KORVANDIS\\FUNDS\\2026\r\nC:\\KORVANDIS\\STOCK\\V2026\r\n"
+                      "C:\\KORVANDIS\\STAFF\\P2026\r\nC:\\KORVANDIS\\HBOOKS\r\n"
+                      "C:\\KORVANDIS\\ROSTER\\R2026\r\nC:\\KORVANDIS\\MEDIA\\B2027\r\n"
+                      "C:\\KORVANDIS\\BUDGET\\B2026\r\n");
     EXPECT_EQ(read_host(settings("network.ntw")), stored) << "the network alternative follows";
 }
 
@@ -171,7 +170,7 @@ TEST_F(ConfirmPaths, ResetThenOkKeepsThePathsTheResetDidNotFindAnew)
     EXPECT_EQ(test::program_end_of([&] { QTest::mouseClick(w->sk_ok, Qt::LeftButton); }), 0);
     const QList<QByteArray> after = read_host(settings("network.dta")).split('\n');
     ASSERT_EQ(after.size(), 9);
-    EXPECT_EQ(after[1], "\"C:\\KORVANDIS\\FUNDS\\2026\"\r") << "fees";
-    EXPECT_EQ(after[5], "\"C:\\KORVANDIS\\ROSTER\\R2026\"\r") << "time-table";
-    EXPECT_EQ(after[0], "\"C:\\KORVANDIS\\ADMIN\"\r");
+    EXPECT_EQ(after[1], "C:\\KORVANDIS\\FUNDS\\2026\r") << "fees";
+    EXPECT_EQ(after[5], "C:\\KORVANDIS\\ROSTER\\R2026\r") << "time-table";
+    EXPECT_EQ(after[0], "C:\\KORVANDIS\\ADMIN\r");
 }

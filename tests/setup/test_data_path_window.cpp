@@ -20,16 +20,6 @@ const QByteArray default_network =
     "C:\\KORVANDIS\\STAFF\\P2026\r\nC:\\KORVANDIS\\HBOOKS\r\nC:\\KORVANDIS\\ROSTER\\R2026\r\n"
     "C:\\KORVANDIS\\MEDIA\\B2026\r\nC:\\KORVANDIS\\BUDGET\\B2026\r\n";
 
-QByteArray quoted(const QByteArray& bare)
-{
-    QByteArray out;
-    for (const QByteArray& line : bare.split('\n')) {
-        if (!line.isEmpty())
-            out += '"' + line.chopped(1) + "\"\r\n";
-    }
-    return out;
-}
-
 } // namespace
 
 TEST_F(DataPathWindow, SplashShowsTheVersionAndHandsOverInTheStoredLanguage)
@@ -118,8 +108,8 @@ TEST_F(DataPathWindow, LoadShowsTheStoredPathsAndTheInstalledProducts)
     for (const tick_case& c : ticks)
         EXPECT_EQ(c.check->isChecked(), c.ticked) << c.check->objectName().toStdString();
 
-    EXPECT_EQ(read_host(settings("network.dta")), quoted(default_network))
-        << "stored quoted at the load's end";
+    EXPECT_EQ(read_host(settings("network.dta")), default_network)
+        << "stored at the load's end, every unchanged path as it was";
     EXPECT_EQ(read_host(settings("network.ntw")), read_host(settings("network.dta"))) << "the answer N";
     EXPECT_EQ(read_host(settings("network.lcl")), default_network) << "made once, bare, on C:";
     EXPECT_TRUE(

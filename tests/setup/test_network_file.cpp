@@ -3,6 +3,7 @@
 #include "tests/setup/setup_test.h"
 
 #include <QCheckBox>
+#include <QFile>
 
 using namespace tavro;
 using namespace tavro::setup;
@@ -58,11 +59,17 @@ TEST_F(NetworkFile, QuotedAndBareFormsReadBackTheSamePaths)
     EXPECT_EQ(read_host(settings("network.dta")), quoted);
     EXPECT_EQ(read_back(), sample_paths);
 
+    ASSERT_TRUE(QFile::remove(host(settings("network.dta"))));
     take_paths(sample_paths);
     ASSERT_TRUE(set_network_path(9, QStringLiteral("ignored")));
     EXPECT_EQ(held_paths(), sample_paths) << "item 9 sets no path";
-    EXPECT_EQ(read_host(settings("network.dta")), QByteArray(quoted).replace("\"", ""));
+    const QByteArray bare = QByteArray(quoted).replace("\"", "");
+    EXPECT_EQ(read_host(settings("network.dta")), bare);
     EXPECT_EQ(read_back(), sample_paths);
+
+    // A store of the same paths leaves every line as the other form wrote it.
+    ASSERT_TRUE(store_network_file(QStringLiteral("X")));
+    EXPECT_EQ(read_host(settings("network.dta")), bare);
     EXPECT_FALSE(file_exists(network_ntw_file()) || file_exists(network_lcl_file()))
         << "neither store touches an alternative without a choice";
 }
