@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace tavro::test {
+
+// Every name below a host folder, as "/"-separated names relative to it (a folder's name ends
+// with "/"), with each file's bytes.
+class data_root_snapshot {
+public:
+    static data_root_snapshot take(const QString& host_folder);
+
+    // Nothing when the name is not in the snapshot (or names a folder).
+    const QByteArray* bytes(const QString& name) const;
+    const std::map<QString, QByteArray>& files() const { return m_files; }
+    const QStringList& folders() const { return m_folders; }
+
+private:
+    std::map<QString, QByteArray> m_files;
+    QStringList m_folders;
+};
+
+// A change that the programs may make to a file while a user only looks: the file's name
+// (wildcards * and ? stand for any characters but "/"; letter case counts), what the change
+// may be and why it is made.
+struct allowed_change {
+    enum kind {
+        created,  // the file was not there; any bytes
+        appended, // the file keeps its bytes and grows, or is created
+        becomes,  // the file holds exactly what `expected` makes of its old bytes
+        any,      // any bytes, created or changed (a file rewritten whole on purpose)
+    };
+    QString name;
+    kind what;
+    QString reason;
+    // For `becomes`: the bytes the file must hold, from the bytes it held.
+    std::function<QByteArray(const QByteArray&)> expected = {};
+};
+
+// Every difference between two snapshots that the allowed changes do not explain, one line
+// each: the name and what happened (created, removed, or the first byte offset at which the
+// bytes differ, with the two lengths).
+QStringList unexplained_changes(const data_root_snapshot& before, const data_root_snapshot& after,
+                                const std::vector<allowed_change>& allowed = {});
+
+// The names whose bytes (or presence) differ between the snapshots.
+QStringList changed_names(const data_root_snapshot& before, const data_root_snapshot& after);
+
+// Where two byte strings first differ; -1 when they are equal.
+qsizetype first_difference(const QByteArray& a, const QByteArray& b);
+
+} // namespace tavro::test
