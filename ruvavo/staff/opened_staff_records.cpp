@@ -67,14 +67,13 @@ std::optional<opened_staff_records> read_staff_member(int record_number, const Q
 
 void complete_staff_member(opened_staff_records& member)
 {
-    const double qualification = leading_number(trim_blanks(member.general.highest_qualification.get()));
-    const std::int16_t code = to_int16(round_half_even(std::min(qualification, 4.0)));
-    if (code != member.additional.highest_qualification_code && member.additional_number > 0) {
-        member.additional.highest_qualification_code = code;
-        auto& additional = keys::PRSADD;
-        additional.record = member.additional;
-        if (!additional.write(member.additional_number))
-            report_staff_file_not_written(QStringLiteral("prs_add_random.txt"));
+    // Opening a member writes nothing of the additional record: the box shows its stored code,
+    // and the general record's qualification text (a number, at most 4) only stands in for a
+    // code that was never stored. Writing the text's number back at every opening put 0 over
+    // the code of every member whose text is blank.
+    if (member.additional.highest_qualification_code <= 0) {
+        const double qualification = leading_number(trim_blanks(member.general.highest_qualification.get()));
+        member.additional.highest_qualification_code = to_int16(round_half_even(std::min(qualification, 4.0)));
     }
 
     member.subjects_number = ensure_staff_subject_record(trimmed_field_text(member.general.post_number));

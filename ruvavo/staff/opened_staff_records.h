@@ -29,9 +29,9 @@ struct opened_staff_records {
 std::optional<opened_staff_records> read_staff_member(int record_number, const QString& listed_post_number,
                                                       staff_additional_index& prs_add_lys);
 
-// The steps once the member's lock is held: the additional record's highest qualification
-// follows the general record's qualification text (at most 4), and the member gets a
-// subjects record.
+// The steps once the member's lock is held: a member without a stored highest qualification
+// is shown the general record's qualification text (at most 4), without writing it, and the
+// member gets a subjects record.
 void complete_staff_member(opened_staff_records& member);
 
 // The member's record lock: the type in the program's language and the trimmed identity number.

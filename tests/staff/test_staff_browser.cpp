@@ -231,7 +231,7 @@ TEST_F(StaffBrowser, AMemberOpensUnderItsRecordLock)
     EXPECT_EQ(copy_of(seen.additional.highest_qualification_code), 4);
     const QByteArray additional = staff_bytes(QStringLiteral("prs_add_random.txt"));
     EXPECT_EQ(additional.left(5), "1    ");
-    EXPECT_EQ(int16_at(additional, 63), 4) << "qualification 7 is stored as 4";
+    EXPECT_EQ(int16_at(additional, 63), 0) << "qualification 7 is shown as 4, not written";
     EXPECT_EQ(staff_bytes(QStringLiteral("prs_vak_random.txt")).mid((seen.subjects_number - 1) * 1160, 5),
               "1    ");
 

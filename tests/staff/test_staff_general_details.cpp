@@ -1,4 +1,5 @@
 #include "tests/staff/staff_test.h"
+#include "tests/support/data_root_snapshot.h"
 
 #include "common/records/staff_files.h"
 #include "common/services/globals.h"
@@ -142,6 +143,62 @@ TEST_F(StaffGeneralDetails, OpenedFromTheBrowserItShowsTheMemberAndOkWritesNothi
     ASSERT_TRUE(seen);
     EXPECT_TRUE(dialogs().calls().empty()) << dialogs().texts().join(u'|').toStdString();
     EXPECT_EQ(staff_files(), before);
+    delete browser;
+}
+
+// The box shows the additional record's code; the qualification text of the general record
+// counts only where no code is stored, and opening a member and closing the window with X
+// writes nothing.
+TEST_F(StaffGeneralDetails, OpeningAMemberWritesNothingAndShowsTheStoredQualification)
+{
+    struct qualification_case {
+        const char* surname;
+        const char* post;
+        std::int16_t stored_code;
+        const char* general_text;
+        const char* shown;
+    } cases[] = {
+        {"Smit", "1", 2, "", "2 Post-Professional Teaching Qualification"},
+        {"Botha", "2", 3, "1", "3 First Academic Qualification"},
+        {"De Wet", "5", 0, "7", "4 Post Graduate Academic Qualification"},
+    };
+    auto records = general_records(staff_bytes(QStringLiteral("prs_alg_random.txt")));
+    QByteArray additional = staff_bytes(QStringLiteral("prs_add_random.txt"));
+    for (const qualification_case& c : cases) {
+        for (auto& r : records)
+            if (r.post_number.get().trimmed() == QLatin1String(c.post))
+                r.highest_qualification.set(QString::fromLatin1(c.general_text));
+        for (qsizetype at = 0; at + 195 <= additional.size(); at += 195)
+            if (additional.mid(at, 5).trimmed() == c.post)
+                additional.replace(at + 63, 2, QByteArray(reinterpret_cast<const char*>(&c.stored_code), 2));
+    }
+    write_general_file(records);
+    write_staff_file(QStringLiteral("prs_add_random.txt"), additional);
+
+    install_staff_general_details();
+    sk411_prg* browser = sk411_prg::open(nullptr);
+    for (const qualification_case& c : cases) {
+        SCOPED_TRACE(c.surname);
+        const auto items = browser->prs_grid->findItems(QLatin1String(c.surname), Qt::MatchExactly, 3);
+        ASSERT_EQ(items.size(), 1);
+        const auto before = data_root_snapshot::take(host(QStringLiteral("KORVANDIS/STAFF/P2026")));
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* details = qobject_cast<sk411_inlees*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(details);
+            seen = true;
+            EXPECT_EQ(details->prs_data[25]->text(), QLatin1String(c.shown));
+            details->close();
+        });
+        QTreeWidget* grid = browser->prs_grid;
+        const QPoint at = grid->visualItemRect(items[0]).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(seen);
+        const QStringList changes =
+            unexplained_changes(before, data_root_snapshot::take(host(QStringLiteral("KORVANDIS/STAFF/P2026"))));
+        EXPECT_TRUE(changes.isEmpty()) << changes.join(u'\n').toStdString();
+    }
     delete browser;
 }
 
