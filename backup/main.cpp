@@ -2,6 +2,7 @@
 #include "backup/startup.h"
 #include "common/services/language.h"
 #include "common/windows/keyboard_focus.h"
+#include "common/windows/loaded_windows.h"
 #include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     tavro::install_widget_dialogs([] { return tavro::ui_language_afrikaans; });
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
+    tavro::install_window_list();
 
     tavro::backup::startup frame;
     frame.Form_Load();

@@ -1,6 +1,7 @@
 #include "ruvavo/program_windows.h"
 
 #include "common/printing/wys_druk_vordering.h"
+#include "common/windows/loaded_windows.h"
 #include "ruvavo/attendance/sk122_d4_prg.h"
 #include "ruvavo/attendance/sk417_prg.h"
 #include "ruvavo/class_lists/sk125_d2_prg.h"
@@ -21,6 +22,7 @@ namespace tavro {
 
 void install_ruvavo_windows()
 {
+    install_window_list();
     install_staff_browser();
     install_print_progress_window();
     install_staff_general_details();

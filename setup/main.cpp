@@ -1,6 +1,7 @@
 // QUORIN-LINK: sets the data paths of a workstation for the suite's programs.
 #include "common/services/language.h"
 #include "common/windows/keyboard_focus.h"
+#include "common/windows/loaded_windows.h"
 #include "platform/dialogs.h"
 #include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     tavro::install_widget_dialogs([] { return tavro::ui_language_afrikaans; });
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
+    tavro::install_window_list();
     tavro::set_default_dialog_title(QStringLiteral("QUORIN-LINK"));
 
     tavro::setup::startup frame;

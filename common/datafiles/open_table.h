@@ -29,9 +29,9 @@ bool open_table_on_data_control(QString& folder, data_control& control, bool req
 bool open_table_on_data_control(const QString& folder, data_control& control, bool require_records,
                                 const QString& table_name = QString(), bool exclusive = false);
 
-// After the in-use and corrupt messages the window that asked for the table is closed, and the
-// program ends when it was the only window. The shell installs what does that; without a
-// handler the program ends.
+// After the in-use and corrupt messages the window loaded last (the one that asked for the
+// table) is unloaded, and the program ends when it was the only window. Each program installs
+// what does that (install_window_list); without a handler the program ends.
 void set_table_close_out(std::function<void()> handler);
 
 } // namespace tavro

@@ -36,17 +36,17 @@ keyed_learner_index& grade_key_index()
     return index;
 }
 
-void index_active_learners(data_control& control, bool leave_out_inactive)
+bool index_active_learners(data_control& control, bool leave_out_inactive)
 {
     record_index& index = learner_index();
     index.clear();
     if (!file_exists(join_suite_path(grade_year_path, QStringLiteral("ppl_cmp.dbf"))) ||
         file_exists(join_suite_path(grade_year_path, QStringLiteral("ppl_dta.dbf"))))
-        return;
+        return true;
 
     const bool has_rows = open_table_on_data_control(grade_year_path, control, true);
     if (!control.has_database())
-        return;
+        return false;
     dbase_table& table = control.recordset();
     try {
         if (has_rows) {
@@ -83,6 +83,7 @@ void index_active_learners(data_control& control, bool leave_out_inactive)
     }
     control.close_database();
     control.set_record_source(QString());
+    return true;
 }
 
 std::int16_t learner_index_of(const value& key)

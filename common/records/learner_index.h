@@ -29,8 +29,9 @@ record_index& learner_index();
 // (the control's own table, ppl_cmp for "ppl_dta"), in one walk: learners with a number above
 // 0, the first row of a number, inactive learners too unless left out. Nothing is indexed
 // while the folder has no ppl_cmp.dbf or still holds the older ppl_dta.dbf. Afterwards the
-// control holds no table.
-void index_active_learners(data_control& control, bool leave_out_inactive);
+// control holds no table. False when the table could not be opened (in use elsewhere,
+// damaged): the table opener has told the user and closed the window that asked.
+bool index_active_learners(data_control& control, bool leave_out_inactive);
 std::int16_t learner_index_of(const value& key);
 
 // A learner index keyed by working_grade, ":" and the admission key. The removed-learner list

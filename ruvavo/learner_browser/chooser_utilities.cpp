@@ -38,7 +38,8 @@ choice_result grade_year_utilities(const grade_year_boxes& boxes, data_control& 
     family_data_path = admin_data_path + QStringLiteral("\\F") + working_year.right(2);
     if (!make_folder(family_data_path) || !set_year_folders(false))
         return result;
-    load_grade_indexes(ppl_dta);
+    if (!load_grade_indexes(ppl_dta))
+        return result;
     load_year_promotion_settings();
     apply_year_counts(working_year);
     marks_calls::load_pi11_settings();

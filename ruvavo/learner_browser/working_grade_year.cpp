@@ -280,13 +280,15 @@ bool set_year_folders(bool admission_counter)
     return set_staff_year_path();
 }
 
-void load_grade_indexes(data_control& ppl_dta)
+bool load_grade_indexes(data_control& ppl_dta)
 {
-    index_active_learners(ppl_dta, false);
+    if (!index_active_learners(ppl_dta, false))
+        return false;
     load_history_index();
     load_additional_data_index();
     if (marks_calls::is_fet_phase())
         marks_calls::load_subject_change_index();
+    return true;
 }
 
 void load_year_promotion_settings()
@@ -350,7 +352,11 @@ choice_result grade_year_ok(const grade_year_boxes& boxes, data_control& ppl_dta
     }
     if (!write_grade_ages_file())
         return result;
-    load_grade_indexes(ppl_dta);
+    // A learner table in use elsewhere has closed the chooser: the grade is not chosen.
+    if (!load_grade_indexes(ppl_dta)) {
+        grade_year_chosen = false;
+        return result;
+    }
 
     grade_year_chosen = true;
     apply_year_counts(working_year);

@@ -97,8 +97,8 @@ QString grade_folder_of_working_year();
 // and reads the admission counter.
 bool set_year_folders(bool admission_counter);
 // The learner index, history and additional-data indexes, and for grades 10 to 12 the
-// subject-change index.
-void load_grade_indexes(data_control& ppl_dta);
+// subject-change index. False when the learner table was refused (its window is closed).
+bool load_grade_indexes(data_control& ppl_dta);
 // Opens the PRMPROM file of the general folder and loads the promotion settings.
 void load_year_promotion_settings();
 // The print name of the working grade; False when it is not one of the school's grades.
