@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace tavro {
@@ -138,14 +139,16 @@ void sk91_opmerkings::oor_ok_Click()
     teks_area->clear();
     if (!remark.isEmpty())
         read_rtf_text(remark, *teks_area->document());
+    teks_area->document()->setModified(false);
     m_loaded_option = option;
     teks_area->setFocus();
 }
 
-// Before a remark is loaded there is nothing to save: the page only closes.
+// Before a remark is loaded, and while it is as it was loaded, there is nothing to save: the
+// page only closes. (Written again, an unchanged remark would take a new memo block.)
 void sk91_opmerkings::teks_ok_Click()
 {
-    if (m_loaded_option != 0) {
+    if (m_loaded_option != 0 && teks_area->document()->isModified()) {
         const QString remark = write_rtf_text(*teks_area->document());
         const bool saved = m_loaded_option == family_remark_option
                                ? write_family_remark(m_family_file, remark)

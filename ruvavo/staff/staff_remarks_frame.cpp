@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -64,14 +65,18 @@ void staff_remarks_frame::open_remarks(const QString& post_number, bool private_
     m_file = *file;
     private_remarks_flag = private_remarks;
     load_staff_remarks(m_file, *teks_area->document());
+    teks_area->document()->setModified(false);
     show();
     raise();
     teks_area->setFocus();
 }
 
+// Remarks left as they were are not written again: the writer would not give back another
+// program's bytes, nor should OK make a file for a member who has none.
 void staff_remarks_frame::teks_ok_Click()
 {
-    if (m_file.isEmpty() || save_staff_remarks(m_file, *teks_area->document(), private_remarks_flag))
+    if (m_file.isEmpty() || !teks_area->document()->isModified() ||
+        save_staff_remarks(m_file, *teks_area->document(), private_remarks_flag))
         hide();
 }
 
