@@ -29,12 +29,15 @@ void write_plain_grade_year_file(const QString& grade, const QString& year)
                (grade + QStringLiteral("\r\n") + year + QStringLiteral("\r\n")).toLatin1());
 }
 
-// The school record of the year gets the check setting; a new, empty school file is given
-// the record loaded before, as the year's first record.
+// The school record of the year gets the check setting, read first so that only the setting
+// changes, and only when it does; a new, empty school file is given the record loaded before,
+// as the year's first record.
 void store_lurits_check(bool on)
 {
     open_data_files(QStringLiteral("SKL"), school_record_folder);
     if (!keys::SKL.is_open())
+        return;
+    if (keys::SKL.record_count > 0 && keys::SKL.read(1) && lurits_check_on() == on)
         return;
     keys::SKL.record.lurits_check_year.set(on ? working_year : QStringLiteral("0"));
     if (!keys::SKL.write(1)) {
