@@ -17,7 +17,12 @@ QString save_folder_of(const QString& folder)
 
 bool copy_to_save_folder(const QString& folder, const QString& name)
 {
-    return copy_file(join_suite_path(folder, name), join_suite_path(save_folder_of(folder), name));
+    // An empty file (one the key opener has just made, as a rule) holds nothing to keep: no
+    // copy, and no save folder for it.
+    const QString path = join_suite_path(folder, name);
+    if (file_exists(path) && file_length(path) == 0)
+        return true;
+    return copy_file(path, join_suite_path(save_folder_of(folder), name));
 }
 
 bool move_to_save_folder(const QString& folder, const QString& name)

@@ -246,6 +246,10 @@ void compact_staff_files(QStringList& prs_lys)
         report_compaction_failure(general_file);
         return;
     }
+    // Files that the rewrite would give back unchanged are left alone.
+    if (read_file(in_staff_folder(general_file)) == files->general &&
+        read_file(in_staff_folder(name_index_file)) == files->name_index)
+        return;
     replace_general_files(*files);
 }
 

@@ -1,4 +1,5 @@
 #include "tests/staff/staff_test.h"
+#include "tests/support/data_root_snapshot.h"
 
 #include "common/datafiles/random_file.h"
 #include "common/records/staff_files.h"
@@ -182,7 +183,21 @@ TEST_F(StaffFileUpkeep, ExitAfterAFillDropsTheThirdHolderAndBuildsTheNameIndex)
     ASSERT_EQ(saved.size(), 3 * 4103) << "the file as the fill left it";
     EXPECT_EQ(saved.mid(4103, 5), "12D  ");
     EXPECT_EQ(saved.mid(2 * 4103, 6), "12   D");
-    EXPECT_TRUE(file_exists(join_suite_path(save, QStringLiteral("prs_nme_random.txt"))));
+    EXPECT_FALSE(file_exists(join_suite_path(save, QStringLiteral("prs_nme_random.txt"))))
+        << "the name index the opener made empty has nothing to keep";
+}
+
+TEST_F(StaffFileUpkeep, AnExitThatWouldChangeNothingWritesNothing)
+{
+    // The first round renumbers Nkosi's post 3 to A3; the second gives A3 its additional record.
+    open_fill_and_exit();
+    open_fill_and_exit();
+    QDir(host(QStringLiteral("KORVANDIS/STAFF/P2026/save"))).removeRecursively();
+    const auto before = data_root_snapshot::take(host(QStringLiteral("KORVANDIS/STAFF/P2026")));
+    open_fill_and_exit();
+    const QStringList changes =
+        unexplained_changes(before, data_root_snapshot::take(host(QStringLiteral("KORVANDIS/STAFF/P2026"))));
+    EXPECT_TRUE(changes.isEmpty()) << changes.join(u'\n').toStdString();
 }
 
 TEST_F(StaffFileUpkeep, ExitLeavesTheFilesWhileAnotherUserHoldsAStaffLock)
