@@ -144,6 +144,24 @@ bool ask_system_password()
     return true;
 }
 
+namespace {
+
+// The functions and their passwords as the file lists them, after its leading empty item.
+std::array<QStringList, 2> stored_function_passwords(const QByteArray& bytes)
+{
+    std::array<QStringList, 2> lists;
+    settings_reader reader(bytes);
+    if (!reader.at_end())
+        reader.next();
+    while (!reader.at_end()) {
+        lists[0] << reader.next_text();
+        lists[1] << unscramble_text(reader.next_text());
+    }
+    return lists;
+}
+
+} // namespace
+
 QString function_password_file()
 {
     return join_suite_path(program_data_folder, QStringLiteral("tavro-nimba-passwords.txt"));
@@ -168,7 +186,10 @@ bool set_function_password(const QString& function_name, const QString& caption)
         return false;
     }
 
-    std::array<QStringList, 2> lists = wagwoord_lys;
+    // The list as the file holds it now: another workstation may have set a password since.
+    const std::optional<QByteArray> old =
+        program_data_folder.isEmpty() ? std::nullopt : read_file(function_password_file());
+    std::array<QStringList, 2> lists = old ? stored_function_passwords(*old) : wagwoord_lys;
     const qsizetype at = lists[0].indexOf(function_name);
     if (at >= 0) {
         lists[1][at] = first;
@@ -181,7 +202,8 @@ bool set_function_password(const QString& function_name, const QString& caption)
     out.write_record({QString()});
     for (qsizetype i = 0; i < lists[0].size(); ++i)
         out.write_record({lists[0][i], scramble_text(lists[1][i].toLower())});
-    if (program_data_folder.isEmpty() || !write_file(function_password_file(), out.bytes()))
+    if (program_data_folder.isEmpty() ||
+        !write_file(function_password_file(), old ? keep_unchanged_lines(*old, out.bytes()) : out.bytes()))
         return false;
     wagwoord_lys = lists;
     return true;

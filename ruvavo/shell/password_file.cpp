@@ -126,6 +126,21 @@ bool save_password_file()
                                             double_text(idle_timeout_seconds)}));
 }
 
+bool save_password_line(password_line changed)
+{
+    const auto old = read_file(password_file());
+    if (!old)
+        return save_password_file();
+    const std::array<std::optional<QString>, 3> stored = read_lines(password_file());
+    const std::array<QString, 3> held = {held_passwords.user_hash, held_passwords.supervisor_hash,
+                                         double_text(idle_timeout_seconds)};
+    QStringList lines;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        lines << (i == std::size_t(changed) || !stored[i] ? held[i] : *stored[i]);
+    const QByteArray bytes = keep_unchanged_lines(*old, file_bytes(lines));
+    return bytes == *old || write_file_replacing(password_file(), bytes);
+}
+
 double entered_timeout_seconds(const QString& answer)
 {
     return std::max(leading_number(answer) * 60, least_timeout_seconds);

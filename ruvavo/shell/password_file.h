@@ -33,6 +33,13 @@ void load_password_file();
 // Writes held_passwords and idle_timeout_seconds. False when it could not be written.
 bool save_password_file();
 
+enum class password_line { user, supervisor, timeout };
+// Stores one line of the file from what the program holds; the other lines stay as the file
+// holds them (another workstation may have changed them since the menu read the file, and
+// the time-out is held raised to at least 60). A missing file or line is written from what is
+// held. False when the file could not be written.
+bool save_password_line(password_line changed);
+
 // The time-out an answer to "TIME OUT IN MINUTES" gives: its leading number of minutes in
 // seconds, at least 60.
 double entered_timeout_seconds(const QString& answer);

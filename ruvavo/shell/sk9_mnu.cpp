@@ -246,7 +246,7 @@ void sk9_mnu::ww_ok_Click()
             if (answer && !trim_blanks(*answer).isEmpty()) {
                 const menu_passwords before = held_passwords;
                 held_passwords.user_hash = hash_password(trim_blanks(*answer));
-                if (!save_password_file()) {
+                if (!save_password_line(password_line::user)) {
                     held_passwords = before;
                     report_unsaved_password_file();
                     return;
@@ -271,7 +271,7 @@ void sk9_mnu::ww_ok_Click()
                                       timeout_minutes_text(idle_timeout_seconds));
         if (answer && !trim_blanks(*answer).isEmpty()) {
             idle_timeout_seconds = entered_timeout_seconds(*answer);
-            if (!save_password_file()) {
+            if (!save_password_line(password_line::timeout)) {
                 idle_timeout_seconds = before;
                 report_unsaved_password_file();
             }

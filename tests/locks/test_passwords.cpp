@@ -1,6 +1,7 @@
 #include "common/services/passwords.h"
 
 #include "common/services/language.h"
+#include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/text_codec.h"
 #include "tests/locks/locks_fixture.h"
@@ -125,6 +126,22 @@ TEST_F(Passwords, SetFunctionPasswordRewritesTheFileInListOrder)
     EXPECT_EQ(dialogs().calls()[1].text, "BEVESTIG WAGWOORD VIR \r\nINPUT MARKS");
     EXPECT_EQ(wagwoord_lys[1][0], "Nuut");
     EXPECT_EQ(file_bytes(function_password_file()), expected) << "a mismatch stores nothing";
+}
+
+// A password set here changes its own entry only: the entries the file holds (another
+// workstation's among them) keep their bytes, whatever this program holds of them.
+TEST_F(Passwords, SetFunctionPasswordKeepsTheFilesOtherEntries)
+{
+    const QByteArray other_entry = "\"SK12_MENU:3\" , \"" + encode_1252(scramble_text(QStringLiteral("abc"))) + "\"\n";
+    ASSERT_TRUE(write_file(function_password_file(), "\"\"\r\n" + other_entry));
+    wagwoord_lys = {QStringList{"SK12_MENU:3"}, QStringList{"stale"}};
+    dialogs().answer_text(QStringLiteral("Geheim"));
+    dialogs().answer_text(QStringLiteral("Geheim"));
+    ASSERT_TRUE(set_function_password(QStringLiteral("INL/INP:9"), QStringLiteral("INPUT MARKS")));
+    EXPECT_EQ(file_bytes(function_password_file()).toStdString(),
+              ("\"\"\r\n" + other_entry + "\"INL/INP:9\",\"" + encode_1252(scramble_text(QStringLiteral("geheim"))) +
+               "\"\r\n").toStdString());
+    EXPECT_EQ(wagwoord_lys[1], (QStringList{"abc", "Geheim"}));
 }
 
 // The settings reader ends the file at 0x1A and a field at a double quote: a password whose

@@ -257,6 +257,27 @@ TEST_F(MainMenu, TimeOutFromTheFileIsAtLeastOneMinute)
     EXPECT_EQ(password_lines().value(2), " 30 ") << "the file keeps what it holds";
 }
 
+// Each change stores its own line: the time-out of the file (held raised to a minute) and a
+// supervisor password another workstation set since the menu loaded stay as the file holds them.
+TEST_F(MainMenu, EachChangeStoresOnlyItsOwnLine)
+{
+    held_passwords = {hash_password(QStringLiteral("a"), 1000), hash_password(QStringLiteral("$lanket$ow"), 1000)};
+    ASSERT_TRUE(save_password_file());
+    write_host(password_txt, read_host(password_txt).replace("\r\n300\r\n", "\r\n 30 \r\nEXTRA\r\n"));
+    auto m = open_menu();
+    const QString elsewhere = hash_password(QStringLiteral("other"), 1000);
+    QStringList lines = password_lines();
+    write_host(password_txt, (lines[0] + "\r\n" + elsewhere + "\r\n 30 \r\nEXTRA\r\n").toLatin1());
+
+    test::dialogs().answer_text(QStringLiteral("nuut"));
+    type(*m, QStringLiteral("$lanket$ow"));
+    lines = password_lines();
+    EXPECT_TRUE(password_matches(QStringLiteral("nuut"), lines.value(0)));
+    EXPECT_EQ(lines.value(1), elsewhere);
+    EXPECT_EQ(lines.value(2), " 30 ");
+    EXPECT_TRUE(read_host(password_txt).endsWith("\r\n 30 \r\nEXTRA\r\n"));
+}
+
 TEST_F(MainMenu, ScrambledPasswordsFileIsReadAndRewrittenAsHashes)
 {
     write_host(password_txt,
