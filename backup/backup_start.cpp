@@ -99,7 +99,9 @@ bool write_setup_dta(const backup_settings& settings)
     writer.write_line(settings.further_line);
     for (std::size_t row = 0; row < 10; ++row)
         writer.write_record({settings.names[row], settings.values[row]});
-    return write_file_replacing(setup_dta_file(), writer.bytes());
+    // The lines whose items stay as they were keep the bytes they have.
+    return write_file_replacing(setup_dta_file(),
+                                keep_unchanged_lines(read_file(setup_dta_file()).value_or(QByteArray()), writer.bytes()));
 }
 
 // Copies every file of the folder matching the pattern; False when one could not be copied.

@@ -155,7 +155,7 @@ TEST_F(Splash, SchoolFileMissingAtLoadIsReported)
 
 TEST_F(Splash, SchoolFromTheRecordWhenSetupDtaNamesNone)
 {
-    write_host(setup_dta, "\"\",\"\"\r\n#TRUE#\r\n42\r\n\"P1\",\"V1\"\r\n");
+    write_host(setup_dta, "\"\",\"\"\r\n#TRUE#\r\n42\r\nP1 ,V1\r\n");
     {
         auto record = record_from_bytes<school_record>(read_file(school_file).value_or(QByteArray()));
         record.SD_PROV.set(u"NK");
@@ -170,8 +170,8 @@ TEST_F(Splash, SchoolFromTheRecordWhenSetupDtaNamesNone)
     EXPECT_EQ(province_code, "NK");
     EXPECT_EQ(read_file(school_file).value_or(QByteArray()).mid(239, 2), "NC") << "the record is corrected";
     EXPECT_TRUE(
-        read_host(setup_dta).startsWith(encode_1252(u"\"HOëRSKOOL KORVANDIS\",\"NK\"\r\n#FALSE#\r\n42\r\n")))
-        << read_host(setup_dta).toStdString();
+        read_host(setup_dta).startsWith(encode_1252(u"\"HOëRSKOOL KORVANDIS\",\"NK\"\r\n#FALSE#\r\n42\r\nP1 ,V1\r\n")))
+        << "a row that stays keeps its bytes: " << read_host(setup_dta).toStdString();
 }
 
 TEST_F(Splash, YearFolderThatCannotBeMadeEndsTheStartNamingIt)
