@@ -18,16 +18,17 @@ using TableInUse = demo_school_test;
 
 TEST_F(TableInUse, AGradeHeldElsewhereClosesTheBrowserAndTheUserStaysAtTheMenu)
 {
-    open_probe other_workstation(root(), QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1226\\ppl_cmp.dbf"), "exclusive",
-                                 true);
+    open_probe other_workstation(root(), QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1226\\ppl_cmp.dbf"),
+                                 "exclusive", true);
     ASSERT_EQ(other_workstation.result(), 0);
     ASSERT_EQ(program_end_of([&] { open_learner_browser(QStringLiteral("12")); }), std::nullopt)
         << "the refusal ended the program";
 
     open_learner_browser(QStringLiteral("12"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(dialogs().texts(),
-              QStringList{"DATASET C:\\KORVANDIS\\ADMIN\\L1226\\PPL_CMP  ALREADY IN  USE ... TRY AGAIN LATER !"});
+    EXPECT_EQ(
+        dialogs().texts(),
+        QStringList{"DATASET C:\\KORVANDIS\\ADMIN\\L1226\\PPL_CMP  ALREADY IN  USE ... TRY AGAIN LATER !"});
     EXPECT_EQ(frame->findChild<sk91_prg*>(), nullptr) << "the browser is unloaded";
     QMdiSubWindow* front = frame->mdi_area->activeSubWindow();
     ASSERT_NE(front, nullptr);

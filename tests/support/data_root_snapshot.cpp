@@ -45,6 +45,27 @@ qsizetype first_difference(const QByteArray& a, const QByteArray& b)
     return a.size() == b.size() ? -1 : common;
 }
 
+std::vector<std::pair<qsizetype, qsizetype>> differing_runs(const QByteArray& a, const QByteArray& b)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> runs;
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (a[i] == b[i])
+            continue;
+        if (!runs.empty() && runs.back().second == i)
+            runs.back().second = i + 1;
+        else
+            runs.emplace_back(i, i + 1);
+    }
+    if (a.size() != b.size()) {
+        if (!runs.empty() && runs.back().second == common)
+            runs.back().second = std::max(a.size(), b.size());
+        else
+            runs.emplace_back(common, std::max(a.size(), b.size()));
+    }
+    return runs;
+}
+
 namespace {
 
 bool name_matches(const QString& pattern, const QString& name)
@@ -73,12 +94,16 @@ QString difference_text(const QByteArray& before, const QByteArray& after)
 QString judge(const QString& name, const QByteArray* before, const QByteArray* after,
               const std::vector<allowed_change>& allowed)
 {
-    QString fault = !after  ? QStringLiteral("removed")
+    QString fault = !after    ? QStringLiteral("removed")
                     : !before ? QStringLiteral("created (%1 bytes)").arg(after->size())
                               : difference_text(*before, *after);
     for (const allowed_change& a : allowed) {
         if (!name_matches(a.name, name))
             continue;
+        if (a.what != allowed_change::becomes && a.holds && after && !a.holds(*after)) {
+            fault = QStringLiteral("the new bytes are not what the allowed change holds (%1)").arg(a.reason);
+            continue;
+        }
         switch (a.what) {
         case allowed_change::created:
             if (!before)
@@ -152,7 +177,8 @@ QStringList unexplained_changes(const data_root_snapshot& before, const data_roo
         if (name.endsWith(u'/')) {
             const bool made = !before.folders().contains(name);
             if (!made || !folder_made_for_allowed_file(name, before, after, allowed))
-                faults << name + (made ? QStringLiteral(": folder created") : QStringLiteral(": folder removed"));
+                faults << name + (made ? QStringLiteral(": folder created")
+                                       : QStringLiteral(": folder removed"));
             continue;
         }
         const QString why = judge(name, before.bytes(name), after.bytes(name), allowed);

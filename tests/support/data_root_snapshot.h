@@ -41,6 +41,8 @@ struct allowed_change {
     QString reason;
     // For `becomes`: the bytes the file must hold, from the bytes it held.
     std::function<QByteArray(const QByteArray&)> expected = {};
+    // For the other kinds, when set: what the bytes the file holds must satisfy as well.
+    std::function<bool(const QByteArray&)> holds = {};
 };
 
 // Every difference between two snapshots that the allowed changes do not explain, one line
@@ -54,5 +56,9 @@ QStringList changed_names(const data_root_snapshot& before, const data_root_snap
 
 // Where two byte strings first differ; -1 when they are equal.
 qsizetype first_difference(const QByteArray& a, const QByteArray& b);
+
+// The runs of bytes in which two byte strings differ, each as [from, to); bytes that only one
+// of them has form the last run.
+std::vector<std::pair<qsizetype, qsizetype>> differing_runs(const QByteArray& a, const QByteArray& b);
 
 } // namespace tavro::test

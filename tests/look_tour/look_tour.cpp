@@ -1,0 +1,167 @@
+#include "tests/look_tour/look_tour.h"
+
+#include "common/services/record_locks.h"
+#include "common/services/desktop_environment.h"
+#include "platform/running_programs.h"
+
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace tavro::test {
+
+void look_tour_test::SetUp()
+{
+    sweep_test::SetUp();
+    ASSERT_TRUE(m_user_folder.isValid());
+    set_running_programs_folder(m_user_folder.filePath(QStringLiteral("run")));
+    set_desktop_folder(m_user_folder.filePath(QStringLiteral("Desktop")));
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void look_tour_test::TearDown()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+    sweep_test::TearDown();
+}
+
+bool look_tour_test::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const QString name = QString::fromLatin1(watched->metaObject()->className());
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (name.startsWith(QStringLiteral("tavro::")) &&
+            (widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget->parentWidget())))
+            m_shown.insert(name);
+    }
+    return false;
+}
+
+void look_tour_test::expect_shown_windows(const QStringList& class_names) const
+{
+    for (const QString& name : class_names)
+        EXPECT_TRUE(m_shown.contains(name)) << name.toStdString() << " did not show";
+}
+
+QStringList look_tour_test::changed_since_before() const
+{
+    return changed_names(m_before, data_root_snapshot::take(root()));
+}
+
+void look_tour_test::expect_root_as_before(const std::vector<allowed_change>& allowed)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<allowed_change> all = look_tour_common_changes();
+    all.insert(all.end(), allowed.begin(), allowed.end());
+    const QStringList faults = unexplained_changes(m_before, data_root_snapshot::take(root()), all);
+    EXPECT_TRUE(faults.isEmpty()) << "the data root changed where the user only looked:\n"
+                                  << faults.join(u'\n').toStdString();
+}
+
+bool every_lock_released(const QByteArray& lock_file)
+{
+    for (qsizetype at = 0; at + qsizetype(sizeof(lock_entry)) <= lock_file.size(); at += sizeof(lock_entry)) {
+        const auto entry = record_from_bytes<lock_entry>(lock_file.mid(at, sizeof(lock_entry)));
+        if (!entry.lock_type.get().trimmed().isEmpty() || !entry.identification.get().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QByteArray with_line(const QByteArray& file, int line, const QByteArray& text)
+{
+    QList<QByteArray> lines = file.split('\n');
+    if (line < lines.size())
+        lines[line] = text + (lines[line].endsWith('\r') ? "\r" : "");
+    return lines.join('\n');
+}
+
+namespace {
+
+// Why the file's change is more than its one record; empty when it is not.
+QString beyond_the_record(const saved_record& record, const QByteArray& old, const QByteArray& now)
+{
+    const auto runs = differing_runs(old, now);
+    if (runs.empty())
+        return QStringLiteral("did not change");
+    if (record.length == 0) {
+        for (const auto& [from, to] : runs)
+            if (!(to <= 4 || from >= old.size()))
+                return QStringLiteral("a memo changed at %1, neither its block count nor a block added")
+                    .arg(from);
+        return QString();
+    }
+    if (old.size() != now.size())
+        return QStringLiteral("its length changed (%1 bytes, then %2)").arg(old.size()).arg(now.size());
+    const auto record_of = [&](qsizetype at) {
+        return at < record.first_at ? -1 : (at - record.first_at) / record.length;
+    };
+    if (record_of(runs.front().first) < 0 ||
+        record_of(runs.front().first) != record_of(runs.back().second - 1))
+        return QStringLiteral("bytes %1 to %2 changed, beyond one record")
+            .arg(runs.front().first)
+            .arg(runs.back().second);
+    return QString();
+}
+
+} // namespace
+
+void expect_only_records_changed(const data_root_snapshot& before, const data_root_snapshot& after,
+                                 const std::vector<saved_record>& records,
+                                 const std::vector<allowed_change>& allowed)
+{
+    std::vector<allowed_change> others = look_tour_common_changes();
+    others.insert(others.end(), allowed.begin(), allowed.end());
+    for (const saved_record& record : records) {
+        const QByteArray* old = before.bytes(record.name);
+        const QByteArray* now = after.bytes(record.name);
+        if (!old || !now) {
+            ADD_FAILURE() << record.name.toStdString() << " is missing";
+            continue;
+        }
+        const QString fault = beyond_the_record(record, *old, *now);
+        EXPECT_TRUE(fault.isEmpty()) << record.name.toStdString() << ": " << fault.toStdString();
+        others.push_back({record.name, allowed_change::any, QStringLiteral("the record saved")});
+    }
+    const QStringList faults = unexplained_changes(before, after, others);
+    EXPECT_TRUE(faults.isEmpty()) << "the save changed more than its record:\n"
+                                  << faults.join(u'\n').toStdString();
+}
+
+std::vector<allowed_change> look_tour_common_changes()
+{
+    return {
+        {QStringLiteral("ProgramData/KORVANDIS/Audit_Trail.txt"), allowed_change::appended,
+         QStringLiteral("the audit trail gets a line for each window loaded and each lock taken")},
+        {QStringLiteral("KORVANDIS/GENERAL/G*/user_lock_record.txt"),
+         allowed_change::any,
+         QStringLiteral(
+             "the lock file is made at the first lock; each lock taken while a window was open has "
+             "been released as it closed"),
+         {},
+         &every_lock_released},
+    };
+}
+
+std::vector<allowed_change> program_start_changes(bool afrikaans)
+{
+    const QString settings = QStringLiteral("ProgramData/KORVANDIS/");
+    std::vector<allowed_change> allowed = {
+        {settings + QStringLiteral("TAVRO-RUVAVO/"), allowed_change::created,
+         QStringLiteral("the program-folder checks make the settings folders of the suite's programs")},
+        {settings + QStringLiteral("Version_Numbers.*"), allowed_change::created,
+         QStringLiteral("the day's list of the installed programs' versions and its date")},
+    };
+    if (afrikaans)
+        allowed.push_back({settings + QStringLiteral("setup.txt"), allowed_change::becomes,
+                           QStringLiteral("the language the user chose on the splash"),
+                           [](const QByteArray& old) { return with_line(old, 1, "#TRUE#"); }});
+    return allowed;
+}
+
+std::string language_name(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Afrikaans" : "English";
+}
+
+} // namespace tavro::test

@@ -1,0 +1,101 @@
+// TAVRO-BACKUP on the demo school, looked at as a user looks: the splash, the backup and
+// restore lists with a category, the schedule, the mail window and the launcher, then EXIT;
+// the data root must then be as it was, apart from what the start writes (listed below with
+// the reasons).
+#include "tests/look_tour/look_tour.h"
+
+#include "backup/backup_email.h"
+#include "backup/backup_mnu.h"
+#include "backup/backup_schedule.h"
+#include "backup/backup_splash.h"
+#include "backup/startup.h"
+#include "common/windows/loaded_windows.h"
+#include "platform/suite_path.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace tavro::test {
+
+namespace {
+
+class BackupLookTour : public program_tour<backup::startup> {
+protected:
+    void SetUp() override
+    {
+        look_tour_test::SetUp();
+        ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP"))));
+        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"), QStringLiteral("TAVRO-BACKUP"));
+        install_window_list();
+        take_before();
+    }
+
+    backup::backup_mnu* start()
+    {
+        frame = std::make_unique<backup::startup>();
+        frame->Form_Load();
+        auto* splash = frame->findChild<backup::backup_splash*>();
+        if (!splash)
+            return nullptr;
+        click(splash->chk_lang[afrikaans() ? 1 : 2]);
+        if (!QTest::qWaitFor([&] { return frame->findChild<backup::backup_mnu*>() != nullptr; }, 3000))
+            return nullptr;
+        return frame->findChild<backup::backup_mnu*>();
+    }
+};
+
+std::vector<allowed_change> backup_changes(bool afrikaans)
+{
+    using c = allowed_change;
+    const QString settings = QStringLiteral("ProgramData/KORVANDIS/");
+    std::vector<allowed_change> allowed = program_start_changes(afrikaans);
+    allowed.insert(
+        allowed.end(),
+        {
+            {QStringLiteral("KORVANDIS/GENERAL/G2026/skl_epos_random.txt"), c::created,
+             QStringLiteral(
+                 "the school's mail settings file is made with its one default record when missing")},
+            {settings + QStringLiteral("TAVRO-BACKUP/path_names.txt"), c::created,
+             QStringLiteral("the list of the installed programs' folders, which the backup offers")},
+            {settings + QStringLiteral("language.txt"), c::created,
+             QStringLiteral(
+                 "the language the user chose on the splash, which the program's next start offers")},
+        });
+    return allowed;
+}
+
+TEST_P(BackupLookTour, LeavesTheDataRootAsItWas)
+{
+    window_sweep sweep(QStringLiteral("TAVRO-BACKUP"), afrikaans(), {});
+    sweep.answer_modals({});
+    sweep.set_answer_others(true);
+    backup::backup_mnu* window = start();
+    ASSERT_NE(window, nullptr);
+    click(window->opsie_lys[0]);
+    if (window->data_lys[0]->count() > 0)
+        click_item(window->data_lys[0], 0);
+    click(window->opsie_lys[1]);
+    in_modal(
+        sweep, "tavro::backup::backup_schedule", [&] { click(window->icon_schedule); },
+        [](QWidget& schedule) {
+            click_item(static_cast<backup::backup_schedule&>(schedule).dag_name, 0);
+            close_by_escape(schedule);
+        });
+    click(window->email_backup);
+    if (auto* mail = static_cast<backup::backup_email*>(shown_window("tavro::backup::backup_email")))
+        click(mail->zip_exit);
+    click(window->system_menu);
+    EXPECT_EQ(program_end_of([&] { click(window->zip_exit); }), 0) << "EXIT ends the program";
+    expect_shown_windows({"tavro::backup::backup_splash", "tavro::backup::backup_mnu",
+                          "tavro::backup::backup_schedule", "tavro::backup::backup_email",
+                          "tavro::backup::sk0_floating"});
+    expect_root_as_before(backup_changes(afrikaans()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BackupLookTour, ::testing::Values(false, true), &language_name);
+
+} // namespace
+
+} // namespace tavro::test

@@ -1,0 +1,102 @@
+// QUORIN-LINK on the demo school, looked at as a user looks: the splash (left to its timer, or
+// a language button), the data-path window with its folder search, print-out up to the printer
+// choice and lock, then the window's close box; the data root must then be as it was, apart
+// from what the start writes (listed below with the reasons).
+#include "tests/look_tour/look_tour.h"
+
+#include "common/windows/loaded_windows.h"
+#include "platform/suite_path.h"
+#include "platform/suite_path.h"
+#include "setup/briskel_splash.h"
+#include "setup/netwerk_data_gidse.h"
+#include "setup/startup.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace tavro::test {
+
+namespace {
+
+class SetupLookTour : public program_tour<setup::startup> {
+protected:
+    void SetUp() override
+    {
+        look_tour_test::SetUp();
+        set_default_dialog_title(QStringLiteral("QUORIN-LINK"));
+        install_program(QStringLiteral("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK"));
+        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-SETUP"), QStringLiteral("QUORIN-LINK"));
+        install_window_list();
+        take_before();
+    }
+
+    // The splash hands over to the data-path window: in English the user waits for its timer
+    // (the school's stored language), in Afrikaans the button; the network set-up is kept.
+    setup::netwerk_data_gidse* start()
+    {
+        frame = std::make_unique<setup::startup>();
+        frame->show();
+        frame->Form_Load();
+        auto* splash = frame->findChild<setup::briskel_splash*>();
+        if (!splash)
+            return nullptr;
+        dialogs().answer_text(QStringLiteral("N"));
+        if (afrikaans()) {
+            click(splash->chk_lang[1]);
+        } else {
+            splash->Timer1->setInterval(10);
+            splash->Timer1->start();
+        }
+        if (!QTest::qWaitFor([&] { return frame->findChild<setup::netwerk_data_gidse*>() != nullptr; }, 3000))
+            return nullptr;
+        return frame->findChild<setup::netwerk_data_gidse*>();
+    }
+};
+
+std::vector<allowed_change> setup_changes(bool afrikaans)
+{
+    using c = allowed_change;
+    const QString settings = QStringLiteral("ProgramData/KORVANDIS/");
+    std::vector<allowed_change> allowed = program_start_changes(afrikaans);
+    allowed.insert(
+        allowed.end(),
+        {
+            {settings + QStringLiteral("network.ntw"), c::created,
+             QStringLiteral("the first start keeps the network file as its network alternative")},
+            {settings + QStringLiteral("network.lcl"), c::created,
+             QStringLiteral("and as its local alternative, every path on drive C:")},
+            {settings + QStringLiteral("briskel.dta"), c::created,
+             QStringLiteral("the record of the paths read at the start, with the day")},
+            {settings + QStringLiteral("QUORIN-LINK/"), c::created,
+             QStringLiteral("the program-folder checks make the settings folders of the suite's programs")},
+            {settings + QStringLiteral("networklock.txt"), c::created,
+             QStringLiteral("the data-path lock, which the user unlocked and locked again")},
+        });
+    return allowed;
+}
+
+TEST_P(SetupLookTour, LeavesTheDataRootAsItWas)
+{
+    window_sweep sweep(QStringLiteral("QUORIN-LINK"), afrikaans(), {});
+    sweep.answer_modals({{"tavro::kies_drukker", [](QWidget& w) { click(w, QStringLiteral("druk_stop")); }}});
+    sweep.set_answer_others(true);
+    setup::netwerk_data_gidse* window = start();
+    ASSERT_NE(window, nullptr);
+    click(window->soek_folders);
+    click(window->paths_print);
+    for (int turn = 0; turn < 2; ++turn) {
+        dialogs().answer_text(QStringLiteral("$lanket$ow"));
+        click(window->lock_unlock);
+    }
+    EXPECT_EQ(program_end_of([&] { window->close(); }), 0) << "closing the window ends the program";
+    expect_shown_windows(
+        {"tavro::setup::briskel_splash", "tavro::setup::netwerk_data_gidse", "tavro::kies_drukker"});
+    expect_root_as_before(setup_changes(afrikaans()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SetupLookTour, ::testing::Values(false, true), &language_name);
+
+} // namespace
+
+} // namespace tavro::test
