@@ -11,7 +11,7 @@ namespace tavro {
 
 // "hw_kodes_random.txt" (key "HWK") in a general year folder: record n holds reason code n,
 // result code n and remark code n side by side. Records of numbers that no code names hold
-// zero bytes throughout. The first text of a set is in the language the codes were typed in.
+// zero bytes throughout. The first text of a set is the Afrikaans one, the second the English one.
 struct behaviour_code_text_record {
     std::int16_t code_number; // the record number once an entry has filled the record
     fixed_text<255> reason_text_1;

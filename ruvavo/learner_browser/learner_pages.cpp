@@ -20,9 +20,13 @@ namespace tavro {
 
 namespace {
 
-QString code_text(const fixed_text<255>& first, const fixed_text<255>& second, bool first_texts)
+// The code's text of the language: the first is Afrikaans, the second English; a code typed in
+// one language only shows that text in both.
+QString code_text(const fixed_text<255>& afrikaans, const fixed_text<255>& english, bool in_afrikaans)
 {
-    return trim_trailing_blanks(field_text(value((first_texts ? first : second).get())));
+    const auto text = [](const fixed_text<255>& t) { return trim_trailing_blanks(field_text(value(t.get()))); };
+    const QString chosen = text(in_afrikaans ? afrikaans : english);
+    return chosen.trimmed().isEmpty() ? text(in_afrikaans ? english : afrikaans) : chosen;
 }
 
 // A stored code as the whole number it names (half to even).
@@ -42,7 +46,7 @@ const points_entry* entry_of(const QList<points_entry>& list, float code)
 
 } // namespace
 
-behaviour_entries read_behaviour_entries(float learner_number, bool first_texts)
+behaviour_entries read_behaviour_entries(float learner_number, bool afrikaans)
 {
     behaviour_entries entries;
     open_data_files(QStringLiteral("H_W"), grade_year_path);
@@ -59,13 +63,13 @@ behaviour_entries read_behaviour_entries(float learner_number, bool first_texts)
         row.date = entry.hd_datum;
         if (behaviour_code_record(code_number(entry.hd_rede))) {
             const behaviour_code_text_record& code = keys::HWK.record;
-            row.reason = code_text(code.reason_text_1, code.reason_text_2, first_texts);
+            row.reason = code_text(code.reason_text_1, code.reason_text_2, afrikaans);
             row.reason_points = code.reason_value;
             row.reason_letters = code.reason_short_code.get();
         }
         if (behaviour_code_record(code_number(entry.hd_uitslag))) {
             const behaviour_code_text_record& code = keys::HWK.record;
-            row.result = code_text(code.result_text_1, code.result_text_2, first_texts);
+            row.result = code_text(code.result_text_1, code.result_text_2, afrikaans);
             row.result_points = code.result_value;
         }
         entries.reason_total += row.reason_points;

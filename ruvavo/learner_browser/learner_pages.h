@@ -14,8 +14,8 @@ class data_control;
 // learner whose admission number it is given.
 
 // Merits and demerits: the learner's entries of the behaviour file of grade_year_path with the
-// reason and result of each from the behaviour code file (its first or second texts), and the
-// two point totals.
+// reason and result of each from the behaviour code file in one language (Afrikaans the first
+// texts, English the second), and the two point totals.
 struct behaviour_row {
     double date = 0; // day count
     QString reason;
@@ -29,7 +29,7 @@ struct behaviour_entries {
     int reason_total = 0;
     int result_total = 0;
 };
-behaviour_entries read_behaviour_entries(float learner_number, bool first_texts);
+behaviour_entries read_behaviour_entries(float learner_number, bool afrikaans);
 
 // Extramural: the learner's entries of the extramural file of grade_year_path, each
 // combination of date, activity and level or team once, in file order. Names and points come

@@ -1,6 +1,5 @@
 #include "ruvavo/learner_browser/sk91_gedrag.h"
 
-#include "common/records/learner_state.h"
 #include "common/services/date_text.h"
 #include "common/services/language.h"
 #include "common/windows/controls.h"
@@ -52,8 +51,8 @@ void sk91_gedrag::Form_Load(const QString& heading, float learner_number)
 
 void sk91_gedrag::fill_behaviour_grid(float learner_number)
 {
-    // The first texts when the learner's language is the program's, as the codes are typed.
-    m_entries = read_behaviour_entries(learner_number, (learner_language == u"A") == ui_language_afrikaans);
+    // The page is in the interface's language whoever the learner is, as the extramural page.
+    m_entries = read_behaviour_entries(learner_number, ui_language_afrikaans);
     m_ascending = false;
     show_rows();
 }

@@ -94,6 +94,24 @@ protected:
             bytes += record_bytes(r);
         ASSERT_TRUE(write_file(path, bytes));
     }
+
+    // Codes as the behaviour product keeps them: the Afrikaans text first, the English one
+    // second; code 2 was typed in Afrikaans only.
+    void write_behaviour_codes()
+    {
+        std::vector<behaviour_code_text_record> codes(2, zeroed_record<behaviour_code_text_record>());
+        codes[0].reason_text_1.set(QStringLiteral("LAAT"));
+        codes[0].reason_text_2.set(QStringLiteral("LATE"));
+        codes[0].reason_value = -2;
+        codes[0].reason_short_code.set(QStringLiteral("LT"));
+        codes[0].result_text_1.set(QStringLiteral("DETENSIE"));
+        codes[0].result_text_2.set(QStringLiteral("DETENTION"));
+        codes[0].result_value = -5;
+        codes[1].reason_text_1.set(QStringLiteral("BEHULPSAAM"));
+        codes[1].reason_value = 3;
+        codes[1].reason_short_code.set(QStringLiteral("HP"));
+        write_records(QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2025\\hw_kodes_random.txt"), codes);
+    }
 };
 
 TEST_F(LearnerPages, MedicalPageShowsTheFieldsAndTheRemarkWithoutMarkup)
@@ -124,19 +142,7 @@ TEST_F(LearnerPages, MedicalPageShowsTheFieldsAndTheRemarkWithoutMarkup)
 
 TEST_F(LearnerPages, MeritsPageListsEntriesByDateWithTotals)
 {
-    std::vector<behaviour_code_text_record> codes(2, zeroed_record<behaviour_code_text_record>());
-    codes[0].reason_text_1.set(QStringLiteral("LATE"));
-    codes[0].reason_text_2.set(QStringLiteral("LAAT"));
-    codes[0].reason_value = -2;
-    codes[0].reason_short_code.set(QStringLiteral("LT"));
-    codes[0].result_text_1.set(QStringLiteral("DETENTION"));
-    codes[0].result_text_2.set(QStringLiteral("DETENSIE"));
-    codes[0].result_value = -5;
-    codes[1].reason_text_1.set(QStringLiteral("HELPFUL"));
-    codes[1].reason_text_2.set(QStringLiteral("BEHULPSAAM"));
-    codes[1].reason_value = 3;
-    codes[1].reason_short_code.set(QStringLiteral("HP"));
-    write_records(QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2025\\hw_kodes_random.txt"), codes);
+    write_behaviour_codes();
     const auto entry = [](float learner, double date, float reason, float result) {
         auto r = zeroed_record<behaviour_record>();
         r.hd_t_nr = learner;
@@ -159,10 +165,10 @@ TEST_F(LearnerPages, MeritsPageListsEntriesByDateWithTotals)
             ASSERT_EQ(g->rowCount(), 5);
             EXPECT_EQ(row_texts(g, 0), (QStringList{"2025.11.02", "", "0", "", "", "0", ""}))
                 << "codes 0 and past the code file show nothing";
-            // An Afrikaans learner under the English interface: the codes' second texts.
             EXPECT_EQ(row_texts(g, 1),
-                      (QStringList{"2025.03.05", "LAAT", "-2", "LT   ", "DETENSIE", "-5", ""}));
-            EXPECT_EQ(row_texts(g, 2), (QStringList{"2025.01.20", "BEHULPSAAM", "3", "HP   ", "", "0", ""}));
+                      (QStringList{"2025.03.05", "LATE", "-2", "LT   ", "DETENTION", "-5", ""}));
+            EXPECT_EQ(row_texts(g, 2), (QStringList{"2025.01.20", "BEHULPSAAM", "3", "HP   ", "", "0", ""}))
+                << "a code typed in one language shows that text";
             EXPECT_EQ(row_texts(g, 3), QStringList(7, QString()));
             EXPECT_EQ(row_texts(g, 4), (QStringList{"", "TOTALS", "1", "", "", "-5", ""}));
             EXPECT_EQ(g->item(4, 1)->background().color(), QColor(255, 255, 0));
@@ -176,6 +182,46 @@ TEST_F(LearnerPages, MeritsPageListsEntriesByDateWithTotals)
         &seen);
     press_page_button(b, 5);
     EXPECT_TRUE(seen);
+}
+
+TEST_F(LearnerPages, MeritsPageShowsTheCodesInTheInterfacesLanguageForEveryLearner)
+{
+    write_behaviour_codes();
+    auto r = zeroed_record<behaviour_record>();
+    r.hd_t_nr = 1001;
+    r.hd_datum = day(2025, 3, 5);
+    r.hd_rede = 1;
+    r.hd_uitslag = 1;
+    write_records(sample_grade_folder("11", 2025) + "\\hw_random.txt", std::vector{r});
+    const struct {
+        bool afrikaans;
+        const char* learner_language;
+        const char* reason;
+        const char* result;
+    } cases[] = {
+        {false, "A", "LATE", "DETENTION"},
+        {false, "E", "LATE", "DETENTION"},
+        {true, "E", "LAAT", "DETENSIE"},
+        {true, "A", "LAAT", "DETENSIE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.afrikaans ? "Afrikaans" : "English") << " interface, learner "
+                                        << c.learner_language);
+        set_learner_fields("11", 1, {{"PD_TAAL", value(QString::fromLatin1(c.learner_language))}});
+        ui_language_afrikaans = c.afrikaans;
+        sk91_prg* b = show_learner_1001();
+        ASSERT_NE(b, nullptr);
+        bool seen = false;
+        check_next_page<sk91_gedrag>(
+            [&c](sk91_gedrag* p) {
+                EXPECT_EQ(p->h_w_grid->item(0, 1)->text(), QLatin1String(c.reason));
+                EXPECT_EQ(p->h_w_grid->item(0, 4)->text(), QLatin1String(c.result));
+            },
+            &seen);
+        press_page_button(b, 5);
+        EXPECT_TRUE(seen);
+        test::close_windows();
+    }
 }
 
 TEST_F(LearnerPages, ExtramuralPageShowsEachCombinationOnce)
