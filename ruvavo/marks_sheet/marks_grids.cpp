@@ -113,16 +113,10 @@ int subject_index(const academic_lists& lists, const QString& code)
     return static_cast<int>(lists.vak_afk.indexOf(code));
 }
 
-// The learner's language picks the name: "A" the Afrikaans one, "E" the English one, none the
-// interface's.
+// The sheet is in the interface's language, whatever the learner's.
 QString subject_name(const academic_lists& lists, int i)
 {
-    bool afrikaans = ui_language_afrikaans;
-    if (learner_language == u"A")
-        afrikaans = true;
-    else if (learner_language == u"E")
-        afrikaans = false;
-    return (afrikaans ? lists.vak_name : lists.sbj_name).value(i);
+    return (ui_language_afrikaans ? lists.vak_name : lists.sbj_name).value(i);
 }
 
 // A new row at the bottom with the code, its fixed cells in the fixed colours.

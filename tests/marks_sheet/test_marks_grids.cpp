@@ -109,7 +109,8 @@ TEST_F(MarksGrids, ColumnsFollowTheCyclesAndTestsOfTheYear)
             EXPECT_EQ(g.col_width(c), 0) << "a test without a name is hidden, column " << c;
         EXPECT_EQ(sheet.vak_pnt_grid->columnCount(), 50);
         EXPECT_EQ(sheet.grids().ppl_a_vakke, (QStringList{"AFR", "ENG", "WIS", "NWT", "GES", "AARD", "LO"}));
-        EXPECT_EQ(g.text(1, 2), "AFRIKAANS HUISTAAL") << "learner language A";
+        EXPECT_EQ(g.text(1, 2), "AFRIKAANS HOME LANGUAGE")
+            << "the English interface's name, though the learner's language is A";
     });
 }
 
