@@ -253,6 +253,27 @@ TEST_F(DemoSchool, EveryLearnerOfGradeTwelveGetsATimeTable)
     EXPECT_EQ(titles.size(), 16) << titles.join(u'\n').toStdString();
 }
 
+TEST_F(DemoSchool, TheAfrikaansClassChoiceNamesEachClassByItsTeacher)
+{
+    sk91_prg* browser = open_learner_browser(QStringLiteral("12"), true);
+    ASSERT_NE(browser, nullptr);
+    QStringList entries;
+    on_modal("tavro::druk_klas_kies", [&](QWidget& w) {
+        auto& choice = static_cast<druk_klas_kies&>(w);
+        for (int i = 0; i < choice.klas_lys_0->count(); ++i)
+            entries << choice.klas_lys_0->item(i)->text();
+        static_cast<QDialog&>(w).reject();
+    });
+    choose_report(browser, 8);
+    ASSERT_FALSE(entries.isEmpty());
+    // Code, title, initial and surname: no English word in the Afrikaans list.
+    for (const QString& entry : entries)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^12[A-Z] : [A-Z]+ [A-Z]\\. [A-Z' -]+ \\(\\d+ LRDRS\\)$"))
+                        .match(entry)
+                        .hasMatch())
+            << entry.toStdString();
+}
+
 TEST_F(DemoSchool, AStaffMembersQualificationsPageListsARow)
 {
     sk9_mnu* menu = unlocked_menu();

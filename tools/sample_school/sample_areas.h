@@ -223,6 +223,8 @@ struct sample_class {
     QString teacher;
     QString guardian_post;
 };
+// The class teacher of class A (index 0) or B (1) of a generated grade.
+QString generated_class_teacher(int index);
 // The classes of a grade's learners, in order of their codes.
 std::vector<sample_class> grade_classes(const std::vector<sample_learner>& learners);
 // The class and guardian-post tables of a grade: classes A and B, or with the school roll the
@@ -236,7 +238,7 @@ bool write_grade_photos(const sample_school_options& o, int first_number);
 // day mark.
 bool write_grade_attendance(const sample_school_options& o, const QString& grade, int first_number);
 // The class file kls_dta_random.txt of a grade: classes <grade>A and <grade>B, or with the
-// school roll the grade's own classes.
+// school roll the grade's own classes, each described by its class teacher.
 bool write_grade_classes(const sample_school_options& o, const QString& grade,
                          const std::vector<sample_learner>& learners = {});
 // The register-duty file sbp_random.txt of the staff folder: each class of the grades every

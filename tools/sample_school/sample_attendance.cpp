@@ -136,21 +136,23 @@ bool write_grade_attendance(const sample_school_options& o, const QString& grade
 bool write_grade_classes(const sample_school_options& o, const QString& grade,
                          const std::vector<sample_learner>& learners)
 {
-    std::vector<std::pair<QString, int>> classes;
+    std::vector<sample_class> classes;
     if (o.school_roll) {
-        for (const sample_class& c : grade_classes(learners))
-            classes.push_back({c.code, c.learners});
+        classes = grade_classes(learners);
     } else {
-        classes = {{grade + u'A', (o.learners_per_grade + 1) / 2}, {grade + u'B', o.learners_per_grade / 2}};
+        classes = {{grade + u'A', (o.learners_per_grade + 1) / 2, 0, generated_class_teacher(0), {}},
+                   {grade + u'B', o.learners_per_grade / 2, 0, generated_class_teacher(1), {}}};
     }
     QByteArray file;
-    for (const auto& [code, count] : classes) {
+    for (const sample_class& c : classes) {
         auto record = zeroed_record<class_record>();
         blank_members(record, &class_record::class_code, &class_record::description, &class_record::post_code,
                       &class_record::flags);
-        record.class_code.set(code);
-        record.learner_count = static_cast<float>(count);
-        record.description.set(QStringLiteral("CLASS ") + code);
+        record.class_code.set(c.code);
+        record.learner_count = static_cast<float>(c.learners);
+        // A class is described by its teacher, as in the grade's class table: a name reads the
+        // same in either language.
+        record.description.set(c.teacher);
         file += record_bytes(record);
     }
     return write_file(

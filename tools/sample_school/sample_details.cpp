@@ -87,8 +87,8 @@ bool write_grade_code_tables(const sample_school_options& o, const QString& grad
                              const std::vector<sample_learner>& learners)
 {
     const QString folder = sample_grade_folder(grade, o.year);
-    QList<QStringList> classes{{grade + u'A', QStringLiteral("3"), QStringLiteral("MNR J. SMIT")},
-                               {grade + u'B', QStringLiteral("3"), QStringLiteral("ME A. NKOSI")}};
+    QList<QStringList> classes{{grade + u'A', QStringLiteral("3"), generated_class_teacher(0)},
+                               {grade + u'B', QStringLiteral("3"), generated_class_teacher(1)}};
     QList<QStringList> posts{{grade + u'1', QStringLiteral("3"), QStringLiteral("MEV D. FOURIE")},
                              {grade + u'2', QStringLiteral("3"), QStringLiteral("MNR P. KRUGER")}};
     if (o.school_roll) {
@@ -103,6 +103,11 @@ bool write_grade_code_tables(const sample_school_options& o, const QString& grad
     bool ok = write_code_table(folder + QStringLiteral("\\kls_dta.dbf"), "kls_dta", classes);
     ok = write_code_table(folder + QStringLiteral("\\v_p_dta.dbf"), "v_p_dta", posts) && ok;
     return ok;
+}
+
+QString generated_class_teacher(int index)
+{
+    return index == 0 ? QStringLiteral("MNR J. SMIT") : QStringLiteral("ME A. NKOSI");
 }
 
 std::vector<sample_class> grade_classes(const std::vector<sample_learner>& learners)
