@@ -16,11 +16,12 @@ namespace tavro {
 
 namespace {
 
-// A field the table lacks shows as an empty box.
-QString padded(const data_control& ppl_dta, const char* field)
+// A field as stored but for the blanks that pad it, which would leave no room to type in the
+// box; a field the table lacks shows as an empty box.
+QString box_text(const data_control& ppl_dta, const char* field)
 {
     try {
-        return field_value_padded(ppl_dta, QLatin1String(field));
+        return trim_trailing_blanks(field_value_padded(ppl_dta, QLatin1String(field)));
     } catch (const dbase_error&) {
         return QString();
     }
@@ -62,7 +63,7 @@ panel_texts learner_panel_texts(const data_control& ppl_dta)
     };
     panel_texts texts;
     for (const box& b : plain)
-        texts[static_cast<std::size_t>(b.index)] = padded(ppl_dta, b.field);
+        texts[static_cast<std::size_t>(b.index)] = box_text(ppl_dta, b.field);
     texts[5] = panel_id_number(ppl_dta);
     texts[6] = date_box(ppl_dta, "pd_t_datum");
     texts[10] = trimmed(ppl_dta, "pd_v_pos");
@@ -74,7 +75,7 @@ panel_texts learner_panel_texts(const data_control& ppl_dta)
 QString panel_id_number(const data_control& ppl_dta)
 {
     const QString birth = date_box(ppl_dta, "pd_g_datum");
-    const QString stored = padded(ppl_dta, "pd_id_nr");
+    const QString stored = box_text(ppl_dta, "pd_id_nr");
     const QString kept = trim_blanks(stored);
     const bool no_number = to_number(value(stored)) == 0;
     if (!no_number && !kept.isEmpty() && kept.size() != 7)

@@ -169,8 +169,9 @@ medical_details read_medical_details(const data_control& ppl_dta)
 {
     medical_details details;
     try {
+        // Without the record's padding: a box full of blanks takes nothing more when typed in.
         for (const char* field : {"pd_dokter", "pd_dr_tele", "pd_dr_fnds", "pd_dr_f_nr"})
-            details.boxes.append(field_value_padded(ppl_dta, QLatin1String(field)));
+            details.boxes.append(trim_trailing_blanks(field_value_padded(ppl_dta, QLatin1String(field))));
         details.remark = remark_plain_text(field_value_padded(ppl_dta, QStringLiteral("px_mmo_mds")));
     } catch (const dbase_error&) {
         details.boxes = QStringList(4, QString());

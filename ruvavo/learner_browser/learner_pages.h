@@ -56,8 +56,8 @@ struct attendance_day {
 std::vector<attendance_day> read_attendance_days(float learner_number, int year);
 
 // The medical page's boxes: doctor, doctor's telephone, medical aid's name and number, each
-// padded to its field's size, and the medical remark as plain text (a rich-text remark
-// without its markup). Empty texts when the table has no current row.
+// without the blanks that pad it to its field's size, and the medical remark as plain text (a
+// rich-text remark without its markup). Empty texts when the table has no current row.
 struct medical_details {
     QStringList boxes; // 4
     QString remark;

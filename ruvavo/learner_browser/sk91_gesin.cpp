@@ -66,10 +66,11 @@ template <std::size_t N> QString trimmed(const fixed_text<N>& t)
     return trimmed_field_text(t);
 }
 
-// A parent field as stored, trailing blanks and all.
+// A field as stored but for the blanks that pad it: a box full of blanks takes nothing more
+// when typed in.
 template <std::size_t N> QString stored(const fixed_text<N>& t)
 {
-    return t.get();
+    return trim_trailing_blanks(t.get());
 }
 
 QString address(const fixed_text<40>& line1, const fixed_text<40>& line2, const fixed_text<40>& line3,
@@ -236,7 +237,7 @@ bool sk91_gesin::Form_Load(const QString& heading, const data_control& ppl_dta)
 void sk91_gesin::show_family()
 {
     const family_record& f = family();
-    gsn_data[1]->setText(f.family_mark.get());
+    gsn_data[1]->setText(stored(f.family_mark));
     gsn_data[2]->setText(trimmed(f.title) + u' ' + trimmed(f.initials) + u' ' + trimmed(f.surname));
     gsn_data[3]->setText(trimmed(f.reference_number));
     gsn_data[4]->setText(show_date(value(date_value{f.date_entered})));

@@ -129,9 +129,12 @@ TEST_F(LearnerPages, MedicalPageShowsTheFieldsAndTheRemarkWithoutMarkup)
         [](sk91_medies* p) {
             EXPECT_EQ(p->windowTitle(), "BOTHA, Anna Marie 1001 (A) : MEDICAL");
             EXPECT_EQ(p->dr_teks[4]->text(), "MEDICAL AID NUMBER");
-            EXPECT_EQ(p->dr_data[1]->text(), QStringLiteral("DR NEL").leftJustified(30));
-            EXPECT_EQ(p->dr_data[3]->text().trimmed(), "");
+            EXPECT_EQ(p->dr_data[3]->text(), "");
             EXPECT_EQ(p->dr_opmerkings->toPlainText().trimmed(), "Allergic to peanuts");
+            // The value without its padding: what is typed after it shows.
+            QTest::keyClick(p->dr_data[1], Qt::Key_End);
+            QTest::keyClicks(p->dr_data[1], " JNR");
+            EXPECT_EQ(p->dr_data[1]->text(), "DR NEL JNR");
             QTest::keyClicks(p->dr_data[2], "012");
         },
         &seen);
@@ -367,14 +370,14 @@ TEST_F(FamilyPage, ShowsTheFirstFamilyOfTheKeyOneParentAtATime)
             EXPECT_EQ(p->gsn_data[3]->text(), "F1") << "the first record of the key";
             EXPECT_EQ(p->gsn_data[4]->text(), "2020.01.15");
             EXPECT_EQ(p->huisadres->toPlainText(), "12 KERKSTRAAT\n\nPRETORIA 0001");
-            EXPECT_EQ(p->gsn_data[6]->text().trimmed(), "ANNA");
+            EXPECT_EQ(p->gsn_data[6]->text(), "ANNA") << "without the blanks that pad it";
             EXPECT_EQ(p->gsn_data[11]->toolTip(), "01:TEACHER");
             EXPECT_FALSE(p->kies_ouer1->isEnabled());
 
             QTest::mouseClick(p->kies_ouer2, Qt::LeftButton);
             EXPECT_EQ(p->gsn_teks[7]->text(), "2nd PARENT");
-            EXPECT_EQ(p->gsn_data[6]->text().trimmed(), "PIET");
-            EXPECT_EQ(p->gsn_data[8]->text().trimmed(), "piet@example.org");
+            EXPECT_EQ(p->gsn_data[6]->text(), "PIET");
+            EXPECT_EQ(p->gsn_data[8]->text(), "piet@example.org");
             EXPECT_EQ(p->gsn_data[11]->toolTip(), "01:TEACHER") << "no occupation keeps the tooltip";
 
             QTest::mouseClick(p->kies_ouer1, Qt::LeftButton);

@@ -60,6 +60,16 @@ const geometry_case cases[] = {
     {"a value cut in its box",
      [](QWidget& w) { add<QLineEdit>(w, "institution", {10, 10, 28, 24})->setText(QStringLiteral("University")); },
      "institution: value \"University\" needs"},
+    {"a box padded with blanks to its field's size",
+     [](QWidget& w) { add<QLineEdit>(w, "doctor", {10, 10, 300, 24})->setText(QStringLiteral("DR NEL    ")); },
+     "doctor: padded with 4 blanks"},
+    {"a padded box that cannot be typed in",
+     [](QWidget& w) {
+         auto* box = add<QLineEdit>(w, "doctor", {10, 10, 300, 24});
+         box->setText(QStringLiteral("DR NEL    "));
+         box->setReadOnly(true);
+     },
+     nullptr},
     {"a box lying on another's caption",
      [](QWidget& w) {
          add<QLabel>(w, "payment", {10, 10, 120, 24})->setText(QStringLiteral("PAYMENT TYPE"));

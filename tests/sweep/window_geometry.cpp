@@ -1,5 +1,7 @@
 #include "tests/sweep/window_geometry.h"
 
+#include "common/services/field_helpers.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
@@ -445,6 +447,10 @@ void check_box(fault_list& faults, const QLineEdit* box)
     if (needed > room.width())
         faults.add(box, QStringLiteral("value ") + shown(text) +
                             QStringLiteral(" needs %1 px, the box shows %2").arg(needed).arg(room.width()));
+    // A record's blanks after a value put what is typed out of sight, or past the box's limit.
+    const qsizetype blanks = text.size() - trim_trailing_blanks(text).size();
+    if (blanks > 0 && !box->isReadOnly() && box->isEnabled())
+        faults.add(box, QStringLiteral("padded with %1 blanks to type after: ").arg(blanks) + shown(text));
 }
 
 void check_text(fault_list& faults, const QWidget* w)
