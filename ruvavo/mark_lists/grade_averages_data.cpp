@@ -6,6 +6,7 @@
 #include "common/marks/mark_numbers.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "platform/value.h"
 
 #include <algorithm>
@@ -167,8 +168,11 @@ std::vector<averages_subject> load_averages_subjects()
         const QString code = trimmed_field_text(r.pi3_v_ref);
         if (code.isEmpty())
             continue;
-        subjects.push_back(
-            {code, trimmed_field_text(r.pi3_v_naam), QString::number(r.PI3_V_TOT)});
+        // The name of the interface's language; a subject named in one language only keeps it.
+        QString name = trimmed_field_text(ui_language_afrikaans ? r.pi3_v_naam : r.pi3_s_name);
+        if (name.isEmpty())
+            name = trimmed_field_text(ui_language_afrikaans ? r.pi3_s_name : r.pi3_v_naam);
+        subjects.push_back({code, name, QString::number(r.PI3_V_TOT)});
     }
     return subjects;
 }

@@ -25,8 +25,8 @@ struct averages_subject {
     QString name;
     QString total; // a plain number, for example "300"
 };
-// The subjects of the grade's subject file (key "PI3", opened here) in record order; a record
-// with a blank code is left out.
+// The subjects of the grade's subject file (key "PI3", opened here) in record order, each named
+// in the interface's language; a record with a blank code is left out.
 std::vector<averages_subject> load_averages_subjects();
 
 // A number with one decimal, rounded half away from zero: "###.0" drops the zero before the

@@ -148,7 +148,7 @@ TEST_F(GradeAveragesWindow, GroupGridsShowCountsTotalsAndPercentages)
     auto w = open_window();
 
     choose_subject(*w, "WIS");
-    EXPECT_EQ(w->admin_titel->text(), "WISKUNDE (100)");
+    EXPECT_EQ(w->admin_titel->text(), "MATHEMATICS (100)") << "the English interface's name";
     EXPECT_FALSE(w->vak_name->isVisible());
     EXPECT_TRUE(w->druk_raam->isVisible());
     EXPECT_TRUE(w->calculator_raam->isVisible());
@@ -231,7 +231,7 @@ TEST_F(GradeAveragesWindow, ReportOptionPrintsOnlyWhenThePrinterIsChosen)
 
     click_on_printer_choice("druk_ok");
     QTest::mouseClick(w->druk_opsie[1], Qt::LeftButton);
-    EXPECT_TRUE(printed().text().contains("WIS  WISKUNDE (100)"));
+    EXPECT_TRUE(printed().text().contains("WIS  MATHEMATICS (100)"));
     EXPECT_TRUE(dialogs().texts().contains("PRINTING COMPLETE (1 pages)"))
         << dialogs().texts().join(u'|').toStdString();
     EXPECT_EQ(w->admin_titel->text(), "");
