@@ -13,6 +13,7 @@
 #include "common/windows/acrobat_interface.h"
 #include "common/windows/check_list_box.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/view_rows.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
@@ -304,7 +305,7 @@ void backup_mnu::zip_files_Click()
 {
     if (run_mode == 1)
         return;
-    herwin_lys->resize(herwin_lys->width(), twips_to_pixels_y(this, 300.0 * herwin_lys->count()));
+    fit_height_to_rows(herwin_lys, herwin_lys->count(), height());
     herwin_lys->move((width() - herwin_lys->width()) / 2, (height() - herwin_lys->height()) / 2);
     herwin_lys->show();
     herwin_lys->raise();

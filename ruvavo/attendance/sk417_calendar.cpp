@@ -6,6 +6,7 @@
 #include "common/services/language.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/view_rows.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -114,9 +115,11 @@ void sk417_prg::maand_kalender_DblClick()
         return;
     const QRect cell = maand_kalender->visualRect(maand_kalender->model()->index(row, column));
     const QPoint at = maand_kalender->viewport()->mapTo(this, cell.topLeft());
-    const int height = twips_to_pixels_y(this, 240 * mk_opsies->count());
-    mk_opsies->setGeometry(at.x(), at.y(), std::max(mk_opsies->width(), list_width_for_items(mk_opsies, height)),
-                           height);
+    const int rows = mk_opsies->count();
+    mk_opsies->setGeometry(at.x(), at.y(),
+                           std::max(mk_opsies->width(), list_width_for_items(mk_opsies, height_for_rows(mk_opsies, rows))),
+                           mk_opsies->height());
+    fit_height_to_rows(mk_opsies, rows, height() - at.y());
     mk_opsies->show();
     mk_opsies->raise();
 }

@@ -11,6 +11,7 @@
 #include "common/services/passwords.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/view_rows.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/program_runner.h"
@@ -44,7 +45,6 @@ namespace {
 constexpr int width_twips = 5910;
 constexpr int height_twips = 3120;
 constexpr int note_height_twips = 4365;
-constexpr int list_entry_twips = 240;
 
 const QColor box_colour = bgr_colour(0x0080C0FF);     // light orange
 const QColor caption_colour = bgr_colour(0x00800000); // dark blue
@@ -227,8 +227,7 @@ void graad_jaar::Form_Load()
     fill_grade_list();
     if (graad_lys->count() > 0) {
         graad_lys->setCurrentRow(0);
-        graad_lys->setFixedHeight(
-            twips_to_pixels_y(this, std::min(list_entry_twips * graad_lys->count(), 1425)));
+        fit_height_to_rows(graad_lys, graad_lys->count(), twips_to_pixels_y(this, 1425));
         select_by_text(rekords_jaar_lys, working_year);
         // Without a general folder of the working year no entry is selected: the box keeps the
         // proposed year, which the OK step creates when it is taken.
@@ -393,8 +392,7 @@ void graad_jaar::gj_data_Click(int index)
     graad_lys->hide();
     select_by_text(rekords_jaar_lys, gj_data[2]->text());
     scroll_above_selection(rekords_jaar_lys, 2);
-    rekords_jaar_lys->setFixedHeight(
-        twips_to_pixels_y(this, std::min(list_entry_twips * rekords_jaar_lys->count(), 1035)));
+    fit_height_to_rows(rekords_jaar_lys, rekords_jaar_lys->count(), twips_to_pixels_y(this, 1035));
     rekords_jaar_lys->show();
     rekords_jaar_lys->raise();
     rekords_jaar_lys->setFocus();

@@ -10,12 +10,14 @@
 #include "common/services/language.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/view_rows.h"
 #include "platform/dbase/data_control.h"
 #include "platform/value.h"
 #include "ruvavo/learner_browser/browser_code_lists.h"
 
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -327,10 +329,13 @@ void sk91_gesin::wys_leerders_Click()
     }
     if (count > 10)
         gsn_knd_lys->setRowCount(count);
-    const int width = twips_to_pixels_x(this, 7700);
-    const int height = twips_to_pixels_y(this, 300 * (count + 1));
-    gsn_knd_lys->setGeometry((m_frame.raam->width() - width) / 2, 8, width,
-                             std::min(height, gsn_ok->y() - 16));
+    // Each heading whole, and the grid as wide as its columns.
+    QHeaderView* heading = gsn_knd_lys->horizontalHeader();
+    for (int c = 0; c < gsn_knd_lys->columnCount(); ++c)
+        set_column_width_keeping_heading(heading, c, gsn_knd_lys->columnWidth(c));
+    const int width = std::max(twips_to_pixels_x(this, 7700), heading->length() + 2 * gsn_knd_lys->frameWidth());
+    gsn_knd_lys->setGeometry((m_frame.raam->width() - width) / 2, 8, width, gsn_knd_lys->height());
+    fit_height_to_rows(gsn_knd_lys, gsn_knd_lys->rowCount(), gsn_ok->y() - 16);
 }
 
 bool sk91_gesin::eventFilter(QObject* watched, QEvent* event)

@@ -6,6 +6,7 @@
 #include "common/windows/check_list_box.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/view_rows.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -198,8 +199,9 @@ bool sk125_d1_opsie6::item_ticked(int item) const
 void sk125_d1_opsie6::show_item_list()
 {
     check_list_box* list = uitstaande_items[0];
-    const QRect at = twips_rect(this, 3480, 600, 3855, 240.0 * list->count());
-    list->setGeometry(at.x(), at.y(), list->width(), at.height());
+    const QRect at = twips_rect(this, 3480, 600, 3855, 0);
+    list->move(at.topLeft());
+    fit_height_to_rows(list, list->count(), height() - at.y());
     list->raise();
     list->show();
     list->setFocus(Qt::OtherFocusReason);

@@ -13,6 +13,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/view_rows.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
@@ -254,8 +255,8 @@ bool gemiddeldes_verander_prg::Form_Load()
 
 void gemiddeldes_verander_prg::place_subject_list()
 {
-    const double height = smaller_value(value(240.0 * vak_name->count()), value(3435.0));
-    vak_name->setGeometry(twips_rect(this, (window_width - list_width) / 2, 1200, list_width, height));
+    vak_name->setGeometry(twips_rect(this, (window_width - list_width) / 2, 1200, list_width, 3435));
+    fit_height_to_rows(vak_name, vak_name->count(), vak_name->height());
     vak_name->show();
     vak_name->raise();
 }

@@ -8,6 +8,7 @@
 #include "common/windows/check_list_box.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/view_rows.h"
 #include "common/windows/form_options.h"
 #include "common/windows/loaded_dialog.h"
 #include "common/windows/gradient.h"
@@ -323,8 +324,7 @@ void sk127_puntelyste_opsies::fill_subjects()
         vak_name->add_item(trim_blanks(subjects.record.pi3_v_naam.get()), false);
         sbj_nmes->addItem(trim_blanks(subjects.record.pi3_s_name.get()));
     }
-    m_subject_list_height = std::min(vak_name->count() * 285, 5235);
-    vak_name->resize(vak_name->width(), twips_to_pixels_y(this, m_subject_list_height));
+    fit_height_to_rows(vak_name, vak_name->count(), twips_to_pixels_y(this, 5235));
 }
 
 void sk127_puntelyste_opsies::Form_Load()

@@ -42,8 +42,6 @@ public:
     QList<int> ticked_subjects() const;
     // The choices the printed lists read.
     mark_list_choices choices() const;
-    // Height of the subject list in twips.
-    int subject_list_height() const { return m_subject_list_height; }
 
     check_list_box* vak_name = nullptr;
     QListWidget* sbj_nmes = nullptr;
@@ -68,7 +66,6 @@ private:
     void set_captions(bool afrikaans);
     void fill_subjects();
 
-    int m_subject_list_height = 0;
 };
 
 // The dialog of the current run: created and loaded at the first call after an unload.

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -332,6 +333,12 @@ protected:
     void SetUp() override
     {
         LearnerPages::SetUp();
+        write_family(12);
+    }
+
+    // The BOTHA family twice, the second with another reference number.
+    void write_family(std::int16_t learners)
+    {
         auto botha = zeroed_record<family_record>();
         botha.surname.set(QStringLiteral("BOTHA"));
         botha.initials.set(QStringLiteral("AB"));
@@ -347,10 +354,12 @@ protected:
         botha.parent1_employer.set(QStringLiteral("DEPT OF EDUCATION"));
         botha.parent2_name.set(QStringLiteral("PIET"));
         botha.parent2_email.set(QStringLiteral("piet@example.org"));
-        botha.learners_in_school = 12;
-        botha.learner_surnames[1].set(QStringLiteral("BOTHA"));
-        botha.learner_names[1].set(QStringLiteral("ANNA MARIE"));
-        botha.learner_birth_dates.set(1, day(2008, 1, 1));
+        botha.learners_in_school = learners;
+        for (std::size_t i = 1; i <= 3; ++i) {
+            botha.learner_surnames[i].set(QStringLiteral("BOTHA"));
+            botha.learner_names[i].set(QStringLiteral("ANNA MARIE"));
+            botha.learner_birth_dates.set(i, day(2008, 1, 1));
+        }
         auto second = botha;
         second.reference_number.set(QStringLiteral("F9"));
         write_records(sample_family_folder(2025) + "\\Gsn_Cmp_random.txt", std::vector{botha, second});
@@ -403,6 +412,32 @@ TEST_F(FamilyPage, ShowsTheFirstFamilyOfTheKeyOneParentAtATime)
         &seen);
     press_page_button(b, 2);
     EXPECT_TRUE(seen);
+}
+
+TEST_F(FamilyPage, LearnersListShowsEachLearnerWithoutScrollBars)
+{
+    for (const std::int16_t learners : {1, 3}) {
+        SCOPED_TRACE(learners);
+        write_family(learners);
+        sk91_prg* b = show_learner_1001();
+        ASSERT_NE(b, nullptr);
+        bool seen = false;
+        check_next_page<sk91_gesin>(
+            [learners](sk91_gesin* p) {
+                QTest::mouseClick(p->wys_leerders, Qt::LeftButton);
+                const QTableWidget* list = p->gsn_knd_lys;
+                ASSERT_EQ(list->rowCount(), learners);
+                const QRect last = list->visualRect(list->model()->index(learners - 1, 4));
+                EXPECT_LE(last.bottom(), list->viewport()->height() - 1) << "the last learner is cut";
+                EXPECT_LE(last.right(), list->viewport()->width() - 1) << "the birth date is cut";
+                EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+                EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+            },
+            &seen);
+        press_page_button(b, 2);
+        EXPECT_TRUE(seen);
+        test::close_windows();
+    }
 }
 
 TEST_F(FamilyPage, LearnerWithoutFamilyKeyOrFamilyOpensNothing)

@@ -3,6 +3,7 @@
 #include "common/printing/form_options_file.h"
 #include "common/services/globals.h"
 #include "common/windows/check_list_box.h"
+#include "common/windows/view_rows.h"
 #include "platform/suite_files.h"
 
 #include <QCheckBox>
@@ -50,7 +51,7 @@ TEST_F(MarkListOptions, GroupingDefaultFollowsTheGrade)
         ASSERT_EQ(o.vak_name->count(), 10);
         EXPECT_EQ(o.vak_name->item(2)->text(), "WISKUNDE");
         EXPECT_EQ(o.sbj_nmes->item(2)->text(), "MATHEMATICS");
-        EXPECT_EQ(o.subject_list_height(), 2850);
+        EXPECT_TRUE(o.vak_name->property(rows_fitted_property()).toBool()) << "the list holds its ten subjects";
         EXPECT_TRUE(o.do_opsie[18]->isEnabled());
         EXPECT_TRUE(o.do_opsie[18]->isChecked());
     }

@@ -56,6 +56,7 @@ const std::vector<excused_fault> excused = {
      "the choice of remarks lies on the editor until a remark is chosen"},
     {"sk411_inlees", "teks_raam", "covers", "the remarks lie on the details while they are open"},
     {"sk91_gesin", "werkbesonderhede", "covers", "the work details lie on the parent's boxes while asked for"},
+    {"sk91_gesin", "gsn_knd_lys", "covers", "the family's learners lie on the family's details while asked for"},
     {"sk414_prg", "prs_data_5", "padded", "each subject code is followed by its separator, ready for the next"},
     // Grids wider than any window, read by scrolling sideways as the school's lists always were.
     {"sk411_prg", "prs_grid", "its columns run", "every staff field a column, each wide enough for its longest value"},
@@ -234,6 +235,8 @@ protected:
     static void walk_learner_page(window_sweep& sweep, QWidget& page)
     {
         probe_boxes(sweep, page);
+        if (page.objectName() == u"sk91_gesin")
+            measure_after(sweep, page, QStringLiteral("learners"), [&] { click(page, QStringLiteral("wys_leerders")); });
         if (page.objectName() == u"sk91_opmerkings") {
             auto& remarks = static_cast<sk91_opmerkings&>(page);
             for (int option = 1; option <= 5; ++option) {

@@ -1,6 +1,7 @@
 #include "tests/sweep/window_geometry.h"
 
 #include "common/services/field_helpers.h"
+#include "common/windows/view_rows.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -382,10 +383,24 @@ void check_items(fault_list& faults, const QAbstractItemView* view)
 // A grid of a few rows (a month, a week of periods) is read whole, not scrolled.
 constexpr int rows_read_whole = 7;
 
+// A list or grid that the window sized to hold its rows shows them all, with no scroll bar.
+void check_rows_fitted(fault_list& faults, const QAbstractItemView* view)
+{
+    if (!view->property(rows_fitted_property()).toBool())
+        return;
+    const int rows = view->model() ? view->model()->rowCount() : 0;
+    if (const int past = view->verticalScrollBar()->maximum(); past > 0)
+        faults.add(view, QStringLiteral("sized for its %1 rows, they run %2 past its view").arg(rows).arg(past));
+    else if (view->verticalScrollBar()->isVisible() || view->horizontalScrollBar()->isVisible())
+        faults.add(view, QStringLiteral("sized for its %1 rows, it shows a scroll bar").arg(rows));
+}
+
 // Rows or columns past the view that no scroll bar reaches, a grid's columns past its view, and
 // the rows of a small grid past its view.
 void check_reach(fault_list& faults, const QAbstractScrollArea* area)
 {
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(area))
+        check_rows_fitted(faults, view);
     if (const auto* table = qobject_cast<const QTableView*>(area);
         table && table->model() && table->model()->rowCount() <= rows_read_whole) {
         const int rows = table->verticalHeader()->length();

@@ -20,7 +20,9 @@ namespace tavro::test {
 // - a widget smaller than its layout needs;
 // - a list whose rows or columns run past its view with no scroll bar to reach them, a grid
 //   whose columns run past its view, and a grid of a few rows (a month, a week of periods)
-//   whose rows run past its view.
+//   whose rows run past its view;
+// - a list or grid that the window sized to hold its rows (fit_height_to_rows) and that does
+//   not show them all, or shows a scroll bar.
 QStringList geometry_faults(QWidget& window);
 
 } // namespace tavro::test
