@@ -5,23 +5,13 @@
 #include "common/windows/check_list_box.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/loaded_dialog.h"
 #include "platform/dialogs.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 
 namespace tavro {
-
-namespace {
-
-QPointer<sk1_merk_leerders>& loaded_form()
-{
-    static QPointer<sk1_merk_leerders> form;
-    return form;
-}
-
-} // namespace
 
 sk1_merk_leerders::sk1_merk_leerders(QWidget* parent)
     : QDialog(parent,
@@ -64,12 +54,7 @@ void sk1_merk_leerders::set_captions(bool afrikaans)
 
 sk1_merk_leerders* sk1_merk_leerders::form()
 {
-    QPointer<sk1_merk_leerders>& form = loaded_form();
-    if (!form) {
-        form = new sk1_merk_leerders;
-        form->Form_Load();
-    }
-    return form;
+    return &loaded_options<sk1_merk_leerders>();
 }
 
 void sk1_merk_leerders::clear_learners()

@@ -49,6 +49,7 @@ namespace tavro::test {
 namespace {
 
 const std::vector<excused_fault> excused = {
+    {"wys_druk_vordering", "(window)", "was made", "the print progress lives for the whole run and takes its texts at each print"},
     {"sk417_prg", "ag_opsies", "covers", "the entries list opens at the clicked day, as a context menu does"},
     {"sk417_prg", "mk_opsies", "covers", "the holiday kinds open at the clicked day, as a context menu does"},
     {"sk127_prg_punte", "slaagvereistes", "covers", "the pass requirements lie on the marks while asked for"},

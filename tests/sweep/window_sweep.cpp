@@ -2,6 +2,7 @@
 
 #include "common/services/globals.h"
 #include "common/windows/controls.h"
+#include "common/windows/loaded_dialog.h"
 #include "platform/clock.h"
 #include "tests/support/modal_steps.h"
 #include "tests/sweep/window_geometry.h"
@@ -28,6 +29,8 @@ namespace tavro::test {
 window_sweep::window_sweep(QString program, bool afrikaans, std::vector<excused_fault> excused)
     : m_program(std::move(program)), m_afrikaans(afrikaans), m_excused(std::move(excused))
 {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        m_made_before.append(w);
     m_modal_timer.setInterval(5);
     QObject::connect(&m_modal_timer, &QTimer::timeout, [this] {
         measure_watched();
@@ -123,8 +126,12 @@ void window_sweep::measure(QWidget& window, const QString& state)
         window.grab().save(QStringLiteral("%1/%2-%3-%4.png")
                                .arg(shots, m_program, m_afrikaans ? QStringLiteral("af") : QStringLiteral("en"),
                                     QString(label).replace(u' ', u'_')));
+    QStringList found = geometry_faults(window);
+    // A window kept from before the language was chosen shows the captions it was made with.
+    if (m_made_before.contains(window.window()))
+        found.prepend(QStringLiteral("(window): was made before this pass's language was chosen"));
     QStringList faults;
-    for (const QString& fault : geometry_faults(window)) {
+    for (const QString& fault : found) {
         if (!is_excused(name, fault))
             faults << fault;
     }
@@ -334,6 +341,8 @@ void sweep_test::SetUp()
     // The demo school, so that the family page, the mark lists and the marks sheet open with
     // data in them.
     make_school(demo_school_options(QString(), 2026));
+    // Options dialogs stay loaded between uses: each pass loads them afresh in its language.
+    unload_all_options();
     // The message boxes met on the way take their default (Cancel, No or nothing typed).
     dialogs().set_unexpected_handler([](const dialog_request&) {});
 }

@@ -2,6 +2,7 @@
 
 #include "tests/support/test_support.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -84,6 +85,7 @@ private:
     QWidget* m_walked = nullptr;
     QSet<QString> m_answered;
     QWidget* m_last_answered = nullptr;
+    QList<QPointer<QWidget>> m_made_before; // the windows there when the pass began
     QTimer m_modal_timer;
 };
 
