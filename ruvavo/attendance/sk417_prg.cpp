@@ -198,7 +198,8 @@ void sk417_prg::Form_Load()
     ops_datum->setText(display_date(serial_of_date(today())));
     Timer1_Timer();
     ops_ops1->setText(school_name);
-    dir_disp->setText(show_data_context(this, false).text_or_empty());
+    // The year only: the staff register has nothing to do with the learners' grade.
+    dir_disp->setText(show_data_context(this, true).text_or_empty());
     decorate_form(this);
 
     ag_opsies->clear();

@@ -10,6 +10,7 @@
 #include "ruvavo/staff/staff_globals.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -121,6 +122,14 @@ TEST_F(StaffRegister, OpenedFromTheBrowserListsTheActiveMembersOfTheChosenKind)
     }
     EXPECT_EQ(absence_records().size(), 3u) << "an empty record for each listed member";
     delete browser;
+}
+
+TEST_F(StaffRegister, HeaderShowsTheYearNotTheLearnersGrade)
+{
+    working_grade = QStringLiteral("12");
+    open_register();
+    EXPECT_EQ(window->dir_disp->text(), working_year) << "a learner's grade means nothing to the staff";
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("GR."))) << window->windowTitle().toStdString();
 }
 
 TEST_F(StaffRegister, ShadesWeekendsAndCalendarDays)
