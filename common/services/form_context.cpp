@@ -32,10 +32,10 @@ data_context data_context_for(const QString& caption, bool year_only)
     if (program == u"TAVRO-RUVAVO" || program == u"TAVRO-BEHAVIOUR" || program == u"TAVRO-NIMBA") {
         if (year_only)
             return {caption + separator + working_year + bracketed(admin_data_path), value(working_year)};
+        // Without a grade (the main menu, a chooser before its choice) the year alone, not "GR. /2026".
         const QString grade = working_grade.trimmed();
-        const QString context = QStringLiteral("GR. ") + grade + u'/' + working_year;
-        return {caption + separator + context + bracketed(admin_data_path),
-                value(grade.isEmpty() ? working_year : context)};
+        const QString context = grade.isEmpty() ? working_year : QStringLiteral("GR. ") + grade + u'/' + working_year;
+        return {caption + separator + context + bracketed(admin_data_path), value(context)};
     }
     if (program == u"TAVRO-ROSTER" || program == u"TAVRO-STAFF")
         return {caption + separator + working_year + bracketed(staff_data_path), value(working_year)};

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QRect>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tavro {
 
@@ -46,6 +48,56 @@ protected:
 QMdiSubWindow* mdi_sub_window(QWidget* window)
 {
     return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+}
+
+// The title bars of the frame's windows that show (not wholly under a later window of the
+// frame), in screen coordinates; the window itself left out.
+std::vector<QRect> frame_captions(const QWidget* except)
+{
+    std::vector<QRect> captions;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        QList<QMdiArea*> areas = top->findChildren<QMdiArea*>();
+        if (auto* area = qobject_cast<QMdiArea*>(top))
+            areas.append(area);
+        for (QMdiArea* area : areas) {
+            if (!area->isVisible())
+                continue;
+            const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+            for (qsizetype i = 0; i < stack.size(); ++i) {
+                const QMdiSubWindow* sub = stack[i];
+                if (sub == except || !sub->isVisible() || sub->isMinimized() || !sub->widget())
+                    continue;
+                const QRect band(sub->pos(), QSize(sub->width(), sub->widget()->y()));
+                QRegion seen(band);
+                for (qsizetype above = i + 1; above < stack.size(); ++above)
+                    if (stack[above] != except && stack[above]->isVisible())
+                        seen -= stack[above]->geometry();
+                if (!seen.isEmpty())
+                    captions.push_back(band.translated(area->viewport()->mapToGlobal(QPoint(0, 0))));
+            }
+        }
+    }
+    return captions;
+}
+
+// Where the window's top goes so that it covers no caption of the frame's windows in part: it
+// lies below every caption it would cut, when the screen has room for it there; else it stays.
+int top_keeping_captions_whole(const QWidget* moved, QPoint at, const QRect& screen)
+{
+    // The frame that the window system will add to a window not yet shown.
+    int frame_height = moved->frameGeometry().height();
+    if (moved->isWindow() && frame_height == moved->height())
+        frame_height += moved->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, moved) + 4;
+    const QPoint origin = moved->isWindow() ? QPoint(0, 0) : moved->parentWidget()->mapToGlobal(QPoint(0, 0));
+    const QRect frame(at + origin, QSize(moved->frameGeometry().width(), frame_height));
+    int below = frame.top();
+    for (const QRect& caption : frame_captions(moved)) {
+        if (frame.intersects(caption) && !frame.contains(caption))
+            below = std::max(below, caption.bottom() + 1);
+    }
+    if (below + frame_height - 1 > screen.bottom())
+        return at.y();
+    return below - origin.y();
 }
 
 double dpi_x(const QWidget* widget)
@@ -147,7 +199,7 @@ void centre_form(QWidget* window)
     } else {
         top = std::max(top, 0);
     }
-    moved->move(left, top);
+    moved->move(left, top_keeping_captions_whole(moved, QPoint(left, top), screen->availableGeometry()));
 }
 
 void disable_close_button(QWidget* window)

@@ -31,7 +31,8 @@ void fit_columns_into_view(QTableView* view);
 void set_column_width_keeping_contents(QTreeView* view, int column, int pixels);
 
 // Centres the window on the screen, 480 twips above the middle. A window in the frame's MDI
-// area moves its sub-window.
+// area moves its sub-window. A window that would cover part of the caption of a window in the
+// frame goes below that caption instead, when the screen has room for it there.
 void centre_form(QWidget* window);
 // Takes the Close command from the window: no close box, no Close in the system menu, and
 // a close asked for by the window system (Alt+F4) is ignored. The program may still close it.

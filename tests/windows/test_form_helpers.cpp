@@ -45,6 +45,30 @@ TEST(CentreForm, KeepsATallWindowsTopOnTheScreen)
     EXPECT_EQ(window.y(), window.screen()->availableGeometry().top());
 }
 
+TEST(CentreForm, KeepsTheCaptionOfAWindowInTheFrameWhole)
+{
+    QWidget probe;
+    probe.resize(400, 300);
+    centre_form(&probe);
+    const int centred = probe.y();
+
+    QMdiArea frame;
+    frame.setGeometry(probe.screen()->availableGeometry());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QMdiSubWindow* behind = frame.addSubWindow(new QLabel(QStringLiteral("BROWSER")));
+    behind->resize(500, 400);
+    // Its caption just below the top of the window about to be centred.
+    behind->move(0, centred + 10 - frame.viewport()->mapToGlobal(QPoint(0, 0)).y());
+    behind->show();
+    const int caption_foot = behind->widget()->mapToGlobal(QPoint(0, 0)).y();
+
+    QWidget form;
+    form.resize(400, 300);
+    centre_form(&form);
+    EXPECT_GE(form.y(), caption_foot) << "the form lies below the caption, not on part of it";
+}
+
 TEST(CentreForm, MovesTheSubWindowOfAnMdiChild)
 {
     QMdiArea area;
