@@ -54,9 +54,9 @@ void set_caption(QWidget* w, const QString& text)
         button->setText(text);
 }
 
-// A host's system name can be longer than the panel that shows it: the label ends at the
-// panel's edge with its text shortened, the whole of it in the tool tip.
-void fit_to_parent(QWidget* w)
+// A host's system name can be longer than the panel that shows it ("(DEBIAN GNU/LINUX 12
+// (BOOKWORM))"): the label ends at the panel's edge and goes on on the lines below, whole.
+void wrap_in_parent(QWidget* w)
 {
     auto* label = qobject_cast<QLabel*>(w);
     const QWidget* parent = w->parentWidget();
@@ -65,10 +65,8 @@ void fit_to_parent(QWidget* w)
     const int room = parent->width() - label->x();
     if (room <= 0 || label->width() <= room)
         return;
-    const QString whole = label->text();
-    label->setToolTip(whole);
-    label->setText(QFontMetrics(label->font()).elidedText(whole, Qt::ElideRight, room));
-    label->resize(room, label->height());
+    label->setWordWrap(true);
+    label->resize(room, label->heightForWidth(room));
 }
 
 } // namespace
@@ -116,8 +114,10 @@ void decorate_form(QWidget* form)
         }
     }
 
+    QLabel* internet_below_version = nullptr;
     if (version && !has_internet_version) {
         auto* label = new QLabel(QStringLiteral("version"), version->parentWidget());
+        internet_below_version = label;
         label->setObjectName(QStringLiteral("internet_version"));
         label->setGeometry(version->x(), twips_to_pixels_y(label, 840), twips_to_pixels_x(label, 510),
                            twips_to_pixels_y(label, 195));
@@ -147,18 +147,23 @@ void decorate_form(QWidget* form)
             set_text_style(w, QStringLiteral("Copperplate Gothic"), 8, false, QColor(255, 0, 0));
             set_caption(w, QStringLiteral(" (") + windows_name.trimmed().toUpper() + u')');
             w->adjustSize();
-            fit_to_parent(w);
+            wrap_in_parent(w);
         } else if (name == u"internet_version") {
             set_text_style(w, QStringLiteral("Copperplate Gothic"), 8, false,
                            internet_connected() ? QColor(255, 255, 0) : QColor(0, 0, 0));
             // Without a version list and a web address there is nothing to show, not "()".
             const QString version = internet_version_text().trimmed();
             const QString address = maker_web_address();
-            set_caption(w, version.isEmpty() && address.isEmpty()
-                               ? QString()
-                               : version + QStringLiteral(" (") + address + u')');
+            const bool shown = !version.isEmpty() || !address.isEmpty();
+            set_caption(w, shown ? version + QStringLiteral(" (") + address + u')' : QString());
+            // An empty line takes no room from a system name on two lines.
+            w->setVisible(shown);
         }
     }
+
+    // A system name on two lines pushes the internet version below it down.
+    if (internet_below_version && internet_below_version->y() <= version->geometry().bottom())
+        internet_below_version->move(internet_below_version->x(), version->geometry().bottom() + 1);
 
     // The window's internal name: its objectName, else its class, which carries the same name.
     const QString name = form->objectName();

@@ -44,8 +44,9 @@ protected:
     }
 };
 
-// A long system name ends at the panel's edge, shortened, the whole of it in the tool tip.
-TEST_F(FormDecoration, ALongSystemNameStaysInsideItsPanel)
+// A long system name ends at the panel's edge and goes on on the next line, whole; the internet
+// version goes below it.
+TEST_F(FormDecoration, ALongSystemNameShowsWholeInsideItsPanel)
 {
     windows_name = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
     auto form = std::make_unique<QWidget>();
@@ -56,9 +57,13 @@ TEST_F(FormDecoration, ALongSystemNameStaysInsideItsPanel)
 
     decorate_form(form.get());
 
+    EXPECT_EQ(version->text(), " (DEBIAN GNU/LINUX 12 (BOOKWORM))");
     EXPECT_LE(version->geometry().right(), panel->width() - 1);
-    EXPECT_TRUE(version->text().endsWith(QChar(0x2026))) << version->text().toStdString();
-    EXPECT_EQ(version->toolTip(), " (DEBIAN GNU/LINUX 12 (BOOKWORM))");
+    EXPECT_LE(version->geometry().bottom(), panel->height() - 1);
+    EXPECT_GE(version->height(), version->heightForWidth(version->width())) << "every line shows";
+    const auto* internet = panel->findChild<QLabel*>(QStringLiteral("internet_version"));
+    ASSERT_NE(internet, nullptr);
+    EXPECT_GT(internet->y(), version->geometry().bottom());
 }
 
 TEST_F(FormDecoration, VersionStripInAFrameTakesTheTitleColourAndGainsTheInternetLabel)
