@@ -85,6 +85,34 @@ QString to_upper_text(const QString& text)
     return upper;
 }
 
+QString whole_capitals(const QString& text)
+{
+    QString shown = text;
+    qsizetype start = 0;
+    while (start < shown.size()) {
+        if (!shown[start].isLetter()) {
+            ++start;
+            continue;
+        }
+        qsizetype end = start;
+        bool capital = false;
+        bool small_plain = false;
+        while (end < shown.size() && shown[end].isLetter()) {
+            const QChar c = shown[end];
+            capital = capital || c.isUpper();
+            // A small letter without an accent makes the word one of small letters.
+            small_plain = small_plain || (c.isLower() && c.decompositionTag() == QChar::NoDecomposition);
+            ++end;
+        }
+        if (capital && !small_plain) {
+            for (qsizetype i = start; i < end; ++i)
+                shown[i] = upper_char(shown[i]);
+        }
+        start = end;
+    }
+    return shown;
+}
+
 QString to_proper_text(const QString& text)
 {
     QString result(text.size(), Qt::Uninitialized);

@@ -11,6 +11,10 @@ namespace tavro {
 
 // Upper case, with "HOERSKOOL" written "HOëRSKOOL" as the schools' names are kept.
 QString to_upper_text(const QString& text);
+// The text as it shows: a word written in capitals shows its small accented letters as capitals
+// too ("TAAL VERMOë" shows "TAAL VERMOË", "HOëRSKOOL" "HOËRSKOOL"), as texts typed with the
+// caps lock on keep them; any other word keeps its letters.
+QString whole_capitals(const QString& text);
 // Lower case with the first letter of every word capitalised (words split at blanks, "-", "_"
 // and "\"), runs of blanks shrunk to one, and "Hoerskool" written "Hoërskool".
 QString to_proper_text(const QString& text);

@@ -1,6 +1,7 @@
 #include "common/windows/keyboard_focus.h"
 
 #include "common/windows/controls.h"
+#include "common/windows/whole_capitals_style.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,6 +27,8 @@ namespace {
 // moment the button has the focus, not only after a first Tab.
 class focus_mark_style : public QProxyStyle {
 public:
+    using QProxyStyle::QProxyStyle;
+
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
@@ -194,7 +197,7 @@ private:
 
 void install_keyboard_focus()
 {
-    QApplication::setStyle(new focus_mark_style);
+    QApplication::setStyle(new focus_mark_style(make_whole_capitals_style()));
     qApp->installEventFilter(new keyboard_focus(qApp));
 }
 

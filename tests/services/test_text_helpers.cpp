@@ -36,6 +36,30 @@ TEST_F(TextHelpers, UpperAndProperText)
     }
 }
 
+TEST_F(TextHelpers, WholeCapitalsShowTheSmallAccentedLettersOfAWordInCapitals)
+{
+    const struct {
+        const char* in;
+        const char* shown;
+    } cases[] = {
+        {"TAAL VERMOë", "TAAL VERMOË"},
+        {"PRIMêR", "PRIMÊR"},
+        {"AANTAL KOPIEë", "AANTAL KOPIEË"},
+        {"Gemiddelde-LEêR bestaan nie", "Gemiddelde-LEÊR bestaan nie"},
+        {"'N LêER (S)", "'N LÊER (S)"},
+        {"Hoërskool", "Hoërskool"},
+        {"ë", "ë"},
+        {"DR. é", "DR. é"},
+        {"40% IN LEWENSORIëNTERING", "40% IN LEWENSORIËNTERING"},
+        {"straße µ", "straße µ"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(whole_capitals(QString::fromUtf8(c.in)), QString::fromUtf8(c.shown));
+    }
+}
+
 TEST_F(TextHelpers, IsAllLetters)
 {
     EXPECT_TRUE(is_all_letters("Smit", 1));
