@@ -5,11 +5,16 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace tavro {
 
@@ -155,6 +160,32 @@ dialog_reply font_reply(const dialog_request& request, QWidget* parent)
     return reply;
 }
 
+// The window system draws a box's title in a bold face beside an icon and three buttons, and
+// shortens a title wider than that leaves ("TAVRO... VAVO" over a few words): a box is at
+// least that wide.
+int width_for_title(const QWidget* box, const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+    return QFontMetrics(font).horizontalAdvance(title) + 6 * bar;
+}
+
+// A box sizes itself to its few words; an empty row as wide as the title needs widens it.
+void keep_title_whole(QDialog& box)
+{
+    QLayout* layout = box.layout();
+    if (!layout)
+        return;
+    const QMargins margins = layout->contentsMargins();
+    auto* row = new QSpacerItem(width_for_title(&box, box.windowTitle()) - margins.left() - margins.right(), 0,
+                                QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(row, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(row);
+}
+
 } // namespace
 
 widget_dialogs::widget_dialogs(std::function<bool()> afrikaans) : m_afrikaans(std::move(afrikaans)) {}
@@ -174,6 +205,7 @@ dialog_reply widget_dialogs::show(const dialog_request& request)
             if (row.answer == request.default_answer)
                 box.setDefaultButton(button);
         }
+        keep_title_whole(box);
         box.exec();
         const auto clicked = box.standardButton(box.clickedButton());
         dialog_reply reply;
@@ -191,6 +223,8 @@ dialog_reply widget_dialogs::show(const dialog_request& request)
         dialog.setLabelText(request.text);
         dialog.setTextEchoMode(request.masked ? QLineEdit::Password : QLineEdit::Normal);
         dialog.setTextValue(request.start);
+        (void)dialog.sizeHint(); // lays the box out, which it otherwise does as it shows
+        keep_title_whole(dialog);
         if (afrikaans)
             dialog.setCancelButtonText(afrikaans_caption(QMessageBox::Cancel));
         const bool ok = dialog.exec() == QDialog::Accepted;
