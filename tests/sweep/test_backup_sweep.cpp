@@ -23,6 +23,8 @@ namespace tavro::test {
 namespace {
 
 const std::vector<excused_fault> excused = {
+    {"sk0_floating", "(window)", "covers part of the caption",
+     "the launcher floats over the menu while the user calls it up, as a dropped menu does"},
 };
 
 class BackupSweep : public sweep_test, public ::testing::WithParamInterface<bool> {

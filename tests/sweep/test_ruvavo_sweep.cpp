@@ -58,6 +58,9 @@ const std::vector<excused_fault> excused = {
     {"sk411_inlees", "teks_raam", "covers", "the remarks lie on the details while they are open"},
     {"sk91_gesin", "werkbesonderhede", "covers", "the work details lie on the parent's boxes while asked for"},
     {"sk91_gesin", "gsn_knd_lys", "covers", "the family's learners lie on the family's details while asked for"},
+    {"sk127_prg_akademies", "(window)", "title", "the title names the learner, as long as the learner's name is"},
+    {"sk412_prg", "(window)", "covers part of the caption",
+     "taller than the room below the staff list's caption on the sweep's screen of 800 pixels"},
     {"sk414_prg", "prs_data_5", "padded", "each subject code is followed by its separator, ready for the next"},
     // Grids wider than any window, read by scrolling sideways as the school's lists always were.
     {"sk411_prg", "prs_grid", "its columns run", "every staff field a column, each wide enough for its longest value"},

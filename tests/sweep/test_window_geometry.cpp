@@ -2,16 +2,25 @@
 // shapes that are meant (a frame round its contents, a text that fits).
 #include "tests/sweep/window_geometry.h"
 
+#include "platform/dialogs.h"
+#include "platform/windows/widget_dialogs.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +51,16 @@ template <typename T> T* add(QWidget& parent, const char* name, const QRect& at)
     return w;
 }
 
+// A panel that paints its caption itself, past the style.
+class painted_caption : public QWidget {
+public:
+    using QWidget::QWidget;
+    QString text;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawText(rect(), Qt::AlignLeft, text); }
+};
+
 const geometry_case cases[] = {
     {"a caption that fits",
      [](QWidget& w) { add<QLabel>(w, "caption", {10, 10, 200, 24})->setText(QStringLiteral("DATE")); }, nullptr},
@@ -70,6 +89,20 @@ const geometry_case cases[] = {
          box->setReadOnly(true);
      },
      nullptr},
+    {"a caption in capitals with a small ë, drawn whole",
+     [](QWidget& w) { add<QLabel>(w, "ability", {10, 10, 200, 24})->setText(QString::fromUtf8("TAAL VERMOë")); },
+     nullptr},
+    {"a caption drawn past the style with a small ê among capitals",
+     [](QWidget& w) { add<painted_caption>(w, "level", {10, 10, 200, 24})->text = QString::fromUtf8("PRIMêR"); },
+     "level: draws \"PRIMêR\" with a small letter among capitals"},
+    {"a caption shortened to its label",
+     [](QWidget& w) {
+         add<QLabel>(w, "prg_version", {10, 10, 200, 24})->setText(QString::fromUtf8(" (DEBIAN GNU/LIN\u2026"));
+     },
+     "prg_version: draws \"(DEBIAN GNU/LIN\u2026\" cut short"},
+    {"a title wider than its window",
+     [](QWidget& w) { w.setWindowTitle(QStringLiteral("TAVRO-ADMIN  *  GR. 12/2026 (C:\\KORVANDIS\\ADMIN) AND MORE")); },
+     "(window): title"},
     {"a box lying on another's caption",
      [](QWidget& w) {
          add<QLabel>(w, "payment", {10, 10, 120, 24})->setText(QStringLiteral("PAYMENT TYPE"));
@@ -124,7 +157,7 @@ TEST_P(WindowGeometry, SeesTheFaultOrPasses)
         return;
     }
     ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-    EXPECT_TRUE(faults.front().contains(QLatin1String(c.fault))) << faults.front().toStdString();
+    EXPECT_TRUE(faults.front().contains(QString::fromUtf8(c.fault))) << faults.front().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowGeometry, ::testing::ValuesIn(cases),
@@ -133,6 +166,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowGeometry, ::testing::ValuesIn(cases),
                              name.replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("_"));
                              return name.toStdString();
                          });
+
+// A window opened over the frame covers no caption of the frame's windows in part, and those
+// captions name the grade they show.
+TEST(FrameCaptions, APartlyCoveredOrGradelessCaptionIsSeen)
+{
+    QMdiArea frame;
+    frame.setGeometry(100, 100, 600, 500);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QMdiSubWindow* chooser = frame.addSubWindow(new QLabel(QStringLiteral("LEARNER DETAILS")));
+    chooser->setWindowTitle(QStringLiteral("TAVRO-ADMIN  *  GR. /2026 (C:\\KORVANDIS\\ADMIN)"));
+    chooser->setGeometry(0, 20, 500, 400);
+    chooser->show();
+    const QRect caption(chooser->mapToGlobal(QPoint(0, 0)), QSize(chooser->width(), chooser->widget()->y()));
+
+    QWidget form;
+    form.setObjectName(QStringLiteral("averages"));
+    form.setGeometry(caption.left() + 20, caption.top() + caption.height() / 2, 300, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QString faults = geometry_faults(form).join(u'\n');
+    EXPECT_TRUE(faults.contains(QStringLiteral("covers part of the caption of"))) << faults.toStdString();
+    EXPECT_TRUE(faults.contains(QStringLiteral("names no grade"))) << faults.toStdString();
+
+    form.move(caption.left() + 20, caption.bottom() + 1);
+    chooser->setWindowTitle(QStringLiteral("TAVRO-ADMIN  *  2026 (C:\\KORVANDIS\\ADMIN)"));
+    EXPECT_EQ(geometry_faults(form), QStringList()) << "below the caption";
+}
+
+// The boxes of the dialogs service as the programs show them: each box is wide enough for its
+// title, whatever its few words ("TAVRO-RUVAVO" over "TIME OUT IN MINUTES").
+TEST(DialogBoxes, TheirTitlesShowWhole)
+{
+    dialog_backend* before = current_dialog_backend();
+    widget_dialogs boxes;
+    set_dialog_backend(&boxes);
+    const std::pair<const char*, std::function<void()>> shows[] = {
+        {"input box", [] { input_box(QStringLiteral("TIME OUT IN MINUTES"), QStringLiteral("TAVRO-RUVAVO"), QStringLiteral("5")); }},
+        {"message", [] { message_box(QStringLiteral("NO"), dialog_buttons::ok, dialog_icon::none, QStringLiteral("TAVRO-RUVAVO")); }},
+    };
+    for (const auto& [name, show] : shows) {
+        SCOPED_TRACE(name);
+        QStringList faults;
+        QTimer::singleShot(0, [&faults] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            faults = geometry_faults(*box);
+            static_cast<QDialog*>(box)->reject();
+        });
+        show();
+        EXPECT_EQ(faults.filter(QStringLiteral("title")), QStringList()) << faults.join(u'\n').toStdString();
+    }
+    set_dialog_backend(before);
+}
 
 } // namespace
 

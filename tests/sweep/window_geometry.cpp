@@ -2,13 +2,16 @@
 
 #include "common/services/field_helpers.h"
 #include "common/windows/view_rows.h"
+#include "tests/sweep/drawn_text.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,8 +20,10 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -27,6 +32,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -563,6 +569,118 @@ bool part_of(const QWidget* w, const QWidget* window)
     return false;
 }
 
+// A word of capitals that holds a small accented letter ("VERMOë"), as it would be drawn.
+QString small_letter_among_capitals(const QString& text)
+{
+    static const QRegularExpression words(QStringLiteral("\\p{L}+"));
+    for (auto it = words.globalMatch(text); it.hasNext();) {
+        const QString word = it.next().captured();
+        bool capital = false;
+        bool small_accented = false;
+        bool small_plain = false;
+        for (const QChar c : word) {
+            capital = capital || c.isUpper();
+            small_accented = small_accented || (c.isLower() && c.unicode() >= 0xC0);
+            small_plain = small_plain || (c.isLower() && c.unicode() < 0x80);
+        }
+        if (capital && small_accented && !small_plain)
+            return word;
+    }
+    return QString();
+}
+
+// A box that is typed in shows the text as typed.
+bool typed_in(const QWidget* w)
+{
+    const QWidget* box = w->objectName() == u"qt_scrollarea_viewport" ? w->parentWidget() : w;
+    return qobject_cast<const QLineEdit*>(box) || qobject_cast<const QTextEdit*>(box) ||
+           qobject_cast<const QPlainTextEdit*>(box);
+}
+
+// What the widget's painting draws: words of capitals with a small letter among them, and texts
+// the widget cut short to fit (a list's or grid's cells are measured against their columns).
+void check_drawn_texts(fault_list& faults, QWidget* w)
+{
+    if (typed_in(w))
+        return;
+    const QWidget* named = w->objectName() == u"qt_scrollarea_viewport" ? w->parentWidget() : w;
+    const bool cells = qobject_cast<const QAbstractItemView*>(named) != nullptr;
+    for (const drawn_text& d : texts_drawn_by(*w)) {
+        if (const QString word = small_letter_among_capitals(d.text); !word.isEmpty())
+            faults.add(named, QStringLiteral("draws \"%1\" with a small letter among capitals").arg(word));
+        if (!cells && d.text.contains(QChar(0x2026)))
+            faults.add(named, QStringLiteral("draws ") + shown(d.text) + QStringLiteral(" cut short"));
+    }
+}
+
+// The caption of a window in the frame: its title bar, above the window it holds.
+QRect caption_band(const QMdiSubWindow* sub)
+{
+    const int height = sub->widget() ? sub->widget()->geometry().top()
+                                     : sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    return QRect(sub->mapToGlobal(QPoint(0, 0)), QSize(sub->width(), height));
+}
+
+// Whether any of the window's caption shows from under the frame's later windows.
+bool caption_seen(const QMdiSubWindow* sub)
+{
+    const QMdiArea* area = sub->mdiArea();
+    if (!area)
+        return true;
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    QRegion seen(QRect(sub->pos(), QSize(sub->width(), sub->widget() ? sub->widget()->y() : 0)));
+    for (qsizetype i = stack.indexOf(const_cast<QMdiSubWindow*>(sub)) + 1; i > 0 && i < stack.size(); ++i)
+        if (stack[i]->isVisible())
+            seen -= stack[i]->geometry();
+    return !seen.isEmpty();
+}
+
+// A title bar that the window system draws: its icon and three buttons take about a title's
+// height each.
+void check_title(fault_list& faults, const QWidget& window)
+{
+    if (!window.isWindow() || window.windowTitle().isEmpty())
+        return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    const int needed = QFontMetrics(font).horizontalAdvance(window.windowTitle()) + 4 * bar;
+    if (needed > window.width())
+        faults.add(&window, QStringLiteral("title ") + shown(window.windowTitle()) +
+                                QStringLiteral(" needs %1 px, the window is %2 wide").arg(needed).arg(window.width()));
+    if (const QString word = small_letter_among_capitals(window.windowTitle()); !word.isEmpty())
+        faults.add(&window, QStringLiteral("title has \"%1\" with a small letter among capitals").arg(word));
+}
+
+// The captions of the frame's windows behind the window: each is seen whole or covered whole,
+// and none names a grade-year without its grade.
+void check_frame_captions(fault_list& faults, QWidget& window)
+{
+    auto* own = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+    const QRect outline = own ? QRect(own->mapToGlobal(QPoint(0, 0)), own->size()) : window.frameGeometry();
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(w);
+        if (!sub || sub == own || !sub->isVisible() || sub->isMinimized() || sub->isAncestorOf(&window) ||
+            !caption_seen(sub))
+            continue;
+        const QString name = sub->widget() ? sub->widget()->objectName() : sub->objectName();
+        if (sub->windowTitle().contains(QStringLiteral("GR. /")))
+            faults.add(&window, QStringLiteral("the caption of %1 names no grade: ").arg(name) + shown(sub->windowTitle()));
+        const QRect band = caption_band(sub);
+        if (outline.intersects(band) && !outline.contains(band))
+            faults.add(&window, QStringLiteral("covers part of the caption of %1 by %2")
+                                    .arg(name, size_text((outline & band).size())));
+    }
+    if (own) {
+        for (const drawn_text& d : texts_drawn_by(*own)) {
+            if (d.text.contains(QChar(0x2026)))
+                faults.add(&window, QStringLiteral("caption drawn cut short: ") + shown(d.text));
+            if (const QString word = small_letter_among_capitals(d.text); !word.isEmpty())
+                faults.add(&window, QStringLiteral("caption draws \"%1\" with a small letter among capitals").arg(word));
+        }
+    }
+}
+
 } // namespace
 
 QStringList geometry_faults(QWidget& window)
@@ -570,11 +688,15 @@ QStringList geometry_faults(QWidget& window)
     fault_list faults(window);
     check_layout_room(faults, &window);
     check_children(faults, &window, &window);
-    for (const QWidget* w : window.findChildren<QWidget*>()) {
+    check_title(faults, window);
+    check_frame_captions(faults, window);
+    check_drawn_texts(faults, &window);
+    for (QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisible() || !part_of(w, &window))
             continue;
         check_text(faults, w);
         check_children(faults, w, &window);
+        check_drawn_texts(faults, w);
     }
     return faults.faults();
 }
