@@ -9,6 +9,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/view_rows.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/value.h"
@@ -213,6 +214,8 @@ void sk417_prg::Form_Load()
     maand_lys->clear();
     for (int m = 1; m <= 12; ++m)
         maand_lys->addItem(pad_right(value(month_name(m)), 15));
+    // Laid out for twelve months at the rows' old height: all twelve show at the height drawn.
+    fit_height_to_rows(maand_lys, maand_lys->count(), height() - maand_lys->y());
 
     open_staff_files(QStringLiteral("PRSALG"), staff_data_path);
     open_staff_files(QStringLiteral("PRSAFW"), staff_data_path);
