@@ -190,9 +190,13 @@ void keep_title_whole(QDialog& box)
 
 widget_dialogs::widget_dialogs(std::function<bool()> afrikaans) : m_afrikaans(std::move(afrikaans)) {}
 
-dialog_reply widget_dialogs::show(const dialog_request& request)
+dialog_reply widget_dialogs::show(const dialog_request& given)
 {
     QWidget* parent = QApplication::activeWindow();
+    // A box without a title of its own shows the program's name, as the window system would.
+    dialog_request request = given;
+    if (request.title.isEmpty())
+        request.title = QGuiApplication::applicationDisplayName();
     const bool afrikaans = m_afrikaans && m_afrikaans();
     switch (request.kind) {
     case dialog_kind::message: {

@@ -11,7 +11,7 @@ namespace tavro {
 class widget_dialogs : public dialog_backend {
 public:
     explicit widget_dialogs(std::function<bool()> afrikaans = {});
-    dialog_reply show(const dialog_request& request) override;
+    dialog_reply show(const dialog_request& given) override;
     void beep() override;
 
 private:

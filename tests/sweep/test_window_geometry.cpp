@@ -202,9 +202,14 @@ TEST(DialogBoxes, TheirTitlesShowWhole)
     dialog_backend* before = current_dialog_backend();
     widget_dialogs boxes;
     set_dialog_backend(&boxes);
+    // As the programs ask: no title of the box's own, the program's name on its title bar.
+    const QString title = default_dialog_title();
+    set_default_dialog_title(QString());
+    const QString name = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("TAVRO-RUVAVO"));
     const std::pair<const char*, std::function<void()>> shows[] = {
-        {"input box", [] { input_box(QStringLiteral("TIME OUT IN MINUTES"), QStringLiteral("TAVRO-RUVAVO"), QStringLiteral("5")); }},
-        {"message", [] { message_box(QStringLiteral("NO"), dialog_buttons::ok, dialog_icon::none, QStringLiteral("TAVRO-RUVAVO")); }},
+        {"input box without a title", [] { input_box(QStringLiteral("TIME OUT IN MINUTES"), QString(), QStringLiteral("5")); }},
+        {"message", [] { message_box(QStringLiteral("NO"), dialog_buttons::ok, dialog_icon::none); }},
     };
     for (const auto& [name, show] : shows) {
         SCOPED_TRACE(name);
@@ -219,6 +224,8 @@ TEST(DialogBoxes, TheirTitlesShowWhole)
         EXPECT_EQ(faults.filter(QStringLiteral("title")), QStringList()) << faults.join(u'\n').toStdString();
     }
     set_dialog_backend(before);
+    set_default_dialog_title(title);
+    QGuiApplication::setApplicationDisplayName(name);
 }
 
 } // namespace

@@ -639,16 +639,19 @@ bool caption_seen(const QMdiSubWindow* sub)
 // height each.
 void check_title(fault_list& faults, const QWidget& window)
 {
-    if (!window.isWindow() || window.windowTitle().isEmpty())
+    if (!window.isWindow())
         return;
+    // A window without a title of its own shows the program's name.
+    const QString title =
+        window.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : window.windowTitle();
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
     const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-    const int needed = QFontMetrics(font).horizontalAdvance(window.windowTitle()) + 4 * bar;
+    const int needed = QFontMetrics(font).horizontalAdvance(title) + 4 * bar;
     if (needed > window.width())
-        faults.add(&window, QStringLiteral("title ") + shown(window.windowTitle()) +
+        faults.add(&window, QStringLiteral("title ") + shown(title) +
                                 QStringLiteral(" needs %1 px, the window is %2 wide").arg(needed).arg(window.width()));
-    if (const QString word = small_letter_among_capitals(window.windowTitle()); !word.isEmpty())
+    if (const QString word = small_letter_among_capitals(title); !word.isEmpty())
         faults.add(&window, QStringLiteral("title has \"%1\" with a small letter among capitals").arg(word));
 }
 
