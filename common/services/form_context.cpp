@@ -34,7 +34,8 @@ data_context data_context_for(const QString& caption, bool year_only)
             return {caption + separator + working_year + bracketed(admin_data_path), value(working_year)};
         // Without a grade (the main menu, a chooser before its choice) the year alone, not "GR. /2026".
         const QString grade = working_grade.trimmed();
-        const QString context = grade.isEmpty() ? working_year : QStringLiteral("GR. ") + grade + u'/' + working_year;
+        const QString context =
+            grade.isEmpty() ? working_year : QStringLiteral("GR. ") + grade + u'/' + working_year;
         return {caption + separator + context + bracketed(admin_data_path), value(context)};
     }
     if (program == u"TAVRO-ROSTER" || program == u"TAVRO-STAFF")

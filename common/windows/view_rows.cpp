@@ -25,7 +25,8 @@ const QHeaderView* column_heading(const QAbstractItemView* view)
 int heading_height(const QAbstractItemView* view)
 {
     const QHeaderView* heading = column_heading(view);
-    return heading && !heading->isHidden() ? std::max(heading->minimumHeight(), heading->sizeHint().height()) : 0;
+    return heading && !heading->isHidden() ? std::max(heading->minimumHeight(), heading->sizeHint().height())
+                                           : 0;
 }
 
 int row_height(const QAbstractItemView* view, int row)
@@ -52,7 +53,8 @@ bool columns_overflow(const QAbstractItemView* view)
     if (!heading || view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
         return false;
     int room = view->width() - 2 * view->frameWidth();
-    if (const auto* table = qobject_cast<const QTableView*>(view); table && !table->verticalHeader()->isHidden())
+    if (const auto* table = qobject_cast<const QTableView*>(view);
+        table && !table->verticalHeader()->isHidden())
         room -= table->verticalHeader()->sizeHint().width();
     return heading->length() > room;
 }

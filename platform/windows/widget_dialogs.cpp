@@ -178,8 +178,8 @@ void keep_title_whole(QDialog& box)
     if (!layout)
         return;
     const QMargins margins = layout->contentsMargins();
-    auto* row = new QSpacerItem(width_for_title(&box, box.windowTitle()) - margins.left() - margins.right(), 0,
-                                QSizePolicy::Minimum);
+    auto* row = new QSpacerItem(width_for_title(&box, box.windowTitle()) - margins.left() - margins.right(),
+                                0, QSizePolicy::Minimum);
     if (auto* grid = qobject_cast<QGridLayout*>(layout))
         grid->addItem(row, grid->rowCount(), 0, 1, grid->columnCount());
     else

@@ -116,9 +116,10 @@ void sk417_prg::maand_kalender_DblClick()
     const QRect cell = maand_kalender->visualRect(maand_kalender->model()->index(row, column));
     const QPoint at = maand_kalender->viewport()->mapTo(this, cell.topLeft());
     const int rows = mk_opsies->count();
-    mk_opsies->setGeometry(at.x(), at.y(),
-                           std::max(mk_opsies->width(), list_width_for_items(mk_opsies, height_for_rows(mk_opsies, rows))),
-                           mk_opsies->height());
+    mk_opsies->setGeometry(
+        at.x(), at.y(),
+        std::max(mk_opsies->width(), list_width_for_items(mk_opsies, height_for_rows(mk_opsies, rows))),
+        mk_opsies->height());
     fit_height_to_rows(mk_opsies, rows, height() - at.y());
     mk_opsies->show();
     mk_opsies->raise();

@@ -24,7 +24,9 @@ namespace {
 // one language only shows that text in both.
 QString code_text(const fixed_text<255>& afrikaans, const fixed_text<255>& english, bool in_afrikaans)
 {
-    const auto text = [](const fixed_text<255>& t) { return trim_trailing_blanks(field_text(value(t.get()))); };
+    const auto text = [](const fixed_text<255>& t) {
+        return trim_trailing_blanks(field_text(value(t.get())));
+    };
     const QString chosen = text(in_afrikaans ? afrikaans : english);
     return chosen.trimmed().isEmpty() ? text(in_afrikaans ? english : afrikaans) : chosen;
 }

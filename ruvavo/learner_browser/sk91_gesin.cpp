@@ -333,7 +333,8 @@ void sk91_gesin::wys_leerders_Click()
     QHeaderView* heading = gsn_knd_lys->horizontalHeader();
     for (int c = 0; c < gsn_knd_lys->columnCount(); ++c)
         set_column_width_keeping_heading(heading, c, gsn_knd_lys->columnWidth(c));
-    const int width = std::max(twips_to_pixels_x(this, 7700), heading->length() + 2 * gsn_knd_lys->frameWidth());
+    const int width =
+        std::max(twips_to_pixels_x(this, 7700), heading->length() + 2 * gsn_knd_lys->frameWidth());
     gsn_knd_lys->setGeometry((m_frame.raam->width() - width) / 2, 8, width, gsn_knd_lys->height());
     fit_height_to_rows(gsn_knd_lys, gsn_knd_lys->rowCount(), gsn_ok->y() - 16);
 }

@@ -65,7 +65,6 @@ protected:
 private:
     void set_captions(bool afrikaans);
     void fill_subjects();
-
 };
 
 // The dialog of the current run: created and loaded at the first call after an unload.

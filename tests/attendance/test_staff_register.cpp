@@ -129,7 +129,8 @@ TEST_F(StaffRegister, HeaderShowsTheYearNotTheLearnersGrade)
     working_grade = QStringLiteral("12");
     open_register();
     EXPECT_EQ(window->dir_disp->text(), working_year) << "a learner's grade means nothing to the staff";
-    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("GR."))) << window->windowTitle().toStdString();
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("GR.")))
+        << window->windowTitle().toStdString();
 }
 
 TEST_F(StaffRegister, ShadesWeekendsAndCalendarDays)

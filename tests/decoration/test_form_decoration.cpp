@@ -199,8 +199,8 @@ TEST_F(FormDecoration, ShowDataContextByProgram)
     const row rows[] = {
         {"learner program", "TAVRO-RUVAVO", " 10 ", false, "LEARNERS  *  GR. 10/2026 (C:\\KORVANDIS\\ADMIN)",
          "GR. 10/2026"},
-        {"no grade: the year, not GR. /2026", "TAVRO-RUVAVO", "", false, "LEARNERS  *  2026 (C:\\KORVANDIS\\ADMIN)",
-         "2026"},
+        {"no grade: the year, not GR. /2026", "TAVRO-RUVAVO", "", false,
+         "LEARNERS  *  2026 (C:\\KORVANDIS\\ADMIN)", "2026"},
         {"year only", "TAVRO-BEHAVIOUR", "10", true, "LEARNERS  *  2026 (C:\\KORVANDIS\\ADMIN)", "2026"},
         {"staff", "TAVRO-STAFF", "10", false, "LEARNERS  *  2026 (C:\\KORVANDIS\\STAFF\\P2026)", "2026"},
         {"fees replace the caption", "TAVRO_FUNDS", "10", false,

@@ -268,9 +268,10 @@ TEST_F(DemoSchool, TheAfrikaansClassChoiceNamesEachClassByItsTeacher)
     ASSERT_FALSE(entries.isEmpty());
     // Code, title, initial and surname: no English word in the Afrikaans list.
     for (const QString& entry : entries)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^12[A-Z] : [A-Z]+ [A-Z]\\. [A-Z' -]+ \\(\\d+ LRDRS\\)$"))
-                        .match(entry)
-                        .hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^12[A-Z] : [A-Z]+ [A-Z]\\. [A-Z' -]+ \\(\\d+ LRDRS\\)$"))
+                .match(entry)
+                .hasMatch())
             << entry.toStdString();
 }
 

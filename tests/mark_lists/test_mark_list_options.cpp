@@ -51,7 +51,8 @@ TEST_F(MarkListOptions, GroupingDefaultFollowsTheGrade)
         ASSERT_EQ(o.vak_name->count(), 10);
         EXPECT_EQ(o.vak_name->item(2)->text(), "WISKUNDE");
         EXPECT_EQ(o.sbj_nmes->item(2)->text(), "MATHEMATICS");
-        EXPECT_TRUE(o.vak_name->property(rows_fitted_property()).toBool()) << "the list holds its ten subjects";
+        EXPECT_TRUE(o.vak_name->property(rows_fitted_property()).toBool())
+            << "the list holds its ten subjects";
         EXPECT_TRUE(o.do_opsie[18]->isEnabled());
         EXPECT_TRUE(o.do_opsie[18]->isChecked());
     }

@@ -49,23 +49,30 @@ namespace tavro::test {
 namespace {
 
 const std::vector<excused_fault> excused = {
-    {"wys_druk_vordering", "(window)", "was made", "the print progress lives for the whole run and takes its texts at each print"},
+    {"wys_druk_vordering", "(window)", "was made",
+     "the print progress lives for the whole run and takes its texts at each print"},
     {"sk417_prg", "ag_opsies", "covers", "the entries list opens at the clicked day, as a context menu does"},
     {"sk417_prg", "mk_opsies", "covers", "the holiday kinds open at the clicked day, as a context menu does"},
     {"sk127_prg_punte", "slaagvereistes", "covers", "the pass requirements lie on the marks while asked for"},
     {"sk91_opmerkings", "opmerkings_opsie_raam", "covers",
      "the choice of remarks lies on the editor until a remark is chosen"},
     {"sk411_inlees", "teks_raam", "covers", "the remarks lie on the details while they are open"},
-    {"sk91_gesin", "werkbesonderhede", "covers", "the work details lie on the parent's boxes while asked for"},
-    {"sk91_gesin", "gsn_knd_lys", "covers", "the family's learners lie on the family's details while asked for"},
-    {"sk127_prg_akademies", "(window)", "title", "the title names the learner, as long as the learner's name is"},
+    {"sk91_gesin", "werkbesonderhede", "covers",
+     "the work details lie on the parent's boxes while asked for"},
+    {"sk91_gesin", "gsn_knd_lys", "covers",
+     "the family's learners lie on the family's details while asked for"},
+    {"sk127_prg_akademies", "(window)", "title",
+     "the title names the learner, as long as the learner's name is"},
     {"sk412_prg", "(window)", "covers part of the caption",
      "taller than the room below the staff list's caption on the sweep's screen of 800 pixels"},
-    {"sk414_prg", "prs_data_5", "padded", "each subject code is followed by its separator, ready for the next"},
+    {"sk414_prg", "prs_data_5", "padded",
+     "each subject code is followed by its separator, ready for the next"},
     // Grids wider than any window, read by scrolling sideways as the school's lists always were.
-    {"sk411_prg", "prs_grid", "its columns run", "every staff field a column, each wide enough for its longest value"},
+    {"sk411_prg", "prs_grid", "its columns run",
+     "every staff field a column, each wide enough for its longest value"},
     {"sk417_prg", "afw_grid", "its columns run", "a column for each day of the month"},
-    {"sk127_prg_punte", "vak_pnt_grid", "its columns run", "a mark and a symbol column for each cycle and test"},
+    {"sk127_prg_punte", "vak_pnt_grid", "its columns run",
+     "a mark and a symbol column for each cycle and test"},
     {"gemiddeldes_verander_prg", "gem_pos_grid", "its columns run", "three columns for each cycle"},
     {"gemiddeldes_verander_prg", "gem_klas_grid", "its columns run", "three columns for each cycle"},
     {"gemiddeldes_verander_prg", "gem_tot_grid", "its columns run", "three columns for each cycle"},
@@ -240,7 +247,8 @@ protected:
     {
         probe_boxes(sweep, page);
         if (page.objectName() == u"sk91_gesin")
-            measure_after(sweep, page, QStringLiteral("learners"), [&] { click(page, QStringLiteral("wys_leerders")); });
+            measure_after(sweep, page, QStringLiteral("learners"),
+                          [&] { click(page, QStringLiteral("wys_leerders")); });
         if (page.objectName() == u"sk91_opmerkings") {
             auto& remarks = static_cast<sk91_opmerkings&>(page);
             for (int option = 1; option <= 5; ++option) {

@@ -63,12 +63,19 @@ protected:
 
 const geometry_case cases[] = {
     {"a caption that fits",
-     [](QWidget& w) { add<QLabel>(w, "caption", {10, 10, 200, 24})->setText(QStringLiteral("DATE")); }, nullptr},
+     [](QWidget& w) {
+         add<QLabel>(w, "caption", {10, 10, 200, 24})->setText(QStringLiteral("DATE"));
+     },
+     nullptr},
     {"a caption cut at its label's edge",
-     [](QWidget& w) { add<QLabel>(w, "caption", {10, 10, 30, 24})->setText(QStringLiteral("POSITION")); },
+     [](QWidget& w) {
+         add<QLabel>(w, "caption", {10, 10, 30, 24})->setText(QStringLiteral("POSITION"));
+     },
      "caption: \"POSITION\" needs"},
     {"a button's text cut by its padding",
-     [](QWidget& w) { add<QPushButton>(w, "button", {10, 10, 40, 30})->setText(QStringLiteral("RESTORE")); },
+     [](QWidget& w) {
+         add<QPushButton>(w, "button", {10, 10, 40, 30})->setText(QStringLiteral("RESTORE"));
+     },
      "button: \"RESTORE\" needs"},
     {"a drop-down item wider than its box",
      [](QWidget& w) {
@@ -77,10 +84,14 @@ const geometry_case cases[] = {
      },
      "reasons: item \"FAMILY RESPONSIBILITY\" needs"},
     {"a value cut in its box",
-     [](QWidget& w) { add<QLineEdit>(w, "institution", {10, 10, 28, 24})->setText(QStringLiteral("University")); },
+     [](QWidget& w) {
+         add<QLineEdit>(w, "institution", {10, 10, 28, 24})->setText(QStringLiteral("University"));
+     },
      "institution: value \"University\" needs"},
     {"a box padded with blanks to its field's size",
-     [](QWidget& w) { add<QLineEdit>(w, "doctor", {10, 10, 300, 24})->setText(QStringLiteral("DR NEL    ")); },
+     [](QWidget& w) {
+         add<QLineEdit>(w, "doctor", {10, 10, 300, 24})->setText(QStringLiteral("DR NEL    "));
+     },
      "doctor: padded with 4 blanks"},
     {"a padded box that cannot be typed in",
      [](QWidget& w) {
@@ -90,18 +101,25 @@ const geometry_case cases[] = {
      },
      nullptr},
     {"a caption in capitals with a small ë, drawn whole",
-     [](QWidget& w) { add<QLabel>(w, "ability", {10, 10, 200, 24})->setText(QString::fromUtf8("TAAL VERMOë")); },
+     [](QWidget& w) {
+         add<QLabel>(w, "ability", {10, 10, 200, 24})->setText(QString::fromUtf8("TAAL VERMOë"));
+     },
      nullptr},
     {"a caption drawn past the style with a small ê among capitals",
-     [](QWidget& w) { add<painted_caption>(w, "level", {10, 10, 200, 24})->text = QString::fromUtf8("PRIMêR"); },
+     [](QWidget& w) {
+         add<painted_caption>(w, "level", {10, 10, 200, 24})->text = QString::fromUtf8("PRIMêR");
+     },
      "level: draws \"PRIMêR\" with a small letter among capitals"},
     {"a caption shortened to its label",
      [](QWidget& w) {
-         add<QLabel>(w, "prg_version", {10, 10, 200, 24})->setText(QString::fromUtf8(" (DEBIAN GNU/LIN\u2026"));
+         add<QLabel>(w, "prg_version", {10, 10, 200, 24})
+             ->setText(QString::fromUtf8(" (DEBIAN GNU/LIN\u2026"));
      },
      "prg_version: draws \"(DEBIAN GNU/LIN\u2026\" cut short"},
     {"a title wider than its window",
-     [](QWidget& w) { w.setWindowTitle(QStringLiteral("TAVRO-ADMIN  *  GR. 12/2026 (C:\\KORVANDIS\\ADMIN) AND MORE")); },
+     [](QWidget& w) {
+         w.setWindowTitle(QStringLiteral("TAVRO-ADMIN  *  GR. 12/2026 (C:\\KORVANDIS\\ADMIN) AND MORE"));
+     },
      "(window): title"},
     {"a box lying on another's caption",
      [](QWidget& w) {
@@ -208,7 +226,8 @@ TEST(DialogBoxes, TheirTitlesShowWhole)
     const QString name = QGuiApplication::applicationDisplayName();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("TAVRO-RUVAVO"));
     const std::pair<const char*, std::function<void()>> shows[] = {
-        {"input box without a title", [] { input_box(QStringLiteral("TIME OUT IN MINUTES"), QString(), QStringLiteral("5")); }},
+        {"input box without a title",
+         [] { input_box(QStringLiteral("TIME OUT IN MINUTES"), QString(), QStringLiteral("5")); }},
         {"message", [] { message_box(QStringLiteral("NO"), dialog_buttons::ok, dialog_icon::none); }},
     };
     for (const auto& [name, show] : shows) {

@@ -396,7 +396,8 @@ void check_rows_fitted(fault_list& faults, const QAbstractItemView* view)
         return;
     const int rows = view->model() ? view->model()->rowCount() : 0;
     if (const int past = view->verticalScrollBar()->maximum(); past > 0)
-        faults.add(view, QStringLiteral("sized for its %1 rows, they run %2 past its view").arg(rows).arg(past));
+        faults.add(view,
+                   QStringLiteral("sized for its %1 rows, they run %2 past its view").arg(rows).arg(past));
     else if (view->verticalScrollBar()->isVisible() || view->horizontalScrollBar()->isVisible())
         faults.add(view, QStringLiteral("sized for its %1 rows, it shows a scroll bar").arg(rows));
 }
@@ -649,8 +650,9 @@ void check_title(fault_list& faults, const QWidget& window)
     const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
     const int needed = QFontMetrics(font).horizontalAdvance(title) + 4 * bar;
     if (needed > window.width())
-        faults.add(&window, QStringLiteral("title ") + shown(title) +
-                                QStringLiteral(" needs %1 px, the window is %2 wide").arg(needed).arg(window.width()));
+        faults.add(&window,
+                   QStringLiteral("title ") + shown(title) +
+                       QStringLiteral(" needs %1 px, the window is %2 wide").arg(needed).arg(window.width()));
     if (const QString word = small_letter_among_capitals(title); !word.isEmpty())
         faults.add(&window, QStringLiteral("title has \"%1\" with a small letter among capitals").arg(word));
 }
@@ -668,7 +670,8 @@ void check_frame_captions(fault_list& faults, QWidget& window)
             continue;
         const QString name = sub->widget() ? sub->widget()->objectName() : sub->objectName();
         if (sub->windowTitle().contains(QStringLiteral("GR. /")))
-            faults.add(&window, QStringLiteral("the caption of %1 names no grade: ").arg(name) + shown(sub->windowTitle()));
+            faults.add(&window, QStringLiteral("the caption of %1 names no grade: ").arg(name) +
+                                    shown(sub->windowTitle()));
         const QRect band = caption_band(sub);
         if (outline.intersects(band) && !outline.contains(band))
             faults.add(&window, QStringLiteral("covers part of the caption of %1 by %2")
@@ -679,7 +682,9 @@ void check_frame_captions(fault_list& faults, QWidget& window)
             if (d.text.contains(QChar(0x2026)))
                 faults.add(&window, QStringLiteral("caption drawn cut short: ") + shown(d.text));
             if (const QString word = small_letter_among_capitals(d.text); !word.isEmpty())
-                faults.add(&window, QStringLiteral("caption draws \"%1\" with a small letter among capitals").arg(word));
+                faults.add(
+                    &window,
+                    QStringLiteral("caption draws \"%1\" with a small letter among capitals").arg(word));
         }
     }
 }

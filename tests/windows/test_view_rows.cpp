@@ -33,7 +33,8 @@ std::unique_ptr<QAbstractItemView> make_view(const rows_case& c)
         view = std::move(list);
     } else {
         auto grid = std::make_unique<QTableWidget>(c.rows, 3);
-        grid->setHorizontalHeaderLabels({QStringLiteral("SURNAME"), QStringLiteral("NAMES"), QStringLiteral("GRD")});
+        grid->setHorizontalHeaderLabels(
+            {QStringLiteral("SURNAME"), QStringLiteral("NAMES"), QStringLiteral("GRD")});
         grid->verticalHeader()->hide();
         grid->horizontalHeader()->setVisible(c.heading);
         for (int r = 0; r < c.rows; ++r)
@@ -52,8 +53,8 @@ std::unique_ptr<QAbstractItemView> make_view(const rows_case& c)
 TEST(FitHeightToRows, ShowsEveryRowWithoutAScrollBar)
 {
     const rows_case cases[] = {
-        {"one learner", 1, 8.25, true, false},   {"three learners", 3, 8.25, true, false},
-        {"a large face", 3, 14, true, false},    {"no heading", 2, 8.25, false, false},
+        {"one learner", 1, 8.25, true, false},      {"three learners", 3, 8.25, true, false},
+        {"a large face", 3, 14, true, false},       {"no heading", 2, 8.25, false, false},
         {"a list of grades", 5, 8.25, false, true}, {"a list in a large face", 5, 14, false, true},
     };
     for (const rows_case& c : cases) {
