@@ -162,10 +162,12 @@ TEST_F(LearnerListView, ColumnsFitTheWindowsListsWithTheirHeadingsWhole)
             QCoreApplication::processEvents();
             const QHeaderView* header = view.header();
             ASSERT_TRUE(header->isSortIndicatorShown());
-            for (int c = 0; c < header->count(); ++c)
-                if (!view.model()->headerData(c, Qt::Horizontal).toString().isEmpty())
+            for (int c = 0; c < header->count(); ++c) {
+                if (!view.model()->headerData(c, Qt::Horizontal).toString().isEmpty()) {
                     EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
                         << afrikaans << " fill " << fill_count << " column " << c;
+                }
+            }
             EXPECT_TRUE(view.verticalScrollBar()->isVisible());
             EXPECT_FALSE(view.horizontalScrollBar()->isVisible()) << afrikaans << " fill " << fill_count;
         }
