@@ -115,12 +115,16 @@ void write_export_header(const page_header_texts& h, const QString& title)
 
 namespace {
 
-// A number as a spreadsheet reads a typed one: digits with an optional sign, decimal point,
-// exponent, or "," between groups of three.
+// A plain decimal number as the reports write one: digits with an optional sign and decimals,
+// the thousands grouped by "," with a "." before the decimals ("1,234.5"), or grouped by blanks
+// with either sign before them ("1 234,5"). A comma between ungrouped digits ("12,5") and every
+// other notation (exponents as in the class "2E1", hexadecimal) are not plain: such texts stay
+// texts.
 const QRegularExpression& plain_number()
 {
-    static const QRegularExpression number(
-        QStringLiteral(R"(^[+-]?(?<whole>\d{1,3}(,\d{3})+|\d+)?(\.(?<decimals>\d*))?([eE][+-]?\d+)?$)"));
+    static const QRegularExpression number(QStringLiteral(
+        R"(^[+-]?(?:(?<whole>\d{1,3}(?:,\d{3})+|\d+)?(?:\.(?<decimals>\d*))?)"
+        R"(|(?<blank_grouped>\d{1,3}(?:[ \x{00A0}\x{202F}]\d{3})+)(?:[.,](?<grouped_decimals>\d*))?)$)"));
     return number;
 }
 
@@ -130,24 +134,32 @@ struct export_number {
 };
 
 // The number a cell text stands for, unless taking it as one would lose what the text says: a
-// leading 0 (an identity or telephone number; "0" and "0.5" are numbers), more digits than a
-// number holds (15), or a column of identifiers.
+// text that is no plain number, a leading 0 (an identity or telephone number; "0" and "0.5"
+// are numbers), more digits than a number holds (15), or a column of identifiers.
 std::optional<export_number> number_of_cell_text(const QString& text, bool identifier_column)
 {
     if (identifier_column)
         return std::nullopt;
     const QString t = text.trimmed();
     const QRegularExpressionMatch m = plain_number().match(t);
-    const QString whole = m.captured(u"whole");
-    const QString decimals = m.captured(u"decimals");
-    if (!m.hasMatch() || (whole.isEmpty() && decimals.isEmpty()))
+    if (!m.hasMatch())
         return std::nullopt;
-    const qsizetype digits = whole.count(QRegularExpression(QStringLiteral("\\d"))) + decimals.size();
-    if (digits > 15 || (whole.size() > 1 && whole.front() == u'0'))
+    const bool blank_grouped = m.hasCaptured(u"blank_grouped");
+    const QString whole = blank_grouped ? m.captured(u"blank_grouped") : m.captured(u"whole");
+    const QString decimals = blank_grouped ? m.captured(u"grouped_decimals") : m.captured(u"decimals");
+    if (whole.isEmpty() && decimals.isEmpty())
+        return std::nullopt;
+    QString digits_of_whole;
+    for (const QChar c : whole) {
+        if (c.isDigit())
+            digits_of_whole += c;
+    }
+    if (digits_of_whole.size() + decimals.size() > 15 || (digits_of_whole.size() > 1 && digits_of_whole.front() == u'0'))
         return std::nullopt;
     export_number n;
-    n.value = QString(t).remove(u',').toDouble();
-    const bool grouped = whole.contains(u',');
+    const QString sign = t.startsWith(u'-') ? QStringLiteral("-") : QString();
+    n.value = (sign + (digits_of_whole.isEmpty() ? QStringLiteral("0") : digits_of_whole) + u'.' + decimals).toDouble();
+    const bool grouped = digits_of_whole.size() != whole.size();
     if (grouped || !decimals.isEmpty())
         n.format = (grouped ? QStringLiteral("#,##0") : QStringLiteral("0")) +
                    (decimals.isEmpty() ? QString() : u'.' + QString(decimals.size(), u'0'));
@@ -155,6 +167,12 @@ std::optional<export_number> number_of_cell_text(const QString& text, bool ident
 }
 
 } // namespace
+
+std::optional<double> plain_number_value(const QString& text)
+{
+    const std::optional<export_number> number = number_of_cell_text(text, false);
+    return number ? std::optional<double>(number->value) : std::nullopt;
+}
 
 void set_export_cell(worksheet& sheet, int row, int column, const QString& text, bool identifier_column)
 {

@@ -44,7 +44,7 @@ void write_cell(worksheet& sheet, const report_grid& grid, int r, int c, int row
     const grid_cell& g = grid.cell(r, c);
     const QString trimmed = g.text.trimmed();
     const int column = c + 1;
-    if (trimmed.startsWith(u'\'') || leading_number(g.text) > largest_plain_number)
+    if (trimmed.startsWith(u'\'') || plain_number_value(trimmed).value_or(0) > largest_plain_number)
         sheet.set_column_number_format(column, QStringLiteral("0000000000000"));
 
     worksheet_cell& out = sheet.at(row, column);

@@ -212,6 +212,45 @@ TEST_F(ExcelExport, TypedValuesBecomeNumbersUnlessTheyWouldLoseWhatTheySay)
     }
 }
 
+// Codes of classes, rooms and subjects read like numbers in other notations; only a plain
+// decimal number as a report shows it becomes one.
+TEST_F(ExcelExport, OnlyPlainDecimalNumbersComeBackAsNumbers)
+{
+    const struct {
+        const char* text;
+        const char* read_back; // the cell as openpyxl gives it (repr)
+    } cells[] = {
+        {"2E1", "'2E1'"},       {"8E1", "'8E1'"},         {"10E2", "'10E2'"},     {"1E5", "'1E5'"},
+        {"1e-3", "'1e-3'"},     {"&H10", "'&H10'"},       {"0x1F", "'0x1F'"},     {"1D2", "'1D2'"},
+        {"12,5", "'12,5'"},     {"1 2", "'1 2'"},         {"1 23,5", "'1 23,5'"}, {"1.234,5", "'1.234,5'"},
+        {"1 234,5", "1234.5"},  {"-1 234,5", "-1234.5"},  {"12 345", "12345"},    {"1 234 567.25", "1234567.25"},
+        {"1,234.5", "1234.5"},  {"+12", "12"},            {"-0.5", "-0.5"},       {"75", "75"},
+        {"9E10", "'9E10'"},
+    };
+    start_export_job(QStringLiteral("CODES"));
+    print_page_header(report_heading);
+    report_grid grid(static_cast<int>(std::size(cells)), 1);
+    for (int r = 0; r < grid.rows(); ++r)
+        grid.set_text(r, 0, QString::fromLatin1(cells[r].text));
+    export_grid_to_excel(grid, 0, 1);
+    EXPECT_EQ(export_sheet->column_number_format(1), QString()) << "a code is no long identity number";
+    end_report();
+
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl, sys\n"
+                                 "for (v,) in openpyxl.load_workbook(sys.argv[1]).active.iter_rows("
+                                 "min_row=6, max_row=5 + int(sys.argv[2]), max_col=1, values_only=True):\n"
+                                 "    print(repr(v))\n"),
+                  host(QStringLiteral("EXPORT/CODES.xlsx")), QString::number(std::size(cells))});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QStringList read = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(read.size(), static_cast<qsizetype>(std::size(cells))) << read.join(u' ').toStdString();
+    for (std::size_t i = 0; i < std::size(cells); ++i)
+        EXPECT_EQ(read[static_cast<qsizetype>(i)], QString::fromLatin1(cells[i].read_back)) << cells[i].text;
+}
+
 TEST(IdentifierHeadings, NameIdentityAdmissionAndTelephoneNumbers)
 {
     const struct {
