@@ -59,8 +59,10 @@ bool may_replace_output_file(const QString& file)
 {
     if (!file_exists(file))
         return true;
-    return ask_yes_no(in_language(QStringLiteral("DIE LÊER ") + file + QStringLiteral(" BESTAAN REEDS. VERVANG DIT?"),
-                                  QStringLiteral("THE FILE ") + file + QStringLiteral(" ALREADY EXISTS. REPLACE IT?")));
+    // The earlier file cannot come back: Enter keeps it.
+    return ask_yes_no_default_no(
+        in_language(QStringLiteral("DIE LÊER ") + file + QStringLiteral(" BESTAAN REEDS. VERVANG DIT?"),
+                    QStringLiteral("THE FILE ") + file + QStringLiteral(" ALREADY EXISTS. REPLACE IT?")));
 }
 
 QString write_failure_text(const write_failure& failure)

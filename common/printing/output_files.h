@@ -25,7 +25,8 @@ void set_documents_folder(const QString& host_folder);
 // Forgets the session's last output folder (tests).
 void reset_output_folders();
 
-// True when the file does not exist yet or the user answered Yes to replacing it.
+// True when the file does not exist yet or the user answered Yes to replacing it (No is the
+// default answer).
 bool may_replace_output_file(const QString& file);
 
 // The reason in the program's language, and the message that names the file and the reason.

@@ -215,6 +215,7 @@ TEST_F(Runs, MissingArchiveIsReportedOnceAndTheOtherGradesComeBack)
     EXPECT_EQ(texts[0], "LEêR/FILE C:\\BACKUP\\L1126.zip NIE GEVIND NIE/NOT FOUND!");
     EXPECT_EQ(texts[1], "DO YOU WISH TO DELETE ALL FILES ON C:\\KORVANDIS\\ADMIN\\L1226 FIRST BEFORE THE "
                         "FILES ARE RESTORED?");
+    EXPECT_EQ(test::dialogs().calls()[1].default_answer, dialog_answer::no) << "Enter keeps the files";
     EXPECT_TRUE(texts[2].startsWith("RESTORE FINISHED WITH ERRORS:"));
 }
 

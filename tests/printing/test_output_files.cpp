@@ -13,13 +13,17 @@
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/windows/widget_dialogs.h"
 #include "tests/printing/print_test.h"
 #include "tests/support/printer_choice_steps.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -173,6 +177,31 @@ TEST_F(OutputFiles, SelectWithoutAPrinterOffersTheFile)
     EXPECT_TRUE(QFile::exists(outside_host(QStringLiteral("list.pdf"))));
 }
 
+// The scripted dialogs, but the question that names `marker` is shown as the program shows it
+// and answered with Enter.
+class enter_on_question : public dialog_backend {
+public:
+    explicit enter_on_question(QString marker) : m_marker(std::move(marker)) {}
+
+    dialog_reply show(const dialog_request& request) override
+    {
+        if (request.kind != dialog_kind::message || !request.text.contains(m_marker))
+            return dialogs().show(request);
+        asked = request.text;
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        return m_widgets.show(request);
+    }
+
+    QString asked;
+
+private:
+    QString m_marker;
+    widget_dialogs m_widgets;
+};
+
 TEST_F(OutputFiles, AnExistingFileIsReplacedOnlyAfterYes)
 {
     struct road {
@@ -181,33 +210,42 @@ TEST_F(OutputFiles, AnExistingFileIsReplacedOnlyAfterYes)
         bool pdf;
     };
     const road roads[] = {{"PDF", "list.pdf", true}, {"workbook", "list.xlsx", false}};
+    // The answer to the question; none: Enter.
+    const dialog_answer answers[] = {dialog_answer::no, dialog_answer::yes, dialog_answer::none};
     for (const road& r : roads) {
-        for (const bool replace : {false, true}) {
-            SCOPED_TRACE(std::string(r.label) + (replace ? " Yes" : " No"));
+        for (const dialog_answer answer : answers) {
+            SCOPED_TRACE(std::string(r.label) + (answer == dialog_answer::yes  ? " Yes"
+                                                 : answer == dialog_answer::no ? " No"
+                                                                               : " Enter"));
             dialogs().clear();
             const QString name = QString::fromLatin1(r.file);
+            const QByteArray earlier("the school's earlier file");
             {
                 QFile old(outside_host(name));
                 ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-                old.write("the school's earlier file");
+                old.write(earlier);
             }
             printed().set_refuse(r.pdf);
             if (r.pdf)
                 answer_pdf_offer(outside_file(name));
             else
                 dialogs().answer_text(outside_file(name));
-            dialogs().answer(replace ? dialog_answer::yes : dialog_answer::no);
+            if (answer != dialog_answer::none)
+                dialogs().answer(answer);
+            enter_on_question enter(QStringLiteral("ALREADY EXISTS"));
+            if (answer == dialog_answer::none)
+                set_dialog_backend(&enter);
             if (r.pdf)
                 run_report(QStringLiteral("CLASS LIST"), QStringLiteral("a learner"));
             else
                 export_report(QStringLiteral("CLASS LIST"));
+            set_dialog_backend(&dialogs());
             const QString question = QStringLiteral("THE FILE ") + outside_file(name) +
                                      QStringLiteral(" ALREADY EXISTS. REPLACE IT?");
-            EXPECT_TRUE(dialogs().texts().contains(question)) << dialogs().texts().join(u'|').toStdString();
-            if (replace)
-                EXPECT_NE(host_bytes(outside_host(name)), QByteArray("the school's earlier file"));
-            else
-                EXPECT_EQ(host_bytes(outside_host(name)), QByteArray("the school's earlier file"));
+            EXPECT_TRUE(dialogs().texts().contains(question) || enter.asked == question)
+                << dialogs().texts().join(u'|').toStdString();
+            EXPECT_EQ(host_bytes(outside_host(name)) == earlier, answer != dialog_answer::yes)
+                << "the earlier file is kept byte for byte unless Yes replaced it";
             EXPECT_FALSE(QFile::exists(outside_host(name) + QStringLiteral(".part")));
         }
     }
