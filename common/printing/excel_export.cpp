@@ -47,8 +47,14 @@ std::optional<write_failure> save_export_workbook()
         failure = export_workbook->write(*host);
     export_sheet = nullptr;
     export_workbook.reset();
-    if (failure)
+    if (failure) {
         tell_write_failure(export_file(), *failure);
+        return failure;
+    }
+    // Only a folder that took the file is offered again.
+    const QString folder = parent_suite_folder(export_file());
+    remember_export_folder(folder);
+    remember_output_folder(folder);
     return failure;
 }
 
@@ -248,8 +254,6 @@ bool start_excel_export()
         return false;
     const QString old_folder = export_folder;
     const QString old_title = report_title;
-    remember_export_folder(file_dialog_folder);
-    remember_output_folder(file_dialog_folder);
     export_folder = file_dialog_folder;
     if (!export_folder.endsWith(u'\\'))
         export_folder = export_folder.trimmed() + u'\\';

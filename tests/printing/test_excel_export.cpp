@@ -146,11 +146,11 @@ TEST_F(ExcelExport, OwnWorkbookAsksForTheFileAndRemembersTheFolder)
     EXPECT_EQ(dialogs().calls()[0].text, QStringLiteral("FOLDER ADDRESS FOR EXCEL EXPORT"));
     EXPECT_EQ(export_folder, QStringLiteral("C:\\EXPORT\\"));
     EXPECT_EQ(report_title, QStringLiteral("MARKS TERM 1"));
-    EXPECT_EQ(file_bytes(QStringLiteral("C:\\ProgramData\\KORVANDIS\\excel_uitvoer_gids")),
-              QByteArray("\"C:\\EXPORT\"\r\n"));
     export_grid_to_excel(class_list_grid(), 2, 1, true);
     EXPECT_TRUE(finish_excel_export());
     EXPECT_TRUE(file_exists(QStringLiteral("C:\\EXPORT\\MARKS TERM 1.xlsx")));
+    EXPECT_EQ(file_bytes(QStringLiteral("C:\\ProgramData\\KORVANDIS\\excel_uitvoer_gids")),
+              QByteArray("\"C:\\EXPORT\"\r\n"));
 
     // The next time the remembered folder is offered, and an existing workbook is replaced
     // only when the user agrees.

@@ -345,5 +345,37 @@ TEST_F(OutputFiles, SaveDialogsStartInTheLastOutputFolderElseTheDocumentsFolder)
     EXPECT_EQ(output_start_folder(), documents);
 }
 
+// A folder that could not take the file is not offered again: the next dialog starts in the
+// folder of the last file written.
+TEST_F(OutputFiles, AFolderIsRememberedOnlyOnceAFileWasWrittenThere)
+{
+    const QString good = QStringLiteral("C:\\WRITTEN");
+    ASSERT_TRUE(create_folder_path(good));
+    for (const bool pdf : {true, false}) {
+        SCOPED_TRACE(pdf ? "PDF" : "workbook");
+        dialogs().clear();
+        clear_refused_writes();
+        reset_output_folders();
+        printed().set_refuse(pdf);
+        const auto save = [&](const QString& file) {
+            if (pdf) {
+                answer_pdf_offer(file);
+                run_report(QStringLiteral("CLASS LIST"), QStringLiteral("a learner"));
+            } else {
+                dialogs().answer_text(file);
+                export_report(QStringLiteral("CLASS LIST"));
+            }
+        };
+        save(good + (pdf ? QStringLiteral("\\first.pdf") : QStringLiteral("\\first.xlsx")));
+        refuse_writes_to(m_outside.path(), ENOSPC);
+        save(outside_file(QStringLiteral("second")));
+        ASSERT_TRUE(dialogs().texts().last().endsWith(QStringLiteral("THE DISK IS FULL.")))
+            << dialogs().texts().last().toStdString();
+        EXPECT_EQ(output_start_folder(), good);
+        if (!pdf)
+            EXPECT_EQ(remembered_export_folder(), good);
+    }
+}
+
 } // namespace
 } // namespace tavro::test

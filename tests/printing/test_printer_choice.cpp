@@ -237,18 +237,21 @@ TEST_F(PrinterChoice, ExcelOffersTheTitleWithoutSlashesAndRemembersTheFolder)
     EXPECT_EQ(export_folder, QStringLiteral("C:\\EXPORT\\"));
     // A name typed with its own extension keeps it.
     EXPECT_EQ(export_file(), QStringLiteral("C:\\EXPORT\\TERM 12.list.xlsx"));
+    EXPECT_FALSE(print_progress().visible);
+    // The folder is remembered once the workbook is written there.
+    EXPECT_FALSE(file_exists(program_data_folder + QStringLiteral("\\excel_uitvoer_gids")));
+    end_report();
     EXPECT_EQ(file_bytes(program_data_folder + QStringLiteral("\\excel_uitvoer_gids")),
               QByteArray("\"C:\\EXPORT\"\r\n"));
-    EXPECT_FALSE(print_progress().visible);
 
     // The next export starts in the remembered folder; a cancelled prompt exports nothing.
     ui_language_afrikaans = true;
     dialogs().answer_cancel();
     click_on_printer_choice("kies_excel");
     EXPECT_FALSE(choose_printer());
-    EXPECT_EQ(dialogs().calls()[1].text, QStringLiteral("GIDSADRES VIR EXCEL-UITVOER"));
-    EXPECT_TRUE(dialogs().calls()[1].start.startsWith(QStringLiteral("C:\\EXPORT")))
-        << dialogs().calls()[1].start.toStdString();
+    EXPECT_EQ(dialogs().calls()[2].text, QStringLiteral("GIDSADRES VIR EXCEL-UITVOER"));
+    EXPECT_TRUE(dialogs().calls()[2].start.startsWith(QStringLiteral("C:\\EXPORT")))
+        << dialogs().calls()[2].start.toStdString();
     EXPECT_FALSE(export_to_excel);
     EXPECT_FALSE(print_go_flag);
 }
