@@ -110,11 +110,12 @@ void end_paper_report(bool report_footer, bool brand_line, const QStringList& no
 
 void end_report(bool report_footer, bool brand_line, const QStringList& not_printed, const QStringList& notes)
 {
-    if (export_to_excel) {
+    if (export_to_excel)
         end_excel_report();
-        return;
-    }
-    end_paper_report(report_footer, brand_line, not_printed, notes);
+    else
+        end_paper_report(report_footer, brand_line, not_printed, notes);
+    // The next job shows and names its own heading, or none.
+    report_heading.clear();
 }
 
 void print_page_footer(double footer_line, bool new_page, bool print)

@@ -14,6 +14,7 @@ namespace tavro {
 // the file named, or the reason it was not. Documents named in `not_printed` failed: the
 // closing message names them instead of reporting the run complete. `notes` (a learner and
 // what the document lacks, a line each) follow in the closing message under their own caption.
+// The job's heading (report_heading) is emptied: the next job names its own.
 void end_report(bool report_footer = true, bool brand_line = true, const QStringList& not_printed = {},
                 const QStringList& notes = {});
 

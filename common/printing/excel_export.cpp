@@ -238,7 +238,7 @@ bool is_identifier_heading(const QString& heading)
 
 QString export_file()
 {
-    return export_folder + report_title + QStringLiteral(".xlsx");
+    return export_folder + export_file_name + QStringLiteral(".xlsx");
 }
 
 bool start_excel_export()
@@ -247,21 +247,24 @@ bool start_excel_export()
                                     QStringLiteral("FOLDER ADDRESS FOR EXCEL EXPORT"));
     file_dialog_folder = output_start_folder();
     file_dialog_open = false;
-    file_dialog_file_name = report_title;
+    // Proposed under the job's heading, as a PDF of it would be; the report's title when the job
+    // has none.
+    file_dialog_file_name = file_name_of_title(report_heading.trimmed().isEmpty() ? report_title : report_heading);
     file_dialog_filter.clear();
     file_dialog();
     if (file_dialog_cancelled)
         return false;
     const QString old_folder = export_folder;
-    const QString old_title = report_title;
+    const QString old_name = export_file_name;
     export_folder = file_dialog_folder;
     if (!export_folder.endsWith(u'\\'))
         export_folder = export_folder.trimmed() + u'\\';
-    report_title = without_workbook_extension(QString(file_dialog_file_name).trimmed().remove(file_dialog_folder));
+    export_file_name =
+        without_workbook_extension(QString(file_dialog_file_name).trimmed().remove(file_dialog_folder));
     // The save dialog could not ask: the name it gave may still get its extension.
     if (!may_replace_output_file(export_file())) {
         export_folder = old_folder;
-        report_title = old_title;
+        export_file_name = old_name;
         return false;
     }
     start_export_workbook();
@@ -278,13 +281,14 @@ void end_excel_report()
     if (!save_export_workbook()) {
         // Named with the extension it was written with.
         const QString where = export_file();
-        message_box(in_language(QStringLiteral("UITVOER VAN ") + report_title + QStringLiteral(" NA ") +
+        message_box(in_language(QStringLiteral("UITVOER VAN ") + export_file_name + QStringLiteral(" NA ") +
                                     where + QStringLiteral(" VOLTOOI !!"),
-                                QStringLiteral("EXPORT OF ") + report_title + QStringLiteral(" TO ") + where +
+                                QStringLiteral("EXPORT OF ") + export_file_name + QStringLiteral(" TO ") + where +
                                     QStringLiteral(" COMPLETE !!")),
                     dialog_buttons::ok, dialog_icon::information);
     }
     export_to_excel = false;
+    report_heading.clear();
     // The page count of the export's headers starts again with the next job.
     current_printer().kill_doc();
 }

@@ -40,19 +40,21 @@ std::optional<double> plain_number_value(const QString& text);
 // numbers), whose values stay text in a workbook.
 bool is_identifier_heading(const QString& heading);
 
-// The workbook's file: export_folder, report_title and ".xlsx", as a suite path.
+// The workbook's file: export_folder, export_file_name and ".xlsx", as a suite path.
 QString export_file();
 // The folder of the last workbook export, remembered in the local settings folder; empty when
 // there is none.
 QString remembered_export_folder();
 
-// Asks for the folder and file name of a grid's own workbook (the folder is remembered in the
-// local settings folder) and starts the workbook; False when the user cancelled.
+// Asks for the folder and file name of a workbook, proposing the job's heading (else the
+// report's title) as the name, and starts the workbook; False when the user cancelled. The
+// folder is remembered in the local settings folder once the workbook was written there.
 bool start_excel_export();
 // Saves the grid's own workbook, replacing an older file, and closes it. A failed save is
 // reported; False then.
 bool finish_excel_export();
-// Saves the export at the report's end and names the file, or says why it could not be saved.
+// Saves the export at the report's end and names the file, or says why it could not be saved;
+// the job's heading is emptied.
 void end_excel_report();
 
 // Letters of a worksheet column: 1 "A", 26 "Z", 27 "AA", 52 "AZ", 702 "ZZ".

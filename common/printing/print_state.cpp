@@ -20,6 +20,7 @@ bool print_go_flag = false;
 bool letterhead_loaded = false;
 double letter_right = 0;
 QString export_folder;
+QString export_file_name;
 std::int16_t export_sheet_count = 0;
 std::int16_t export_row = 0;
 
@@ -45,6 +46,7 @@ void reset_print_state()
     letterhead_loaded = false;
     letter_right = 0;
     export_folder.clear();
+    export_file_name.clear();
     export_sheet_count = 0;
     export_row = 0;
 }

@@ -22,8 +22,8 @@ extern std::int16_t print_page_columns; // the same, for reports that read this 
 extern float print_bottom_line;         // last usable line of the page
 extern float print_header_bottom;       // line of the rule under the page-header block
 extern bool colour_printing;
-extern QString report_heading; // heading of the current job
-extern QString report_title;   // a workbook export's file name without folder and extension
+extern QString report_heading; // heading of the current job; emptied when the job ends
+extern QString report_title;   // caption of the report chosen in the report chooser
 // Shown in the page header when its first four characters are this year's number.
 extern QString program_version_text;
 // The page header paints the school crest only when this is set (nothing sets it in these
@@ -40,6 +40,8 @@ extern double letter_right;
 // Workbook export: the folder (ending in "\"), worksheets taken by page headers so far, and
 // the next free worksheet row (6 below a page heading).
 extern QString export_folder;
+// The workbook's file name without folder and extension, as the user typed it.
+extern QString export_file_name;
 extern std::int16_t export_sheet_count;
 extern std::int16_t export_row;
 

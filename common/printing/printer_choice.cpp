@@ -113,7 +113,6 @@ bool printer_choice_excel()
     print_go_flag = false;
     current_printer().end_doc();
     export_to_excel = true;
-    report_title.remove(u'/');
     if (!start_excel_export()) {
         export_to_excel = false;
         return false;

@@ -29,8 +29,8 @@ void printer_choice_cancel();
 // PRINT. False (and CANCEL) when the set-up was cancelled. With no printer installed it goes on
 // as PRINT at once, so the job offers a PDF file.
 bool printer_choice_select();
-// EXCEL: asks for the workbook's folder and name with the report title, without slashes, as
-// the name; False (no export) when the user cancelled.
+// EXCEL: asks for the workbook's folder and name with the job's heading (else the report's
+// title), made fit for a file name, as the name; False (no export) when the user cancelled.
 bool printer_choice_excel();
 // HTML: prints on paper as PRINT does, without storing the colour choice.
 void printer_choice_html();

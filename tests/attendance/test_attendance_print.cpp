@@ -73,7 +73,7 @@ TEST_F(SummaryPrint, OnePageGridThenTheTotalsPage)
     begin_print_job();
     print_attendance_summary(s, QStringLiteral("2026.03.02"), QStringLiteral("2026.03.27"));
     EXPECT_TRUE(matches_golden(printed().text(), QStringLiteral("attendance/summary_print.txt")));
-    EXPECT_EQ(report_heading, "SCHOOL ATTENDANCE SUMMARY FOR PERIOD  2026.03.02 - 2026.03.27");
+    EXPECT_TRUE(printed().text().contains(QStringLiteral("SCHOOL ATTENDANCE SUMMARY FOR PERIOD  2026.03.02 - 2026.03.27"))) << "headed by its title";
 }
 
 TEST_F(SummaryPrint, TotalsAreRightAlignedAndAveragesNeedWeeks)
@@ -123,7 +123,7 @@ TEST_F(SummaryPrint, AWorkbookHoldsTheGridAndTheTotalsBelowIt)
     export_to_excel = true;
     print_job_state[0] = -1;
     export_folder = QStringLiteral("C:\\EXPORT\\");
-    report_title = QStringLiteral("GRADE-CLASS SUMMARY");
+    export_file_name = QStringLiteral("GRADE-CLASS SUMMARY");
     start_export_workbook();
     print_attendance_summary(s, QStringLiteral("2026.03.02"), QStringLiteral("2026.03.27"));
     export_to_excel = false;

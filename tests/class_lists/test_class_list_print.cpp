@@ -124,7 +124,7 @@ protected:
         export_to_excel = true;
         print_job_state[0] = -1;
         export_folder = QStringLiteral("C:\\EXPORT\\");
-        report_title = QStringLiteral("CLASS LISTS");
+        export_file_name = QStringLiteral("CLASS LISTS");
         start_export_workbook();
         print_list(entry, QString());
         end_report(false);

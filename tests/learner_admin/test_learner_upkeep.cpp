@@ -1,4 +1,5 @@
 #include "tests/learner_admin/learner_admin_window_test.h"
+#include "common/printing/print_state.h"
 #include "tests/support/workbook_text.h"
 
 #include <QImage>
@@ -342,7 +343,7 @@ TEST_F(DuplicateLearners, AnExportedListHoldsEveryLine)
     ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
     export_to_excel = true;
     export_folder = QStringLiteral("C:\\EXPORT\\");
-    report_title = QStringLiteral("DUPLICATES");
+    export_file_name = QStringLiteral("DUPLICATES");
     start_export_workbook();
     print_duplicate_list(eighty_duplicates());
     export_to_excel = false;

@@ -1,5 +1,6 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/printing/begin_print_job.h"
+#include "common/printing/end_report.h"
 #include "common/printing/print_page_header.h"
 #include "common/printing/print_state.h"
 #include "common/records/learner_state.h"
@@ -100,7 +101,10 @@ protected:
 
     // Prints rows from..to of the learner list (from 1) through sk_ok(0) and the frame's OK,
     // with the frame's boxes set by `options`.
-    void print_rows(int from, int to, const std::function<void(sk125_d1_prg&)>& options = {})
+    // Prints the rows; `heading_at_end`, when given, receives the job's heading as its last page
+    // ends.
+    void print_rows(int from, int to, const std::function<void(sk125_d1_prg&)>& options = {},
+                    QString* heading_at_end = nullptr)
     {
         m_form->ppl_data[3]->setText(QString::number(from));
         m_form->ppl_data[4]->setText(QString::number(to));
@@ -108,7 +112,11 @@ protected:
         ASSERT_TRUE(m_form->dv_raam->isVisible());
         if (options)
             options(*m_form);
-        test::click_on_printer_choice("druk_ok");
+        test::on_printer_choice([heading_at_end](kies_drukker& d) {
+            if (heading_at_end)
+                set_report_end_listener([heading_at_end] { *heading_at_end = report_heading; });
+            QTest::mouseClick(d.druk_ok, Qt::LeftButton);
+        });
         QTest::mouseClick(m_form->dv_ok, Qt::LeftButton);
     }
 
@@ -272,15 +280,19 @@ TEST_F(DetailReport, LanguageOfTheDocument)
                                    language_case{true, "ADMISSION DATE/GRADE", "ACADEMIC", "ENGLISH REMARK"}}) {
         SCOPED_TRACE(c.label);
         test::printed().clear();
-        print_rows(1, 1, [&c](sk125_d1_prg& f) {
-            tick({f.dv_vakke, f.dv_alg_opmerkings});
-            f.druk_in_engels->setChecked(c.all_english);
-        });
+        QString heading;
+        print_rows(
+            1, 1,
+            [&c](sk125_d1_prg& f) {
+                tick({f.dv_vakke, f.dv_alg_opmerkings});
+                f.druk_in_engels->setChecked(c.all_english);
+            },
+            &heading);
         const QStringList t = texts_only();
         EXPECT_TRUE(t.contains(QString::fromLatin1(c.label)));
         EXPECT_TRUE(t.contains(QString::fromLatin1(c.heading)));
         EXPECT_TRUE(t.contains(QString::fromLatin1(c.remark))) << t.join(u'|').toStdString();
-        EXPECT_EQ(report_heading, c.all_english ? "DETAIL REPORT" : "DETAILVERSLAG");
+        EXPECT_EQ(heading, c.all_english ? "DETAIL REPORT" : "DETAILVERSLAG");
     }
 }
 

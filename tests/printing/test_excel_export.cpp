@@ -45,7 +45,7 @@ protected:
         export_to_excel = true;
         print_job_state[0] = -1;
         export_folder = QStringLiteral("C:\\EXPORT\\");
-        report_title = title;
+        export_file_name = title;
         start_export_workbook();
     }
 
@@ -145,7 +145,8 @@ TEST_F(ExcelExport, OwnWorkbookAsksForTheFileAndRemembersTheFolder)
     ASSERT_TRUE(start_excel_export());
     EXPECT_EQ(dialogs().calls()[0].text, QStringLiteral("FOLDER ADDRESS FOR EXCEL EXPORT"));
     EXPECT_EQ(export_folder, QStringLiteral("C:\\EXPORT\\"));
-    EXPECT_EQ(report_title, QStringLiteral("MARKS TERM 1"));
+    EXPECT_EQ(export_file_name, QStringLiteral("MARKS TERM 1"));
+    EXPECT_EQ(report_title, QStringLiteral("MARKS")) << "the report keeps its title";
     export_grid_to_excel(class_list_grid(), 2, 1, true);
     EXPECT_TRUE(finish_excel_export());
     EXPECT_TRUE(file_exists(QStringLiteral("C:\\EXPORT\\MARKS TERM 1.xlsx")));
@@ -158,7 +159,7 @@ TEST_F(ExcelExport, OwnWorkbookAsksForTheFileAndRemembersTheFolder)
     dialogs().answer_text(QStringLiteral("C:\\EXPORT\\MARKS TERM 1"));
     dialogs().answer(dialog_answer::no);
     EXPECT_FALSE(start_excel_export());
-    EXPECT_EQ(dialogs().calls()[1].start, QStringLiteral("C:\\EXPORT\\MARKS TERM 1"));
+    EXPECT_EQ(dialogs().calls()[1].start, QStringLiteral("C:\\EXPORT\\MARKS"));
     EXPECT_EQ(dialogs().calls()[2].text,
               QStringLiteral("DIE LÊER C:\\EXPORT\\MARKS TERM 1.xlsx BESTAAN REEDS. VERVANG DIT?"));
 }
@@ -166,11 +167,11 @@ TEST_F(ExcelExport, OwnWorkbookAsksForTheFileAndRemembersTheFolder)
 TEST_F(ExcelExport, CancelledFileDialogLeavesTheExportAlone)
 {
     export_folder = QStringLiteral("D:\\OLD\\");
-    report_title = QStringLiteral("OLD");
+    export_file_name = QStringLiteral("OLD");
     dialogs().answer_cancel();
     EXPECT_FALSE(start_excel_export());
     EXPECT_EQ(export_folder, QStringLiteral("D:\\OLD\\"));
-    EXPECT_EQ(report_title, QStringLiteral("OLD"));
+    EXPECT_EQ(export_file_name, QStringLiteral("OLD"));
     EXPECT_EQ(export_workbook, nullptr);
 }
 

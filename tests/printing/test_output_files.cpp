@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -165,6 +166,41 @@ TEST_F(OutputFiles, EveryJobAsksForItsOwnFileNamedAfterItsReport)
     EXPECT_EQ(pdf_title(outside_host(QStringLiteral("cards.PDF"))), QStringLiteral("STUDENT CARDS : 10/A"));
     EXPECT_EQ(QDir(m_outside.path()).entryList(QDir::Files),
               QStringList({QStringLiteral("cards.PDF"), QStringLiteral("marks.pdf")}));
+}
+
+// The name typed for a workbook names that workbook only: the report chosen keeps its title, and
+// the next job shows and proposes its own heading, or none.
+TEST_F(OutputFiles, AJobAfterAnExportHasItsOwnHeadingAndName)
+{
+    report_title = QStringLiteral("CLASS LISTS");
+    report_heading = QStringLiteral("CLASS LIST : 12/12A 2026");
+    dialogs().answer_text(outside_file(QStringLiteral("classlist")));
+    click_on_printer_choice("kies_excel");
+    ASSERT_TRUE(choose_printer());
+    QString title = report_heading;
+    print_page_header(title);
+    end_report();
+    EXPECT_TRUE(dialogs().calls()[0].start.endsWith(QStringLiteral("\\CLASS LIST 12 12A 2026")))
+        << "the workbook is proposed under its job's heading: " << dialogs().calls()[0].start.toStdString();
+    EXPECT_EQ(dialogs().texts().last(), QStringLiteral("EXPORT OF classlist TO ") +
+                                            outside_file(QStringLiteral("classlist.xlsx")) +
+                                            QStringLiteral(" COMPLETE !!"));
+    EXPECT_EQ(report_title, QStringLiteral("CLASS LISTS"));
+
+    // A job that names no heading shows none of the last job's.
+    QString shown = QStringLiteral("not shown");
+    on_printer_choice([&shown](kies_drukker& d) {
+        shown = d.drukwerk_naam->text();
+        d.reject();
+    });
+    EXPECT_FALSE(choose_printer());
+    EXPECT_EQ(shown, QString());
+
+    // The next PDF is proposed under its own heading.
+    printed().set_refuse(true);
+    answer_pdf_offer(outside_file(QStringLiteral("list")));
+    run_report(QStringLiteral("GRADE LIST : 12/ 2026"), QStringLiteral("a learner"));
+    EXPECT_EQ(dialogs().calls().rbegin()[1].start, outside_file(QStringLiteral("GRADE LIST 12 2026.pdf")));
 }
 
 TEST_F(OutputFiles, SelectWithoutAPrinterOffersTheFile)

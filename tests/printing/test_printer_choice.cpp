@@ -219,15 +219,16 @@ TEST_F(PrinterChoice, SelectMakesTheChosenPrinterTheProgramsPrinter)
     EXPECT_FALSE(choose_printer());
 }
 
-TEST_F(PrinterChoice, ExcelOffersTheTitleWithoutSlashesAndRemembersTheFolder)
+TEST_F(PrinterChoice, ExcelOffersTheHeadingAsAFileNameAndRemembersTheFolder)
 {
-    report_title = QStringLiteral("TERM 1/2");
+    report_title = QStringLiteral("MARK LISTS");
+    report_heading = QStringLiteral("TERM 1/2");
     dialogs().answer_text(QStringLiteral("C:\\EXPORT\\TERM 12.list"));
     click_on_printer_choice("kies_excel");
     ASSERT_TRUE(choose_printer());
     EXPECT_EQ(dialogs().calls()[0].kind, dialog_kind::save_file);
     EXPECT_EQ(dialogs().calls()[0].text, QStringLiteral("FOLDER ADDRESS FOR EXCEL EXPORT"));
-    EXPECT_TRUE(dialogs().calls()[0].start.endsWith(QStringLiteral("TERM 12")))
+    EXPECT_TRUE(dialogs().calls()[0].start.endsWith(QStringLiteral("TERM 1 2")))
         << dialogs().calls()[0].start.toStdString();
     EXPECT_TRUE(export_to_excel);
     EXPECT_FALSE(print_go_flag);
