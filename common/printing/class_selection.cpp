@@ -52,6 +52,19 @@ QStringList class_list_items()
     return items;
 }
 
+QString class_code_of_entry(const QString& entry)
+{
+    return entry.section(u':', 0, 0).trimmed();
+}
+
+QString heading_for_classes(const QString& heading, const QStringList& class_entries)
+{
+    QStringList codes;
+    for (const QString& entry : class_entries)
+        codes << class_code_of_entry(entry);
+    return heading + QStringLiteral(" : ") + print_grade_name + u'/' + codes.join(u' ') + u' ' + working_year;
+}
+
 void reset_class_selection_state()
 {
     entire_grade_chosen = false;

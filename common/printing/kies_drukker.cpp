@@ -236,6 +236,12 @@ bool choose_printer()
     return finish_printer_choice();
 }
 
+void name_print_job(const QString& name)
+{
+    if (!export_to_excel)
+        current_printer().set_document_name(name.trimmed());
+}
+
 kies_drukker* loaded_printer_choice()
 {
     return loaded.data();

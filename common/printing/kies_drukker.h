@@ -52,6 +52,11 @@ private:
 // a paper job has begun, or export_to_excel is set with its workbook open.
 bool choose_printer();
 
+// Names the paper job the printer choice began (a PDF file of it is proposed under that name
+// and titled so); without a name the job is named after its first page's title. Nothing for an
+// export, whose file the user named.
+void name_print_job(const QString& name);
+
 // The printer choice left loaded since the last choose_printer; null when there is none.
 kies_drukker* loaded_printer_choice();
 

@@ -71,10 +71,10 @@ void print_built_barcode_list(class_list_state& state)
 void print_barcode_lists(sk125_d2_prg& form)
 {
     form.kolom_opskrif_raam->hide();
-    // The printer choice names the report chosen; each list then heads its own pages.
-    report_heading = report_title;
+    report_heading = form.job_heading();
     if (!choose_printer())
         return;
+    name_print_job(report_heading);
     form.repaint();
     print_job_state[0] = -1;
     const class_list_choices choices = form.choices();

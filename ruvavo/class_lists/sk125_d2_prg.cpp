@@ -324,10 +324,12 @@ void sk125_d2_prg::kor_ok_Click()
 void sk125_d2_prg::print_dispatch()
 {
     kolom_opskrif_raam->hide();
-    // The printer choice names the report chosen; each list then heads its own pages.
-    report_heading = report_title;
+    // The printer choice and the job's file name what the job holds; each list then heads its
+    // own pages.
+    report_heading = job_heading();
     if (!choose_printer())
         return;
+    name_print_job(report_heading);
     const sk125_d2_opsies& o = options();
     if (!export_to_excel)
         current_printer().set_orientation(o.ticked(5) ? page_orientation::landscape : page_orientation::portrait);
@@ -344,6 +346,25 @@ void sk125_d2_prg::print_dispatch()
     }
     end_report(false);
     admin_titel->clear();
+}
+
+QString sk125_d2_prg::job_heading() const
+{
+    const sk125_d2_opsies& o = options();
+    const QStringList classes = selected_class_count > 0 ? m_chosen_classes : QStringList{};
+    const bool several = classes.size() > 1;
+    QString kind;
+    if (o.ticked(6))
+        kind = in_language(QStringLiteral("FOTO GALLERY"), QStringLiteral("PHOTO GALLERY"));
+    else if (o.ticked(7))
+        kind = several ? in_language(QStringLiteral("STAWEKODELYSTE"), QStringLiteral("BARCODE LISTS"))
+                       : in_language(QStringLiteral("STAWEKODELYS"), QStringLiteral("BARCODE LIST"));
+    else if (classes.isEmpty())
+        kind = in_language(QStringLiteral("GRAADLYS"), QStringLiteral("GRADE LIST"));
+    else
+        kind = several ? in_language(QStringLiteral("KLASLYSTE"), QStringLiteral("CLASS LISTS"))
+                       : in_language(QStringLiteral("KLASLYS"), QStringLiteral("CLASS LIST"));
+    return heading_for_classes(kind, classes);
 }
 
 class_list_choices sk125_d2_prg::choices() const

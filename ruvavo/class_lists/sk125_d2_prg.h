@@ -53,6 +53,9 @@ public:
     sk125_d2_opsies& options() const;
     // The options and the heading editor's rows as they stand.
     class_list_choices choices() const;
+    // The heading of the cycle's print job: its kind (a class list or lists, a grade list, a
+    // photo gallery, barcode lists) and the classes it holds.
+    QString job_heading() const;
     // The entries of the class selection chosen in this cycle; empty for the whole grade.
     const QStringList& chosen_classes() const { return m_chosen_classes; }
     // Editor row r: its column number (the numeric value of its text), heading and sort mark.

@@ -171,10 +171,12 @@ void sk125_d1_prg::print_admin_documents()
     const int kind = static_cast<int>(form_report_kind);
     if (kind < 1 || kind > 7)
         return;
-    // The printer choice names the report chosen; each document then heads its own pages.
-    report_heading = report_title;
+    // The printer choice and the job's file name the report chosen and the classes the job
+    // holds; each document then heads its own pages.
+    report_heading = heading_for_classes(report_title, selected_class_count == 0 ? QStringList{} : m_class_lines);
     if (!choose_printer())
         return;
+    name_print_job(report_heading);
     print_job_state[0] = -1;
     if (kind == 1 && !read_student_card_layout()) {
         // Nothing may reach the printer from the job the choice began, and its progress window
