@@ -18,6 +18,10 @@ namespace tavro {
 void end_report(bool report_footer = true, bool brand_line = true, const QStringList& not_printed = {},
                 const QStringList& notes = {});
 
+// The note of the end-of-run list for a learner's photo file that could not be read: the
+// document printed without it.
+QString dropped_photo_note(const QString& photo_file);
+
 // The small brand line at the foot of a page a report is about to leave (`footer_line` 0:
 // the page's last line), when it lies more than two lines below the position and `print` is
 // set; then a new page when `new_page` is set. Paper only.

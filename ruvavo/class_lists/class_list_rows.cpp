@@ -1,6 +1,7 @@
 #include "ruvavo/class_lists/class_list_rows.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/printing/end_report.h"
 #include "common/records/additional_data.h"
 #include "common/records/learner_history.h"
 #include "common/records/learner_photos.h"
@@ -39,12 +40,17 @@ std::optional<int> optional_cell_column(const class_list_state& state, const cla
     return column;
 }
 
-// A photo that cannot be read counts as none.
-QImage photo_of(const QString& digits)
+// A photo that cannot be read costs the learner (the table's current row) the photo only; the
+// run's end names them, the file and the reason.
+QImage photo_of(class_list_state& state, const data_control& table, const QString& digits)
 {
     try {
         return learner_photo(digits);
-    } catch (const photo_error&) {
+    } catch (const photo_error& e) {
+        const QString note = field(table, "PD_VAN").trimmed() + QStringLiteral(", ") + field(table, "PD_NAME").trimmed() +
+                             QStringLiteral(" (") + digits + QStringLiteral("): ") + dropped_photo_note(e.path());
+        if (!state.run_notes.contains(note))
+            state.run_notes.append(note);
         return QImage();
     }
 }
@@ -116,7 +122,7 @@ void add_class_list_row(class_list_state& state, data_control& table, const clas
         const std::optional<int> column = optional_cell_column(state, choices, state.optional_column_count);
         if (!column)
             continue;
-        const QImage photo = photo_of(row.admission_digits);
+        const QImage photo = photo_of(state, table, row.admission_digits);
         if (!photo.isNull())
             // The row's height is not known yet (the line height comes later): the photo is kept
             // as large as a photo may print, and the grid printer fits it to its cell.
@@ -179,7 +185,7 @@ void add_gallery_learner(class_list_state& state, data_control& table, const cla
     grid.set_text(top + 2, column, surname);
     grid.set_text(top + 3, column, name);
 
-    const QImage photo = photo_of(digits);
+    const QImage photo = photo_of(state, table, digits);
     if (photo.isNull())
         return;
     const QImage small = photo_for_cell(photo, grid.col_width(column), largest_photo_height);

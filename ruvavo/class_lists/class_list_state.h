@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -68,6 +69,8 @@ struct class_list_state {
     bool hostel_records_read = false;
     // The family file is opened at the first family lookup of a list.
     bool family_file_ready = false;
+    // The run's notes for its closing message: a learner and what their lists lack, a line each.
+    QStringList run_notes;
     // The class entry whose "M" list was printed last, so its "VF" list runs on below it.
     std::optional<QString> boys_list_entry;
     // Shows which learner is being added (the form's title label).

@@ -330,6 +330,7 @@ void sk125_d2_prg::print_dispatch()
     if (!choose_printer())
         return;
     name_print_job(report_heading);
+    state.run_notes.clear();
     const sk125_d2_opsies& o = options();
     if (!export_to_excel)
         current_printer().set_orientation(o.ticked(5) ? page_orientation::landscape : page_orientation::portrait);
@@ -344,7 +345,7 @@ void sk125_d2_prg::print_dispatch()
                 print_class_list(*this, entry, group);
         }
     }
-    end_report(false);
+    end_report(false, true, {}, state.run_notes);
     admin_titel->clear();
 }
 

@@ -1,5 +1,6 @@
 #include "ruvavo/learner_printouts/learner_heading.h"
 
+#include "common/printing/end_report.h"
 #include "common/printing/letterhead_settings.h"
 #include "common/printing/print_state.h"
 #include "common/records/learner_identity.h"
@@ -61,9 +62,7 @@ QImage document_photo(const std::function<QImage()>& load)
     try {
         return load();
     } catch (const photo_error& e) {
-        sk125_d1_prg::note_walked_learner(
-            in_language(QStringLiteral("GEDRUK SONDER FOTO: ") + e.path() + QStringLiteral(" IS NIE 'N LEESBARE PRENT NIE"),
-                        QStringLiteral("PRINTED WITHOUT PHOTO: ") + e.path() + QStringLiteral(" IS NOT A READABLE PICTURE")));
+        sk125_d1_prg::note_walked_learner(dropped_photo_note(e.path()));
         return QImage();
     }
 }

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QProcess>
 
+#include <functional>
+
 namespace tavro::test {
 
 namespace {
@@ -136,6 +138,54 @@ TEST_F(ClassListJobs, EveryJobIsHeadedAndNamedForWhatItHolds)
         answer_printer_choice("druk_stop");
         QTest::mouseClick(form->nuwe_graad_klas, Qt::LeftButton);
         EXPECT_EQ(shown_heading, k.heading);
+    }
+}
+
+// A photo that cannot be read costs its learner the photo only, on a list with photos and on a
+// gallery alike, and the run's end names learner, file and reason.
+TEST_F(ClassListJobs, ADamagedPhotoIsNamedAtTheEndOfTheRun)
+{
+    printed().set_refuse(false);
+    ASSERT_TRUE(create_folder_path(admin_data_path + QStringLiteral("\\fotos")));
+    ASSERT_TRUE(write_file(admin_data_path + QStringLiteral("\\fotos\\1102.jpg"),
+                           QByteArray("\xFF\xD8\xFF\xE0").append(96, 'x')));
+    const struct {
+        const char* label;
+        bool afrikaans;
+        std::function<void(sk125_d2_opsies&)> options;
+        const char* note;
+    } runs[] = {
+        {"list with photos", false,
+         [](sk125_d2_opsies& o) {
+             o.do_opsie[6]->setChecked(false);
+             o.do_druk_opsie[15]->setChecked(true);
+         },
+         "PLEASE NOTE:\r\nBOTHA, SIPHO THABO (1102): PRINTED WITHOUT PHOTO: %1 IS NOT A READABLE PICTURE"},
+        {"gallery", true,
+         [](sk125_d2_opsies& o) { o.do_opsie[6]->setChecked(true); },
+         "LET WEL:\r\nBOTHA, SIPHO THABO (1102): GEDRUK SONDER FOTO: %1 IS NIE 'N LEESBARE PRENT NIE"},
+    };
+    sk125_d2_prg* form = nullptr;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.label);
+        ui_language_afrikaans = run.afrikaans;
+        dialogs().clear();
+        printed().clear();
+        choose_classes_next({1});
+        set_options_next(run.options);
+        answer_printer_choice("druk_ok");
+        if (!form) {
+            form = open_form();
+            ASSERT_NE(form, nullptr);
+        } else {
+            QTest::mouseClick(form->nuwe_graad_klas, Qt::LeftButton);
+        }
+        if (form->kolom_opskrif_raam->isVisible())
+            QTest::mouseClick(form->kor_ok, Qt::LeftButton);
+        const QString told = dialogs().texts().value(0);
+        EXPECT_TRUE(told.endsWith(QString::fromLatin1(run.note).arg(admin_data_path + QStringLiteral("\\fotos\\1102.jpg"))))
+            << told.toStdString();
+        EXPECT_TRUE(printed().text().contains(QStringLiteral("BOTHA"))) << "the learner is listed";
     }
 }
 
