@@ -239,7 +239,11 @@ void break_sheet(const sk125_d1_prg& form)
 // the window, and one that cannot print says which value is wrong.
 bool card_layout_ready(sk125_d1_prg& form)
 {
-    read_card_layout_file(form.etiket_data);
+    // The layout the window shows when it was just confirmed for this job; else the file's.
+    if (loaded_options_slot<card_layout_window>())
+        form.etiket_data = student_card_layout(form).measures();
+    else
+        read_card_layout_file(form.etiket_data);
     current_card_sheet() = card_sheet{};
     if (leading_number(form.etiket_data[1]) == 0)
         return false;
@@ -264,6 +268,8 @@ card_layout_window& student_card_layout(sk125_d1_prg& form)
 {
     QPointer<card_layout_window>& slot = loaded_options_slot<card_layout_window>();
     if (!slot) {
+        // The window opens on the school's layout: what prints unless the user changes it.
+        read_card_layout_file(form.etiket_data);
         slot = new card_layout_window();
         slot->Form_Load(form.etiket_data);
     }
@@ -272,9 +278,11 @@ card_layout_window& student_card_layout(sk125_d1_prg& form)
 
 void print_student_cards(sk125_d1_prg& form, const QString& class_line)
 {
-    read_card_layout_file(form.etiket_data);
-    card_job job{form, student_card_layout(form), read_card_fonts(), card_measures_of(form.etiket_data),
-                 learner_photo_folder(), family_block_reader()};
+    // Every measure is the window's: the cards print as it shows them.
+    card_layout_window& layout = student_card_layout(form);
+    form.etiket_data = layout.measures();
+    card_job job{form, layout, read_card_fonts(), card_measures_of(form.etiket_data), learner_photo_folder(),
+                 family_block_reader()};
     begin_print_job();
     current_printer().set_current_y(0);
     set_up_card_tables(form.store, job.m);
@@ -292,8 +300,9 @@ void print_student_cards(sk125_d1_prg& form, const QString& class_line)
 void install_student_cards()
 {
     show_student_card_layout = [](sk125_d1_prg& form) {
+        // Loaded, the window keeps what the user confirmed until the job ends; loaded anew, it
+        // shows the file's layout.
         card_layout_window& window = student_card_layout(form);
-        window.Form_Load(form.etiket_data);
         window.exec();
         form.etiket_data = window.measures();
     };

@@ -22,7 +22,8 @@ card_sheet& current_card_sheet();
 // cannot be made is left out and named at the job's end.
 void print_student_cards(sk125_d1_prg& form, const QString& class_line);
 
-// The card layout window, loaded at its first use with the form's measures.
+// The card layout window, loaded at its first use with the layout file's measures (the
+// form's, without a file); while loaded it holds the job's layout.
 card_layout_window& student_card_layout(sk125_d1_prg& form);
 
 // Puts the card layout window and the card driver behind the print form (report kind 1).

@@ -196,6 +196,37 @@ TEST_F(StudentCards, TwoClassesOfOneJobShareTheSheet)
     EXPECT_EQ(pages[1].size(), 2);
 }
 
+// The window shows the school's layout as it opens, and the cards print as the window shows
+// them; only SAVE changes the file.
+TEST_F(StudentCards, TheLayoutWindowShowsTheLayoutThatPrints)
+{
+    ASSERT_NE(open_form(1), nullptr);
+    const QByteArray school_layout("2,5,12,15,10,4,85,54\r\n");
+    const QString file = join_suite_path(program_folder, QStringLiteral("studentcard.frm"));
+    write_program_file("studentcard.frm", school_layout);
+    QStringList shown;
+    test::when_shown<card_layout_window>([&shown](card_layout_window& w) {
+        for (int i = 1; i <= 8; ++i)
+            shown << w.etiket_data[static_cast<std::size_t>(i)]->text();
+        // A row gap for this job only.
+        w.etiket_data[6]->setText(QStringLiteral("6"));
+        w.opsie_data[9]->setChecked(true);
+        QTest::mouseClick(w.uitleg_ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(m_form->sk_uitleg, Qt::LeftButton);
+    EXPECT_EQ(shown, (QStringList{"2", "5", "12", "15", "10", "4", "85", "54"}));
+
+    learner_status_filter = QStringLiteral("*");
+    print_ticked({1001, 1002, 1003});
+    const QList<QPointF> corners = frame_corners().value(0);
+    ASSERT_EQ(corners.size(), 3);
+    const auto twips = [](double mm) { return std::round(mm * 1440 / 25.4); };
+    EXPECT_NEAR(corners[0].x(), twips(15), 1);
+    EXPECT_NEAR(corners[0].y(), twips(12), 1);
+    EXPECT_NEAR(corners[2].y(), twips(12 + 54 + 6), 1) << "the row gap the window showed";
+    EXPECT_EQ(test::file_bytes(file), school_layout) << "OK saves nothing";
+}
+
 TEST_F(StudentCards, BadLayoutOpensTheWindowInsteadOfPrinting)
 {
     ASSERT_NE(open_form(1), nullptr);
