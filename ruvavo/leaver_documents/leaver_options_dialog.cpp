@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace tavro {
 
@@ -31,6 +32,21 @@ const QColor caption_colour = bgr_colour(0xC00000);
 QString interface_language_letter()
 {
     return ui_language_afrikaans ? QStringLiteral("A") : QStringLiteral("E");
+}
+
+// How much more a text reads as Afrikaans than as English: its common words that the other
+// language does not use, counted for Afrikaans and against it for English.
+int afrikaans_lead(const QString& text)
+{
+    static const QStringList afrikaans{"DIE", "EN",  "VAN", "VIR", "NIE", "GEEN", "HET", "OM",
+                                       "TE",  "MET", "SAL", "OOK", "WORD", "JAAR", "NA", "OP"};
+    static const QStringList english{"THE", "AND", "OF", "FOR", "NOT", "NONE", "HAS", "TO",
+                                     "WITH", "WILL", "ALSO", "ARE", "YEAR", "BE", "FROM", "ON"};
+    int lead = 0;
+    static const QRegularExpression separators(QStringLiteral("[^[:alpha:]]+"));
+    for (const QString& word : text.toUpper().split(separators, Qt::SkipEmptyParts))
+        lead += afrikaans.contains(word) ? 1 : english.contains(word) ? -1 : 0;
+    return lead;
 }
 
 } // namespace
@@ -133,12 +149,14 @@ void leaver_options_dialog::restore_options(QLineEdit* letterhead_box)
 {
     paint_backdrop(dr_shadow, raam);
     fill_letterhead_list();
+    // Empty unless the file notes its language.
+    if (m_saved_language)
+        m_saved_language->clear();
     load_form_options(this);
     if (m_saved_language) {
-        // Options saved in the other language have their texts in the other boxes. A file from
-        // before the language was noted says nothing, and its boxes stay as they are.
-        const QString saved = m_saved_language->text().trimmed();
-        if (!saved.isEmpty() && saved != interface_language_letter()) {
+        // Options saved in the other language have their texts in the other boxes.
+        const QString saved = saved_language();
+        if (saved != interface_language_letter()) {
             for (const auto& [own, other] : m_language_pairs) {
                 const QString text = box_text(own);
                 set_box_text(own, box_text(other));
@@ -149,6 +167,24 @@ void leaver_options_dialog::restore_options(QLineEdit* letterhead_box)
     }
     if (!letterhead_known(letterhead_box->text()))
         letterhead_box->clear();
+}
+
+QString leaver_options_dialog::saved_language() const
+{
+    const QString noted = m_saved_language->text().trimmed();
+    if (!noted.isEmpty())
+        return noted;
+    // A file from before the language was noted: the boxes whose texts read as Afrikaans are
+    // the Afrikaans ones; texts that tell nothing (names, codes, nothing) count as saved in the
+    // interface's language.
+    int lead = 0;
+    for (const auto& [own, other] : m_language_pairs)
+        lead += afrikaans_lead(box_text(own)) - afrikaans_lead(box_text(other));
+    if (lead > 0)
+        return QStringLiteral("A");
+    if (lead < 0)
+        return QStringLiteral("E");
+    return interface_language_letter();
 }
 
 void leaver_options_dialog::letterhead_box_click(QLineEdit* letterhead_box)

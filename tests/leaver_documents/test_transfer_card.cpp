@@ -1,4 +1,6 @@
 #include "common/printing/excel_export.h"
+#include "platform/value.h"
+#include "common/printing/form_options_file.h"
 #include "common/printing/letterhead_settings.h"
 #include "common/printing/print_state.h"
 #include "common/records/learner_state.h"
@@ -11,6 +13,9 @@
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 #include "ruvavo/leaver_documents/leaver_drivers.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie5.h"
+#include "common/windows/controls.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie7.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie6.h"
 #include "ruvavo/leaver_documents/transfer_card.h"
 #include "tests/leaver_documents/leaver_test.h"
 #include "common/services/school_pictures.h"
@@ -19,11 +24,14 @@
 #include "tests/support/golden.h"
 #include "tests/support/paper_layout.h"
 #include "tests/support/printer_choice_steps.h"
+#include "tools/sample_school/sample_areas.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <variant>
@@ -364,6 +372,106 @@ TEST_F(TransferCard, ADamagedPhotoCostsTheCardItsPhotoOnly)
     EXPECT_EQ(count_of(QStringLiteral("VAN DER MERWE, THANDI")), 1) << "the card prints";
     // 1004 has the sample's photo; 1002 and 1003 have none on paper.
     EXPECT_EQ(calls_of(QStringLiteral("picture")).size(), 1);
+}
+
+// The demo school's grade with its leaver settings as the demo ships them.
+class DemoTransferCard : public TransferCard {
+protected:
+    DemoTransferCard() { m_school.leaver_settings = true; }
+
+    void SetUp() override
+    {
+        TransferCard::SetUp();
+        // The demo's letterheads in place of the fixture's.
+        ASSERT_TRUE(write_leaver_settings(m_school, program_folder));
+    }
+
+    // The transfer card's options file of an older program, which noted no language: the
+    // Afrikaans texts in the upper boxes.
+    static void write_options_without_language()
+    {
+        const auto text = [](const char* t) { return value(QString::fromUtf8(t)); };
+        ASSERT_TRUE(write_form_options(
+            QStringLiteral("sk125_d1_opsie5"),
+            {{QStringLiteral("ps_data"), 4, text("Gesin verhuis na die Wes-Kaap.")},
+             {QStringLiteral("ps_data"), 5, text("Geen.")},
+             {QStringLiteral("ps_data"), 6, text("The family moves to the Western Cape.")},
+             {QStringLiteral("ps_data"), 7, text("None.")},
+             {QStringLiteral("ps_data"), 8, text("Skoolgeld vir die jaar is ten volle betaal.")},
+             {QStringLiteral("ps_data"), 9, text("School fees for the year are paid in full.")},
+             {QStringLiteral("druk_gesins"), -1, value(std::int16_t{1})}}));
+    }
+};
+
+// The demo's options files of the leaver documents hold what their dialogs save: OK on each,
+// with the fields the load dates today given the demo's values back, writes the same bytes.
+TEST_F(DemoTransferCard, TheDemoOptionsAreAsTheDialogsSaveThem)
+{
+    ui_language_afrikaans = true;
+    const auto saved_again = [](leaver_options_dialog& dialog, const QString& dated_array, QList<int> dated) {
+        const QString file = form_options_file(dialog.objectName());
+        const QByteArray shipped = test::file_bytes(file);
+        for (const saved_control& line : read_form_options(dialog.objectName())) {
+            for (QLineEdit* box : dialog.findChildren<QLineEdit*>()) {
+                if (line.name == dated_array && dated.contains(line.index) && control_name(box) == line.name &&
+                    array_element_index(box) == line.index)
+                    box->setText(line.saved.text_or_empty());
+            }
+        }
+        QTest::mouseClick(dialog.ok_button, Qt::LeftButton);
+        EXPECT_EQ(QString::fromUtf8(test::file_bytes(file)), QString::fromUtf8(shipped)) << dialog.objectName().toStdString();
+    };
+    const auto transfer = load();
+    EXPECT_EQ(transfer->field(5), "Geen.");
+    EXPECT_EQ(transfer->field(7), "None.");
+    saved_again(*transfer, QStringLiteral("ps_data"), {0, 1, 2});
+    sk125_d1_opsie6 items;
+    items.Form_Load();
+    saved_again(items, QStringLiteral("ea_data"), {});
+    sk125_d1_opsie7 release;
+    release.Form_Load();
+    saved_again(release, QStringLiteral("or_data"), {1});
+}
+
+// Each card speaks its learner's language only, whichever language the interface speaks and
+// whether or not the options file noted the language its texts were saved in. TAVRO_KEEP_PDF
+// keeps the cards to be looked at.
+TEST_F(DemoTransferCard, EveryCardInOneLanguage)
+{
+    if (!test::pdf_tools_installed())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    ASSERT_NE(open_form(5), nullptr);
+    const QStringList afrikaans{"Gesin", "verhuis", "Geen.", "Skoolgeld", "OORPLASINGSKAART", "UITSTAANDE"};
+    const QStringList english{"family", "moves", "None.", "fees", "TRANSFER", "OUTSTANDING"};
+    const QString demo_options = form_options_file(QStringLiteral("sk125_d1_opsie5"));
+    const QByteArray shipped = test::file_bytes(demo_options);
+    ASSERT_FALSE(shipped.isEmpty());
+    for (const bool noted : {true, false}) {
+        for (const bool afrikaans_interface : {false, true}) {
+            for (const int learner : {1001, 1003}) {
+                const QString name = QStringLiteral("demo-card-%1-%2-%3.pdf")
+                                         .arg(noted ? QStringLiteral("noted") : QStringLiteral("old"))
+                                         .arg(afrikaans_interface ? QStringLiteral("af") : QStringLiteral("en"))
+                                         .arg(learner);
+                SCOPED_TRACE(name.toStdString());
+                if (noted)
+                    ASSERT_TRUE(write_file(demo_options, shipped));
+                else
+                    write_options_without_language();
+                ui_language_afrikaans = afrikaans_interface;
+                const QString pdf = test::paper_file(dir, name);
+                current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
+                print_cards({learner});
+                const QString text = test::read_pdf_text(pdf).text();
+                const bool afrikaans_card = learner == 1001;
+                for (const QString& word : afrikaans_card ? afrikaans : english)
+                    EXPECT_TRUE(text.contains(word)) << word.toStdString() << " missing";
+                for (const QString& word : afrikaans_card ? english : afrikaans)
+                    EXPECT_FALSE(text.contains(word)) << word.toStdString() << " of the other language";
+            }
+        }
+    }
 }
 
 } // namespace

@@ -95,34 +95,48 @@ bool write_letterheads(const QString& general_folder)
            write_file(in(QStringLiteral("STANDARD2.txt")), fonts(QStringLiteral("Arial"), 14, 0));
 }
 
-// The options the leaver documents' dialogs keep for a grade, as their OK button saves them.
-bool write_leaver_options(const QString& grade_folder)
+// The options the leaver documents' dialogs keep for a grade, as their OK button saves them in
+// an Afrikaans session: every box in the dialog's order, the texts of both languages under
+// their labels, and the language they were saved in last.
+bool write_leaver_options(const QString& grade, int year, const QString& grade_folder)
 {
     struct form {
         const char* name;
         std::vector<saved_control> lines;
     };
-    const auto text = [](const char* t) { return value(QString::fromUtf8(t)); };
+    const auto text = [](const QString& t) { return value(t); };
+    const auto box = [&text](const char* array, int index, const char* t) {
+        return saved_control{QString::fromLatin1(array), index, text(QString::fromUtf8(t))};
+    };
+    const saved_control afrikaans_session{QStringLiteral("opsie_taal"), -1, text(QStringLiteral("A"))};
+    const QString leaving_date = QStringLiteral("%1.11.30").arg(year);
     const std::vector<form> forms{
         {"sk125_d1_opsie5",
-         {{QStringLiteral("ps_data"), 3, text("OFFICIAL1")},
-          {QStringLiteral("ps_data"), 4, text("Gesin verhuis na die Wes-Kaap.")},
-          {QStringLiteral("ps_data"), 5, text("Geen.")},
-          {QStringLiteral("ps_data"), 6, text("The family moves to the Western Cape.")},
-          {QStringLiteral("ps_data"), 7, text("None.")},
-          {QStringLiteral("ps_data"), 8, text("Skoolgeld vir die jaar is ten volle betaal.")},
-          {QStringLiteral("ps_data"), 9, text("School fees for the year are paid in full.")},
+         {{QStringLiteral("ps_data"), 0, text(QString::number(year))},
+          {QStringLiteral("ps_data"), 1, text(leaving_date)},
+          {QStringLiteral("ps_data"), 2, text(grade)},
+          box("ps_data", 3, "OFFICIAL1"),
+          box("ps_data", 4, "Gesin verhuis na die Wes-Kaap."),
+          box("ps_data", 5, "Geen."),
+          box("ps_data", 6, "The family moves to the Western Cape."),
+          box("ps_data", 7, "None."),
+          box("ps_data", 8, "Skoolgeld vir die jaar is ten volle betaal."),
+          box("ps_data", 9, "School fees for the year are paid in full."),
+          {QStringLiteral("druk_punte"), -1, value(std::int16_t{1})},
           {QStringLiteral("druk_gesins"), -1, value(std::int16_t{1})},
-          {QStringLiteral("druk_punte"), -1, value(std::int16_t{1})}}},
+          afrikaans_session}},
         {"sk125_d1_opsie6",
-         {{QStringLiteral("ea_data"), 2, text("Biblioteekboek: Die Kleine Prins")},
-          {QStringLiteral("ea_data"), 4, text("HOERSKOOL RANDVIEW")},
-          {QStringLiteral("ea_data"), 5, text("Mev A. Pretorius")},
-          {QStringLiteral("ea_data"), 6, text("012 555 0190")},
-          {QStringLiteral("ea_data"), 8, text("STANDARD2")},
-          {QStringLiteral("ea_data"), 9, text("AANVRAAG OM UITSTAANDE ITEMS")},
-          {QStringLiteral("ea_data"), 10, text("REQUEST FOR OUTSTANDING ITEMS")}}},
-        {"sk125_d1_opsie7", {{QStringLiteral("or_data"), 2, text("OFFICIAL1")}}},
+         {box("ea_data", 1, ""),
+          box("ea_data", 2, "Biblioteekboek: Die Kleine Prins"),
+          box("ea_data", 3, ""),
+          box("ea_data", 4, "HOERSKOOL RANDVIEW"),
+          box("ea_data", 5, "Mev A. Pretorius"),
+          box("ea_data", 6, "012 555 0190"),
+          box("ea_data", 8, "STANDARD2"),
+          box("ea_data", 9, "AANVRAAG OM UITSTAANDE ITEMS"),
+          box("ea_data", 10, "REQUEST FOR OUTSTANDING ITEMS"),
+          afrikaans_session}},
+        {"sk125_d1_opsie7", {{QStringLiteral("or_data"), 1, text(leaving_date)}, box("or_data", 2, "OFFICIAL1")}},
     };
     // The options writer keeps them in the working grade's folder.
     const QString kept = grade_year_path;
@@ -161,7 +175,7 @@ bool write_leaver_settings(const sample_school_options& o, const QString& progra
     ok = write_letterheads(general) && ok;
     ok = write_card_layout(program_folder) && ok;
     for (const QString& grade : o.grades)
-        ok = write_leaver_options(sample_grade_folder(grade, o.year)) && ok;
+        ok = write_leaver_options(grade, o.year, sample_grade_folder(grade, o.year)) && ok;
     return ok;
 }
 
