@@ -10,9 +10,14 @@
 
 namespace tavro {
 
+double grid_cell_margin()
+{
+    return current_printer().orientation() == page_orientation::landscape ? 15 : 60;
+}
+
 grid_print_call::grid_print_call(report_grid& grid, bool no_cell_margin) : g(grid), p(current_printer())
 {
-    margin = no_cell_margin ? 0 : (p.orientation() == page_orientation::landscape ? 15 : 60);
+    margin = no_cell_margin ? 0 : grid_cell_margin();
 }
 
 void grid_print_call::prepare_printer()

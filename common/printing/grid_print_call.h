@@ -9,6 +9,10 @@ namespace tavro {
 class printer;
 class report_grid;
 
+// The margin the grid printers leave inside each side of a cell, in twips, on the printer's
+// page as it stands: 60 portrait, 15 landscape.
+double grid_cell_margin();
+
 // What the two grid printers share of one call: the grid and the printer, the cell margin and
 // row gap, the column tables, the rows' heights as the call found them, and the steps both
 // take in the same way. Positions are twips.

@@ -212,7 +212,7 @@ void grid_printer::print_text_cell(int k, int i)
     const double x = p.current_x();
     const double y = p.current_y();
     if (cell.back_colour != 0 && i >= g.fixed_cols() && !o.no_frame && !g.merge_col(i)) {
-        p.box(left + margin / 2, row_top + gap / 2, left + width(i) + 1.5 * margin,
+        p.box(left + margin / 2, row_top + gap / 2, std::min(left + width(i) + 1.5 * margin, right_edge),
               row_top + height(k) + 2 * gap, colour_number_rgb(cell.back_colour), true);
     } else if (g.cols() > 1 && i >= 1 && !o.no_frame && !g.merge_col(i) && diagonal) {
         print_box(left, row_top + height(k) + gap, left + width(i) + 2 * margin, row_top);

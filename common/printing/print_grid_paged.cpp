@@ -157,8 +157,10 @@ void paged_grid_printer::print_backgrounds(int r, double fill_bottom)
     for (int c = 0; c < g.cols(); ++c) {
         const grid_cell& cell = g.cell(r, c);
         const double right = x + width(c) + 2 * margin;
-        if (cell.back_colour != 0 && c >= g.fixed_cols())
-            p.box(x, row_top + gap / 2, right, fill_bottom, colour_number_rgb(cell.back_colour), true);
+        // Shading stays inside the grid's frame, which stays inside the page.
+        if (cell.back_colour != 0 && c >= g.fixed_cols() && x < right_edge)
+            p.box(x, row_top + gap / 2, std::min(right, right_edge), fill_bottom, colour_number_rgb(cell.back_colour),
+                  true);
         if (is_diagonal(cell.text))
             print_box(x, row_top + height(r) + gap, right, row_top);
         x = right;
@@ -229,7 +231,9 @@ void paged_grid_printer::print_text_cell(int r, int c)
         text_bottom = print_cell_text(p.current_x(), text, width(c));
         p.set_current_y(text_base);
         return;
-    } else if (p.text_width(text) > width(c)) {
+    } else if (p.text_width(trim_trailing_blanks(text)) > width(c)) {
+        // Only a text wider than its column starts in the margin; a field's padding blanks do
+        // not count.
         p.set_current_x(p.current_x() - margin);
     }
     // The row's text line is made for a face a font size high; a face that stands taller is set

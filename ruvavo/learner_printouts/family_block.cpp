@@ -2,10 +2,13 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/printing/print_grid_paged.h"
+#include "common/printing/print_state.h"
 #include "common/records/family_code_lists.h"
+#include "common/services/field_helpers.h"
 #include "common/services/id_numbers.h"
 #include "platform/printer/printer.h"
 #include "platform/value.h"
+#include "ruvavo/learner_printouts/learner_page_common.h"
 #include "ruvavo/learner_printouts/print_form_store.h"
 
 #include <algorithm>
@@ -124,6 +127,49 @@ void add_learner_rows(report_grid& grid)
     }
 }
 
+constexpr int text_columns[] = {0, 1, 3, 4};
+
+// The width the grid printer gives the text: without the blanks a field is padded with.
+double cell_text_width(const report_grid& grid, int row, int col)
+{
+    return text_width_twips(grid.cell_font(row, col), trim_trailing_blanks(grid.text(row, col)));
+}
+
+// The longest start of the text that fits the width, ending at a blank where there is one; at
+// least one character.
+qsizetype first_line_length(const QString& text, const print_font& face, double width)
+{
+    qsizetype n = text.size();
+    while (n > 1 && text_width_twips(face, text.left(n)) > width)
+        --n;
+    if (n == text.size())
+        return n;
+    const qsizetype blank = text.left(n + 1).lastIndexOf(u' ');
+    return blank > 0 ? blank : n;
+}
+
+// No text is cut: one too wide for its column goes on in that column of a row added below it.
+void wrap_texts(report_grid& grid)
+{
+    for (int r = 0; r < grid.rows(); ++r) {
+        bool row_added = false;
+        for (int c : text_columns) {
+            if (cell_text_width(grid, r, c) <= grid.col_width(c))
+                continue;
+            const QString text = grid.text(r, c).trimmed();
+            const print_font face = grid.cell_font(r, c);
+            const qsizetype first = first_line_length(text, face, grid.col_width(c));
+            if (!row_added) {
+                grid.add_item(QString(), r + 1);
+                row_added = true;
+            }
+            grid.set_text(r, c, text.left(first).trimmed());
+            grid.set_text(r + 1, c, text.mid(first).trimmed());
+            grid.cell(r + 1, c).font = grid.cell(r, c).font;
+        }
+    }
+}
+
 } // namespace
 
 void print_family_block(print_form_store& store, const family_block_options& options)
@@ -163,11 +209,11 @@ void print_family_block(print_form_store& store, const family_block_options& opt
         add_learner_rows(grid);
 
     printer& p = current_printer();
+    share_block_width(grid, {2.5, 2.5, 0, 2.5, 2.5}, options.width > 0 ? options.width : learner_block_width());
+    // A workbook's cells take every text whole as they are.
+    if (!export_to_excel)
+        wrap_texts(grid);
     p.set_scale(scale_mode::characters);
-    const auto unit = static_cast<float>(p.to_twips_x(p.scale_width() - 2) / 11);
-    for (int c : {0, 1, 3, 4})
-        grid.set_col_width(c, round_half_even(2.5 * unit));
-    grid.set_col_width(2, 10);
     grid.set_merge_col(0, true);
     grid.set_merge_col(3, true);
 

@@ -1,5 +1,7 @@
 #include "ruvavo/learner_printouts/learner_page_common.h"
 
+#include "common/printing/grid_print_call.h"
+
 #include "common/printing/print_grid_paged.h"
 #include "common/printing/report_grid.h"
 #include "common/services/date_text.h"
@@ -46,16 +48,33 @@ QString admission_digits(const data_control& learners)
     return QString::number(std::trunc(number), 'f', 0);
 }
 
-double column_unit(double divisor)
+namespace {
+
+constexpr double gap_column_width = 10;
+constexpr int details_columns = 5;
+
+} // namespace
+
+double learner_block_width()
 {
+    // Ten elevenths of the printable width less two columns, in whole twips.
     printer& p = current_printer();
     p.set_scale(scale_mode::characters);
-    return static_cast<float>(p.to_twips_x(p.scale_width() - 2) / divisor);
+    const auto eleventh = static_cast<float>(p.to_twips_x(p.scale_width() - 2) / 11);
+    return round_half_even(10 * eleventh) + gap_column_width + details_columns * 2 * grid_cell_margin();
 }
 
-double units(double count, double unit)
+void share_block_width(report_grid& grid, const std::vector<double>& shares, double width)
 {
-    return round_half_even(count * unit);
+    double total = 0;
+    double text_width = width;
+    for (const double share : shares) {
+        total += share;
+        text_width -= 2 * grid_cell_margin() + (share == 0 ? gap_column_width : 0);
+    }
+    for (std::size_t c = 0; c < shares.size() && static_cast<int>(c) < grid.cols(); ++c)
+        grid.set_col_width(static_cast<int>(c), shares[c] == 0 ? gap_column_width
+                                                               : round_half_even(text_width * shares[c] / total));
 }
 
 namespace {
@@ -112,10 +131,7 @@ void print_details_grid(const data_control& l, print_form_store& store, const de
         grid.add_item(QStringList{in_document_language("SELNOMMER", "CELL NUMBER"),
                                   format_phone_number(learner_value(l, "PX_SEL_NR"))}
                           .join(u'\t'));
-    const double unit = column_unit(11);
-    for (int col : {0, 1, 3, 4})
-        grid.set_col_width(col, units(2.5, unit));
-    grid.set_col_width(2, 10);
+    share_block_width(grid, {2.5, 2.5, 0, 2.5, 2.5});
     paged_grid_options paged;
     paged.top_gap = options.line_gap ? current_printer().current_y() : 0;
     paged.centre = true;
@@ -147,11 +163,7 @@ void fill_subjects_grid(print_form_store& s)
         grid.set_text(0, 4, in_document_language("NIE-AKADEMIES", "NON ACADEMIC"));
         shade_grid_cells(grid, 0, 0, 4, false);
     }
-    const double unit = column_unit(12.5);
-    for (int col : {0, 2, 4})
-        grid.set_col_width(col, units(4, unit));
-    grid.set_col_width(1, 10);
-    grid.set_col_width(3, 10);
+    share_block_width(grid, {4, 0, 4, 0, 4});
 }
 
 } // namespace tavro

@@ -4,9 +4,12 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace tavro {
 
 class data_control;
+class report_grid;
 struct print_form_store;
 
 // The text of the document's language.
@@ -21,11 +24,14 @@ QString family_key_of(const data_control& learners);
 // The admission number's digits, as the learner remarks files are named.
 QString admission_digits(const data_control& learners);
 
-// The column unit of a grid: the printable width less two columns, in twips, divided. Leaves
-// the printer in character cells.
-double column_unit(double divisor);
-// A number of units in whole twips.
-double units(double count, double unit);
+// The width the blocks of the learner pages take across the page, their cell margins included:
+// the details grid's ten elevenths of the printable width less two columns, its gap column and
+// the margins of its five columns.
+double learner_block_width();
+// Gives the grid's columns `width` (twips, their cell margins included) in the shares given, a
+// share of 0 being a gap column of 10 twips, so that blocks of any number of columns stand
+// equally wide on the page.
+void share_block_width(report_grid& grid, const std::vector<double>& shares, double width = learner_block_width());
 
 struct details_grid_options {
     bool iq = true;           // the IQ label and values in row 9

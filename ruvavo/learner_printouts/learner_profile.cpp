@@ -157,10 +157,7 @@ void print_profile_attendance(learner_page_context& c)
     load_learner_absences(s, learner_value(c.learners, "PD_T_DATUM"));
     if (!s.afwesig_dae.isEmpty()) {
         report_grid& grid = reset_grid(c, 0, 5);
-        const double unit = column_unit(11);
-        for (int col : {0, 1, 3, 4})
-            grid.set_col_width(col, units(2.5, unit));
-        grid.set_col_width(2, 10);
+        share_block_width(grid, {2.5, 2.5, 0, 2.5, 2.5});
         for (qsizetype i = 0; i < s.afwesig_dae.size(); ++i) {
             const QString cell = show_date(value(s.afwesig_dae[i])) + u' ' + absence_kind(s.afwesig_tipes.value(i));
             const QString reason = reason_text(s, s.afwesig_redes.value(i));
@@ -183,8 +180,7 @@ namespace {
 struct points_section {
     const report_grid& source;
     int cols;
-    double divisor;
-    std::vector<double> widths;
+    std::vector<double> widths; // shares of the page's block width
     std::vector<int> centred;
     int second_points_col;
     const char* heading_afrikaans;
@@ -196,9 +192,7 @@ void print_points_section(learner_page_context& c, const points_section& section
     const report_grid& source = section.source;
     if (source.rows() > 0) {
         report_grid& grid = reset_grid(c, 0, section.cols);
-        const double unit = column_unit(section.divisor);
-        for (int col = 0; col < section.cols; ++col)
-            grid.set_col_width(col, units(section.widths[static_cast<std::size_t>(col)], unit));
+        share_block_width(grid, section.widths);
         for (int col : section.centred)
             grid.set_col_alignment(col, grid_centre_centre);
         for (int r = 0; r < source.rows(); ++r) {
@@ -222,7 +216,7 @@ void print_profile_behaviour(learner_page_context& c)
 {
     load_behaviour_grid(c.store);
     print_points_section(c,
-                         {c.store.h_w_grid, 7, 11, {1, 3.5, 0.5, 0.5, 3.5, 0.5, 0.5}, {2, 5, 6}, 6,
+                         {c.store.h_w_grid, 7, {1, 3.5, 0.5, 0.5, 3.5, 0.5, 0.5}, {2, 5, 6}, 6,
                           "GEDRAGBESONDERHEDE", "MERIT/DEMERIT INFORMATION"},
                          true);
 }
@@ -231,7 +225,7 @@ void print_profile_extramurals(learner_page_context& c)
 {
     load_extramural_grid(c.store);
     print_points_section(c,
-                         {c.store.b_m_grid, 6, 10, {1, 3.5, 0.5, 3.5, 0.5, 0.5}, {2, 4, 5}, 5,
+                         {c.store.b_m_grid, 6, {1, 3.5, 0.5, 3.5, 0.5, 0.5}, {2, 4, 5}, 5,
                           "BUITEMUURSE BESONDERHEDE", "EXTRA-MURAL INFORMATION"},
                          false);
 }

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/printing/grid_fitting.h"
+#include "common/printing/grid_print_call.h"
 #include "common/printing/letterhead_settings.h"
 #include "common/printing/print_grid.h"
 #include "common/printing/print_grid_paged.h"
@@ -23,6 +24,7 @@
 #include "platform/value.h"
 #include "ruvavo/learner_printouts/family_block.h"
 #include "ruvavo/learner_printouts/learner_data_loaders.h"
+#include "ruvavo/learner_printouts/learner_page_common.h"
 #include "ruvavo/learner_printouts/learner_heading.h"
 #include "ruvavo/learner_printouts/print_form_store.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
@@ -229,6 +231,15 @@ void print_subjects_block(card& c, bool cycle_marks)
     c.step_down(2);
 }
 
+// The width a block of the card may take: centred on the page, it stays inside the letter's
+// side margins and so inside the letterhead's frame, whose right side stands half a column
+// inside the right margin.
+double letter_block_width()
+{
+    const double side = std::max({letter_left, letter_right + 0.5, 1.0}) * 120;
+    return current_printer().geometry().printable_width - 2 * side;
+}
+
 void print_family_details(card& c)
 {
     const QString key = family_key(c.field("pd_o_van").trimmed(), c.field("pd_o_vrltr").trimmed(),
@@ -238,6 +249,7 @@ void print_family_details(card& c)
         options.afrikaans = c.afrikaans;
         options.short_form = true;
         options.new_page = continue_letter_on_new_page;
+        options.width = std::min(letter_block_width(), learner_block_width());
         print_family_block(c.learner.form.store, options);
     }
 }
@@ -250,14 +262,10 @@ constexpr double leaving_spacing = 30;
 // printer's cell margins.
 double leaving_text_width(const print_font& font, const QStringList& labels)
 {
-    printer& p = current_printer();
-    const page_geometry page = p.geometry();
-    const double cell_margin = p.orientation() == page_orientation::landscape ? 15 : 60;
-    const double side = std::max({letter_left, letter_right, 1.0}) * 120;
     double label = 0;
     for (const QString& l : labels)
         label = std::max(label, text_width_twips(font, l));
-    return page.printable_width - 2 * side - label - 2 * (2 * leaving_spacing + 2 * cell_margin) - 1;
+    return letter_block_width() - label - 2 * (2 * leaving_spacing + 2 * grid_cell_margin()) - 1;
 }
 
 // The leaving block in the print grid: the free texts in the card's language, wrapped to the

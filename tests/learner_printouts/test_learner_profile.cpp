@@ -99,6 +99,7 @@ TEST_F(LearnerProfile, ProfilesOnPaper)
     if (!test::pdf_tools_installed())
         GTEST_SKIP() << "pdftotext is not installed";
     ASSERT_NE(open_form(2), nullptr);
+    grid_shade_colour = 0xE0E0E0; // as the program shades
     QTemporaryDir dir;
     const QString pdf = test::paper_file(dir, QStringLiteral("profiles.pdf"));
     current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
@@ -112,6 +113,41 @@ TEST_F(LearnerProfile, ProfilesOnPaper)
         "\r\n\r\nPLEASE NOTE:\r\nVAN DER MERWE, THANDI (1003): PRINTED WITHOUT "
         "PHOTO: C:\\KORVANDIS\\ADMIN\\fotos\\1003.jpg IS NOT A READABLE PICTURE"))
         << test::dialogs().texts().value(0).toStdString();
+}
+
+// The subjects' shaded heading row stays inside its grid, and the grid inside the page's frame,
+// with the margins the page's other grids keep.
+TEST_F(LearnerProfile, TheShadedSubjectsHeadingStaysInsideItsGridAndThePage)
+{
+    ASSERT_NE(open_form(2), nullptr);
+    grid_shade_colour = 0xE0E0E0;
+    for (const int learner : {0, 2}) {
+        SCOPED_TRACE(learner);
+        test::printed().clear();
+        print_page_of(learner);
+        const test::drawing d = test::read_drawing(test::printed().calls());
+        std::vector<test::drawn_text> heading = d.find(QStringLiteral("SAAMTELLEND"));
+        if (heading.empty())
+            heading = d.find(QStringLiteral("COMBINED"));
+        ASSERT_GE(heading.size(), 1u) << test::printed().text().toStdString();
+        const test::drawn_text& h = heading[0];
+        // The page frame's sides and the subjects grid's outer rules on the heading's line.
+        const std::vector<double> rules = d.columns_at(h.page, h.at.y() + 60);
+        ASSERT_GE(rules.size(), 4u);
+        const double frame_left = rules.front();
+        const double frame_right = rules.back();
+        const double grid_left = rules[1];
+        const double grid_right = rules[rules.size() - 2];
+        for (const test::drawn_fill& f : d.fills) {
+            if (f.page != h.page || f.rect.bottom() < h.at.y() || f.rect.top() > h.at.y() + 240)
+                continue;
+            EXPECT_GE(f.rect.left(), grid_left - 1) << "the shading runs out of the grid on the left";
+            EXPECT_LE(f.rect.right(), grid_right + 1) << "the shading runs out of the grid on the right";
+        }
+        // The family block above keeps the same margins to the frame.
+        EXPECT_GE(grid_left - frame_left, 60);
+        EXPECT_GE(frame_right - grid_right, 60);
+    }
 }
 
 TEST_F(LearnerProfile, TheRemarksHeadingStandsClearOfTheGridAbove)

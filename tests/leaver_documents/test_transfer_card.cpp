@@ -1,3 +1,6 @@
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/records/family_record.h"
 #include "common/printing/excel_export.h"
 #include "platform/value.h"
 #include "common/printing/form_options_file.h"
@@ -33,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <variant>
 
@@ -315,6 +320,75 @@ TEST_F(TransferCard, CardsOnPaperKeepInsideTheirMarginsAndPages)
                 }
             }
             EXPECT_EQ(found, words.size()) << "lost after: " << words.mid(0, found).join(u' ').toStdString();
+        }
+    }
+}
+
+// The family block keeps the card's margins: inside the letterhead's frame, every text inside
+// its own column off the rules, and long values whole.
+TEST_F(TransferCard, TheFamilyBlockKeepsTheCardsMargins)
+{
+    ASSERT_NE(open_form(5), nullptr);
+    const QStringList long_values{"POSBUS 12345, KORVANDISRAND-NOORD UITBR.", "JOHANNES PETRUS VAN DER MERWE",
+                                  "DEPARTEMENT VAN ONDERWYS, GAUTENG-STREEK",
+                                  "johannes.vandermerwe.ouer@korvandis-skool.co.za"};
+    open_data_files(QStringLiteral("GSN"), family_data_path);
+    keys::GSN.recount();
+    for (int n = 1; n <= keys::GSN.record_count; ++n) {
+        ASSERT_TRUE(keys::GSN.read(n));
+        family_record& f = keys::GSN.record;
+        f.postal_address_1.set(long_values[0]);
+        f.parent1_name.set(long_values[1]);
+        f.parent1_employer.set(long_values[2]);
+        f.parent1_email.set(long_values[3]);
+        ASSERT_TRUE(keys::GSN.write(n));
+    }
+    // The demo's framed letterhead, its side margins 15 columns.
+    write_full_letterhead();
+    ASSERT_TRUE(write_file(join_suite_path(general_data_path, QStringLiteral("brf_hoof.txt")),
+                           "\"OFFICIAL1\",15,15,20,15,#TRUE#,#TRUE#,#TRUE#,\"L\",\"M\"\r\n"));
+    for (const int learner : {1003, 1001}) {
+        SCOPED_TRACE(learner);
+        test::printed().clear();
+        sk125_d1_opsie5& o = options();
+        o.set_field(3, QStringLiteral("OFFICIAL1"));
+        o.druk_gesins->setChecked(true);
+        print_cards({learner});
+        const test::drawing d = test::read_drawing(test::printed().calls());
+        std::vector<test::drawn_text> headings = d.find(QStringLiteral("PARENT/GUARDIAN"));
+        if (headings.empty())
+            headings = d.find(QStringLiteral("OUER/VOOG"));
+        ASSERT_FALSE(headings.empty());
+        // The letterhead's frame, at the school's name on the first page.
+        const std::vector<test::drawn_text> name = d.find(QStringLiteral("HOëRSKOOL KORVANDIS"));
+        ASSERT_FALSE(name.empty());
+        const std::vector<double> frame = d.columns_at(0, name[0].at.y() + 60);
+        ASSERT_GE(frame.size(), 2u);
+        // Each column's texts down the block without blanks: a value on two rows reads on.
+        std::map<int, QString> columns;
+        // The block, or each page of it, from its heading row down.
+        for (const test::drawn_text& h : headings) {
+            const std::vector<double> rules = d.columns_at(h.page, h.at.y() + 60);
+            ASSERT_EQ(rules.size(), 6u);
+            EXPECT_GE(rules.front(), frame.front()) << "the block runs out of the frame on the left";
+            EXPECT_LE(rules.back(), frame.back()) << "the block runs out of the frame on the right";
+            for (const test::drawn_text& t : d.texts) {
+                if (t.page != h.page || t.at.y() < h.at.y() - 60 || t.at.x() < rules.front() ||
+                    t.at.x() > rules.back() || d.columns_at(t.page, t.at.y() + 60) != rules)
+                    continue;
+                const auto right = std::upper_bound(rules.begin(), rules.end(), t.at.x());
+                ASSERT_NE(right, rules.end());
+                // The heading row that each page of the block repeats reads apart.
+                if (t.at.y() != h.at.y())
+                    columns[static_cast<int>(right - rules.begin())] += QString(t.text).remove(u' ');
+                EXPECT_GE(t.at.x() - *(right - 1), 30) << t.text.toStdString() << " stands on its column's rule";
+                EXPECT_LE(t.at.x() + t.width, *right) << t.text.toStdString() << " runs over its column's rule";
+            }
+        }
+        for (const QString& value : long_values) {
+            EXPECT_TRUE(std::any_of(columns.begin(), columns.end(), [&value](const auto& column) {
+                return column.second.contains(QString(value).remove(u' '));
+            })) << value.toStdString() << " is cut";
         }
     }
 }

@@ -115,6 +115,7 @@ drawing read_drawing(const QStringList& calls)
     static const QRegularExpression line_call(QStringLiteral(R"(^line (-?\d+) (-?\d+) (-?\d+) (-?\d+) )"));
     static const QRegularExpression picture_call(
         QStringLiteral(R"(^picture (-?\d+) (-?\d+) (\d+) (\d+) image (\d+)x(\d+))"));
+    static const QRegularExpression fill_call(QStringLiteral(R"(^fill (-?\d+) (-?\d+) (-?\d+) (-?\d+) )"));
     drawing d;
     int page = 0;
     for (const QString& call : calls) {
@@ -140,6 +141,9 @@ drawing read_drawing(const QStringList& calls)
                                   QRectF(pic.captured(1).toDouble(), pic.captured(2).toDouble(), pic.captured(3).toDouble(),
                                          pic.captured(4).toDouble()),
                                   QSize(pic.captured(5).toInt(), pic.captured(6).toInt())});
+        } else if (const auto f = fill_call.match(call); f.hasMatch()) {
+            d.fills.push_back({page, QRectF(f.captured(1).toDouble(), f.captured(2).toDouble(), f.captured(3).toDouble(),
+                                            f.captured(4).toDouble())});
         }
     }
     return d;

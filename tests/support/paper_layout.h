@@ -68,10 +68,15 @@ struct drawn_picture {
     QRectF rect;
     QSize pixels;
 };
+struct drawn_fill {
+    int page = 0;
+    QRectF rect;
+};
 struct drawing {
     std::vector<drawn_text> texts;
     std::vector<drawn_line> lines;
     std::vector<drawn_picture> pictures;
+    std::vector<drawn_fill> fills; // shaded areas
 
     std::vector<drawn_text> find(const QString& text) const;
     // The vertical lines that cross the height `y` of the page, by their x.
