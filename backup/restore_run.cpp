@@ -57,10 +57,11 @@ bool clear_restore_folder(const run_choices& choices, const QString& folder, con
         if (!choices.group_patterns.isEmpty() || !folder_exists(folder))
             return false;
         // Enter keeps the folder's files.
-        if (!ask_yes_no_default_no(in_language(QStringLiteral("WIL U EERS ALLE LêERS OP ") + folder +
-                                                   QStringLiteral(" UITVEE VOOR DIE GEKOSE LêERS HERWIN WORD?"),
-                                               QStringLiteral("DO YOU WISH TO DELETE ALL FILES ON ") + folder +
-                                                   QStringLiteral(" FIRST BEFORE THE FILES ARE RESTORED?"))))
+        if (!ask_yes_no_default_no(
+                in_language(QStringLiteral("WIL U EERS ALLE LêERS OP ") + folder +
+                                QStringLiteral(" UITVEE VOOR DIE GEKOSE LêERS HERWIN WORD?"),
+                            QStringLiteral("DO YOU WISH TO DELETE ALL FILES ON ") + folder +
+                                QStringLiteral(" FIRST BEFORE THE FILES ARE RESTORED?"))))
             return false;
     }
     return true;

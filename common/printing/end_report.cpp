@@ -120,8 +120,10 @@ void end_report(bool report_footer, bool brand_line, const QStringList& not_prin
 
 QString dropped_photo_note(const QString& photo_file)
 {
-    return in_language(QStringLiteral("GEDRUK SONDER FOTO: ") + photo_file + QStringLiteral(" IS NIE 'N LEESBARE PRENT NIE"),
-                       QStringLiteral("PRINTED WITHOUT PHOTO: ") + photo_file + QStringLiteral(" IS NOT A READABLE PICTURE"));
+    return in_language(QStringLiteral("GEDRUK SONDER FOTO: ") + photo_file +
+                           QStringLiteral(" IS NIE 'N LEESBARE PRENT NIE"),
+                       QStringLiteral("PRINTED WITHOUT PHOTO: ") + photo_file +
+                           QStringLiteral(" IS NOT A READABLE PICTURE"));
 }
 
 void print_page_footer(double footer_line, bool new_page, bool print)

@@ -160,11 +160,13 @@ std::optional<export_number> number_of_cell_text(const QString& text, bool ident
         if (c.isDigit())
             digits_of_whole += c;
     }
-    if (digits_of_whole.size() + decimals.size() > 15 || (digits_of_whole.size() > 1 && digits_of_whole.front() == u'0'))
+    if (digits_of_whole.size() + decimals.size() > 15 ||
+        (digits_of_whole.size() > 1 && digits_of_whole.front() == u'0'))
         return std::nullopt;
     export_number n;
     const QString sign = t.startsWith(u'-') ? QStringLiteral("-") : QString();
-    n.value = (sign + (digits_of_whole.isEmpty() ? QStringLiteral("0") : digits_of_whole) + u'.' + decimals).toDouble();
+    n.value = (sign + (digits_of_whole.isEmpty() ? QStringLiteral("0") : digits_of_whole) + u'.' + decimals)
+                  .toDouble();
     const bool grouped = digits_of_whole.size() != whole.size();
     if (grouped || !decimals.isEmpty())
         n.format = (grouped ? QStringLiteral("#,##0") : QStringLiteral("0")) +
@@ -249,7 +251,8 @@ bool start_excel_export()
     file_dialog_open = false;
     // Proposed under the job's heading, as a PDF of it would be; the report's title when the job
     // has none.
-    file_dialog_file_name = file_name_of_title(report_heading.trimmed().isEmpty() ? report_title : report_heading);
+    file_dialog_file_name =
+        file_name_of_title(report_heading.trimmed().isEmpty() ? report_title : report_heading);
     file_dialog_filter.clear();
     file_dialog();
     if (file_dialog_cancelled)
@@ -283,8 +286,8 @@ void end_excel_report()
         const QString where = export_file();
         message_box(in_language(QStringLiteral("UITVOER VAN ") + export_file_name + QStringLiteral(" NA ") +
                                     where + QStringLiteral(" VOLTOOI !!"),
-                                QStringLiteral("EXPORT OF ") + export_file_name + QStringLiteral(" TO ") + where +
-                                    QStringLiteral(" COMPLETE !!")),
+                                QStringLiteral("EXPORT OF ") + export_file_name + QStringLiteral(" TO ") +
+                                    where + QStringLiteral(" COMPLETE !!")),
                     dialog_buttons::ok, dialog_icon::information);
     }
     export_to_excel = false;

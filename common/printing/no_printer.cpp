@@ -44,7 +44,10 @@ public:
         m_surface->draw_line(from, to, width, colour);
     }
     void fill_rect(const QRectF& rect, QRgb colour) override { m_surface->fill_rect(rect, colour); }
-    void draw_picture(const QRectF& rect, const QImage& picture) override { m_surface->draw_picture(rect, picture); }
+    void draw_picture(const QRectF& rect, const QImage& picture) override
+    {
+        m_surface->draw_picture(rect, picture);
+    }
     bool finish() override
     {
         const bool written = m_surface->finish();
@@ -68,7 +71,10 @@ public:
     }
 
     QString name() const override { return m_pdf.name(); }
-    page_geometry geometry(page_orientation orientation) const override { return m_pdf.geometry(orientation); }
+    page_geometry geometry(page_orientation orientation) const override
+    {
+        return m_pdf.geometry(orientation);
+    }
     std::unique_ptr<print_surface> open_document(page_orientation orientation, int copies) override
     {
         std::unique_ptr<print_surface> surface = m_pdf.open_document(orientation, copies);

@@ -159,8 +159,8 @@ void paged_grid_printer::print_backgrounds(int r, double fill_bottom)
         const double right = x + width(c) + 2 * margin;
         // Shading stays inside the grid's frame, which stays inside the page.
         if (cell.back_colour != 0 && c >= g.fixed_cols() && x < right_edge)
-            p.box(x, row_top + gap / 2, std::min(right, right_edge), fill_bottom, colour_number_rgb(cell.back_colour),
-                  true);
+            p.box(x, row_top + gap / 2, std::min(right, right_edge), fill_bottom,
+                  colour_number_rgb(cell.back_colour), true);
         if (is_diagonal(cell.text))
             print_box(x, row_top + height(r) + gap, right, row_top);
         x = right;

@@ -47,8 +47,9 @@ QImage photo_of(class_list_state& state, const data_control& table, const QStrin
     try {
         return learner_photo(digits);
     } catch (const photo_error& e) {
-        const QString note = field(table, "PD_VAN").trimmed() + QStringLiteral(", ") + field(table, "PD_NAME").trimmed() +
-                             QStringLiteral(" (") + digits + QStringLiteral("): ") + dropped_photo_note(e.path());
+        const QString note = field(table, "PD_VAN").trimmed() + QStringLiteral(", ") +
+                             field(table, "PD_NAME").trimmed() + QStringLiteral(" (") + digits +
+                             QStringLiteral("): ") + dropped_photo_note(e.path());
         if (!state.run_notes.contains(note))
             state.run_notes.append(note);
         return QImage();

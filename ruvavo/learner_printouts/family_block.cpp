@@ -209,7 +209,8 @@ void print_family_block(print_form_store& store, const family_block_options& opt
         add_learner_rows(grid);
 
     printer& p = current_printer();
-    share_block_width(grid, {2.5, 2.5, 0, 2.5, 2.5}, options.width > 0 ? options.width : learner_block_width());
+    share_block_width(grid, {2.5, 2.5, 0, 2.5, 2.5},
+                      options.width > 0 ? options.width : learner_block_width());
     // A workbook's cells take every text whole as they are.
     if (!export_to_excel)
         wrap_texts(grid);

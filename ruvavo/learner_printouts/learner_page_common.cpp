@@ -73,8 +73,9 @@ void share_block_width(report_grid& grid, const std::vector<double>& shares, dou
         text_width -= 2 * grid_cell_margin() + (share == 0 ? gap_column_width : 0);
     }
     for (std::size_t c = 0; c < shares.size() && static_cast<int>(c) < grid.cols(); ++c)
-        grid.set_col_width(static_cast<int>(c), shares[c] == 0 ? gap_column_width
-                                                               : round_half_even(text_width * shares[c] / total));
+        grid.set_col_width(static_cast<int>(c), shares[c] == 0
+                                                    ? gap_column_width
+                                                    : round_half_even(text_width * shares[c] / total));
 }
 
 namespace {

@@ -31,7 +31,8 @@ double learner_block_width();
 // Gives the grid's columns `width` (twips, their cell margins included) in the shares given, a
 // share of 0 being a gap column of 10 twips, so that blocks of any number of columns stand
 // equally wide on the page.
-void share_block_width(report_grid& grid, const std::vector<double>& shares, double width = learner_block_width());
+void share_block_width(report_grid& grid, const std::vector<double>& shares,
+                       double width = learner_block_width());
 
 struct details_grid_options {
     bool iq = true;           // the IQ label and values in row 9

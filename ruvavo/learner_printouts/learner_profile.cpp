@@ -216,8 +216,13 @@ void print_profile_behaviour(learner_page_context& c)
 {
     load_behaviour_grid(c.store);
     print_points_section(c,
-                         {c.store.h_w_grid, 7, {1, 3.5, 0.5, 0.5, 3.5, 0.5, 0.5}, {2, 5, 6}, 6,
-                          "GEDRAGBESONDERHEDE", "MERIT/DEMERIT INFORMATION"},
+                         {c.store.h_w_grid,
+                          7,
+                          {1, 3.5, 0.5, 0.5, 3.5, 0.5, 0.5},
+                          {2, 5, 6},
+                          6,
+                          "GEDRAGBESONDERHEDE",
+                          "MERIT/DEMERIT INFORMATION"},
                          true);
 }
 
@@ -225,8 +230,13 @@ void print_profile_extramurals(learner_page_context& c)
 {
     load_extramural_grid(c.store);
     print_points_section(c,
-                         {c.store.b_m_grid, 6, {1, 3.5, 0.5, 3.5, 0.5, 0.5}, {2, 4, 5}, 5,
-                          "BUITEMUURSE BESONDERHEDE", "EXTRA-MURAL INFORMATION"},
+                         {c.store.b_m_grid,
+                          6,
+                          {1, 3.5, 0.5, 3.5, 0.5, 0.5},
+                          {2, 4, 5},
+                          5,
+                          "BUITEMUURSE BESONDERHEDE",
+                          "EXTRA-MURAL INFORMATION"},
                          false);
 }
 

@@ -173,7 +173,8 @@ void sk125_d1_prg::print_admin_documents()
         return;
     // The printer choice and the job's file name the report chosen and the classes the job
     // holds; each document then heads its own pages.
-    report_heading = heading_for_classes(report_title, selected_class_count == 0 ? QStringList{} : m_class_lines);
+    report_heading =
+        heading_for_classes(report_title, selected_class_count == 0 ? QStringList{} : m_class_lines);
     if (!choose_printer())
         return;
     name_print_job(report_heading);

@@ -38,10 +38,10 @@ QString interface_language_letter()
 // language does not use, counted for Afrikaans and against it for English.
 int afrikaans_lead(const QString& text)
 {
-    static const QStringList afrikaans{"DIE", "EN",  "VAN", "VIR", "NIE", "GEEN", "HET", "OM",
-                                       "TE",  "MET", "SAL", "OOK", "WORD", "JAAR", "NA", "OP"};
-    static const QStringList english{"THE", "AND", "OF", "FOR", "NOT", "NONE", "HAS", "TO",
-                                     "WITH", "WILL", "ALSO", "ARE", "YEAR", "BE", "FROM", "ON"};
+    static const QStringList afrikaans{"DIE", "EN",  "VAN", "VIR", "NIE",  "GEEN", "HET", "OM",
+                                       "TE",  "MET", "SAL", "OOK", "WORD", "JAAR", "NA",  "OP"};
+    static const QStringList english{"THE",  "AND",  "OF",   "FOR", "NOT",  "NONE", "HAS",  "TO",
+                                     "WITH", "WILL", "ALSO", "ARE", "YEAR", "BE",   "FROM", "ON"};
     int lead = 0;
     static const QRegularExpression separators(QStringLiteral("[^[:alpha:]]+"));
     for (const QString& word : text.toUpper().split(separators, Qt::SkipEmptyParts))

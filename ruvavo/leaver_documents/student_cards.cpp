@@ -281,7 +281,11 @@ void print_student_cards(sk125_d1_prg& form, const QString& class_line)
     // Every measure is the window's: the cards print as it shows them.
     card_layout_window& layout = student_card_layout(form);
     form.etiket_data = layout.measures();
-    card_job job{form, layout, read_card_fonts(), card_measures_of(form.etiket_data), learner_photo_folder(),
+    card_job job{form,
+                 layout,
+                 read_card_fonts(),
+                 card_measures_of(form.etiket_data),
+                 learner_photo_folder(),
                  family_block_reader()};
     begin_print_job();
     current_printer().set_current_y(0);

@@ -73,7 +73,9 @@ TEST_F(SummaryPrint, OnePageGridThenTheTotalsPage)
     begin_print_job();
     print_attendance_summary(s, QStringLiteral("2026.03.02"), QStringLiteral("2026.03.27"));
     EXPECT_TRUE(matches_golden(printed().text(), QStringLiteral("attendance/summary_print.txt")));
-    EXPECT_TRUE(printed().text().contains(QStringLiteral("SCHOOL ATTENDANCE SUMMARY FOR PERIOD  2026.03.02 - 2026.03.27"))) << "headed by its title";
+    EXPECT_TRUE(printed().text().contains(
+        QStringLiteral("SCHOOL ATTENDANCE SUMMARY FOR PERIOD  2026.03.02 - 2026.03.27")))
+        << "headed by its title";
 }
 
 TEST_F(SummaryPrint, TotalsAreRightAlignedAndAveragesNeedWeeks)

@@ -109,7 +109,8 @@ TEST_F(AttendanceReports, DailyAbsenteeismGivesGradeAndSchoolShares)
 
     begin_print_job();
     print_daily_absenteeism(march());
-    EXPECT_TRUE(printed().text().contains(QStringLiteral("DAILY ABSENTEEISM : 2026.03.02"))) << "headed by its title";
+    EXPECT_TRUE(printed().text().contains(QStringLiteral("DAILY ABSENTEEISM : 2026.03.02")))
+        << "headed by its title";
     EXPECT_TRUE(printed_at(QStringLiteral("10/2026 TOTAL/PERCENTAGE"), 4)) << printed().text().toStdString();
     EXPECT_TRUE(printed_at(QStringLiteral("5/120 = 4.2%"), 50));
     EXPECT_TRUE(printed_at(QStringLiteral("SCHOOL TOTAL/PERCENTAGE"), 2));
@@ -166,7 +167,8 @@ TEST_F(AttendanceReports, StaffControlSheetShowsTheCurrentWeeksRegisterDuty)
                                duty("9", "9B", "MR OLD WEEK", 22, {1}) + duty("R", "RA", "MRS R", 23, {5})));
     begin_print_job();
     print_staff_control_sheet();
-    EXPECT_TRUE(printed().text().contains(QStringLiteral("STAFF CONTROL : WEEK 23"))) << "headed by its title";
+    EXPECT_TRUE(printed().text().contains(QStringLiteral("STAFF CONTROL : WEEK 23")))
+        << "headed by its title";
     EXPECT_TRUE(matches_golden(printed().text(), QStringLiteral("attendance/staff_control_sheet.txt")));
     const QString text = printed().text();
     EXPECT_TRUE(text.contains(QStringLiteral("\"MS FIRST\"")));

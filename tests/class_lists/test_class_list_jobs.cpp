@@ -31,9 +31,13 @@ protected:
         install_class_list_form();
         write_classes({{"11A", "MNR SMIT", 1}, {"11B", "ME NKOSI", 2}});
         data_control table{QStringLiteral("ppl_dta")};
-        open_learners(table, {{{"PD_T_NR", 1101.0}, {"PD_KLAS", QStringLiteral("11A")}, {"PD_VAN", QStringLiteral("ABRAHAMS")}},
-                              {{"PD_T_NR", 1102.0}, {"PD_KLAS", QStringLiteral("11B")}, {"PD_VAN", QStringLiteral("BOTHA")}},
-                              {{"PD_T_NR", 1103.0}, {"PD_KLAS", QStringLiteral("11B")}, {"PD_VAN", QStringLiteral("CELE")}}});
+        open_learners(
+            table,
+            {{{"PD_T_NR", 1101.0},
+              {"PD_KLAS", QStringLiteral("11A")},
+              {"PD_VAN", QStringLiteral("ABRAHAMS")}},
+             {{"PD_T_NR", 1102.0}, {"PD_KLAS", QStringLiteral("11B")}, {"PD_VAN", QStringLiteral("BOTHA")}},
+             {{"PD_T_NR", 1103.0}, {"PD_KLAS", QStringLiteral("11B")}, {"PD_VAN", QStringLiteral("CELE")}}});
         table.close_database();
         ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
         report_title = QStringLiteral("CLASS LISTS");
@@ -118,8 +122,9 @@ TEST_F(ClassListJobs, EveryJobIsHeadedAndNamedForWhatItHolds)
     EXPECT_EQ(proposed_file(), QStringLiteral("CLASS LISTS ") + grade + QStringLiteral(" 11A 11B 2026.pdf"));
     ASSERT_TRUE(dialogs().texts().last().endsWith(QStringLiteral("SAVED AS C:\\EXPORT\\lists.pdf")))
         << dialogs().texts().last().toStdString();
-    if (QFile::exists(QStringLiteral("/usr/bin/pdfinfo")))
+    if (QFile::exists(QStringLiteral("/usr/bin/pdfinfo"))) {
         EXPECT_EQ(pdf_title(host(QStringLiteral("EXPORT/lists.pdf"))), both);
+    }
 
     // The gallery and the barcode lists in Afrikaans, each under its own kind.
     ui_language_afrikaans = true;
@@ -161,8 +166,7 @@ TEST_F(ClassListJobs, ADamagedPhotoIsNamedAtTheEndOfTheRun)
              o.do_druk_opsie[15]->setChecked(true);
          },
          "PLEASE NOTE:\r\nBOTHA, SIPHO THABO (1102): PRINTED WITHOUT PHOTO: %1 IS NOT A READABLE PICTURE"},
-        {"gallery", true,
-         [](sk125_d2_opsies& o) { o.do_opsie[6]->setChecked(true); },
+        {"gallery", true, [](sk125_d2_opsies& o) { o.do_opsie[6]->setChecked(true); },
          "LET WEL:\r\nBOTHA, SIPHO THABO (1102): GEDRUK SONDER FOTO: %1 IS NIE 'N LEESBARE PRENT NIE"},
     };
     sk125_d2_prg* form = nullptr;
@@ -183,7 +187,8 @@ TEST_F(ClassListJobs, ADamagedPhotoIsNamedAtTheEndOfTheRun)
         if (form->kolom_opskrif_raam->isVisible())
             QTest::mouseClick(form->kor_ok, Qt::LeftButton);
         const QString told = dialogs().texts().value(0);
-        EXPECT_TRUE(told.endsWith(QString::fromLatin1(run.note).arg(admin_data_path + QStringLiteral("\\fotos\\1102.jpg"))))
+        EXPECT_TRUE(told.endsWith(
+            QString::fromLatin1(run.note).arg(admin_data_path + QStringLiteral("\\fotos\\1102.jpg"))))
             << told.toStdString();
         EXPECT_TRUE(printed().text().contains(QStringLiteral("BOTHA"))) << "the learner is listed";
     }

@@ -381,14 +381,17 @@ TEST_F(TransferCard, TheFamilyBlockKeepsTheCardsMargins)
                 // The heading row that each page of the block repeats reads apart.
                 if (t.at.y() != h.at.y())
                     columns[static_cast<int>(right - rules.begin())] += QString(t.text).remove(u' ');
-                EXPECT_GE(t.at.x() - *(right - 1), 30) << t.text.toStdString() << " stands on its column's rule";
-                EXPECT_LE(t.at.x() + t.width, *right) << t.text.toStdString() << " runs over its column's rule";
+                EXPECT_GE(t.at.x() - *(right - 1), 30)
+                    << t.text.toStdString() << " stands on its column's rule";
+                EXPECT_LE(t.at.x() + t.width, *right)
+                    << t.text.toStdString() << " runs over its column's rule";
             }
         }
         for (const QString& value : long_values) {
-            EXPECT_TRUE(std::any_of(columns.begin(), columns.end(), [&value](const auto& column) {
-                return column.second.contains(QString(value).remove(u' '));
-            })) << value.toStdString() << " is cut";
+            EXPECT_TRUE(std::any_of(
+                columns.begin(), columns.end(),
+                [&value](const auto& column) { return column.second.contains(QString(value).remove(u' ')); }))
+                << value.toStdString() << " is cut";
         }
     }
 }
@@ -487,13 +490,14 @@ TEST_F(DemoTransferCard, TheDemoOptionsAreAsTheDialogsSaveThem)
         const QByteArray shipped = test::file_bytes(file);
         for (const saved_control& line : read_form_options(dialog.objectName())) {
             for (QLineEdit* box : dialog.findChildren<QLineEdit*>()) {
-                if (line.name == dated_array && dated.contains(line.index) && control_name(box) == line.name &&
-                    array_element_index(box) == line.index)
+                if (line.name == dated_array && dated.contains(line.index) &&
+                    control_name(box) == line.name && array_element_index(box) == line.index)
                     box->setText(line.saved.text_or_empty());
             }
         }
         QTest::mouseClick(dialog.ok_button, Qt::LeftButton);
-        EXPECT_EQ(QString::fromUtf8(test::file_bytes(file)), QString::fromUtf8(shipped)) << dialog.objectName().toStdString();
+        EXPECT_EQ(QString::fromUtf8(test::file_bytes(file)), QString::fromUtf8(shipped))
+            << dialog.objectName().toStdString();
     };
     const auto transfer = load();
     EXPECT_EQ(transfer->field(5), "Geen.");
@@ -524,10 +528,11 @@ TEST_F(DemoTransferCard, EveryCardInOneLanguage)
     for (const bool noted : {true, false}) {
         for (const bool afrikaans_interface : {false, true}) {
             for (const int learner : {1001, 1003}) {
-                const QString name = QStringLiteral("demo-card-%1-%2-%3.pdf")
-                                         .arg(noted ? QStringLiteral("noted") : QStringLiteral("old"))
-                                         .arg(afrikaans_interface ? QStringLiteral("af") : QStringLiteral("en"))
-                                         .arg(learner);
+                const QString name =
+                    QStringLiteral("demo-card-%1-%2-%3.pdf")
+                        .arg(noted ? QStringLiteral("noted") : QStringLiteral("old"))
+                        .arg(afrikaans_interface ? QStringLiteral("af") : QStringLiteral("en"))
+                        .arg(learner);
                 SCOPED_TRACE(name.toStdString());
                 if (noted)
                     ASSERT_TRUE(write_file(demo_options, shipped));

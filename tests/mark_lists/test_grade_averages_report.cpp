@@ -64,7 +64,8 @@ TEST_F(GradeAveragesReport, FourCyclesOfWeightOneOnTheRecordingPrinter)
     end_report();
 
     EXPECT_TRUE(matches_golden(printed().text(), QStringLiteral("mark_lists/grade_averages_report.txt")));
-    EXPECT_TRUE(printed().text().contains(QStringLiteral("GRADE AVERAGES : 11/2013"))) << "headed by its title";
+    EXPECT_TRUE(printed().text().contains(QStringLiteral("GRADE AVERAGES : 11/2013")))
+        << "headed by its title";
     EXPECT_EQ(titles, QStringList{"WISKUNDE"});
     const QString text = printed().text();
     for (const char* expected : {"(33.3)", "YEARMARK (75.0)", "SK4 (25.0)", "PROMOTION MARK (100.0\"",

@@ -456,7 +456,8 @@ TEST_F(AcademicList, SubjectAllocationCheckPrintsTheReportedLearners)
     click_on_printer_choice("druk_ok");
     QTest::mouseClick(list->kv_ok, Qt::LeftButton);
     EXPECT_FALSE(list->kv_raam->isVisible());
-    EXPECT_TRUE(printed().text().contains(QStringLiteral("LEARNER SUBJECT ALLOCATION"))) << "headed by its title";
+    EXPECT_TRUE(printed().text().contains(QStringLiteral("LEARNER SUBJECT ALLOCATION")))
+        << "headed by its title";
     const QString text = printed().text();
     EXPECT_TRUE(text.contains(QStringLiteral("\"VAN DER MERWE THANDI, 1003\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("\"BOTHA JOHAN, 1002\"")));

@@ -221,11 +221,16 @@ TEST_F(ExcelExport, OnlyPlainDecimalNumbersComeBackAsNumbers)
         const char* text;
         const char* read_back; // the cell as openpyxl gives it (repr)
     } cells[] = {
-        {"2E1", "'2E1'"},       {"8E1", "'8E1'"},         {"10E2", "'10E2'"},     {"1E5", "'1E5'"},
-        {"1e-3", "'1e-3'"},     {"&H10", "'&H10'"},       {"0x1F", "'0x1F'"},     {"1D2", "'1D2'"},
-        {"12,5", "'12,5'"},     {"1 2", "'1 2'"},         {"1 23,5", "'1 23,5'"}, {"1.234,5", "'1.234,5'"},
-        {"1 234,5", "1234.5"},  {"-1 234,5", "-1234.5"},  {"12 345", "12345"},    {"1 234 567.25", "1234567.25"},
-        {"1,234.5", "1234.5"},  {"+12", "12"},            {"-0.5", "-0.5"},       {"75", "75"},
+        {"2E1", "'2E1'"},       {"8E1", "'8E1'"},
+        {"10E2", "'10E2'"},     {"1E5", "'1E5'"},
+        {"1e-3", "'1e-3'"},     {"&H10", "'&H10'"},
+        {"0x1F", "'0x1F'"},     {"1D2", "'1D2'"},
+        {"12,5", "'12,5'"},     {"1 2", "'1 2'"},
+        {"1 23,5", "'1 23,5'"}, {"1.234,5", "'1.234,5'"},
+        {"1 234,5", "1234.5"},  {"-1 234,5", "-1234.5"},
+        {"12 345", "12345"},    {"1 234 567.25", "1234567.25"},
+        {"1,234.5", "1234.5"},  {"+12", "12"},
+        {"-0.5", "-0.5"},       {"75", "75"},
         {"9E10", "'9E10'"},
     };
     start_export_job(QStringLiteral("CODES"));
@@ -246,7 +251,8 @@ TEST_F(ExcelExport, OnlyPlainDecimalNumbersComeBackAsNumbers)
                                  "    print(repr(v))\n"),
                   host(QStringLiteral("EXPORT/CODES.xlsx")), QString::number(std::size(cells))});
     ASSERT_TRUE(python.waitForFinished(30000));
-    const QStringList read = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList read =
+        QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(read.size(), static_cast<qsizetype>(std::size(cells))) << read.join(u' ').toStdString();
     for (std::size_t i = 0; i < std::size(cells); ++i)
         EXPECT_EQ(read[static_cast<qsizetype>(i)], QString::fromLatin1(cells[i].read_back)) << cells[i].text;

@@ -408,8 +408,9 @@ TEST_F(OutputFiles, AFolderIsRememberedOnlyOnceAFileWasWrittenThere)
         ASSERT_TRUE(dialogs().texts().last().endsWith(QStringLiteral("THE DISK IS FULL.")))
             << dialogs().texts().last().toStdString();
         EXPECT_EQ(output_start_folder(), good);
-        if (!pdf)
+        if (!pdf) {
             EXPECT_EQ(remembered_export_folder(), good);
+        }
     }
 }
 

@@ -142,8 +142,8 @@ drawing read_drawing(const QStringList& calls)
                                          pic.captured(4).toDouble()),
                                   QSize(pic.captured(5).toInt(), pic.captured(6).toInt())});
         } else if (const auto f = fill_call.match(call); f.hasMatch()) {
-            d.fills.push_back({page, QRectF(f.captured(1).toDouble(), f.captured(2).toDouble(), f.captured(3).toDouble(),
-                                            f.captured(4).toDouble())});
+            d.fills.push_back({page, QRectF(f.captured(1).toDouble(), f.captured(2).toDouble(),
+                                            f.captured(3).toDouble(), f.captured(4).toDouble())});
         }
     }
     return d;

@@ -126,17 +126,13 @@ bool write_leaver_options(const QString& grade, int year, const QString& grade_f
           {QStringLiteral("druk_gesins"), -1, value(std::int16_t{1})},
           afrikaans_session}},
         {"sk125_d1_opsie6",
-         {box("ea_data", 1, ""),
-          box("ea_data", 2, "Biblioteekboek: Die Kleine Prins"),
-          box("ea_data", 3, ""),
-          box("ea_data", 4, "HOERSKOOL RANDVIEW"),
-          box("ea_data", 5, "Mev A. Pretorius"),
-          box("ea_data", 6, "012 555 0190"),
-          box("ea_data", 8, "STANDARD2"),
+         {box("ea_data", 1, ""), box("ea_data", 2, "Biblioteekboek: Die Kleine Prins"), box("ea_data", 3, ""),
+          box("ea_data", 4, "HOERSKOOL RANDVIEW"), box("ea_data", 5, "Mev A. Pretorius"),
+          box("ea_data", 6, "012 555 0190"), box("ea_data", 8, "STANDARD2"),
           box("ea_data", 9, "AANVRAAG OM UITSTAANDE ITEMS"),
-          box("ea_data", 10, "REQUEST FOR OUTSTANDING ITEMS"),
-          afrikaans_session}},
-        {"sk125_d1_opsie7", {{QStringLiteral("or_data"), 1, text(leaving_date)}, box("or_data", 2, "OFFICIAL1")}},
+          box("ea_data", 10, "REQUEST FOR OUTSTANDING ITEMS"), afrikaans_session}},
+        {"sk125_d1_opsie7",
+         {{QStringLiteral("or_data"), 1, text(leaving_date)}, box("or_data", 2, "OFFICIAL1")}},
     };
     // The options writer keeps them in the working grade's folder.
     const QString kept = grade_year_path;
