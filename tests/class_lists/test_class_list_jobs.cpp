@@ -10,12 +10,12 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
+#include "tests/support/paper_layout.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QProcess>
 
 #include <functional>
 
@@ -81,18 +81,6 @@ protected:
     QString shown_heading;
 };
 
-QString pdf_title(const QString& host_file)
-{
-    QProcess info;
-    info.start(QStringLiteral("/usr/bin/pdfinfo"), {host_file});
-    info.waitForFinished(30000);
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n')) {
-        if (line.startsWith(QStringLiteral("Title:")))
-            return line.mid(6).trimmed();
-    }
-    return QString();
-}
-
 // After a workbook export typed "classlist", each job shows and proposes its own heading, named
 // for all the classes it holds.
 TEST_F(ClassListJobs, EveryJobIsHeadedAndNamedForWhatItHolds)
@@ -123,7 +111,7 @@ TEST_F(ClassListJobs, EveryJobIsHeadedAndNamedForWhatItHolds)
     ASSERT_TRUE(dialogs().texts().last().endsWith(QStringLiteral("SAVED AS C:\\EXPORT\\lists.pdf")))
         << dialogs().texts().last().toStdString();
     if (QFile::exists(QStringLiteral("/usr/bin/pdfinfo"))) {
-        EXPECT_EQ(pdf_title(host(QStringLiteral("EXPORT/lists.pdf"))), both);
+        EXPECT_EQ(pdf_info(host(QStringLiteral("EXPORT/lists.pdf")), QStringLiteral("Title")), both);
     }
 
     // The gallery and the barcode lists in Afrikaans, each under its own kind.

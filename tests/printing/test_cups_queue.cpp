@@ -13,6 +13,7 @@
 #include "platform/printer/painter_device.h"
 #include "platform/suite_path.h"
 #include "tests/printing/print_test.h"
+#include "tests/support/paper_layout.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include <QDir>
@@ -41,18 +42,6 @@ QString pdf_text(const QString& file)
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     pdftotext.waitForFinished(30000);
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
-int pdf_pages(const QString& file)
-{
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {file});
-    pdfinfo.waitForFinished(30000);
-    for (const QString& line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split(u'\n')) {
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    }
-    return 0;
 }
 
 // Where cups-pdf leaves the files of the job's user: PDF in the user's home folder.
@@ -164,7 +153,7 @@ protected:
                 const QString file = cups_pdf_folder() + u'/' + name;
                 if (!m_new_files.contains(file))
                     m_new_files << file;
-                if (QFileInfo(file).size() > 0 && pdf_pages(file) > 0)
+                if (QFileInfo(file).size() > 0 && pdf_info(file, QStringLiteral("Pages")).toInt() > 0)
                     return file;
             }
             QThread::msleep(250);
@@ -195,7 +184,7 @@ TEST_F(CupsQueue, ChoiceShowsTheQueueAndATwoPageJobComesOutWithBothHeaders)
     EXPECT_EQ(dialogs().texts().last(), QStringLiteral("PRINTING COMPLETE (2 pages)"));
     const QString file = wait_for_cups_pdf(before);
     ASSERT_FALSE(file.isEmpty()) << "no PDF came from the queue";
-    EXPECT_EQ(pdf_pages(file), 2);
+    EXPECT_EQ(pdf_info(file, QStringLiteral("Pages")).toInt(), 2);
     const QString text = pdf_text(m_dir.filePath(QStringLiteral("spool/d00001-001")));
     EXPECT_TRUE(text.contains(QStringLiteral("FIRST PAGE OF THE LIST"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("PAGE : 1"))) << text.toStdString();

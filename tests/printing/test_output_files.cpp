@@ -15,6 +15,7 @@
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
 #include "tests/printing/print_test.h"
+#include "tests/support/paper_layout.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include <QApplication>
@@ -42,15 +43,6 @@ QString run(const QString& program, const QStringList& arguments)
 QString pdf_text(const QString& file)
 {
     return run(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-}
-
-QString pdf_title(const QString& file)
-{
-    for (const QString& line : run(QStringLiteral("/usr/bin/pdfinfo"), {file}).split(u'\n')) {
-        if (line.startsWith(QStringLiteral("Title:")))
-            return line.mid(6).trimmed();
-    }
-    return QString();
 }
 
 QByteArray host_bytes(const QString& host_file)
@@ -129,6 +121,19 @@ protected:
         dialogs().answer_text(file);
     }
 
+    // A class list saved into the file typed: a PDF in place of the missing printer, or a
+    // workbook export.
+    void save_class_list(bool pdf, const QString& file)
+    {
+        if (pdf) {
+            answer_pdf_offer(file);
+            run_report(QStringLiteral("CLASS LIST"), QStringLiteral("a learner"));
+        } else {
+            dialogs().answer_text(file);
+            export_report(QStringLiteral("CLASS LIST"));
+        }
+    }
+
     QTemporaryDir m_drive_c;
     QTemporaryDir m_outside;
 };
@@ -162,8 +167,8 @@ TEST_F(OutputFiles, EveryJobAsksForItsOwnFileNamedAfterItsReport)
     EXPECT_FALSE(first.contains(QStringLiteral("second job")));
     EXPECT_TRUE(second.contains(QStringLiteral("STUDENT CARDS")) && second.contains(QStringLiteral("second job")));
     EXPECT_FALSE(second.contains(QStringLiteral("first job")));
-    EXPECT_EQ(pdf_title(outside_host(QStringLiteral("marks.pdf"))), QStringLiteral("MARK LIST 10A"));
-    EXPECT_EQ(pdf_title(outside_host(QStringLiteral("cards.PDF"))), QStringLiteral("STUDENT CARDS : 10/A"));
+    EXPECT_EQ(pdf_info(outside_host(QStringLiteral("marks.pdf")), QStringLiteral("Title")), QStringLiteral("MARK LIST 10A"));
+    EXPECT_EQ(pdf_info(outside_host(QStringLiteral("cards.PDF")), QStringLiteral("Title")), QStringLiteral("STUDENT CARDS : 10/A"));
     EXPECT_EQ(QDir(m_outside.path()).entryList(QDir::Files),
               QStringList({QStringLiteral("cards.PDF"), QStringLiteral("marks.pdf")}));
 }
@@ -333,13 +338,7 @@ TEST_F(OutputFiles, NothingWrittenIsAlwaysToldWithTheFileAndTheReason)
                 refuse_writes_to(m_outside.path(), r.error);
             printed().set_refuse(pdf);
             const QString typed = outside_file(r.name);
-            if (pdf) {
-                answer_pdf_offer(typed);
-                run_report(QStringLiteral("CLASS LIST"), QStringLiteral("a learner"));
-            } else {
-                dialogs().answer_text(typed);
-                export_report(QStringLiteral("CLASS LIST"));
-            }
+            save_class_list(pdf, typed);
             const QString file = typed + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx"));
             // After the file was chosen, one message: the file and why it was not written.
             const QStringList told = dialogs().texts().mid(pdf ? 2 : 1);
@@ -393,18 +392,9 @@ TEST_F(OutputFiles, AFolderIsRememberedOnlyOnceAFileWasWrittenThere)
         clear_refused_writes();
         reset_output_folders();
         printed().set_refuse(pdf);
-        const auto save = [&](const QString& file) {
-            if (pdf) {
-                answer_pdf_offer(file);
-                run_report(QStringLiteral("CLASS LIST"), QStringLiteral("a learner"));
-            } else {
-                dialogs().answer_text(file);
-                export_report(QStringLiteral("CLASS LIST"));
-            }
-        };
-        save(good + (pdf ? QStringLiteral("\\first.pdf") : QStringLiteral("\\first.xlsx")));
+        save_class_list(pdf, good + (pdf ? QStringLiteral("\\first.pdf") : QStringLiteral("\\first.xlsx")));
         refuse_writes_to(m_outside.path(), ENOSPC);
-        save(outside_file(QStringLiteral("second")));
+        save_class_list(pdf, outside_file(QStringLiteral("second")));
         ASSERT_TRUE(dialogs().texts().last().endsWith(QStringLiteral("THE DISK IS FULL.")))
             << dialogs().texts().last().toStdString();
         EXPECT_EQ(output_start_folder(), good);

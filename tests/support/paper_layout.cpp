@@ -160,4 +160,17 @@ bool pdf_tools_installed()
     return QFile::exists(QStringLiteral("/usr/bin/pdftotext")) && QFile::exists(QStringLiteral("/usr/bin/pdftoppm"));
 }
 
+QString pdf_info(const QString& host_file, const QString& key)
+{
+    QProcess info;
+    info.start(QStringLiteral("/usr/bin/pdfinfo"), {host_file});
+    info.waitForFinished(30000);
+    const QString start = key + u':';
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(start))
+            return line.mid(start.size()).trimmed();
+    }
+    return QString();
+}
+
 } // namespace tavro::test

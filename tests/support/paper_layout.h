@@ -40,6 +40,8 @@ pdf_text read_pdf_text(const QString& host_file);
 
 // Whether pdftotext and pdftoppm are installed (tests that read PDFs skip without them).
 bool pdf_tools_installed();
+// A field of what pdfinfo says of a PDF ("Title", "Pages"); empty when it says none.
+QString pdf_info(const QString& host_file, const QString& key);
 
 // Where a test's print-out of the name goes: into the folder TAVRO_KEEP_PDF names, to be looked
 // at, else into the scratch folder.
