@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QStyleOption>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <vector>
@@ -103,11 +105,18 @@ protected:
             take_focus(watched);
             return false;
         case QEvent::WindowActivate:
-            if (QWidget* window = focus_window(watched))
-                put_on_top(window);
+            if (QWidget* window = focus_window(watched)) {
+                if (window->isVisible())
+                    put_on_top(window);
+                else
+                    take_back_late_activation(window);
+            }
             return false;
         case QEvent::Hide:
             give_focus_back(watched);
+            return false;
+        case QEvent::WindowStateChange:
+            keep_chosen_focus(watched, static_cast<QWindowStateChangeEvent*>(event));
             return false;
         case QEvent::KeyPress:
             return press_on_enter(watched, static_cast<QKeyEvent*>(event));
@@ -120,6 +129,11 @@ private:
     // The open windows in the order they took the focus, the latest last: where the focus goes
     // back to when the window that has it closes.
     std::vector<QPointer<QWidget>> m_opened;
+
+    // The sub-window coming to the front, and the widget its window gave the focus to while it
+    // stood behind.
+    QPointer<QMdiSubWindow> m_activating;
+    QPointer<QWidget> m_chosen;
 
     void put_on_top(QWidget* window)
     {
@@ -168,13 +182,69 @@ private:
         const bool had_focus = QApplication::activeWindow() == closing || QApplication::activeWindow() == nullptr ||
                                (!m_opened.empty() && m_opened.back() == closing);
         std::erase_if(m_opened, [closing](const QPointer<QWidget>& w) { return w.isNull() || w == closing; });
-        if (!had_focus)
-            return;
-        QWidget* next = closing->parentWidget() ? closing->parentWidget()->window() : nullptr;
+        if (had_focus)
+            hand_on_from(closing);
+    }
+
+    // The window that takes the focus over from one that has gone: the one that opened it, or
+    // else the one that had the focus before.
+    void hand_on_from(QWidget* gone)
+    {
+        if (QWidget* next = next_window(gone))
+            next->activateWindow();
+    }
+
+    QWidget* next_window(QWidget* gone) const
+    {
+        QWidget* next = gone->parentWidget() ? gone->parentWidget()->window() : nullptr;
         for (auto w = m_opened.rbegin(); (!next || !next->isVisible()) && w != m_opened.rend(); ++w)
             next = *w;
-        if (next && next->isVisible())
-            next->activateWindow();
+        return next && next->isVisible() ? next : nullptr;
+    }
+
+    // The window manager may answer the showing of a window that was closed at once (by the
+    // idle lock, or a question answered before it was drawn) after the closing: the program
+    // then counts the closed window as the active one while the display has put the keys on
+    // the window under it, which no request changes, and no key reaches a window. The window
+    // under it is made the active one.
+    void take_back_late_activation(QWidget* gone)
+    {
+        QTimer::singleShot(0, this, [this, gone = QPointer<QWidget>(gone)] {
+            if (!gone || gone->isVisible() || QApplication::activeWindow() != gone)
+                return;
+            if (QWidget* next = next_window(gone)) {
+                next->activateWindow();
+                QApplication::setActiveWindow(next);
+            }
+        });
+    }
+
+    // A sub-window of the work area that comes to the front gives the focus back to the widget
+    // that had it when the sub-window was left, even when its window has since chosen another
+    // (the list, once the marks sheet it opened has closed): the keys would work the button
+    // that opened the sheet. Leaving clears the window's focus, so a focus widget found as it
+    // comes back is a choice made since; it holds over the one given back. The sub-window
+    // states its activation before it gives the focus back, and again after.
+    void keep_chosen_focus(QObject* watched, const QWindowStateChangeEvent* event)
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        if (!sub)
+            return;
+        const bool was_active = event->oldState() & Qt::WindowActive;
+        const bool active = sub->windowState() & Qt::WindowActive;
+        if (!was_active && active) {
+            m_activating = sub;
+            m_chosen = sub->widget() ? sub->widget()->focusWidget() : nullptr;
+            return;
+        }
+        if (sub != m_activating)
+            return;
+        QPointer<QWidget> chosen = m_chosen;
+        m_activating = nullptr;
+        m_chosen = nullptr;
+        if (was_active && active && chosen && chosen->isVisible() && chosen->isEnabled() &&
+            chosen->focusPolicy() != Qt::NoFocus && sub->focusWidget() != chosen)
+            chosen->setFocus(Qt::OtherFocusReason);
     }
 
     static bool press_on_enter(QObject* watched, QKeyEvent* key)

@@ -9,7 +9,10 @@ namespace tavro {
 //   buttons that are no dialog's default;
 // - the focused button carries a clear mark, whatever the background or the button's own look;
 // - a window or dialog that opens takes the focus, so that the next key (Esc among them) is
-//   its own, and hands it back as it closes.
+//   its own, and hands it back as it closes; a window closed before the display activated it
+//   does not keep the activation when it comes late;
+// - a window of the frame's work area that put its focus on a control while it stood behind
+//   another keeps it there when it comes to the front again.
 // Installed once, at the program's start, before the first window is made.
 void install_keyboard_focus();
 

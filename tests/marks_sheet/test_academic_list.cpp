@@ -17,6 +17,7 @@
 #include "tests/marks_sheet/marks_sheet_test.h"
 #include "tests/support/golden.h"
 #include "tests/support/printer_choice_steps.h"
+#include "tests/support/window_system.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -128,50 +129,78 @@ TEST_F(AcademicList, BrowserOptionOpensTheSheetUnderTheLearnersLock)
         EXPECT_EQ(qobject_cast<sk127_prg*>(w), nullptr) << "the list closed with the sheet";
 }
 
-TEST_F(AcademicList, ClosingTheSheetLeavesTheBrowsersListInFrontOfTheMainMenu)
+// The road a user takes: LEARNER DETAILS, a grade, a learner, the marks button, and the sheet
+// closed in each of its ways. On a real display the frame is activated again as the sheet goes,
+// and whatever the activation gives the focus to is where the next key lands.
+TEST_F(AcademicList, ClosingTheSheetLeavesTheBrowsersListInFrontWithTheKeys)
 {
-    sk127_prg::attach_to_learner_browser();
-    startup frame;
-    sk9_mnu* menu = unlocked_main_menu(frame);
-    choose_in_next_chooser(QStringLiteral("10"));
-    QTest::mouseClick(menu->sk9_menu[1], Qt::LeftButton);
-    auto* browser = frame.findChild<sk91_prg*>();
-    ASSERT_NE(browser, nullptr);
-    const auto double_click = [browser](const char* number) {
-        report_list_model* rows = report_list_of(browser->ppl_grid);
-        for (int r = 0; r < rows->rowCount(); ++r) {
-            if (rows->text(r, 2) != QLatin1String(number))
-                continue;
-            const QRect rect = browser->ppl_grid->visualRect(rows->index(r, 1));
-            QTest::mouseClick(browser->ppl_grid->viewport(), Qt::LeftButton, {}, rect.center());
-            QTest::mouseDClick(browser->ppl_grid->viewport(), Qt::LeftButton, {}, rect.center());
-        }
+    struct closing {
+        const char* label;
+        std::function<void(sk127_prg_punte&)> close;
     };
-    double_click("1004");
-    bool sheet_seen = false;
-    QTimer::singleShot(0, [&sheet_seen] {
-        auto* sheet = qobject_cast<sk127_prg_punte*>(QApplication::activeModalWidget());
-        ASSERT_NE(sheet, nullptr);
-        sheet_seen = true;
-        QTest::mouseClick(sheet->pnt_ok, Qt::LeftButton);
-    });
-    QTest::mouseClick(browser->alg_opsies[3], Qt::LeftButton);
-    ASSERT_TRUE(sheet_seen);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
+    const closing closings[] = {
+        {"Esc", [](sk127_prg_punte&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"exit button", [](sk127_prg_punte& sheet) { QTest::mouseClick(sheet.pnt_ok, Qt::LeftButton); }},
+        {"close box", [](sk127_prg_punte& sheet) { close_from_window_system(&sheet); }},
+    };
+    sk127_prg::attach_to_learner_browser();
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        startup frame;
+        sk9_mnu* menu = unlocked_main_menu(frame);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        choose_in_next_chooser(QStringLiteral("10"));
+        QTest::mouseClick(menu->sk9_menu[1], Qt::LeftButton);
+        auto* browser = frame.findChild<sk91_prg*>();
+        ASSERT_NE(browser, nullptr);
+        report_list_model* rows = report_list_of(browser->ppl_grid);
+        const auto double_click = [browser, rows](const char* number) {
+            for (int r = 0; r < rows->rowCount(); ++r) {
+                if (rows->text(r, 2) != QLatin1String(number))
+                    continue;
+                const QRect rect = browser->ppl_grid->visualRect(rows->index(r, 1));
+                QTest::mouseClick(browser->ppl_grid->viewport(), Qt::LeftButton, {}, rect.center());
+                QTest::mouseDClick(browser->ppl_grid->viewport(), Qt::LeftButton, {}, rect.center());
+            }
+        };
+        for (const closing& c : closings) {
+            SCOPED_TRACE(c.label);
+            double_click("1004");
+            ASSERT_TRUE(browser->data_raam->isVisible());
+            bool sheet_seen = false;
+            QTimer::singleShot(0, [&sheet_seen, &c] {
+                auto* sheet = qobject_cast<sk127_prg_punte*>(QApplication::activeModalWidget());
+                ASSERT_NE(sheet, nullptr);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+                sheet_seen = true;
+                c.close(*sheet);
+            });
+            QTest::mouseClick(browser->alg_opsies[3], Qt::LeftButton);
+            ASSERT_TRUE(sheet_seen);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
 
-    const QList<QMdiSubWindow*> stacked = frame.mdi_area->subWindowList(QMdiArea::StackingOrder);
-    ASSERT_FALSE(stacked.isEmpty());
-    EXPECT_EQ(stacked.last()->widget(), browser) << "the browser stands in front of the main menu";
-    EXPECT_EQ(frame.mdi_area->activeSubWindow(), stacked.last());
-    EXPECT_TRUE(browser->ppl_grid->isVisible());
-    EXPECT_FALSE(browser->data_raam->isVisible()) << "the detail panel no longer covers the list";
-    EXPECT_FALSE(browser->foto_raam->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), browser->ppl_grid) << "the keys move along the list";
-    // The list serves the next learner at once.
-    double_click("1002");
-    EXPECT_EQ(current_learner_number, 1002);
-    EXPECT_TRUE(browser->data_raam->isVisible());
+            const QList<QMdiSubWindow*> stacked = frame.mdi_area->subWindowList(QMdiArea::StackingOrder);
+            ASSERT_FALSE(stacked.isEmpty());
+            EXPECT_EQ(stacked.last()->widget(), browser) << "the browser stands in front of the main menu";
+            EXPECT_EQ(frame.mdi_area->activeSubWindow(), stacked.last());
+            EXPECT_TRUE(browser->ppl_grid->isVisible());
+            EXPECT_FALSE(browser->data_raam->isVisible()) << "the detail panel no longer covers the list";
+            EXPECT_FALSE(browser->foto_raam->isVisible());
+            ASSERT_EQ(QApplication::focusWidget(), browser->ppl_grid)
+                << "the keys move along the list, not from "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            const int row = browser->ppl_grid->currentIndex().row();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            EXPECT_EQ(browser->ppl_grid->currentIndex().row(), row + 1) << "Down walks the list";
+        }
+        // The list serves the next learner at once.
+        double_click("1002");
+        EXPECT_EQ(current_learner_number, 1002);
+        EXPECT_TRUE(browser->data_raam->isVisible());
+        close_windows();
+    }
     sk9_mnu::learner_browser = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The keyboard rules that every window of the programs runs under (installed by the test main
 // as by the programs' own).
 #include "common/windows/controls.h"
+#include "common/windows/program_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,14 @@
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -213,13 +218,55 @@ TEST(KeyboardFocus, AClosedDialogHandsTheFocusBack)
         if (c.at_once) {
             dialog.hide();
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
             QTest::keyClick(&dialog, Qt::Key_Escape);
             ASSERT_FALSE(dialog.isVisible());
         }
-        EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
-        QTest::qWait(20); // nothing late takes it away again
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        // A window manager's answer to the showing of the dialog closed at once may come after
+        // the closing; it must not leave the closed dialog the active window.
+        QGuiApplication::sync();
+        QTest::qWait(100);
         EXPECT_EQ(QApplication::activeWindow(), &window);
         EXPECT_EQ(QApplication::focusWidget(), second) << "the keys go on where they were";
     }
+}
+
+// A window in the frame's work area that opened another window and a modal one over it, and
+// chose where the keys go while it stood behind them: when it comes to the front again, its
+// choice holds, not the button that had the focus as it was left.
+TEST(KeyboardFocus, AWindowInTheFrameKeepsTheFocusItChoseWhileBehind)
+{
+    QMainWindow frame;
+    QMdiArea* area = make_frame_area(&frame).mdi_area;
+    auto* browser = new QWidget;
+    auto* layout = new QVBoxLayout(browser);
+    auto* list = new QLineEdit(browser);
+    auto* button = new QPushButton(QStringLiteral("Marks"), browser);
+    layout->addWidget(list);
+    layout->addWidget(button);
+    add_mdi_child(area, browser, Qt::CustomizeWindowHint | Qt::WindowTitleHint)->show();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), button);
+
+    auto* other = new QWidget;
+    QMdiSubWindow* other_sub = add_mdi_child(area, other, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    other_sub->show();
+    QDialog sheet;
+    QTimer::singleShot(0, [&sheet] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        QTest::keyClick(&sheet, Qt::Key_Escape);
+    });
+    sheet.exec();
+    // As the academic list does: its window goes, the browser gives its list the keys.
+    other_sub->hide();
+    other_sub->deleteLater();
+    list->setFocus();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    EXPECT_EQ(area->activeSubWindow()->widget(), browser);
+    EXPECT_EQ(QApplication::focusWidget(), list) << "not the button that opened the others";
 }
