@@ -119,7 +119,8 @@ protected:
     void SetUp() override
     {
         calc.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&calc));
+        // The keys reach the calculator once it is the active window, not when it shows.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&calc));
     }
     void click(const char* keys)
     {

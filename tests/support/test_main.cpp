@@ -1,5 +1,5 @@
-// One QApplication on the offscreen platform per test binary; every test starts with the
-// services and state that prepare_test sets.
+// One QApplication per test binary, on the offscreen platform unless the run names another;
+// every test starts with the services and state that prepare_test sets.
 #include "tests/support/test_support.h"
 
 #include "common/windows/keyboard_focus.h"
@@ -25,7 +25,9 @@ class reset_listener : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The real-display run names its platform (xcb); every other run is offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
