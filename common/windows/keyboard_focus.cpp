@@ -235,6 +235,7 @@ private:
         if (!was_active && active) {
             m_activating = sub;
             m_chosen = sub->widget() ? sub->widget()->focusWidget() : nullptr;
+            take_frame_focus(sub, m_chosen);
             return;
         }
         if (sub != m_activating)
@@ -242,9 +243,40 @@ private:
         QPointer<QWidget> chosen = m_chosen;
         m_activating = nullptr;
         m_chosen = nullptr;
-        if (was_active && active && chosen && chosen->isVisible() && chosen->isEnabled() &&
-            chosen->focusPolicy() != Qt::NoFocus && sub->focusWidget() != chosen)
+        if (was_active && active && usable(chosen) && sub->focusWidget() != chosen)
             chosen->setFocus(Qt::OtherFocusReason);
+    }
+
+    // A sub-window that comes to the front while the frame is not active (a dialog stands in
+    // front of it) leaves the frame's focus in the window it comes in front of; the frame,
+    // activated again, would give that window the focus and with it the front.
+    static void take_frame_focus(QMdiSubWindow* sub, QWidget* chosen)
+    {
+        QWidget* frame = sub->window();
+        QWidget* frame_focus = frame->focusWidget();
+        if (frame->isActiveWindow() || (frame_focus && (frame_focus == sub || sub->isAncestorOf(frame_focus))))
+            return;
+        if (!usable(chosen))
+            chosen = first_control(sub->widget());
+        if (chosen)
+            chosen->setFocus(Qt::OtherFocusReason);
+    }
+
+    static bool usable(const QWidget* control)
+    {
+        return control && control->isVisible() && control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
+    }
+
+    // The first control that Tab reaches in a window, or the window itself.
+    static QWidget* first_control(QWidget* window)
+    {
+        if (!window)
+            return nullptr;
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+            if (window->isAncestorOf(w) && usable(w) && (w->focusPolicy() & Qt::TabFocus))
+                return w;
+        }
+        return window;
     }
 
     static bool press_on_enter(QObject* watched, QKeyEvent* key)

@@ -270,3 +270,43 @@ TEST(KeyboardFocus, AWindowInTheFrameKeepsTheFocusItChoseWhileBehind)
     EXPECT_EQ(area->activeSubWindow()->widget(), browser);
     EXPECT_EQ(QApplication::focusWidget(), list) << "not the button that opened the others";
 }
+
+// A window shown in the frame's work area while a dialog stands in front of the frame (the
+// report chooser that opens it, the questions of its load) is still in front, with the keys,
+// when the frame is active again; not the window that was in front before.
+TEST(KeyboardFocus, AWindowShownBehindADialogIsInFrontWhenTheFrameComesBack)
+{
+    QMainWindow frame;
+    QMdiArea* area = make_frame_area(&frame).mdi_area;
+    auto* browser = new QWidget;
+    browser->setMinimumSize(200, 100);
+    add_mdi_child(area, browser, Qt::CustomizeWindowHint | Qt::WindowTitleHint)->show();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+
+    QDialog chooser;
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+    // Its first control waits hidden until the window needs it, as a list offered later does.
+    auto* report = new QWidget;
+    auto* layout = new QVBoxLayout(report);
+    auto* later = new QLineEdit(report);
+    auto* box = new QLineEdit(report);
+    layout->addWidget(later);
+    layout->addWidget(box);
+    later->hide();
+    chooser.hide();
+    add_mdi_child(area, report, Qt::CustomizeWindowHint | Qt::WindowTitleHint)->show();
+    QDialog question;
+    QTimer::singleShot(0, [&question] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&question));
+        QTest::keyClick(&question, Qt::Key_Escape);
+    });
+    question.exec();
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+    EXPECT_EQ(stacked.last()->widget(), report) << "in front of the window it was opened from";
+    EXPECT_EQ(area->activeSubWindow()->widget(), report);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+}
