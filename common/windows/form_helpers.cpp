@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QRect>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainterPath>
@@ -254,6 +255,19 @@ void fill_list_wrapped(QString& text, int width, QListWidget* list_box)
         return;
     list_box->clear();
     list_box->addItems(wrapped_list_items(text, width));
+}
+
+void bring_to_front(QWidget* window)
+{
+    if (!window)
+        return;
+    if (QMdiSubWindow* sub = mdi_sub_window(window); sub && sub->mdiArea()) {
+        sub->mdiArea()->setActiveSubWindow(sub);
+        sub->window()->activateWindow();
+        return;
+    }
+    window->raise();
+    window->activateWindow();
 }
 
 void unload_form(QWidget* window)

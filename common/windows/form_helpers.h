@@ -45,4 +45,8 @@ void fill_list_wrapped(QString& text, int width, QListWidget* list_box);
 // sub-window. Not for a window's own handlers, which close themselves.
 void unload_form(QWidget* window);
 
+// Brings a window that is already open to the front of the frame's work area (or of the
+// desktop, standing alone) as the active one, for a second request to open it.
+void bring_to_front(QWidget* window);
+
 } // namespace tavro

@@ -110,9 +110,27 @@ void sk127_puntelyste_prg::set_captions(bool afrikaans)
     admin_exit->setToolTip(QStringLiteral("EXIT"));
 }
 
+namespace {
+
+// The window of the mark lists while it is open: its runs share the options dialog and the
+// series chooser, so a second one would take them from under the first.
+QPointer<sk127_puntelyste_prg>& open_form()
+{
+    static QPointer<sk127_puntelyste_prg> form;
+    return form;
+}
+
+} // namespace
+
 sk127_puntelyste_prg* sk127_puntelyste_prg::show_form()
 {
+    if (sk127_puntelyste_prg* open = open_form(); open && !open->unloaded()) {
+        bring_to_front(open);
+        open->focus_waiting_control();
+        return open;
+    }
     auto* form = new sk127_puntelyste_prg;
+    open_form() = form;
     startup::host_fixed_window(form, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QPointer<sk127_puntelyste_prg> alive(form);
     if (!form->Form_Load() || !alive)
@@ -296,6 +314,17 @@ void sk127_puntelyste_prg::offer_groups_of_subject()
                       vgg_lys_1->geometry().bottom() + 1 - vak_name_ok->height());
     vak_name_ok->show();
     vak_name_ok->raise();
+    vgg_lys_1->setCurrentRow(0);
+    focus_waiting_control();
+}
+
+// The keys go to what the window waits for: the group list while it is offered.
+void sk127_puntelyste_prg::focus_waiting_control()
+{
+    if (vgg_lys_1->isVisible())
+        vgg_lys_1->setFocus();
+    else
+        admin_exit->setFocus();
 }
 
 void sk127_puntelyste_prg::vak_name_ok_Click()

@@ -34,7 +34,8 @@ public:
     ~sk127_puntelyste_prg() override;
 
     // A new window in the frame's MDI area (on its own without a frame), loaded with its first
-    // run. Nothing when it closed itself during the load.
+    // run. Nothing when it closed itself during the load. While one is open, that one comes to
+    // the front instead.
     static sk127_puntelyste_prg* show_form();
     // Prints the chosen subjects' lists of a print step; False ends the run (a failure said).
     static std::function<bool(sk127_puntelyste_prg&)> print_mark_lists_for_subjects;
@@ -103,6 +104,7 @@ private:
     run_end choose_mark_list_run();
     void load_learners();
     void offer_groups_of_subject();
+    void focus_waiting_control();
     bool print_step();
     void unload();
 

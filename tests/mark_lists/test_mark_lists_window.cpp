@@ -7,14 +7,18 @@
 #include "common/windows/report_list_model.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/mark_lists/series_choice.h"
+#include "ruvavo/shell/startup.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 namespace tavro::test {
@@ -159,6 +163,71 @@ TEST_F(MarkListsWindow, SeveralSubjectsPrintAtOnceAndACancelledPrinterLeavesTheW
 
     QTest::mouseClick(form->admin_exit, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
+}
+
+// LEARNER DETAILS, print, MARK LISTS, one subject: once the frame is active again, the window
+// that offers the subject's groups stands in front of the browser the report chooser was opened
+// from, with the keys; MARK LISTS chosen again brings that window back instead of opening a
+// second one behind the browser.
+TEST_F(MarkListsWindow, TheOneSubjectRunsGroupListStandsInFrontAndOneWindowAtATime)
+{
+    install_mark_lists_form();
+    startup frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* browser = new QWidget;
+    browser->setObjectName(QStringLiteral("browser"));
+    browser->setFixedSize(frame.mdi_area->size() / 2);
+    startup::host_fixed_window(browser, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    browser->parentWidget()->show();
+    const auto front = [&frame]() -> QWidget* {
+        const QList<QMdiSubWindow*> stacked = frame.mdi_area->subWindowList(QMdiArea::StackingOrder);
+        return stacked.isEmpty() ? nullptr : stacked.last()->widget();
+    };
+    const auto choose_mark_lists = [] {
+        l_ruvavo_kies_druk* chooser = l_ruvavo_kies_druk::show_chooser(nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(chooser));
+        QTest::mouseClick(chooser->dr_opsie[11], Qt::LeftButton);
+    };
+
+    set_options_next({0});
+    choose_first_cycle_next();
+    choose_mark_lists();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* form = frame.findChild<sk127_puntelyste_prg*>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    EXPECT_EQ(front(), form) << "in front of the browser";
+    EXPECT_EQ(frame.mdi_area->activeSubWindow()->widget(), form);
+    EXPECT_TRUE(form->vgg_lys_1->isVisible());
+    EXPECT_TRUE(form->vak_name_ok->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->vgg_lys_1) << "the keys tick the groups";
+    EXPECT_FALSE(modal_showing());
+
+    // The user goes back to the browser and chooses MARK LISTS once more.
+    frame.mdi_area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(browser->parentWidget()));
+    ASSERT_EQ(front(), browser);
+    // A second window would ask for its options while the click runs: they are refused.
+    int second_runs = 0;
+    QTimer refuse;
+    QObject::connect(&refuse, &QTimer::timeout, [&second_runs] {
+        if (auto* options = qobject_cast<sk127_puntelyste_opsies*>(QApplication::activeModalWidget())) {
+            ++second_runs;
+            for (int row = 0; row < options->vak_name->count(); ++row)
+                options->vak_name->set_ticked(row, false);
+            options->reject();
+        }
+    });
+    refuse.start(5);
+    choose_mark_lists();
+    refuse.stop();
+    EXPECT_EQ(second_runs, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    EXPECT_EQ(frame.findChildren<sk127_puntelyste_prg*>().size(), 1) << "one at a time";
+    EXPECT_EQ(front(), form) << "the window waiting for its groups comes back";
+    EXPECT_TRUE(form->vgg_lys_1->isVisible());
+    EXPECT_FALSE(modal_showing());
 }
 
 } // namespace
