@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace tavro {
@@ -104,6 +106,9 @@ protected:
         case QEvent::Show:
             take_focus(watched);
             return false;
+        case QEvent::FocusIn:
+            select_proposed_text(watched, static_cast<QFocusEvent*>(event));
+            return false;
         case QEvent::WindowActivate:
             if (QWidget* window = focus_window(watched)) {
                 if (window->isVisible())
@@ -134,6 +139,9 @@ private:
     // stood behind.
     QPointer<QMdiSubWindow> m_activating;
     QPointer<QWidget> m_chosen;
+
+    // Windows shown whose first control has not taken the focus yet.
+    std::vector<QPointer<QWidget>> m_fresh;
 
     void put_on_top(QWidget* window)
     {
@@ -167,7 +175,30 @@ private:
         if (!window)
             return;
         put_on_top(window);
+        std::erase_if(m_fresh, [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; });
+        m_fresh.emplace_back(window);
         window->activateWindow();
+    }
+
+    // A text box that takes the focus as its window opens shows the value it proposes
+    // selected, so that typing replaces it: the grade box offering "12" must not become
+    // "1212" when the user types 12. A click into the box places the cursor instead.
+    void select_proposed_text(QObject* watched, const QFocusEvent* event)
+    {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (!control || m_fresh.empty())
+            return;
+        // A dialog's own focus as it shows is no control's.
+        QWidget* window = control->window();
+        if (window == control)
+            return;
+        const auto fresh = std::find(m_fresh.begin(), m_fresh.end(), window);
+        if (fresh == m_fresh.end())
+            return;
+        m_fresh.erase(fresh);
+        auto* box = qobject_cast<QLineEdit*>(control);
+        if (box && !box->isReadOnly() && event->reason() != Qt::MouseFocusReason)
+            box->selectAll();
     }
 
     // Nor does anything hand the focus on when the window that has it closes: it goes back to

@@ -46,7 +46,7 @@ protected:
         auto chooser = std::make_unique<graad_jaar>();
         chooser->Form_Load();
         chooser->show();
-        QApplication::setActiveWindow(chooser.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(chooser.get()));
         return chooser;
     }
 };
@@ -122,6 +122,25 @@ TEST_F(GradeYearChooser, ClicksOnOkChooseAllOrActiveLearners)
     EXPECT_TRUE(grade_year_chosen);
     EXPECT_TRUE(active_learners_only);
     EXPECT_TRUE(test::dialogs().calls().empty());
+}
+
+// The chooser opens offering the grade last chosen, selected: the grade typed replaces it.
+TEST_F(GradeYearChooser, TheGradeTypedAsItOpensReplacesTheOneOffered)
+{
+    write_host("ProgramData/KORVANDIS/graad_jaar.txt", "\"12\"\r\n\"2025\"\r\n");
+    QString typed;
+    QTimer::singleShot(0, [&typed] {
+        auto* chooser = qobject_cast<graad_jaar*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(chooser));
+        ASSERT_EQ(QApplication::focusWidget(), chooser->gj_data[1]);
+        EXPECT_EQ(chooser->gj_data[1]->selectedText(), "12");
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        typed = chooser->gj_data[1]->text();
+        QTest::keyClick(chooser, Qt::Key_Escape);
+    });
+    graad_jaar::choose(nullptr);
+    EXPECT_EQ(typed, "12") << "not 1212";
 }
 
 TEST_F(GradeYearChooser, EnterMovesOnAndTheListsFillTheBoxes)

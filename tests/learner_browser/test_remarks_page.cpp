@@ -58,7 +58,6 @@ protected:
                 return;
             }
             seen = true;
-            page->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(page));
             steps(page);
             if (page->isVisible())

@@ -172,7 +172,7 @@ TEST_F(AcademicList, ClosingTheSheetLeavesTheBrowsersListInFrontWithTheKeys)
             QTimer::singleShot(0, [&sheet_seen, &c] {
                 auto* sheet = qobject_cast<sk127_prg_punte*>(QApplication::activeModalWidget());
                 ASSERT_NE(sheet, nullptr);
-                ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+                ASSERT_TRUE(wait_until_active(sheet));
                 sheet_seen = true;
                 c.close(*sheet);
             });

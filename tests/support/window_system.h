@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QSpontaneKeyEvent>
+#include <QTest>
 #include <QWidget>
 
 namespace tavro::test {
@@ -15,6 +16,13 @@ inline bool close_from_window_system(QWidget* widget)
     QSpontaneKeyEvent::setSpontaneous(&close);
     QApplication::instance()->notify(widget, &close);
     return close.isAccepted();
+}
+
+// Waits until the window is the active one. QTest::qWaitForWindowActive counts a window with
+// an owner as active while its owner is, before its own activation has come.
+inline bool wait_until_active(QWidget* window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 } // namespace tavro::test

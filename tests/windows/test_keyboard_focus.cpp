@@ -2,6 +2,7 @@
 // as by the programs' own).
 #include "common/windows/controls.h"
 #include "common/windows/program_frame.h"
+#include "tests/support/window_system.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ TEST(KeyboardFocus, AClosedDialogHandsTheFocusBack)
         if (c.at_once) {
             dialog.hide();
         } else {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            ASSERT_TRUE(test::wait_until_active(&dialog));
             QTest::keyClick(&dialog, Qt::Key_Escape);
             ASSERT_FALSE(dialog.isVisible());
         }
