@@ -449,6 +449,7 @@ void graad_jaar::gj_ok_Click()
 void graad_jaar::gj_exit_Click()
 {
     grade_year_chosen = false;
+    m_found.restore();
     QDialog::reject();
 }
 

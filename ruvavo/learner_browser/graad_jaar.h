@@ -80,6 +80,9 @@ private:
 
     void hide_note() override;
     void show_note(const QString& text) override;
+
+    // As the chooser found it: put back when it closes without a choice.
+    const grade_year_context m_found = grade_year_context::current();
 };
 
 } // namespace tavro

@@ -173,6 +173,24 @@ void apply_year_counts(const QString& year)
     slot_count = counts.slots;
 }
 
+grade_year_context grade_year_context::current()
+{
+    return {working_grade, working_year, last_chosen_grade, last_chosen_year, grade_year_path,
+            {cycle_count, test_count, slot_count}};
+}
+
+void grade_year_context::restore() const
+{
+    working_grade = grade;
+    working_year = year;
+    last_chosen_grade = last_grade;
+    last_chosen_year = last_year;
+    grade_year_path = path;
+    cycle_count = counts.cycles;
+    test_count = counts.tests;
+    slot_count = counts.slots;
+}
+
 void apply_promotion_allowance(const QString& year)
 {
     const double y = leading_number(year);

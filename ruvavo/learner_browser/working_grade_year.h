@@ -21,6 +21,21 @@ void apply_year_counts(const QString& year);
 // Sets promotion_allowance for 2015, 2016 and 2017; other years leave it.
 void apply_promotion_allowance(const QString& year);
 
+// The working grade and year with what names them: the chooser puts back what it found when
+// it closes without a choice, so that a grade it proposed or a new one not wanted (its
+// question closed by No or by the idle lock) is not left in use.
+struct grade_year_context {
+    QString grade;
+    QString year;
+    QString last_grade;
+    QString last_year;
+    QString path;
+    year_counts counts;
+
+    static grade_year_context current();
+    void restore() const;
+};
+
 // The entry of the list equal to the trimmed grade, letter case ignored (as a list box
 // selects by its text); empty text when none is. A miss beeps.
 QString grade_in_list(const QStringList& list, const QString& grade);

@@ -10,6 +10,7 @@
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
 #include "tests/learner_browser/browser_window_test.h"
+#include "tests/support/window_system.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -222,7 +223,7 @@ TEST_F(LearnerBrowser, TheCalculatorTakesTheKeysAsItOpens)
     QTest::mouseClick(b->calculator, Qt::LeftButton);
     auto* calc = b->findChild<MathCalc*>();
     ASSERT_NE(calc, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([calc] { return QApplication::activeWindow() == calc; }));
+    ASSERT_TRUE(test::wait_until_active(calc));
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_TRUE(calc->isAncestorOf(focus));
@@ -251,26 +252,31 @@ TEST_F(LearnerBrowser, TheKeysAloneOpenAGradeAndALearnerFromTheMenu)
     startup frame;
     sk9_mnu* menu = unlocked_main_menu(frame);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    // The chooser worked as a typist does: the grade over the one it offers, Enter on to the
-    // year, Enter on to OK, Enter.
+    // The chooser worked as a typist does: the grade typed over the one it offers, Enter on to
+    // the year, Enter on to OK, Enter.
     QTimer::singleShot(0, [] {
         auto* chooser = qobject_cast<graad_jaar*>(QApplication::activeModalWidget());
         ASSERT_NE(chooser, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([chooser] { return QApplication::activeWindow() == chooser; }));
-        ASSERT_EQ(QApplication::focusWidget(), chooser->gj_data[1]);
-        QTest::keyClick(chooser->gj_data[1], Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(chooser->gj_data[1], QStringLiteral("11"));
-        QTest::keyClick(chooser->gj_data[1], Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        ASSERT_EQ(QApplication::focusWidget(), chooser->gj_ok);
-        QTest::keyClick(chooser->gj_ok, Qt::Key_Return);
+        const auto type = [chooser] {
+            ASSERT_TRUE(test::wait_until_active(chooser));
+            ASSERT_EQ(QApplication::focusWidget(), chooser->gj_data[1]);
+            QTest::keyClicks(chooser->gj_data[1], QStringLiteral("11"));
+            ASSERT_EQ(chooser->gj_data[1]->text(), "11");
+            QTest::keyClick(chooser->gj_data[1], Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), chooser->gj_ok);
+            QTest::keyClick(chooser->gj_ok, Qt::Key_Return);
+        };
+        type();
+        if (chooser->isVisible())
+            chooser->close(); // a failed step leaves no chooser waiting
     });
     QTest::keyClick(menu->sk9_menu[1], Qt::Key_Return);
     auto* b = frame.findChild<sk91_prg*>();
     ASSERT_NE(b, nullptr);
 
     // The frame has the focus back, on the learner list.
-    ASSERT_TRUE(QTest::qWaitFor([&frame] { return QApplication::activeWindow() == &frame; }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     ASSERT_EQ(QApplication::focusWidget(), b->ppl_grid);
     QTest::keyClick(b->ppl_grid, Qt::Key_Tab);
     EXPECT_TRUE(b->isAncestorOf(QApplication::focusWidget())) << "Tab stays in the browser";
@@ -280,5 +286,38 @@ TEST_F(LearnerBrowser, TheKeysAloneOpenAGradeAndALearnerFromTheMenu)
     QTest::keyClick(b->ppl_grid, Qt::Key_Return);
     EXPECT_TRUE(b->data_raam->isVisible());
     EXPECT_FALSE(box(b, 2).isEmpty()) << "the panel shows a learner";
+    sk9_mnu::learner_browser = nullptr;
+}
+
+// The idle lock closes the question whether a new grade is to be created (as No does) and then
+// the chooser: the menu it loads shows the grade and year in use, not the one never created.
+TEST_F(LearnerBrowser, ANewGradeLeftUncreatedByTheIdleLockLeavesTheGradeAndYearInUse)
+{
+    startup frame;
+    sk9_mnu* menu = unlocked_main_menu(frame);
+    const QString in_use = menu->dir_disp->text();
+    const QString year_in_use = working_year;
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        auto* chooser = qobject_cast<graad_jaar*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        chooser->gj_data[1]->setText(QStringLiteral("12"));
+        chooser->gj_data[2]->setText(QStringLiteral("2027"));
+        test::dialogs().answer(dialog_answer::no);
+        QTest::mouseClick(chooser->gj_ok, Qt::LeftButton);
+        asked = test::dialogs().texts().value(0).startsWith(QStringLiteral("GRADE 12/2027 DOES NOT EXIST"));
+        ASSERT_TRUE(chooser->isVisible()) << "a declined grade keeps the chooser open";
+        set_idle_clock({});
+        reset_idle_clock();
+        idle_timeout_seconds = 0.3;
+    });
+    QPointer<sk9_mnu> first = menu;
+    QTest::mouseClick(menu->sk9_menu[1], Qt::LeftButton);
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull() && frame.findChild<sk9_mnu*>(); }, 10000))
+        << "the lock loaded the menu afresh";
+    EXPECT_EQ(frame.findChild<sk9_mnu*>()->dir_disp->text(), in_use);
+    EXPECT_EQ(working_year, year_in_use);
+    EXPECT_FALSE(file_exists(QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1227")));
     sk9_mnu::learner_browser = nullptr;
 }
