@@ -107,6 +107,16 @@ std::optional<QStringList> druk_klas_kies::choose_classes(QWidget* parent)
     return classes;
 }
 
+QStringList druk_klas_kies::ticked_classes(QWidget* parent)
+{
+    druk_klas_kies dialog(parent);
+    dialog.Form_Load();
+    dialog.exec();
+    const QStringList classes = dialog.klas_lys_0->ticked_texts();
+    selected_class_count = static_cast<std::int16_t>(classes.size());
+    return classes;
+}
+
 void druk_klas_kies::Form_Load()
 {
     set_captions(ui_language_afrikaans);

@@ -27,6 +27,9 @@ public:
     // (<count> LRNRS)"; the class code is the part before the colon), none for the whole grade,
     // with selected_class_count set to their number; nothing when the user cancelled.
     static std::optional<QStringList> choose_classes(QWidget* parent);
+    // The same, for the callers whose dialog only hides on OK and on EXIT alike: the classes
+    // ticked however the dialog was left.
+    static QStringList ticked_classes(QWidget* parent);
 
     void Form_Load();
 

@@ -285,9 +285,8 @@ bool sk122_d4_prg::ask_register_grade_year()
 
 void sk122_d4_prg::choose_register_classes()
 {
-    // The choice of the dialog's EXIT counts as no class: the whole grade.
-    m_register_classes = druk_klas_kies::choose_classes(this).value_or(QStringList());
-    selected_class_count = static_cast<std::int16_t>(m_register_classes.size());
+    // The dialog's EXIT keeps the classes ticked in it, as its OK does; none is the whole grade.
+    m_register_classes = druk_klas_kies::ticked_classes(this);
 }
 
 void sk122_d4_prg::show_summary()

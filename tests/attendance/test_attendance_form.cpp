@@ -1,5 +1,12 @@
 #include "tests/attendance/learner_attendance_test.h"
 
+#include "common/printing/class_selection.h"
+#include "common/printing/druk_klas_kies.h"
+#include "common/records/class_record.h"
+#include "platform/record_layout.h"
+#include "platform/suite_path.h"
+#include "tests/printing/check_list_steps.h"
+
 #include "common/services/globals.h"
 #include "platform/suite_files.h"
 #include "common/services/language.h"
@@ -123,6 +130,39 @@ TEST_F(AttendanceForm, ThePrintButtonAsksForThePrinterAndCancelPrintsNothing)
     QTest::mouseClick(form->print_grid, Qt::LeftButton);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(form->isVisible()) << "a cancelled choice leaves the form open";
+}
+
+// The register's new grade/class button: the classes ticked in the class choice are the ones
+// printed, whether the choice is left by OK or by EXIT.
+TEST_F(AttendanceForm, TheRegistersClassChoiceKeepsItsTicksByOkAndByExit)
+{
+    QByteArray classes;
+    for (const auto& [code, teacher] : {std::pair{"9A", "MNR SMIT"}, {"9B", "ME NKOSI"}, {"9C", "MNR VENTER"}}) {
+        auto r = zeroed_record<class_record>();
+        r.class_code.set(QString::fromLatin1(code));
+        r.description.set(QString::fromLatin1(teacher));
+        r.learner_count = 30;
+        classes += record_bytes(r);
+    }
+    ASSERT_TRUE(write_file(join_suite_path(grade_folder(QStringLiteral("9")), QStringLiteral("kls_dta_random.txt")),
+                           classes));
+    open_form();
+    for (const char* button : {"dkk_ok", "admin_exit"}) {
+        SCOPED_TRACE(button);
+        bool shown = false;
+        QTimer::singleShot(0, [&shown, button] {
+            auto* dialog = qobject_cast<druk_klas_kies*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            click_item(dialog->klas_lys_0, 1); // 9B unticked
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->nuwe_graad_klas, Qt::LeftButton);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(form->register_classes(),
+                  (QStringList{" 9A : MNR SMIT (30 LRNRS)", " 9C : MNR VENTER (30 LRNRS)"}));
+        EXPECT_EQ(selected_class_count, 2);
+    }
 }
 
 } // namespace

@@ -149,6 +149,23 @@ TEST_F(LearnerTimeTables, TheRangeAndTheStatusChooseTheLearners)
     EXPECT_EQ(titles().size(), 6);
 }
 
+// The class dialog only hides on its EXIT as on its OK: the classes ticked in it are taken.
+TEST_F(LearnerTimeTables, TheClassChoiceLeftByExitKeepsItsTicks)
+{
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<druk_klas_kies*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (int r = 0; r < dialog->klas_lys_0->count(); ++r)
+            dialog->klas_lys_0->set_ticked(r, r == 0);
+        QTest::mouseClick(dialog->admin_exit, Qt::LeftButton);
+    });
+    owned = std::make_unique<sk125_rooster>();
+    window = owned.get();
+    ASSERT_TRUE(window->Form_Load());
+    ASSERT_EQ(window->chosen_classes().size(), 1) << "not the whole grade";
+    EXPECT_TRUE(window->chosen_classes().first().trimmed().startsWith(QStringLiteral("11A ")));
+}
+
 TEST_F(LearnerTimeTables, EachClassIsARunOfItsOwn)
 {
     ASSERT_TRUE(open_window({QStringLiteral("11A"), QStringLiteral("11B")}));
