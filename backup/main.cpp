@@ -1,6 +1,7 @@
 // TAVRO-BACKUP: ZIP backups of the school's data folders, and their restore.
 #include "backup/startup.h"
 #include "common/services/language.h"
+#include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
 #include "common/windows/loaded_windows.h"
 #include "platform/printer/print_font.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     tavro::install_widget_dialogs([] { return tavro::ui_language_afrikaans; });
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
+    tavro::install_dialog_placement();
     tavro::install_window_list();
 
     tavro::backup::startup frame;

@@ -1,5 +1,6 @@
 // TAVRO-RUVAVO: browse and print the school's learner, staff and time-table data.
 #include "common/services/language.h"
+#include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
 #include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     tavro::install_widget_dialogs([] { return tavro::ui_language_afrikaans; });
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
+    tavro::install_dialog_placement();
     tavro::install_ruvavo_windows();
 
     tavro::startup frame;

@@ -1,5 +1,6 @@
 // QUORIN-LINK: sets the data paths of a workstation for the suite's programs.
 #include "common/services/language.h"
+#include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
 #include "common/windows/loaded_windows.h"
 #include "platform/dialogs.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     tavro::install_widget_dialogs([] { return tavro::ui_language_afrikaans; });
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
+    tavro::install_dialog_placement();
     tavro::install_window_list();
     tavro::set_default_dialog_title(QStringLiteral("QUORIN-LINK"));
 

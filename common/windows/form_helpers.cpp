@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QRect>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainterPath>
@@ -45,6 +45,32 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// Moves a dialog that Qt placed, rather than the program, clear of the frame's captions.
+class dialog_placement : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The height of the window system's frame above a window: its own when it has been shown, else
+// that of another window shown (none where no window manager draws frames).
+int frame_top_height(const QWidget* window)
+{
+    if (const int own = window->geometry().top() - window->frameGeometry().top(); own > 0)
+        return own;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible()) {
+            const int top = other->geometry().top() - other->frameGeometry().top();
+            const int side = other->geometry().left() - other->frameGeometry().left();
+            // A maximised window lacks the border that a dialog's frame has.
+            return top > 0 ? top + std::max(side, 1) : 0;
+        }
+    }
+    return 0;
+}
 
 QMdiSubWindow* mdi_sub_window(QWidget* window)
 {
@@ -202,6 +228,34 @@ void centre_form(QWidget* window)
     }
     moved->move(left, top_keeping_captions_whole(moved, QPoint(left, top), screen->availableGeometry()));
 }
+
+bool dialog_placement::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt centres a dialog in its show event; this comes after it.
+    if (event->type() != QEvent::ShowToParent)
+        return false;
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    // A dialog the program placed itself keeps its place.
+    if (!dialog || !dialog->isWindow() || dialog->testAttribute(Qt::WA_Moved))
+        return false;
+    const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    // Window managers differ on whether a window's place names its frame's corner or its own:
+    // the frame is taken to stand above the place by its height, and the place asked for is
+    // below the caption by that height.
+    const int frame_top = frame_top_height(dialog);
+    const QPoint frame_at = dialog->pos() - QPoint(0, frame_top);
+    const int top = top_keeping_captions_whole(dialog, frame_at, screen->availableGeometry());
+    if (top != frame_at.y()) {
+        dialog->move(frame_at.x(), top + frame_top);
+        // Still Qt's place: the next showing centres it afresh.
+        dialog->setAttribute(Qt::WA_Moved, false);
+    }
+    return false;
+}
+
+void install_dialog_placement() { qApp->installEventFilter(new dialog_placement(qApp)); }
 
 void disable_close_button(QWidget* window)
 {

@@ -2,6 +2,7 @@
 // every test starts with the services and state that prepare_test sets.
 #include "tests/support/test_support.h"
 
+#include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
 #include "platform/printer/print_font.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
+    tavro::install_dialog_placement();
     ::testing::InitGoogleTest(&argc, argv);
     tavro::test::dialogs().set_unexpected_handler([](const tavro::dialog_request& r) {
         ADD_FAILURE() << "unexpected dialog: " << r.text.toStdString();

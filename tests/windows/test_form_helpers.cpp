@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -67,6 +68,35 @@ TEST(CentreForm, KeepsTheCaptionOfAWindowInTheFrameWhole)
     form.resize(400, 300);
     centre_form(&form);
     EXPECT_GE(form.y(), caption_foot) << "the form lies below the caption, not on part of it";
+}
+
+// A dialog the program shows without placing it, as an options dialog is: Qt centres it over
+// the frame, where the caption of the window that opened it may lie. On a real display the
+// window manager frames and places it as it maps it.
+TEST(DialogPlacement, ADialogPlacedByQtKeepsTheCaptionOfAWindowInTheFrameWhole)
+{
+    QMdiArea frame;
+    frame.setGeometry(frame.screen()->availableGeometry());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QMdiSubWindow* behind = frame.addSubWindow(new QLabel(QStringLiteral("BROWSER")));
+    behind->resize(500, 400);
+    // Its caption across the upper part of where a dialog 300 high is centred.
+    const int middle = frame.mapToGlobal(frame.rect().center()).y();
+    behind->move(0, middle - 140 - frame.viewport()->mapToGlobal(QPoint(0, 0)).y());
+    behind->show();
+    const int caption_foot = behind->widget()->mapToGlobal(QPoint(0, 0)).y();
+
+    QDialog options(&frame);
+    options.resize(400, 300);
+    for (int showing = 1; showing <= 2; ++showing) {
+        options.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return options.frameGeometry().top() >= caption_foot; }, 2000))
+            << "showing " << showing << ": the dialog's frame starts at " << options.frameGeometry().top()
+            << ", on the caption that ends at " << caption_foot;
+        options.hide();
+    }
 }
 
 TEST(CentreForm, MovesTheSubWindowOfAnMdiChild)
