@@ -1,22 +1,84 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include <cerrno>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace tavro {
 
-// Reads and writes at an offset of an open file descriptor, for the record and table files
-// that are worked on in place. Interrupted and short transfers are carried on until done.
+// The write layer: every write of stored data ends here, so a write that fails or races leaves
+// a file with its old bytes or its new ones, never a mix.
+// - A write that fails after it grew the file cuts the file back to its length before it, so
+//   no part of a record stays behind (write_at).
+// - A write through a handle kept open between calls first checks that the path still names
+//   the open file; a file another program replaced or deleted is not written (write_kept).
+// - A whole file is written to a work file beside it that is renamed over it only when every
+//   byte is there (replace_host_file).
+// Interrupted and short transfers are carried on until done.
 
 // Reads up to size bytes at the offset: the count read, less than size only at the end of
 // the file; -1 when the read fails.
 qint64 read_at(int fd, char* data, qint64 size, qint64 offset);
-// Writes every byte at the offset; false when the file system refuses.
+// Writes every byte at the offset; false when the file system refuses. The file then holds
+// what it held before, as far as the write grew it or ran over its end.
 bool write_at(int fd, const char* data, qint64 size, qint64 offset);
 // The length of the open file, -1 when it cannot be told.
 qint64 open_file_size(int fd);
+
+// The error the layer's last failed write or open for writing failed with, 0 when none is
+// known; `replaced_file_error` when the path no longer named the open file.
+int last_write_error();
+void set_last_write_error(int error);
+inline constexpr int replaced_file_error = ESTALE;
+
+// False when the host path no longer names the open file: another program deleted it or put
+// another file in its place (Windows would have refused that while the file was open).
+bool path_names_open_file(int fd, const QString& host_path);
+// Starts a write through a handle kept open between calls: false, with the error
+// replaced_file_error, when the path no longer names the open file, which is then not written.
+bool check_kept_handle(int fd, const QString& host_path);
+// write_at through a handle kept open between calls, after check_kept_handle.
+bool write_kept(int fd, const QString& host_path, const char* data, qint64 size, qint64 offset);
+
+// One change of an open file made by several writes. When one of them fails, or the change is
+// undone, the bytes the earlier ones replaced are put back and the file is cut back to its
+// length before the change.
+class file_change {
+public:
+    explicit file_change(int fd);
+    file_change(const file_change&) = delete;
+    file_change& operator=(const file_change&) = delete;
+
+    bool write(const char* data, qint64 size, qint64 offset);
+    bool write(const QByteArray& bytes, qint64 offset) { return write(bytes.constData(), bytes.size(), offset); }
+    void undo();
+
+private:
+    int m_fd;
+    qint64 m_length;
+    std::vector<std::pair<qint64, QByteArray>> m_replaced;
+};
+
+// Writes a whole host file: `fill` writes the content into the descriptor of a work file (the
+// work path, or "<file>.new"), through write_at, which is then renamed over the file. A failure
+// leaves the file as it was and no work file. The file keeps its permissions and DOS attributes;
+// a read-only file (or one a test marked as refusing writes) is refused. A link is followed to
+// the file it names.
+bool replace_host_file(const QString& host_file, const std::function<bool(int fd)>& fill,
+                       const QString& work_file = QString());
+// Handles this program keeps open between calls (the data files opened by key). When the
+// program itself replaces such a file whole, its handles move to the new file, as they would
+// have seen it written in place; another program's replacement is caught by write_kept.
+void keep_open_handle(int fd);
+void forget_open_handle(int fd);
+// Appends to a host file (created when missing). A failed append cuts the file back to its
+// length before it.
+bool append_host_file(const QString& host_file, const QByteArray& bytes);
 
 // Waits for and takes an advisory lock of a byte range of an open file, shared for reading
 // or exclusive for writing. The lock belongs to the open file description, so two handles of
@@ -28,11 +90,36 @@ void unlock_byte_range(int fd, qint64 offset, qint64 length);
 // Opens a host file as open(2) does. A file that a test marked as refusing writes fails an
 // open for writing with the mark's error (EACCES, as a read-only file does where permissions
 // bind; they do not bind root, which tests may run as); a marked folder fails the creation of
-// files in it so.
+// files in it so. A failed open for writing is the layer's last write error.
 int open_host(const char* name, int flags, unsigned mode = 0);
-// Tests: marks an existing host file or folder as refusing writes with the error (ENOSPC
-// for a full disk), or clears every mark.
+
+// Tests: a failing device under the layer.
+// Marks an existing host file or folder as refusing writes with the error (ENOSPC for a full
+// disk), or clears every mark.
 void refuse_writes_to(const QString& host_path, int error = EACCES);
 void clear_refused_writes();
+// Each call of write_at is one write here (a whole file is one write of its work file). A fault
+// armed now fails the nth of them (1: the next) with its error, and with later_writes_fail
+// every one after it too, as a device that stays failed; or, with room, a device that fills:
+// writes may still grow files by that many bytes, the write that needs more puts what fits and
+// fails, and writes inside a file's length go on (they need no new space).
+struct write_fault {
+    int error = EIO;
+    int failing_write = 0; // 0: none by count
+    bool later_writes_fail = false;
+    qint64 room = -1; // -1: no limit
+};
+void inject_write_fault(const write_fault& fault);
+// The writes made, and the bytes by which they grew files, since the fault was armed or cleared.
+struct write_counts {
+    int writes = 0;
+    qint64 growth = 0;
+};
+write_counts writes_since_armed();
+// Runs the step once, just before the next write reaches its file (a file replaced or deleted
+// by another program between the open and the write).
+void before_next_write(std::function<void()> step);
+// Clears the fault, the counts and a step not yet run.
+void clear_write_fault();
 
 } // namespace tavro

@@ -1,5 +1,6 @@
 #include "platform/suite_files.h"
 
+#include "platform/file_io.h"
 #include "platform/suite_path.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tavro {
 
@@ -74,23 +77,57 @@ bool create_folder_path(const QString& path)
     return !host.isEmpty() && QDir().mkpath(host);
 }
 
+namespace {
+
+// The source's bytes into the work file, a block at a time.
+bool copy_bytes(const QString& source, int to)
+{
+    const int from = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+        set_last_write_error(errno);
+        return false;
+    }
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    qint64 at = 0;
+    bool ok = true;
+    for (;;) {
+        const qint64 n = read_at(from, block.data(), block.size(), at);
+        if (n < 0)
+            set_last_write_error(EIO);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!write_at(to, block.constData(), n, at)) {
+            ok = false;
+            break;
+        }
+        at += n;
+    }
+    ::close(from);
+    return ok;
+}
+
+} // namespace
+
 bool copy_file(const QString& from, const QString& to, bool overwrite)
 {
     const QString src = host_or_empty(from);
     const QString dst = host_or_empty(to);
     if (src.isEmpty() || dst.isEmpty() || !QFileInfo(src).isFile())
         return false;
-    if (QFileInfo::exists(dst)) {
-        // The same file under another spelling: removing the target would lose it.
+    const bool exists = QFileInfo::exists(dst);
+    if (exists) {
+        // The same file under another spelling: replacing the target would lose it.
         if (!overwrite || QFileInfo(src).canonicalFilePath() == QFileInfo(dst).canonicalFilePath())
             return false;
         make_writable(dst);
-        if (!QFile::remove(dst))
-            return false;
     }
-    if (!QFile::copy(src, dst))
+    // The target keeps what it held until the copy is whole.
+    if (!replace_host_file(dst, [&](int fd) { return copy_bytes(src, fd); }))
         return false;
-    make_writable(dst);
+    if (!exists)
+        QFile::setPermissions(dst, QFile::permissions(src) | QFileDevice::WriteOwner);
     return true;
 }
 
@@ -148,7 +185,7 @@ bool move_file(const QString& from, const QString& to)
     if (QDir().rename(src, dst))
         return true;
     // Across file systems a rename fails: copy, then delete.
-    if (!QFileInfo(src).isFile() || !QFile::copy(src, dst))
+    if (!QFileInfo(src).isFile() || !copy_file(from, to, false))
         return false;
     make_writable(src);
     return QFile::remove(src);
@@ -164,11 +201,12 @@ bool replace_file(const QString& from, const QString& to)
 
 bool write_file_replacing(const QString& path, const QByteArray& bytes, const QString& work_path)
 {
-    const QString work = work_path.isEmpty() ? path + QStringLiteral(".new") : work_path;
-    if (write_file(work, bytes) && replace_file(work, path))
-        return true;
-    delete_file(work);
-    return false;
+    const QString host = host_or_empty(path);
+    const QString work = work_path.isEmpty() ? QString() : host_or_empty(work_path);
+    if (host.isEmpty() || (!work_path.isEmpty() && work.isEmpty()))
+        return false;
+    return replace_host_file(
+        host, [&](int fd) { return bytes.isEmpty() || write_at(fd, bytes.constData(), bytes.size(), 0); }, work);
 }
 
 qint64 file_length(const QString& path)
@@ -217,18 +255,13 @@ std::optional<QByteArray> read_file(const QString& path)
 
 bool write_file(const QString& path, const QByteArray& bytes)
 {
-    QFile file(host_or_empty(path));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size() && file.flush();
+    return write_file_replacing(path, bytes);
 }
 
 bool append_file(const QString& path, const QByteArray& bytes)
 {
-    QFile file(host_or_empty(path));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    return file.write(bytes) == bytes.size() && file.flush();
+    const QString host = host_or_empty(path);
+    return !host.isEmpty() && append_host_file(host, bytes);
 }
 
 } // namespace tavro

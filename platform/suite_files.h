@@ -18,8 +18,8 @@ bool folder_exists(const QString& path);
 bool create_folder(const QString& path);
 // Creates every missing folder of the path.
 bool create_folder_path(const QString& path);
-// Copies a file; an existing target is replaced (also when read-only) unless told otherwise.
-// A file is never copied onto itself.
+// Copies a file; an existing target is replaced (also when read-only) unless told otherwise,
+// and keeps its bytes until the copy is whole. A file is never copied onto itself.
 bool copy_file(const QString& from, const QString& to, bool overwrite = true);
 // Copies every file and sub-folder of a folder into another (created when missing),
 // replacing files of the same name. Links are not followed, so nothing outside the source
@@ -36,7 +36,9 @@ bool move_file(const QString& from, const QString& to);
 // the target missing or half written.
 bool replace_file(const QString& from, const QString& to);
 // Writes the whole file through a work file renamed over it, so a failure never leaves half a
-// file in place (the work file is <path>.new unless one is given).
+// file in place (the work file is <path>.new unless one is given). The file keeps its
+// permissions and DOS attributes; a read-only file is refused. The reason of a failure is the
+// write layer's last_write_error.
 bool write_file_replacing(const QString& path, const QByteArray& bytes, const QString& work_path = QString());
 // Length in bytes, -1 when the file is missing.
 qint64 file_length(const QString& path);
@@ -50,8 +52,9 @@ QStringList list_files(const QString& folder, const QString& pattern = QStringLi
 QStringList list_folders(const QString& folder);
 
 std::optional<QByteArray> read_file(const QString& path);
-// Writes the whole file, replacing what was there.
+// Writes the whole file, replacing what was there, as write_file_replacing does.
 bool write_file(const QString& path, const QByteArray& bytes);
+// Appends to the file (created when missing); a failed append leaves the file as it was.
 bool append_file(const QString& path, const QByteArray& bytes);
 
 } // namespace tavro

@@ -2,21 +2,21 @@
 
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/program_runner.h"
 #include "platform/suite_path.h"
-#include "platform/value.h"
 
 #include <QFile>
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +28,10 @@ struct host_file {
     int fd = -1;
     int record_length = 0;
     QString path;
+    QString host;           // the host file the path named at the open
+    int refused_error = 0;  // why the file was opened for reading only
+    std::shared_ptr<file_change> batch; // the record_batch under way
+    int batch_error = 0;                // why a write of the batch failed
 };
 
 std::array<open_file_entry, last_file_number + 1>& registry()
@@ -69,8 +73,10 @@ bool valid_number(int number)
 void close_host_file(int number)
 {
     host_file& f = host_files()[static_cast<std::size_t>(number)];
-    if (f.fd >= 0)
+    if (f.fd >= 0) {
+        forget_open_handle(f.fd);
         ::close(f.fd);
+    }
     f = host_file();
 }
 
@@ -90,32 +96,50 @@ void report_too_many_records(const QString& path)
         dialog_buttons::ok, dialog_icon::exclamation);
 }
 
-// Reported once a run per file, so a large file does not nag at every open.
-void report_too_many_records_once(const QString& path)
+QSet<QString>& reported_once()
 {
     static QSet<QString> reported;
-    if (path.isEmpty() || reported.contains(path))
-        return;
-    reported.insert(path);
-    report_too_many_records(path);
+    return reported;
 }
 
-QSet<QString>& failed_write_paths()
+// Reported once a run per file, so a large file does not nag at every open.
+bool first_report_of(const QString& path, const char* what)
 {
-    static QSet<QString> paths;
-    return paths;
+    const QString key = QLatin1String(what) + u'|' + path.toCaseFolded();
+    if (path.isEmpty() || reported_once().contains(key))
+        return false;
+    reported_once().insert(key);
+    return true;
 }
 
-// False when the path no longer names the open file: another program deleted or replaced it
-// (Windows would have refused that while the file was open), so it must be opened again.
+void report_too_many_records_once(const QString& path)
+{
+    if (first_report_of(path, "too many"))
+        report_too_many_records(path);
+}
+
+// A failed append of a program without this write layer, or a write cut off by a crash, can
+// leave part of a record at the end. Read as a record it would win an index over the record a
+// later append makes, so it is not counted, and the next append writes over it.
+void report_trailing_fragment_once(const QString& path, qint64 bytes)
+{
+    if (!first_report_of(path, "fragment"))
+        return;
+    message_box(in_language(QStringLiteral("DIE LÊER ") + path + QStringLiteral(" EINDIG MET 'N ONVOLLEDIGE REKORD (") +
+                                QString::number(bytes) +
+                                QStringLiteral(" GREPE). DIT WORD NIE AS 'N REKORD GELEES NIE."),
+                            QStringLiteral("THE FILE ") + path + QStringLiteral(" ENDS IN AN INCOMPLETE RECORD (") +
+                                QString::number(bytes) + QStringLiteral(" BYTES). IT IS NOT READ AS A RECORD.")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+
+// False when the path no longer names the open file: another program deleted or replaced it,
+// so it must be opened again.
 bool path_names_open_file(const host_file& f)
 {
-    struct stat open_status {};
-    struct stat path_status {};
     const auto host = host_path(f.path);
-    return host && ::fstat(f.fd, &open_status) == 0 &&
-           ::stat(QFile::encodeName(*host).constData(), &path_status) == 0 &&
-           open_status.st_dev == path_status.st_dev && open_status.st_ino == path_status.st_ino;
+    return host && tavro::path_names_open_file(f.fd, *host);
 }
 
 off_t record_offset(int n, int record_length)
@@ -237,11 +261,13 @@ bool open_random_file(int number, const QString& path, int record_length)
     const QByteArray name = QFile::encodeName(*host);
     // Shared: no lock and no exclusive open, as other workstations use the same files.
     int fd = open_host(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
+    const int refused = fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) ? errno : 0;
+    if (refused != 0)
         fd = open_host(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    host_files()[static_cast<std::size_t>(number)] = host_file{fd, record_length, path};
+    keep_open_handle(fd);
+    host_files()[static_cast<std::size_t>(number)] = host_file{fd, record_length, path, *host, refused, nullptr, 0};
     return true;
 }
 
@@ -263,7 +289,9 @@ std::int16_t record_count_of(qint64 length, int record_length, const QString& pa
 {
     if (length <= 0 || record_length <= 0)
         return 0;
-    const double count = round_half_even(static_cast<double>(length) / record_length);
+    const qint64 count = length / record_length;
+    if (length % record_length != 0)
+        report_trailing_fragment_once(path, length % record_length);
     if (count > max_record_count) {
         report_too_many_records_once(path);
         return static_cast<std::int16_t>(max_record_count);
@@ -287,7 +315,8 @@ bool read_record(int number, int n, std::span<char> buffer)
     std::vector<char> data(buffer.size());
     const qint64 got =
         read_at(f->fd, data.data(), static_cast<qint64>(data.size()), record_offset(n, f->record_length));
-    if (got <= 0)
+    // A part record at the end is no record.
+    if (got <= 0 || got < std::min<qint64>(f->record_length, static_cast<qint64>(data.size())))
         return false;
     std::fill(data.begin() + static_cast<std::ptrdiff_t>(got), data.end(), '\0');
     std::copy(data.begin(), data.end(), buffer.begin());
@@ -304,10 +333,8 @@ int read_records(int number, int first, int count, std::span<char> buffer)
     const qint64 got = read_at(f->fd, buffer.data(), wanted, record_offset(first, f->record_length));
     if (got <= 0)
         return 0;
-    const auto records = static_cast<int>((got + length - 1) / length);
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got),
-              buffer.begin() + static_cast<std::ptrdiff_t>(records * length), '\0');
-    return records;
+    // Whole records only: a part record at the end is no record.
+    return static_cast<int>(got / length);
 }
 
 bool write_record(int number, int n, std::span<const char> buffer)
@@ -315,30 +342,25 @@ bool write_record(int number, int n, std::span<const char> buffer)
     const host_file* f = open_host_file(number);
     if (!f || n < 1 || n > max_record_count)
         return false;
-    if (!write_at(f->fd, buffer.data(), static_cast<qint64>(buffer.size()), record_offset(n, f->record_length)))
+    if (f->refused_error != 0) {
+        set_last_write_error(f->refused_error);
         return false;
-    if (!failed_write_paths().isEmpty())
-        failed_write_paths().remove(f->path.toCaseFolded());
+    }
+    const qint64 offset = record_offset(n, f->record_length);
+    const auto size = static_cast<qint64>(buffer.size());
+    if (f->batch) {
+        host_file& batched = host_files()[static_cast<std::size_t>(number)];
+        if (batched.batch_error == 0 && !batched.batch->write(buffer.data(), size, offset))
+            batched.batch_error = last_write_error();
+        if (batched.batch_error != 0) {
+            set_last_write_error(batched.batch_error);
+            return false;
+        }
+    } else if (!write_kept(f->fd, f->host, buffer.data(), size, offset)) {
+        return false;
+    }
+    forget_write_failure(f->path);
     return true;
-}
-
-void report_write_failure(const QString& path)
-{
-    const QString key = path.toCaseFolded();
-    if (failed_write_paths().contains(key))
-        return;
-    failed_write_paths().insert(key);
-    message_box(in_language(QStringLiteral("DIE LÊER ") + path +
-                                QStringLiteral(" KON NIE GESKRYF WORD NIE. DIE VERANDERING IS NIE GESTOOR NIE."),
-                            QStringLiteral("THE FILE ") + path +
-                                QStringLiteral(" COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.")),
-                dialog_buttons::ok, dialog_icon::critical);
-}
-
-void report_failed_store(const QString& path)
-{
-    failed_write_paths().remove(path.toCaseFolded());
-    report_write_failure(path);
 }
 
 int append_record(int number, std::span<const char> buffer)
@@ -349,7 +371,8 @@ int append_record(int number, std::span<const char> buffer)
     const qint64 length = open_file_length(number);
     if (length < 0)
         return 0;
-    const double count = round_half_even(static_cast<double>(length) / f->record_length);
+    // Whole records: a part record at the end is written over.
+    const qint64 count = length / f->record_length;
     if (count >= max_record_count) {
         report_too_many_records(f->path);
         return 0;
@@ -359,6 +382,26 @@ int append_record(int number, std::span<const char> buffer)
         return n;
     report_write_failure(f->path);
     return 0;
+}
+
+record_batch::record_batch(int number) : m_number(number)
+{
+    if (!valid_number(number) || host_files()[static_cast<std::size_t>(number)].fd < 0)
+        return;
+    host_file& f = host_files()[static_cast<std::size_t>(number)];
+    f.batch_error = f.refused_error;
+    if (f.batch_error == 0 && !check_kept_handle(f.fd, f.host))
+        f.batch_error = last_write_error();
+    f.batch = std::make_shared<file_change>(f.fd);
+}
+
+record_batch::~record_batch()
+{
+    if (!valid_number(m_number))
+        return;
+    host_file& f = host_files()[static_cast<std::size_t>(m_number)];
+    f.batch.reset();
+    f.batch_error = 0;
 }
 
 QString open_file_path(int number)
@@ -398,7 +441,8 @@ random_file::~random_file()
 
 void clear_key_states()
 {
-    failed_write_paths().clear();
+    forget_write_failures();
+    reported_once().clear();
     forget_failed_conversions();
     for (random_file* key : key_objects()) {
         key->record_count = 0;

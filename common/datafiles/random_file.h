@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/datafiles/write_failures.h"
 #include "platform/record_layout.h"
 
 #include <QString>
@@ -55,7 +56,8 @@ void reset_file_number_globals();
 // Closes every file and frees every number, reopening nothing (program end, tests).
 void release_all_file_numbers();
 // Every key's record count, current record and buffer back to zero, and the failed writes
-// and conversions a run remembers forgotten, as at a program start (tests).
+// and conversions a run remembers (and the files it reported) forgotten, as at a program start
+// (tests).
 void clear_key_states();
 
 // Host file behind a handed-out number. A missing file is created empty.
@@ -63,28 +65,40 @@ bool open_random_file(int number, const QString& path, int record_length);
 bool is_file_open(int number);
 // File length in bytes, -1 when the number has no open file.
 qint64 open_file_length(int number);
-// Whole records (a trailing partial record counts when over half a record, a half to even).
-// A file of more than 32767 records is reported and counted as 32767.
+// Whole records. A part record at the end (left by a write cut off part-way) is not counted
+// and is reported once a run, with the file's name. A file of more than 32767 records is
+// reported and counted as 32767.
 std::int16_t record_count_of(qint64 length, int record_length, const QString& path = QString());
 std::int16_t count_records(int number);
-// Record n (from 1) whole. A read past the end leaves the buffer as it was and gives False;
-// a partial trailing record is read with its missing bytes zero.
+// Record n (from 1) whole. A read past the end, or of a part record at the end, leaves the
+// buffer as it was and gives False.
 bool read_record(int number, int n, std::span<char> buffer);
 // Records first to first + count - 1 in one read into the buffer (count records long). Gives
-// how many were read; a partial last record counts, with its missing bytes zero.
+// how many whole records were read.
 int read_records(int number, int first, int count, std::span<char> buffer);
+// Writes record n through the write layer: nothing is written when the path no longer names
+// the open file (another program replaced or deleted it), and a write that grew the file and
+// failed is cut back. The reason of a failure is the layer's last_write_error.
 bool write_record(int number, int n, std::span<const char> buffer);
-// Tells the user that a data file could not be written (read-only, full disk, vanished
-// drive), naming it. The same file is not reported again until a write to it succeeds, so a
-// step repeated for every learner reports once.
-void report_write_failure(const QString& path);
-// The same for a store the user asked for: said every time.
-void report_failed_store(const QString& path);
-// Writes the buffer after the last record the file holds now (another workstation may have
-// appended since it was counted). Gives the new record number, 0 when refused (over 32767
-// records) or when the write failed; both are reported.
+// Writes the buffer after the last whole record the file holds now (another workstation may
+// have appended since it was counted). Gives the new record number, 0 when refused (over 32767
+// records) or when the write failed; both are reported, and the file keeps its length.
 int append_record(int number, std::span<const char> buffer);
 QString open_file_path(int number);
+
+// Several record writes to one open file that stand or fall together (a file filled with
+// default records, a value cleared in every record): when one fails, the file gets back the
+// bytes the earlier ones replaced and its old length, and the writes after it are refused.
+class record_batch {
+public:
+    explicit record_batch(int number);
+    ~record_batch();
+    record_batch(const record_batch&) = delete;
+    record_batch& operator=(const record_batch&) = delete;
+
+private:
+    int m_number;
+};
 // The host descriptor behind a handed-out number, -1 when none is open.
 int open_file_descriptor(int number);
 
@@ -130,6 +144,9 @@ public:
     int read_all(std::span<char> out);
     // The record count from the file's length.
     void recount();
+    // The file holds no byte (or is not open). A file holding only part of a record counts no
+    // record but is not empty: the steps that fill an empty file leave it alone.
+    bool holds_no_bytes() const { return !is_open() || open_file_length(file_number) == 0; }
     void clear_buffer();
     void close();
 

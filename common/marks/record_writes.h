@@ -1,18 +1,14 @@
 #pragma once
 
-#include <QString>
-
 namespace tavro {
 
 class random_file;
 
-// Writes the key's buffer as record n; a failure is reported once a run for each file, so a
-// loop over a grade does not repeat the message for every learner.
+// Writes the key's buffer as record n; a failure is reported once for each file until a write
+// to it succeeds, so a loop over a grade does not repeat the message for every learner.
 bool write_or_report(random_file& file, int n);
 // Appends the key's buffer (see random_file::append); a failed write is reported as above.
 // Gives the new record number, 0 when nothing was written.
 int append_or_report(random_file& file);
-// Forget the files already reported (tests).
-void reset_reported_write_failures();
 
 } // namespace tavro

@@ -55,10 +55,20 @@ void read_exact(int fd, QByteArray& buffer, qint64 offset, const QString& what)
         throw dbase_error(dbase_failure::disk, QStringLiteral("Cannot read '%1'.").arg(what));
 }
 
-void write_exact(int fd, const QByteArray& bytes, qint64 offset, const QString& what)
+[[noreturn]] void throw_write_failure(const QString& what)
 {
-    if (!write_at(fd, bytes.constData(), bytes.size(), offset))
-        throw dbase_error(dbase_failure::disk, QStringLiteral("Cannot write '%1'.").arg(what));
+    if (last_write_error() == EACCES || last_write_error() == EROFS || last_write_error() == EPERM)
+        throw dbase_error(dbase_failure::read_only, QStringLiteral("File '%1' is read-only.").arg(what));
+    if (last_write_error() == replaced_file_error)
+        throw dbase_error(dbase_failure::disk,
+                          QStringLiteral("File '%1' was replaced or deleted by another program.").arg(what));
+    throw dbase_error(dbase_failure::disk, QStringLiteral("Cannot write '%1'.").arg(what));
+}
+
+// The host file a table file's path names now.
+QString host_of(const QString& path)
+{
+    return host_path(path).value_or(QString());
 }
 
 // A name of up to 16 ASCII characters in capitals, packed into two words; nothing for a longer
@@ -158,6 +168,7 @@ std::unique_ptr<dbase_table> dbase_table::open(const QString& path, dbase_open_m
     t->m_path = path;
     t->m_mode = mode;
     t->m_fd = open_table_file(path, dbase_failure::not_found);
+    t->m_host = host_of(path);
     t->m_lock = acquire_table_lock(t->m_fd, mode, path);
     t->m_locked = true;
 
@@ -195,6 +206,7 @@ std::unique_ptr<dbase_table> dbase_table::open(const QString& path, dbase_open_m
     if (has_memo) {
         t->m_memo_path = dbase_memo_path(path);
         t->m_memo_fd = open_table_file(t->m_memo_path, dbase_failure::format);
+        t->m_memo_host = host_of(t->m_memo_path);
         if (open_file_size(t->m_memo_fd) < memo_block)
             throw dbase_error(
                 dbase_failure::format,
@@ -492,7 +504,7 @@ void dbase_table::set_field(int index, const value& v)
     m_edit.replace(1 + m_offsets[index], f.length, encode_value(f, v, m_path));
 }
 
-quint32 dbase_table::append_memo(const QString& text)
+std::optional<quint32> dbase_table::append_memo(file_change& memo, const QString& text)
 {
     QByteArray head(4, '\0');
     read_exact(m_memo_fd, head, 0, m_memo_path);
@@ -500,9 +512,18 @@ quint32 dbase_table::append_memo(const QString& text)
     const quint32 next = std::max<quint32>({qFromLittleEndian<quint32>(head.constData()), 1u,
                                             static_cast<quint32>(block_count(open_file_size(m_memo_fd)))});
     const QByteArray bytes = memo_blocks(text);
-    write_exact(m_memo_fd, bytes, qint64(next) * memo_block, m_memo_path);
-    write_exact(m_memo_fd, u32_bytes(next + static_cast<quint32>(block_count(bytes.size()))), 0, m_memo_path);
+    if (!memo.write(bytes, qint64(next) * memo_block) ||
+        !memo.write(u32_bytes(next + static_cast<quint32>(block_count(bytes.size()))), 0))
+        return std::nullopt;
     return next;
+}
+
+void dbase_table::check_files_named() const
+{
+    if (!check_kept_handle(m_fd, m_host))
+        throw_write_failure(m_path);
+    if (m_memo_fd >= 0 && !check_kept_handle(m_memo_fd, m_memo_host))
+        throw_write_failure(m_memo_path);
 }
 
 void dbase_table::update()
@@ -511,28 +532,48 @@ void dbase_table::update()
         throw dbase_error(dbase_failure::not_editing, QStringLiteral("Update without AddNew or Edit."));
     const table_update_lock lock(m_lock, m_path);
     drop_ahead();
+    // A table another program replaced or deleted since the open is not written.
+    check_files_named();
 
+    // The row, its memos and the header change together or not at all.
+    file_change memo(m_memo_fd);
+    file_change table(m_fd);
+    const auto fail = [&](const QString& what) {
+        const int error = last_write_error();
+        table.undo();
+        memo.undo();
+        set_last_write_error(error);
+        throw_write_failure(what);
+    };
+    QByteArray edited = m_edit;
     for (const auto& [index, text] : m_memo_edits) {
         QByteArray pointer(10, ' ');
-        if (text)
-            pointer = QByteArray::number(append_memo(*text)).rightJustified(10, ' ');
-        m_edit.replace(1 + m_offsets[index], 10, pointer);
+        if (text) {
+            const std::optional<quint32> block = append_memo(memo, *text);
+            if (block)
+                pointer = QByteArray::number(*block).rightJustified(10, ' ');
+            else
+                fail(m_memo_path);
+        }
+        edited.replace(1 + m_offsets[index], 10, pointer);
     }
-    m_edit[0] = row_active;
+    edited[0] = row_active;
 
     if (m_edit_mode == edit_mode::editing) {
-        write_exact(m_fd, m_edit, record_offset(m_rows[m_position]), m_path);
-        write_exact(m_fd, update_date_bytes(), 1, m_path);
+        if (!table.write(edited, record_offset(m_rows[m_position])) || !table.write(update_date_bytes(), 1))
+            fail(m_path);
     } else {
         // The count in the file, not ours: another program may have appended since the open.
         QByteArray count(4, '\0');
         read_exact(m_fd, count, count_offset, m_path);
         const quint32 row = qFromLittleEndian<quint32>(count.constData());
-        write_exact(m_fd, m_edit + end_of_file, record_offset(row), m_path);
-        write_exact(m_fd, update_date_bytes() + u32_bytes(row + 1), 1, m_path);
+        if (!table.write(edited + end_of_file, record_offset(row)) ||
+            !table.write(update_date_bytes() + u32_bytes(row + 1), 1))
+            fail(m_path);
         m_rows.push_back(row);
         m_position = record_count() - 1;
     }
+    m_edit = edited;
     m_row = m_edit;
     leave_edit();
 }

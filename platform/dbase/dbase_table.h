@@ -20,6 +20,8 @@
 
 namespace tavro {
 
+class file_change;
+
 // dBASE III tables: a .dbf file (version 0x03, or 0x83 with memo fields) and its .dbt memo
 // file beside it, byte-compatible with what the suite's other programs write.
 
@@ -137,7 +139,10 @@ public:
     void set_field(int index, const value& v);
     void set_field(QAnyStringView name, const value& v);
     // Saves the row being added or edited; the saved row is current afterwards. An added row
-    // goes after the last row in the file, also one another program added meanwhile.
+    // goes after the last row in the file, also one another program added meanwhile. The row,
+    // its memos and the header are written together or not at all: a failed write (disk or
+    // read_only), or a table another program replaced or deleted since the open (disk), leaves
+    // both files as they were and the row still being edited.
     void update();
     void cancel_update();
     bool editing() const { return m_edit_mode != edit_mode::none; }
@@ -158,10 +163,13 @@ private:
     void index_field_names();
     int scan_field_names(QAnyStringView name) const;
     std::optional<QString> read_memo(quint32 block) const;
-    quint32 append_memo(const QString& text);
+    std::optional<quint32> append_memo(file_change& memo, const QString& text);
+    void check_files_named() const;
 
     QString m_path;
     QString m_memo_path;
+    QString m_host; // the host files the paths named at the open
+    QString m_memo_host;
     dbase_open_mode m_mode = dbase_open_mode::shared;
     int m_fd = -1;
     int m_memo_fd = -1;

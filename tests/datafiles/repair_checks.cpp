@@ -1,7 +1,6 @@
 #include "tests/datafiles/repair_checks.h"
 
 #include "common/datafiles/random_file.h"
-#include "common/marks/record_writes.h"
 #include "common/services/audit_trail.h"
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
@@ -39,7 +38,6 @@ QStringList audit_lines()
 QByteArray damaged(const repair_case& c)
 {
     clear_key_states();
-    reset_reported_write_failures();
     dialogs().clear();
     delete_file(audit_trail_file());
     create_folder_path(parent_suite_folder(audit_trail_file()));

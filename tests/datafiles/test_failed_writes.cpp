@@ -37,7 +37,7 @@ TEST_F(FailedWrites, DefaultsIntoAReadOnlyFileAreReportedAndNotCounted)
     EXPECT_EQ(keys::PSMB.record_count, 0);
     EXPECT_EQ(file_length(scale), 0);
     ASSERT_EQ(dialogs().texts().size(), 2);
-    EXPECT_EQ(dialogs().texts()[0], "THE FILE " + scale + " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.");
+    EXPECT_EQ(dialogs().texts()[0], "THE FILE " + scale + " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.\r\n\r\nTHE FILE OR ITS FOLDER IS READ-ONLY.");
     EXPECT_TRUE(dialogs().texts()[1].contains(levels));
 
     // Reported once until a write to the file succeeds.

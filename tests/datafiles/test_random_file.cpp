@@ -14,7 +14,9 @@ namespace {
 
 class RandomFile : public datafiles_test {};
 
-TEST_F(RandomFile, RecordCountRoundsHalfToEven)
+// Part of a record at the end (a write cut off part-way) is no record: it is said once, with
+// the file's name, never read, and the next append writes over it.
+TEST_F(RandomFile, RecordCountCountsWholeRecordsAndReportsAPartOnce)
 {
     struct count_case {
         const char* label;
@@ -22,15 +24,24 @@ TEST_F(RandomFile, RecordCountRoundsHalfToEven)
         int count;
     };
     const count_case cases[] = {
-        {"empty", 0, 0},        {"1.5 records", 30, 2}, {"2.5 records", 50, 2},
-        {"3.5 records", 70, 4}, {"2.6 records", 52, 3}, {"0.4 record", 8, 0},
+        {"empty", 0, 0},        {"1.5 records", 30, 1}, {"2.5 records", 50, 2},
+        {"3.5 records", 70, 3}, {"2.6 records", 52, 2}, {"0.4 record", 8, 0},
     };
+    const QString path = in(grade_folder(), QStringLiteral("bm_random.txt"));
     for (const count_case& c : cases) {
         SCOPED_TRACE(c.label);
-        write(in(grade_folder(), QStringLiteral("bm_random.txt")), QByteArray(c.bytes, 'x'));
+        write(path, records(c.bytes / 20, 20) + QByteArray(c.bytes % 20, 'x'));
         open_data_files(QStringLiteral("B_M"), grade_folder());
         EXPECT_EQ(keys::B_M.record_count, c.count);
+        EXPECT_FALSE(keys::B_M.read(c.count + 1));
     }
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_EQ(dialogs().texts()[0], "THE FILE " + path + " ENDS IN AN INCOMPLETE RECORD (10 BYTES). IT IS NOT READ AS A RECORD.");
+
+    // The last case left 8 bytes of a record.
+    keys::B_M.record.bytes.fill('n');
+    EXPECT_EQ(keys::B_M.append(), 1);
+    EXPECT_EQ(file_bytes(path), QByteArray(20, 'n'));
 }
 
 TEST_F(RandomFile, OverLongFileIsReportedNotWrapped)
@@ -78,14 +89,14 @@ TEST_F(RandomFile, RecordsAreReadAndWrittenWholeByNumber)
 
 TEST_F(RandomFile, ReadEachAndReadAllGiveEveryRecordAsReadWould)
 {
-    // More records than one block holds, each its own bytes, and a partial last record.
+    // More records than one block holds, each its own bytes, and a part record after them.
     QByteArray file;
     for (int n = 1; n <= 600; ++n)
         file += QByteArray::number(n).leftJustified(20, char('a' + n % 26));
     file += QByteArray(14, 'p');
     write(in(grade_folder(), QStringLiteral("bm_random.txt")), file);
     open_data_files(QStringLiteral("B_M"), grade_folder());
-    ASSERT_EQ(keys::B_M.record_count, 601);
+    ASSERT_EQ(keys::B_M.record_count, 600);
 
     QList<QByteArray> seen;
     keys::B_M.read_each([&](int n) {
@@ -93,18 +104,18 @@ TEST_F(RandomFile, ReadEachAndReadAllGiveEveryRecordAsReadWould)
         EXPECT_EQ(n, seen.size() + 1);
         seen.append(QByteArray(keys::B_M.record.bytes.data(), 20));
     });
-    ASSERT_EQ(seen.size(), 601);
-    for (int n = 1; n <= 601; ++n) {
+    ASSERT_EQ(seen.size(), 600);
+    for (int n = 1; n <= 600; ++n) {
         ASSERT_TRUE(keys::B_M.read(n));
         EXPECT_EQ(seen[n - 1], QByteArray(keys::B_M.record.bytes.data(), 20)) << n;
     }
-    EXPECT_EQ(seen[600], QByteArray(14, 'p') + QByteArray(6, '\0'));
+    EXPECT_FALSE(keys::B_M.read(601));
 
     // The whole file at once gives the same records and leaves the buffer alone.
     ASSERT_TRUE(keys::B_M.read(7));
     const auto all = keys::B_M.read_all_records();
-    ASSERT_EQ(all.size(), 601u);
-    for (int n = 1; n <= 601; ++n)
+    ASSERT_EQ(all.size(), 600u);
+    for (int n = 1; n <= 600; ++n)
         EXPECT_EQ(QByteArray(all[static_cast<std::size_t>(n - 1)].bytes.data(), 20), seen[n - 1]) << n;
     EXPECT_EQ(keys::B_M.current_record, 7);
     EXPECT_EQ(QByteArray(keys::B_M.record.bytes.data(), 20), seen[6]);

@@ -1,6 +1,5 @@
 #include "tests/marks/marks_test.h"
 
-#include "common/marks/record_writes.h"
 #include "common/marks/subject_files.h"
 #include "common/marks/promotion_files.h"
 #include "common/records/learner_state.h"
@@ -16,7 +15,6 @@ void marks_test::SetUp()
     make_school();
     use_grade(QStringLiteral("10"), 2026);
     reset_learner_state();
-    reset_reported_write_failures();
     for (record_index* index : {&subject_allocation_index(), &marks_index(), &promotion_index(),
                                 &grade_position_index(), &subject_change_index()})
         index->clear();

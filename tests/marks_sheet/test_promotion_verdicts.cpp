@@ -290,7 +290,7 @@ TEST_F(PromotionVerdicts, AnOverrideIntoAReadOnlyFileIsSaidAndTheRowStays)
         // The rebuild's rules fail to write their verdicts too, and say so.
         ASSERT_GE(dialogs().texts().size(), 2);
         EXPECT_EQ(dialogs().texts()[1],
-                  "THE FILE " + promotion_file() + " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.");
+                  "THE FILE " + promotion_file() + " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.\r\n\r\nTHE FILE OR ITS FOLDER IS READ-ONLY.");
         EXPECT_EQ(file_bytes(promotion_file()), before);
         EXPECT_EQ(sheet.grids().vak_pnt_grid.text(row, pm), shown);
         EXPECT_NE(sheet.grids().vak_pnt_grid.cell(row, pm).fore_colour, overridden_verdict_colour);

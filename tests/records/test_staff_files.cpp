@@ -124,12 +124,12 @@ TEST_F(OpenStaffFiles, KeysAreComparedLetterForLetter)
     EXPECT_EQ(keys::PRSALG.record_count, 5);
 }
 
-TEST_F(OpenStaffFiles, RecordCountRoundsAPartialRecord)
+TEST_F(OpenStaffFiles, RecordCountLeavesOutAPartRecord)
 {
     const struct {
         int extra_bytes;
         int count;
-    } cases[] = {{0, 2}, {140, 2}, {141, 3}};
+    } cases[] = {{0, 2}, {140, 2}, {141, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.extra_bytes);
         write(staff_file(QStringLiteral("prs_nme_random.txt")), QByteArray(2 * 281 + c.extra_bytes, 'N'));

@@ -221,6 +221,7 @@ void prepare_test(const QString& sandbox_folder)
     release_all_file_numbers();
     clear_key_states();
     clear_refused_writes();
+    clear_write_fault();
     reset_data_file_hooks();
     use_recording_printer();
     reset_class_selection_state();

@@ -1,0 +1,118 @@
+#include "common/datafiles/write_failures.h"
+
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/suite_files.h"
+
+#include <QSet>
+
+#include <cstring>
+
+namespace tavro {
+
+QString write_failure_reason(int error)
+{
+    switch (error) {
+    case 0:
+        return QString();
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return in_language(QStringLiteral("DIE SKYF IS VOL."), QStringLiteral("THE DISK IS FULL."));
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return in_language(QStringLiteral("DIE LÊER OF SY GIDS IS LEESALLEEN."),
+                           QStringLiteral("THE FILE OR ITS FOLDER IS READ-ONLY."));
+    case ENOENT:
+    case ENOTDIR:
+        return in_language(QStringLiteral("DIE GIDS BESTAAN NIE."), QStringLiteral("THE FOLDER DOES NOT EXIST."));
+    case replaced_file_error:
+        return in_language(
+            QStringLiteral("'N ANDER PROGRAM OF WERKSTASIE HET DIE LÊER VERVANG OF GESKRAP TERWYL DIT OOP WAS."),
+            QStringLiteral("ANOTHER PROGRAM OR WORKSTATION REPLACED OR DELETED THE FILE WHILE IT WAS OPEN."));
+    case EIO:
+        return in_language(QStringLiteral("DIE SKYF OF DIE NETWERK HET GEFAAL (INVOER/AFVOERFOUT)."),
+                           QStringLiteral("THE DISK OR THE NETWORK FAILED (INPUT/OUTPUT ERROR)."));
+    default:
+        return in_language(QStringLiteral("FOUT: "), QStringLiteral("ERROR: ")) +
+               QString::fromLocal8Bit(std::strerror(error)).toUpper() + u'.';
+    }
+}
+
+QString with_write_failure_reason(const QString& message, int error)
+{
+    const QString reason = write_failure_reason(error);
+    return reason.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + reason;
+}
+
+QString file_not_written_text(const QString& path, int error)
+{
+    return with_write_failure_reason(
+        in_language(QStringLiteral("DIE LÊER ") + path +
+                        QStringLiteral(" KON NIE GESKRYF WORD NIE. DIE VERANDERING IS NIE GESTOOR NIE."),
+                    QStringLiteral("THE FILE ") + path + QStringLiteral(" COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.")),
+        error);
+}
+
+namespace {
+
+QSet<QString>& failed_write_paths()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+} // namespace
+
+void report_write_failure(const QString& path)
+{
+    const QString key = path.toCaseFolded();
+    if (failed_write_paths().contains(key))
+        return;
+    failed_write_paths().insert(key);
+    message_box(file_not_written_text(path), dialog_buttons::ok, dialog_icon::critical);
+}
+
+void report_failed_store(const QString& path)
+{
+    forget_write_failure(path);
+    report_write_failure(path);
+}
+
+void forget_write_failure(const QString& path)
+{
+    if (!failed_write_paths().isEmpty())
+        failed_write_paths().remove(path.toCaseFolded());
+}
+
+void forget_write_failures()
+{
+    failed_write_paths().clear();
+}
+
+namespace {
+
+bool reported_unless(bool written, const QString& path)
+{
+    if (!written) {
+        report_write_failure(path);
+        return false;
+    }
+    forget_write_failure(path);
+    return true;
+}
+
+} // namespace
+
+bool write_stored_file(const QString& path, const QByteArray& bytes, const QString& work_path)
+{
+    return reported_unless(write_file_replacing(path, bytes, work_path), path);
+}
+
+bool copy_stored_file(const QString& from, const QString& to)
+{
+    return reported_unless(copy_file(from, to), to);
+}
+
+} // namespace tavro

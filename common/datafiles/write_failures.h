@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/file_io.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tavro {
+
+// Why a write of the write layer failed, as a sentence in the language in use ("THE DISK IS
+// FULL."); empty when no reason is known.
+QString write_failure_reason(int error = last_write_error());
+// "THE FILE <path> COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED." and the reason below it.
+QString file_not_written_text(const QString& path, int error = last_write_error());
+// Adds the reason on a line of its own below a message of a caller's own.
+QString with_write_failure_reason(const QString& message, int error = last_write_error());
+
+// Tells the user that a file of stored data could not be written (read-only, full disk,
+// vanished drive, replaced by another program), naming it and the reason. The same file is not
+// reported again until a write to it succeeds, so a step repeated for every learner, or at
+// every start, reports once.
+void report_write_failure(const QString& path);
+// The same for a store the user asked for: said every time.
+void report_failed_store(const QString& path);
+// A write to the file succeeded: its next failure is reported again.
+void forget_write_failure(const QString& path);
+void forget_write_failures();
+// Writes a whole file of stored data through the replacing write (write_file); a failure is
+// reported as report_write_failure does.
+bool write_stored_file(const QString& path, const QByteArray& bytes, const QString& work_path = QString());
+// Copies a file of stored data (copy_file, replacing the target); a failure is reported so,
+// naming the target.
+bool copy_stored_file(const QString& from, const QString& to);
+
+} // namespace tavro
