@@ -123,8 +123,10 @@ void sk127_prg_punte::store_entry()
     const typed_mark_result result =
         store_typed_mark(kind, cell_text(grid, entry_row, 3), slot_of_column(kind, entry_column),
                          entry_buffer, current_learner_number, cell_text(grid, entry_row, 0).trimmed());
-    // A refused or unwritten mark leaves the entry open with its text; the cell still shows
-    // what the file holds.
+    // A refused or unwritten mark leaves the entry open with its text; the cells show what the
+    // file holds (another program may have replaced it).
+    if (result.status == typed_mark_status::not_stored)
+        refresh();
     if (result.status != typed_mark_status::stored)
         return;
     refresh();

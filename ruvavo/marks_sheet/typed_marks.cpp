@@ -4,8 +4,10 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/record_change.h"
 #include "common/marks/subject_files.h"
+#include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/value.h"
 
 #include <QRegularExpression>
@@ -41,6 +43,19 @@ std::optional<double> whole_number(const QString& text)
     if (!number.match(text).hasMatch())
         return std::nullopt;
     return text.toDouble();
+}
+
+// A marks file that another program replaced or deleted under the sheet is opened again with
+// its index, so the sheet, refreshed, shows what the file now holds; the record numbers of the
+// old file's index are never written into it.
+void reopen_replaced_marks_file()
+{
+    if (last_write_error() != replaced_file_error)
+        return;
+    const float learner = current_learner_number;
+    open_data_files(QStringLiteral("PNTDTA"), grade_year_path);
+    load_mark_index();
+    current_learner_number = learner;
 }
 
 } // namespace
@@ -97,13 +112,15 @@ typed_mark_result store_typed_mark(marks_grid_kind kind, const QString& total, i
     auto& marks = keys::PNTDTA;
     if (marks.file_number == 0)
         open_data_files(QStringLiteral("PNTDTA"), grade_year_path);
-    if (!mark_record_for(marks_key_of(learner_number, subject_code), true) || marks.current_record < 1)
+    const bool written =
+        mark_record_for(marks_key_of(learner_number, subject_code), true) && marks.current_record >= 1 &&
+        change_record(marks, marks.current_record, [&](std::span<char>) {
+            marks.record.PD_PNT[static_cast<std::size_t>(slot)].set(*text);
+        });
+    if (!written) {
+        reopen_replaced_marks_file();
         return result;
-    const bool written = change_record(marks, marks.current_record, [&](std::span<char>) {
-        marks.record.PD_PNT[static_cast<std::size_t>(slot)].set(*text);
-    });
-    if (!written)
-        return result;
+    }
     result.status = typed_mark_status::stored;
     result.slot_text = *text;
     return result;

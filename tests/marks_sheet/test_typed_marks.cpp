@@ -218,13 +218,83 @@ TEST_F(TypedMarks, AMarkIntoAReadOnlyFileIsSaidAndTheEntryStaysOpen)
         QTest::keyClick(sheet.punt_raam, Qt::Key_0);
         QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
         EXPECT_EQ(dialogs().texts(), QStringList{"THE FILE " + marks_file() +
-                                                 " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED."});
+                                                 " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.\r\n\r\n"
+                                                 "THE FILE OR ITS FOLDER IS READ-ONLY."});
         EXPECT_TRUE(sheet.punt_raam->isVisible());
         EXPECT_EQ(sheet.punt_raam->text(), "40");
         EXPECT_EQ(cell(grid, 1, 8), old_mark);
         EXPECT_EQ(file_bytes(marks_file()), before);
         clear_refused_writes();
     });
+}
+
+// The disk fills while a learner's missing record is appended: no part of it stays, so it
+// cannot win the index at the next opening over the record a later store appends.
+TEST_F(TypedMarks, AnAppendOnAFullDiskLeavesNoPartRecord)
+{
+    open_marks();
+    const QByteArray before = file_bytes(marks_file());
+    inject_write_fault({ENOSPC, 0, false, 432});
+    const typed_mark_result full = store_typed_mark(marks_grid_kind::raw, QStringLiteral("100"), 3,
+                                                    QStringLiteral("66"), 1001, QStringLiteral("XYZ"));
+    clear_write_fault();
+    EXPECT_EQ(full.status, typed_mark_status::not_stored);
+    EXPECT_EQ(file_bytes(marks_file()), before);
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(marks_file()));
+    EXPECT_TRUE(dialogs().texts()[0].contains("THE DISK IS FULL"));
+
+    EXPECT_EQ(store_typed_mark(marks_grid_kind::raw, QStringLiteral("100"), 3, QStringLiteral("77"), 1001,
+                               QStringLiteral("XYZ"))
+                  .status,
+              typed_mark_status::stored);
+    std::int16_t all = close_all_files;
+    close_data_file(all);
+    open_marks();
+    ASSERT_TRUE(mark_record_for(marks_key_of(1001, QStringLiteral("XYZ")), true));
+    EXPECT_EQ(keys::PNTDTA.record.PD_PNT[3].get(), "77.0 ");
+    EXPECT_EQ(file_bytes(marks_file()).size(), before.size() + marks_length);
+}
+
+// The marks file replaced on disk while the sheet is open (a restore, another workstation's
+// rewrite: a copy renamed over it), or deleted: the mark is not stored anywhere, the message
+// says so and why, and the sheet shows what the file holds.
+TEST_F(TypedMarks, AMarkIntoAFileReplacedOrDeletedBehindTheSheetIsNotStored)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "replaced");
+        dialogs().clear();
+        with_sheet(1001, [&](sk127_prg_punte& sheet) {
+            QTableWidget* grid = sheet.vak_pnt_grid;
+            const QString old_mark = cell(grid, 1, 8);
+            const QString host = *host_path(marks_file());
+            QByteArray copy = file_bytes(marks_file());
+            if (deleted) {
+                copy.clear();
+                ASSERT_TRUE(QFile::remove(host));
+            } else {
+                // Another workstation's copy, in which the learner's AFR mark is 12.
+                copy.replace(record_offset(1001, "AFR") + 9 + 5 * 2, 5, "12.0 ");
+                QFile work(host + ".other");
+                ASSERT_TRUE(work.open(QIODevice::WriteOnly));
+                work.write(copy);
+                work.close();
+                ASSERT_EQ(::rename(QFile::encodeName(work.fileName()).constData(),
+                                   QFile::encodeName(host).constData()),
+                          0);
+            }
+            grid->setCurrentCell(1, 8);
+            QTest::keyClick(grid, Qt::Key_4);
+            QTest::keyClick(sheet.punt_raam, Qt::Key_0);
+            QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+            ASSERT_EQ(dialogs().texts().size(), 1);
+            EXPECT_TRUE(dialogs().texts()[0].contains(marks_file()));
+            EXPECT_TRUE(dialogs().texts()[0].contains("REPLACED OR DELETED"));
+            EXPECT_TRUE(sheet.punt_raam->isVisible());
+            EXPECT_EQ(file_bytes(marks_file()), copy) << "nothing written into the file the path names";
+            EXPECT_EQ(cell(grid, 1, 8), deleted ? QString() : QStringLiteral("12.0")) << "was " << old_mark.toStdString();
+        });
+    }
 }
 
 // Two workstations storing different slots of one record at once: every store reads the
