@@ -1,5 +1,6 @@
 #include "common/datafiles/datafile_helpers.h"
 
+#include "common/datafiles/write_failures.h"
 #include "platform/clock.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
@@ -34,7 +35,7 @@ bool write_date_marker(const QString& path)
 {
     settings_writer out;
     out.write_record({value(date_value{serial_of_date(today())})});
-    return write_file(path, out.bytes());
+    return write_stored_file(path, out.bytes());
 }
 
 } // namespace tavro

@@ -74,6 +74,7 @@ void clear_slot_value(const QString& folder, int index)
         auto record = zeroed_record<subject_slot_values_record>();
         const std::span<char> buffer(reinterpret_cast<char*>(&record), sizeof(record));
         const int count = count_records(number);
+        const record_batch batch(number);
         for (int n = 1; n <= count; ++n) {
             if (!read_record(number, n, buffer))
                 break;
@@ -125,6 +126,7 @@ void fill_default_achievement_scale()
 {
     random_file_of<rating_scale_record>& scale = keys::PI2;
     int n = 0;
+    const record_batch batch(scale.file_number);
     for (const level& l : default_scale()) {
         scale.record.PI2_SIMBL.set(QString::fromLatin1(l.code));
         scale.record.PI2_GRNS_B = l.upper;
@@ -141,6 +143,7 @@ void fill_default_achievement_descriptions()
 {
     random_file_of<level_table_record>& levels = keys::PSMB;
     int n = 0;
+    const record_batch batch(levels.file_number);
     for (const level& l : default_scale()) {
         level_table_record& r = levels.record;
         r.level_code.set(QString::fromLatin1(l.code));

@@ -180,7 +180,7 @@ key_outcome open_fees_key(fees_call& call, const fees_key& row)
     state.record_count = count_records(state.file_number);
     if (&state == &keys::DKMDTA) {
         // A cleared record 1, never what an earlier record left in the buffer.
-        if (state.record_count == 0) {
+        if (state.holds_no_bytes()) {
             state.clear_buffer();
             if (state.write(1))
                 state.record_count = 1;

@@ -177,9 +177,9 @@ QByteArray convert_records(const QByteArray& old_bytes, Convert convert)
 // could not be put in place.
 bool keep_and_replace(const QString& path, const QString& kept_path, const QByteArray& new_bytes)
 {
-    if (!copy_file(path, kept_path))
+    if (!copy_stored_file(path, kept_path))
         return false;
-    if (write_file_replacing(path, new_bytes))
+    if (write_stored_file(path, new_bytes))
         return true;
     delete_file(kept_path);
     return false;
@@ -298,7 +298,7 @@ void upgrade_pi1_to_pi11(const QString& folder)
             copy_entries(r.PI1_TR, old.PI1_TR, 1, 7);
         });
     // Without a record nothing is converted, and the slot values stay.
-    if (out.isEmpty() || !write_file_replacing(pi11, out))
+    if (out.isEmpty() || !write_stored_file(pi11, out))
         return;
     cycle_count = 5;
     // The cycle file is now in the current layout, and the slot values of the old slot

@@ -95,7 +95,7 @@ step_result read_or_write_first_record(open_call& call)
     random_file& state = call.state();
     if (state.record_count > 0) {
         state.read(1);
-    } else if (state.write(1)) {
+    } else if (state.holds_no_bytes() && state.write(1)) {
         // The file now holds the record it was given.
         state.record_count = 1;
     }
@@ -183,7 +183,7 @@ step_result copy_settings_when_missing(open_call& call)
 
 step_result cycle_definition_steps(open_call& call)
 {
-    if (call.state().record_count == 0) {
+    if (call.state().holds_no_bytes()) {
         if (working_year_number() >= 2016) {
             if (take_last_years_settings(call))
                 return step_result::restart;
@@ -205,7 +205,7 @@ step_result read_adjustment_settings(open_call& call)
 
 step_result fill_empty_rating_scale(open_call& call)
 {
-    if (call.state().record_count == 0) {
+    if (call.state().holds_no_bytes()) {
         fill_default_achievement_scale();
         call.state().recount();
     }
@@ -214,7 +214,7 @@ step_result fill_empty_rating_scale(open_call& call)
 
 step_result fill_empty_level_table(open_call& call)
 {
-    if (call.state().record_count == 0) {
+    if (call.state().holds_no_bytes()) {
         fill_default_achievement_descriptions();
         call.state().recount();
     }
@@ -224,7 +224,7 @@ step_result fill_empty_level_table(open_call& call)
 step_result subject_settings_steps(open_call& call)
 {
     random_file_of<subject_record>& subjects = keys::PI3;
-    if (subjects.record_count == 0 && take_last_years_settings(call))
+    if (subjects.holds_no_bytes() && take_last_years_settings(call))
         return step_result::restart;
     subject_record& r = subjects.record;
     // A refused write ends the repair: the file stays as it is and was reported once.

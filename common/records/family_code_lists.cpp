@@ -100,7 +100,7 @@ void fill_occupation_lists(QStringList& code_list, QStringList& name_list, bool 
 {
     random_file_of<occupation_record>& brp = keys::BRP;
     open_data_files(QStringLiteral("BRP"), family_data_path);
-    if (brp.record_count == 0) {
+    if (brp.holds_no_bytes()) {
         const QString last_year = previous_family_folder();
         const QString last_file = join_suite_path(last_year, QStringLiteral("brp_dta_random.txt"));
         if (!last_year.isEmpty() && file_exists(last_file)) {

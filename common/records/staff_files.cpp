@@ -274,7 +274,7 @@ void open_key_file(const staff_file_key& row, const QString& folder)
 void fill_empty_lurits_file(const staff_file_key& row, const QString& folder)
 {
     random_file& state = *row.state;
-    if (state.record_count != 0)
+    if (!state.holds_no_bytes())
         return;
     if (!working_year.isEmpty()) {
         QString last_year_folder = folder;
@@ -286,7 +286,7 @@ void fill_empty_lurits_file(const staff_file_key& row, const QString& folder)
             open_key_file(row, folder);
         }
     }
-    if (state.record_count == 0) {
+    if (state.holds_no_bytes()) {
         load_lurits_staff_ids(folder);
         state.recount();
     }

@@ -1,5 +1,6 @@
 #include "common/services/audit_trail.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/record_file.h"
 #include "common/services/window_helpers.h"
@@ -44,17 +45,19 @@ bool append(const QString& text, bool with_paths, bool restart_when_full)
 
     // The lock keeps two programs of this workstation from writing the same record number.
     record_file file(sizeof(audit_entry));
-    if (!file.open(audit_trail_file(), true))
-        return false;
-    qint64 count = file.count();
+    qint64 count = file.open(audit_trail_file(), true) ? file.count() : -1;
     if (restart_when_full && count >= audit_trail_limit) {
         file.close();
         keep_full_trail();
-        if (!file.open(audit_trail_file(), true))
-            return false;
-        count = file.count();
+        count = file.open(audit_trail_file(), true) ? file.count() : -1;
     }
-    return count >= 0 && file.write_record(count + 1, entry);
+    // A trail that cannot be written is said once, not at every line.
+    if (count >= 0 && file.write_record(count + 1, entry)) {
+        forget_write_failure(audit_trail_file());
+        return true;
+    }
+    report_write_failure(audit_trail_file());
+    return false;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "common/services/data_path_tool.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/data_paths.h"
 #include "common/services/form_context.h"
 #include "common/services/globals.h"
@@ -21,7 +22,7 @@ bool write_quoted_network_file(const QStringList& paths)
     settings_writer w;
     for (qsizetype i = 0; i < 8; ++i)
         w.write_record({paths.value(i)});
-    return write_file(network_file(), w.bytes());
+    return write_stored_file(network_file(), w.bytes());
 }
 
 QString backup_program()
@@ -98,7 +99,7 @@ void make_path_lock_file()
         return;
     settings_writer w;
     w.write_line(QStringLiteral("False"));
-    write_file(path_lock_file(), w.bytes());
+    write_stored_file(path_lock_file(), w.bytes());
 }
 
 } // namespace tavro

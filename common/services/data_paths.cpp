@@ -1,5 +1,6 @@
 #include "common/services/data_paths.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/services/data_path_tool.h"
@@ -249,7 +250,7 @@ bool write_default_network_file()
         *paths[i] = defaults[i];
         writer.write_line(defaults[i]);
     }
-    return write_file(network_file(), writer.bytes());
+    return write_stored_file(network_file(), writer.bytes());
 }
 
 void clean_data_folder(const QString& folder)

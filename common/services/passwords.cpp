@@ -1,5 +1,6 @@
 #include "common/services/passwords.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
@@ -119,7 +120,7 @@ bool save_system_password(const QString& text)
         return false;
     settings_writer out;
     out.write_record({hash_password(text)});
-    return write_file(system_password_file(), out.bytes());
+    return write_stored_file(system_password_file(), out.bytes());
 }
 
 bool system_password_matches(const QString& text)
@@ -203,7 +204,7 @@ bool set_function_password(const QString& function_name, const QString& caption)
     for (qsizetype i = 0; i < lists[0].size(); ++i)
         out.write_record({lists[0][i], scramble_text(lists[1][i].toLower())});
     if (program_data_folder.isEmpty() ||
-        !write_file(function_password_file(), old ? keep_unchanged_lines(*old, out.bytes()) : out.bytes()))
+        !write_stored_file(function_password_file(), old ? keep_unchanged_lines(*old, out.bytes()) : out.bytes()))
         return false;
     wagwoord_lys = lists;
     return true;

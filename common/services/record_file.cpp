@@ -23,7 +23,7 @@ bool record_file::open(const QString& suite_path, bool exclusive)
     const auto host = host_path(suite_path);
     if (!host)
         return false;
-    const int fd = ::open(QFile::encodeName(*host).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = open_host(QFile::encodeName(*host).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     if (exclusive) {

@@ -1,5 +1,6 @@
 #include "common/services/record_locks.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/audit_trail.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -52,12 +53,13 @@ void refuse_unavailable_folder()
 
 void refuse_unavailable_file()
 {
-    message_box(in_language(QStringLiteral("SLUITLÊER '") + lock_file() +
-                                QStringLiteral("' KAN NIE GELEES OF GESKRYF WORD NIE.\r\n\r\nDIE REKORD KAN "
-                                               "NIE GESLUIT WORD NIE - PROBEER ASSEBLIEF LATER ..."),
-                            QStringLiteral("LOCK FILE '") + lock_file() +
-                                QStringLiteral("' CANNOT BE READ OR WRITTEN.\r\n\r\nTHE RECORD CANNOT BE "
-                                               "LOCKED - PLEASE TRY AGAIN LATER ...")),
+    message_box(with_write_failure_reason(in_language(
+                    QStringLiteral("SLUITLÊER '") + lock_file() +
+                        QStringLiteral("' KAN NIE GELEES OF GESKRYF WORD NIE.\r\n\r\nDIE REKORD KAN "
+                                       "NIE GESLUIT WORD NIE - PROBEER ASSEBLIEF LATER ..."),
+                    QStringLiteral("LOCK FILE '") + lock_file() +
+                        QStringLiteral("' CANNOT BE READ OR WRITTEN.\r\n\r\nTHE RECORD CANNOT BE "
+                                       "LOCKED - PLEASE TRY AGAIN LATER ..."))),
                 dialog_buttons::ok, dialog_icon::critical);
 }
 

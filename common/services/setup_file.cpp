@@ -1,5 +1,6 @@
 #include "common/services/setup_file.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -129,7 +130,7 @@ bool write_setup_bytes(const QString& path, const QByteArray& bytes, const std::
     const QByteArray merged = old ? keep_unchanged_lines(*old, bytes) : bytes;
     if (old && merged == *old)
         return true;
-    return write_file(path, merged);
+    return write_stored_file(path, merged);
 }
 
 } // namespace
@@ -159,8 +160,7 @@ void load_setup_file()
                           read_file(path));
         return;
     }
-    delete_file(path);
-    write_file(path, setup_file_bytes(school_name, province_code, ui_language_afrikaans, read_rows));
+    write_stored_file(path, setup_file_bytes(school_name, province_code, ui_language_afrikaans, read_rows));
 }
 
 bool save_setup_file(bool afrikaans, const std::optional<QString>& school,

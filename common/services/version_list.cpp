@@ -1,5 +1,6 @@
 #include "common/services/version_list.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
@@ -86,11 +87,11 @@ void write_version_list()
             list.write_record({path, QString()});
     }
     // The marker follows only a list that was written, so a failed day is tried again.
-    if (!write_file(in_settings_folder(QStringLiteral("Version_Numbers.txt")), list.bytes()))
+    if (!write_stored_file(in_settings_folder(QStringLiteral("Version_Numbers.txt")), list.bytes()))
         return;
     settings_writer day;
     day.write_line(short_date_text(today_serial));
-    write_file(marker, day.bytes());
+    write_stored_file(marker, day.bytes());
 }
 
 void write_backup_path_list()
@@ -110,7 +111,7 @@ void write_backup_path_list()
           parent_folder(staff_data_path), QString(), parent_folder(timetable_data_path), QString(),
           parent_folder(budget_data_path), parent_folder(general_data_path), admin_data_path})
         paths.write_record({path});
-    write_file(in_settings_folder(QStringLiteral("TAVRO-BACKUP\\path_names.txt")), paths.bytes());
+    write_stored_file(in_settings_folder(QStringLiteral("TAVRO-BACKUP\\path_names.txt")), paths.bytes());
 }
 
 void copy_setup_files(const QString& folder_name)

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/write_failures.h"
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
 #include "common/records/learner_lock.h"
@@ -25,9 +26,9 @@ constexpr std::array<const char*, 4> memo_fields = {"PD_MEMO", "PX_MMO_O_B", "PX
 
 void report_remark_not_saved(const QString& what, const QString& detail = QString())
 {
-    message_box(in_language(QStringLiteral("DIE OPMERKING IS NIE GESTOOR NIE: "),
-                            QStringLiteral("THE REMARK WAS NOT SAVED: ")) +
-                    what + (detail.isEmpty() ? QString() : QStringLiteral("\r\n") + detail),
+    message_box(with_write_failure_reason(in_language(QStringLiteral("DIE OPMERKING IS NIE GESTOOR NIE: "),
+                                                      QStringLiteral("THE REMARK WAS NOT SAVED: ")) +
+                                          what + (detail.isEmpty() ? QString() : QStringLiteral("\r\n") + detail)),
                 dialog_buttons::ok, dialog_icon::critical);
 }
 

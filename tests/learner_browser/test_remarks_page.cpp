@@ -2,6 +2,7 @@
 #include "common/records/family_record.h"
 #include "common/services/language.h"
 #include "platform/dbase/data_control.h"
+#include "platform/file_io.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "ruvavo/learner_browser/learner_remarks.h"
@@ -173,6 +174,35 @@ TEST_F(RemarksPage, FamilyRemarkGoesToTheLearnersOwnFamilyFile)
         p->close();
     });
     EXPECT_EQ(read_family_remark(path + "-missing"), "");
+}
+
+// A save the disk cannot hold keeps the remark the file had, whole, and says why.
+TEST_F(RemarksPage, AFamilyRemarkOnAFullDiskLeavesTheOldRemark)
+{
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    on_remarks_page(b, [](sk91_opmerkings* p) {
+        load(p, family_remark_option);
+        QTest::keyClicks(p->teks_area, "First remark");
+        QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+    });
+    const QString path = sample_family_folder(2025) + "\\opmerkings\\" + stored_notes_name() + ".txt";
+    const QByteArray before = test::file_bytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    on_remarks_page(b, [&](sk91_opmerkings* p) {
+        load(p, family_remark_option);
+        p->teks_area->selectAll();
+        QTest::keyClicks(p->teks_area, QString(300, u'x'));
+        inject_write_fault({ENOSPC, 0, false, 100});
+        QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+        clear_write_fault();
+        EXPECT_TRUE(p->isVisible()) << "nothing says it was saved";
+        EXPECT_EQ(p->teks_area->toPlainText(), QString(300, u'x'));
+    });
+    EXPECT_EQ(test::file_bytes(path), before);
+    ASSERT_EQ(test::dialogs().texts().size(), 1);
+    EXPECT_TRUE(test::dialogs().texts()[0].contains(path));
+    EXPECT_TRUE(test::dialogs().texts()[0].contains("THE DISK IS FULL"));
 }
 
 TEST_F(RemarksPage, StyleButtonsKeepTheirOwnState)
