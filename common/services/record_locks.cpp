@@ -176,7 +176,9 @@ void unlock_record(const QString& lock_type, const QString& identification)
             wanted_id == entry->identification.get().trimmed() && entry->user.get().trimmed() == user &&
             entry->program.get().trimmed() == program) {
             blank_members(*entry, &lock_entry::lock_type, &lock_entry::identification);
-            file.write_record(i, *entry);
+            // A lock left behind keeps others out of the record until it is cleared: said.
+            if (!file.write_record(i, *entry))
+                report_write_failure(lock_file());
             return;
         }
     }
