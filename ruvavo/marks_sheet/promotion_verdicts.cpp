@@ -68,6 +68,9 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
 {
     decided_positions decided;
     promotion_record_for(current_learner_number);
+    // The verdicts of every position stand or fall together: a failure part-way leaves the
+    // record as it was, not half of them new.
+    const record_batch verdicts(keys::PPLPROM.file_number);
     if (sheet.promotion_row == 0)
         sheet.promotion_row = sheet.vak_pnt_grid.rows() - 1;
     // Without a marks file the positions hold nothing the fill put there.
