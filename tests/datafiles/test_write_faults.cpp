@@ -1,0 +1,139 @@
+#include "tests/datafiles/datafiles_test.h"
+
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/layout_upgrades.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
+#include "common/datafiles/write_failures.h"
+#include "common/marks/subject_files.h"
+#include "common/services/audit_trail.h"
+#include "common/services/data_path_tool.h"
+#include "common/services/data_paths.h"
+#include "common/services/globals.h"
+#include "common/services/passwords.h"
+#include "common/services/record_locks.h"
+#include "common/services/setup_file.h"
+#include "common/services/version_list.h"
+#include "platform/dbase/dbase_table.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "tests/support/write_faults.h"
+
+namespace tavro::test {
+
+namespace {
+
+// The write paths of the shared data-file, settings and conversion code, called directly:
+// no window is their road. Each starts from the sample school with grade 11's academic files.
+QString grade_file(const char* name)
+{
+    return join_suite_path(grade_year_path, QLatin1String(name));
+}
+
+QString learner_table()
+{
+    return grade_file("ppl_cmp.dbf");
+}
+
+// A learner row edited, with a memo, as the learner pages save one.
+void edit_learner_row(write_try& t)
+{
+    auto table = dbase_table::open(learner_table(), dbase_open_mode::shared);
+    table->move_next();
+    t.write([&] {
+        try {
+            table->edit();
+            table->set_field(u"PD_NAME", value(QStringLiteral("CHANGED")));
+            table->set_field(u"PD_MEMO", value(QStringLiteral("A remark long enough for a block of its own.")));
+            table->update();
+        } catch (const dbase_error& e) {
+            message_box(with_write_failure_reason(e.description()));
+        }
+    });
+}
+
+const std::vector<write_path> paths = {
+    {"marks_record_appended",
+     [](write_try& t) {
+         open_data_files(QStringLiteral("PNTDTA"), grade_year_path);
+         load_mark_index();
+         t.write([] { new_mark_record(1001, QStringLiteral("XYZ")); });
+     },
+     [] { return grade_file("pnt_dta_random.txt"); }},
+    {"marks_record_changed",
+     [](write_try& t) {
+         open_data_files(QStringLiteral("PNTDTA"), grade_year_path);
+         t.write([] {
+             change_record(keys::PNTDTA, 2, [](std::span<char>) { keys::PNTDTA.record.PD_PNT[3].set(QStringLiteral("12.5")); });
+         });
+     },
+     [] { return grade_file("pnt_dta_random.txt"); }},
+    {"learner_row_edited", edit_learner_row, [] { return learner_table(); }},
+    {"learner_row_added",
+     [](write_try& t) {
+         auto table = dbase_table::open(learner_table(), dbase_open_mode::shared);
+         t.write([&] {
+             try {
+                 table->add_new();
+                 table->set_field(u"PD_VAN", value(QStringLiteral("NEW")));
+                 table->set_field(u"PD_MEMO", value(QStringLiteral("A remark of the new row.")));
+                 table->update();
+             } catch (const dbase_error& e) {
+                 message_box(with_write_failure_reason(e.description()));
+             }
+         });
+     },
+     [] { return learner_table(); }},
+    {"empty_rating_scale_filled",
+     [](write_try& t) { t.write([] { open_data_files(QStringLiteral("PI2"), grade_year_path); }); }},
+    {"school_additional_file_upgraded",
+     [](write_try& t) {
+         working_year = QStringLiteral("2016");
+         t.write([] { open_data_files(QStringLiteral("SKLADD"), general_data_path); });
+     }},
+    {"setup_file", [](write_try& t) { t.write([] { save_setup_file(true, QStringLiteral("NEW SCHOOL"), {}); }); }},
+    {"system_password", [](write_try& t) { t.write([] { save_system_password(QStringLiteral("secret")); }); }},
+    {"function_password",
+     [](write_try& t) {
+         dialogs().answer_text(QStringLiteral("pass1"));
+         dialogs().answer_text(QStringLiteral("pass1"));
+         t.write([] { set_function_password(QStringLiteral("STAFF"), QStringLiteral("STAFF DETAILS")); });
+     }},
+    {"default_network_file", [](write_try& t) { t.write([] { write_default_network_file(); }); }},
+    {"quoted_network_file",
+     [](write_try& t) {
+         t.write([] { write_quoted_network_file({QStringLiteral("F:\\KORVANDIS\\ADMIN"), QStringLiteral("F:\\X")}); });
+     }},
+    {"path_lock_file", [](write_try& t) { t.write([] { make_path_lock_file(); }); }},
+    {"version_list", [](write_try& t) { t.write([] { write_version_list(); }); }},
+    {"audit_trail_line", [](write_try& t) { t.write([] { write_audit_entry(QStringLiteral("A LINE")); }); }},
+    {"record_lock",
+     [](write_try& t) { t.write([] { lock_record(QStringLiteral("LEARNER"), QStringLiteral("1001")); }); }},
+};
+
+class WriteFaults : public datafiles_test, public ::testing::WithParamInterface<write_path> {
+protected:
+    void SetUp() override
+    {
+        datafiles_test::SetUp();
+        sample_school_options options;
+        options.grade_files = true;
+        options.academic_files = true;
+        make_school(options);
+        use_sample_school_paths(2026, QStringLiteral("11"));
+        // An old-layout school additional file, for the upgrade, and an empty rating scale.
+        write(join_suite_path(general_data_path, QStringLiteral("skl_add_random.txt")), QByteArray(2 * 192, 'S'));
+        write(grade_file("pi2_random.txt"), QByteArray());
+    }
+};
+
+TEST_P(WriteFaults, FilesHoldTheirOldBytesOrTheirNewOnesAndMessagesSayWhy)
+{
+    run_write_faults(GetParam(), root());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WriteFaults, ::testing::ValuesIn(paths), write_path_name);
+
+} // namespace
+
+} // namespace tavro::test

@@ -1,0 +1,109 @@
+#include "common/records/family_record.h"
+#include "platform/record_layout.h"
+#include "platform/suite_files.h"
+#include "ruvavo/learner_browser/learner_remarks.h"
+#include "ruvavo/learner_browser/sk91_opmerkings.h"
+#include "tests/learner_browser/browser_window_test.h"
+#include "tests/support/write_faults.h"
+
+#include <QRadioButton>
+#include <QTextEdit>
+
+namespace tavro::test {
+namespace {
+
+// The learner browser's write paths, driven through the browser and its remarks page.
+
+struct browser_road : browser_window_test {
+    using browser_window_test::double_click_row;
+    using browser_window_test::open_browser;
+    using browser_window_test::row_of;
+};
+
+QString family_file()
+{
+    return sample_family_folder(2025) + QStringLiteral("\\Gsn_Cmp_random.txt");
+}
+
+QString learner_table()
+{
+    return sample_grade_folder(QStringLiteral("11"), 2025) + QStringLiteral("\\ppl_cmp.dbf");
+}
+
+// Opens learner 1001's remarks page and runs the steps on it; the page is closed after them.
+void on_remarks_page(const std::function<void(sk91_opmerkings*)>& steps)
+{
+    // A deleted learner table leaves no grade to browse.
+    sk91_prg* b = browser_road::open_browser();
+    if (!b)
+        return;
+    browser_road::double_click_row(b, browser_road::row_of(b, QStringLiteral("1001")));
+    QTimer::singleShot(0, [steps] {
+        auto* page = qobject_cast<sk91_opmerkings*>(QApplication::activeModalWidget());
+        if (!page) {
+            ADD_FAILURE() << "no remarks page";
+            return;
+        }
+        steps(page);
+        if (page->isVisible())
+            page->close();
+    });
+    QTest::mouseClick(b->alg_opsies[7], Qt::LeftButton);
+}
+
+void load_option(sk91_opmerkings* p, int option)
+{
+    QRadioButton* button = p->oor_opsie[static_cast<std::size_t>(option)];
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(12, button->height() / 2));
+    QTest::mouseClick(p->oor_ok, Qt::LeftButton);
+}
+
+// A remark typed over the loaded one and saved with OK; the page opened again shows what is
+// stored.
+std::function<void(write_try&)> save_remark(int option)
+{
+    return [option](write_try& t) {
+        on_remarks_page([&](sk91_opmerkings* p) {
+            load_option(p, option);
+            t.shown(p->teks_area->toPlainText());
+            p->teks_area->selectAll();
+            QTest::keyClicks(p->teks_area, QStringLiteral("A remark typed now, longer than the one it replaces."));
+            t.write([&] { QTest::mouseClick(p->teks_ok, Qt::LeftButton); });
+        });
+        on_remarks_page([&](sk91_opmerkings* p) {
+            load_option(p, option);
+            t.shown(p->teks_area->toPlainText());
+        });
+    };
+}
+
+// The family of learner 1001, with its notes file named and holding a remark.
+void botha_family_with_a_remark()
+{
+    auto botha = zeroed_record<family_record>();
+    botha.surname.set(QStringLiteral("BOTHA"));
+    botha.initials.set(QStringLiteral("AB"));
+    botha.title.set(QStringLiteral("MEV"));
+    botha.notes_name.set(QStringLiteral("BOTHA7"));
+    ASSERT_TRUE(append_file(family_file(), record_bytes(botha)));
+    ASSERT_TRUE(create_folder_path(sample_family_folder(2025) + QStringLiteral("\\opmerkings")));
+    ASSERT_TRUE(write_file(sample_family_folder(2025) + QStringLiteral("\\opmerkings\\BOTHA7.txt"),
+                           "\"{\\rtf1 An earlier remark}\"\r\n"));
+}
+
+const std::vector<write_path> paths = {
+    {"learner_remark", save_remark(1), learner_table, botha_family_with_a_remark},
+    {"family_remark", save_remark(family_remark_option), {}, botha_family_with_a_remark},
+};
+
+class BrowserWriteFaults : public browser_window_test, public ::testing::WithParamInterface<write_path> {};
+
+TEST_P(BrowserWriteFaults, FilesHoldTheirOldBytesOrTheirNewOnesAndThePagesShowWhich)
+{
+    run_write_faults(GetParam(), root());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BrowserWriteFaults, ::testing::ValuesIn(paths), write_path_name);
+
+} // namespace
+} // namespace tavro::test

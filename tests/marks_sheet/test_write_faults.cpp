@@ -1,0 +1,129 @@
+#include "common/marks/marks_record.h"
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
+#include "tests/marks_sheet/marks_sheet_test.h"
+#include "tests/marks_sheet/sheet_data.h"
+#include "tests/support/write_faults.h"
+
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace tavro::test {
+namespace {
+
+// The marks sheet's write paths, driven through its grids as the user types and clicks.
+
+struct sheet_road : marks_sheet_test {
+    using marks_sheet_test::with_sheet;
+};
+
+QString marks_file()
+{
+    return sheet_data::grade_file("pnt_dta_random.txt");
+}
+
+QString promotion_file()
+{
+    return sheet_data::grade_file("Ppl_prom_random.txt");
+}
+
+// What the sheet shows of a subject row: the raw grid's cells from the first mark on.
+QString row_shown(QTableWidget* grid, int row)
+{
+    QStringList cells;
+    for (int c = 6; c < grid->columnCount(); ++c)
+        cells << (grid->item(row, c) ? grid->item(row, c)->text() : QString());
+    return cells.join(u'|');
+}
+
+// Types a mark into the AFR row's second cycle, Enter storing it.
+void type_mark(write_try& t)
+{
+    sheet_road::with_sheet(1001, [&](sk127_prg_punte& sheet) {
+        QTableWidget* grid = sheet.vak_pnt_grid;
+        t.shown(row_shown(grid, 1));
+        grid->setCurrentCell(1, 8);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_4);
+        QTest::keyClick(sheet.punt_raam, Qt::Key_2);
+        t.write([&] { QTest::keyClick(sheet.punt_raam, Qt::Key_Return); });
+        t.shown(row_shown(grid, 1));
+    });
+}
+
+int column_headed(const report_grid& grid, const char* heading)
+{
+    for (int c = 0; c < grid.cols(); ++c)
+        if (grid.text(0, c).trimmed() == QLatin1String(heading))
+            return c;
+    return -1;
+}
+
+void double_click_cell(QTableWidget* grid, int row, int column)
+{
+    grid->scrollToItem(grid->item(row, column));
+    const QPoint at = grid->visualItemRect(grid->item(row, column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Overrides the promotion verdict: a double-click on the promotion mark, Yes, then NB from the list.
+void override_verdict(write_try& t)
+{
+    sheet_road::with_sheet(1001, [&](sk127_prg_punte& sheet) {
+        const int row = sheet.grids().promotion_row;
+        const int pm = column_headed(sheet.grids().vak_pnt_grid, "PM");
+        t.shown(sheet.grids().vak_pnt_grid.text(row, pm));
+        double_click_cell(sheet.vak_pnt_grid, row, pm);
+        dialogs().answer(dialog_answer::yes);
+        QListWidgetItem* nb = nullptr;
+        for (int i = 0; i < sheet.pbt_lys->count() && !nb; ++i)
+            if (sheet.pbt_lys->item(i)->text().startsWith(u"NB"))
+                nb = sheet.pbt_lys->item(i);
+        ASSERT_NE(nb, nullptr);
+        sheet.pbt_lys->scrollToItem(nb);
+        const QPoint at = sheet.pbt_lys->visualItemRect(nb).center();
+        QTest::mouseClick(sheet.pbt_lys->viewport(), Qt::LeftButton, {}, at);
+        t.write([&] { QTest::mouseDClick(sheet.pbt_lys->viewport(), Qt::LeftButton, {}, at); });
+        t.shown(sheet.grids().vak_pnt_grid.text(row, pm));
+    });
+}
+
+const std::vector<write_path> paths = {
+    {"typed_mark", type_mark, marks_file},
+    {"typed_mark_into_an_empty_record", type_mark, marks_file,
+     [] {
+         // Learner 1001 has no AFR record: the sheet's opening adds an empty one, and the mark
+         // typed into it changes the promotion verdict of every position.
+         QByteArray file = file_bytes(marks_file());
+         const qsizetype size = sizeof(marks_record);
+         QByteArray kept;
+         for (qsizetype at = 0; at + size <= file.size(); at += size) {
+             const auto r = record_from_bytes<marks_record>(file.mid(at, size));
+             if (!(r.PD_T_NR == 1001 && r.PD_VAK_NR.get().trimmed() == u"AFR"))
+                 kept += file.mid(at, size);
+         }
+         ASSERT_LT(kept.size(), file.size());
+         ASSERT_TRUE(write_file(marks_file(), kept));
+     }},
+    {"promotion_override", override_verdict, promotion_file},
+};
+
+class MarksSheetWriteFaults : public marks_sheet_test, public ::testing::WithParamInterface<write_path> {
+protected:
+    void SetUp() override
+    {
+        marks_sheet_test::SetUp();
+        load_messages();
+    }
+};
+
+TEST_P(MarksSheetWriteFaults, FilesHoldTheirOldBytesOrTheirNewOnesAndTheSheetShowsWhich)
+{
+    run_write_faults(GetParam(), root());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, MarksSheetWriteFaults, ::testing::ValuesIn(paths), write_path_name);
+
+} // namespace
+} // namespace tavro::test

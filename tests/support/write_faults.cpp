@@ -1,0 +1,493 @@
+#include "tests/support/write_faults.h"
+
+#include "common/datafiles/write_failures.h"
+#include "platform/clock.h"
+#include "platform/file_io.h"
+#include "platform/suite_path.h"
+#include "tests/support/test_support.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+namespace tavro::test {
+
+void write_try::write(const std::function<void()>& action)
+{
+    if (arm)
+        arm();
+    action();
+    if (disarm)
+        disarm();
+    m_wrote = true;
+}
+
+namespace {
+
+enum class fault_kind { none, device, replaced, deleted };
+
+struct fault_case {
+    std::string label;
+    fault_kind kind = fault_kind::none;
+    write_fault fault;
+    int error = 0; // the reason a message must give
+};
+
+// The files (relative path -> bytes) and folders below the root.
+struct tree {
+    QMap<QString, QByteArray> files;
+    QSet<QString> folders;
+};
+
+// Each file's length and digest, or its bytes for a log (a file of fixed-length entries that
+// only grows), as a try found them.
+using digests = QMap<QString, QByteArray>;
+
+struct try_result {
+    bool ended = false; // the copy reported back
+    int failed = 0;     // checks that failed inside the copy (printed there)
+    QStringList texts;
+    QStringList shown;
+    int writes = 0;
+    qint64 growth = 0;
+    bool wrote = false;
+    digests before; // just before the write
+    digests after;  // just after it
+};
+
+// The audit trail: a line a step could not add is said by the step that failed.
+constexpr qsizetype log_entry_length = 258;
+
+bool is_log(const QString& rel)
+{
+    return QFileInfo(rel).fileName().compare(QLatin1String("Audit_Trail.txt"), Qt::CaseInsensitive) == 0;
+}
+
+// The record-lock file: a lock that could not be let go stays, and is said.
+bool is_lock_file(const QString& rel)
+{
+    return QFileInfo(rel).fileName().compare(QLatin1String("user_lock_record.txt"), Qt::CaseInsensitive) == 0;
+}
+
+tree snapshot(const QString& root)
+{
+    tree t;
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString rel = QDir(root).relativeFilePath(it.filePath());
+        if (it.fileInfo().isDir()) {
+            t.folders.insert(rel);
+            continue;
+        }
+        QFile f(it.filePath());
+        t.files.insert(rel, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    }
+    return t;
+}
+
+// The files of the starting tree kept as hard links, so every try starts on the same files:
+// the test's own open handles go on naming them even when a try replaced one.
+class kept_tree {
+public:
+    kept_tree(const QString& root, const tree& start) : m_root(root), m_start(start)
+    {
+        int n = 0;
+        for (auto it = start.files.cbegin(); it != start.files.cend(); ++it) {
+            const QString link = m_links.path() + u'/' + QString::number(n++);
+            if (::link(QFile::encodeName(m_root + u'/' + it.key()).constData(), QFile::encodeName(link).constData()) == 0)
+                m_link_of.insert(it.key(), link);
+        }
+    }
+
+    void restore() const
+    {
+        const tree now = snapshot(m_root);
+        for (auto it = now.files.cbegin(); it != now.files.cend(); ++it) {
+            if (!m_start.files.contains(it.key()))
+                QFile::remove(m_root + u'/' + it.key());
+        }
+        QStringList extra;
+        for (const QString& folder : now.folders) {
+            if (!m_start.folders.contains(folder))
+                extra.append(folder);
+        }
+        std::sort(extra.begin(), extra.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        for (const QString& folder : extra)
+            QDir(m_root + u'/' + folder).removeRecursively();
+        for (const QString& folder : m_start.folders)
+            QDir().mkpath(m_root + u'/' + folder);
+        for (auto it = m_start.files.cbegin(); it != m_start.files.cend(); ++it) {
+            const QString path = m_root + u'/' + it.key();
+            const QByteArray name = QFile::encodeName(path);
+            const auto link = m_link_of.constFind(it.key());
+            struct stat at {};
+            struct stat kept {};
+            if (link != m_link_of.cend() && ::stat(QFile::encodeName(*link).constData(), &kept) == 0 &&
+                (::stat(name.constData(), &at) != 0 || at.st_ino != kept.st_ino)) {
+                const QByteArray back = name + ".restore";
+                ::unlink(back.constData());
+                if (::link(QFile::encodeName(*link).constData(), back.constData()) == 0)
+                    ::rename(back.constData(), name.constData());
+            }
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly) || f.readAll() != it.value()) {
+                f.close();
+                if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    f.write(it.value());
+            }
+        }
+    }
+
+private:
+    QString m_root;
+    const tree& m_start;
+    QTemporaryDir m_links;
+    QMap<QString, QString> m_link_of;
+};
+
+QByteArray digest_of(const QString& rel, const QByteArray& bytes)
+{
+    return is_log(rel) ? bytes
+                       : QByteArray::number(bytes.size()) + ':' +
+                             QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+digests digests_of(const QString& root)
+{
+    const tree t = snapshot(root);
+    digests d;
+    for (auto it = t.files.cbegin(); it != t.files.cend(); ++it)
+        d.insert(it.key(), digest_of(it.key(), it.value()));
+    return d;
+}
+
+bool test_failed()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info && info->result()->Failed();
+}
+
+void arm_fault(const fault_case& c, const write_path& path)
+{
+    inject_write_fault(c.kind == fault_kind::device ? c.fault : write_fault{});
+    if (c.kind != fault_kind::replaced && c.kind != fault_kind::deleted)
+        return;
+    const QString host = host_path(path.kept_file()).value_or(QString());
+    const bool replace = c.kind == fault_kind::replaced;
+    // Another workstation, between the program's open and its write.
+    before_next_write([host, replace] {
+        const QByteArray name = QFile::encodeName(host);
+        if (!replace) {
+            ::unlink(name.constData());
+            return;
+        }
+        const QString copy = host + QStringLiteral(".other");
+        QFile::remove(copy);
+        if (QFile::copy(host, copy))
+            ::rename(QFile::encodeName(copy).constData(), name.constData());
+    });
+}
+
+[[noreturn]] void run_copy(int out, const write_path& path, const fault_case& c, const QString& root)
+{
+    const bool failed_before = test_failed();
+    // Stamps written by the path (audit lines, lock entries) come out the same in every try.
+    set_fixed_today(today());
+    set_fixed_time(QTime(10, 0));
+    dialogs().clear();
+    write_try t;
+    write_counts counts;
+    digests before;
+    digests after;
+    t.arm = [&] {
+        before = digests_of(root);
+        arm_fault(c, path);
+    };
+    t.disarm = [&] {
+        counts = writes_since_armed();
+        clear_write_fault();
+        after = digests_of(root);
+    };
+    try {
+        path.road(t);
+    } catch (...) {
+        ADD_FAILURE() << "the road threw";
+    }
+    QByteArray bytes;
+    {
+        QDataStream s(&bytes, QIODevice::WriteOnly);
+        s << int(test_failed() && !failed_before ? 1 : 0) << dialogs().texts() << t.shown_texts() << counts.writes
+          << counts.growth << t.wrote() << before << after;
+    }
+    const qint64 size = bytes.size();
+    std::cout.flush();
+    std::fflush(nullptr);
+    bool sent = ::write(out, &size, sizeof size) == ssize_t(sizeof size);
+    for (qint64 done = 0; sent && done < size;) {
+        const ssize_t n = ::write(out, bytes.constData() + done, size_t(size - done));
+        sent = n > 0;
+        done += n;
+    }
+    ::_exit(sent ? 0 : 1);
+}
+
+bool read_all(int fd, char* data, qint64 size)
+{
+    qint64 got = 0;
+    while (got < size) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 60000) == 0)
+            return false;
+        const ssize_t n = ::read(fd, data + got, size_t(size - got));
+        if (n > 0)
+            got += n;
+        else if (n == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+try_result run_try(const write_path& path, const fault_case& c, const QString& root)
+{
+    try_result r;
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return r;
+    QThreadPool::globalInstance()->waitForDone();
+    for (QThreadPool* pool : qApp->findChildren<QThreadPool*>())
+        pool->waitForDone();
+    std::cout.flush();
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ends[0]);
+        run_copy(ends[1], path, c, root);
+    }
+    ::close(ends[1]);
+    qint64 size = 0;
+    if (pid > 0 && read_all(ends[0], reinterpret_cast<char*>(&size), sizeof size) && size >= 0) {
+        QByteArray bytes(size, '\0');
+        if (read_all(ends[0], bytes.data(), size)) {
+            QDataStream s(bytes);
+            s >> r.failed >> r.texts >> r.shown >> r.writes >> r.growth >> r.wrote >> r.before >> r.after;
+            r.ended = s.status() == QDataStream::Ok;
+        }
+    }
+    ::close(ends[0]);
+    if (pid > 0) {
+        if (!r.ended)
+            ::kill(pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return r;
+}
+
+std::vector<fault_case> fault_cases(const try_result& faultless, bool kept)
+{
+    std::vector<fault_case> cases;
+    cases.push_back({"disk full", fault_kind::device, {ENOSPC, 0, false, 0}, ENOSPC});
+    if (faultless.growth > 1)
+        cases.push_back({"disk full part-way", fault_kind::device, {ENOSPC, 0, false, faultless.growth / 2}, ENOSPC});
+    for (int n = 1; n <= faultless.writes; ++n)
+        cases.push_back({"input/output error at write " + std::to_string(n), fault_kind::device, {EIO, n, false, -1}, EIO});
+    cases.push_back({"read-only", fault_kind::device, {EACCES, 1, true, -1}, EACCES});
+    if (kept) {
+        cases.push_back({"file replaced", fault_kind::replaced, {}, replaced_file_error});
+        cases.push_back({"file deleted", fault_kind::deleted, {}, replaced_file_error});
+    }
+    return cases;
+}
+
+std::optional<QByteArray> bytes_of(const digests& d, const QString& rel)
+{
+    const auto it = d.constFind(rel);
+    return it == d.cend() ? std::nullopt : std::optional<QByteArray>(*it);
+}
+
+QString describe(const QString& rel, const std::optional<QByteArray>& digest)
+{
+    if (!digest)
+        return QStringLiteral("no file");
+    return QStringLiteral("%1 bytes").arg(is_log(rel) ? digest->size() : digest->left(digest->indexOf(':')).toLongLong());
+}
+
+// A log holds its old entries and some of the ones the faultless try added, whole.
+bool log_allowed(const std::optional<QByteArray>& old_bytes, const std::optional<QByteArray>& new_bytes,
+                 const std::optional<QByteArray>& now)
+{
+    const QByteArray old_log = old_bytes.value_or(QByteArray());
+    const QByteArray new_log = new_bytes.value_or(QByteArray());
+    const QByteArray now_log = now.value_or(QByteArray());
+    if (!now_log.startsWith(old_log) || (now_log.size() - old_log.size()) % log_entry_length != 0)
+        return false;
+    QSet<QByteArray> added;
+    for (qsizetype at = old_log.size(); at + log_entry_length <= new_log.size(); at += log_entry_length)
+        added.insert(new_log.mid(at, log_entry_length));
+    for (qsizetype at = old_log.size(); at < now_log.size(); at += log_entry_length)
+        if (!added.contains(now_log.mid(at, log_entry_length)))
+            return false;
+    return true;
+}
+
+// A message that tells of a success.
+bool says_success(const QString& text)
+{
+    static const QRegularExpression success(QStringLiteral("\\b(SAVED|STORED|GESTOOR|COMPLETE|VOLTOOI)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression negation(QStringLiteral("\\b(NOT|NIE)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return success.match(text).hasMatch() && !negation.match(text).hasMatch();
+}
+
+void check_try(const fault_case& c, const try_result& r, const try_result& faultless_try, const QString& kept)
+{
+    SCOPED_TRACE(c.label);
+    SCOPED_TRACE("messages: " + r.texts.join(u" | ").toStdString());
+    if (!r.ended) {
+        ADD_FAILURE() << "the copy of the test did not report back";
+        return;
+    }
+    EXPECT_EQ(r.failed, 0) << "checks inside the try failed (printed above)";
+    EXPECT_TRUE(r.wrote) << "the road never reached its write";
+
+    // Old bytes are what the files held just before the write (opening a window may write
+    // files of its own); new ones what the faultless try's write left.
+    const digests& start = r.before;
+    const digests& faultless = faultless_try.after;
+    const digests& after = r.after;
+    QSet<QString> all;
+    for (const digests* d : {&start, &faultless, &after, &faultless_try.before})
+        for (auto it = d->cbegin(); it != d->cend(); ++it)
+            all.insert(it.key());
+    QStringList lacking;
+    QStringList stuck_locks;
+    bool any_new = false;
+    for (const QString& rel : all) {
+        const auto old_bytes = bytes_of(start, rel);
+        // A file the faultless write did not change keeps its bytes.
+        const auto new_bytes =
+            bytes_of(faultless_try.before, rel) == bytes_of(faultless, rel) ? old_bytes : bytes_of(faultless, rel);
+        const auto now = bytes_of(after, rel);
+        std::vector<std::optional<QByteArray>> allowed{old_bytes, new_bytes};
+        // A file opened for the write is created empty, as every open of a missing data file does.
+        if (!old_bytes)
+            allowed.push_back(digest_of(rel, QByteArray()));
+        if (rel == kept && c.kind == fault_kind::replaced)
+            allowed = {old_bytes}; // the copy holds the old bytes; nothing may go into it
+        if (rel == kept && c.kind == fault_kind::deleted)
+            allowed = {std::nullopt, digest_of(rel, QByteArray())};
+        const bool fits = is_log(rel) && rel != kept ? log_allowed(old_bytes, new_bytes, now)
+                                                     : std::find(allowed.begin(), allowed.end(), now) != allowed.end();
+        if (!fits && is_lock_file(rel)) {
+            stuck_locks.append(rel);
+            continue;
+        }
+        if (!fits)
+            ADD_FAILURE() << rel.toStdString() << " holds neither its old bytes ("
+                          << describe(rel, old_bytes).toStdString() << ") nor its new ones ("
+                          << describe(rel, new_bytes).toStdString() << "): " << describe(rel, now).toStdString();
+        if (old_bytes != new_bytes) {
+            if (now == new_bytes)
+                any_new = true;
+            else
+                lacking.append(rel);
+        }
+    }
+
+    const QString reason = write_failure_reason(c.error);
+    const auto named = [&](const QStringList& files) {
+        for (const QString& text : r.texts)
+            for (const QString& rel : files)
+                if (text.contains(QFileInfo(rel).fileName(), Qt::CaseInsensitive) && text.contains(reason))
+                    return true;
+        return false;
+    };
+    for (const QString& rel : stuck_locks)
+        EXPECT_TRUE(named({rel})) << "a lock left in " << rel.toStdString() << " is not said with the reason";
+    if (!lacking.isEmpty()) {
+        EXPECT_TRUE(named(lacking)) << "no message names one of " << lacking.join(u", ").toStdString()
+                                    << " with the reason \"" << reason.toStdString() << "\"";
+        for (const QString& text : r.texts)
+            EXPECT_FALSE(faultless_try.texts.contains(text) && says_success(text))
+                << "said though not all was written: " << text.toStdString();
+    }
+
+    if (faultless_try.shown.size() >= 2 && c.kind != fault_kind::deleted) {
+        ASSERT_FALSE(r.shown.isEmpty()) << "the road told nothing of its window";
+        if (lacking.isEmpty()) {
+            EXPECT_EQ(r.shown.last(), faultless_try.shown.last()) << "the window shows less than the file holds";
+        } else if (!any_new) {
+            EXPECT_EQ(r.shown.last(), faultless_try.shown.first()) << "the window shows what the file does not hold";
+        }
+    }
+}
+
+} // namespace
+
+void run_write_faults(const write_path& path, const QString& host_root)
+{
+    if (path.prepare)
+        path.prepare();
+    const tree start = snapshot(host_root);
+    const kept_tree kept(host_root, start);
+
+    const try_result faultless = run_try(path, {"no fault", fault_kind::none, {}, 0}, host_root);
+    ASSERT_TRUE(faultless.ended) << "the faultless try did not report back";
+    ASSERT_EQ(faultless.failed, 0) << "the faultless try failed its own checks (printed above)";
+    ASSERT_TRUE(faultless.wrote) << "the road never reached its write";
+    ASSERT_GT(faultless.writes, 0) << "the path wrote nothing through the write layer";
+    ASSERT_NE(faultless.after, faultless.before) << "the path changed no file";
+
+    QString kept_rel;
+    if (path.kept_file) {
+        const auto host = host_path(path.kept_file());
+        ASSERT_TRUE(host.has_value());
+        kept_rel = QDir(host_root).relativeFilePath(*host);
+        ASSERT_TRUE(faultless.before.contains(kept_rel)) << kept_rel.toStdString();
+    }
+
+    const std::vector<fault_case> cases = fault_cases(faultless, path.kept_file != nullptr);
+    for (const fault_case& c : cases) {
+        kept.restore();
+        const try_result r = run_try(path, c, host_root);
+        check_try(c, r, faultless, kept_rel);
+    }
+    kept.restore();
+    std::cout << "[ write faults ] " << path.name << ": " << cases.size() << " tries (" << faultless.writes
+              << " writes, " << faultless.growth << " bytes of growth)" << std::endl;
+}
+
+std::string write_path_name(const ::testing::TestParamInfo<write_path>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const write_path& path, std::ostream* out)
+{
+    *out << path.name;
+}
+
+} // namespace tavro::test

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace tavro::test {
+
+// The fault table: each write path of the programs run once with no fault and then once with
+// each fault a failing device or another workstation can bring, every try in a copy of the
+// test process started from the same files and memory.
+
+// One try of a write path, as its road meets it.
+class write_try {
+public:
+    // The user's action that writes (a click, a key) or the call of the write routine, run
+    // under the try's fault. Called once.
+    void write(const std::function<void()>& action);
+    // What the window shows of the data the path writes: once before the write, once after.
+    void shown(const QString& text) { m_shown.append(text); }
+
+    // The harness's side.
+    std::function<void()> arm;
+    std::function<void()> disarm;
+    const QStringList& shown_texts() const { return m_shown; }
+    bool wrote() const { return m_wrote; }
+
+private:
+    QStringList m_shown;
+    bool m_wrote = false;
+};
+
+// A row of the table.
+struct write_path {
+    const char* name; // letters, digits and "_" (a test name)
+    // Drives the road from the state the test's fixture left: opens what the user opens, then
+    // t.write(...) for the write, with t.shown(...) before and after where a window shows it.
+    std::function<void(write_try& t)> road;
+    // A path that writes through a handle kept open between calls: the file it holds (a suite
+    // path). It is also tried with that file replaced by a copy renamed over it, and deleted,
+    // just before the write.
+    std::function<QString()> kept_file = {};
+    // Arranges the files before the tries (the old bytes), in the test itself.
+    std::function<void()> prepare = {};
+};
+
+// Runs the row's tries and checks after each: every file below the host folder holds its old
+// bytes or the ones the faultless try wrote (a replaced file the copy's, a deleted one none);
+// the window shows what the files hold; a message names a file that lacks its new bytes and
+// the reason; nothing says stored, saved or complete that was not. Prints the tries made.
+void run_write_faults(const write_path& path, const QString& host_root);
+
+std::string write_path_name(const ::testing::TestParamInfo<write_path>& info);
+void PrintTo(const write_path& path, std::ostream* out);
+
+} // namespace tavro::test
