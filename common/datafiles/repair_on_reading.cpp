@@ -2,6 +2,7 @@
 
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/audit_trail.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
@@ -22,15 +23,16 @@ QString numbered_name(const QString& name, int number)
     return dot <= 0 ? name + u'.' + n : name.left(dot) + u'.' + n + name.mid(dot);
 }
 
-void tell_no_copy(const QString& path, const QString& folder)
+void tell_no_copy(const QString& path, const QString& folder, int error)
 {
-    message_box(in_language(QStringLiteral("DIE LÊER '") + path +
+    message_box(with_write_failure_reason(in_language(QStringLiteral("DIE LÊER '") + path +
                                 QStringLiteral("' MOET HERSTEL WORD, MAAR GEEN AFSKRIF DAARVAN KON IN '") +
                                 folder +
                                 QStringLiteral("' BEWAAR WORD NIE.\r\n\r\nDIE LÊER BLY SOOS DIT IS."),
                             QStringLiteral("THE FILE '") + path +
                                 QStringLiteral("' NEEDS A REPAIR, BUT NO COPY OF IT COULD BE KEPT IN '") +
                                 folder + QStringLiteral("'.\r\n\r\nTHE FILE IS LEFT AS IT IS.")),
+                                          error),
                 dialog_buttons::ok, dialog_icon::exclamation);
 }
 
@@ -80,10 +82,12 @@ bool repair_on_reading::copy_aside()
         }
     }
     const QStringList copies = numbered_copy_names(folder, names);
+    int error = 0;
     for (qsizetype i = 0; i < copies.size(); ++i) {
         const QString copy = join_suite_path(folder, copies[i]);
         // Never over another copy: a second workstation may have taken the number meanwhile.
         if (!copy_file(sources[i], copy, false)) {
+            error = last_write_error();
             for (const QString& made : std::as_const(m_copies))
                 delete_file(made);
             m_copies.clear();
@@ -92,7 +96,7 @@ bool repair_on_reading::copy_aside()
         m_copies << copy;
     }
     if (m_copies.isEmpty())
-        tell_no_copy(path, folder);
+        tell_no_copy(path, folder, error);
     return !m_copies.isEmpty();
 }
 

@@ -1,5 +1,6 @@
 #include "tests/datafiles/datafiles_test.h"
 #include "tests/datafiles/repair_checks.h"
+#include "tests/support/write_faults.h"
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
@@ -11,6 +12,7 @@
 #include "platform/record_layout.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace tavro::test {
 
@@ -55,13 +57,12 @@ protected:
         close_data_file(file.file_number);
         open_data_files(QLatin1String(key), folder);
     }
-};
 
-// Each repair that cuts stored data loose while a file is read, on the smallest file that
-// needs it.
-TEST_F(RepairsOnReading, EveryRepairKeepsACopyWritesItsAuditLineAndSaysSo)
-{
-    const repair_case cases[] = {
+    // Each repair that cuts stored data loose while a file is read, on the smallest file that
+    // needs it.
+    std::vector<repair_case> repair_cases() const
+    {
+        return {
         {"load_additional_data_index", grade_file("Ppl_add_random.txt"),
          [&] {
              write_additional({555, 556, 555});
@@ -106,9 +107,28 @@ TEST_F(RepairsOnReading, EveryRepairKeepsACopyWritesItsAuditLineAndSaysSo)
          },
          [] { load_promotion_messages(grade_folder()); }, "PROMOTION MESSAGES REPLACED",
          "promosie_boodskappe.txt.new"},
-    };
-    for (const repair_case& c : cases)
+        };
+    }
+};
+
+TEST_F(RepairsOnReading, EveryRepairKeepsACopyWritesItsAuditLineAndSaysSo)
+{
+    for (const repair_case& c : repair_cases())
         check_repair_case(c);
+}
+
+// The repairs' copies, writes and audit lines under each fault a failing device brings.
+TEST_F(RepairsOnReading, EveryRepairLeavesItsFilesOldOrNewUnderWriteFaults)
+{
+    for (const repair_case& c : repair_cases()) {
+        SCOPED_TRACE(c.label);
+        run_write_faults({c.label, [&c](write_try& t) { t.write(c.repair); }, {},
+                          [&c] {
+                              clear_key_states();
+                              c.damage();
+                          }},
+                         root());
+    }
 }
 
 } // namespace
