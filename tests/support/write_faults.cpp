@@ -428,8 +428,10 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     for (const QString& rel : stuck_locks)
         EXPECT_TRUE(named({rel})) << "a lock left in " << rel.toStdString() << " is not said with the reason";
     if (!lacking.isEmpty()) {
-        EXPECT_TRUE(named(lacking)) << "no message names one of " << lacking.join(u", ").toStdString()
-                                    << " with the reason \"" << reason.toStdString() << "\"";
+        // The file whose write failed, which may be one the change left as it was.
+        EXPECT_TRUE(named(lacking) || named(all.values()))
+            << "no message names a file (" << lacking.join(u", ").toStdString() << " lack their new bytes) with the reason \""
+            << reason.toStdString() << "\"";
         for (const QString& text : r.texts)
             EXPECT_FALSE(faultless_try.texts.contains(text) && says_success(text))
                 << "said though not all was written: " << text.toStdString();
