@@ -17,6 +17,7 @@
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/value.h"
 #include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/staff_globals.h"
@@ -427,12 +428,22 @@ void sk622_prg::save_post_time_table()
                 return e->freed ? std::optional<QString>(QString()) : std::nullopt;
             return text;
         });
-    if (!written) {
+    if (written)
+        return;
+    // A failed write was said by the write layer, with its reason; a record that could not
+    // be read is said here.
+    if (last_write_error() == 0) {
         const QString path = open_file_path(keys::RSTR_POS.file_number);
         message_box(in_language(QStringLiteral("DIE LÊER ") + path + QStringLiteral(" KON NIE GESKRYF WORD NIE!"),
                                 QStringLiteral("THE FILE ") + path + QStringLiteral(" COULD NOT BE WRITTEN!")),
                     dialog_buttons::ok, dialog_icon::critical);
     }
+    // The grid shows what the file holds, not the change that was not stored.
+    for (int d = 1; d <= days; ++d)
+        for (int p = 1; p <= periods; ++p)
+            if (QTableWidgetItem* item = rstr_grid->item(d, p))
+                item->setBackground(QBrush());
+    show_post_time_table();
 }
 
 void sk622_prg::start_time_table_print()

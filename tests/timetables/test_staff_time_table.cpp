@@ -1,4 +1,5 @@
 #include "tests/timetables/timetable_test.h"
+#include "tests/support/write_faults.h"
 
 #include "common/datafiles/timetable_files.h"
 #include "common/records/staff_files.h"
@@ -270,6 +271,21 @@ TEST_F(StaffTimeTable, AnotherWorkstationsChangeOutsideTheGridSurvivesASave)
     click(1, 3);
     EXPECT_EQ(stored_cell(1, 6, 1), "BIO:12:12A     ");
     EXPECT_EQ(stored_cell(1, 1, 3), "      X1X      ");
+}
+
+// A period marked under each fault a failing device or another workstation brings: the post
+// file holds its old record or the new one, and the grid shows which.
+TEST_F(StaffTimeTable, AMarkedPeriodUnderWriteFaultsIsStoredWholeOrNotAtAll)
+{
+    run_write_faults({"time_table_cell",
+                      [this](write_try& t) {
+                          ASSERT_TRUE(open_window());
+                          t.shown(text(1, 3));
+                          t.write([&] { click(1, 3); });
+                          t.shown(text(1, 3));
+                      },
+                      [] { return post_file(); }},
+                     root());
 }
 
 } // namespace
