@@ -257,6 +257,9 @@ void sk417_prg::save_staff_attendance_grid()
     index.build();
     auto& file = keys::PRSAFW;
     bool failed = false;
+    // Every member's month stands or falls together: a failure part-way leaves the file as
+    // it was, not some members saved.
+    const record_batch members(file.file_number);
     for (int row = 1; row < afw_grid->rowCount(); ++row) {
         progress_step();
         const QTableWidgetItem* code_item = afw_grid->item(row, 1);

@@ -162,6 +162,8 @@ bool reset_staff_absences_to_year_end(const QDate& from, QString* failure)
                                 QStringLiteral("COULD NOT COPY ") + path + QStringLiteral(" TO 'SAVE'")));
     const int p0 = staff_day_position(from);
     auto& file = absences();
+    // Every member is reset, or none: a failure part-way puts the cleared records back.
+    const record_batch reset(file.file_number);
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             break;

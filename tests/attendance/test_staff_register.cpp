@@ -1,4 +1,5 @@
 #include "tests/attendance/attendance_test.h"
+#include "tests/support/write_faults.h"
 
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -343,6 +344,28 @@ TEST_F(StaffRegister, CalendarPanelMarksSavesAndUndoes)
     EXPECT_FALSE(file_exists(join_suite_path(program_folder, QStringLiteral("maand_kalender_JUNIE.2026"))));
     EXPECT_EQ(calendar->item(3, 2)->text(), "16");
     EXPECT_TRUE(window->maand_kalender_raam->isVisible());
+}
+
+// A mark saved on leaving the register, under each fault a failing device or another
+// workstation brings: the absence file holds its old records or the new ones, and the register
+// opened again shows which.
+TEST_F(StaffRegister, MarksSavedUnderWriteFaultsAreStoredWholeOrNotAtAll)
+{
+    run_write_faults({"register_marks",
+                      [this](write_try& t) {
+                          ruvavo_mode_flag = false; // the editing programs save on leaving
+                          open_register();
+                          choose_month(march);
+                          t.shown(text(row_of("2"), monday_2nd));
+                          click(row_of("2"), monday_2nd);
+                          click(row_of("1"), monday_2nd + 1);
+                          t.write([&] { exit_window(); });
+                          open_register();
+                          choose_month(march);
+                          t.shown(text(row_of("2"), monday_2nd));
+                      },
+                      [] { return absence_file(); }},
+                     root());
 }
 
 } // namespace
