@@ -77,6 +77,24 @@ std::function<void(write_try&)> save_remark(int option)
     };
 }
 
+// A family's first remark: opening it names the family's notes file in the family's record,
+// so the write runs from the opening to the save.
+void first_family_remark(write_try& t)
+{
+    on_remarks_page([&](sk91_opmerkings* p) {
+        t.shown(QString());
+        t.write([&] {
+            load_option(p, family_remark_option);
+            QTest::keyClicks(p->teks_area, QStringLiteral("The family's first remark."));
+            QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+        });
+    });
+    on_remarks_page([&](sk91_opmerkings* p) {
+        load_option(p, family_remark_option);
+        t.shown(p->teks_area->toPlainText());
+    });
+}
+
 // The family of learner 1001, with its notes file named and holding a remark.
 void botha_family_with_a_remark()
 {
@@ -91,9 +109,22 @@ void botha_family_with_a_remark()
                            "\"{\\rtf1 An earlier remark}\"\r\n"));
 }
 
+// The same family before its first remark: the save names its notes file in the family's
+// record as well.
+void botha_family_without_notes()
+{
+    auto botha = zeroed_record<family_record>();
+    botha.surname.set(QStringLiteral("BOTHA"));
+    botha.initials.set(QStringLiteral("AB"));
+    botha.title.set(QStringLiteral("MEV"));
+    ASSERT_TRUE(append_file(family_file(), record_bytes(botha)));
+    ASSERT_TRUE(create_folder_path(sample_family_folder(2025) + QStringLiteral("\\opmerkings")));
+}
+
 const std::vector<write_path> paths = {
     {"learner_remark", save_remark(1), learner_table, botha_family_with_a_remark},
     {"family_remark", save_remark(family_remark_option), {}, botha_family_with_a_remark},
+    {"first_family_remark", first_family_remark, family_file, botha_family_without_notes},
 };
 
 class BrowserWriteFaults : public browser_window_test, public ::testing::WithParamInterface<write_path> {};
