@@ -2,6 +2,7 @@
 
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
@@ -214,10 +215,11 @@ template <typename Old, typename New> bool convert_step(const QString& folder, c
 
 bool report_failed_step(const QString& path)
 {
-    message_box(in_language(QStringLiteral("DIE GESINSLÊER ") + path +
-                                QStringLiteral(" KON NIE OMGESKAKEL WORD NIE EN IS GELOS SOOS DIT WAS."),
-                            QStringLiteral("THE FAMILY FILE ") + path +
-                                QStringLiteral(" COULD NOT BE CONVERTED AND WAS LEFT AS IT WAS.")),
+    message_box(with_write_failure_reason(
+                    in_language(QStringLiteral("DIE GESINSLÊER ") + path +
+                                    QStringLiteral(" KON NIE OMGESKAKEL WORD NIE EN IS GELOS SOOS DIT WAS."),
+                                QStringLiteral("THE FAMILY FILE ") + path +
+                                    QStringLiteral(" COULD NOT BE CONVERTED AND WAS LEFT AS IT WAS."))),
                 dialog_buttons::ok, dialog_icon::exclamation);
     return false;
 }

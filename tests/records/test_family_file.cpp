@@ -1,4 +1,5 @@
 #include "tests/records/records_test.h"
+#include "tests/support/write_faults.h"
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/layout_checks.h"
@@ -319,6 +320,24 @@ TEST_F(FamilyFile, FileOfNoKnownLayoutIsLeftClosedAndReportedOnce)
     EXPECT_FALSE(keys::GSN.is_open());
     ASSERT_EQ(dialogs().texts().size(), 1);
     EXPECT_TRUE(dialogs().texts()[0].contains(u"Gsn_Cmp_random.txt", Qt::CaseInsensitive));
+}
+
+// A conversion step under each fault a failing device brings. (The oldest layout takes two
+// steps; a failure in the second leaves the first one's whole, marked layout, which the next
+// opening carries on.)
+TEST_F(FamilyFile, AConversionStepUnderWriteFaultsLeavesEachFileOldOrNew)
+{
+    run_write_faults({"family_file_conversion",
+                      [this](write_try& t) { t.write([&] { open_data_files(QStringLiteral("GSN"), folder()); }); },
+                      {},
+                      [this] {
+                          QByteArray intermediate;
+                          for (std::int16_t count : {12, 0, -3})
+                              intermediate += record_bytes(old_family<family_record_2090>(count));
+                          write(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")), intermediate);
+                          write(in(folder(), QStringLiteral("gsncmp_convert.2016")), "#2026-02-03#\r\n");
+                      }},
+                     root());
 }
 
 } // namespace
