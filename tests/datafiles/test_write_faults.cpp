@@ -35,21 +35,27 @@ QString learner_table()
     return grade_file("ppl_cmp.dbf");
 }
 
-// A learner row edited, with a memo, as the learner pages save one.
-void edit_learner_row(write_try& t)
+// A learner row edited, or a new one added, with a memo, as the learner pages save one.
+std::function<void(write_try&)> save_learner_row(bool added)
 {
-    auto table = dbase_table::open(learner_table(), dbase_open_mode::shared);
-    table->move_next();
-    t.write([&] {
-        try {
-            table->edit();
-            table->set_field(u"PD_NAME", value(QStringLiteral("CHANGED")));
-            table->set_field(u"PD_MEMO", value(QStringLiteral("A remark long enough for a block of its own.")));
-            table->update();
-        } catch (const dbase_error& e) {
-            message_box(with_write_failure_reason(e.description()));
-        }
-    });
+    return [added](write_try& t) {
+        auto table = dbase_table::open(learner_table(), dbase_open_mode::shared);
+        if (!added)
+            table->move_next();
+        t.write([&] {
+            try {
+                if (added)
+                    table->add_new();
+                else
+                    table->edit();
+                table->set_field(u"PD_VAN", value(QStringLiteral("CHANGED")));
+                table->set_field(u"PD_MEMO", value(QStringLiteral("A remark long enough for a block of its own.")));
+                table->update();
+            } catch (const dbase_error& e) {
+                message_box(with_write_failure_reason(e.description()));
+            }
+        });
+    };
 }
 
 const std::vector<write_path> paths = {
@@ -68,22 +74,8 @@ const std::vector<write_path> paths = {
          });
      },
      [] { return grade_file("pnt_dta_random.txt"); }},
-    {"learner_row_edited", edit_learner_row, [] { return learner_table(); }},
-    {"learner_row_added",
-     [](write_try& t) {
-         auto table = dbase_table::open(learner_table(), dbase_open_mode::shared);
-         t.write([&] {
-             try {
-                 table->add_new();
-                 table->set_field(u"PD_VAN", value(QStringLiteral("NEW")));
-                 table->set_field(u"PD_MEMO", value(QStringLiteral("A remark of the new row.")));
-                 table->update();
-             } catch (const dbase_error& e) {
-                 message_box(with_write_failure_reason(e.description()));
-             }
-         });
-     },
-     [] { return learner_table(); }},
+    {"learner_row_edited", save_learner_row(false), [] { return learner_table(); }},
+    {"learner_row_added", save_learner_row(true), [] { return learner_table(); }},
     {"empty_rating_scale_filled",
      [](write_try& t) { t.write([] { open_data_files(QStringLiteral("PI2"), grade_year_path); }); }},
     {"school_additional_file_upgraded",

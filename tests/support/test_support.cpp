@@ -108,13 +108,8 @@ struct end_report {
 
 } // namespace
 
-std::optional<int> program_end_of(const std::function<void()>& action, const std::function<void()>& at_end)
+pid_t fork_test_copy()
 {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) {
-        ADD_FAILURE() << "no pipe to the program copy";
-        return std::nullopt;
-    }
     // The copy has this thread only: a pool that still counts threads from here would wait on
     // them for ever (the raster painter fills in the GUI pool), so the pools are emptied first.
     QThreadPool::globalInstance()->waitForDone();
@@ -123,7 +118,17 @@ std::optional<int> program_end_of(const std::function<void()>& action, const std
     // Output not yet written would otherwise be written twice.
     std::cout.flush();
     std::fflush(nullptr);
-    const pid_t pid = ::fork();
+    return ::fork();
+}
+
+std::optional<int> program_end_of(const std::function<void()>& action, const std::function<void()>& at_end)
+{
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) {
+        ADD_FAILURE() << "no pipe to the program copy";
+        return std::nullopt;
+    }
+    const pid_t pid = fork_test_copy();
     if (pid == 0) {
         ::close(pipe_ends[0]);
         run_copy(pipe_ends[1], action, at_end);

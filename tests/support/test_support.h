@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/types.h>
+
 namespace tavro::test {
 
 // The scripted dialogs every test runs with; cleared before each test.
@@ -31,6 +33,9 @@ void set_program_start_result(bool ok);
 // windows, the dialogs it showed); its failures, and scripted answers it left unused, fail this
 // test. Files the action wrote are seen here afterwards; the scripted dialogs are cleared here.
 // Returns the end's code, or nothing when the program went on.
+// Forks a copy of the test process, as fork(2) does, once the thread pools are idle and the
+// output is flushed.
+pid_t fork_test_copy();
 std::optional<int> program_end_of(const std::function<void()>& action,
                                   const std::function<void()>& at_end = {});
 

@@ -12,12 +12,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -275,12 +273,7 @@ try_result run_try(const write_path& path, const fault_case& c, const QString& r
     int ends[2];
     if (::pipe(ends) != 0)
         return r;
-    QThreadPool::globalInstance()->waitForDone();
-    for (QThreadPool* pool : qApp->findChildren<QThreadPool*>())
-        pool->waitForDone();
-    std::cout.flush();
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
+    const pid_t pid = fork_test_copy();
     if (pid == 0) {
         ::close(ends[0]);
         run_copy(ends[1], path, c, root);
