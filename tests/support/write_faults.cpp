@@ -256,7 +256,8 @@ bool read_all(int fd, char* data, qint64 size)
     qint64 got = 0;
     while (got < size) {
         pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, 60000) == 0)
+        // Long enough for a copy of a sanitized test on a busy machine; a copy that hangs still ends.
+        if (::poll(&ready, 1, 300000) == 0)
             return false;
         const ssize_t n = ::read(fd, data + got, size_t(size - got));
         if (n > 0)
