@@ -179,7 +179,7 @@ TEST_F(Mail, SecureConnectionOrAReasonAndNoPasswordInTheClear)
          "PASSWORD "
          "OF THE SCHOOL'S MAIL ACCOUNT.",
          "535 5.7.8 Authentication credentials invalid", true},
-        // The account is shown whole, whatever the password: no piece of it is masked.
+        // The account is shown whole, whatever the password: nothing of it is masked.
         {"a refused login whose password is part of the account", &starttls, "", true, "korvandis", "", false,
          "THE MAIL SERVER 127.0.0.1 REFUSED THE LOGIN OF office@korvandis.test: CHECK THE USER NAME AND "
          "PASSWORD OF THE SCHOOL'S MAIL ACCOUNT.",

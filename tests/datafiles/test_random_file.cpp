@@ -14,9 +14,9 @@ namespace {
 
 class RandomFile : public datafiles_test {};
 
-// Part of a record at the end (a write cut off part-way) is no record: it is said once, with
+// A record cut short at the end (a write cut off part-way) is no record: it is said once, with
 // the file's name, never read, and the next append writes over it.
-TEST_F(RandomFile, RecordCountCountsWholeRecordsAndReportsAPartOnce)
+TEST_F(RandomFile, RecordCountCountsWholeRecordsAndReportsATrailingFragmentOnce)
 {
     struct count_case {
         const char* label;

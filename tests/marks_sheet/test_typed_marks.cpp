@@ -230,7 +230,7 @@ TEST_F(TypedMarks, AMarkIntoAReadOnlyFileIsSaidAndTheEntryStaysOpen)
 
 // The disk fills while a learner's missing record is appended: no part of it stays, so it
 // cannot win the index at the next opening over the record a later store appends.
-TEST_F(TypedMarks, AnAppendOnAFullDiskLeavesNoPartRecord)
+TEST_F(TypedMarks, AnAppendOnAFullDiskLeavesNoRecordFragment)
 {
     open_marks();
     const QByteArray before = file_bytes(marks_file());

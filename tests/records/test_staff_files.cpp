@@ -124,7 +124,7 @@ TEST_F(OpenStaffFiles, KeysAreComparedLetterForLetter)
     EXPECT_EQ(keys::PRSALG.record_count, 5);
 }
 
-TEST_F(OpenStaffFiles, RecordCountLeavesOutAPartRecord)
+TEST_F(OpenStaffFiles, RecordCountLeavesOutATrailingFragment)
 {
     const struct {
         int extra_bytes;

@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowGeometry, ::testing::ValuesIn(cases),
 
 // A window opened over the frame covers no caption of the frame's windows in part, and those
 // captions name the grade they show.
-TEST(FrameCaptions, APartlyCoveredOrGradelessCaptionIsSeen)
+TEST(FrameCaptions, AHalfCoveredOrGradelessCaptionIsSeen)
 {
     QMdiArea frame;
     frame.setGeometry(100, 100, 600, 500);
