@@ -2,15 +2,19 @@
 
 #include "common/datafiles/write_failures.h"
 #include "common/services/audit_trail.h"
+#include "common/services/date_text.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/record_file.h"
 #include "common/services/window_helpers.h"
+#include "common/services/workstation_locks.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
+
+#include <vector>
 
 namespace tavro {
 
@@ -67,23 +71,79 @@ void refuse_held(const QString& lock_type, const QString& identification, const 
 {
     const QString user = holder.user.get().trimmed();
     const QString program = holder.program.get().trimmed();
+    // The date tells the user whether the holder is at work now or left the lock behind.
+    const QString taken = display_date(holder.date);
     message_box(
         in_language(QStringLiteral("REKORD : SOORT = ") + lock_type + QStringLiteral(", IDENTIFIKASIE = ") +
                         identification + QStringLiteral(" IS REEDS IN GEBRUIK!\r\n     GEBRUIKER\t") + user +
-                        QStringLiteral("\r\n     STELSEL\t") + program +
-                        QStringLiteral("\r\n\r\nPROBEER ASSEBLIEF LATER ..."),
+                        QStringLiteral("\r\n     STELSEL\t") + program + QStringLiteral("\r\n     DATUM\t") +
+                        taken + QStringLiteral("\r\n\r\nPROBEER ASSEBLIEF LATER ..."),
                     QStringLiteral("RECORD : TYPE = ") + lock_type + QStringLiteral(", IDENTIFICATION = ") +
                         identification + QStringLiteral(" IS CURRENTLY IN USE!\r\n     USER\t") + user +
-                        QStringLiteral("\r\n     SYSTEM ") + program +
-                        QStringLiteral("\r\n\r\nPLEASE TRY AGAIN LATER ...")),
+                        QStringLiteral("\r\n     SYSTEM ") + program + QStringLiteral("\r\n     DATE\t") +
+                        taken + QStringLiteral("\r\n\r\nPLEASE TRY AGAIN LATER ...")),
         dialog_buttons::ok, dialog_icon::critical);
+}
+
+bool same_record(const lock_entry& entry, const QString& lock_type, const QString& stored_identification)
+{
+    return !is_free(entry) && same_lock_type(lock_type, entry.lock_type.get()) &&
+           stored_identification == entry.identification.get().trimmed();
+}
+
+// A lock is taken for the day: one of an earlier day was left by a program that did not end
+// as it should, and no longer keeps anyone out.
+bool taken_before_today(const lock_entry& entry)
+{
+    return entry.date < serial_of_date(today());
+}
+
+// What the audit trail says of an entry released because it was left on an earlier day.
+QString stale_release_text(const lock_entry& entry)
+{
+    return QStringLiteral("RELEASED ") + entry.lock_type.get().trimmed() + u'=' +
+           entry.identification.get().trimmed() + u' ' + entry.user.get().trimmed() + u' ' +
+           display_date(entry.date);
+}
+
+// Frees every entry of the record held by the user in this program: type and identification
+// blanked, the rest as it was. False when the lock file could not be read or written; a missing
+// lock file holds nothing.
+bool release_entries(const QString& file_path, const QString& user, const QString& lock_type,
+                     const QString& stored_identification)
+{
+    if (!file_exists(file_path))
+        return true;
+    const QString program = as_stored<20>(running_program_name());
+    record_file file(sizeof(lock_entry));
+    const qint64 count = file.open(file_path, true) ? file.count() : -1;
+    if (count < 0)
+        return false;
+    for (qint64 i = 1; i <= count; ++i) {
+        auto entry = file.read_record<lock_entry>(i);
+        if (!entry)
+            return false;
+        // Only the user's own entries: another user's lock stays until that user lets go.
+        if (same_record(*entry, lock_type, stored_identification) && entry->user.get().trimmed() == user &&
+            entry->program.get().trimmed() == program) {
+            blank_members(*entry, &lock_entry::lock_type, &lock_entry::identification);
+            if (!file.write_record(i, *entry))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
+QString lock_file_name()
+{
+    return QStringLiteral("user_lock_record.txt");
+}
+
 QString lock_file()
 {
-    return join_suite_path(general_data_path, QStringLiteral("user_lock_record.txt"));
+    return join_suite_path(general_data_path, lock_file_name());
 }
 
 bool same_lock_type(const QString& a, const QString& b)
@@ -116,40 +176,58 @@ bool lock_record(const QString& lock_type, const QString& identification)
         return false;
     }
     qint64 free_slot = 0;
-    for (qint64 i = 1; i <= count; ++i) {
-        const auto entry = file.read_record<lock_entry>(i);
+    std::vector<lock_entry> released;
+    std::optional<lock_entry> holder;
+    bool readable = true;
+    for (qint64 i = 1; i <= count && readable && !holder; ++i) {
+        auto entry = file.read_record<lock_entry>(i);
         if (!entry) {
-            file.close();
-            refuse_unavailable_file();
-            return false;
+            readable = false;
+            break;
         }
         if (is_free(*entry)) {
             if (free_slot == 0)
                 free_slot = i;
             continue;
         }
-        if (same_lock_type(lock_type, entry->lock_type.get()) &&
-            wanted_id == entry->identification.get().trimmed() && entry->user.get().trimmed() != user) {
-            file.close(); // nobody waits on the lock file while the message is up
-            refuse_held(lock_type, identification, *entry);
-            return false;
+        if (!same_record(*entry, lock_type, wanted_id) || entry->user.get().trimmed() == user)
+            continue;
+        if (!taken_before_today(*entry)) {
+            holder = entry;
+            break;
         }
+        const lock_entry left = *entry;
+        blank_members(*entry, &lock_entry::lock_type, &lock_entry::identification);
+        readable = file.write_record(i, *entry);
+        if (readable)
+            released.push_back(left);
+        if (free_slot == 0)
+            free_slot = i;
     }
 
-    lock_entry entry = zeroed_record<lock_entry>();
-    entry.user.set(user);
-    entry.date = serial_of_date(today());
-    entry.program.set(running_program_name());
-    entry.lock_type.set(lock_type);
-    entry.working_year = to_int16(leading_number(working_year));
-    entry.identification.set(identification);
-    if (!file.write_record(free_slot != 0 ? free_slot : count + 1, entry)) {
-        file.close();
+    bool taken = false;
+    if (readable && !holder) {
+        lock_entry entry = zeroed_record<lock_entry>();
+        entry.user.set(user);
+        entry.date = serial_of_date(today());
+        entry.program.set(running_program_name());
+        entry.lock_type.set(lock_type);
+        entry.working_year = to_int16(leading_number(working_year));
+        entry.identification.set(identification);
+        taken = file.write_record(free_slot != 0 ? free_slot : count + 1, entry);
+    }
+    file.close(); // nobody waits on the lock file while a message is up
+
+    // The refusal first, while the failed write's reason is the last one known.
+    if (holder)
+        refuse_held(lock_type, identification, *holder);
+    else if (!taken)
         refuse_unavailable_file();
+    for (const lock_entry& entry : released)
+        append_audit_entry(stale_release_text(entry), true);
+    if (!taken)
         return false;
-    }
-    file.close();
-
+    remember_workstation_lock({user, lock_file(), lock_type, wanted_id});
     // The lock is held whether or not the local trail could be written.
     append_audit_entry(lock_type + u'=' + identification.trimmed(), true);
     return true;
@@ -159,29 +237,37 @@ void unlock_record(const QString& lock_type, const QString& identification)
 {
     if (!path_folder_exists(general_data_path))
         return;
-    const QString user = as_stored<50>(windows_user_name());
-    const QString program = as_stored<20>(running_program_name());
-    const QString wanted_id = as_stored<50>(identification);
-
-    record_file file(sizeof(lock_entry));
-    const qint64 count = file.open(lock_file(), true) ? file.count() : -1;
-    if (count < 0)
+    const held_lock lock{as_stored<50>(windows_user_name()), lock_file(), lock_type,
+                         as_stored<50>(identification)};
+    // A lock left behind keeps others out of the record until it is cleared: said.
+    if (!release_entries(lock.lock_file, lock.user, lock.lock_type, lock.identification)) {
+        report_write_failure(lock_file());
         return;
-    for (qint64 i = 1; i <= count; ++i) {
-        auto entry = file.read_record<lock_entry>(i);
-        if (!entry)
-            return;
-        // Only the caller's own entry: another user's lock stays until that user lets go.
-        if (!is_free(*entry) && same_lock_type(lock_type, entry->lock_type.get()) &&
-            wanted_id == entry->identification.get().trimmed() && entry->user.get().trimmed() == user &&
-            entry->program.get().trimmed() == program) {
-            blank_members(*entry, &lock_entry::lock_type, &lock_entry::identification);
-            // A lock left behind keeps others out of the record until it is cleared: said.
-            if (!file.write_record(i, *entry))
-                report_write_failure(lock_file());
-            return;
+    }
+    forget_workstation_locks({lock});
+}
+
+void release_locks_of_earlier_runs()
+{
+    const QString user = as_stored<50>(windows_user_name());
+    std::vector<held_lock> released;
+    bool all_released = true;
+    for (const held_lock& lock : workstation_locks()) {
+        // Another user of this workstation lets go of that user's own locks; a folder out of
+        // reach now is tried again at the next start.
+        if (lock.user != user || !folder_exists(parent_suite_folder(lock.lock_file)))
+            continue;
+        if (release_entries(lock.lock_file, user, lock.lock_type, lock.identification)) {
+            released.push_back(lock);
+        } else {
+            all_released = false;
+            report_write_failure(lock.lock_file);
         }
     }
+    // The list changes only when all went: releasing a lock again at the next start is
+    // harmless, and the list never holds half of what it held.
+    if (all_released)
+        forget_workstation_locks(released);
 }
 
 std::optional<bool> lock_held_by_other_user(const QString& lock_type)
@@ -198,7 +284,7 @@ std::optional<bool> lock_held_by_other_user(const QString& lock_type)
         if (!entry)
             return std::nullopt;
         if (!is_free(*entry) && same_lock_type(lock_type, entry->lock_type.get()) &&
-            entry->user.get().trimmed() != user)
+            entry->user.get().trimmed() != user && !taken_before_today(*entry))
             return true;
     }
     return false;

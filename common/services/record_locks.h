@@ -31,16 +31,24 @@ static_assert(offsetof(lock_entry, lock_type) == 78);
 static_assert(offsetof(lock_entry, working_year) == 88);
 static_assert(offsetof(lock_entry, identification) == 90);
 
+// user_lock_record.txt: the lock file of a general folder, whose entries belong to that folder
+// on that data root only (a new year, a copy or an archive of the folder carries none).
+QString lock_file_name();
 QString lock_file();
 
-// True when the lock was taken. False, after a message, when another user holds the record,
-// or when the general folder or the lock file is not available.
+// True when the lock was taken. False, after a message naming the holder and the day the lock
+// was taken, when another user holds the record today, or when the general folder or the lock
+// file is not available. Another user's entry of an earlier day is released on the way, with
+// an audit entry.
 bool lock_record(const QString& lock_type, const QString& identification);
-// Frees the caller's own entry for that record (same user, program, type, identification).
+// Frees every entry of the record that the caller's user holds in this program.
 void unlock_record(const QString& lock_type, const QString& identification);
+// At the program's start: releases the entries that its user's earlier runs on this
+// workstation left in any lock file.
+void release_locks_of_earlier_runs();
 void delete_lock_file();
-// Whether another user holds a lock of the type (any identification); nothing when the lock
-// file exists but cannot be read. No general folder or no lock file: no one does.
+// Whether another user holds a lock of the type (any identification) taken today; nothing when
+// the lock file exists but cannot be read. No general folder or no lock file: no one does.
 std::optional<bool> lock_held_by_other_user(const QString& lock_type);
 // False when the folder does not exist; otherwise clears the current user's first "L" entry
 // for the folder and returns True, whatever happens to the lock file.

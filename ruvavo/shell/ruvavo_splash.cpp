@@ -4,6 +4,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
+#include "common/services/record_locks.h"
 #include "common/services/setup_file.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
@@ -73,6 +74,8 @@ void ruvavo_splash::Form_Load()
     Timer1->stop();
 
     check_data_folders();
+    // Only now is this the one running copy, and the data paths are known.
+    release_locks_of_earlier_runs();
     Timer1->start();
     check_school_record_present();
     hide_admin_menu = true;

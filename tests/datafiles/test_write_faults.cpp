@@ -15,6 +15,8 @@
 #include "common/services/setup_file.h"
 #include "common/services/version_list.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/clock.h"
+#include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "tests/support/write_faults.h"
@@ -83,8 +85,10 @@ const std::vector<write_path> paths = {
          working_year = QStringLiteral("2016");
          t.write([] { open_data_files(QStringLiteral("SKLADD"), general_data_path); });
      }},
-    {"setup_file", [](write_try& t) { t.write([] { save_setup_file(true, QStringLiteral("NEW SCHOOL"), {}); }); }},
-    {"system_password", [](write_try& t) { t.write([] { save_system_password(QStringLiteral("secret")); }); }},
+    {"setup_file",
+     [](write_try& t) { t.write([] { save_setup_file(true, QStringLiteral("NEW SCHOOL"), {}); }); }},
+    {"system_password",
+     [](write_try& t) { t.write([] { save_system_password(QStringLiteral("secret")); }); }},
     {"function_password",
      [](write_try& t) {
          dialogs().answer_text(QStringLiteral("pass1"));
@@ -101,6 +105,33 @@ const std::vector<write_path> paths = {
     {"audit_trail_line", [](write_try& t) { t.write([] { write_audit_entry(QStringLiteral("A LINE")); }); }},
     {"record_lock",
      [](write_try& t) { t.write([] { lock_record(QStringLiteral("LEARNER"), QStringLiteral("1001")); }); }},
+    {"record_lock_over_an_earlier_days_lock",
+     [](write_try& t) { t.write([] { lock_record(QStringLiteral("LEARNER"), QStringLiteral("1001")); }); },
+     {},
+     [] {
+         lock_entry left = zeroed_record<lock_entry>();
+         left.user.set(QStringLiteral("SOMEONE ELSE"));
+         left.date = serial_of_date(today().addDays(-1));
+         left.program.set(QStringLiteral("TAVRO-RUVAVO"));
+         left.lock_type.set(QStringLiteral("LEARNER"));
+         left.working_year = 2026;
+         left.identification.set(QStringLiteral("1001"));
+         ASSERT_TRUE(write_file(lock_file(), record_bytes(left)));
+     }},
+    {"record_unlock",
+     [](write_try& t) { t.write([] { unlock_record(QStringLiteral("LEARNER"), QStringLiteral("1001")); }); },
+     {},
+     [] {
+         for (int i = 0; i < 2; ++i)
+             ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("1001")));
+     }},
+    {"locks_of_earlier_runs",
+     [](write_try& t) { t.write([] { release_locks_of_earlier_runs(); }); },
+     {},
+     [] {
+         ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("1001")));
+         ASSERT_TRUE(lock_record(QStringLiteral("STAFF"), QStringLiteral("S1")));
+     }},
 };
 
 class WriteFaults : public datafiles_test, public ::testing::WithParamInterface<write_path> {

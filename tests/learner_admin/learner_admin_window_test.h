@@ -170,7 +170,7 @@ protected:
     {
         lock_entry e = zeroed_record<lock_entry>();
         e.user.set(QStringLiteral("SOMEONE ELSE"));
-        e.date = 46000;
+        e.date = serial_of_date(today()); // a lock held now
         e.program.set(QStringLiteral("TAVRO-ADMIN"));
         e.lock_type.set(QStringLiteral("LEARNER"));
         e.working_year = 2026;

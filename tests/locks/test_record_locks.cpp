@@ -1,6 +1,7 @@
 #include "common/services/record_locks.h"
 
 #include "common/services/language.h"
+#include "common/services/workstation_locks.h"
 #include "platform/suite_path.h"
 #include "tests/locks/locks_fixture.h"
 
@@ -24,12 +25,13 @@ protected:
         return field(lock_bytes(), (slot - 1) * 140 + offset, size);
     }
     QByteArray identification_at(qint64 slot) const { return slot_field(slot, 90, 50).trimmed(); }
-    // Writes an entry as another program of the suite would.
-    void put_entry(qint64 slot, const QString& user, const QString& type, const QString& id)
+    // Writes an entry as another program of the suite would, taken today unless said.
+    void put_entry(qint64 slot, const QString& user, const QString& type, const QString& id,
+                   QDate taken = QDate(2026, 3, 9))
     {
         lock_entry e = zeroed_record<lock_entry>();
         e.user.set(user);
-        e.date = 46000;
+        e.date = serial_of_date(taken);
         e.program.set(QStringLiteral("TAVRO-ADMIN"));
         e.lock_type.set(type);
         e.working_year = 2026;
@@ -76,10 +78,12 @@ TEST_F(RecordLocks, OtherUserIsRefusedAcrossLanguagesWithTheHolderNamed)
     const row rows[] = {
         {"Afrikaans asks for an English learner lock", "LEARNER", "LEERDER", "10:12345", true,
          "REKORD : SOORT = LEERDER, IDENTIFIKASIE = 10:12345 IS REEDS IN GEBRUIK!\r\n"
-         "     GEBRUIKER\tANNA\r\n     STELSEL\tTAVRO-RUVAVO\r\n\r\nPROBEER ASSEBLIEF LATER ..."},
+         "     GEBRUIKER\tANNA\r\n     STELSEL\tTAVRO-RUVAVO\r\n     DATUM\t2026.03.09\r\n\r\n"
+         "PROBEER ASSEBLIEF LATER ..."},
         {"English asks for an Afrikaans staff lock, blanks around", "PERSONEEL", "STAFF", " 77 ", false,
          "RECORD : TYPE = STAFF, IDENTIFICATION =  77  IS CURRENTLY IN USE!\r\n"
-         "     USER\tANNA\r\n     SYSTEM TAVRO-RUVAVO\r\n\r\nPLEASE TRY AGAIN LATER ..."},
+         "     USER\tANNA\r\n     SYSTEM TAVRO-RUVAVO\r\n     DATE\t2026.03.09\r\n\r\n"
+         "PLEASE TRY AGAIN LATER ..."},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.label);
@@ -144,13 +148,112 @@ TEST_F(RecordLocks, UnlockClearsOnlyTheCallersOwnEntry)
     EXPECT_TRUE(lock_record(QStringLiteral("STAFF"), QStringLiteral("S17")));
 }
 
-TEST_F(RecordLocks, SameUserLockingTwiceKeepsTwoEntriesAndUnlockClearsTheFirst)
+// A program that ended without closing its sheet left an entry; the same user's next sheet of
+// that learner adds another, and its close must free both, or the first keeps everyone out.
+TEST_F(RecordLocks, SameUserLockingTwiceIsFreedByOneUnlock)
 {
     ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
-    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
+    ASSERT_TRUE(lock_record(QStringLiteral("LEERDER"), QStringLiteral("10:1")));
     unlock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1"));
     EXPECT_EQ(identification_at(1), "");
-    EXPECT_EQ(identification_at(2), "10:1");
+    EXPECT_EQ(identification_at(2), "");
+    set_user("BEN");
+    EXPECT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
+}
+
+TEST_F(RecordLocks, AnotherUsersEntryOfAnEarlierDayNoLongerRefuses)
+{
+    struct row {
+        const char* label;
+        QDate taken;
+        bool refused;
+    };
+    const row rows[] = {
+        {"yesterday", QDate(2026, 3, 8), false},
+        {"last year", QDate(2025, 11, 20), false},
+        {"today", QDate(2026, 3, 9), true},
+        {"tomorrow, by another workstation's clock", QDate(2026, 3, 10), true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.label);
+        delete_file(lock_file());
+        delete_file(audit_trail_file());
+        dialogs().clear();
+        put_entry(1, QStringLiteral("CARL"), QString(), QString()); // a free slot
+        put_entry(2, QStringLiteral("BEN"), QStringLiteral("LEERDER"), QStringLiteral("10:1"), r.taken);
+        put_entry(3, QStringLiteral("BEN"), QStringLiteral("LEARNER"), QStringLiteral("10:2"),
+                  QDate(2025, 1, 1));
+        const QByteArray before = lock_bytes();
+
+        EXPECT_EQ(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")), !r.refused);
+        if (r.refused) {
+            ASSERT_EQ(dialogs().calls().size(), 1u);
+            EXPECT_TRUE(dialogs().calls()[0].text.contains(QStringLiteral("DATE\t") +
+                                                           r.taken.toString(QStringLiteral("yyyy.MM.dd"))))
+                << dialogs().calls()[0].text.toStdString();
+            EXPECT_EQ(lock_bytes(), before) << "a refusal writes nothing";
+            continue;
+        }
+        EXPECT_TRUE(dialogs().calls().empty());
+        const QByteArray after = lock_bytes();
+        ASSERT_EQ(after.size(), 3 * 140);
+        EXPECT_EQ(identification_at(1), "10:1") << "the first free slot is taken";
+        EXPECT_EQ(field(after, 140, 78), field(before, 140, 78)) << "user, date and program kept";
+        EXPECT_EQ(field(after, 140 + 78, 10), padded("", 10));
+        EXPECT_EQ(field(after, 140 + 88, 2), field(before, 140 + 88, 2)) << "year kept";
+        EXPECT_EQ(field(after, 140 + 90, 50), padded("", 50));
+        EXPECT_EQ(field(after, 280, 140), field(before, 280, 140)) << "another record's old entry is left";
+        const QByteArray audit = file_bytes(audit_trail_file());
+        ASSERT_EQ(audit.size(), 2 * 258);
+        EXPECT_EQ(field(audit, 68, 50), padded("RELEASED LEERDER=10:1 BEN " +
+                                                   r.taken.toString(QStringLiteral("yyyy.MM.dd")).toLatin1(),
+                                               50));
+        EXPECT_EQ(field(audit, 258 + 68, 50), padded("LEARNER=10:1", 50));
+    }
+}
+
+TEST_F(RecordLocks, StartReleasesWhatTheUsersEarlierRunsOnThisWorkstationLeft)
+{
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
+    ASSERT_TRUE(lock_record(QStringLiteral("STAFF"), QStringLiteral("S17")));
+    put_entry(3, QStringLiteral("ANNA"), QStringLiteral("LEARNER"), QStringLiteral("10:3"));
+    set_user("BEN");
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:4")));
+    // The program ends without closing its windows: nothing is released.
+
+    const QString general = general_data_path;
+    const QString moved = general + QStringLiteral("X");
+    set_user("ANNA");
+    ASSERT_TRUE(move_file(general, moved));
+    release_locks_of_earlier_runs();
+    ASSERT_TRUE(move_file(moved, general));
+    EXPECT_EQ(identification_at(1), "10:1") << "a lock file out of reach is tried again at the next start";
+
+    release_locks_of_earlier_runs();
+    EXPECT_EQ(identification_at(1), "");
+    EXPECT_EQ(identification_at(2), "");
+    EXPECT_EQ(identification_at(3), "10:3") << "the user's entry from another workstation stays";
+    EXPECT_EQ(identification_at(4), "10:4") << "another user's lock stays";
+    EXPECT_TRUE(file_exists(workstation_locks_file())) << "BEN's lock is still held here";
+
+    set_user("CARL");
+    EXPECT_TRUE(lock_record(QStringLiteral("STAFF"), QStringLiteral("S17")));
+    unlock_record(QStringLiteral("STAFF"), QStringLiteral("S17"));
+    set_user("BEN");
+    unlock_record(QStringLiteral("LEARNER"), QStringLiteral("10:4"));
+    EXPECT_FALSE(file_exists(workstation_locks_file())) << "nothing is held: the list goes";
+    const QByteArray before = lock_bytes();
+    release_locks_of_earlier_runs();
+    EXPECT_EQ(lock_bytes(), before);
+}
+
+TEST_F(RecordLocks, LockHeldByOtherUserCountsOnlyLocksOfToday)
+{
+    put_entry(1, QStringLiteral("BEN"), QStringLiteral("PERSONEEL"), QStringLiteral("S17"),
+              QDate(2026, 3, 8));
+    EXPECT_EQ(lock_held_by_other_user(QStringLiteral("STAFF")), false);
+    put_entry(2, QStringLiteral("BEN"), QStringLiteral("PERSONEEL"), QStringLiteral("S18"));
+    EXPECT_EQ(lock_held_by_other_user(QStringLiteral("STAFF")), true);
 }
 
 TEST_F(RecordLocks, MissingGeneralFolderRefusesTheLock)

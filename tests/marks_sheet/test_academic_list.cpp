@@ -42,7 +42,7 @@ protected:
     {
         lock_entry e = zeroed_record<lock_entry>();
         e.user.set(QString::fromLatin1(user));
-        e.date = 46000;
+        e.date = serial_of_date(today()); // a lock held now
         e.program.set(QStringLiteral("TAVRO-ADMIN"));
         e.lock_type.set(QString::fromLatin1(type));
         e.working_year = 2025;

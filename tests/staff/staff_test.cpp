@@ -3,9 +3,11 @@
 #include "common/services/globals.h"
 #include "common/services/passwords.h"
 #include "common/services/record_locks.h"
+#include "platform/clock.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/value.h"
 #include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/sk411_prg.h"
 #include "ruvavo/staff/staff_globals.h"
@@ -108,6 +110,7 @@ void staff_test::add_lock_entry(const QString& user, const QString& type, const 
 {
     lock_entry entry = zeroed_record<lock_entry>();
     entry.user.set(user);
+    entry.date = serial_of_date(today()); // a lock held now
     entry.program.set(u"TAVRO-STAFF");
     entry.lock_type.set(type);
     entry.working_year = 2026;

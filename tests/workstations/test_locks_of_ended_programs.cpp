@@ -1,0 +1,194 @@
+// Two programs on one data root, each its own user and workstation: a program ended without
+// closing its windows leaves its locks behind, and its user's next start or the next day
+// releases them.
+#include "common/records/learner_state.h"
+#include "common/services/audit_trail.h"
+#include "common/services/globals.h"
+#include "common/services/record_locks.h"
+#include "platform/clock.h"
+#include "platform/record_layout.h"
+#include "platform/running_programs.h"
+#include "ruvavo/marks_sheet/sk127_prg.h"
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
+#include "ruvavo/program_windows.h"
+#include "ruvavo/shell/ruvavo_splash.h"
+#include "ruvavo/shell/startup.h"
+#include "ruvavo/staff/sk411_inlees.h"
+#include "ruvavo/staff/sk411_prg.h"
+#include "tests/services/start_up_test.h"
+#include "tests/support/other_workstation.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace tavro::test {
+namespace {
+
+const QString learner_lock = QStringLiteral("10:1001");
+const QString staff_lock = QStringLiteral("8001015009087"); // Smit's identity number
+
+class TwoWorkstations : public start_up_test {
+protected:
+    void SetUp() override
+    {
+        start_up_test::SetUp();
+        ASSERT_TRUE(m_runtime.isValid());
+        m_saved_user = qgetenv("USER");
+        set_fixed_today(QDate(2026, 3, 2));
+        sample_school_options options;
+        options.settings_files = true;
+        options.grades = {QStringLiteral("10")};
+        options.grade_files = true;
+        options.academic_files = true;
+        options.staff = true;
+        make_school(options);
+        install_ruvavo_windows();
+    }
+
+    void TearDown() override
+    {
+        delete m_staff.data();
+        frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qputenv("USER", m_saved_user);
+        start_up_test::TearDown();
+    }
+
+    // The program started by the user on that user's workstation, up to the splash's checks;
+    // then grade 10 of 2026 chosen, as the learner browser leaves it.
+    void start_program(const QByteArray& user)
+    {
+        qputenv("USER", user);
+        set_running_programs_folder(m_runtime.filePath(QString::fromLatin1(user)));
+        frame = std::make_unique<startup>();
+        frame->Form_Load();
+        if (auto* splash = frame->findChild<ruvavo_splash*>())
+            splash->Timer1->stop();
+        use_sample_school_paths(2026, QStringLiteral("10"));
+        cycle_count = 5;
+        test_count = 15;
+        slot_count = 20;
+    }
+
+    // Runs `while_open` in the modal window of the class once `open` shows it, then closes it;
+    // False when none showed.
+    template <typename Window>
+    static bool in_window(const std::function<void()>& open, const std::function<void()>& while_open)
+    {
+        bool shown = false;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* w = qobject_cast<Window*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                shown = true;
+                while_open();
+                w->close();
+            }
+        });
+        watch.start();
+        open();
+        return shown;
+    }
+
+    // Learner 1001's marks sheet, through the academic list.
+    static bool in_marks_sheet(const std::function<void()>& while_open = [] {})
+    {
+        current_learner_number = 1001;
+        return in_window<sk127_prg_punte>([] { sk127_prg::show_list(); }, while_open);
+    }
+
+    // Smit's general details, by a double-click in the staff browser.
+    bool in_staff_member(const std::function<void()>& while_open = [] {})
+    {
+        if (!m_staff)
+            m_staff = sk411_prg::open(nullptr);
+        QTreeWidget* grid = m_staff->prs_grid;
+        const auto found = grid->findItems(QStringLiteral("Smit"), Qt::MatchExactly, 3);
+        if (found.isEmpty()) {
+            ADD_FAILURE() << "Smit is not listed";
+            return false;
+        }
+        const QPoint at = grid->visualItemRect(found.front()).center();
+        return in_window<sk411_inlees>(
+            [&] {
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            },
+            while_open);
+    }
+
+    // ANNA's program on her workstation, killed while the window is open.
+    void killed_with_open(const std::function<bool(other_workstation&)>& open_window)
+    {
+        other_workstation anna("ANNA", m_runtime.filePath(QStringLiteral("ANNA")), [&](other_workstation& w) {
+            start_program("ANNA");
+            EXPECT_TRUE(open_window(w));
+        });
+        ASSERT_TRUE(anna.await_reached());
+        anna.kill();
+    }
+
+    QString refusal() const { return dialogs().calls().empty() ? QString() : dialogs().calls().back().text; }
+
+    std::unique_ptr<startup> frame;
+
+private:
+    QTemporaryDir m_runtime;
+    QByteArray m_saved_user;
+    QPointer<sk411_prg> m_staff;
+};
+
+// A released entry as the lock file keeps it: the taker's user, day, program and year.
+QByteArray released_entry(const char* user, QDate taken)
+{
+    lock_entry e = zeroed_record<lock_entry>();
+    e.user.set(QString::fromLatin1(user));
+    e.date = serial_of_date(taken);
+    e.program.set(QStringLiteral("TAVRO-RUVAVO"));
+    e.lock_type.set(QString());
+    e.working_year = 2026;
+    e.identification.set(QString());
+    return record_bytes(e);
+}
+
+TEST_F(TwoWorkstations, LocksOfAKilledProgramGoAtItsUsersNextStartOrOnTheNextDay)
+{
+    killed_with_open([this](other_workstation& w) { return in_marks_sheet([&] { w.reached(); }); });
+
+    start_program("BEN");
+    EXPECT_FALSE(in_marks_sheet()) << "refused at once";
+    EXPECT_TRUE(refusal().startsWith(QStringLiteral("RECORD : TYPE = LEARNER, IDENTIFICATION = 10:1001 IS "
+                                                    "CURRENTLY IN USE!\r\n     USER\tANNA\r\n")))
+        << refusal().toStdString();
+    EXPECT_TRUE(refusal().contains(QStringLiteral("DATE\t2026.03.02"))) << refusal().toStdString();
+
+    // ANNA starts her program again, opens Smit's details, and it is killed once more.
+    killed_with_open([this](other_workstation& w) { return in_staff_member([&] { w.reached(); }); });
+    dialogs().clear();
+    EXPECT_TRUE(in_marks_sheet()) << "ANNA's start released the sheet's lock";
+    EXPECT_FALSE(in_staff_member());
+    EXPECT_TRUE(refusal().contains(QStringLiteral("IDENTIFICATION = ") + staff_lock))
+        << refusal().toStdString();
+
+    set_fixed_today(QDate(2026, 3, 3));
+    dialogs().clear();
+    EXPECT_TRUE(in_staff_member()) << "a lock of the day before keeps no one out";
+    EXPECT_TRUE(dialogs().calls().empty());
+    const QByteArray audit = file_bytes(audit_trail_file());
+    EXPECT_TRUE(audit.contains("RELEASED STAFF=" + staff_lock.toLatin1() + " ANNA 2026.03.02"));
+
+    // ANNA's sheet took slot 1; her start released it and her staff lock took it again; BEN's
+    // sheet took slot 2 and his staff lock slot 1 on the next day, each released as it closed.
+    EXPECT_EQ(file_bytes(lock_file()),
+              released_entry("BEN", QDate(2026, 3, 3)) + released_entry("BEN", QDate(2026, 3, 2)));
+}
+
+} // namespace
+} // namespace tavro::test
