@@ -131,7 +131,8 @@ bool copy_file(const QString& from, const QString& to, bool overwrite)
     return true;
 }
 
-bool copy_folder_contents(const QString& from, const QString& to, QString* failed)
+bool copy_folder_contents(const QString& from, const QString& to, QString* failed,
+                          const QStringList& left_out)
 {
     const auto fail = [failed](const QString& path) {
         if (failed)
@@ -152,6 +153,8 @@ bool copy_folder_contents(const QString& from, const QString& to, QString* faile
         if (it.fileInfo().isDir()) {
             if (!copy_folder_contents(source, target, failed))
                 return false;
+        } else if (left_out.contains(it.fileName(), Qt::CaseInsensitive)) {
+            continue;
         } else if (!copy_file(source, target)) {
             return fail(target);
         }

@@ -23,9 +23,11 @@ bool create_folder_path(const QString& path);
 bool copy_file(const QString& from, const QString& to, bool overwrite = true);
 // Copies every file and sub-folder of a folder into another (created when missing),
 // replacing files of the same name. Links are not followed, so nothing outside the source
-// folder is read. False at the first entry that could not be copied, whose suite path then
-// goes to `failed`.
-bool copy_folder_contents(const QString& from, const QString& to, QString* failed = nullptr);
+// folder is read. Files of the source folder itself named in `left_out` (any letter case) stay
+// behind. False at the first entry that could not be copied, whose suite path then goes to
+// `failed`.
+bool copy_folder_contents(const QString& from, const QString& to, QString* failed = nullptr,
+                          const QStringList& left_out = {});
 // Deletes a file, also a read-only one.
 bool delete_file(const QString& path);
 // Deletes a folder with everything in it.

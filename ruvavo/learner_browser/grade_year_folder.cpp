@@ -3,6 +3,7 @@
 #include "common/services/data_paths.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/record_locks.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -81,7 +82,8 @@ bool copy_grade_settings(const QString& from)
     return true;
 }
 
-// A new general folder starts as a copy of the one it follows, when that one is there.
+// A new general folder starts as a copy of the one it follows, when that one is there, without
+// its lock file: the locks of the year before are no locks of the new year.
 bool make_general_folder(const QString& folder, const QString& copied_from)
 {
     if (!make_folder(folder))
@@ -89,7 +91,7 @@ bool make_general_folder(const QString& folder, const QString& copied_from)
     if (copied_from.compare(folder, Qt::CaseInsensitive) == 0 || !folder_exists(copied_from))
         return true;
     QString failed;
-    if (copy_folder_contents(copied_from, folder, &failed))
+    if (copy_folder_contents(copied_from, folder, &failed, {lock_file_name()}))
         return true;
     report_not_copied(failed);
     return false;

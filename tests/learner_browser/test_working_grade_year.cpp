@@ -60,6 +60,7 @@ TEST_F(GradeYearChoice, NewYearIsMadeFromTheYearBefore)
                              "notes.doc", "punt_afronding.txt"})
         write_host(QStringLiteral("KORVANDIS/ADMIN/L1225/") + QLatin1String(name), "#TRUE#\r\n");
     write_host("KORVANDIS/GENERAL/G2025/opsies/lys.txt", "lys");
+    write_host("KORVANDIS/GENERAL/G2025/User_Lock_Record.TXT", QByteArray(140, 'L'));
     // A link out of the data root is not followed by the copy.
     write_host("elsewhere/private.txt", "not school data");
     ASSERT_TRUE(QFile::link(host("elsewhere"), host("KORVANDIS/GENERAL/G2025/elsewhere")));
@@ -84,6 +85,9 @@ TEST_F(GradeYearChoice, NewYearIsMadeFromTheYearBefore)
     EXPECT_TRUE(host_dir("KORVANDIS/ADMIN/F26"));
     EXPECT_EQ(read_host("KORVANDIS/GENERAL/G2026/opsies/lys.txt"), "lys");
     EXPECT_FALSE(QFileInfo::exists(host("KORVANDIS/GENERAL/G2026/elsewhere")));
+    EXPECT_FALSE(files_in("KORVANDIS/GENERAL/G2026")
+                     .contains(QStringLiteral("user_lock_record.txt"), Qt::CaseInsensitive))
+        << "the year before's locks stay in its folder";
     EXPECT_EQ(read_host("KORVANDIS/GENERAL/G2026/skl_dta_random.txt"),
               read_host("KORVANDIS/GENERAL/G2025/skl_dta_random.txt"));
     EXPECT_EQ(files_in("KORVANDIS/GENERAL/G2026").filter(QStringLiteral("kde_dta")),
