@@ -7,6 +7,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/progress.h"
+#include "common/services/record_locks.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -118,6 +119,15 @@ void show_failure(const QString& text)
     message_box(text, dialog_buttons::ok, dialog_icon::critical);
 }
 
+// The lock file of a general folder belongs to the data root it is in: an archive holds none,
+// and a restore neither brings one nor touches the live one, whose entries other workstations
+// hold now.
+bool is_lock_file(const fs::path& name)
+{
+    return QString::fromStdString(name.filename().native()).compare(lock_file_name(), Qt::CaseInsensitive) ==
+           0;
+}
+
 // The job's task, or the outcome that stops it before any packing.
 bool prepare(const zip_job& job, zip_task& task, zip_outcome& outcome)
 {
@@ -140,7 +150,9 @@ bool prepare(const zip_job& job, zip_task& task, zip_outcome& outcome)
     zip.recurseFolders = false;
     zip.AddFile(QStringLiteral("*.*"));
     zip.recurseFolders = true;
-    if (!zip.make_task(task)) {
+    const bool made = zip.make_task(task);
+    task.left_out = {lock_file_name()};
+    if (!made) {
         outcome.message = in_language(QStringLiteral("AANDRYWER NIE BESKIKBAAR NIE: "),
                                       QStringLiteral("DRIVE NOT AVAILABLE: ")) +
                           outcome.archive;
@@ -382,6 +394,11 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
         fail_unchanged(p, outcome, failure_reason(p.result, p.report), p.report.lines);
         return;
     }
+    // An archive made before archives left the lock file out still holds one.
+    for (const fs::directory_entry& e : fs::directory_iterator(p.work, ec)) {
+        if (is_lock_file(e.path()))
+            fs::remove(e.path(), ec);
+    }
     const QString aside_name = free_aside_name(p);
     const QString aside = entry_path(p.target, aside_name);
     // Nothing is deleted before the new files are in place: what the folder held waits aside. A
@@ -477,7 +494,8 @@ bool empty_folder(const QString& folder, const QString& stated_target, const QSt
     process_pending_messages();
     std::string failed;
     std::error_code ec;
-    const bool moved = set_all_aside(to_path(*host), to_path(*host) / aside_name.toStdString(), failed, ec);
+    const bool moved =
+        set_all_aside(to_path(*host), to_path(*host) / aside_name.toStdString(), failed, ec, is_lock_file);
     process_pending_messages();
     if (moved)
         return true;

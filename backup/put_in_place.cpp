@@ -224,12 +224,14 @@ bool bring_back(const fs::path& aside, const fs::path& folder)
     return whole;
 }
 
-bool set_all_aside(const fs::path& folder, const fs::path& aside, std::string& failed, std::error_code& error)
+bool set_all_aside(const fs::path& folder, const fs::path& aside, std::string& failed, std::error_code& error,
+                   const std::function<bool(const fs::path& name)>& stays)
 {
     std::vector<fs::path> names;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->path().filename() != aside.filename())
-            names.push_back(it->path().filename());
+        const fs::path name = it->path().filename();
+        if (name != aside.filename() && !(stays && stays(name)))
+            names.push_back(name);
     }
     if (!error)
         fs::create_directory(aside, error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -23,10 +24,11 @@ struct placement {
 placement put_in_place(const std::filesystem::path& from, const std::filesystem::path& to,
                        const std::filesystem::path& aside);
 
-// Moves every entry of `folder` except `aside` into `aside`, inside it. On a failure the entries
-// moved go back and `failed` names the one that would not move.
+// Moves every entry of `folder` except `aside`, and those `stays` keeps, into `aside`, inside it.
+// On a failure the entries moved go back and `failed` names the one that would not move.
 bool set_all_aside(const std::filesystem::path& folder, const std::filesystem::path& aside,
-                   std::string& failed, std::error_code& error);
+                   std::string& failed, std::error_code& error,
+                   const std::function<bool(const std::filesystem::path& name)>& stays = {});
 
 // Moves what `aside` holds back into `folder`, where nothing of that name stands; false when
 // something stays behind.

@@ -143,6 +143,8 @@ std::int32_t collect_entries(const zip_task& task, std::vector<entry>& entries, 
         if (!S_ISREG(st.st_mode))
             return;
         const QString name = shown_name(e.path().filename().native());
+        if (relative.find('/') == std::string::npos && task.left_out.contains(name, Qt::CaseInsensitive))
+            return;
         for (const QRegularExpression& p : patterns) {
             if (p.match(name).hasMatch()) {
                 entries.push_back({relative, e.path(), std::uintmax_t(st.st_size), st.st_mode, st.st_mtime});

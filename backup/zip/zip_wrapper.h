@@ -48,6 +48,7 @@ struct zip_task {
     QString archive;     // host path of the archive to build
     QString base_folder; // host folder the patterns are resolved in; entries are named from it
     QStringList patterns;
+    QStringList left_out; // names in the base folder itself (any letter case) that are not packed
     bool recurse = false;
     bool update = false;
     int threads = 1; // how many of a large folder's files may be compressed at once

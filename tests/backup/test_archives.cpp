@@ -219,6 +219,41 @@ TEST_F(Archives, FolderRoundTripKeepsEveryFileHiddenOnesAndSubFolders)
     EXPECT_EQ(test::dialogs().texts(), QStringList{});
 }
 
+// The lock file's entries are held by the workstations on this data root now: an archive
+// carries none to another root or year, and a restore, also from an archive that holds one,
+// leaves the live file byte for byte.
+TEST_F(Archives, LockFileNeitherGoesIntoAnArchiveNorComesBackFromOne)
+{
+    write_host(QStringLiteral("DATA/G2026/skl_dta_random.txt"), "school");
+    write_host(QStringLiteral("DATA/G2026/User_Lock_Record.TXT"), QByteArray(140, 'A'));
+    write_host(QStringLiteral("DATA/G2026/opsies/user_lock_record.txt"), "a file of that name elsewhere");
+    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("OUT"))));
+    ASSERT_TRUE(backup::zip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"),
+                                        QStringLiteral("G2026"), QString())
+                    .made);
+    EXPECT_EQ(info_zip_names(QStringLiteral("OUT/G2026.zip")),
+              (QList<QByteArray>{"opsies/", "opsies/user_lock_record.txt", "skl_dta_random.txt"}));
+
+    write_archive(QStringLiteral("OUT/OLD.zip"), {{"skl_dta_random.txt", "school as backed up"},
+                                                  {"USER_LOCK_RECORD.TXT", QByteArray(140, 'O')}});
+    const QByteArray live(280, 'L');
+    for (const bool delete_all_first : {false, true}) {
+        SCOPED_TRACE(delete_all_first ? "folder emptied first" : "files put in beside");
+        write_host(QStringLiteral("DATA/G2026/User_Lock_Record.TXT"), live);
+        const backup::unzip_outcome outcome = backup::unzip_data_folder(
+            QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("OLD"),
+            QStringLiteral("G2026"),
+            [delete_all_first](const QString&, const QString&) { return delete_all_first; });
+        ASSERT_TRUE(outcome.extracted) << outcome.message.toStdString();
+        const QMap<QString, QByteArray> files = tree(QStringLiteral("DATA/G2026"));
+        EXPECT_EQ(files.value(QStringLiteral("User_Lock_Record.TXT")), live);
+        EXPECT_FALSE(files.contains(QStringLiteral("USER_LOCK_RECORD.TXT")));
+        EXPECT_EQ(files.value(QStringLiteral("skl_dta_random.txt")), "school as backed up");
+        EXPECT_EQ(files.contains(QStringLiteral("opsies/user_lock_record.txt")), !delete_all_first);
+    }
+    EXPECT_EQ(test::dialogs().texts(), QStringList{});
+}
+
 TEST_F(Archives, MissingSourceKeepsTheOldArchive)
 {
     write_host(QStringLiteral("OUT/L1126.zip"), "old archive");
