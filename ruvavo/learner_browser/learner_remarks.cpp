@@ -5,11 +5,10 @@
 #include "common/datafiles/write_failures.h"
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
-#include "common/records/learner_lock.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
-#include "common/services/record_locks.h"
+#include "common/services/stored_remark_check.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
@@ -41,10 +40,14 @@ QString remark_field(int option)
     return QLatin1String(memo_fields[static_cast<std::size_t>(option - 1)]);
 }
 
-std::optional<QString> read_learner_remark(const data_control& ppl_dta, int option)
+std::optional<QString> read_learner_remark(data_control& ppl_dta, int option)
 {
     try {
-        const value v = ppl_dta.recordset().field(remark_field(option));
+        // An edit reads the row from the file.
+        dbase_table& row = ppl_dta.recordset();
+        row.edit();
+        const value v = row.field(remark_field(option));
+        row.cancel_update();
         if (v.is_null())
             return std::nullopt;
         return v.text_or_empty();
@@ -53,20 +56,20 @@ std::optional<QString> read_learner_remark(const data_control& ppl_dta, int opti
     }
 }
 
-bool write_learner_remark(data_control& ppl_dta, int option, const QString& remark)
+// No record lock is taken: the remark is checked against the one the page opened instead, so
+// a marks sheet open elsewhere, or a lock left behind, never keeps a remark from being saved.
+bool write_learner_remark(data_control& ppl_dta, int option, const QString& remark, const QString& opened)
 {
-    const QString type = learner_lock_type();
-    const QString identification = learner_lock_identification();
-    if (!lock_record(type, identification))
+    if (!may_replace_stored_remark(opened,
+                                   [&] { return read_learner_remark(ppl_dta, option).value_or(QString()); }))
         return false;
-    bool written = false;
     try {
         dbase_table& row = ppl_dta.recordset();
         row.edit();
         try {
             row.set_field(remark_field(option), value(remark));
             row.update();
-            written = true;
+            return true;
         } catch (const dbase_error&) {
             row.cancel_update();
             throw;
@@ -74,8 +77,7 @@ bool write_learner_remark(data_control& ppl_dta, int option, const QString& rema
     } catch (const dbase_error& e) {
         report_remark_not_saved(ppl_dta.table_path(), e.description());
     }
-    unlock_record(type, identification);
-    return written;
+    return false;
 }
 
 QString learner_family_remarks_file(const data_control& ppl_dta)
@@ -118,8 +120,10 @@ QString read_family_remark(const QString& path)
     return text.mid(open + 1, close < 0 ? -1 : close - open - 1);
 }
 
-bool write_family_remark(const QString& path, const QString& remark)
+bool write_family_remark(const QString& path, const QString& remark, const QString& opened)
 {
+    if (!may_replace_stored_remark(opened, [&] { return read_family_remark(path); }))
+        return false;
     // The closing quote follows the RTF's closing brace, with no line end between them.
     QString text = remark;
     while (text.endsWith(u'\n') || text.endsWith(u'\r'))

@@ -15,13 +15,13 @@ constexpr int family_remark_option = 5;
 // PD_MEMO, PX_MMO_O_B, PX_MMO_OND or PX_MMO_MDS for options 1 to 4.
 QString remark_field(int option);
 
-// The stored remark of the current row; nothing for a Null memo or a table without a current
-// row.
-std::optional<QString> read_learner_remark(const data_control& ppl_dta, int option);
-// Stores the remark in the current row under the learner's record lock, held only around the
-// write. False, after a message naming the table, when the row cannot be written or another
-// user holds the lock.
-bool write_learner_remark(data_control& ppl_dta, int option, const QString& remark);
+// The remark of the current row as the table holds it now, also when another workstation
+// stored it after the row was read; nothing for a Null memo or a table without a current row.
+std::optional<QString> read_learner_remark(data_control& ppl_dta, int option);
+// Stores the remark in the current row over `opened`, the remark as the page read it; one that
+// another workstation stored since is replaced only when the user agrees. False when the user
+// does not, or, after a message naming the table, when the row cannot be written.
+bool write_learner_remark(data_control& ppl_dta, int option, const QString& remark, const QString& opened);
 
 // The remarks file of the family of the learner on the current row, found by the learner's
 // family key (never the family shown last): family_data_path\opmerkings\<notes name>.txt, the
@@ -32,8 +32,9 @@ QString learner_family_remarks_file(const data_control& ppl_dta);
 // The quoted value of a remarks file: the text after the first double quote up to the next;
 // empty text for a missing, empty or unreadable file.
 QString read_family_remark(const QString& path);
-// Writes the file whole as one quoted value and CR LF; the remark must hold no double quote
-// (rich text keeps it as an escape). False, after a message naming the file, on failure.
-bool write_family_remark(const QString& path, const QString& remark);
+// Writes the file whole as one quoted value and CR LF over `opened`, as write_learner_remark
+// does; the remark must hold no double quote (rich text keeps it as an escape). False when the
+// user keeps another workstation's remark, or, after a message naming the file, on failure.
+bool write_family_remark(const QString& path, const QString& remark, const QString& opened);
 
 } // namespace tavro

@@ -135,6 +135,7 @@ void sk91_opmerkings::oor_ok_Click()
     } else {
         remark = read_learner_remark(m_ppl_dta, option).value_or(QString());
     }
+    m_opened_remark = remark;
     opmerkings_opsie_raam->hide();
     teks_area->clear();
     if (!remark.isEmpty())
@@ -151,8 +152,10 @@ void sk91_opmerkings::teks_ok_Click()
     if (m_loaded_option != 0 && teks_area->document()->isModified()) {
         const QString remark = write_rtf_text(*teks_area->document());
         const bool saved = m_loaded_option == family_remark_option
-                               ? write_family_remark(m_family_file, remark)
-                               : write_learner_remark(m_ppl_dta, m_loaded_option, remark);
+                               ? write_family_remark(m_family_file, remark, m_opened_remark)
+                               : write_learner_remark(m_ppl_dta, m_loaded_option, remark, m_opened_remark);
+        // Not saved (refused, or another workstation's remark kept): the page stays open with
+        // the typed text.
         if (!saved)
             return;
     }

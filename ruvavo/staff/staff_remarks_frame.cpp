@@ -64,7 +64,7 @@ void staff_remarks_frame::open_remarks(const QString& post_number, bool private_
         return;
     m_file = *file;
     private_remarks_flag = private_remarks;
-    load_staff_remarks(m_file, *teks_area->document());
+    m_opened = load_staff_remarks(m_file, *teks_area->document());
     teks_area->document()->setModified(false);
     show();
     raise();
@@ -76,7 +76,7 @@ void staff_remarks_frame::open_remarks(const QString& post_number, bool private_
 void staff_remarks_frame::teks_ok_Click()
 {
     if (m_file.isEmpty() || !teks_area->document()->isModified() ||
-        save_staff_remarks(m_file, *teks_area->document(), private_remarks_flag))
+        save_staff_remarks(m_file, *teks_area->document(), private_remarks_flag, m_opened))
         hide();
 }
 

@@ -38,6 +38,7 @@ private:
     void teks_ok_Click();
 
     QString m_file;
+    QString m_opened; // the file as stored when loaded: a save checks it is still the stored one
 };
 
 } // namespace tavro

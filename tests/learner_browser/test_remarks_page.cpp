@@ -1,16 +1,22 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/records/family_record.h"
 #include "common/services/language.h"
+#include "common/services/record_locks.h"
+#include "platform/clock.h"
 #include "platform/dbase/data_control.h"
 #include "platform/file_io.h"
 #include "platform/record_layout.h"
+#include "platform/rtf/rtf_reader.h"
 #include "platform/suite_files.h"
 #include "ruvavo/learner_browser/learner_remarks.h"
 #include "ruvavo/learner_browser/sk91_opmerkings.h"
 #include "tests/learner_browser/browser_window_test.h"
+#include "tests/support/other_workstation.h"
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -203,6 +209,116 @@ TEST_F(RemarksPage, AFamilyRemarkOnAFullDiskLeavesTheOldRemark)
     ASSERT_EQ(test::dialogs().texts().size(), 1);
     EXPECT_TRUE(test::dialogs().texts()[0].contains(path));
     EXPECT_TRUE(test::dialogs().texts()[0].contains("THE DISK IS FULL"));
+}
+
+// ANNA and BEN, each on a workstation of their own, open the same remark; ANNA saves first.
+// BEN's save is told which text is stored now: No keeps ANNA's remark stored and his text in
+// his page, Yes then stores his.
+TEST_F(RemarksPage, ASaveOverARemarkStoredElsewhereSinceItOpenedAsksFirst)
+{
+    // The family's remarks file has a name and a remark: both pages open the same file.
+    const QString notes = sample_family_folder(2025) + "\\opmerkings\\BOTHA7.txt";
+    {
+        const QString families = sample_family_folder(2025) + "\\Gsn_Cmp_random.txt";
+        QByteArray file = test::file_bytes(families);
+        auto botha = record_from_bytes<family_record>(file.right(sizeof(family_record)));
+        botha.notes_name.set(QStringLiteral("BOTHA7"));
+        file.replace(file.size() - qsizetype(sizeof(family_record)), sizeof(family_record),
+                     record_bytes(botha));
+        ASSERT_TRUE(write_file(families, file));
+        ASSERT_TRUE(create_folder_path(sample_family_folder(2025) + "\\opmerkings"));
+        ASSERT_TRUE(write_file(notes, "\"{\\rtf1 An earlier remark}\"\r\n"));
+    }
+    // The data root as workstations share it: a network drive, whose tables open shared.
+    map_drive(QStringLiteral("F:"), QStringLiteral("."));
+    admin_data_path = QStringLiteral("F:\\KORVANDIS\\ADMIN");
+    QTemporaryDir runtime;
+    const QByteArray user = qgetenv("USER");
+    qputenv("USER", "BEN");
+    // What is stored now, as plain text.
+    const auto learner_stored = [&](int option) {
+        QTextDocument document;
+        read_rtf_text(option == family_remark_option ? read_family_remark(notes)
+                                                     : learner_field("11", 1, "PD_MEMO"),
+                      document);
+        return document.toPlainText();
+    };
+    const auto type_over = [](sk91_opmerkings* p, const char* text) {
+        p->teks_area->selectAll();
+        QTest::keyClicks(p->teks_area, QString::fromLatin1(text));
+    };
+    for (const int option : {1, family_remark_option}) {
+        SCOPED_TRACE(option == 1 ? "learner's general remark" : "family's remark");
+        test::other_workstation anna("ANNA", runtime.filePath("ANNA"), [&](test::other_workstation& w) {
+            on_remarks_page(show_learner_1001(), [&](sk91_opmerkings* p) {
+                load(p, option);
+                w.reached();
+                type_over(p, "ANNA'S REMARK");
+                QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+                EXPECT_FALSE(p->isVisible());
+            });
+        });
+        ASSERT_TRUE(anna.await_reached()) << "ANNA's page is open";
+        sk91_prg* b = show_learner_1001();
+        ASSERT_NE(b, nullptr);
+        on_remarks_page(b, [&](sk91_opmerkings* p) {
+            load(p, option);
+            EXPECT_TRUE(anna.finished()) << "ANNA saved";
+            type_over(p, "BEN'S REMARK");
+            test::dialogs().clear();
+            test::dialogs().answer(dialog_answer::no);
+            QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+            ASSERT_EQ(test::dialogs().calls().size(), 1u);
+            const dialog_request& question = test::dialogs().calls()[0];
+            EXPECT_EQ(question.text,
+                      "ANOTHER WORKSTATION CHANGED THIS REMARK AFTER YOU OPENED IT. THE REMARK NOW "
+                      "HOLDS THAT WORKSTATION'S TEXT:\r\n\r\nANNA'S REMARK\r\n\r\n"
+                      "MUST YOUR TEXT REPLACE IT?");
+            EXPECT_EQ(question.buttons, dialog_buttons::yes_no);
+            EXPECT_EQ(question.default_answer, dialog_answer::no);
+            EXPECT_TRUE(p->isVisible()) << "No: the page stays open";
+            EXPECT_EQ(p->teks_area->toPlainText(), "BEN'S REMARK") << "with the typed text";
+            EXPECT_EQ(learner_stored(option), "ANNA'S REMARK") << "and ANNA's remark stored";
+
+            test::dialogs().answer(dialog_answer::yes);
+            QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+            EXPECT_EQ(test::dialogs().calls().size(), 2u) << "asked again";
+            EXPECT_FALSE(p->isVisible()) << "Yes: saved";
+        });
+        on_remarks_page(b, [&](sk91_opmerkings* p) {
+            load(p, option);
+            EXPECT_EQ(p->teks_area->toPlainText(), "BEN'S REMARK");
+            p->close();
+        });
+        test::dialogs().clear();
+        b->close();
+    }
+    qputenv("USER", user);
+}
+
+// A marks sheet open on another workstation, or a lock left behind, never keeps a remark of
+// the learner from being saved.
+TEST_F(RemarksPage, ARemarkIsSavedWhileAnotherUserHoldsTheLearner)
+{
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    lock_entry held = zeroed_record<lock_entry>();
+    held.user.set(QStringLiteral("SOMEONE ELSE"));
+    held.date = serial_of_date(today());
+    held.program.set(QStringLiteral("TAVRO-RUVAVO"));
+    held.lock_type.set(QStringLiteral("LEARNER"));
+    held.working_year = 2025;
+    held.identification.set(QStringLiteral("11:1001"));
+    ASSERT_TRUE(write_file(lock_file(), record_bytes(held)));
+    on_remarks_page(b, [](sk91_opmerkings* p) {
+        load(p, 1);
+        QTest::keyClicks(p->teks_area, "Saved all the same");
+        QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+        EXPECT_FALSE(p->isVisible());
+    });
+    EXPECT_TRUE(test::dialogs().texts().isEmpty()) << test::dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(learner_field("11", 1, "PD_MEMO").contains("Saved all the same"));
+    EXPECT_EQ(test::file_bytes(lock_file()), record_bytes(held));
 }
 
 TEST_F(RemarksPage, StyleButtonsKeepTheirOwnState)

@@ -1,4 +1,5 @@
 #include "common/records/family_record.h"
+#include "platform/dbase/dbase_table.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "ruvavo/learner_browser/learner_remarks.h"
@@ -77,6 +78,43 @@ std::function<void(write_try&)> save_remark(int option)
     };
 }
 
+// Another workstation's save, after this page opened the remark: a new learner row memo, or
+// the family's remarks file written whole.
+void store_as_another_workstation(int option)
+{
+    const QString text = QStringLiteral("{\\rtf1 Written by another workstation}");
+    if (option == family_remark_option) {
+        ASSERT_TRUE(write_file(sample_family_folder(2025) + QStringLiteral("\\opmerkings\\BOTHA7.txt"),
+                               '"' + text.toLatin1() + "\"\r\n"));
+        return;
+    }
+    auto table = dbase_table::open(learner_table(), dbase_open_mode::shared); // learner 1001 first
+    table->edit();
+    table->set_field(remark_field(option), value(text));
+    table->update();
+}
+
+// A remark typed over one that another workstation stored since the page opened it, the user
+// agreeing to replace it.
+std::function<void(write_try&)> save_remark_over_another(int option)
+{
+    return [option](write_try& t) {
+        on_remarks_page([&](sk91_opmerkings* p) {
+            load_option(p, option);
+            store_as_another_workstation(option);
+            t.shown(QStringLiteral("Written by another workstation"));
+            p->teks_area->selectAll();
+            QTest::keyClicks(p->teks_area, QStringLiteral("Typed here"));
+            dialogs().answer(dialog_answer::yes);
+            t.write([&] { QTest::mouseClick(p->teks_ok, Qt::LeftButton); });
+        });
+        on_remarks_page([&](sk91_opmerkings* p) {
+            load_option(p, option);
+            t.shown(p->teks_area->toPlainText());
+        });
+    };
+}
+
 // A family's first remark: opening it names the family's notes file in the family's record,
 // so the write runs from the opening to the save.
 void first_family_remark(write_try& t)
@@ -125,6 +163,12 @@ const std::vector<write_path> paths = {
     {"learner_remark", save_remark(1), learner_table, botha_family_with_a_remark},
     {"family_remark", save_remark(family_remark_option), {}, botha_family_with_a_remark},
     {"first_family_remark", first_family_remark, family_file, botha_family_without_notes},
+    {"learner_remark_over_another_workstations", save_remark_over_another(1), learner_table,
+     botha_family_with_a_remark},
+    {"family_remark_over_another_workstations",
+     save_remark_over_another(family_remark_option),
+     {},
+     botha_family_with_a_remark},
 };
 
 class BrowserWriteFaults : public browser_window_test, public ::testing::WithParamInterface<write_path> {};

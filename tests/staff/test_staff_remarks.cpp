@@ -6,12 +6,14 @@
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/staff_remarks_frame.h"
+#include "tests/support/other_workstation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -187,6 +189,50 @@ TEST_F(StaffRemarks, AFailedSaveKeepsTheOldRemarks)
     ASSERT_EQ(dialogs().calls().size(), 1u);
     EXPECT_TRUE(dialogs().texts().front().startsWith(u"REMARKS NOT SAVED"));
     EXPECT_TRUE(frame()->isVisible()) << "the typed remarks stay on the screen";
+}
+
+// ANNA and BEN, each on a workstation of their own, open the same member's remarks; ANNA saves
+// first. BEN's save is told which text is stored now: No keeps ANNA's remarks stored and his
+// text in the frame, Yes stores his.
+TEST_F(StaffRemarks, ASaveOverRemarksStoredElsewhereSinceTheyOpenedAsksFirst)
+{
+    ASSERT_TRUE(create_folder_path(join_suite_path(staff_folder(), QStringLiteral("opmerkings"))));
+    ASSERT_TRUE(write_file(remarks("personeel_opmerkings.12"), "{\\rtf1 earlier}"));
+    QTemporaryDir runtime;
+    const auto type_over = [this](const char* text) {
+        frame()->teks_area->selectAll();
+        type_remarks(QString::fromLatin1(text));
+    };
+    other_workstation anna("ANNA", runtime.filePath(QStringLiteral("ANNA")), [&](other_workstation& w) {
+        QTest::mousePress(details->opmerkings, Qt::LeftButton);
+        w.reached();
+        type_over("ANNA'S REMARKS");
+        QTest::mouseClick(frame()->teks_ok, Qt::LeftButton);
+        EXPECT_FALSE(frame()->isVisible());
+    });
+    ASSERT_TRUE(anna.await_reached());
+    QTest::mousePress(details->opmerkings, Qt::LeftButton);
+    ASSERT_TRUE(anna.finished()) << "ANNA saved";
+    const QByteArray annas = *read_file(remarks("personeel_opmerkings.12"));
+    type_over("BEN'S REMARKS");
+
+    dialogs().answer(dialog_answer::no);
+    QTest::mouseClick(frame()->teks_ok, Qt::LeftButton);
+    ASSERT_EQ(dialogs().calls().size(), 1u);
+    EXPECT_EQ(dialogs().calls()[0].text,
+              "ANOTHER WORKSTATION CHANGED THIS REMARK AFTER YOU OPENED IT. THE REMARK NOW "
+              "HOLDS THAT WORKSTATION'S TEXT:\r\n\r\nANNA'S REMARKS\r\n\r\n"
+              "MUST YOUR TEXT REPLACE IT?");
+    EXPECT_EQ(dialogs().calls()[0].default_answer, dialog_answer::no);
+    EXPECT_EQ(*read_file(remarks("personeel_opmerkings.12")), annas);
+    EXPECT_TRUE(frame()->isVisible());
+    EXPECT_EQ(frame()->teks_area->toPlainText(), "BEN'S REMARKS");
+
+    dialogs().answer(dialog_answer::yes);
+    QTest::mouseClick(frame()->teks_ok, Qt::LeftButton);
+    EXPECT_FALSE(frame()->isVisible());
+    QTest::mousePress(details->opmerkings, Qt::LeftButton);
+    EXPECT_EQ(frame()->teks_area->toPlainText(), "BEN'S REMARKS");
 }
 
 TEST_F(StaffRemarks, ADamagedFileOpensWithWhatCanBeRead)

@@ -1,9 +1,17 @@
 #include "tests/staff/staff_member_test.h"
 
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "ruvavo/staff/save_staff_general_details.h"
+#include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/staff_experience.h"
 #include "ruvavo/staff/staff_general_values.h"
+#include "ruvavo/staff/staff_remarks_frame.h"
 #include "tests/support/write_faults.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
 
 namespace tavro::test {
 
@@ -31,6 +39,32 @@ protected:
         t.write([&] { save_staff_general_details(v, m, {}); });
     }
 
+    // Remarks typed over what another workstation stored since the frame opened, the user
+    // agreeing to replace them.
+    void remarks_over_another_workstations(write_try& t)
+    {
+        opened_staff_records& m = open_member(1);
+        sk411_inlees details(m, {});
+        details.show();
+        staff_remarks_frame* frame = details.teks_raam;
+        QTest::mousePress(details.opmerkings, Qt::LeftButton);
+        const QString file = frame_file();
+        ASSERT_TRUE(write_file(file, "{\\rtf1 Written by another workstation}"));
+        t.shown(QStringLiteral("Written by another workstation"));
+        frame->teks_area->selectAll();
+        QTest::keyClicks(frame->teks_area, QStringLiteral("Typed here"));
+        dialogs().answer(dialog_answer::yes);
+        t.write([&] { QTest::mouseClick(frame->teks_ok, Qt::LeftButton); });
+        QTest::mousePress(details.opmerkings, Qt::LeftButton);
+        t.shown(frame->teks_area->toPlainText());
+    }
+
+    static QString frame_file()
+    {
+        return join_suite_path(join_suite_path(staff_folder(), QStringLiteral("opmerkings")),
+                               QStringLiteral("personeel_opmerkings.12"));
+    }
+
     void experience(write_try& t)
     {
         opened_staff_records& m = open_member(1);
@@ -47,6 +81,13 @@ TEST_F(StaffWriteFaults, EveryStoreLeavesItsFilesOldOrNew)
     const write_path paths[] = {
         {"staff_general_details", [this](write_try& t) { general_details(t); }},
         {"staff_experience", [this](write_try& t) { experience(t); }},
+        {"staff_remarks_over_another_workstations",
+         [this](write_try& t) { remarks_over_another_workstations(t); },
+         {},
+         [] {
+             ASSERT_TRUE(create_folder_path(join_suite_path(staff_folder(), QStringLiteral("opmerkings"))));
+             ASSERT_TRUE(write_file(frame_file(), "{\\rtf1 Opened here}"));
+         }},
     };
     for (const write_path& path : paths) {
         SCOPED_TRACE(path.name);
