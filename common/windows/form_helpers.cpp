@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -55,19 +56,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// The window system's frame round a window as the display last told it. (A widget's own
+// frame geometry may keep what it was told before the window manager framed the window.)
+QMargins frame_margins(const QWidget* window)
+{
+    return window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+}
+
 // The height of the window system's frame above a window: its own when it has been shown, else
-// that of another window shown (none where no window manager draws frames).
+// that of another window shown with a frame (none where no window manager draws frames). A
+// window without a frame (a progress window, a drop-down list) tells nothing of it.
 int frame_top_height(const QWidget* window)
 {
-    if (const int own = window->geometry().top() - window->frameGeometry().top(); own > 0)
+    if (const int own = frame_margins(window).top(); own > 0)
         return own;
     for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != window && other->isVisible()) {
-            const int top = other->geometry().top() - other->frameGeometry().top();
-            const int side = other->geometry().left() - other->frameGeometry().left();
-            // A maximised window lacks the border that a dialog's frame has.
-            return top > 0 ? top + std::max(side, 1) : 0;
-        }
+        const QMargins frame = frame_margins(other);
+        // A maximised window lacks the border that a dialog's frame has.
+        if (other != window && other->isVisible() && frame.top() > 0)
+            return frame.top() + std::max(frame.left(), 1);
     }
     return 0;
 }
@@ -285,10 +292,17 @@ void disable_close_button(QWidget* window)
             flags |= Qt::WindowMinMaxButtonsHint;
     }
     flags &= ~Qt::WindowCloseButtonHint;
-    const bool shown = target->isVisible();
-    target->setWindowFlags(flags);
-    if (shown)
-        target->show();
+    if (QWindow* handle = target->isWindow() ? target->windowHandle() : nullptr) {
+        // A window already on the display is told in place: through the widget it would be
+        // hidden and shown anew, which a window manager can miss, leaving the frame unshown.
+        target->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        const bool shown = target->isVisible();
+        target->setWindowFlags(flags);
+        if (shown)
+            target->show();
+    }
     if (!target->findChild<close_blocker*>(QString(), Qt::FindDirectChildrenOnly))
         target->installEventFilter(new close_blocker(target));
 }

@@ -19,6 +19,7 @@
 #include <QSpontaneKeyEvent>
 #include <QSystemTrayIcon>
 #include <QTreeView>
+#include <QWindow>
 #include <QTest>
 
 #include <memory>
@@ -116,9 +117,21 @@ TEST(DisableCloseButton, WindowSystemClosesAreIgnored)
     QWidget window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A window hidden and shown anew in one go can be missed by a window manager, and stay unshown.
+    struct hide_count : QObject {
+        int hides = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            hides += event->type() == QEvent::Hide;
+            return false;
+        }
+    } count;
+    window.installEventFilter(&count);
     disable_close_button(&window);
+    EXPECT_EQ(count.hides, 0) << "the window is told in place, not hidden and shown anew";
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window.windowHandle()->flags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinMaxButtonsHint);
 
     QCloseEvent from_window_system;
