@@ -2,6 +2,7 @@
 #include "common/services/language.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
+#include "common/windows/modal_windows.h"
 #include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
 #include "platform/windows/widget_dialogs.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
     tavro::install_dialog_placement();
+    tavro::install_modal_windows();
     tavro::install_ruvavo_windows();
 
     tavro::startup frame;

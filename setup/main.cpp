@@ -2,6 +2,7 @@
 #include "common/services/language.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
+#include "common/windows/modal_windows.h"
 #include "common/windows/loaded_windows.h"
 #include "platform/dialogs.h"
 #include "platform/printer/print_font.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
     tavro::install_dialog_placement();
+    tavro::install_modal_windows();
     tavro::install_window_list();
     tavro::set_default_dialog_title(QStringLiteral("QUORIN-LINK"));
 

@@ -12,6 +12,7 @@
 #include "ruvavo/learner_browser/sk91_opmerkings.h"
 #include "tests/learner_browser/browser_window_test.h"
 #include "tests/support/other_workstation.h"
+#include "tests/support/window_system.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,7 +66,7 @@ protected:
                 return;
             }
             seen = true;
-            EXPECT_TRUE(QTest::qWaitForWindowActive(page));
+            EXPECT_TRUE(test::wait_until_active(page));
             steps(page);
             if (page->isVisible())
                 page->close();

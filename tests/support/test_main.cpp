@@ -4,6 +4,7 @@
 
 #include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
+#include "common/windows/modal_windows.h"
 #include "platform/printer/print_font.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
     tavro::install_dialog_placement();
+    tavro::install_modal_windows();
     ::testing::InitGoogleTest(&argc, argv);
     tavro::test::dialogs().set_unexpected_handler([](const tavro::dialog_request& r) {
         ADD_FAILURE() << "unexpected dialog: " << r.text.toStdString();

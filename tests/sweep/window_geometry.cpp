@@ -35,6 +35,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -662,7 +663,10 @@ void check_title(fault_list& faults, const QWidget& window)
 void check_frame_captions(fault_list& faults, QWidget& window)
 {
     auto* own = qobject_cast<QMdiSubWindow*>(window.parentWidget());
-    const QRect outline = own ? QRect(own->mapToGlobal(QPoint(0, 0)), own->size()) : window.frameGeometry();
+    // The display's own account of the frame: a widget may keep one from before it was framed.
+    const QRect outline = own                     ? QRect(own->mapToGlobal(QPoint(0, 0)), own->size())
+                          : window.windowHandle() ? window.windowHandle()->frameGeometry()
+                                                  : window.frameGeometry();
     for (QWidget* w : QApplication::allWidgets()) {
         auto* sub = qobject_cast<QMdiSubWindow*>(w);
         if (!sub || sub == own || !sub->isVisible() || sub->isMinimized() || sub->isAncestorOf(&window) ||

@@ -5,6 +5,7 @@
 #include "common/windows/loaded_dialog.h"
 #include "platform/clock.h"
 #include "tests/support/modal_steps.h"
+#include "tests/support/window_manager.h"
 #include "tests/sweep/window_geometry.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -39,9 +41,45 @@ window_sweep::window_sweep(QString program, bool afrikaans, std::vector<excused_
         answer_modal();
     });
     m_modal_timer.start();
+    m_window_manager = window_manager_runs();
+    qApp->installEventFilter(this);
 }
 
 window_sweep::~window_sweep() = default;
+
+bool window_sweep::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow())
+            m_unplaced.insert(w);
+    } else if (event->type() == QEvent::Destroy) {
+        m_unplaced.remove(static_cast<QWidget*>(watched));
+    }
+    return false;
+}
+
+// A window manager places a window, and puts its frame round it, some moments after the
+// window shows: a window is measured once it is drawn, in the window manager's hands and at
+// rest.
+void window_sweep::wait_for_placement(QWidget& window)
+{
+    if (!m_unplaced.remove(&window) || QGuiApplication::platformName() != u"xcb")
+        return;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window))
+        << window.objectName().toStdString() << " was not drawn";
+    if (m_window_manager) {
+        EXPECT_TRUE(managed_by_window_manager(&window))
+            << window.objectName().toStdString() << " was not placed";
+    }
+    const QWindow* handle = window.windowHandle();
+    QRect last = handle->frameGeometry();
+    int still = 0;
+    for (int tries = 0; still < 3 && tries < 100; ++tries) {
+        QTest::qWait(10);
+        still = handle->frameGeometry() == last ? still + 1 : 0;
+        last = handle->frameGeometry();
+    }
+}
 
 void window_sweep::answer_modals(std::map<QString, modal_answer> answers)
 {
@@ -117,6 +155,7 @@ bool window_sweep::is_excused(const QString& window, const QString& fault) const
 
 void window_sweep::measure(QWidget& window, const QString& state)
 {
+    wait_for_placement(window);
     // Layouts and the style settle before anything is measured.
     QApplication::processEvents();
     const QString name = window.objectName().isEmpty() ? QString::fromLatin1(window.metaObject()->className())
@@ -132,6 +171,10 @@ void window_sweep::measure(QWidget& window, const QString& state)
     // A window kept from before the language was chosen shows the captions it was made with.
     if (m_made_before.contains(window.window()))
         found.prepend(QStringLiteral("(window): was made before this pass's language was chosen"));
+    // Minimised alone, a modal window would leave the windows it blocks answering nothing.
+    if (window.isWindow() && window.isModal() && window.windowHandle() &&
+        !window.windowHandle()->transientParent())
+        found.prepend(QStringLiteral("(window): a modal window that names no window it stands over"));
     QStringList faults;
     for (const QString& fault : found) {
         if (!is_excused(name, fault))

@@ -2,6 +2,7 @@
 
 #include "tests/support/test_support.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -34,7 +35,7 @@ using modal_answer = std::function<void(QWidget& window)>;
 
 // Walks a program's windows in one language, measuring each as it shows (see geometry_faults),
 // and reports the faults window by window.
-class window_sweep {
+class window_sweep : public QObject {
 public:
     window_sweep(QString program, bool afrikaans, std::vector<excused_fault> excused);
     ~window_sweep();
@@ -64,8 +65,12 @@ public:
     const QStringList& measured() const { return m_measured; }
     bool afrikaans() const { return m_afrikaans; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool is_excused(const QString& window, const QString& fault) const;
+    void wait_for_placement(QWidget& window);
     void answer_modal();
     void measure_watched();
 
@@ -87,6 +92,9 @@ private:
     QWidget* m_last_answered = nullptr;
     QList<QPointer<QWidget>> m_made_before; // the windows there when the pass began
     QTimer m_modal_timer;
+    // Windows shown that the window manager may not have placed yet.
+    QSet<QWidget*> m_unplaced;
+    bool m_window_manager = false;
 };
 
 // Runs the steps once a modal window of the class shows after `open` (a click or key of the

@@ -1,0 +1,119 @@
+#include "tests/support/window_manager.h"
+
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+#include <QTest>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace tavro::test {
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t root_window(xcb_connection_t* c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The first number of a window's property, if it has one.
+std::optional<std::uint32_t> property_value(xcb_connection_t* c, xcb_window_t window, const char* name)
+{
+    const auto cookie = xcb_get_property(c, 0, window, atom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+// A request to the window manager about a window: a client message to the root window.
+void ask_window_manager(const QWidget* window, const char* request, std::uint32_t first,
+                        std::uint32_t second = 0)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom(c, request);
+    message.data.data32[0] = first;
+    message.data.data32[1] = second;
+    xcb_send_event(c, 0, root_window(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
+} // namespace
+
+bool window_manager_runs()
+{
+    xcb_connection_t* c = connection();
+    return c && property_value(c, root_window(c), "_NET_SUPPORTING_WM_CHECK").has_value();
+}
+
+bool managed_by_window_manager(const QWidget* window)
+{
+    constexpr std::uint32_t normal_state = 1;
+    xcb_connection_t* c = connection();
+    return c && QTest::qWaitFor([&] {
+               return property_value(c, static_cast<xcb_window_t>(window->winId()), "WM_STATE") ==
+                      normal_state;
+           });
+}
+
+bool minimise_through_window_manager(const QWidget* window)
+{
+    constexpr std::uint32_t iconic_state = 3;
+    xcb_connection_t* c = connection();
+    const auto minimised = [&] {
+        return property_value(c, static_cast<xcb_window_t>(window->winId()), "WM_STATE") == iconic_state;
+    };
+    // A request that comes while the window manager is busy with the window may go unanswered,
+    // as a click on the button may: the user clicks again.
+    for (int tries = 0; c && tries < 3; ++tries) {
+        ask_window_manager(window, "WM_CHANGE_STATE", iconic_state);
+        if (QTest::qWaitFor(minimised, 1000))
+            return true;
+    }
+    return false;
+}
+
+bool active_on_display(const QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    return c && QTest::qWaitFor([&] {
+               return property_value(c, root_window(c), "_NET_ACTIVE_WINDOW") == window->winId();
+           });
+}
+
+void activate_through_window_manager(const QWidget* window)
+{
+    constexpr std::uint32_t from_a_pager = 2;
+    ask_window_manager(window, "_NET_ACTIVE_WINDOW", from_a_pager, XCB_CURRENT_TIME);
+}
+
+} // namespace tavro::test

@@ -1,0 +1,22 @@
+#pragma once
+
+class QWidget;
+
+namespace tavro::test {
+
+// Asks of the X display's window manager what a user asks of it with the mouse, for the tests
+// that run on a real display (tests/support/on_real_display).
+
+// Whether the display has a window manager; false on every other platform.
+bool window_manager_runs();
+// Waits until the window manager shows the window (its WM_STATE is NormalState).
+bool managed_by_window_manager(const QWidget* window);
+// Minimises the window as its title bar's minimise button does; gives whether it was.
+bool minimise_through_window_manager(const QWidget* window);
+// Waits until the window manager names the window the active one: the one the keys go to,
+// whether or not Qt has heard of it yet.
+bool active_on_display(const QWidget* window);
+// Brings the window to the front as a task bar or Alt+Tab does, restoring it when minimised.
+void activate_through_window_manager(const QWidget* window);
+
+} // namespace tavro::test
