@@ -121,27 +121,26 @@ void write_export_header(const page_header_texts& h, const QString& title)
 
 namespace {
 
-// A plain decimal number as the reports write one: digits with an optional sign and decimals,
-// the thousands grouped by "," with a "." before the decimals ("1,234.5"), or grouped by blanks
-// with either sign before them ("1 234,5"). A comma between ungrouped digits ("12,5") and every
-// other notation (exponents as in the class "2E1", hexadecimal) are not plain: such texts stay
-// texts.
+// A plain decimal number as the reports write one: digits with an optional minus and decimals,
+// the thousands grouped by "," with a "." before the decimals ("1,234.5"). Every other notation
+// stays text: a decimal comma in any form ("12,5", "1 234,5"), blanks between the groups, a
+// plus, exponents (the class "2E1") and hexadecimal, and a point without decimals after it.
 const QRegularExpression& plain_number()
 {
-    static const QRegularExpression number(QStringLiteral(
-        R"(^[+-]?(?:(?<whole>\d{1,3}(?:,\d{3})+|\d+)?(?:\.(?<decimals>\d*))?)"
-        R"(|(?<blank_grouped>\d{1,3}(?:[ \x{00A0}\x{202F}]\d{3})+)(?:[.,](?<grouped_decimals>\d*))?)$)"));
+    static const QRegularExpression number(
+        QStringLiteral(R"(^(?<minus>-)?(?<whole>\d{1,3}(?:,\d{3})+|\d+)?(?:\.(?<decimals>\d+))?$)"));
     return number;
 }
 
 struct export_number {
     double value = 0;
-    QString format; // keeps the decimals and groups the text shows; empty for none
+    QString format; // shows the number as the text shows it, whatever the column's format
 };
 
-// The number a cell text stands for, unless taking it as one would lose what the text says: a
-// text that is no plain number, a leading 0 (an identity or telephone number; "0" and "0.5"
-// are numbers), more digits than a number holds (15), or a column of identifiers.
+// The number a cell text stands for, unless the number would read differently from the text or
+// lose what it says: a text that is no plain number, a negative zero ("-0" would show as 0), a
+// leading 0 (an identity or telephone number; "0" and "0.5" are numbers), more digits than a
+// number holds (15), or a column of identifiers.
 std::optional<export_number> number_of_cell_text(const QString& text, bool identifier_column)
 {
     if (identifier_column)
@@ -150,27 +149,26 @@ std::optional<export_number> number_of_cell_text(const QString& text, bool ident
     const QRegularExpressionMatch m = plain_number().match(t);
     if (!m.hasMatch())
         return std::nullopt;
-    const bool blank_grouped = m.hasCaptured(u"blank_grouped");
-    const QString whole = blank_grouped ? m.captured(u"blank_grouped") : m.captured(u"whole");
-    const QString decimals = blank_grouped ? m.captured(u"grouped_decimals") : m.captured(u"decimals");
+    const QString whole = m.captured(u"whole");
+    const QString decimals = m.captured(u"decimals");
     if (whole.isEmpty() && decimals.isEmpty())
         return std::nullopt;
-    QString digits_of_whole;
-    for (const QChar c : whole) {
-        if (c.isDigit())
-            digits_of_whole += c;
-    }
+    const QString digits_of_whole = QString(whole).remove(u',');
     if (digits_of_whole.size() + decimals.size() > 15 ||
         (digits_of_whole.size() > 1 && digits_of_whole.front() == u'0'))
         return std::nullopt;
     export_number n;
-    const QString sign = t.startsWith(u'-') ? QStringLiteral("-") : QString();
-    n.value = (sign + (digits_of_whole.isEmpty() ? QStringLiteral("0") : digits_of_whole) + u'.' + decimals)
-                  .toDouble();
-    const bool grouped = digits_of_whole.size() != whole.size();
-    if (grouped || !decimals.isEmpty())
-        n.format = (grouped ? QStringLiteral("#,##0") : QStringLiteral("0")) +
-                   (decimals.isEmpty() ? QString() : u'.' + QString(decimals.size(), u'0'));
+    n.value = ((digits_of_whole.isEmpty() ? QStringLiteral("0") : digits_of_whole) + u'.' + decimals).toDouble();
+    if (m.hasCaptured(u"minus")) {
+        if (n.value == 0)
+            return std::nullopt;
+        n.value = -n.value;
+    }
+    // The whole part as the text writes it: grouped, a single digit, or none before the point.
+    const QString whole_format = digits_of_whole.size() != whole.size() ? QStringLiteral("#,##0")
+                                 : whole.isEmpty()                      ? QStringLiteral("#")
+                                                                        : QStringLiteral("0");
+    n.format = whole_format + (decimals.isEmpty() ? QString() : u'.' + QString(decimals.size(), u'0'));
     return n;
 }
 
@@ -194,8 +192,7 @@ void set_export_cell(worksheet& sheet, int row, int column, const QString& text,
         return;
     }
     sheet.set_number(row, column, number->value);
-    if (!number->format.isEmpty())
-        sheet.at(row, column).style.number_format = number->format;
+    sheet.at(row, column).style.number_format = number->format;
 }
 
 bool is_identifier_heading(const QString& heading)

@@ -27,10 +27,11 @@ void take_export_worksheet();
 void write_export_header(const page_header_texts& header, const QString& title);
 
 // Puts a text into a cell without losing what the text says: a plain decimal number as a
-// report shows it ("-12.5", "1,234.5", "1 234,5") becomes that number (keeping the decimals and
-// groups it shows), unless it starts with 0 (other than "0" and "0.x"), has more than 15 digits
-// or stands in a column of identifiers; then, and for every other text ("2E1", "&H10", "12,5"),
-// the text. One beginning with an apostrophe stays text without it.
+// report shows it ("-12.5", "1,234.5") becomes that number, with a number format that shows it
+// as the text does, unless it starts with 0 (other than "0" and "0.x"), has more than 15
+// digits, is a negative zero or stands in a column of identifiers; then, and for every other
+// text ("+12", "2E1", "&H10", "12,5", "1 234,5"), the text. One beginning with an apostrophe
+// stays text without it.
 void set_export_cell(worksheet& sheet, int row, int column, const QString& text, bool identifier_column = false);
 // The number set_export_cell makes of the text outside a column of identifiers; nothing when it
 // stays text.

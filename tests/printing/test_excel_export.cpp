@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <variant>
+
 namespace tavro::test {
 namespace {
 
@@ -175,6 +178,69 @@ TEST_F(ExcelExport, CancelledFileDialogLeavesTheExportAlone)
     EXPECT_EQ(export_workbook, nullptr);
 }
 
+// How a spreadsheet shows a number in a format of zeros, "#" and one "," for groups, with or
+// without decimals ("0", "#,##0.00", "#.0", "0000000000000"); the general format (empty)
+// shows at most 11 digits.
+QString shown_number(double number, const QString& format)
+{
+    if (format.isEmpty())
+        return QString::number(number, 'g', 11);
+    const qsizetype point = format.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : static_cast<int>(format.size() - point - 1);
+    const QString whole_format = format.left(point < 0 ? format.size() : point);
+    const QString digits = QString::number(std::abs(number), 'f', decimals);
+    QString whole = digits.section(u'.', 0, 0);
+    const auto least_digits = static_cast<qsizetype>(whole_format.count(u'0'));
+    if (least_digits == 0 && whole == u"0")
+        whole.clear();
+    whole = whole.rightJustified(least_digits, u'0');
+    if (whole_format.contains(u','))
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, u',');
+    return (number < 0 ? QStringLiteral("-") : QString()) + whole +
+           (decimals > 0 ? u'.' + digits.section(u'.', 1) : QString());
+}
+
+// A text becomes a number only when the number reads exactly as the text (its blanks aside);
+// every other text stays as it is, so one column never holds a number that says something else.
+TEST_F(ExcelExport, ANumberReadsAsItsText)
+{
+    const struct {
+        const char* text;
+        bool number;
+    } cells[] = {
+        {"12", true},        {" 12 ", true},      {"-12.5", true},     {"75.50", true},     {"1,234.50", true},
+        {"1,234,567", true}, {"0", true},         {"0.0", true},       {"0.5", true},       {".5", true},
+        {"-.25", true},      {"9001015000080", true}, {"123456789012", true},
+        // A sign or a zero the number would drop, or a point with nothing after it.
+        {"+12", false},      {"-0", false},       {"-0.0", false},     {"-.0", false},      {"12.", false},
+        {"0012", false},     {"00.5", false},     {"0,123", false},
+        // The decimal comma in every form, and groups of blanks.
+        {"1,5", false},      {"12,5", false},     {"1,23", false},     {"1 234,5", false},  {"-1 234,5", false},
+        {"12 345", false},   {"1 234 567.25", false}, {"1.234,5", false},
+        // Other notations, and numbers past 15 digits.
+        {"2E1", false},      {"&H10", false},     {"1,2345", false},   {"1234567890123456", false},
+        {"2024.03.05", false},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        worksheet sheet(QStringLiteral("S"));
+        // A column that also holds identity numbers takes their format; the number keeps its own.
+        sheet.set_column_number_format(1, QStringLiteral("0000000000000"));
+        set_export_cell(sheet, 1, 1, text);
+        const worksheet_cell& cell = sheet.at(1, 1);
+        if (!c.number) {
+            EXPECT_EQ(cell.value, cell_value(text));
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<double>(cell.value));
+        const QString format =
+            cell.style.number_format.isEmpty() ? sheet.column_number_format(1) : cell.style.number_format;
+        EXPECT_EQ(shown_number(std::get<double>(cell.value), format), text.trimmed()) << format.toStdString();
+    }
+}
+
 TEST_F(ExcelExport, TypedValuesBecomeNumbersUnlessTheyWouldLoseWhatTheySay)
 {
     struct row {
@@ -184,13 +250,14 @@ TEST_F(ExcelExport, TypedValuesBecomeNumbersUnlessTheyWouldLoseWhatTheySay)
         const char* format; // the cell's number format
     };
     const row rows[] = {
-        {"12", false, 12.0, ""},
+        {"12", false, 12.0, "0"},
         {"-12.5", false, -12.5, "0.0"},
         {"75.50", false, 75.5, "0.00"},
         {"1,234.50", false, 1234.5, "#,##0.00"},
-        {"0", false, 0.0, ""},
+        {"0", false, 0.0, "0"},
         {"0.5", false, 0.5, "0.0"},
-        {"9001015000080", false, 9001015000080.0, ""},
+        {".5", false, 0.5, "#.0"},
+        {"9001015000080", false, 9001015000080.0, "0"},
         // What a number would lose: the leading 0 of an identity or telephone number, the
         // digits past 15, the kind of a value in a column of identifiers.
         {"0801015000080", false, QStringLiteral("0801015000080"), ""},
@@ -214,24 +281,25 @@ TEST_F(ExcelExport, TypedValuesBecomeNumbersUnlessTheyWouldLoseWhatTheySay)
 }
 
 // Codes of classes, rooms and subjects read like numbers in other notations; only a plain
-// decimal number as a report shows it becomes one.
+// decimal number as a report shows it becomes one, and keeps in the file the format that shows
+// it as the report did.
 TEST_F(ExcelExport, OnlyPlainDecimalNumbersComeBackAsNumbers)
 {
     const struct {
         const char* text;
-        const char* read_back; // the cell as openpyxl gives it (repr)
+        const char* read_back; // the cell as openpyxl gives it (repr) and its number format
     } cells[] = {
-        {"2E1", "'2E1'"},       {"8E1", "'8E1'"},
-        {"10E2", "'10E2'"},     {"1E5", "'1E5'"},
-        {"1e-3", "'1e-3'"},     {"&H10", "'&H10'"},
-        {"0x1F", "'0x1F'"},     {"1D2", "'1D2'"},
-        {"12,5", "'12,5'"},     {"1 2", "'1 2'"},
-        {"1 23,5", "'1 23,5'"}, {"1.234,5", "'1.234,5'"},
-        {"1 234,5", "1234.5"},  {"-1 234,5", "-1234.5"},
-        {"12 345", "12345"},    {"1 234 567.25", "1234567.25"},
-        {"1,234.5", "1234.5"},  {"+12", "12"},
-        {"-0.5", "-0.5"},       {"75", "75"},
-        {"9E10", "'9E10'"},
+        {"2E1", "'2E1' General"},         {"8E1", "'8E1' General"},
+        {"10E2", "'10E2' General"},       {"1E5", "'1E5' General"},
+        {"1e-3", "'1e-3' General"},       {"&H10", "'&H10' General"},
+        {"0x1F", "'0x1F' General"},       {"1D2", "'1D2' General"},
+        {"12,5", "'12,5' General"},       {"1 2", "'1 2' General"},
+        {"1 23,5", "'1 23,5' General"},   {"1.234,5", "'1.234,5' General"},
+        {"1 234,5", "'1 234,5' General"}, {"-1 234,5", "'-1 234,5' General"},
+        {"12 345", "'12 345' General"},   {"1 234 567.25", "'1 234 567.25' General"},
+        {"1,234.5", "1234.5 #,##0.0"},    {"+12", "'+12' General"},
+        {"-0", "'-0' General"},           {"-0.5", "-0.5 0.0"},
+        {"75", "75 0"},                   {"9E10", "'9E10' General"},
     };
     start_export_job(QStringLiteral("CODES"));
     print_page_header(report_heading);
@@ -246,9 +314,9 @@ TEST_F(ExcelExport, OnlyPlainDecimalNumbersComeBackAsNumbers)
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import openpyxl, sys\n"
-                                 "for (v,) in openpyxl.load_workbook(sys.argv[1]).active.iter_rows("
-                                 "min_row=6, max_row=5 + int(sys.argv[2]), max_col=1, values_only=True):\n"
-                                 "    print(repr(v))\n"),
+                                 "for (c,) in openpyxl.load_workbook(sys.argv[1]).active.iter_rows("
+                                 "min_row=6, max_row=5 + int(sys.argv[2]), max_col=1):\n"
+                                 "    print(repr(c.value), c.number_format)\n"),
                   host(QStringLiteral("EXPORT/CODES.xlsx")), QString::number(std::size(cells))});
     ASSERT_TRUE(python.waitForFinished(30000));
     const QStringList read =
