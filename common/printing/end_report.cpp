@@ -40,15 +40,6 @@ void print_end_brand_line(printer& p)
     p.print(brand_prefix() + QStringLiteral("  ") + windows_name.trimmed() + u')', true);
 }
 
-// The run's notes below the closing message.
-QString notes_text(const QStringList& notes)
-{
-    if (notes.isEmpty())
-        return QString();
-    return QStringLiteral("\r\n\r\n") + in_language(QStringLiteral("LET WEL:"), QStringLiteral("PLEASE NOTE:")) +
-           QStringLiteral("\r\n") + notes.join(QStringLiteral("\r\n"));
-}
-
 // What became of the document: its pages, the file it went into, or why that file was not
 // written (then that alone is said).
 void report_pages(const printer::document_result& document, const QStringList& not_printed,
@@ -69,13 +60,13 @@ void report_pages(const printer::document_result& document, const QStringList& n
                                 QStringLiteral("PRINTING INCOMPLETE (%1 pages). NOT PRINTED:"))
                                 .arg(pages) +
                         QStringLiteral("\r\n") + not_printed.join(QStringLiteral("\r\n")) + saved +
-                        notes_text(notes),
+                        run_notes_text(notes),
                     dialog_buttons::ok, dialog_icon::exclamation);
     } else if (pages > 0) {
         message_box(in_language(QStringLiteral("DRUKWERK VOLTOOI (%1 bladsye)"),
                                 QStringLiteral("PRINTING COMPLETE (%1 pages)"))
                                 .arg(pages) +
-                        saved + notes_text(notes),
+                        saved + run_notes_text(notes),
                     dialog_buttons::ok, notes.isEmpty() ? dialog_icon::information : dialog_icon::exclamation);
     } else {
         message_box(
@@ -111,11 +102,19 @@ void end_paper_report(bool report_footer, bool brand_line, const QStringList& no
 void end_report(bool report_footer, bool brand_line, const QStringList& not_printed, const QStringList& notes)
 {
     if (export_to_excel)
-        end_excel_report();
+        end_excel_report(not_printed, notes);
     else
         end_paper_report(report_footer, brand_line, not_printed, notes);
     // The next job shows and names its own heading, or none.
     report_heading.clear();
+}
+
+QString run_notes_text(const QStringList& notes)
+{
+    if (notes.isEmpty())
+        return QString();
+    return QStringLiteral("\r\n\r\n") + in_language(QStringLiteral("LET WEL:"), QStringLiteral("PLEASE NOTE:")) +
+           QStringLiteral("\r\n") + notes.join(QStringLiteral("\r\n"));
 }
 
 QString dropped_photo_note(const QString& photo_file)

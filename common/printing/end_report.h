@@ -11,12 +11,16 @@ namespace tavro {
 // `brand_line` and there is room), the end of the document, the progress window emptied and
 // hidden, and the page count with the file a PDF went into, the reason that file could not be
 // written, or a warning when nothing reached the printer. Exporting: the workbook is saved and
-// the file named, or the reason it was not. Documents named in `not_printed` failed: the
-// closing message names them instead of reporting the run complete. `notes` (a learner and
-// what the document lacks, a line each) follow in the closing message under their own caption.
+// the file named, or the reason it was not. On paper and in a workbook alike, documents named
+// in `not_printed` failed: the closing message names them instead of reporting the run
+// complete; `notes` (a learner and what the document lacks, a line each) follow in the closing
+// message under their own caption.
 // The job's heading (report_heading) is emptied: the next job names its own.
 void end_report(bool report_footer = true, bool brand_line = true, const QStringList& not_printed = {},
                 const QStringList& notes = {});
+
+// The run's notes under their caption, to follow a closing message; empty for none.
+QString run_notes_text(const QStringList& notes);
 
 // The note of the end-of-run list for a learner's photo file that could not be read: the
 // document printed without it.

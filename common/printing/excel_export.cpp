@@ -1,5 +1,6 @@
 #include "common/printing/excel_export.h"
 
+#include "common/printing/end_report.h"
 #include "common/printing/output_files.h"
 #include "common/printing/print_state.h"
 #include "common/services/file_dialog.h"
@@ -276,16 +277,22 @@ bool finish_excel_export()
     return !save_export_workbook();
 }
 
-void end_excel_report()
+void end_excel_report(const QStringList& not_exported, const QStringList& notes)
 {
     if (!save_export_workbook()) {
         // Named with the extension it was written with.
         const QString where = export_file();
-        message_box(in_language(QStringLiteral("UITVOER VAN ") + export_file_name + QStringLiteral(" NA ") +
-                                    where + QStringLiteral(" VOLTOOI !!"),
-                                QStringLiteral("EXPORT OF ") + export_file_name + QStringLiteral(" TO ") +
-                                    where + QStringLiteral(" COMPLETE !!")),
-                    dialog_buttons::ok, dialog_icon::information);
+        const QString outcome =
+            not_exported.isEmpty()
+                ? in_language(QStringLiteral(" VOLTOOI !!"), QStringLiteral(" COMPLETE !!"))
+                : in_language(QStringLiteral(" ONVOLTOOI. NIE UITGEVOER NIE:"),
+                              QStringLiteral(" INCOMPLETE. NOT EXPORTED:")) +
+                      QStringLiteral("\r\n") + not_exported.join(QStringLiteral("\r\n"));
+        message_box(in_language(QStringLiteral("UITVOER VAN ") + export_file_name + QStringLiteral(" NA ") + where,
+                                QStringLiteral("EXPORT OF ") + export_file_name + QStringLiteral(" TO ") + where) +
+                        outcome + run_notes_text(notes),
+                    dialog_buttons::ok,
+                    not_exported.isEmpty() && notes.isEmpty() ? dialog_icon::information : dialog_icon::exclamation);
     }
     export_to_excel = false;
     report_heading.clear();

@@ -4,6 +4,7 @@
 #include "platform/workbook/workbook.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -55,8 +56,9 @@ bool start_excel_export();
 // reported; False then.
 bool finish_excel_export();
 // Saves the export at the report's end and names the file, or says why it could not be saved;
-// the job's heading is emptied.
-void end_excel_report();
+// the job's heading is emptied. Like a print run's end, the message names the documents that
+// failed (`not_exported`) instead of calling the export complete, and the run's notes.
+void end_excel_report(const QStringList& not_exported = {}, const QStringList& notes = {});
 
 // Letters of a worksheet column: 1 "A", 26 "Z", 27 "AA", 52 "AZ", 702 "ZZ".
 QString excel_column_letters(int column_number);

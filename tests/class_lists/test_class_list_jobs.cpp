@@ -135,7 +135,7 @@ TEST_F(ClassListJobs, EveryJobIsHeadedAndNamedForWhatItHolds)
 }
 
 // A photo that cannot be read costs its learner the photo only, on a list with photos and on a
-// gallery alike, and the run's end names learner, file and reason.
+// gallery alike, on paper or in a workbook, and the run's end names learner, file and reason.
 TEST_F(ClassListJobs, ADamagedPhotoIsNamedAtTheEndOfTheRun)
 {
     printed().set_refuse(false);
@@ -147,6 +147,7 @@ TEST_F(ClassListJobs, ADamagedPhotoIsNamedAtTheEndOfTheRun)
         bool afrikaans;
         std::function<void(sk125_d2_opsies&)> options;
         const char* note;
+        bool workbook = false;
     } runs[] = {
         {"list with photos", false,
          [](sk125_d2_opsies& o) {
@@ -156,6 +157,8 @@ TEST_F(ClassListJobs, ADamagedPhotoIsNamedAtTheEndOfTheRun)
          "PLEASE NOTE:\r\nBOTHA, SIPHO THABO (1102): PRINTED WITHOUT PHOTO: %1 IS NOT A READABLE PICTURE"},
         {"gallery", true, [](sk125_d2_opsies& o) { o.do_opsie[6]->setChecked(true); },
          "LET WEL:\r\nBOTHA, SIPHO THABO (1102): GEDRUK SONDER FOTO: %1 IS NIE 'N LEESBARE PRENT NIE"},
+        {"gallery in a workbook", false, [](sk125_d2_opsies& o) { o.do_opsie[6]->setChecked(true); },
+         "PLEASE NOTE:\r\nBOTHA, SIPHO THABO (1102): PRINTED WITHOUT PHOTO: %1 IS NOT A READABLE PICTURE", true},
     };
     sk125_d2_prg* form = nullptr;
     for (const auto& run : runs) {
@@ -165,7 +168,9 @@ TEST_F(ClassListJobs, ADamagedPhotoIsNamedAtTheEndOfTheRun)
         printed().clear();
         choose_classes_next({1});
         set_options_next(run.options);
-        answer_printer_choice("druk_ok");
+        answer_printer_choice(run.workbook ? "kies_excel" : "druk_ok");
+        if (run.workbook)
+            dialogs().answer_text(QStringLiteral("C:\\EXPORT\\gallery"));
         if (!form) {
             form = open_form();
             ASSERT_NE(form, nullptr);
@@ -174,11 +179,17 @@ TEST_F(ClassListJobs, ADamagedPhotoIsNamedAtTheEndOfTheRun)
         }
         if (form->kolom_opskrif_raam->isVisible())
             QTest::mouseClick(form->kor_ok, Qt::LeftButton);
-        const QString told = dialogs().texts().value(0);
+        const QString told = dialogs().texts().last();
         EXPECT_TRUE(told.endsWith(
             QString::fromLatin1(run.note).arg(admin_data_path + QStringLiteral("\\fotos\\1102.jpg"))))
             << told.toStdString();
-        EXPECT_TRUE(printed().text().contains(QStringLiteral("BOTHA"))) << "the learner is listed";
+        if (run.workbook) {
+            EXPECT_TRUE(told.startsWith(QStringLiteral("EXPORT OF gallery TO C:\\EXPORT\\gallery.xlsx COMPLETE !!")))
+                << told.toStdString();
+            EXPECT_EQ(dialogs().calls().back().icon, dialog_icon::exclamation);
+        } else {
+            EXPECT_TRUE(printed().text().contains(QStringLiteral("BOTHA"))) << "the learner is listed";
+        }
     }
 }
 

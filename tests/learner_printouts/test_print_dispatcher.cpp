@@ -156,6 +156,7 @@ TEST_F(PrintDispatcher, ClosingBrandLineFollowsTheKind)
     }
 }
 
+// On paper and in a workbook alike.
 TEST_F(PrintDispatcher, FailedLearnerIsNamedAndTheRunGoesOn)
 {
     report_roads()[2].driver = [this](sk125_d1_prg& form, const QString& line) {
@@ -168,11 +169,24 @@ TEST_F(PrintDispatcher, FailedLearnerIsNamedAndTheRunGoesOn)
         });
     };
     ASSERT_NE(open_form(2), nullptr);
-    test::click_on_printer_choice("druk_ok");
-    click_ok(0);
-    EXPECT_EQ(m_walked, (QList<QList<int>>{{1001, 1006, 1004, 1003}}));
-    EXPECT_EQ(test::dialogs().texts(),
-              (QStringList{"PRINTING INCOMPLETE (1 pages). NOT PRINTED:\r\nBOTHA, JOHAN (1002): unreadable photo"}));
+    const struct {
+        const char* button;
+        const char* told;
+    } runs[] = {
+        {"druk_ok", "PRINTING INCOMPLETE (1 pages). NOT PRINTED:\r\nBOTHA, JOHAN (1002): unreadable photo"},
+        {"kies_excel",
+         "EXPORT OF run TO C:\\run.xlsx INCOMPLETE. NOT EXPORTED:\r\nBOTHA, JOHAN (1002): unreadable photo"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.button);
+        m_walked.clear();
+        test::dialogs().clear();
+        test::click_on_printer_choice(run.button);
+        test::dialogs().answer_text(QStringLiteral("C:\\run"));
+        click_ok(0);
+        EXPECT_EQ(m_walked, (QList<QList<int>>{{1001, 1006, 1004, 1003}}));
+        EXPECT_EQ(test::dialogs().texts().last(), QString::fromLatin1(run.told));
+    }
 }
 
 } // namespace
