@@ -154,10 +154,11 @@ void leaver_options_dialog::restore_options(QLineEdit* letterhead_box)
         m_saved_language->clear();
     load_form_options(this);
     if (m_saved_language) {
-        // Options saved in the other language have their texts in the other boxes.
-        const QString saved = saved_language();
-        if (saved != interface_language_letter()) {
-            for (const auto& [own, other] : m_language_pairs) {
+        // Texts saved in the other language stand in the other boxes.
+        const QString noted = m_saved_language->text().trimmed();
+        for (const auto& [own, other] : m_language_pairs) {
+            const QString saved = noted.isEmpty() ? language_of_pair(own, other) : noted;
+            if (saved != interface_language_letter()) {
                 const QString text = box_text(own);
                 set_box_text(own, box_text(other));
                 set_box_text(other, text);
@@ -169,17 +170,13 @@ void leaver_options_dialog::restore_options(QLineEdit* letterhead_box)
         letterhead_box->clear();
 }
 
-QString leaver_options_dialog::saved_language() const
+QString leaver_options_dialog::language_of_pair(const QWidget* own, const QWidget* other)
 {
-    const QString noted = m_saved_language->text().trimmed();
-    if (!noted.isEmpty())
-        return noted;
-    // A file from before the language was noted: the boxes whose texts read as Afrikaans are
-    // the Afrikaans ones; texts that tell nothing (names, codes, nothing) count as saved in the
-    // interface's language.
-    int lead = 0;
-    for (const auto& [own, other] : m_language_pairs)
-        lead += afrikaans_lead(box_text(own)) - afrikaans_lead(box_text(other));
+    // A file from before the language was noted, one pair at a time (pairs may have been typed
+    // in different sessions): the box whose text reads as Afrikaans is the Afrikaans one. A pair
+    // that tells nothing (names, codes, words of neither list) stays in the boxes the file
+    // names.
+    const int lead = afrikaans_lead(box_text(own)) - afrikaans_lead(box_text(other));
     if (lead > 0)
         return QStringLiteral("A");
     if (lead < 0)

@@ -56,8 +56,9 @@ protected:
     // Pairs of boxes that hold one text in both languages: the first labelled in the
     // interface's language, the second in the other. The options file notes the interface's
     // language when it is saved, so a session in the other language finds each text under the
-    // label of its own language. A file without the note counts as saved in the language its
-    // texts read as (Afrikaans or English common words), else in the interface's.
+    // label of its own language. In a file without the note each pair counts as saved in the
+    // language its texts read as (Afrikaans or English common words), else as the file names
+    // its boxes.
     void set_language_pairs(std::vector<std::pair<QWidget*, QWidget*>> pairs);
 
     // Fills the shared letterhead list, restores the saved options (the texts of the language
@@ -80,9 +81,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The interface's language ("A" or "E") the restored options were saved in: the noted one,
-    // else the one their texts read as.
-    QString saved_language() const;
+    // The interface's language ("A" or "E") a pair of an unnoted file was saved in.
+    static QString language_of_pair(const QWidget* own, const QWidget* other);
 
     std::vector<std::pair<QWidget*, QWidget*>> m_language_pairs;
     // Hidden: the interface's language ("A" or "E") the options were saved in.

@@ -1,3 +1,4 @@
+#include "common/printing/form_options_file.h"
 #include "common/printing/letterhead_settings.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -133,6 +134,45 @@ TEST_F(TransferCardOptions, OkSavesTheOptionsAndTheNextLoadRestoresThem)
     again->set_field(3, QStringLiteral("GONE"));
     QTest::mouseClick(again->or_ok, Qt::LeftButton);
     EXPECT_EQ(load()->field(3), "");
+}
+
+// Options saved before the file noted its language: each pair of texts goes under the labels of
+// the language its own words speak, whatever the other pairs say; a pair whose words tell
+// nothing stays in the boxes the file names.
+TEST_F(TransferCardOptions, EachPairOfAnUnnotedFileFindsTheLabelsOfItsLanguage)
+{
+    const auto text = [](const char* t) { return value(QString::fromLatin1(t)); };
+    // The reason typed in an Afrikaans session, the items later in an English one.
+    ASSERT_TRUE(write_form_options(QStringLiteral("sk125_d1_opsie5"),
+                                   {{QStringLiteral("ps_data"), 4, text("DIE GESIN TREK NA DIE KAAP")},
+                                    {QStringLiteral("ps_data"), 5, text("THE LIBRARY BOOKS")},
+                                    {QStringLiteral("ps_data"), 6, text("THE FAMILY MOVES TO THE CAPE")},
+                                    {QStringLiteral("ps_data"), 7, text("DIE BIBLIOTEEKBOEKE")},
+                                    {QStringLiteral("ps_data"), 8, text("SKOOLGELD BETAAL")},
+                                    {QStringLiteral("ps_data"), 9, text("FEES PAID")}}));
+    const struct {
+        bool afrikaans;
+        const char* upper[3]; // ps_data 4, 5 and 8, labelled in the interface's language
+        const char* lower[3]; // ps_data 6, 7 and 9
+    } sessions[] = {
+        {false,
+         {"THE FAMILY MOVES TO THE CAPE", "THE LIBRARY BOOKS", "SKOOLGELD BETAAL"},
+         {"DIE GESIN TREK NA DIE KAAP", "DIE BIBLIOTEEKBOEKE", "FEES PAID"}},
+        {true,
+         {"DIE GESIN TREK NA DIE KAAP", "DIE BIBLIOTEEKBOEKE", "SKOOLGELD BETAAL"},
+         {"THE FAMILY MOVES TO THE CAPE", "THE LIBRARY BOOKS", "FEES PAID"}},
+    };
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session.afrikaans ? "Afrikaans interface" : "English interface");
+        ui_language_afrikaans = session.afrikaans;
+        auto dialog = load();
+        const int upper[] = {4, 5, 8};
+        const int lower[] = {6, 7, 9};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(dialog->field(upper[i]), QString::fromLatin1(session.upper[i]));
+            EXPECT_EQ(dialog->field(lower[i]), QString::fromLatin1(session.lower[i]));
+        }
+    }
 }
 
 TEST_F(TransferCardOptions, TabLeavesTheReasonBoxAndNoTabIsStored)
