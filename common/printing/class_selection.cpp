@@ -57,12 +57,18 @@ QString class_code_of_entry(const QString& entry)
     return entry.section(u':', 0, 0).trimmed();
 }
 
+QString grade_classes_and_year(const QString& classes)
+{
+    const QString trimmed = classes.trimmed();
+    return print_grade_name + u'/' + (trimmed.isEmpty() ? working_year : trimmed + u' ' + working_year);
+}
+
 QString heading_for_classes(const QString& heading, const QStringList& class_entries)
 {
     QStringList codes;
     for (const QString& entry : class_entries)
         codes << class_code_of_entry(entry);
-    return heading + QStringLiteral(" : ") + print_grade_name + u'/' + codes.join(u' ') + u' ' + working_year;
+    return heading + QStringLiteral(" : ") + grade_classes_and_year(codes.join(u' '));
 }
 
 void reset_class_selection_state()

@@ -21,9 +21,12 @@ QStringList class_list_items();
 
 // The class code of an entry of the class selection: its text before the colon, trimmed.
 QString class_code_of_entry(const QString& entry);
-// A job's heading for the classes it holds: the heading, " : ", the grade's print name, "/",
-// the codes of the entries (none for the whole grade) and the year, as the lists head their
-// pages: "CLASS LISTS : 12/12A 12B 2026", "GRADE LIST : 12/ 2026".
+// The grade's print name, "/", the class codes and the year: "12/12A 12B 2026"; for the whole
+// grade (no codes) "12/2026", as the other reports name a grade and year.
+QString grade_classes_and_year(const QString& classes);
+// A job's heading for the classes it holds: the heading, " : " and grade_classes_and_year of
+// the entries' codes, as the lists head their pages: "CLASS LISTS : 12/12A 12B 2026",
+// "GRADE LIST : 12/2026".
 QString heading_for_classes(const QString& heading, const QStringList& class_entries);
 
 void reset_class_selection_state();

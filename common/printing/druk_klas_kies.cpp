@@ -96,21 +96,11 @@ void druk_klas_kies::set_captions(bool afrikaans)
                                             : QStringLiteral(" Reorganize Class numbers (utilities) "));
 }
 
-std::optional<QStringList> druk_klas_kies::choose_classes(QWidget* parent)
+QStringList druk_klas_kies::choose_classes(QWidget* parent)
 {
     druk_klas_kies dialog(parent);
     dialog.Form_Load();
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList classes = dialog.klas_lys_0->ticked_texts();
-    selected_class_count = static_cast<std::int16_t>(classes.size());
-    return classes;
-}
-
-QStringList druk_klas_kies::ticked_classes(QWidget* parent)
-{
-    druk_klas_kies dialog(parent);
-    dialog.Form_Load();
+    // OK, EXIT and Escape only hide the dialog: the ticks are the choice however it was left.
     dialog.exec();
     const QStringList classes = dialog.klas_lys_0->ticked_texts();
     selected_class_count = static_cast<std::int16_t>(classes.size());

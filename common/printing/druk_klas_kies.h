@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <array>
-#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -17,7 +16,7 @@ class check_list_box;
 
 // The class-selection dialog: the classes of the working grade and year with their learner
 // counts, each ticked to print, or ENTIRE GRADE for the whole grade in alphabetical order.
-// OK hides it with the choice; EXIT and Escape cancel the report.
+// OK, EXIT and Escape alike hide it; the caller reads the ticks.
 class druk_klas_kies : public QDialog {
     Q_OBJECT
 public:
@@ -25,11 +24,8 @@ public:
 
     // Loads a new dialog and shows it modal. The ticked classes' items ("<code> : <description>
     // (<count> LRNRS)"; the class code is the part before the colon), none for the whole grade,
-    // with selected_class_count set to their number; nothing when the user cancelled.
-    static std::optional<QStringList> choose_classes(QWidget* parent);
-    // The same, for the callers whose dialog only hides on OK and on EXIT alike: the classes
-    // ticked however the dialog was left.
-    static QStringList ticked_classes(QWidget* parent);
+    // with selected_class_count set to their number, however the dialog was left.
+    static QStringList choose_classes(QWidget* parent);
 
     void Form_Load();
 

@@ -285,8 +285,8 @@ bool sk122_d4_prg::ask_register_grade_year()
 
 void sk122_d4_prg::choose_register_classes()
 {
-    // The dialog's EXIT keeps the classes ticked in it, as its OK does; none is the whole grade.
-    m_register_classes = druk_klas_kies::ticked_classes(this);
+    // None ticked is the whole grade.
+    m_register_classes = druk_klas_kies::choose_classes(this);
 }
 
 void sk122_d4_prg::show_summary()

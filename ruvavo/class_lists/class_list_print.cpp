@@ -1,6 +1,7 @@
 #include "ruvavo/class_lists/class_list_print.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/printing/class_selection.h"
 #include "common/printing/print_grid.h"
 #include "common/printing/print_page_header.h"
 #include "common/printing/rotated_headings.h"
@@ -91,7 +92,7 @@ void prepare_list(class_list_state& state, const class_list_choices& c)
                                      : (c.horizontal_headings ? h.english : h.english_vertical);
         grid.set_text(0, col, QString::fromLatin1(text));
     }
-    report_heading += QStringLiteral(" : ") + print_grade_name + u'/' + class_filter + u' ' + working_year;
+    report_heading += QStringLiteral(" : ") + grade_classes_and_year(class_filter);
     if (ticked(c, 8) != ticked(c, 9))
         report_heading += QStringLiteral("   [") +
                           (ticked(c, 8) ? in_language(QStringLiteral("OUDSTES"), QStringLiteral("ELDEST"))

@@ -197,11 +197,7 @@ sk125_d2_opsies& sk125_d2_prg::options() const
 void sk125_d2_prg::nuwe_graad_klas_Click()
 {
     selected_class_count = 0;
-    const std::optional<QStringList> chosen = druk_klas_kies::choose_classes(this);
-    // EXIT of the class selection cancels the cycle.
-    if (!chosen)
-        return;
-    m_chosen_classes = *chosen;
+    m_chosen_classes = druk_klas_kies::choose_classes(this);
     selected_class_count = static_cast<std::int16_t>(m_chosen_classes.size());
     prepare_class_list_options(report_kind);
 }

@@ -297,9 +297,7 @@ void sk125_d1_prg::reload_learner_list()
 void sk125_d1_prg::choose_print_classes()
 {
     class_filter.clear();
-    // EXIT keeps the classes chosen before (at the load, the whole grade).
-    if (const auto chosen = druk_klas_kies::choose_classes(this))
-        m_class_lines = *chosen;
+    m_class_lines = druk_klas_kies::choose_classes(this);
     selected_class_count = static_cast<std::int16_t>(m_class_lines.size());
 }
 

@@ -249,7 +249,7 @@ void sk125_rooster::reload_learner_time_table_list()
 void sk125_rooster::choose_learner_time_table_classes()
 {
     class_filter.clear();
-    m_classes = druk_klas_kies::ticked_classes(this);
+    m_classes = druk_klas_kies::choose_classes(this);
 }
 
 int sk125_rooster::list_position(int list_row) const

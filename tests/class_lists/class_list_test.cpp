@@ -93,15 +93,11 @@ void class_list_test::choose_classes_next(std::vector<int> rows, bool exit)
 {
     on_modal("tavro::druk_klas_kies", [rows, exit](QWidget& w) {
         auto& dialog = static_cast<druk_klas_kies&>(w);
-        if (exit) {
-            QTest::mouseClick(dialog.admin_exit, Qt::LeftButton);
-            return;
-        }
         for (int row = 0; row < dialog.klas_lys_0->count(); ++row)
             dialog.klas_lys_0->set_ticked(row, false);
         for (int row : rows)
             dialog.klas_lys_0->set_ticked(row, true);
-        QTest::mouseClick(dialog.dkk_ok, Qt::LeftButton);
+        QTest::mouseClick(exit ? dialog.admin_exit : dialog.dkk_ok, Qt::LeftButton);
     });
 }
 

@@ -39,7 +39,7 @@ protected:
     static void open_learners(data_control& table, const std::vector<learner_fields>& learners);
     void write_classes(const std::vector<class_entry>& classes);
     // The class selection that the form shows next: ticks the rows given (none: the whole
-    // grade), then OK; or EXIT.
+    // grade), then OK, or EXIT.
     static void choose_classes_next(std::vector<int> rows, bool exit = false);
     // The options dialog that shows next: the steps, then OK.
     static void set_options_next(std::function<void(sk125_d2_opsies&)> steps = {});

@@ -197,14 +197,20 @@ TEST_F(ClassListForm, ACancelledPrinterChoicePrintsNothingAndTheNextCycleKeepsTh
     EXPECT_TRUE(list_calls[0].entry.startsWith("11B : ")) << list_calls[0].entry.toStdString();
 }
 
-TEST_F(ClassListForm, ExitOfTheClassSelectionEndsTheCycle)
+// The class selection's EXIT only hides it, as its OK does: the cycle goes on with its ticks.
+TEST_F(ClassListForm, ExitOfTheClassSelectionGoesOnWithItsTicks)
 {
-    choose_classes_next({}, true);
+    choose_classes_next({1}, true);
+    bool asked = false;
+    set_options_next([&asked](sk125_d2_opsies&) { asked = true; });
     sk125_d2_prg* form = open_form();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(loaded_class_list_options(), nullptr) << "no options were asked";
-    EXPECT_FALSE(form->kolom_opskrif_raam->isVisible());
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(asked) << "the options were asked";
+    EXPECT_TRUE(form->kolom_opskrif_raam->isVisible());
+    press_on_printer_choice("druk_ok");
+    QTest::mouseClick(form->kor_ok, Qt::LeftButton);
+    ASSERT_EQ(list_calls.size(), 1u);
+    EXPECT_TRUE(list_calls[0].entry.startsWith("11B : ")) << list_calls[0].entry.toStdString();
 }
 
 TEST_F(ClassListForm, TheAgeColumnAsksForTheDateAndAnEmptyAnswerTakesToday)
@@ -232,7 +238,8 @@ TEST_F(ClassListForm, CaptionsInBothLanguages)
 {
     for (const bool afrikaans : {true, false}) {
         ui_language_afrikaans = afrikaans;
-        choose_classes_next({}, true);
+        choose_classes_next({0}, true);
+        set_options_next();
         sk125_d2_prg* form = open_form();
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->admin_ops->text(), afrikaans ? "KLASLYSTE" : "CLASS LISTS");

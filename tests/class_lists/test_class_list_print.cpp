@@ -178,7 +178,7 @@ TEST_F(ClassListPrint, TitlesAndTheAgeSubtitle)
     build(class_8a, QString());
     EXPECT_EQ(report_heading, "KLASLYS : 8/8A 2024");
     build(QString(), QString());
-    EXPECT_EQ(report_heading, "GRAADLYS : 8/ 2024");
+    EXPECT_EQ(report_heading, "GRAADLYS : 8/2024");
     choices.opsie[8] = true;
     build(class_8a, QString());
     EXPECT_EQ(report_heading, "KLASLYS : 8/8A 2024   [OUDSTES]");
@@ -523,8 +523,8 @@ TEST_F(ClassListPrint, SampleSchoolListsAndAGalleryPrintToPdf)
         const char* file;
         const char* grade_list;
         const char* gallery;
-    } languages[] = {{false, "lists-en.pdf", "GRADE LIST : 11/ 2026", "PHOTO GALLERY 11/2026"},
-                     {true, "lists-af.pdf", "GRAADLYS : 11/ 2026", "FOTO GALLERY 11/2026"}};
+    } languages[] = {{false, "lists-en.pdf", "GRADE LIST : 11/2026", "PHOTO GALLERY 11/2026"},
+                     {true, "lists-af.pdf", "GRAADLYS : 11/2026", "FOTO GALLERY 11/2026"}};
     for (const auto& l : languages) {
         SCOPED_TRACE(l.file);
         ui_language_afrikaans = l.afrikaans;

@@ -262,6 +262,8 @@ TEST_F(DemoSchool, TheAfrikaansClassChoiceNamesEachClassByItsTeacher)
         auto& choice = static_cast<druk_klas_kies&>(w);
         for (int i = 0; i < choice.klas_lys_0->count(); ++i)
             entries << choice.klas_lys_0->item(i)->text();
+        // Leaving the choice goes on to the options, as OK does; these end the cycle there.
+        on_modal("tavro::sk125_d2_opsies", [](QWidget& options) { static_cast<QDialog&>(options).reject(); });
         static_cast<QDialog&>(w).reject();
     });
     choose_report(browser, 8);

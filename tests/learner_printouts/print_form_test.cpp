@@ -10,6 +10,7 @@
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
 #include <QPushButton>
 #include <QTest>
@@ -53,10 +54,13 @@ sk125_d1_prg* print_form_test::open_form(int kind, std::function<void(druk_klas_
             return;
         }
         asked = true;
-        if (class_steps)
+        if (class_steps) {
             class_steps(*dialog);
-        else
-            QTest::mouseClick(dialog->admin_exit, Qt::LeftButton);
+        } else {
+            // The whole grade.
+            QTest::mouseClick(dialog->dkk_graad, Qt::LeftButton);
+            QTest::mouseClick(dialog->dkk_ok, Qt::LeftButton);
+        }
     });
     m_form = sk125_d1_prg::show_form(nullptr);
     EXPECT_TRUE(asked);

@@ -1,3 +1,4 @@
+#include "common/printing/class_selection.h"
 #include "common/printing/druk_klas_kies.h"
 #include "common/printing/sk1_merk_leerders.h"
 #include "common/records/learner_state.h"
@@ -10,6 +11,7 @@
 #include "tests/support/printer_choice_steps.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +124,53 @@ TEST_F(PrintDispatcher, TwoClassesRunTheDriverOnceEachInClassOrder)
     EXPECT_EQ(m_class_lines, m_form->class_lines());
     EXPECT_TRUE(m_class_lines.value(0).contains(QStringLiteral("11A")));
     EXPECT_EQ(m_walked, (QList<QList<int>>{{1001, 1005, 1003}, {1002, 1006, 1004}}));
+}
+
+// The class choice's EXIT only hides it, as its OK does: the classes ticked in it are the run's.
+TEST_F(PrintDispatcher, ExitOfTheClassChoiceTakesItsTicks)
+{
+    record_driver(2);
+    ASSERT_NE(open_form(2,
+                        [](druk_klas_kies& d) {
+                            test::click_item(d.klas_lys_0, 0);
+                            QTest::mouseClick(d.admin_exit, Qt::LeftButton);
+                        }),
+              nullptr);
+    ASSERT_EQ(m_form->class_lines().size(), 1);
+    EXPECT_TRUE(m_form->class_lines().value(0).contains(QStringLiteral("11B")));
+    EXPECT_EQ(selected_class_count, 1);
+}
+
+// The printer choice names the job for the grade and year, or for the classes it holds.
+TEST_F(PrintDispatcher, TheJobIsNamedForTheGradeOrItsClasses)
+{
+    record_driver(2);
+    report_title = QStringLiteral("LEARNER PROFILE");
+    print_grade_name = QStringLiteral("11");
+    const struct {
+        bool whole_grade;
+        const char* heading;
+    } runs[] = {{true, "LEARNER PROFILE : 11/2026"}, {false, "LEARNER PROFILE : 11/11B 2026"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.heading);
+        ASSERT_NE(open_form(2,
+                            [&run](druk_klas_kies& d) {
+                                if (run.whole_grade)
+                                    QTest::mouseClick(d.dkk_graad, Qt::LeftButton);
+                                for (int r = 0; r < d.klas_lys_0->count(); ++r)
+                                    d.klas_lys_0->set_ticked(r, !run.whole_grade && r == 1);
+                                QTest::mouseClick(d.dkk_ok, Qt::LeftButton);
+                            }),
+                  nullptr);
+        QString named;
+        test::on_printer_choice([&named](kies_drukker& choice) {
+            named = choice.drukwerk_naam->text();
+            QTest::mouseClick(choice.findChild<QPushButton*>(QStringLiteral("druk_stop")), Qt::LeftButton);
+        });
+        click_ok(0);
+        EXPECT_EQ(named, QString::fromLatin1(run.heading));
+        delete m_form.data();
+    }
 }
 
 TEST_F(PrintDispatcher, CancelledPrinterChoiceRunsNoDriver)

@@ -62,7 +62,7 @@ protected:
     }
 
     // Runs choose_classes with the steps done on the shown dialog.
-    std::optional<QStringList> choose(const std::function<void(druk_klas_kies&)>& steps)
+    QStringList choose(const std::function<void(druk_klas_kies&)>& steps)
     {
         bool ran = false;
         QTimer::singleShot(0, [&] {
@@ -71,7 +71,7 @@ protected:
             ran = true;
             steps(*dialog);
         });
-        std::optional<QStringList> chosen = druk_klas_kies::choose_classes(nullptr);
+        const QStringList chosen = druk_klas_kies::choose_classes(nullptr);
         EXPECT_TRUE(ran);
         return chosen;
     }
@@ -115,8 +115,7 @@ TEST_F(ClassSelection, EveryClassTickedAtFirstAndOkGivesTheTickedOnes)
         test::click_item(d.klas_lys_0, 1);
         QTest::mouseClick(d.dkk_ok, Qt::LeftButton);
     });
-    ASSERT_TRUE(chosen);
-    EXPECT_EQ(*chosen, (QStringList{"11A : MNR SMIT (30 LRNRS)", "11C : MNR VENTER (29 LRNRS)",
+    EXPECT_EQ(chosen, (QStringList{"11A : MNR SMIT (30 LRNRS)", "11C : MNR VENTER (29 LRNRS)",
                                     "11D : ME LOUW (28 LRNRS)", "11E : MNR STEYN (27 LRNRS)"}));
     EXPECT_EQ(selected_class_count, 4);
 }
@@ -131,8 +130,7 @@ TEST_F(ClassSelection, EntireGradeUnticksEveryClassAndIsKeptForTheNextReport)
         EXPECT_TRUE(entire_grade_chosen);
         QTest::mouseClick(d.dkk_ok, Qt::LeftButton);
     });
-    ASSERT_TRUE(chosen);
-    EXPECT_TRUE(chosen->isEmpty()) << "no class ticked: the whole grade";
+    EXPECT_TRUE(chosen.isEmpty()) << "no class ticked: the whole grade";
     EXPECT_EQ(selected_class_count, 0);
 
     chosen = choose([](druk_klas_kies& d) {
@@ -145,8 +143,7 @@ TEST_F(ClassSelection, EntireGradeUnticksEveryClassAndIsKeptForTheNextReport)
         EXPECT_EQ(test::ticks(d.klas_lys_0), (QList<bool>{false, false, true, false, false}));
         QTest::mouseClick(d.dkk_ok, Qt::LeftButton);
     });
-    ASSERT_TRUE(chosen);
-    EXPECT_EQ(*chosen, QStringList{"11C : MNR VENTER (29 LRNRS)"});
+    EXPECT_EQ(chosen, QStringList{"11C : MNR VENTER (29 LRNRS)"});
     EXPECT_EQ(selected_class_count, 1);
 }
 
@@ -173,21 +170,41 @@ TEST_F(ClassSelection, ClassFileWithoutClassesTicksEntireGrade)
         EXPECT_TRUE(d.dkk_graad->isChecked());
         QTest::mouseClick(d.dkk_ok, Qt::LeftButton);
     });
-    ASSERT_TRUE(chosen);
-    EXPECT_TRUE(chosen->isEmpty());
+    EXPECT_TRUE(chosen.isEmpty());
     EXPECT_TRUE(entire_grade_chosen);
 }
 
-TEST_F(ClassSelection, ExitAndEscapeCancelTheReport)
+// OK, EXIT, Escape and the title bar's close all only hide the dialog: the caller reads the
+// same ticks after each, and no class ticked is the whole grade.
+TEST_F(ClassSelection, EveryWayOutGivesTheTicksAsOkDoes)
 {
     write_five_classes();
-    const std::function<void(druk_klas_kies&)> ways[] = {
-        [](druk_klas_kies& d) { QTest::mouseClick(d.admin_exit, Qt::LeftButton); },
-        [](druk_klas_kies& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+    const struct {
+        const char* way;
+        std::function<void(druk_klas_kies&)> leave;
+    } ways[] = {
+        {"OK", [](druk_klas_kies& d) { QTest::mouseClick(d.dkk_ok, Qt::LeftButton); }},
+        {"EXIT", [](druk_klas_kies& d) { QTest::mouseClick(d.admin_exit, Qt::LeftButton); }},
+        {"Escape", [](druk_klas_kies& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close", [](druk_klas_kies& d) { d.close(); }},
     };
-    for (const auto& way : ways)
-        EXPECT_EQ(choose(way), std::nullopt);
-    EXPECT_EQ(selected_class_count, 0);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const QStringList two = choose([&way](druk_klas_kies& d) {
+            for (const int row : {0, 2, 4})
+                test::click_item(d.klas_lys_0, row);
+            way.leave(d);
+        });
+        EXPECT_EQ(two, (QStringList{"11B : ME NKOSI (31 LRNRS)", "11D : ME LOUW (28 LRNRS)"}));
+        EXPECT_EQ(selected_class_count, 2);
+        const QStringList none = choose([&way](druk_klas_kies& d) {
+            QTest::mouseClick(d.dkk_graad, Qt::LeftButton);
+            way.leave(d);
+        });
+        EXPECT_TRUE(none.isEmpty());
+        EXPECT_EQ(selected_class_count, 0);
+        entire_grade_chosen = false;
+    }
 }
 
 TEST_F(ClassSelection, ReorganiseFillsTheListAgainAllTicked)

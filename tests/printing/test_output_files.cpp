@@ -204,7 +204,7 @@ TEST_F(OutputFiles, AJobAfterAnExportHasItsOwnHeadingAndName)
     // The next PDF is proposed under its own heading.
     printed().set_refuse(true);
     answer_pdf_offer(outside_file(QStringLiteral("list")));
-    run_report(QStringLiteral("GRADE LIST : 12/ 2026"), QStringLiteral("a learner"));
+    run_report(QStringLiteral("GRADE LIST : 12/2026"), QStringLiteral("a learner"));
     EXPECT_EQ(dialogs().calls().rbegin()[1].start, outside_file(QStringLiteral("GRADE LIST 12 2026.pdf")));
 }
 
