@@ -202,7 +202,7 @@ void count_grade(const QString& grade, const attendance_summary_input& input, co
                 continue;
 
             const int absent = period.count(index.record_of(current_learner_number), admission);
-            s.possible_attendance_total += static_cast<float>(s.school_day_count);
+            s.attendance_total += static_cast<float>(s.school_day_count - absent);
             const auto amounts = learner_summary_amounts(gender, same_language, s.school_day_count, absent);
             if (grade_total_row < 0) {
                 grade_total_row = rows.row_for(padded + QStringLiteral(":TOT"));
@@ -264,6 +264,15 @@ void add_learner_to_summary_row(report_grid& grid, int row, const QString& gende
 {
     for (const auto& [column, amount] : learner_summary_amounts(gender, same_language, possible_days, absent_days))
         add_to_cell(grid, row, column, amount);
+}
+
+attendance_summary unrun_attendance_summary()
+{
+    attendance_summary s;
+    s.grid = report_grid(2, 2);
+    s.grid.set_fixed_rows(1);
+    s.grid.set_fixed_cols(1);
+    return s;
 }
 
 attendance_summary build_attendance_summary(const attendance_summary_input& input)

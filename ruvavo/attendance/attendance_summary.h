@@ -25,7 +25,9 @@ struct attendance_summary {
     int learner_count = 0;
     int male_learner_count = 0;
     int female_learner_count = 0;
-    float possible_attendance_total = 0;
+    // The days attended that the grid counts: each counted learner's possible days less the
+    // days absent.
+    float attendance_total = 0;
 };
 
 inline constexpr int summary_columns = 17;
@@ -35,6 +37,10 @@ inline constexpr int summary_heading_rows = 3;
 // and possible to the possible column of the learner's group.
 void add_learner_to_summary_row(report_grid& grid, int row, const QString& gender, bool same_language,
                                 int possible_days, int absent_days);
+
+// The summary before it has run: no counts, and the grid as the window loads it (two rows and
+// two columns, the first of each fixed).
+attendance_summary unrun_attendance_summary();
 
 // Counts every active learner of every grade of valid_grades over the period. A grade without
 // its folder or learner table is passed over; nothing is created.

@@ -58,12 +58,14 @@ QList<summary_total_line> summary_total_lines(const attendance_summary& s)
         line("GEMIDDELDE INSKRYWING", "AVERAGE ENROLLMENT",
              average(static_cast<double>(enrolment) / s.week_count));
     lines << summary_total_line{QString(), QString(), true};
+    // The attendance the grid counts, not the possible attendance (which would only repeat the
+    // enrolment).
     line("TOTALE SKOOLBYWONING", "TOTAL ATTENDANCE",
-         whole(static_cast<qint64>(std::llround(static_cast<double>(s.possible_attendance_total)))));
+         whole(static_cast<qint64>(std::llround(static_cast<double>(s.attendance_total)))));
     line("AANTAL SKOOLDAE", "NUMBER OF SCHOOL DAYS", whole(s.school_day_count));
     if (weeks)
         line("GEMIDDELDE SKOOLBYWONING", "AVERAGE ATTENDANCE",
-             average(static_cast<double>(s.possible_attendance_total) / s.week_count));
+             average(static_cast<double>(s.attendance_total) / s.week_count));
     return lines;
 }
 

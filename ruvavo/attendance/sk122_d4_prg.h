@@ -93,7 +93,8 @@ private:
     void set_captions(bool afrikaans);
     void show_summary();
 
-    attendance_summary m_summary;
+    // Printed as it stands, also before the summary has run.
+    attendance_summary m_summary = unrun_attendance_summary();
     QStringList m_register_classes;
 };
 

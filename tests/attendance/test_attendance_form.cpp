@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -130,6 +131,36 @@ TEST_F(AttendanceForm, ThePrintButtonAsksForThePrinterAndCancelPrintsNothing)
     QTest::mouseClick(form->print_grid, Qt::LeftButton);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(form->isVisible()) << "a cancelled choice leaves the form open";
+}
+
+// Printed before the summary has run: the grid as the window loads it under the page header,
+// then the totals on a page of their own, their counts blank.
+TEST_F(AttendanceForm, PrintedBeforeTheSummaryRunsTheEmptyGridComesFirst)
+{
+    open_form();
+    printed().clear();
+    QTimer::singleShot(50, [] {
+        if (kies_drukker* choice = loaded_printer_choice())
+            QTest::mouseClick(choice->druk_ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->print_grid, Qt::LeftButton);
+    QStringList first_page;
+    QStringList second_page;
+    int page = 1;
+    for (const QString& call : printed().calls()) {
+        if (call.startsWith(QStringLiteral("page ")))
+            page = call.section(u' ', 1, 1).toInt();
+        else if (call.startsWith(QStringLiteral("text ")) || call.startsWith(QStringLiteral("line ")))
+            (page == 1 ? first_page : second_page) << call;
+    }
+    EXPECT_FALSE(first_page.filter(QStringLiteral("SCHOOL ATTENDANCE SUMMARY FOR PERIOD")).isEmpty())
+        << printed().text().toStdString();
+    EXPECT_FALSE(first_page.filter(QStringLiteral("PAGE : 1")).isEmpty());
+    EXPECT_GE(first_page.filter(QRegularExpression(QStringLiteral("^line "))).size(), 4) << "the empty grid's rules";
+    EXPECT_TRUE(first_page.filter(QStringLiteral("NUMBER OF LEARNERS")).isEmpty());
+    EXPECT_FALSE(second_page.filter(QStringLiteral("PAGE : 2")).isEmpty());
+    EXPECT_FALSE(second_page.filter(QStringLiteral("NUMBER OF LEARNERS")).isEmpty());
+    EXPECT_TRUE(second_page.filter(QStringLiteral("AVERAGE")).isEmpty()) << "no weeks, no averages";
 }
 
 // The register's new grade/class button: the classes ticked in the class choice are the ones

@@ -30,7 +30,8 @@ protected:
         windows_name = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
     }
 
-    // A summary of a few rows as the builder leaves it, with the counts given.
+    // A summary of a few rows as the builder leaves it, with the counts given; the learners
+    // attended all but one day in twenty.
     static attendance_summary summary_of(int class_rows, int learners, int days, int weeks)
     {
         set_grades({});
@@ -49,7 +50,7 @@ protected:
         s.female_learner_count = learners - learners / 2;
         s.school_day_count = days;
         s.week_count = weeks;
-        s.possible_attendance_total = static_cast<float>(learners * days);
+        s.attendance_total = static_cast<float>(learners * days - learners * days / 20);
         return s;
     }
 
@@ -84,8 +85,8 @@ TEST_F(SummaryPrint, TotalsAreRightAlignedAndAveragesNeedWeeks)
         int weeks;
         QStringList values;
     } cases[] = {
-        {14, {"   500", "   250", "   250", " 35000", "    14", "  2500.0", " 35000", "    70", "  2500.0"}},
-        {0, {"   500", "   250", "   250", " 35000", "      ", " 35000", "    70"}},
+        {14, {"   500", "   250", "   250", " 35000", "    14", "  2500.0", " 33250", "    70", "  2375.0"}},
+        {0, {"   500", "   250", "   250", " 35000", "      ", " 33250", "    70"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.weeks);
@@ -133,7 +134,8 @@ TEST_F(SummaryPrint, AWorkbookHoldsTheGridAndTheTotalsBelowIt)
     const QString rows = workbook_text(host(QStringLiteral("EXPORT/GRADE-CLASS SUMMARY.xlsx")));
     EXPECT_TRUE(rows.contains(QStringLiteral("09:001|18||||20||||||||1"))) << rows.toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("TOTAL ENROLLMENT|35000"))) << rows.toStdString();
-    EXPECT_TRUE(rows.contains(QStringLiteral("AVERAGE ATTENDANCE|2500"))) << rows.toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("TOTAL ATTENDANCE|33250"))) << rows.toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("AVERAGE ATTENDANCE|2375"))) << rows.toStdString();
     EXPECT_EQ(rows.count(QStringLiteral("NUMBER OF")), 5);
 }
 

@@ -59,7 +59,7 @@ TEST_F(AttendanceSummary, OneLearnerFillsItsClassGradeAndSchoolRows)
     EXPECT_EQ(s.week_count, 4);
     EXPECT_EQ(s.learner_count, 1);
     EXPECT_EQ(s.male_learner_count, 1);
-    EXPECT_EQ(s.possible_attendance_total, 20.0f);
+    EXPECT_EQ(s.attendance_total, 18.0f) << "the days attended, as the grid counts them";
     EXPECT_EQ(keys(s.grid), QStringList({"09:A", "09:TOT", "TOT"}));
     for (const char* key : {"09:A", "09:TOT", "TOT"}) {
         SCOPED_TRACE(key);

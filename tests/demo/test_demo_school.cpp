@@ -2,6 +2,7 @@
 #include "common/services/globals.h"
 #include "common/services/school_pictures.h"
 #include "common/windows/check_list_box.h"
+#include "ruvavo/attendance/sk122_d4_prg.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
@@ -275,6 +276,43 @@ TEST_F(DemoSchool, TheAfrikaansClassChoiceNamesEachClassByItsTeacher)
                 .match(entry)
                 .hasMatch())
             << entry.toStdString();
+}
+
+// February's four school weeks: the totals print the attendance the summary's grid counts.
+TEST_F(DemoSchool, TheAttendanceSummaryTotalsTheAttendanceItsGridCounts)
+{
+    sk91_prg* browser = open_learner_browser(QStringLiteral("12"));
+    ASSERT_NE(browser, nullptr);
+    choose_report(browser, 12);
+    auto* form = shown_window<sk122_d4_prg>();
+    ASSERT_NE(form, nullptr);
+    for (const auto& [box, date] :
+         {std::pair{form->dr_data[1], QStringLiteral("2026.02.02")}, {form->dr_data[2], QStringLiteral("2026.02.27")}}) {
+        box->selectAll();
+        QTest::keyClicks(box, date);
+    }
+    QTest::mouseClick(form->dr_ok, Qt::LeftButton);
+    // The school's row as the window shows it: the actual attendance in columns 1 to 4.
+    const QStringList keys = column_texts(form->druk_grid, 0);
+    const qsizetype school = keys.indexOf(QStringLiteral("TOT"));
+    ASSERT_GE(school, 0) << keys.join(u'|').toStdString();
+    int counted = 0;
+    for (int c = 1; c <= 4; ++c)
+        counted += column_texts(form->druk_grid, c).value(school).toInt();
+    EXPECT_GT(counted, 0);
+
+    press_on_printer_choice("druk_ok");
+    printed().clear();
+    QTest::mouseClick(form->print_grid, Qt::LeftButton);
+    const QStringList texts = printed_texts();
+    const auto value_after = [&texts](const char* label) {
+        // The totals block stands last; the grid's headings name some of its labels too.
+        return texts.value(texts.lastIndexOf(QLatin1String(label)) + 1).trimmed();
+    };
+    EXPECT_EQ(value_after("TOTAL ATTENDANCE"), QString::number(counted));
+    EXPECT_EQ(value_after("NUMBER OF WEEKS"), "4");
+    EXPECT_EQ(value_after("AVERAGE ATTENDANCE"), QString::number(counted / 4.0, 'f', 1));
+    EXPECT_NE(value_after("TOTAL ENROLLMENT"), QString::number(counted)) << "some learners were absent";
 }
 
 TEST_F(DemoSchool, AStaffMembersQualificationsPageListsARow)
