@@ -67,8 +67,10 @@ void begin_print_job(const QString& orientation, double scale)
     print_font_size = portrait ? 10 : 8;
 
     // Every page header starts a job again: the colour choice holds for the whole document.
-    if (!p.document_started())
+    if (!p.document_started()) {
         read_colour_printing();
+        print_frame_page = 0;
+    }
     p.set_font_name(QStringLiteral("Lucida Console"));
     p.set_font_size(print_font_size);
     print_page_width = rounded_columns(p.scale_width());

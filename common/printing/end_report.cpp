@@ -10,6 +10,8 @@
 #include "platform/printer/printer.h"
 #include "platform/suite_path.h"
 
+#include <algorithm>
+
 namespace tavro {
 
 namespace {
@@ -21,10 +23,20 @@ QString brand_prefix()
     return running_program_name() + QStringLiteral(" KORVANDIS (") + program_version_text.trimmed();
 }
 
+// The line on which a text in the printer's font stands at the foot of the page, `line` where
+// nothing is in its way: on a page with a frame, clear above the frame's bottom rule, which
+// would otherwise run through it.
+double foot_text_line(const printer& p, double line)
+{
+    if (print_frame_page != p.page())
+        return line;
+    return std::min(line, print_bottom_line - p.text_height() - 0.1);
+}
+
 void print_report_footer(printer& p)
 {
-    p.move_to(2, print_bottom_line - 0.5);
     p.set_font_size(8);
+    p.move_to(2, foot_text_line(p, print_bottom_line - 0.5));
     p.print(report_heading, false);
     const QString brand = QStringLiteral("KORVANDIS (") + windows_name.trimmed() + u')';
     p.set_current_x(p.scale_width() - p.text_width(brand));
@@ -35,8 +47,8 @@ void print_end_brand_line(printer& p)
 {
     if (!(p.scale_height() - 1.25 > p.current_y() + 2))
         return;
-    p.move_to(2, print_bottom_line - 0.5);
     p.set_font_size(6);
+    p.move_to(2, foot_text_line(p, print_bottom_line - 0.5));
     p.print(brand_prefix() + QStringLiteral("  ") + windows_name.trimmed() + u')', true);
 }
 
@@ -131,8 +143,8 @@ void print_page_footer(double footer_line, bool new_page, bool print)
     if (footer_line == 0)
         footer_line = p.scale_height() - 1.25;
     if (footer_line > p.current_y() + 2 && print) {
-        p.move_to(2, footer_line + 0.25);
         p.set_font_size(6);
+        p.move_to(2, foot_text_line(p, footer_line + 0.25));
         p.print(brand_prefix() + u')', true);
     }
     if (new_page)

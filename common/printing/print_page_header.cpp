@@ -69,6 +69,7 @@ void print_frame()
 {
     if (!letterhead_loaded) {
         print_rule(0.25, 0.25, print_page_width, print_bottom_line, false, true);
+        print_frame_page = current_printer().page();
         print_box(0.25, print_header_bottom, print_page_width, print_header_bottom, false, true);
     } else {
         print_rule(0.25, 0.25, print_page_width, print_header_bottom, false, true);

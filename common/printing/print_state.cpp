@@ -11,6 +11,7 @@ std::int16_t print_font_size = 10;
 std::int16_t print_page_width = 0;
 std::int16_t print_page_columns = 0;
 float print_bottom_line = 0;
+int print_frame_page = 0;
 float print_header_bottom = 0;
 bool colour_printing = false;
 QString report_heading;
@@ -37,6 +38,7 @@ void reset_print_state()
     print_page_width = 0;
     print_page_columns = 0;
     print_bottom_line = 0;
+    print_frame_page = 0;
     print_header_bottom = 0;
     colour_printing = false;
     report_heading.clear();

@@ -20,6 +20,9 @@ extern std::int16_t print_font_size;    // body size in points: 10 portrait, 8 o
 extern std::int16_t print_page_width;   // printable width in columns, rounded (the frame's right edge)
 extern std::int16_t print_page_columns; // the same, for reports that read this copy
 extern float print_bottom_line;         // last usable line of the page
+// The page of the current document whose frame has its bottom rule on print_bottom_line; 0
+// while no page of it has one.
+extern int print_frame_page;
 extern float print_header_bottom;       // line of the rule under the page-header block
 extern bool colour_printing;
 extern QString report_heading; // heading of the current job; emptied when the job ends

@@ -21,6 +21,7 @@
 
 #include "common/services/school_pictures.h"
 #include "tests/support/modal_steps.h"
+#include "tests/support/paper_layout.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include <QApplication>
@@ -166,6 +167,9 @@ TEST_F(DemoSchool, PietersProfilePrintsTheFamilyBlockAndSubjectsAndHisTransferCa
          {"VAN DER MERWE, PIETER", "MNR J VAN DER MERWE", "JOHAN", "ELIZE", "10 MARAISLAAN",
           "VAKKE AANGEBIED", "AFRIKAANS HUISTAAL", "WISKUNDIGE GELETTERDHEID"})
         EXPECT_TRUE(profile.contains(QLatin1String(expected))) << expected << "\n" << profile.toStdString();
+    // The brand line at each page's foot stands inside the page frame: no rule runs through a text.
+    for (const drawn_text& t : read_drawing(printed().calls()).texts_struck_by_rules())
+        ADD_FAILURE() << "page " << t.page << ": " << t.text.toStdString();
 
     const QString card = print_one_learner(browser, 5, 14, [] {
         on_modal("tavro::sk125_d1_opsie5", [](QWidget& w) {

@@ -1,13 +1,17 @@
 #include "common/printing/begin_print_job.h"
 #include "common/printing/end_report.h"
 #include "common/printing/output_files.h"
+#include "common/printing/print_page_header.h"
 #include "common/printing/print_progress.h"
 #include "common/services/language.h"
 #include "platform/suite_path.h"
 #include "tests/printing/print_test.h"
+#include "tests/support/paper_layout.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace tavro::test {
 namespace {
@@ -156,6 +160,40 @@ TEST_F(EndReport, PageFooterPrintsTheBrandLineWhereThereIsRoom)
         }
         EXPECT_EQ(p.page(), 2);
         EXPECT_DOUBLE_EQ(p.current_y(), 0);
+        p.kill_doc();
+    }
+}
+
+// The texts at the foot of a page stand clear above the page frame's bottom rule, on portrait
+// and landscape pages, whatever brand line or footer the report ends with.
+TEST_F(EndReport, FootTextsStandAboveTheFramesBottomRule)
+{
+    program_version_text = QStringLiteral("Version 1.0.0");
+    const struct {
+        const char* label;
+        const char* orientation;
+        std::function<void()> foot;
+    } rows[] = {
+        {"page brand line", "A4_portrait", [] { print_page_footer(0, false); }},
+        {"report footer", "A4_portrait", [] { end_report(true); }},
+        {"end brand line", "A4_portrait", [] { end_report(false, true); }},
+        {"landscape report footer", "A4_landscape", [] { end_report(true); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        printed().clear();
+        dialogs().answer(dialog_answer::ok);
+        report_heading = QStringLiteral("CLASS LIST");
+        print_job_state[0] = -1;
+        page_header_options options;
+        options.orientation = QString::fromLatin1(r.orientation);
+        QString title = report_heading;
+        print_page_header(title, options);
+        p.print(QStringLiteral("body"));
+        r.foot();
+        const drawing d = read_drawing(printed().calls());
+        ASSERT_GE(d.texts.size(), 2u);
+        EXPECT_TRUE(d.texts_struck_by_rules().empty()) << d.texts_struck_by_rules().front().text.toStdString();
         p.kill_doc();
     }
 }

@@ -108,6 +108,24 @@ std::vector<double> drawing::columns_at(int page, double y) const
     return xs;
 }
 
+std::vector<drawn_text> drawing::texts_struck_by_rules() const
+{
+    std::vector<drawn_text> struck;
+    for (const drawn_text& t : texts) {
+        const QRectF box = t.box();
+        for (const drawn_line& l : lines) {
+            const QLineF& r = l.line;
+            // A rule through the text's height, not one merely touching its top or foot.
+            if (l.page == t.page && r.y1() == r.y2() && r.y1() > box.top() + 1 && r.y1() < box.bottom() - 1 &&
+                std::max(r.x1(), r.x2()) > box.left() && std::min(r.x1(), r.x2()) < box.right()) {
+                struck.push_back(t);
+                break;
+            }
+        }
+    }
+    return struck;
+}
+
 drawing read_drawing(const QStringList& calls)
 {
     static const QRegularExpression text_call(QStringLiteral(
