@@ -1,6 +1,7 @@
 #include "ruvavo/learner_printouts/family_block.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/printing/line_breaks.h"
 #include "common/printing/print_grid_paged.h"
 #include "common/printing/print_state.h"
 #include "common/records/family_code_lists.h"
@@ -12,6 +13,7 @@
 #include "ruvavo/learner_printouts/print_form_store.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavro {
 
@@ -135,20 +137,39 @@ double cell_text_width(const report_grid& grid, int row, int col)
     return text_width_twips(grid.cell_font(row, col), trim_trailing_blanks(grid.text(row, col)));
 }
 
-// The longest start of the text that fits the width, ending at a blank where there is one; at
-// least one character.
-qsizetype first_line_length(const QString& text, const print_font& face, double width)
+double widest_text(const report_grid& grid, int col)
 {
-    qsizetype n = text.size();
-    while (n > 1 && text_width_twips(face, text.left(n)) > width)
-        --n;
-    if (n == text.size())
-        return n;
-    const qsizetype blank = text.left(n + 1).lastIndexOf(u' ');
-    return blank > 0 ? blank : n;
+    double widest = 0;
+    for (int r = 0; r < grid.rows(); ++r)
+        widest = std::max(widest, cell_text_width(grid, r, col));
+    return widest;
 }
 
-// No text is cut: one too wide for its column goes on in that column of a row added below it.
+// A value wider than its column takes the room its labels leave: the label columns narrow to
+// their widest label, and the values share what that frees as they need it. Columns whose
+// texts all fit keep their equal shares.
+void widen_value_columns(report_grid& grid)
+{
+    const double labels[] = {widest_text(grid, 0), widest_text(grid, 3)};
+    const double values[] = {widest_text(grid, 1), widest_text(grid, 4)};
+    if (values[0] <= grid.col_width(1) && values[1] <= grid.col_width(4))
+        return;
+    const double room = grid.col_width(0) + grid.col_width(1) + grid.col_width(3) + grid.col_width(4);
+    const double left_label = std::ceil(std::min(labels[0], grid.col_width(0)));
+    const double right_label = std::ceil(std::min(labels[1], grid.col_width(3)));
+    const double value_room = room - left_label - right_label;
+    // Each value its need and half the spare when both fit; else the room in proportion to the need.
+    const double left_value = std::floor(values[0] + values[1] <= value_room
+                                             ? values[0] + (value_room - values[0] - values[1]) / 2
+                                             : value_room * values[0] / (values[0] + values[1]));
+    grid.set_col_width(0, left_label);
+    grid.set_col_width(1, left_value);
+    grid.set_col_width(3, right_label);
+    grid.set_col_width(4, value_room - left_value);
+}
+
+// No text is cut: one too wide for its column goes on in that column of a row added below it,
+// broken where a line may break (line_break_length).
 void wrap_texts(report_grid& grid)
 {
     for (int r = 0; r < grid.rows(); ++r) {
@@ -158,7 +179,9 @@ void wrap_texts(report_grid& grid)
                 continue;
             const QString text = grid.text(r, c).trimmed();
             const print_font face = grid.cell_font(r, c);
-            const qsizetype first = first_line_length(text, face, grid.col_width(c));
+            const double width = grid.col_width(c);
+            const qsizetype first = line_break_length(
+                text, [&face, width](const QString& line) { return text_width_twips(face, line) <= width; });
             if (!row_added) {
                 grid.add_item(QString(), r + 1);
                 row_added = true;
@@ -212,8 +235,10 @@ void print_family_block(print_form_store& store, const family_block_options& opt
     share_block_width(grid, {2.5, 2.5, 0, 2.5, 2.5},
                       options.width > 0 ? options.width : learner_block_width());
     // A workbook's cells take every text whole as they are.
-    if (!export_to_excel)
+    if (!export_to_excel) {
+        widen_value_columns(grid);
         wrap_texts(grid);
+    }
     p.set_scale(scale_mode::characters);
     grid.set_merge_col(0, true);
     grid.set_merge_col(3, true);

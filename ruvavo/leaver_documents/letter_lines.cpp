@@ -2,6 +2,7 @@
 
 #include "common/printing/excel_export.h"
 #include "common/printing/letterhead_settings.h"
+#include "common/printing/line_breaks.h"
 #include "common/printing/print_letterhead.h"
 #include "common/printing/print_rule.h"
 #include "common/printing/print_state.h"
@@ -195,11 +196,10 @@ QStringList wrapped_to_width(const QString& text, const print_font& font, double
             }
             if (!line.isEmpty())
                 lines << line;
-            // A word wider than the room goes on over lines of its own.
+            // A word wider than the room goes on over lines of its own, broken where a line may
+            // break.
             while (word.size() > 1 && !fits(word)) {
-                qsizetype n = word.size() - 1;
-                while (n > 1 && !fits(word.left(n)))
-                    --n;
+                const qsizetype n = line_break_length(word, fits);
                 lines << word.left(n);
                 word.remove(0, n);
             }

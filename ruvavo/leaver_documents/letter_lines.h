@@ -79,7 +79,7 @@ void continue_letter_on_new_page();
 void print_letter_heading(letter_lines& lines, const QString& heading, double before, double after);
 
 // The text broken into lines at most `width` twips wide in the font: at blanks, a word wider
-// than the width inside the word; its own line breaks stay. Blank lines inside are kept, blank
+// than the width where line_break_length lets it break; its own line breaks stay. Blank lines inside are kept, blank
 // lines at the end are not.
 QStringList wrapped_to_width(const QString& text, const print_font& font, double width);
 

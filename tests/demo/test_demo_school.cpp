@@ -176,6 +176,14 @@ TEST_F(DemoSchool, PietersProfilePrintsTheFamilyBlockAndSubjectsAndHisTransferCa
             QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("or_ok")), Qt::LeftButton);
         });
     });
+    // The family block gives a long value the room its labels leave, on the card and the profile.
+    for (const QString& printed : {card, profile}) {
+        QStringList texts;
+        for (const QString& text : printed.split(u'\n'))
+            texts << text.trimmed();
+        for (const char* value : {"johan.vandermerwe@example.org", "KORVANDIS MUNISIPALITEIT"})
+            EXPECT_TRUE(texts.contains(QLatin1String(value))) << value << " printed whole";
+    }
     // Each subject with its mark and symbol in every cycle.
     const QStringList lines = card.split(u'\n');
     const qsizetype maths = lines.indexOf(QStringLiteral("WISKUNDIGE GELETTERDHEID (100)"));

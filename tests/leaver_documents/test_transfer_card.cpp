@@ -325,7 +325,8 @@ TEST_F(TransferCard, CardsOnPaperKeepInsideTheirMarginsAndPages)
 }
 
 // The family block keeps the card's margins: inside the letterhead's frame, every text inside
-// its own column off the rules, and long values whole.
+// its own column off the rules, and long values whole, going on to a next row only where a line
+// may break (at a blank, after "@", "-" or ",", before ".").
 TEST_F(TransferCard, TheFamilyBlockKeepsTheCardsMargins)
 {
     ASSERT_NE(open_form(5), nullptr);
@@ -366,6 +367,7 @@ TEST_F(TransferCard, TheFamilyBlockKeepsTheCardsMargins)
         ASSERT_GE(frame.size(), 2u);
         // Each column's texts down the block without blanks: a value on two rows reads on.
         std::map<int, QString> columns;
+        QStringList block_texts;
         // The block, or each page of it, from its heading row down.
         for (const test::drawn_text& h : headings) {
             const std::vector<double> rules = d.columns_at(h.page, h.at.y() + 60);
@@ -381,6 +383,7 @@ TEST_F(TransferCard, TheFamilyBlockKeepsTheCardsMargins)
                 // The heading row that each page of the block repeats reads apart.
                 if (t.at.y() != h.at.y())
                     columns[static_cast<int>(right - rules.begin())] += QString(t.text).remove(u' ');
+                block_texts << t.text;
                 EXPECT_GE(t.at.x() - *(right - 1), 30)
                     << t.text.toStdString() << " stands on its column's rule";
                 EXPECT_LE(t.at.x() + t.width, *right)
@@ -392,6 +395,17 @@ TEST_F(TransferCard, TheFamilyBlockKeepsTheCardsMargins)
                 columns.begin(), columns.end(),
                 [&value](const auto& column) { return column.second.contains(QString(value).remove(u' ')); }))
                 << value.toStdString() << " is cut";
+            const auto breaks_at = [&value](qsizetype at) {
+                return at == 0 || at == value.size() || value[at] == u' ' || value[at - 1] == u' ' ||
+                       QStringLiteral("@-,/&_").contains(value[at - 1]) || value[at] == u'.';
+            };
+            for (const QString& text : block_texts) {
+                const qsizetype at = value.indexOf(text);
+                if (text.size() > 2 && at >= 0 && text.size() < value.size()) {
+                    EXPECT_TRUE(breaks_at(at) && breaks_at(at + text.size()))
+                        << value.toStdString() << " breaks inside a word: " << text.toStdString();
+                }
+            }
         }
     }
 }
