@@ -11,6 +11,7 @@
 #include "ruvavo/mark_lists/kies_siklusse_data.h"
 #include "ruvavo/mark_lists/sk127_puntelyste_opsies.h"
 #include "ruvavo/mark_lists/sk127_puntelyste_prg.h"
+#include "ruvavo/marks_sheet/sk127_prg_akademies.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
@@ -30,6 +31,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +50,45 @@ QStringList column_texts(const QTableWidget* grid, int column, int first_row = 0
     QStringList texts;
     for (int r = first_row; r < grid->rowCount(); ++r)
         texts << (grid->item(r, column) ? grid->item(r, column)->text().trimmed() : QString());
+    return texts;
+}
+
+// The text a view draws for the index once scrolled to it: none for a row or column that is
+// hidden or lies outside the view, and a text too wide for its cell as the view shortens it.
+QString shown_text(QAbstractItemView* view, const QModelIndex& index)
+{
+    if (!view->isVisible())
+        return QString();
+    view->scrollTo(index);
+    const QRect cell = view->visualRect(index);
+    if (cell.isEmpty() || !view->viewport()->rect().contains(cell))
+        return QString();
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const QString text = index.data().toString();
+    return view->fontMetrics().elidedText(text, Qt::ElideRight, cell.width() - margins).trimmed();
+}
+
+// The texts a table draws in a column, a row each: what a user reads on the screen.
+QStringList shown_column(QTableWidget* table, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const QString text = shown_text(table, table->model()->index(r, column));
+        if (!table->visualRect(table->model()->index(r, column)).isEmpty())
+            texts << text;
+    }
+    return texts;
+}
+
+// The items a list draws.
+QStringList shown_items(QListWidget* list)
+{
+    QStringList texts;
+    for (int r = 0; r < list->count(); ++r) {
+        const QString text = shown_text(list, list->model()->index(r, 0));
+        if (!text.isEmpty())
+            texts << text;
+    }
     return texts;
 }
 
@@ -95,7 +136,7 @@ template <typename Window> Window* shown_window()
     return nullptr;
 }
 
-TEST_F(DemoSchool, ThePietersFamilyPageListsItsOtherLearnersAndHisSheetYearMarksAndVerdicts)
+TEST_F(DemoSchool, ThePietersFamilyPageListsItsOtherLearnersAndHisSheetItsMarksVerdictsAndGuardianTeachers)
 {
     sk91_prg* browser = open_learner_browser(QStringLiteral("12"));
     ASSERT_NE(browser, nullptr);
@@ -104,9 +145,11 @@ TEST_F(DemoSchool, ThePietersFamilyPageListsItsOtherLearnersAndHisSheetYearMarks
     QStringList family;
     on_modal("tavro::sk91_gesin", [&](QWidget& page) {
         QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("wys_leerders")), Qt::LeftButton);
-        const auto* learners = page.findChild<QTableWidget*>(QStringLiteral("gsn_knd_lys"));
-        for (int r = 0; r < learners->rowCount(); ++r)
-            family << learners->item(r, 1)->text().trimmed() + u'/' + learners->item(r, 2)->text().trimmed();
+        auto* learners = page.findChild<QTableWidget*>(QStringLiteral("gsn_knd_lys"));
+        const QStringList names = shown_column(learners, 1);
+        const QStringList grades = shown_column(learners, 2);
+        for (qsizetype r = 0; r < names.size(); ++r)
+            family << names[r] + u'/' + grades.value(r);
         static_cast<QDialog&>(page).reject();
     });
     QTest::mouseClick(browser->alg_opsies[2], Qt::LeftButton);
@@ -114,15 +157,28 @@ TEST_F(DemoSchool, ThePietersFamilyPageListsItsOtherLearnersAndHisSheetYearMarks
 
     QStringList year_marks;
     QStringList verdicts;
+    QStringList guardian_teachers;
     on_modal("tavro::sk127_prg_punte", [&](QWidget& w) {
         auto& sheet = static_cast<sk127_prg_punte&>(w);
         const report_grid& grid = sheet.grids().vak_pnt_grid;
         const int year_mark = column_headed(grid, "YM");
         const int promotion_mark = column_headed(grid, "PM");
+        QTableWidget* shown = sheet.vak_pnt_grid;
+        const auto at = [shown](int row, int column) {
+            return shown_text(shown, shown->model()->index(row, column));
+        };
         for (int r = 1; r < grid.rows() && !grid.text(r, 0).trimmed().isEmpty(); ++r)
-            year_marks << grid.text(r, year_mark);
-        verdicts << grid.text(sheet.grids().promotion_row, year_mark)
-                 << grid.text(sheet.grids().promotion_row, promotion_mark);
+            year_marks << at(r, year_mark);
+        verdicts << at(sheet.grids().promotion_row, year_mark)
+                 << at(sheet.grids().promotion_row, promotion_mark);
+        // ACADEMIC DETAILS offers the grade's guardian teachers, and NEW.
+        on_modal("tavro::sk127_prg_akademies", [&guardian_teachers](QWidget& w) {
+            auto& details = static_cast<sk127_prg_akademies&>(w);
+            QTest::mouseClick(details.aka_info[1], Qt::LeftButton);
+            guardian_teachers = shown_items(details.pos_lys);
+            details.reject();
+        });
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("akademiese_info")), Qt::LeftButton);
         QTest::keyClick(&sheet, Qt::Key_Escape);
     });
     QTest::mouseClick(browser->alg_opsies[3], Qt::LeftButton);
@@ -130,8 +186,17 @@ TEST_F(DemoSchool, ThePietersFamilyPageListsItsOtherLearnersAndHisSheetYearMarks
     for (const QString& mark : year_marks)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d$")).match(mark).hasMatch())
             << mark.toStdString();
-    EXPECT_EQ(verdicts.filter(QRegularExpression(QStringLiteral("^\\S+$"))).size(), 2)
-        << verdicts.join(u'|').toStdString();
+    // A verdict is one of the outcomes' short texts, with its endorsement mark where it has one.
+    for (const QString& verdict : verdicts)
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^(P|PR|PwA|NP|PD|PDI)( [*#])?$")).match(verdict).hasMatch())
+            << verdicts.join(u'|').toStdString();
+    ASSERT_FALSE(guardian_teachers.isEmpty());
+    EXPECT_EQ(guardian_teachers.last(), "NEW");
+    EXPECT_GE(guardian_teachers.size(), 2) << "a guardian teacher besides NEW";
+    for (const QString& post : guardian_teachers.mid(0, guardian_teachers.size() - 1))
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\S+ [A-Z]")).match(post).hasMatch())
+            << post.toStdString();
 }
 
 // Prints one learner of the grade's list (from 1) on the print form of the report kind, the
@@ -154,6 +219,51 @@ QString print_one_learner(sk91_prg* browser, int kind, int row, const std::funct
     QTest::mouseClick(form->sk_ok[0], Qt::LeftButton);
     QTest::mouseClick(form->admin_exit, Qt::LeftButton);
     return printed_texts().join(u'\n');
+}
+
+// Pieter's extramural entries, each with its activity and its level or team, on the page and in
+// his profile.
+TEST_F(DemoSchool, PietersExtramuralEntriesNameTheirActivitiesOnThePageAndInHisProfile)
+{
+    sk91_prg* browser = open_learner_browser(QStringLiteral("12"));
+    ASSERT_NE(browser, nullptr);
+    choose_learner(browser, QStringLiteral("Van Der Merwe"), QStringLiteral("Pieter"));
+    QStringList activities;
+    QStringList levels;
+    on_modal("tavro::sk91_buitemuurs", [&](QWidget& page) {
+        auto* grid = page.findChild<QTableWidget*>(QStringLiteral("b_m_grid"));
+        activities = shown_column(grid, 2);
+        levels = shown_column(grid, 4);
+        static_cast<QDialog&>(page).reject();
+    });
+    QTest::mouseClick(browser->alg_opsies[6], Qt::LeftButton);
+    const QStringList known_activities{"RUGBY", "NETBALL", "CHOIR", "DEBATING"};
+    const QStringList known_levels{"FIRST TEAM", "SECOND TEAM", "PROVINCIAL", "SCHOOL"};
+    ASSERT_FALSE(activities.isEmpty());
+    ASSERT_EQ(levels.size(), activities.size());
+    for (qsizetype r = 0; r < activities.size(); ++r) {
+        EXPECT_TRUE(known_activities.contains(activities[r]))
+            << "row " << r << ": " << activities[r].toStdString();
+        EXPECT_TRUE(known_levels.contains(levels[r])) << "row " << r << ": " << levels[r].toStdString();
+    }
+
+    // His profile is Afrikaans: each entry's activity and level by their Afrikaans names.
+    const QString profile = print_one_learner(browser, 2, 14);
+    const QStringList texts = profile.split(u'\n');
+    const qsizetype from = texts.indexOf(QStringLiteral("BUITEMUURSE BESONDERHEDE"));
+    ASSERT_GE(from, 0) << profile.toStdString();
+    QStringList printed;
+    for (qsizetype i = from + 1; i < texts.size() && !texts[i].contains(QStringLiteral("OPMERKINGS")); ++i)
+        printed << texts[i].trimmed();
+    const QStringList afrikaans_activities{"RUGBY", "NETBAL", "KOOR", "DEBAT"};
+    const QStringList afrikaans_levels{"EERSTE SPAN", "TWEEDE SPAN", "PROVINSIAAL", "SKOOL"};
+    for (qsizetype r = 0; r < activities.size(); ++r) {
+        EXPECT_TRUE(
+            printed.contains(afrikaans_activities.value(known_activities.indexOf(activities[r]), "?")))
+            << printed.join(u'|').toStdString();
+        EXPECT_TRUE(printed.contains(afrikaans_levels.value(known_levels.indexOf(levels[r]), "?")))
+            << printed.join(u'|').toStdString();
+    }
 }
 
 TEST_F(DemoSchool, PietersProfilePrintsTheFamilyBlockAndSubjectsAndHisTransferCardHisMarks)

@@ -227,8 +227,8 @@ struct sample_class {
 QString generated_class_teacher(int index);
 // The classes of a grade's learners, in order of their codes.
 std::vector<sample_class> grade_classes(const std::vector<sample_learner>& learners);
-// The class and guardian-post tables of a grade: classes A and B, or with the school roll the
-// grade's own classes named after their class teachers.
+// The class and guardian-post tables of a grade and its post file v_p_dta_random.txt: classes
+// A and B, or with the school roll the grade's own classes named after their class teachers.
 bool write_grade_code_tables(const sample_school_options& o, const QString& grade,
                              const std::vector<sample_learner>& learners);
 // The photos of a grade's learners: with learner_photos a JPEG of every learner (of the school

@@ -1,5 +1,7 @@
 #include "common/datafiles/table_templates.h"
+#include "common/records/guardian_post_record.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/record_layout.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -102,6 +104,16 @@ bool write_grade_code_tables(const sample_school_options& o, const QString& grad
     classes.append({QStringLiteral("vvv"), QStringLiteral("0"), QStringLiteral("UITGEHAAL")});
     bool ok = write_code_table(folder + QStringLiteral("\\kls_dta.dbf"), "kls_dta", classes);
     ok = write_code_table(folder + QStringLiteral("\\v_p_dta.dbf"), "v_p_dta", posts) && ok;
+    // The posts the academic details offer as guardian teachers come from the post file.
+    QByteArray post_file;
+    for (const QStringList& post : posts) {
+        auto record = zeroed_record<guardian_post_record>();
+        blank_members(record, &guardian_post_record::post_code, &guardian_post_record::name);
+        record.post_code.set(post[0]);
+        record.name.set(post[2]);
+        post_file += record_bytes(record);
+    }
+    ok = write_file(join_suite_path(folder, QStringLiteral("v_p_dta_random.txt")), post_file) && ok;
     return ok;
 }
 

@@ -177,9 +177,10 @@ bool write_grade_document_files(const sample_school_options& o, const QString& g
             extramural_record r{};
             r.learner_number = number;
             r.date = roll ? first_day + 14 + (n * 5 + k * 60) % 200 : (k == n % 2 ? 0.0 : 46060.0 + n);
-            // Activities are the odd codes, levels and teams the even ones.
-            r.activity_code = static_cast<float>(roll ? 2 * ((n + k) % 4) + 1 : (n + k) % 4 + 1);
-            r.level_code = static_cast<float>(roll ? 2 * ((n + 2 * k + 1) % 4) + 2 : (n + k + 1) % 4 + 1);
+            // Code c stands for entry c - 1 of the four activities and of the four levels or
+            // teams that the code file lists in pairs.
+            r.activity_code = static_cast<float>((n + k) % 4 + 1);
+            r.level_code = static_cast<float>((roll ? n + 2 * k + 1 : n + k + 1) % 4 + 1);
             extramurals += QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
         }
     }
