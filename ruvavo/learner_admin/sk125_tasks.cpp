@@ -94,11 +94,15 @@ void sk125_prg::task_options_Click(int n)
         load_grade_learner_list();
         task_options[1]->setFocus();
         break;
-    case 2:
-        ppl_grid->hide();
-        uitvee_raam->setVisible(uitvee_raam->isHidden());
+    case 2: {
+        // The upkeep options take the list's place; hidden again, they give it back rather
+        // than leave the window empty.
+        const bool options = uitvee_raam->isHidden();
+        uitvee_raam->setVisible(options);
         uitvee_raam->raise();
+        ppl_grid->setVisible(!options);
         break;
+    }
     case 4:
         search_list_view(ppl_grid);
         break;

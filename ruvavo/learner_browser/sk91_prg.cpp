@@ -349,8 +349,10 @@ void sk91_prg::show_selected_learner()
     foto_raam->raise();
     ppl_grid->hide();
     set_box_tooltips();
+    // A page that is switched off shows its button disabled: a live button that opens nothing
+    // looks broken.
     for (int i = 1; i <= 7; ++i)
-        alg_opsies[static_cast<std::size_t>(i)]->setEnabled(true);
+        alg_opsies[static_cast<std::size_t>(i)]->setEnabled(i != attendance_page || attendance_switch);
     data_ok->setFocus();
 }
 
@@ -448,6 +450,8 @@ void sk91_prg::alg_opsies_Click(int index)
                     dialog_buttons::ok, dialog_icon::none);
         return;
     }
+    if (index == attendance_page && !attendance_switch)
+        return;
     // The page shows the learner of the last double-click, so its title names that learner.
     admin_titel->setText(m_shown_title);
     ppl_grid->hide();
@@ -467,9 +471,8 @@ void sk91_prg::alg_opsies_Click(int index)
             page.exec();
         break;
     }
-    case 4:
-        if (attendance_switch)
-            show_page<sk91_bywoning>(heading, current_learner_number);
+    case attendance_page:
+        show_page<sk91_bywoning>(heading, current_learner_number);
         break;
     case 5:
         show_page<sk91_gedrag>(heading, current_learner_number);
@@ -502,6 +505,9 @@ void sk91_prg::alg_opsies_Click(int index)
             open_grade_data_files();
         }
         // Back from the sheet the user stands on the list, to choose the next learner.
+        show_learner_list();
+    } else if (!m_panel_shown) {
+        // A page opened from the list leaves the list, not an empty window, however it closed.
         show_learner_list();
     }
 }

@@ -73,8 +73,9 @@ public:
     data_control sbi_kde{QStringLiteral("sbi_kde")};
 
     // Off at load; nothing in the program turns it on: the attendance page and its code lists
-    // stand ready behind it.
+    // stand ready behind it, its button alg_opsies(4) disabled.
     bool attendance_switch = false;
+    static constexpr int attendance_page = 4;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

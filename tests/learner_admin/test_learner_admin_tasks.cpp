@@ -297,7 +297,7 @@ TEST_F(LearnerAdminTasks, UpkeepOptionsShowAndHideAndRunEachTime)
     EXPECT_FALSE(form->ppl_grid->isVisible());
     QTest::mouseClick(form->task_options[2], Qt::LeftButton);
     EXPECT_FALSE(form->uitvee_raam->isVisible());
-    EXPECT_FALSE(form->ppl_grid->isVisible());
+    EXPECT_TRUE(form->ppl_grid->isVisible()) << "the list comes back, not an empty window";
 
     for (int run = 1; run <= 2; ++run) {
         QTest::mouseClick(form->task_options[2], Qt::LeftButton);

@@ -81,7 +81,8 @@ TEST_F(LearnerBrowser, DoubleClickShowsTheLearnerWithPhotoAndCodeTooltips)
     EXPECT_TRUE(b->foto_raam->isVisible());
     EXPECT_FALSE(b->leerderfoto->pixmap().isNull());
     for (int i = 1; i <= 7; ++i)
-        EXPECT_TRUE(b->alg_opsies[static_cast<std::size_t>(i)]->isEnabled());
+        EXPECT_EQ(b->alg_opsies[static_cast<std::size_t>(i)]->isEnabled(), i != sk91_prg::attendance_page)
+            << "page " << i << ": the attendance page is switched off";
 
     // A learner without a photo, through Enter in the list.
     QTest::keyClick(b->ppl_grid, Qt::Key_Escape);
@@ -98,6 +99,54 @@ TEST_F(LearnerBrowser, DoubleClickShowsTheLearnerWithPhotoAndCodeTooltips)
     QPointer<sk91_prg> alive(b);
     QTest::keyClick(b->ppl_grid, Qt::Key_Escape);
     EXPECT_TRUE(alive.isNull() || alive->isHidden());
+}
+
+// A page leaves the browser showing what it showed, the learner or the list, however the page
+// closed; a page switched off opens nothing and hides nothing.
+TEST_F(LearnerBrowser, APageLeavesTheBrowserAsItFoundIt)
+{
+    sk91_prg* b = open_browser();
+    ASSERT_NE(b, nullptr);
+    double_click_row(b, row_of(b, QStringLiteral("1001")));
+    QTest::mouseClick(b->alg_opsies[sk91_prg::attendance_page], Qt::LeftButton);
+    EXPECT_TRUE(b->data_raam->isVisible()) << "the switched-off page's button does nothing";
+
+    struct page_case {
+        const char* page;
+        int button;
+        bool from_list;
+        bool by_close_box; // else Esc
+    };
+    const page_case cases[] = {
+        {"medical page from the learner", 1, false, true},
+        {"medical page from the list", 1, true, true},
+        {"remarks from the learner", 7, false, false},
+        {"remarks from the list, closed by its close box", 7, true, true},
+        {"remarks from the list, closed by Esc", 7, true, false},
+    };
+    for (const page_case& c : cases) {
+        SCOPED_TRACE(c.page);
+        if (c.from_list)
+            QTest::mouseClick(b->data_ok, Qt::LeftButton);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* page = QApplication::activeModalWidget();
+            ASSERT_NE(page, nullptr);
+            shown = true;
+            if (c.by_close_box)
+                test::close_from_window_system(page);
+            else
+                QTest::keyClick(page, Qt::Key_Escape);
+            if (page->isVisible())
+                page->close();
+        });
+        QTest::mouseClick(b->alg_opsies[static_cast<std::size_t>(c.button)], Qt::LeftButton);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(b->ppl_grid->isVisible(), c.from_list);
+        EXPECT_EQ(b->data_raam->isVisible(), !c.from_list);
+        if (c.from_list)
+            double_click_row(b, row_of(b, QStringLiteral("1001")));
+    }
 }
 
 TEST_F(LearnerBrowser, PhotoClickLeavesAThumbnail)

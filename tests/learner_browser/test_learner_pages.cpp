@@ -65,12 +65,14 @@ template <typename Page> void check_next_page(std::function<void(Page*)> check, 
 class LearnerPages : public test::browser_window_test {
 protected:
     // Learner 1001 (grade 11, record 1) shown in a browser, with its code lists set.
-    sk91_prg* show_learner_1001()
+    // With the attendance switch on, the learner shows with the attendance page's button live.
+    sk91_prg* show_learner_1001(bool attendance_switch = false)
     {
         sk91_prg* b = open_browser();
         EXPECT_NE(b, nullptr);
         if (!b)
             return nullptr;
+        b->attendance_switch = attendance_switch;
         double_click_row(b, row_of(b, QStringLiteral("1001")));
         browser_code_lists& lists = browser_lists();
         lists.bmi_activity = {{"CHESS", 5}, {"RUGBY", 10}};
@@ -278,9 +280,8 @@ TEST_F(LearnerPages, AttendancePageListsWeekdayAbsencesAndTheYearGrid)
     auto other = zeroed_record<learner_attendance_record>();
     other.SD_T_NR = 1002;
     write_records(sample_grade_folder("11", 2025) + "\\sb_random.txt", std::vector{other, record});
-    sk91_prg* b = show_learner_1001();
+    sk91_prg* b = show_learner_1001(true);
     ASSERT_NE(b, nullptr);
-    b->attendance_switch = true;
 
     bool seen = false;
     check_next_page<sk91_bywoning>(
