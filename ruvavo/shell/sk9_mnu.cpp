@@ -286,6 +286,12 @@ void sk9_mnu::ww_ok_Click()
         }
     }
     ww_raam->hide();
+    // Hiding the panel would hand the keys to the next control, the data-path label, where
+    // Enter starts QUORIN-LINK.
+    if (m_focus_before_panel && m_focus_before_panel->isVisible() && m_focus_before_panel->isEnabled())
+        m_focus_before_panel->setFocus(Qt::OtherFocusReason);
+    else
+        sk9_menu[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void sk9_mnu::report_unsaved_password_file()
@@ -301,6 +307,7 @@ void sk9_mnu::report_unsaved_password_file()
 void sk9_mnu::timeout_Click()
 {
     timeout_entry_mode = true;
+    m_focus_before_panel = focusWidget();
     ww_raam->show();
     ww_data->clear();
     ww_data->setFocus();

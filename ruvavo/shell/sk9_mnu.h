@@ -2,6 +2,7 @@
 
 #include "common/services/window_helpers.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -85,6 +86,8 @@ private:
     void start_data_path_tool_from(click_label* label, QString& kept, const QString& path);
 
     notify_icon_data m_tray;
+    // Where the keys were when the time-out entry opened the panel: they go back there.
+    QPointer<QWidget> m_focus_before_panel;
 };
 
 } // namespace tavro

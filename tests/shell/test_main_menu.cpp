@@ -315,6 +315,38 @@ TEST_F(MainMenu, DigitKeysActOnlyWhenUnlocked)
     flush();
 }
 
+// The time-out entry hides its panel as it ends: the keys go back where they were, not on to
+// the data-path label, where the next Enter would start QUORIN-LINK.
+TEST_F(MainMenu, TheTimeOutEntryGivesTheKeysBackWhereTheyWere)
+{
+    sk9_mnu::staff_browser = [](QWidget*) {};
+    auto m = open_menu();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.get()));
+    type(*m, QStringLiteral("tulco"));
+    struct entry_case {
+        const char* name;
+        const char* password;
+        const char* minutes; // the answer; none: the box is not asked
+    };
+    const entry_case cases[] = {
+        {"time changed", "$lanket$ow", "7"},
+        {"time kept", "$lanket$ow", ""},
+        {"not the supervisor", "tulco", nullptr},
+    };
+    for (const entry_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m->sk9_menu[2]->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), m->sk9_menu[2]);
+        if (c.minutes)
+            test::dialogs().answer_text(QString::fromLatin1(c.minutes));
+        QTest::mouseClick(m->timeout, Qt::LeftButton);
+        type(*m, QString::fromLatin1(c.password));
+        EXPECT_FALSE(m->ww_raam->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), m->sk9_menu[2]);
+    }
+    sk9_mnu::staff_browser = nullptr;
+}
+
 TEST_F(MainMenu, TabReachesTheLargeButtonsAndEnterPressesThem)
 {
     int opened = 0;
