@@ -3,6 +3,7 @@
 #include "common/records/staff_lists.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/date_text.h"
+#include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
@@ -41,6 +42,7 @@ namespace {
 const QString toggle_to_employees_afr = QStringLiteral("KLIK HIER VIR WERKNEMERS");
 const QString toggle_to_employees_eng = QStringLiteral("CLICK HERE FOR EMPLOYEES");
 constexpr int record_number_role = Qt::UserRole;
+constexpr int post_column = 1;
 
 // Rows sort on their texts, the NR column on the record number it stands for.
 class staff_row_item : public QTreeWidgetItem {
@@ -194,8 +196,10 @@ void sk411_prg::Form_Load()
     Timer1->start();
 }
 
-void sk411_prg::fill_list()
+void sk411_prg::fill_list(const QString& keep_post)
 {
+    const QTreeWidgetItem* current = prs_grid->currentItem();
+    const QString kept = !keep_post.isEmpty() ? keep_post : current ? current->text(post_column) : QString();
     const staff_list list = fill_staff_list();
     prs_lys = list.prs_lys;
 
@@ -222,6 +226,11 @@ void sk411_prg::fill_list()
         set_column_width_keeping_contents(prs_grid, c, width > 0 ? twips_to_pixels_x(this, width) : width);
     }
     prs_grid->sortByColumn(3, m_sort_order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (const QList<QTreeWidgetItem*> found = prs_grid->findItems(kept, Qt::MatchExactly, post_column);
+        !kept.isEmpty() && !found.isEmpty()) {
+        prs_grid->setCurrentItem(found.front());
+        prs_grid->scrollToItem(found.front());
+    }
 }
 
 void sk411_prg::personeel_tipe_Click()
@@ -255,7 +264,7 @@ void sk411_prg::open_staff_member_details()
     const int record_number = item->data(0, record_number_role).toInt();
     if (record_number == 0)
         return;
-    auto member = read_staff_member(record_number, item->text(1), prs_add_lys);
+    auto member = read_staff_member(record_number, item->text(post_column), prs_add_lys);
     if (!member) {
         // Another workstation renumbered the file: the list is brought up to date instead.
         fill_list();
@@ -272,7 +281,8 @@ void sk411_prg::open_staff_member_details()
         if (general_details)
             general_details(this, *member);
     }
-    fill_list();
+    // The member's row, under the post number the details may have changed.
+    fill_list(trimmed_field_text(member->general.post_number));
 }
 
 void sk411_prg::task_options_Click(int index)

@@ -73,7 +73,9 @@ protected:
 private:
     void set_captions(bool afrikaans);
     void show_group();
-    void fill_list();
+    // Fills the list anew; the row of the post number (by default the current row's) stays
+    // the current one, so the keys go on from where the user was.
+    void fill_list(const QString& keep_post = QString());
 
     int m_sort_column = 0;
     int m_sort_order = 0; // 0 ascending, 1 descending

@@ -283,6 +283,23 @@ TEST_F(StaffBrowser, EveryRowOpensTheRecordItStandsFor)
     EXPECT_EQ(row_of(QStringLiteral("S0007"))->text(0), "007");
 }
 
+// The list is filled anew when a member's window closes: it keeps the member's row current, so
+// Down goes on to the next member, not to the first.
+TEST_F(StaffBrowser, TheListKeepsItsPlaceWhenAMembersWindowCloses)
+{
+    open_browser();
+    sk411_prg::general_details = [](QWidget*, opened_staff_records&) {};
+    ASSERT_GE(grid()->topLevelItemCount(), 4);
+    QTreeWidgetItem* third = grid()->topLevelItem(2);
+    const QString opened = third->text(3);
+    const QString next = grid()->topLevelItem(3)->text(3);
+    double_click(third);
+    ASSERT_NE(grid()->currentItem(), nullptr);
+    EXPECT_EQ(grid()->currentItem()->text(3), opened);
+    QTest::keyClick(grid(), Qt::Key_Down);
+    EXPECT_EQ(grid()->currentItem()->text(3), next);
+}
+
 TEST_F(StaffBrowser, ARowWhoseRecordMovedIsListedAgainInsteadOfOpened)
 {
     open_browser();
