@@ -141,7 +141,8 @@ void sk122_d4_prg::set_captions(bool afrikaans)
     dr_teks[2]->setText(afrikaans ? QStringLiteral("TOT DATUM") : QStringLiteral("TO DATE"));
     dr_manlik->setText(afrikaans ? QStringLiteral("MANLIK") : QStringLiteral("MALE"));
     dr_vroulik->setText(afrikaans ? QStringLiteral("VROULIK") : QStringLiteral("FEMALE"));
-    dr_koshuis->setText(QStringLiteral("SLEGS KOSHUISLEERDERS"));
+    dr_koshuis->setText(afrikaans ? QStringLiteral("SLEGS KOSHUISLEERDERS")
+                                  : QStringLiteral("HOSTEL RESIDENTS ONLY"));
     dr_blanko_lyne->setText(afrikaans ? QStringLiteral("EKSTRA BLANKO LYNE")
                                       : QStringLiteral("EXTRA BLANK LINES"));
     druk_laat_uitgeteken->setText(afrikaans ? QStringLiteral("DRUK LAAT/UITGETEKEN OOK")

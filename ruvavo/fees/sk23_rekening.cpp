@@ -274,7 +274,7 @@ void sk23_rekening::set_texts(bool afrikaans)
                                 {"MAANDE", "MONTHS"}};
     for (std::size_t i = 0; i < 8; ++i)
         td_teks[i]->setText(text(detail[i][0], detail[i][1]));
-    td_teks[8]->setText(QStringLiteral("DEBITEUR"));
+    td_teks[8]->setText(text("DEBITEUR", "DEBTOR"));
     bt_teks[0]->setText(text("HUIDIGE TIPE", "CURRENT TYPE"));
     bt_teks[1]->setText(text("NUWE TIPE", "NEW TYPE"));
     task_options[1]->setToolTip(text(" Rekeningveranderlikes ", " Account Parameters "));

@@ -272,7 +272,7 @@ void sk125_prg::set_captions(bool afrikaans)
                                   "ALT and down arrow to copy action downwards "));
     uitvee_keuse[0]->setText(text("AKTIVEER/UITVEE", "ACTIVATE/DELETE"));
     uitvee_keuse[1]->setText(text("VERWYDER DUPLIKATE", "REMOVE DUPLICATES"));
-    uitvee_keuse[2]->setText(QStringLiteral("VERWYDER REEKSE LEERDERS"));
+    uitvee_keuse[2]->setText(text("VERWYDER REEKSE LEERDERS", "DELETE RANGE LEARNERS"));
     uitvee_keuse[0]->setToolTip(text(" AKTIVEER/UITVEE : Verander Uitveestatus van 'n reeks Onaktiewe Rekords ",
                                      " ACTIVATE/DELETE : Change Delete status of a range Inactive records "));
     uitvee_keuse[1]->setToolTip(text(" VERWYDER DUPLIKAAT LEERDERREKORDS (Toelatingsnommer/Van + Name) ",

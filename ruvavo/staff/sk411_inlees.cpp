@@ -324,7 +324,7 @@ void sk411_inlees::set_captions(bool afrikaans)
     kies_p_t[0]->setText(QStringLiteral("PERMANENT"));
     kies_p_t[1]->setText(tr("TYDELIK", "TEMPORARY"));
     const std::pair<const char*, const char*> levels[] = {
-        {"VOOR GRAAD R", "PRE GRAAD R"}, {"GRAAD R", "GRADE R"}, {"PRIMêR", "PRIMARY"},
+        {"VOOR GRAAD R", "PRE GRADE R"}, {"GRAAD R", "GRADE R"}, {"PRIMêR", "PRIMARY"},
         {"SEKONDêR", "SECONDARY"},       {"LSEN", "LSEN"},       {"STUDENT", "STUDENT"}};
     for (int i = 0; i < 6; ++i)
         kies_tipe_onderwys[i]->setText(tr(levels[i].first, levels[i].second));

@@ -179,7 +179,7 @@ void sk414_prg::Form_Load()
     const auto tr = [afrikaans](const char* af, const char* en) {
         return afrikaans ? QString::fromUtf8(af) : QString::fromUtf8(en);
     };
-    data_teks[0]->setText(QStringLiteral("VAKKE"));
+    data_teks[0]->setText(tr("VAKKE", "SUBJECTS"));
     data_teks[1]->setText(tr("KWALIFIKASIE", "QUALIFICATION"));
     data_teks[2]->setText(tr("INSTANSIE", "INSTITUTION"));
     data_teks[3]->setText(tr("JAAR", "YEAR"));

@@ -183,6 +183,7 @@ void sk125_rooster::set_captions(bool afrikaans)
                                                 QStringLiteral("COMPLETE")});
     aov_wyser->setToolTip(t(" 'A' = Aktiewe Rekords, '?' = Onaktiewe Rekords, '*' = Alle Rekords ",
                             " 'A' = Active Records, '?' = Inactive Records, '*' = All Records "));
+    druk_roosters->setText(t("DRUK ROOSTERS", "PRINT TIME TABLES"));
     druk_roosters->setToolTip(t(" Druk Leerderroosters ", " Print Learner Time tables "));
     posnrs_opdateer->setToolTip(t(" Opdateer Leerderposnommers (per vak) vanaf TAVRO-ROSTER ",
                                   " Update Learner Post numbers (per subject) from TAVRO-ROSTER "));

@@ -72,7 +72,7 @@ TEST_F(AttendanceForm, MoreThanFifteenWeekNumbersAreRefused)
 {
     open_form();
     EXPECT_EQ(form->admin_ops->text(), "GRADE/CLASS SUMMARY");
-    EXPECT_EQ(form->dr_koshuis->text(), "SLEGS KOSHUISLEERDERS");
+    EXPECT_EQ(form->dr_koshuis->text(), "HOSTEL RESIDENTS ONLY");
     EXPECT_EQ(form->dr_data[1]->text(), "") << "the first opening";
 
     type_dates("2026.03.02", "2026.06.14"); // weeks 10 to 25

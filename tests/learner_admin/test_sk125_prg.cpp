@@ -86,7 +86,7 @@ TEST_F(LearnerAdminWindow, ListsTheGradeWithCountersAndCaptions)
         sk125_prg* form = open();
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->admin_ops->text(), afrikaans ? "LEERDERS ADMINISTRATIEF" : "LEARNERS ADMINISTRATIVE");
-        EXPECT_EQ(form->uitvee_keuse[2]->text(), "VERWYDER REEKSE LEERDERS");
+        EXPECT_EQ(form->uitvee_keuse[2]->text(), afrikaans ? "VERWYDER REEKSE LEERDERS" : "DELETE RANGE LEARNERS");
         EXPECT_EQ(form->ppl_grid->topLevelItemCount(), 6);
         EXPECT_EQ(form->aktief_teller->text(), "5");
         EXPECT_EQ(form->onaktief_teller->text(), "1");

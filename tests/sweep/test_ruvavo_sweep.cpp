@@ -65,6 +65,8 @@ const std::vector<excused_fault> excused = {
      "the title names the learner, as long as the learner's name is"},
     {"sk412_prg", "(window)", "covers part of the caption",
      "taller than the room below the staff list's caption on the sweep's screen of 800 pixels"},
+    {"sk125_d1_opsie5", "ps_teks", "caption",
+     "the second text of each pair is printed on cards of the other language, and says so in it"},
     {"sk414_prg", "prs_data_5", "padded",
      "each subject code is followed by its separator, ready for the next"},
     // Grids wider than any window, read by scrolling sideways as the school's lists always were.

@@ -6,10 +6,12 @@
 #include "platform/clock.h"
 #include "tests/support/modal_steps.h"
 #include "tests/support/window_manager.h"
+#include "tests/sweep/drawn_text.h"
 #include "tests/sweep/window_geometry.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -139,6 +142,43 @@ void window_sweep::answer_modal()
     });
 }
 
+namespace {
+
+// Words only an Afrikaans caption holds: seen in an English pass, they show a caption the
+// window left in Afrikaans. Lists and boxes, which hold names and stored data, are not read.
+const QSet<QString> afrikaans_words = {
+    QStringLiteral("SLEGS"),  QStringLiteral("LEERDERS"), QStringLiteral("KOSHUISLEERDERS"),
+    QStringLiteral("VAKKE"),  QStringLiteral("DEBITEUR"), QStringLiteral("VERWYDER"),
+    QStringLiteral("REEKSE"), QStringLiteral("KIES"),     QStringLiteral("DRUK"),
+    QStringLiteral("GEEN"),   QStringLiteral("NIE"),      QStringLiteral("VIR"),
+    QStringLiteral("DIE"),    QStringLiteral("OPSIES"),   QStringLiteral("BESONDERHEDE"),
+    QStringLiteral("DATUM"),  QStringLiteral("JAAR"),     QStringLiteral("GRAAD"),
+};
+
+QStringList afrikaans_captions(QWidget& window)
+{
+    QStringList found;
+    QList<QWidget*> parts = window.findChildren<QWidget*>();
+    parts.prepend(&window);
+    for (QWidget* w : parts) {
+        if (!w->isVisible() || (w->isWindow() && w != &window) || qobject_cast<QLineEdit*>(w) ||
+            qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractScrollArea*>(w->parentWidget()))
+            continue;
+        for (const drawn_text& d : texts_drawn_by(*w)) {
+            static const QRegularExpression non_letters(QStringLiteral("[^\\p{L}]+"));
+            for (const QString& word : d.text.split(non_letters, Qt::SkipEmptyParts)) {
+                if (afrikaans_words.contains(word.toUpper())) {
+                    found << control_name(w) + QStringLiteral(": caption \"%1\" is in Afrikaans").arg(d.text);
+                    break;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 bool window_sweep::is_excused(const QString& window, const QString& fault) const
 {
     const QString control = fault.section(QStringLiteral(": "), 0, 0);
@@ -175,6 +215,8 @@ void window_sweep::measure(QWidget& window, const QString& state)
     if (window.isWindow() && window.isModal() && window.windowHandle() &&
         !window.windowHandle()->transientParent())
         found.prepend(QStringLiteral("(window): a modal window that names no window it stands over"));
+    if (!m_afrikaans)
+        found += afrikaans_captions(window);
     QStringList faults;
     for (const QString& fault : found) {
         if (!is_excused(name, fault))
