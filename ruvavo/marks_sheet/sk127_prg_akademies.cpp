@@ -28,6 +28,8 @@ constexpr double dialog_width = 7320;
 constexpr double dialog_height = 4230;
 constexpr double frame_left = 120;
 constexpr double frame_top = 120;
+constexpr double frame_width = dialog_width - 360;
+constexpr double frame_height = dialog_height - 360;
 constexpr double box_left = 3240;
 constexpr double row_height = 420;
 constexpr double entry_height = 240;
@@ -71,7 +73,7 @@ sk127_prg_akademies::sk127_prg_akademies(data_control& ppl_dta, const QString& s
     aka_raam->setObjectName(QStringLiteral("aka_raam"));
     aka_raam->setFrameShape(QFrame::Box);
     aka_raam->setAutoFillBackground(true);
-    aka_raam->setGeometry(rect(frame_left, frame_top, dialog_width - 360, dialog_height - 360));
+    aka_raam->setGeometry(rect(frame_left, frame_top, frame_width, frame_height));
 
     for (int i = 0; i < 7; ++i) {
         aka_teks[i] = make_label(aka_raam, QStringLiteral("aka_teks"), point_font(QStringLiteral("Arial"), 9),
@@ -177,10 +179,13 @@ void sk127_prg_akademies::Form_Load()
 void sk127_prg_akademies::show_list_over(QListWidget* list, int box, double width, double height)
 {
     const box_place& at = box_places[static_cast<std::size_t>(box)];
+    const double left = frame_left + at.left;
     const double top = frame_top + 120 + row_height * at.row;
-    // Never past the dialog's lower edge: a long list scrolls instead.
-    const double fitted = std::min(height, dialog_height - top);
-    list->setGeometry(twips_rect(this, frame_left + at.left, top, width, fitted));
+    // Never past the frame's edges, where the dialog would cut the entries off: a long list
+    // scrolls instead, and a wide one gives up the blank end of its entries.
+    const double fitted_width = std::min(width, frame_left + frame_width - left);
+    const double fitted_height = std::min(height, frame_top + frame_height - top);
+    list->setGeometry(twips_rect(this, left, top, fitted_width, fitted_height));
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->show();
     list->raise();

@@ -227,6 +227,26 @@ TEST_F(SheetPrintAndDetails, DetailsStoreTheBoxesAsTheTableKeepsThem)
     });
 }
 
+// Each pick list opens over its box and within the dialog's frame, so no entry is cut off at
+// the dialog's edge.
+TEST_F(SheetPrintAndDetails, EachPickListOpensWithinTheFrame)
+{
+    with_sheet(1001, [](sk127_prg_punte& sheet, sk127_prg&) {
+        with_details(sheet, [](sk127_prg_akademies& d) {
+            const std::pair<int, QListWidget*> lists[] = {{0, d.klas_lys}, {1, d.pos_lys}, {2, d.taal_lys}};
+            for (const auto& [box, list] : lists) {
+                QTest::mouseClick(d.aka_info[static_cast<std::size_t>(box)], Qt::LeftButton);
+                ASSERT_TRUE(list->isVisible()) << "box " << box;
+                EXPECT_TRUE(d.aka_raam->geometry().contains(list->geometry()))
+                    << "box " << box << ": list " << list->geometry().right() << " frame "
+                    << d.aka_raam->geometry().right();
+                list->hide();
+            }
+            QTest::mouseClick(d.admin_exit, Qt::LeftButton);
+        });
+    });
+}
+
 TEST_F(SheetPrintAndDetails, AnEmptyLanguageStaysAndEscapeStoresNothing)
 {
     with_sheet(1002, [this](sk127_prg_punte& sheet, sk127_prg& list) {
