@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -101,9 +102,30 @@ int trace_smtp(CURL*, curl_infotype type, char* data, size_t size, void* user)
     return 0;
 }
 
-// Why a send failed, in words the user can act on; the library's or the server's own words follow.
-// The account and addresses are shown whole; a reply of the server that repeats the password is
-// left out, and the library's plain words stand in for it.
+// The server's refusal says most; else the library's account of what failed. A refused login
+// gives its reply code alone: a server may repeat the password it was given in any form
+// (capitals, a part, base64), so none of its words are shown, and the library's words stand in
+// when the reply has no code. Any other reply that repeats the password is left out too.
+QByteArray failure_detail(CURLcode code, const smtp_trace& trace, const char* error_text,
+                          const QByteArray& password)
+{
+    if (code == CURLE_LOGIN_DENIED || trace.command == "AUTH") {
+        static const QRegularExpression reply_code(QStringLiteral("^[45][0-9][0-9]\\b"));
+        const QRegularExpressionMatch match = reply_code.match(QString::fromLatin1(trace.reply));
+        return match.hasMatch() ? match.captured().toLatin1() : QByteArray(curl_easy_strerror(code));
+    }
+    const auto quotes_password = [&password](const QByteArray& words) {
+        return !password.isEmpty() && words.contains(password);
+    };
+    if ((trace.reply.startsWith('4') || trace.reply.startsWith('5')) && !quotes_password(trace.reply))
+        return trace.reply;
+    if (error_text[0] && !quotes_password(error_text))
+        return error_text;
+    return curl_easy_strerror(code);
+}
+
+// Why a send failed, in words the user can act on, then what failure_detail shows in brackets.
+// The account and addresses are shown whole.
 QString failure_reason(CURLcode code, const smtp_account& account, const QString& from,
                        const smtp_trace& trace, const char* error_text)
 {
@@ -184,17 +206,9 @@ QString failure_reason(CURLcode code, const smtp_account& account, const QString
             text += reason[i];
         }
     }
-    // The server's refusal says most; else the library's account of what failed.
-    const QByteArray password = account.password.trimmed().toUtf8();
-    const auto quotes_password = [&password](const QByteArray& words) {
-        return !password.isEmpty() && words.contains(password);
-    };
-    QByteArray detail = curl_easy_strerror(code);
-    if ((trace.reply.startsWith('4') || trace.reply.startsWith('5')) && !quotes_password(trace.reply))
-        detail = trace.reply;
-    else if (error_text[0] && !quotes_password(error_text))
-        detail = error_text;
-    return text + QStringLiteral("\r\n(") + QString::fromUtf8(detail) + u')';
+    return text + QStringLiteral("\r\n(") +
+           QString::fromUtf8(failure_detail(code, trace, error_text, account.password.trimmed().toUtf8())) +
+           u')';
 }
 
 // The date of a header: the day, the time and the offset from UTC in numbers ("+0200").

@@ -139,11 +139,14 @@ TEST_F(Mail, DaysArchivesArriveOverStartTlsWithEveryAttachmentIntact)
 // never carries the login, and each failure says why in the user's language.
 TEST_F(Mail, SecureConnectionOrAReasonAndNoPasswordInTheClear)
 {
-    local_smtp_server starttls, ssl, plain, quoting;
+    local_smtp_server starttls, ssl, plain, quoting, in_capitals, by_half, in_base64;
     starttls.start(QStringLiteral("office@korvandis.test"), school_password);
     ssl.start(QStringLiteral("office@korvandis.test"), school_password, QStringLiteral("ssl"));
     plain.start(QStringLiteral("office@korvandis.test"), school_password, QStringLiteral("none"));
-    quoting.start(QStringLiteral("office@korvandis.test"), school_password, QStringLiteral("starttls"), true);
+    for (auto [server, quotes] : {std::pair{&quoting, "exact"}, std::pair{&in_capitals, "capitals"},
+                                  std::pair{&by_half, "half"}, std::pair{&in_base64, "base64"}})
+        server->start(QStringLiteral("office@korvandis.test"), school_password, QStringLiteral("starttls"),
+                      QLatin1String(quotes));
     const int closed_port = free_port();
 
     const struct {
@@ -174,30 +177,39 @@ TEST_F(Mail, SecureConnectionOrAReasonAndNoPasswordInTheClear)
          "THE CERTIFICATE OF THE MAIL SERVER 127.0.0.1 ON PORT %p IS NOT TRUSTED (TRUSTED CERTIFICATES: THE "
          "SYSTEM'S).",
          "", false},
+        // A refused login shows the reply's code and the program's own words, never the server's.
         {"a refused login", &starttls, "", true, "another password", "", false,
          "THE MAIL SERVER 127.0.0.1 REFUSED THE LOGIN OF office@korvandis.test: CHECK THE USER NAME AND "
          "PASSWORD "
          "OF THE SCHOOL'S MAIL ACCOUNT.",
-         "535 5.7.8 Authentication credentials invalid", true},
+         "535", true},
         // The account is shown whole, whatever the password: nothing of it is masked.
         {"a refused login whose password is part of the account", &starttls, "", true, "korvandis", "", false,
          "THE MAIL SERVER 127.0.0.1 REFUSED THE LOGIN OF office@korvandis.test: CHECK THE USER NAME AND "
          "PASSWORD OF THE SCHOOL'S MAIL ACCOUNT.",
-         "535 5.7.8 Authentication credentials invalid", true},
+         "535", true},
         {"a refused login whose password is part of the account, in Afrikaans", &starttls, "", true,
          "korvandis", "", true,
          "DIE E-POSBEDIENER 127.0.0.1 HET DIE AANMELDING VAN office@korvandis.test GEWEIER: KONTROLEER DIE "
          "GEBRUIKERSNAAM EN WAGWOORD VAN DIE SKOOL SE E-POSREKENING.",
-         "535 5.7.8 Authentication credentials invalid", true},
-        // A reply that repeats the password is left out: the library's words stand for it.
-        {"a refusal that quotes the password", &quoting, "", true, "korvandis", "", false,
+         "535", true},
+        {"a refusal that quotes the password", &quoting, "", true, "Wrong-Pass7", "", false,
          "THE MAIL SERVER 127.0.0.1 REFUSED THE LOGIN OF office@korvandis.test: CHECK THE USER NAME AND "
          "PASSWORD OF THE SCHOOL'S MAIL ACCOUNT.",
-         "Login denied", true},
-        {"a refusal that quotes the password, in Afrikaans", &quoting, "", true, "korvandis", "", true,
+         "535", true},
+        {"a refusal that quotes the password in capitals", &in_capitals, "", true, "Wrong-Pass7", "", false,
+         "THE MAIL SERVER 127.0.0.1 REFUSED THE LOGIN OF office@korvandis.test: CHECK THE USER NAME AND "
+         "PASSWORD OF THE SCHOOL'S MAIL ACCOUNT.",
+         "535", true},
+        {"a refusal that quotes half the password", &by_half, "", true, "Wrong-Pass7", "", false,
+         "THE MAIL SERVER 127.0.0.1 REFUSED THE LOGIN OF office@korvandis.test: CHECK THE USER NAME AND "
+         "PASSWORD OF THE SCHOOL'S MAIL ACCOUNT.",
+         "535", true},
+        {"a refusal that quotes the password in base64, in Afrikaans", &in_base64, "", true, "Wrong-Pass7",
+         "", true,
          "DIE E-POSBEDIENER 127.0.0.1 HET DIE AANMELDING VAN office@korvandis.test GEWEIER: KONTROLEER DIE "
          "GEBRUIKERSNAAM EN WAGWOORD VAN DIE SKOOL SE E-POSREKENING.",
-         "Login denied", true},
+         "535", true},
         {"a refused recipient", &starttls, "", true, "s3cret-Pw", "copy1@tavro.test;refused@tavro.test",
          false, "THE MAIL SERVER 127.0.0.1 REFUSED THE RECIPIENT refused@tavro.test.",
          "550 5.1.1 No such mail box: refused@tavro.test", true},
@@ -221,11 +233,13 @@ TEST_F(Mail, SecureConnectionOrAReasonAndNoPasswordInTheClear)
 
         const QStringList texts = test::dialogs().texts();
         ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
-        // The password shows nowhere but as part of the account's own name, and nothing is masked.
-        EXPECT_FALSE(QString(texts[1])
-                         .remove(QStringLiteral("office@korvandis.test"))
-                         .contains(QString::fromLatin1(c.password)))
-            << texts[1].toStdString();
+        // The password shows nowhere, in no form, but as part of the account's own name, and
+        // nothing is masked.
+        const QByteArray password(c.password);
+        const QString shown = QString(texts[1]).remove(QStringLiteral("office@korvandis.test"));
+        for (const QByteArray& form :
+             {password, password.toUpper(), password.left(password.size() / 2 + 1), password.toBase64()})
+            EXPECT_FALSE(shown.contains(QString::fromLatin1(form))) << texts[1].toStdString();
         EXPECT_FALSE(texts[1].contains(u'*')) << texts[1].toStdString();
         const bool sent = QByteArray(c.reason).isEmpty();
         EXPECT_EQ(file_exists("C:\\ProgramData\\KORVANDIS\\email_backup_date.txt"), sent);
@@ -242,8 +256,11 @@ TEST_F(Mail, SecureConnectionOrAReasonAndNoPasswordInTheClear)
             EXPECT_TRUE(texts[1].startsWith(heading + reason + QStringLiteral("\r\n(")))
                 << texts[1].toStdString();
             EXPECT_TRUE(texts[1].endsWith(u')'));
-            EXPECT_TRUE(texts[1].mid(heading.size() + reason.size()).contains(QString::fromLatin1(c.detail)))
-                << texts[1].toStdString();
+            const QString detail = texts[1].mid(heading.size() + reason.size());
+            if (QByteArray(c.detail) == "535") { // a refused login: the code alone
+                EXPECT_EQ(detail, QStringLiteral("\r\n(535)"));
+            }
+            EXPECT_TRUE(detail.contains(QString::fromLatin1(c.detail))) << texts[1].toStdString();
             if (c.server) {
                 EXPECT_TRUE(c.server->messages().isEmpty());
             }

@@ -17,12 +17,13 @@ namespace tavro::test {
 // aiosmtpd on 127.0.0.1 with a throw-away certificate the test trusts; "starttls" (required
 // before the login), "ssl" (TLS from the first byte) or "none" (no TLS offered). It keeps each
 // message it takes, and its attachments, as files, logs each command's name and ends when the
-// test lets it go. With `quote_refused_login` its refusal of a login repeats the login and
-// password it was given.
+// test lets it go. With `refusal_quotes` ("exact", "capitals", "half" or "base64") its refusal
+// of a login repeats the login and the password it was given, in that form.
 class local_smtp_server {
 public:
     void start(const QString& user, const QString& password,
-               const QString& security = QStringLiteral("starttls"), bool quote_refused_login = false)
+               const QString& security = QStringLiteral("starttls"),
+               const QString& refusal_quotes = QString())
     {
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
@@ -33,8 +34,7 @@ public:
         ASSERT_EQ(openssl.exitCode(), 0);
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         {QStringLiteral(TAVRO_SMTP_SERVER_SCRIPT), m_dir.path(), user, password,
-                         certificate(), key(), security,
-                         quote_refused_login ? QStringLiteral("quote") : QString()});
+                         certificate(), key(), security, refusal_quotes});
         ASSERT_TRUE(m_process.waitForStarted(10000));
         ASSERT_TRUE(m_process.waitForReadyRead(20000)) << m_process.readAllStandardError().toStdString();
         m_port = m_process.readLine().trimmed().toInt();

@@ -1,16 +1,18 @@
 """A local SMTP server for the mail tests.
 
-Usage: smtp_server.py <folder> <user> <password> <certificate> <key> <security> [quote]
+Usage: smtp_server.py <folder> <user> <password> <certificate> <key> <security> [<quote>]
 <security> is "ssl" (TLS from the first byte), "starttls" (STARTTLS offered and required before
 the login) or "none" (no TLS offered, a login taken in plain text, so a test sees a client that
-would send one). With "quote" a refused login is answered with the login and password it was
-given, as a careless server might. Listens on 127.0.0.1 at a free port, prints the port on one line, takes a login
+would send one). With <quote> a refused login is answered with the login and the password it
+was given, as a careless server might: "exact" as given, "capitals" in capitals, "half" its first
+half, "base64" base64-encoded. Listens on 127.0.0.1 at a free port, prints the port on one line, takes a login
 only for the user and password given and refuses every recipient whose address begins with
 "refused". Into the folder it writes "commands.log" (each command's name, one a line), every
 message it receives as mail/<n>.eml (after a line naming its recipients) and that message's
 attachments as attachments/<n>/<file name>. Stops when its standard input closes, so it never
 outlives the test that started it.
 """
+import base64
 import email
 import email.policy
 import os
@@ -22,7 +24,7 @@ from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 folder, user, password, certificate, key, security = sys.argv[1:7]
-quote_refused_login = sys.argv[7:8] == ["quote"]
+quote_refused_login = (sys.argv[7:8] or [""])[0]
 for sub in ("mail", "attachments"):
     os.makedirs(os.path.join(folder, sub), exist_ok=True)
 
@@ -80,9 +82,12 @@ def authenticator(server, session, envelope, mechanism, auth_data):
     ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user
           and auth_data.password.decode() == password)
     if not ok and quote_refused_login and isinstance(auth_data, LoginPassword):
+        given = auth_data.password.decode()
+        quoted = {"exact": given, "capitals": given.upper(), "half": given[:len(given) // 2 + 1],
+                  "base64": base64.b64encode(auth_data.password).decode()}[quote_refused_login]
         return AuthResult(success=False, handled=False,
                           message="535 5.7.8 Login %s with password %s refused"
-                          % (auth_data.login.decode(), auth_data.password.decode()))
+                          % (auth_data.login.decode(), quoted))
     # Not "handled": the server itself answers 535 to a refused login.
     return AuthResult(success=ok, handled=False)
 
