@@ -158,6 +158,25 @@ bool host_within(const QString& path, const QString& folder)
     return path == folder || folder == u"/" || path.startsWith(folder + u'/');
 }
 
+bool names_drive_root(const QString& absolute)
+{
+    return absolute.compare(drive_part(absolute) + u'\\', Qt::CaseInsensitive) == 0;
+}
+
+// The host path as the path names it: the folders above it with every link followed, its own name
+// as its folder lists it, not followed when it is a link.
+std::optional<QString> named_host_path(const QString& path)
+{
+    const QString abs = absolute_suite_path(path);
+    if (names_drive_root(abs))
+        return resolved_host_path(abs);
+    const auto parent = resolved_host_path(parent_suite_folder(abs));
+    const auto host = host_path(abs);
+    if (!parent || !host)
+        return std::nullopt;
+    return (*parent == u"/" ? QString() : *parent) + u'/' + host->mid(host->lastIndexOf(u'/') + 1);
+}
+
 } // namespace
 
 void set_drive_c(const QString& host_folder)
@@ -383,10 +402,54 @@ bool suite_path_within(const QString& path, const QString& folder)
     return host_p && host_f && host_within(*host_p, *host_f);
 }
 
+bool same_suite_name(const QString& a, const QString& b)
+{
+    if (absolute_suite_path(a).compare(absolute_suite_path(b), Qt::CaseInsensitive) == 0)
+        return true;
+    const auto host_a = named_host_path(a);
+    const auto host_b = named_host_path(b);
+    return host_a && host_b && *host_a == *host_b;
+}
+
+bool suite_path_named_within(const QString& path, const QString& folder)
+{
+    const QString p = absolute_suite_path(path);
+    QString f = absolute_suite_path(folder);
+    if (!f.endsWith(u'\\'))
+        f += u'\\';
+    if (p.compare(f.left(f.size() - 1), Qt::CaseInsensitive) == 0 || p.startsWith(f, Qt::CaseInsensitive))
+        return true;
+    const auto host_p = named_host_path(path);
+    const auto host_f = resolved_host_path(folder);
+    return host_p && host_f && host_within(*host_p, *host_f);
+}
+
+QStringList drive_roots()
+{
+    load_table_if_changed();
+    QStringList table = state().table.keys();
+    table.sort();
+    QStringList roots{QStringLiteral("C:\\")};
+    for (const QString& drive : table)
+        roots.append(drive + u'\\');
+    if (const QString root = host_root_drive_name(); !root.isEmpty())
+        roots.append(root + u'\\');
+    return roots;
+}
+
 bool is_drive_root(const QString& path)
 {
     const QString abs = absolute_suite_path(path);
-    return abs.compare(drive_part(abs) + u'\\', Qt::CaseInsensitive) == 0;
+    if (names_drive_root(abs))
+        return true;
+    const auto host = resolved_host_path(abs);
+    if (!host)
+        return false;
+    for (const QString& root : drive_roots()) {
+        if (resolved_host_path(root) == host)
+            return true;
+    }
+    return false;
 }
 
 QString replace_suite_folder_name(const QString& path, const QString& name, const QString& replacement)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -66,7 +67,15 @@ QString suite_file_name(const QString& path);
 bool same_suite_path(const QString& a, const QString& b);
 // Whether `path` is `folder` or lies inside it.
 bool suite_path_within(const QString& path, const QString& folder);
-// Whether the path names a drive's root ("C:\", "\\SERVER\SHARE").
+// The same, by the paths' own names: the links of the folders above each followed, not a link
+// that the path itself is. A folder that is a link onto other data is that other data by
+// same_suite_path, but not by these.
+bool same_suite_name(const QString& a, const QString& b);
+bool suite_path_named_within(const QString& path, const QString& folder);
+// The roots of every drive: C:, each drive of the drive table and the host's root drive.
+QStringList drive_roots();
+// Whether the path is a drive's root: named as one ("C:\", "\\SERVER\SHARE"), or a folder that
+// is, through a link or another drive letter, the folder of a drive.
 bool is_drive_root(const QString& path);
 // The path with every folder name equal to `name` (letter case ignored) replaced by
 // `replacement`, which may hold several names; a name that merely contains it stays as it is.

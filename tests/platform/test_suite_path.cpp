@@ -95,30 +95,37 @@ TEST_F(SuitePath, NewNamesKeepTheirCaseAndRelativePathsUseTheCurrentFolder)
 }
 
 // A restore decides what it may empty or delete by these: a path in other capitals, through
-// another drive or through a link is the folder itself.
+// another drive or through a link is the folder itself; by its own name, a link is only itself.
 TEST_F(SuitePath, SameAndWithinIgnoreCaseAndFollowDrivesAndLinks)
 {
     ASSERT_TRUE(QDir().mkpath(host("KORVANDIS/ADMIN/L1126")));
+    ASSERT_TRUE(QDir().mkpath(host("KORVANDIS/GENERAL/G2026")));
     map_drive("F:", "KORVANDIS/ADMIN");
     ASSERT_TRUE(QFile::link(host("KORVANDIS/ADMIN/L1126"), host("KORVANDIS/ADMIN/L1226")));
+    ASSERT_TRUE(QFile::link(host("KORVANDIS/GENERAL/G2026"), host("KORVANDIS/ADMIN/L1026")));
     const struct {
         const char* path;
         const char* other;
         bool same;
-        bool within; // path lies in other, or is it
+        bool within;     // path lies in other, or is it
+        bool named_same; // by the paths' own names
+        bool named_within;
     } cases[] = {
-        {"C:\\KORVANDIS\\Admin\\L1126", "c:\\korvandis\\ADMIN\\l1126", true, true},
-        {"C:\\KORVANDIS\\ADMIN\\NEW", "C:\\KORVANDIS\\admin\\new\\", true, true},
-        {"C:\\KORVANDIS\\ADMIN\\L1126", "C:\\KORVANDIS\\ADMIN\\L1125", false, false},
-        {"C:\\KORVANDIS\\ADMIN\\L1126\\opmerkings", "C:\\korvandis\\admin", false, true},
-        {"C:\\KORVANDIS\\ADMINX", "C:\\KORVANDIS\\ADMIN", false, false},
-        {"C:\\KORVANDIS", "C:\\KORVANDIS\\ADMIN", false, false},
-        {"C:\\KORVANDIS", "C:\\", false, true},
-        {"F:\\L1126", "C:\\KORVANDIS\\ADMIN\\L1126", true, true},
-        {"f:\\l1126\\new", "C:\\KORVANDIS\\ADMIN", false, true},
-        {"C:\\KORVANDIS\\ADMIN\\L1226", "C:\\KORVANDIS\\ADMIN\\L1126", true, true},
-        {"F:\\L1226\\new", "C:\\KORVANDIS\\ADMIN\\L1126", false, true},
-        {"\\\\SERVER\\DATA\\X", "\\\\server\\data", false, true},
+        {"C:\\KORVANDIS\\Admin\\L1126", "c:\\korvandis\\ADMIN\\l1126", true, true, true, true},
+        {"C:\\KORVANDIS\\ADMIN\\NEW", "C:\\KORVANDIS\\admin\\new\\", true, true, true, true},
+        {"C:\\KORVANDIS\\ADMIN\\L1126", "C:\\KORVANDIS\\ADMIN\\L1125", false, false, false, false},
+        {"C:\\KORVANDIS\\ADMIN\\L1126\\opmerkings", "C:\\korvandis\\admin", false, true, false, true},
+        {"C:\\KORVANDIS\\ADMINX", "C:\\KORVANDIS\\ADMIN", false, false, false, false},
+        {"C:\\KORVANDIS", "C:\\KORVANDIS\\ADMIN", false, false, false, false},
+        {"C:\\KORVANDIS", "C:\\", false, true, false, true},
+        {"F:\\L1126", "C:\\KORVANDIS\\ADMIN\\L1126", true, true, true, true},
+        {"f:\\l1126\\new", "C:\\KORVANDIS\\ADMIN", false, true, false, true},
+        {"C:\\KORVANDIS\\ADMIN\\L1226", "C:\\KORVANDIS\\ADMIN\\L1126", true, true, false, false},
+        {"F:\\L1226\\new", "C:\\KORVANDIS\\ADMIN\\L1126", false, true, false, true},
+        {"C:\\KORVANDIS\\ADMIN\\L1026", "C:\\KORVANDIS\\GENERAL\\G2026", true, true, false, false},
+        {"C:\\KORVANDIS\\ADMIN\\L1026", "C:\\KORVANDIS\\GENERAL", false, true, false, false},
+        {"C:\\KORVANDIS\\ADMIN\\L1026", "C:\\KORVANDIS\\ADMIN", false, true, false, true},
+        {"\\\\SERVER\\DATA\\X", "\\\\server\\data", false, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " / " + c.other);
@@ -127,11 +134,27 @@ TEST_F(SuitePath, SameAndWithinIgnoreCaseAndFollowDrivesAndLinks)
         EXPECT_EQ(same_suite_path(path, other), c.same);
         EXPECT_EQ(same_suite_path(other, path), c.same);
         EXPECT_EQ(suite_path_within(path, other), c.within);
+        EXPECT_EQ(same_suite_name(path, other), c.named_same);
+        EXPECT_EQ(suite_path_named_within(path, other), c.named_within);
     }
-    for (const char* root : {"C:\\", "c:", "F:\\", "\\\\SERVER\\DATA", "\\\\SERVER\\DATA\\"})
-        EXPECT_TRUE(is_drive_root(QLatin1String(root))) << root;
-    for (const char* folder : {"C:\\KORVANDIS", "\\\\SERVER\\DATA\\X", "C:\\.."})
-        EXPECT_EQ(is_drive_root(QLatin1String(folder)), QByteArray(folder) == "C:\\..") << folder;
+}
+
+// A folder is a drive's root by its name, or by what it is on the disk: a link onto a drive's
+// folder, or a folder that another drive letter stands for.
+TEST_F(SuitePath, DriveRootsByNameAndOnTheDisk)
+{
+    map_drive("F:", "drive-f");
+    map_drive("G:", "KORVANDIS/ADMIN/L1126");
+    ASSERT_TRUE(QDir().mkpath(host("KORVANDIS/ADMIN")));
+    ASSERT_TRUE(QFile::link(host("drive-f"), host("KORVANDIS/ADMIN/L1226")));
+    ASSERT_TRUE(QFile::link(root(), host("KORVANDIS/ADMIN/L1026")));
+    for (const char* path :
+         {"C:\\", "c:", "F:\\", "\\\\SERVER\\DATA", "\\\\SERVER\\DATA\\", "C:\\..",
+          "C:\\KORVANDIS\\ADMIN\\L1226", "c:\\korvandis\\admin\\l1026\\", "C:\\KORVANDIS\\ADMIN\\L1126"})
+        EXPECT_TRUE(is_drive_root(QLatin1String(path))) << path;
+    for (const char* path : {"C:\\KORVANDIS", "\\\\SERVER\\DATA\\X", "C:\\KORVANDIS\\ADMIN\\L926", "F:\\X"})
+        EXPECT_FALSE(is_drive_root(QLatin1String(path))) << path;
+    EXPECT_EQ(drive_roots(), (QStringList{"C:\\", "F:\\", "G:\\", "Z:\\"}));
 }
 
 TEST(ReplaceSuiteFolderName, WholeNamesInAnyCaseOnly)
