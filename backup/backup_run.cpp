@@ -176,19 +176,14 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
         return run_end::stopped;
     }
 
-    // The work folder of the program's drive is emptied of loose files, unless the archives go
-    // there; archives a user left in it are backups and stay.
+    // The work folder of the program's drive is made when missing. Nothing in it is deleted: this
+    // run puts nothing there of its own, so whatever it holds is a user's.
     const QString drive = drive_part(current_folder());
     if (!folder_exists(drive + QStringLiteral("\\KORVANDIS")))
         create_folder(drive + QStringLiteral("\\KORVANDIS"));
     const QString work = drive + QStringLiteral("\\KORVANDIS\\BACKUP");
     if (!folder_exists(work))
         create_folder(work);
-    else if (!same_suite_path(work, target))
-        for (const QString& name : list_files(work)) {
-            if (!name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive))
-                delete_file(join_suite_path(work, name));
-        }
 
     for (int category : run_categories(choices)) {
         if (choices.complete)

@@ -13,10 +13,13 @@
 #include "platform/suite_path.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace tavro::backup {
@@ -258,9 +261,10 @@ namespace {
 struct prepared_unzip {
     bool ready = false;
     QString archive;
-    QString stated_target; // target parent + sub-folder, as the restore table names it
-    QString target;        // where the files go: the stated target, or its drive's root
-    QString work_folder;   // suite path of the work folder
+    QString target;           // where the files go: target parent + sub-folder, as the restore table names it
+    QStringList only_files;   // patterns of the files that go in; empty: all
+    bool whole_paths = false; // an archive of 2006 that stored each name from the drive's root
+    new_folder work_folder;
     fs::path target_path;
     fs::path work;
     unzip_task task;
@@ -268,20 +272,36 @@ struct prepared_unzip {
     zip_report report;
 };
 
-// A restore that stopped before the target was touched: why, and the log that holds the rest.
-void fail_unchanged(const prepared_unzip& p, unzip_outcome& outcome, const QString& why,
-                    const QString& library_lines = QString())
+// A restore that stopped before `folder` was touched: why, and the log that holds the rest.
+void fail_unchanged(const prepared_unzip& p, const QString& folder, unzip_outcome& outcome,
+                    const QString& why, const QString& library_lines = QString())
 {
     outcome.log_file = write_backup_log(p.archive, library_lines + why);
     outcome.message =
-        in_language(QStringLiteral("HERWIN VAN ") + p.archive + QStringLiteral(" HET MISLUK; ") + p.target +
+        in_language(QStringLiteral("HERWIN VAN ") + p.archive + QStringLiteral(" HET MISLUK; ") + folder +
                         QStringLiteral(" IS NIE VERANDER NIE."),
-                    QStringLiteral("THE RESTORE OF ") + p.archive + QStringLiteral(" FAILED; ") + p.target +
+                    QStringLiteral("THE RESTORE OF ") + p.archive + QStringLiteral(" FAILED; ") + folder +
                         QStringLiteral(" WAS NOT CHANGED.")) +
         QStringLiteral("\r\n") + why + log_line(outcome.log_file);
     show_failure(outcome.message);
 }
 
+// Asks whether an archive of before 2007 was made by the versions that stored each name from the
+// drive's root down.
+bool made_with_whole_paths(const QString& archive)
+{
+    if (file_date(archive).date().year() >= 2007)
+        return false;
+    const QString text = in_language(
+        QStringLiteral("IS HIERDIE RUGSTEUN KOPIE VAN \r\n\r\n(") + archive +
+            QStringLiteral(")\r\n\r\nMET 'N WEERGAWE VAN TAVRO-BACKUP (2006.11.27 tot 2007.02.19) GEMAAK ?"),
+        QStringLiteral("WAS THIS BACKUP COPY OF \r\n\r\n(") + archive +
+            QStringLiteral(")\r\n\r\nCREATED WITH A VERSION OF TAVRO-BACKUP (2006.11.27 to 2007.02.19) ?"));
+    return message_box(text, dialog_buttons::yes_no, dialog_icon::information) == dialog_answer::yes;
+}
+
+// Every check that can refuse comes before anything is made; nothing is deleted here. The target
+// is made only when its files go in.
 prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
 {
     prepared_unzip p;
@@ -289,17 +309,9 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
     name.remove(QStringLiteral(".zip"), Qt::CaseInsensitive);
     name = zip_name_or_folder(name, job.sub_folder);
     const QString parent = without_backslash(job.target_parent);
-    p.stated_target = parent + u'\\' + job.sub_folder;
-    p.target = p.stated_target;
-    if (!folder_exists(p.target))
-        create_folder(p.target);
-
+    p.target = parent + u'\\' + job.sub_folder;
+    p.only_files = job.only_files;
     p.archive = with_backslash(job.source_folder) + name + QStringLiteral(".zip");
-    // A stale copy in the parent folder goes, but never the archive about to be extracted.
-    const QString stale = parent + u'\\' + name + QStringLiteral(".zip");
-    if (file_exists(stale) && !same_suite_path(stale, p.archive))
-        delete_file(stale);
-
     if (!file_exists(p.archive)) {
         outcome.archive_missing = true;
         outcome.message = in_language(
@@ -308,45 +320,30 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
         show_failure(outcome.message);
         return p;
     }
-    bool old_archive = false;
-    if (file_date(p.archive).date().year() < 2007) {
-        const QString text = in_language(
-            QStringLiteral("IS HIERDIE RUGSTEUN KOPIE VAN \r\n\r\n(") + p.archive +
-                QStringLiteral(
-                    ")\r\n\r\nMET 'N WEERGAWE VAN TAVRO-BACKUP (2006.11.27 tot 2007.02.19) GEMAAK ?"),
-            QStringLiteral("WAS THIS BACKUP COPY OF \r\n\r\n(") + p.archive +
-                QStringLiteral(
-                    ")\r\n\r\nCREATED WITH A VERSION OF TAVRO-BACKUP (2006.11.27 to 2007.02.19) ?"));
-        // Those versions stored each name from the drive's root down.
-        old_archive =
-            message_box(text, dialog_buttons::yes_no, dialog_icon::information) == dialog_answer::yes;
-        if (old_archive)
-            p.target = drive_part(parent) + u'\\';
-    }
-    if (const QString why = old_archive ? QString() : why_not_filled(p.target, p.stated_target);
-        !why.isEmpty()) {
-        fail_unchanged(p, outcome, why + u'.');
+    // Its files go into the folder the job names, from below that folder's own path in the archive.
+    p.whole_paths = made_with_whole_paths(p.archive);
+    if (const QString why = why_not_filled(p.target); !why.isEmpty()) {
+        fail_unchanged(p, p.target, outcome, why + u'.');
         return p;
     }
     const auto target_host = host_path(p.target);
     const auto archive_host = host_path(p.archive);
     if (!target_host || !archive_host) {
-        fail_unchanged(p, outcome,
+        fail_unchanged(p, p.target, outcome,
                        in_language(QStringLiteral("AANDRYWER NIE BESKIKBAAR NIE: "),
                                    QStringLiteral("DRIVE NOT AVAILABLE: ")) +
                            drive_part(target_host ? p.archive : p.target));
         return p;
     }
-    const new_folder work = make_work_folder(p.target, name);
-    if (work.path.isEmpty()) {
-        fail_unchanged(p, outcome,
+    p.work_folder = make_work_folder(p.target, name);
+    if (p.work_folder.path.isEmpty()) {
+        fail_unchanged(p, p.target, outcome,
                        in_language(QStringLiteral("GEEN WERKGIDS KON GEMAAK WORD NIE: "),
                                    QStringLiteral("NO WORK FOLDER COULD BE MADE: ")) +
-                           work.tried + QStringLiteral(": ") + system_reason(work.error));
+                           p.work_folder.tried + QStringLiteral(": ") + system_reason(p.work_folder.error));
         return p;
     }
-    p.work_folder = work.path;
-    p.work = to_path(host_path(work.path).value_or(QString()));
+    p.work = to_path(host_path(p.work_folder.path).value_or(QString()));
     p.target_path = to_path(*target_host);
     p.task = {*archive_host, QString::fromStdString(p.work.native()), true, true};
     p.ready = true;
@@ -354,17 +351,18 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
 }
 
 // A name for the folder that keeps the target's own files aside, free in both folders.
-QString free_aside_name(const prepared_unzip& p)
+QString free_aside_name(const fs::path& from, const fs::path& target)
 {
     for (int n = 1;; ++n) {
         const QString name = QStringLiteral("~PREVIOUS") + (n == 1 ? QString() : QString::number(n));
-        if (!host_exists(p.work / name.toStdString()) && !host_exists(p.target_path / name.toStdString()))
+        if (!host_exists(from / name.toStdString()) && !host_exists(target / name.toStdString()))
             return name;
     }
 }
 
-// The message of a restore that could not put its files in place: what failed, where the
-// folder's files and the extracted copy are, and the log.
+// The message of a restore that could not put its files in place: what failed, whether the
+// folder's files are as they were or where they are kept, and the log. The extracted copy is
+// gone by then: the archive holds it.
 void placement_failure(const prepared_unzip& p, unzip_outcome& outcome, const QString& what,
                        bool folder_as_it_was, const QString& aside, const QString& library_lines)
 {
@@ -379,33 +377,97 @@ void placement_failure(const prepared_unzip& p, unzip_outcome& outcome, const QS
                   ? in_language(QStringLiteral("DIE GIDS SE LêERS IS SOOS VOORHEEN."),
                                 QStringLiteral("THE FOLDER'S FILES ARE AS THEY WERE."))
                   : in_language(QStringLiteral("DIE GIDS SE VORIGE LêERS IS IN ") + aside + u'.',
-                                QStringLiteral("THE FOLDER'S PREVIOUS FILES ARE KEPT IN ") + aside + u'.'))
-          << in_language(QStringLiteral("DIE HERWINDE LêERS IS IN ") + p.work_folder + u'.',
-                         QStringLiteral("THE RESTORED FILES ARE IN ") + p.work_folder + u'.');
+                                QStringLiteral("THE FOLDER'S PREVIOUS FILES ARE KEPT IN ") + aside + u'.'));
     outcome.message = lines.join(QStringLiteral("\r\n")) + log_line(outcome.log_file);
     show_failure(outcome.message);
 }
 
+// The folder of an archive with whole paths that holds the target's files: the target's path
+// below its drive's root, found in `work` without regard to case. Nothing, and `outside` set,
+// when the archive holds an entry outside it.
+std::optional<fs::path> whole_path_folder(const fs::path& work, const QString& target, std::string& outside)
+{
+    const QString below_root =
+        absolute_suite_path(target).mid(drive_part(absolute_suite_path(target)).size());
+    fs::path at = work;
+    for (const QString& part : below_root.split(u'\\', Qt::SkipEmptyParts)) {
+        std::error_code ec;
+        std::optional<fs::path> next;
+        for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().native();
+            if (!next && it->is_directory(ec) && shown_name(name).compare(part, Qt::CaseInsensitive) == 0) {
+                next = it->path();
+                continue;
+            }
+            outside = it->path().lexically_relative(work).generic_string();
+            return std::nullopt;
+        }
+        if (!next) {
+            outside = at.lexically_relative(work).generic_string();
+            return std::nullopt;
+        }
+        at = *next;
+    }
+    return at;
+}
+
+// Only the files that match a pattern ("PPL*.*", letter case aside) stay in the folder; what
+// else it holds (the run extracted it) goes.
+void keep_only(const fs::path& folder, const QStringList& patterns)
+{
+    std::vector<QRegularExpression> wanted;
+    for (const QString& pattern : patterns)
+        wanted.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
+                            QRegularExpression::CaseInsensitiveOption);
+    std::error_code ec;
+    std::vector<fs::path> unwanted;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const QString name = shown_name(it->path().filename().native());
+        const bool file = it->is_regular_file(ec);
+        if (!file || std::none_of(wanted.begin(), wanted.end(),
+                                  [&name](const QRegularExpression& w) { return w.match(name).hasMatch(); }))
+            unwanted.push_back(it->path());
+    }
+    for (const fs::path& path : unwanted)
+        fs::remove_all(path, ec);
+}
+
 void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_step& clear_first)
 {
-    std::error_code ec;
     if (p.result != zip_ok) {
-        fs::remove_all(p.work, ec);
-        fail_unchanged(p, outcome, failure_reason(p.result, p.report), p.report.lines);
+        remove_new_folder(p.work_folder);
+        fail_unchanged(p, p.target, outcome, failure_reason(p.result, p.report), p.report.lines);
         return;
     }
+    fs::path from = p.work;
+    if (p.whole_paths) {
+        std::string outside;
+        const auto folder = whole_path_folder(p.work, p.target, outside);
+        if (!folder) {
+            remove_new_folder(p.work_folder);
+            zip_report report;
+            report.failed_entry = shown_name(outside);
+            fail_unchanged(p, p.target, outcome, failure_reason(unzip_refused_entry, report), p.report.lines);
+            return;
+        }
+        from = *folder;
+    }
     // An archive made before archives left the lock file out still holds one.
-    for (const fs::directory_entry& e : fs::directory_iterator(p.work, ec)) {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
         if (is_lock_file(e.path()))
             fs::remove(e.path(), ec);
     }
-    const QString aside_name = free_aside_name(p);
+    if (!p.only_files.isEmpty())
+        keep_only(from, p.only_files);
+    const QString aside_name = free_aside_name(from, p.target_path);
     const QString aside = entry_path(p.target, aside_name);
     // Nothing is deleted before the new files are in place: what the folder held waits aside. A
-    // folder that may not be emptied is never offered for it.
-    if (clear_first && clear_first(p.target, why_not_emptied(p.target, p.stated_target))) {
+    // folder that is not there yet holds nothing to empty.
+    if (clear_first && folder_exists(p.target) && clear_first(p.target)) {
         QString why;
-        if (!empty_folder(p.target, p.stated_target, aside_name, &why)) {
+        if (!empty_folder(p.target, aside_name, &why)) {
+            remove_new_folder(p.work_folder);
             placement_failure(p, outcome,
                               in_language(p.target + QStringLiteral(" IS NIE LEEGGEMAAK NIE: "),
                                           p.target + QStringLiteral(" WAS NOT EMPTIED: ")) +
@@ -414,7 +476,8 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
             return;
         }
     }
-    const placement placed = put_in_place(p.work, p.target_path, p.target_path / aside_name.toStdString());
+    const placement placed = put_in_place(from, p.target_path, p.target_path / aside_name.toStdString());
+    remove_new_folder(p.work_folder);
     if (!placed.placed) {
         const QString entry = entry_path(p.target, shown_name(placed.failed));
         placement_failure(p, outcome,
@@ -429,7 +492,6 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
         return;
     }
     outcome.extracted = true;
-    fs::remove_all(p.work, ec);
     fs::remove_all(p.target_path / aside_name.toStdString(), ec);
     if (ec) {
         const QString what =
@@ -449,9 +511,10 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
 
 unzip_outcome unzip_data_folder(const QString& source_folder, const QString& target_parent,
                                 const QString& zip_name, const QString& sub_folder,
-                                const clear_folder_step& clear_first)
+                                const clear_folder_step& clear_first, const QStringList& only_files)
 {
-    return unzip_data_folders({{source_folder, target_parent, zip_name, sub_folder}}, clear_first).front();
+    return unzip_data_folders({{source_folder, target_parent, zip_name, sub_folder, only_files}}, clear_first)
+        .front();
 }
 
 std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs,
@@ -477,15 +540,14 @@ std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs
     return outcomes;
 }
 
-bool empty_folder(const QString& folder, const QString& stated_target, const QString& aside_name,
-                  QString* why)
+bool empty_folder(const QString& folder, const QString& aside_name, QString* why)
 {
     const auto refuse = [why](const QString& reason) {
         if (why)
             *why = reason;
         return false;
     };
-    if (const QString refusal = why_not_emptied(folder, stated_target); !refusal.isEmpty())
+    if (const QString refusal = why_not_filled(folder); !refusal.isEmpty())
         return refuse(refusal);
     const auto host = host_path(folder);
     if (!host)
@@ -529,7 +591,9 @@ bool lift_stray_admin_folder(const QString& folder)
     if (!put_in_place(from, to_path(*target), aside).placed)
         return false;
     fs::remove_all(aside, ec);
-    fs::remove_all(to_path(*stray).parent_path(), ec);
+    // The archive's folders, emptied by the move; KORVANDIS only when it holds nothing else.
+    fs::remove_all(to_path(*stray), ec);
+    fs::remove(to_path(*stray).parent_path(), ec);
     return true;
 }
 

@@ -48,23 +48,25 @@ struct unzip_outcome {
 };
 
 // Asked, before the archive's files go in, whether the target folder is to be emptied first
-// (the restore's question); False puts the files in beside what it holds. `refusal` says why the
-// folder may not be emptied (a drive's root), empty text when it may: such a folder is never
-// emptied, whatever the answer.
-using clear_folder_step = std::function<bool(const QString& folder, const QString& refusal)>;
+// (the restore's question); False puts the files in beside what it holds. Only a folder that is
+// there and that the restore may fill is asked about.
+using clear_folder_step = std::function<bool(const QString& folder)>;
 
-// Extracts <source>\<zip name>.zip into <target parent>\<sub folder>, or, for an archive of the
-// versions of 2006 that stored whole paths, into the root of its drive. The archive goes into a
-// new work folder first (see make_work_folder); only when every entry came out whole is the target
-// folder emptied (when clear_first says so) and are the files put in, so a damaged archive leaves
-// the data as it was. A target that is not the folder the job names, or is another grade's or a
-// folder the program needs, receives nothing. What the folder held waits aside until the new files
-// are in place: when they cannot all be put in, the folder gets its own files back and the
-// extracted copy stays where the message says. The archive being extracted is never deleted. The
-// failures are shown to the user, each with its reason and the log that holds the rest.
+// Extracts <source>\<zip name>.zip into <target parent>\<sub folder>; an archive of the versions
+// of 2006, which stored each name from the drive's root down, gives the files it holds below that
+// folder's own path. Every check that can refuse comes first: a target that is a drive's root,
+// or is another grade's or a folder the program needs, or reaches one through a link, receives
+// nothing. The archive goes into a new work folder (see make_work_folder); only when every entry
+// came out whole is the target folder emptied (when clear_first says so) and are the files put in
+// as one change, each replacing the entry of its name in any case, so a damaged archive or a full
+// disk leaves the data as it was. With `only_files` (patterns such as "PPL*.*") only the files
+// that match go in. Nothing is deleted but what the run made itself, and the work folder goes at
+// the end whatever happened: the archive still holds its files. The failures are shown to the
+// user, each with its reason and the log that holds the rest.
 unzip_outcome unzip_data_folder(const QString& source_folder, const QString& target_parent,
                                 const QString& zip_name, const QString& sub_folder,
-                                const clear_folder_step& clear_first = {});
+                                const clear_folder_step& clear_first = {},
+                                const QStringList& only_files = {});
 
 // One archive to extract: <source>\<zip name>.zip into <target parent>\<sub folder>.
 struct unzip_job {
@@ -72,6 +74,7 @@ struct unzip_job {
     QString target_parent;
     QString zip_name;
     QString sub_folder;
+    QStringList only_files = {};
 };
 // The archives of the jobs, extracted as many at a time as the machine has cores into their
 // work folders; then, one by one on the calling thread, each target is emptied (clear_first)
@@ -83,10 +86,9 @@ std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs
 // Empties a folder that a restore is about to fill without losing anything yet: every entry (also
 // one whose name is not UTF-8) moves into its sub-folder `aside_name`, which the restore removes
 // once its own files are in place or empties back when they cannot be. Refused, with nothing
-// moved, for every folder why_not_emptied refuses against `stated_target`, the folder the
-// restore table names; `why` then says why, also when an entry could not be moved.
-bool empty_folder(const QString& folder, const QString& stated_target, const QString& aside_name,
-                  QString* why = nullptr);
+// moved, for every folder why_not_filled refuses; `why` then says why, also when an entry could
+// not be moved.
+bool empty_folder(const QString& folder, const QString& aside_name, QString* why = nullptr);
 
 // Moves the files that an archive with full stored paths left in <folder>\KORVANDIS\ADMIN up
 // into the folder, then removes that sub-folder; false when they could not all be moved.

@@ -1,11 +1,14 @@
 #include "backup/put_in_place.h"
 
+#include <QStringDecoder>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <vector>
 
 namespace tavro::backup {
@@ -80,7 +83,52 @@ bool copy_one_file(const fs::path& from, const fs::path& to, std::error_code& er
     return true;
 }
 
-// Puts the entries in and remembers each step, so that a failure can undo them.
+// A name as Windows compares it, letter case aside. Names that are not UTF-8 (a Windows
+// workstation's code page) fold their ASCII letters only, so such a name and its UTF-8 twin
+// stay two names.
+std::string folded(const std::string& name)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(QByteArrayView(name.data(), qsizetype(name.size())));
+    if (!utf8.hasError())
+        return 'u' + text.toCaseFolded().toStdString();
+    std::string ascii = name;
+    std::transform(ascii.begin(), ascii.end(), ascii.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return 'b' + ascii;
+}
+
+// The entries of one folder of `to` by their folded names, so that an entry finds the live one
+// of its name in any case.
+class live_names {
+public:
+    explicit live_names(const fs::path& folder)
+    {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            add(it->path().filename());
+    }
+
+    void add(const fs::path& name) { m_names[folded(name.native())].push_back(name); }
+
+    // Every live entry of that name in any case, the one of exactly that name first.
+    std::vector<fs::path> named(const fs::path& name) const
+    {
+        const auto it = m_names.find(folded(name.native()));
+        if (it == m_names.end())
+            return {};
+        std::vector<fs::path> found = it->second;
+        std::stable_partition(found.begin(), found.end(), [&name](const fs::path& n) { return n == name; });
+        return found;
+    }
+
+private:
+    std::map<std::string, std::vector<fs::path>> m_names;
+};
+
+// Puts the entries in and remembers each step, so that a failure can undo them. An entry takes
+// the place, and the name, of the live entry of its name in any case; others of that name in
+// another case go aside with it, so no folder is left with two names that differ in case only.
 class mover {
 public:
     mover(const fs::path& from, const fs::path& to, const fs::path& aside)
@@ -88,18 +136,24 @@ public:
     {
     }
 
-    bool put_children(const fs::path& relative)
+    // The entries of `from`/`source` into `to`/`target`.
+    bool put_children(const fs::path& source, const fs::path& target)
     {
         std::error_code ec;
         std::vector<fs::path> names;
-        for (fs::directory_iterator it(m_from / relative, ec), end; !ec && it != end; it.increment(ec))
+        for (fs::directory_iterator it(m_from / source, ec), end; !ec && it != end; it.increment(ec))
             names.push_back(it->path().filename());
         if (ec)
-            return failed(relative, ec);
+            return failed(source, ec);
         std::sort(names.begin(), names.end());
+        live_names live(m_to / target);
         for (const fs::path& name : names) {
-            if (!put(relative / name))
+            std::vector<fs::path> in_place = live.named(name);
+            const fs::path kept_name = in_place.empty() ? name : in_place.front();
+            if (!put(source / name, target / kept_name, in_place))
                 return false;
+            if (in_place.empty())
+                live.add(kept_name);
         }
         return true;
     }
@@ -108,10 +162,10 @@ public:
     {
         std::error_code ec;
         for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) {
-            const fs::path target = m_to / step->relative;
+            const fs::path target = m_to / step->target;
             switch (step->kind) {
             case step_kind::renamed:
-                fs::rename(target, m_from / step->relative, ec);
+                fs::rename(target, m_from / step->source, ec);
                 break;
             case step_kind::copied:
                 fs::remove(target, ec);
@@ -133,7 +187,8 @@ private:
     enum class step_kind { renamed, copied, made_folder };
     struct step {
         step_kind kind;
-        fs::path relative;
+        fs::path source;
+        fs::path target;
     };
 
     bool failed(const fs::path& relative, std::error_code ec)
@@ -143,7 +198,7 @@ private:
         return false;
     }
 
-    // The entry of `to` in the way goes aside, at the same relative place.
+    // A live entry in the way goes aside, at the same relative place.
     bool set_aside(const fs::path& relative)
     {
         std::error_code ec;
@@ -153,34 +208,42 @@ private:
         return ec ? failed(relative, ec) : true;
     }
 
-    bool put(const fs::path& relative)
+    // `in_place`: the live entries of the target's name in any case, the one it keeps first.
+    bool put(const fs::path& relative, const fs::path& target_relative, const std::vector<fs::path>& in_place)
     {
         const fs::path source = m_from / relative;
-        const fs::path target = m_to / relative;
+        const fs::path target = m_to / target_relative;
         const bool folder = is_folder(source);
+        for (std::size_t i = 0; i < in_place.size(); ++i) {
+            const fs::path live = target_relative.parent_path() / in_place[i];
+            // A folder goes into the live folder of its name; a second one of that name in
+            // another case goes aside.
+            if (i == 0 && folder && is_folder(m_to / live))
+                continue;
+            if (!set_aside(live))
+                return false;
+        }
         if (folder && is_folder(target))
-            return put_children(relative);
-        if (entry_exists(target) && !set_aside(relative))
-            return false;
+            return put_children(relative, target_relative);
         std::error_code ec;
         fs::rename(source, target, ec);
         if (!ec) {
-            m_steps.push_back({step_kind::renamed, relative});
+            m_steps.push_back({step_kind::renamed, relative, target_relative});
             return true;
         }
         if (ec != std::errc::cross_device_link)
-            return failed(relative, ec);
+            return failed(target_relative, ec);
         // Another file system: a copy, and the source stays until all is in place.
         if (folder) {
             fs::create_directory(target, source, ec);
             if (ec)
-                return failed(relative, ec);
-            m_steps.push_back({step_kind::made_folder, relative});
-            return put_children(relative);
+                return failed(target_relative, ec);
+            m_steps.push_back({step_kind::made_folder, relative, target_relative});
+            return put_children(relative, target_relative);
         }
         if (!copy_one_file(source, target, ec))
-            return failed(relative, ec);
-        m_steps.push_back({step_kind::copied, relative});
+            return failed(target_relative, ec);
+        m_steps.push_back({step_kind::copied, relative, target_relative});
         return true;
     }
 
@@ -192,6 +255,25 @@ private:
     std::error_code m_error;
     bool m_undone_whole = true;
 };
+
+// The highest folder of `path` that is not there; empty when it is.
+fs::path first_missing(const fs::path& path)
+{
+    fs::path missing;
+    for (fs::path at = path; !at.empty() && at != at.root_path() && !entry_exists(at); at = at.parent_path())
+        missing = at;
+    return missing;
+}
+
+// Removes `folder` and the folders above it up to `top`, each only while it is empty.
+void remove_made_folders(fs::path folder, const fs::path& top)
+{
+    std::error_code ec;
+    for (; !folder.empty() && fs::remove(folder, ec); folder = folder.parent_path()) {
+        if (folder == top)
+            return;
+    }
+}
 
 bool bring_back_below(const fs::path& aside, const fs::path& folder, const fs::path& relative)
 {
@@ -251,10 +333,11 @@ bool set_all_aside(const fs::path& folder, const fs::path& aside, std::string& f
 placement put_in_place(const fs::path& from, const fs::path& to, const fs::path& aside)
 {
     placement result;
+    const fs::path made = first_missing(to);
     std::error_code ec;
     fs::create_directories(to, ec);
     mover m(from, to, aside);
-    if (!ec && m.put_children(fs::path())) {
+    if (!ec && m.put_children(fs::path(), fs::path())) {
         result.placed = true;
         return result;
     }
@@ -262,6 +345,9 @@ placement put_in_place(const fs::path& from, const fs::path& to, const fs::path&
     result.error = ec ? ec : m.error();
     m.undo();
     result.folder_as_it_was = bring_back(aside, to) && m.undone_whole();
+    // A folder that was not there before goes again, with those made above it.
+    if (!made.empty())
+        remove_made_folders(to, made);
     return result;
 }
 

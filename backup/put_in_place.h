@@ -15,12 +15,15 @@ struct placement {
     bool folder_as_it_was = true; // after a failure: the folder holds its own files again
 };
 
-// Moves every entry of `from` into `to`: a rename where both lie on one file system, else a copy
-// (permission bits and times kept) whose source goes only once everything is in place, so that
-// a folder mounted from another file system is filled as surely as a sibling. An entry of `to`
-// that is replaced first moves into `aside` (a sub-folder of `to`, made when needed). When an
-// entry cannot be put in place, what was put in goes back out, `from` keeps every file and the
-// entries in `aside` return to `to`. `aside` stays for the caller to remove after a success.
+// Moves every entry of `from` into `to`, made when missing: a rename where both lie on one file
+// system, else a copy (permission bits and times kept) whose source goes only once everything is
+// in place, so that a folder mounted from another file system is filled as surely as a sibling.
+// Names match without regard to case, as on the Windows workstations of the share: an entry
+// replaces the entry of its name in any case and keeps that entry's name, and a folder goes into
+// the folder of its name. An entry of `to` that is replaced first moves into `aside` (a
+// sub-folder of `to`, made when needed). When an entry cannot be put in place, what was put in
+// goes back out, `from` keeps every file, the entries in `aside` return to `to`, and a `to` that
+// was made goes again. `aside` stays for the caller to remove after a success.
 placement put_in_place(const std::filesystem::path& from, const std::filesystem::path& to,
                        const std::filesystem::path& aside);
 

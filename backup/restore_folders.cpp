@@ -1,6 +1,7 @@
 #include "backup/restore_folders.h"
 
 #include "backup/backup_start.h"
+#include "common/services/data_paths.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/suite_files.h"
@@ -16,20 +17,45 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString without_backslash(QString folder)
+bool names_drive_root(const QString& folder)
 {
-    while (folder.endsWith(u'\\') && !is_drive_root(folder))
-        folder.chop(1);
-    return folder;
+    const QString abs = absolute_suite_path(folder);
+    return abs == drive_part(abs) + u'\\';
 }
 
-// The folders no restore may empty or fill as a whole, nor any folder that holds one.
-QStringList kept_folders()
+// A folder no restore may empty or fill as a whole, nor hold, nor reach through a link.
+struct kept_folder {
+    QString path;
+    // A data folder that a restore fills: it may be the target by its own name.
+    bool restored_as_itself = false;
+};
+
+QString backup_work_folder(const QString& drive)
 {
-    QStringList kept = {
-        program_folder,          backup_program_folder, running_program_folder(),  program_data_folder,
-        program_settings_folder, current_folder(),      admin_data_path.trimmed(), install_root};
-    kept.removeAll(QString());
+    return drive + QStringLiteral("\\KORVANDIS\\BACKUP");
+}
+
+std::vector<kept_folder> kept_folders()
+{
+    std::vector<kept_folder> kept;
+    const auto keep = [&kept](const QString& path, bool restored_as_itself = false) {
+        if (!path.trimmed().isEmpty())
+            kept.push_back({path.trimmed(), restored_as_itself});
+    };
+    for (const QString& folder :
+         {program_folder, backup_program_folder, running_program_folder(), program_data_folder,
+          program_settings_folder, current_folder(), admin_data_path, install_root})
+        keep(folder);
+    // Where backups keep the users' archives: the data root's and the program drive's.
+    if (!admin_data_path.trimmed().isEmpty())
+        keep(backup_work_folder(data_root_prefix(admin_data_path.trimmed())));
+    keep(backup_work_folder(drive_part(current_folder())));
+    for (const QString& folder :
+         {general_data_path, school_record_folder, family_data_path, staff_data_path, funds_data_path,
+          stock_data_path, hbooks_data_path, timetable_data_path, media_data_path, budget_data_path})
+        keep(folder, true);
+    for (const QString& root : drive_roots())
+        keep(root);
     return kept;
 }
 
@@ -47,11 +73,13 @@ struct reason_text {
     const char* english;
 };
 
-constexpr reason_text not_the_folder = {"DIT IS NIE DIE GIDS %1 NIE", "IT IS NOT THE FOLDER %1"};
+constexpr reason_text is_root = {"DIT IS DIE WORTEL VAN 'N AANDRYWER", "IT IS THE ROOT OF A DRIVE"};
 constexpr reason_text is_kept = {"DIT IS DIE GIDS %1, WAT BEHOU MOET WORD",
                                  "IT IS THE FOLDER %1, WHICH MUST BE KEPT"};
 constexpr reason_text holds_kept = {"DIT BEVAT DIE GIDS %1, WAT BEHOU MOET WORD",
                                     "IT HOLDS THE FOLDER %1, WHICH MUST BE KEPT"};
+constexpr reason_text in_kept = {"DIT Lê DEUR 'N SKAKEL IN DIE GIDS %1, WAT BEHOU MOET WORD",
+                                 "IT LIES THROUGH A LINK IN THE FOLDER %1, WHICH MUST BE KEPT"};
 constexpr reason_text is_other_grade = {"DIT IS OOK DIE GIDS %1 VAN 'N ANDER GRAAD",
                                         "IT IS ALSO THE FOLDER %1 OF ANOTHER GRADE"};
 constexpr reason_text holds_other_grade = {"DIT BEVAT DIE GIDS %1 VAN 'N ANDER GRAAD",
@@ -59,35 +87,40 @@ constexpr reason_text holds_other_grade = {"DIT BEVAT DIE GIDS %1 VAN 'N ANDER G
 constexpr reason_text in_other_grade = {"DIT Lê IN DIE GIDS %1 VAN 'N ANDER GRAAD",
                                         "IT LIES IN THE FOLDER %1 OF ANOTHER GRADE"};
 
-QString reason(const reason_text& text, const QString& folder)
+QString reason(const reason_text& text, const QString& folder = QString())
 {
-    return in_language(QString::fromUtf8(text.afrikaans), QString::fromUtf8(text.english)).arg(folder);
+    const QString words = in_language(QString::fromUtf8(text.afrikaans), QString::fromUtf8(text.english));
+    return folder.isEmpty() ? words : words.arg(folder);
 }
 
-// Why `folder` overlaps `other`, which must stay as it is: it is that folder, holds it or lies in it.
-QString overlap(const QString& folder, const QString& other, const reason_text& is, const reason_text& holds,
-                const reason_text* lies_in = nullptr)
+// Why `target`, on the disk, overlaps a folder that must be kept: it is that folder (but by its
+// own name, where it may be), holds it, or lies in it only through a link.
+QString kept_overlap(const QString& target, const kept_folder& kept)
 {
-    if (same_suite_path(folder, other))
-        return reason(is, other);
-    if (suite_path_within(other, folder))
-        return reason(holds, other);
-    if (lies_in && suite_path_within(folder, other))
-        return reason(*lies_in, other);
+    if (same_suite_path(target, kept.path))
+        return kept.restored_as_itself && same_suite_name(target, kept.path) ? QString()
+                                                                             : reason(is_kept, kept.path);
+    if (suite_path_within(kept.path, target))
+        return reason(holds_kept, kept.path);
+    if (suite_path_within(target, kept.path) && !suite_path_named_within(target, kept.path))
+        return reason(in_kept, kept.path);
     return QString();
 }
 
-QString other_grade_overlap(const QString& folder, const QString& stated_target)
+QString other_grade_overlap(const QString& target)
 {
-    const QString parent = parent_suite_folder(stated_target);
-    const QString own = suite_file_name(without_backslash(stated_target));
+    const QString parent = parent_suite_folder(target);
+    const QString own = suite_file_name(absolute_suite_path(target));
     for (const QString& name : list_folders(parent)) {
         if (!is_grade_folder_name(name) || name.compare(own, Qt::CaseInsensitive) == 0)
             continue;
-        const QString why = overlap(folder, join_suite_path(parent, name), is_other_grade, holds_other_grade,
-                                    &in_other_grade);
-        if (!why.isEmpty())
-            return why;
+        const QString other = join_suite_path(parent, name);
+        if (same_suite_path(target, other))
+            return reason(is_other_grade, other);
+        if (suite_path_within(other, target))
+            return reason(holds_other_grade, other);
+        if (suite_path_within(target, other))
+            return reason(in_other_grade, other);
     }
     return QString();
 }
@@ -103,11 +136,34 @@ QString data_temp_folder()
 // drive's root, inside which every folder of its drive lies. Being new, it holds nothing.
 bool clear_of(const QString& parent, const QString& keep_clear)
 {
-    return is_drive_root(keep_clear) || !suite_path_within(parent, keep_clear);
+    return names_drive_root(keep_clear) || !suite_path_within(parent, keep_clear);
+}
+
+// The highest folder of `path` that does not exist yet; empty when it does.
+QString first_missing(const QString& path)
+{
+    QString missing;
+    for (QString folder = absolute_suite_path(path); !folder_exists(folder) && !names_drive_root(folder);
+         folder = parent_suite_folder(folder))
+        missing = folder;
+    return missing;
+}
+
+// Removes `folder` and the folders above it up to `top`, each only while it is empty.
+void remove_empty_folders(QString folder, const QString& top)
+{
+    std::error_code ec;
+    for (; !names_drive_root(folder) && suite_path_named_within(folder, top);
+         folder = parent_suite_folder(folder)) {
+        const auto host = host_path(folder);
+        if (!host || !fs::remove(host->toStdString(), ec))
+            return;
+    }
 }
 
 // A new folder named by the stem (a number added while the name is taken) in the first parent
-// where one can be made; the parent is made when missing.
+// where one can be made; the parent is made when missing, and removed again when nothing could
+// be made in it.
 new_folder make_new_folder(const QStringList& parents, const QString& stem, const QString& keep_clear)
 {
     new_folder made;
@@ -117,6 +173,7 @@ new_folder make_new_folder(const QStringList& parents, const QString& stem, cons
         const QString first = join_suite_path(parent, stem);
         if (made.tried.isEmpty())
             made.tried = first;
+        const QString made_above = first_missing(parent);
         const auto host_parent = host_path(parent);
         std::error_code ec;
         if (!host_parent)
@@ -130,6 +187,7 @@ new_folder make_new_folder(const QStringList& parents, const QString& stem, cons
             // False without an error: a folder of that name is there already.
             if (fs::create_directory(host.value_or(QString()).toStdString(), ec)) {
                 made.path = path;
+                made.made_above = made_above;
                 return made;
             }
             if (ec == std::errc::file_exists)
@@ -137,46 +195,42 @@ new_folder make_new_folder(const QStringList& parents, const QString& stem, cons
         }
         if (!made.error)
             made.error = ec;
+        if (!made_above.isEmpty())
+            remove_empty_folders(parent, made_above);
     }
     return made;
 }
 
 } // namespace
 
-QString why_not_filled(const QString& folder, const QString& stated_target)
+QString why_not_filled(const QString& target)
 {
-    if (!same_suite_path(folder, stated_target))
-        return reason(not_the_folder, stated_target);
-    for (const QString& kept : kept_folders()) {
-        if (const QString why = overlap(folder, kept, is_kept, holds_kept); !why.isEmpty())
+    if (is_drive_root(target))
+        return reason(is_root);
+    for (const kept_folder& kept : kept_folders()) {
+        if (const QString why = kept_overlap(target, kept); !why.isEmpty())
             return why;
     }
-    return other_grade_overlap(folder, stated_target);
-}
-
-QString why_not_emptied(const QString& folder, const QString& stated_target)
-{
-    if (is_drive_root(folder))
-        return in_language(QStringLiteral("DIT IS DIE WORTEL VAN 'N AANDRYWER"),
-                           QStringLiteral("IT IS THE ROOT OF A DRIVE"));
-    return why_not_filled(folder, stated_target);
+    return other_grade_overlap(target);
 }
 
 new_folder make_work_folder(const QString& target, const QString& name)
 {
-    const QString beside = is_drive_root(target) ? absolute_suite_path(target) : parent_suite_folder(target);
+    const QString beside =
+        names_drive_root(target) ? absolute_suite_path(target) : parent_suite_folder(target);
     return make_new_folder({beside, data_temp_folder()},
                            QStringLiteral("~") + name + QStringLiteral(".restore"), target);
 }
 
-new_folder make_staging_folder(const QString& learner_folder, bool complete, const QString& grade_folder)
+void remove_new_folder(const new_folder& folder)
 {
-    QStringList parents;
-    const QString learners = without_backslash(learner_folder);
-    if (complete && suite_file_name(learners).compare(QStringLiteral("ADMIN"), Qt::CaseInsensitive) == 0)
-        parents.append(join_suite_path(parent_suite_folder(learners), QStringLiteral("BACKUP")));
-    parents << program_folder << data_temp_folder();
-    return make_new_folder(parents, suite_file_name(without_backslash(grade_folder)), grade_folder);
+    std::error_code ec;
+    if (folder.path.isEmpty())
+        return;
+    if (const auto host = host_path(folder.path))
+        fs::remove_all(host->toStdString(), ec);
+    if (!folder.made_above.isEmpty())
+        remove_empty_folders(parent_suite_folder(folder.path), folder.made_above);
 }
 
 } // namespace tavro::backup

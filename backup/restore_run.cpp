@@ -3,7 +3,6 @@
 #include "backup/backup_sources.h"
 #include "backup/failure_report.h"
 #include "backup/folder_zip.h"
-#include "backup/restore_folders.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/globals.h"
@@ -40,38 +39,23 @@ struct restore_failures {
 };
 
 // Empties a target folder before its archive goes in: asked first unless Continue was pressed
-// with the right button; never while learner file groups are chosen. A folder that may not be
-// emptied (`refusal`) is not offered; when emptying was asked for without a question, the run
-// says it was not done.
-bool clear_restore_folder(const run_choices& choices, const QString& folder, const QString& refusal,
-                          restore_failures& failures)
+// with the right button; never asked while learner file groups are chosen.
+bool clear_restore_folder(const run_choices& choices, const QString& folder)
 {
-    if (!refusal.isEmpty()) {
-        if (!choices.ask_before_delete)
-            failures.lines.append(in_language(folder + QStringLiteral(" IS NIE LEEGGEMAAK NIE: "),
-                                              folder + QStringLiteral(" WAS NOT EMPTIED: ")) +
-                                  refusal + u'.');
+    if (!choices.ask_before_delete)
+        return true;
+    if (!choices.group_patterns.isEmpty())
         return false;
-    }
-    if (choices.ask_before_delete) {
-        if (!choices.group_patterns.isEmpty() || !folder_exists(folder))
-            return false;
-        // Enter keeps the folder's files.
-        if (!ask_yes_no_default_no(
-                in_language(QStringLiteral("WIL U EERS ALLE LêERS OP ") + folder +
-                                QStringLiteral(" UITVEE VOOR DIE GEKOSE LêERS HERWIN WORD?"),
-                            QStringLiteral("DO YOU WISH TO DELETE ALL FILES ON ") + folder +
-                                QStringLiteral(" FIRST BEFORE THE FILES ARE RESTORED?"))))
-            return false;
-    }
-    return true;
+    // Enter keeps the folder's files.
+    return ask_yes_no_default_no(in_language(QStringLiteral("WIL U EERS ALLE LêERS OP ") + folder +
+                                                 QStringLiteral(" UITVEE VOOR DIE GEKOSE LêERS HERWIN WORD?"),
+                                             QStringLiteral("DO YOU WISH TO DELETE ALL FILES ON ") + folder +
+                                                 QStringLiteral(" FIRST BEFORE THE FILES ARE RESTORED?")));
 }
 
-clear_folder_step clearing(const run_choices& choices, restore_failures& failures)
+clear_folder_step clearing(const run_choices& choices)
 {
-    return [&choices, &failures](const QString& folder, const QString& refusal) {
-        return clear_restore_folder(choices, folder, refusal, failures);
-    };
+    return [&choices](const QString& folder) { return clear_restore_folder(choices, folder); };
 }
 
 // Extracts one archive of the source folder into target root + sub-folder; false and a
@@ -85,44 +69,28 @@ bool restore_archive(const run_choices& choices, const QString& source, const QS
         failures.lines.append(not_found_text(archive));
         return false;
     }
-    const unzip_outcome outcome = unzip_data_folder(
-        source, target_root, name, sub, clear ? clearing(choices, failures) : clear_folder_step());
+    const unzip_outcome outcome =
+        unzip_data_folder(source, target_root, name, sub, clear ? clearing(choices) : clear_folder_step());
     failures.add(outcome);
     return outcome.extracted;
 }
 
-// Only the chosen groups of files of one grade go into its folder, by way of a staging folder
-// the restore makes for itself and removes again.
+// Only the chosen groups of files of one grade go into its folder, all of them or none, beside
+// what it holds; nothing is emptied. A grade without its folder in the TO folder gets nothing.
 void restore_grade_groups(const run_choices& choices, const QString& folder, const QString& source,
-                          const QString& learner_folder, const QString& to_folder, restore_failures& failures)
+                          const QString& to_folder, restore_failures& failures)
 {
     const QString grade_folder = join_suite_path(to_folder, folder);
-    const new_folder staging = make_staging_folder(learner_folder, choices.complete, grade_folder);
-    if (staging.path.isEmpty()) {
+    if (!folder_exists(grade_folder)) {
         failures.lines.append(
-            in_language(QStringLiteral("GEEN WERKGIDS VIR ") + folder +
-                            QStringLiteral(" KON GEMAAK WORD NIE: "),
-                        QStringLiteral("NO WORK FOLDER FOR ") + folder + QStringLiteral(" COULD BE MADE: ")) +
-            staging.tried + QStringLiteral(": ") + system_reason(staging.error));
+            in_language(QStringLiteral("GIDS ") + grade_folder + QStringLiteral(" BESTAAN NIE"),
+                        QStringLiteral("FOLDER ") + grade_folder + QStringLiteral(" DOES NOT EXIST")));
         return;
     }
-    const unzip_outcome outcome =
-        unzip_data_folder(source, parent_suite_folder(staging.path), folder, suite_file_name(staging.path));
-    failures.add(outcome);
-    if (outcome.extracted) {
-        for (const QString& group : choices.group_patterns) {
-            for (const QString& pattern : group.split(u',')) {
-                for (const QString& name : list_files(staging.path, pattern.trimmed())) {
-                    if (!copy_file(join_suite_path(staging.path, name), join_suite_path(grade_folder, name)))
-                        failures.lines.append(in_language(
-                            QStringLiteral("KON NIE NA ") + join_suite_path(grade_folder, name) +
-                                QStringLiteral(" KOPIEER NIE"),
-                            QStringLiteral("COULD NOT COPY TO ") + join_suite_path(grade_folder, name)));
-                }
-            }
-        }
-    }
-    delete_folder(staging.path);
+    QStringList patterns;
+    for (const QString& group : choices.group_patterns)
+        patterns += group.split(u',');
+    failures.add(unzip_data_folder(source, to_folder, folder, folder, {}, patterns));
 }
 
 void restore_grades(const QString& yy, run_choices& choices, const QString& source,
@@ -131,8 +99,7 @@ void restore_grades(const QString& yy, run_choices& choices, const QString& sour
     const QString to_folder = run_path(choices.to_box, false);
     if (!choices.group_patterns.isEmpty()) {
         for (const QString& grade : choices.grades)
-            restore_grade_groups(choices, QStringLiteral("L") + grade + yy, source, target_root, to_folder,
-                                 failures);
+            restore_grade_groups(choices, QStringLiteral("L") + grade + yy, source, to_folder, failures);
         return;
     }
     // Whole grades: every archive found is extracted at once, then each grade folder is
@@ -150,11 +117,10 @@ void restore_grades(const QString& yy, run_choices& choices, const QString& sour
         jobs.push_back({source, target_root, folder, folder});
         grades.append(grade);
     }
-    const std::vector<unzip_outcome> outcomes =
-        unzip_data_folders(jobs, clearing(choices, failures), [&](int done) {
-            if (view.progress)
-                view.progress(done, int(jobs.size()));
-        });
+    const std::vector<unzip_outcome> outcomes = unzip_data_folders(jobs, clearing(choices), [&](int done) {
+        if (view.progress)
+            view.progress(done, int(jobs.size()));
+    });
     if (view.progress)
         view.progress(0, 0);
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
@@ -218,10 +184,9 @@ void restore_year(const QString& year, run_choices& choices, const run_view& vie
     QString target_root = run_path(choices.to_box, true);
 
     for (int category : run_categories(choices)) {
+        // The target root is made, as each folder in it, only when files go in.
         if (choices.complete)
             target_root = choices.source_folders.value(category - 1) + u'\\';
-        if (!folder_exists(target_root))
-            create_folder(target_root);
         const QStringList names = restore_archive_candidates(category, year);
         const QString sub_by_category[] = {QString(),
                                            QString(),

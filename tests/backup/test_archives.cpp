@@ -243,7 +243,7 @@ TEST_F(Archives, LockFileNeitherGoesIntoAnArchiveNorComesBackFromOne)
         const backup::unzip_outcome outcome = backup::unzip_data_folder(
             QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("OLD"),
             QStringLiteral("G2026"),
-            [delete_all_first](const QString&, const QString&) { return delete_all_first; });
+            [delete_all_first](const QString&) { return delete_all_first; });
         ASSERT_TRUE(outcome.extracted) << outcome.message.toStdString();
         const QMap<QString, QByteArray> files = tree(QStringLiteral("DATA/G2026"));
         EXPECT_EQ(files.value(QStringLiteral("User_Lock_Record.TXT")), live);
@@ -293,12 +293,13 @@ TEST_F(Archives, TruncatedArchiveLeavesTheTargetAsItWas)
     ASSERT_TRUE(archive.resize(archive.size() / 2));
     write_host(QStringLiteral("DATA/F26/gsn.txt"), "current data");
 
-    const backup::unzip_outcome outcome = backup::unzip_data_folder(
-        QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("F26"), QStringLiteral("F26"),
-        [](const QString&, const QString&) {
-            ADD_FAILURE() << "the target was offered for emptying for a damaged archive";
-            return true;
-        });
+    const backup::unzip_outcome outcome =
+        backup::unzip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"),
+                                  QStringLiteral("F26"), QStringLiteral("F26"), [](const QString&) {
+                                      ADD_FAILURE()
+                                          << "the target was offered for emptying for a damaged archive";
+                                      return true;
+                                  });
     EXPECT_FALSE(outcome.extracted);
     EXPECT_EQ(read_host(QStringLiteral("DATA/F26/gsn.txt")), "current data");
     ASSERT_EQ(test::dialogs().texts().size(), 1);
@@ -387,41 +388,42 @@ TEST_F(Archives, NameThatCannotBeArchivedStopsItsArchiveAndIsNamed)
     EXPECT_EQ(read_host(QStringLiteral("OUT/L1226.zip")), "old archive");
 }
 
-// The guard is given the folder the restore table names, an independent fact: the folder to
-// empty must be that folder (letter case aside), and neither a drive's root, nor a folder the
-// program needs or one that holds it, nor also another grade's folder.
+// The guard looks at what each folder is on the disk: the folder to empty is neither a drive's
+// root (also through a link), nor a folder the program needs or one that holds it, nor also
+// another grade's folder.
 TEST_F(Archives, EmptyFolderRefusesAFolderItMustNotEmpty)
 {
     write_host(QStringLiteral("DATA/L1226/ppl.dbf"), "learners");
     ASSERT_TRUE(QFile::link(host(QStringLiteral("DATA/L1226")), host(QStringLiteral("DATA/L1126"))));
+    ASSERT_TRUE(QFile::link(root(), host(QStringLiteral("DATA/L1026"))));
     program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP");
     write_host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/setup.dta"), "settings");
     const struct {
         const char* folder;
-        const char* stated;
         const char* why;
     } refused[] = {
-        {"C:\\DATA\\L1226", "C:\\DATA\\L1225", "IT IS NOT THE FOLDER C:\\DATA\\L1225"},
-        {"C:\\DATA\\L1126", "C:\\DATA\\L1126", "IT IS ALSO THE FOLDER C:\\DATA\\L1226 OF ANOTHER GRADE"},
-        {"C:\\", "C:\\", "IT IS THE ROOT OF A DRIVE"},
-        {"C:\\program files (x86)\\tavro-backup", "C:\\Program Files (x86)\\TAVRO-BACKUP",
+        {"C:\\DATA\\L1126", "IT IS ALSO THE FOLDER C:\\DATA\\L1226 OF ANOTHER GRADE"},
+        {"C:\\", "IT IS THE ROOT OF A DRIVE"},
+        {"C:\\DATA\\L1026", "IT IS THE ROOT OF A DRIVE"},
+        {"C:\\program files (x86)\\tavro-backup",
          "IT IS THE FOLDER C:\\Program Files (x86)\\TAVRO-BACKUP, WHICH MUST BE KEPT"},
-        {"C:\\KORVANDIS", "C:\\KORVANDIS", "IT HOLDS THE FOLDER C:\\KORVANDIS\\ADMIN, WHICH MUST BE KEPT"},
+        {"C:\\KORVANDIS", "IT HOLDS THE FOLDER C:\\KORVANDIS\\ADMIN, WHICH MUST BE KEPT"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.folder);
         QString why;
-        EXPECT_FALSE(backup::empty_folder(QLatin1String(r.folder), QLatin1String(r.stated),
-                                          QStringLiteral("~PREVIOUS"), &why));
+        EXPECT_FALSE(backup::empty_folder(QLatin1String(r.folder), QStringLiteral("~PREVIOUS"), &why));
         EXPECT_EQ(why, QLatin1String(r.why));
     }
     EXPECT_EQ(read_host(QStringLiteral("DATA/L1226/ppl.dbf")), "learners");
     EXPECT_EQ(read_host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/setup.dta")), "settings");
     EXPECT_FALSE(host_exists(QStringLiteral("~PREVIOUS")));
 
+    // Another grade's folder that is the drive's root holds this one too.
+    EXPECT_FALSE(backup::empty_folder(QStringLiteral("c:\\data\\l1226"), QStringLiteral("~PREVIOUS")));
     ASSERT_TRUE(QFile::remove(host(QStringLiteral("DATA/L1126"))));
-    EXPECT_TRUE(backup::empty_folder(QStringLiteral("C:\\DATA\\L1226"), QStringLiteral("c:\\data\\l1226"),
-                                     QStringLiteral("~PREVIOUS")));
+    ASSERT_TRUE(QFile::remove(host(QStringLiteral("DATA/L1026"))));
+    EXPECT_TRUE(backup::empty_folder(QStringLiteral("c:\\data\\l1226"), QStringLiteral("~PREVIOUS")));
     EXPECT_EQ(QDir(host(QStringLiteral("DATA/L1226"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"~PREVIOUS"})
         << "what it held waits aside until the restore is in place";
@@ -442,7 +444,7 @@ TEST_F(Archives, DeleteAllFirstAlsoRemovesNamesThatAreNotUtf8)
     write_raw(QStringLiteral("DATA/L1226/sub"), QByteArray("\xE9t\xE9.dat"), "stray too");
     const backup::unzip_outcome outcome = backup::unzip_data_folder(
         QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("L1226"),
-        QStringLiteral("L1226"), [](const QString&, const QString&) { return true; });
+        QStringLiteral("L1226"), [](const QString&) { return true; });
     ASSERT_TRUE(outcome.extracted) << outcome.message.toStdString();
     EXPECT_EQ(tree_of(QStringLiteral("DATA/L1226")), tree_of(QStringLiteral("SRC/L1226")));
     EXPECT_EQ(test::dialogs().texts(), QStringList{});
@@ -465,7 +467,7 @@ TEST_F(Archives, RestoreOntoAnotherFileSystemCopiesThenRemoves)
         write_host(QStringLiteral("DATA/L1126/old.dat"), "kept unless emptied");
         const backup::unzip_outcome outcome = backup::unzip_data_folder(
             QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("L1126"),
-            QStringLiteral("L1126"), [clear](const QString&, const QString&) { return clear; });
+            QStringLiteral("L1126"), [clear](const QString&) { return clear; });
         ASSERT_TRUE(outcome.extracted) << outcome.message.toStdString();
         raw_tree expected = archived;
         if (!clear)
@@ -479,7 +481,9 @@ TEST_F(Archives, RestoreOntoAnotherFileSystemCopiesThenRemoves)
     EXPECT_EQ(test::dialogs().texts(), QStringList{});
 }
 
-TEST_F(Archives, FolderThatCannotTakeTheFilesKeepsItsOwnAndTheExtractedCopyIsNamed)
+// The files go in as one change: all of them, or none and the folder's own back. The extracted
+// copy goes at the end as well; the archive still holds it.
+TEST_F(Archives, FolderThatCannotTakeTheFilesKeepsItsOwnAndLeavesNoCopy)
 {
     write_host(QStringLiteral("SRC/L1126/a.dat"), noise(30000, 2));
     write_host(QStringLiteral("SRC/L1126/b.dat"), noise(30000, 3));
@@ -488,7 +492,6 @@ TEST_F(Archives, FolderThatCannotTakeTheFilesKeepsItsOwnAndTheExtractedCopyIsNam
     ASSERT_TRUE(backup::zip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\SRC"),
                                         QStringLiteral("L1126"), QString())
                     .made);
-    const raw_tree archived = tree_of(QStringLiteral("SRC/L1126"));
 
     // Where the tests run as the administrator, a grade folder on a file system of its own that
     // fills up part-way; elsewhere a sub-folder the restore may not write into.
@@ -510,13 +513,16 @@ TEST_F(Archives, FolderThatCannotTakeTheFilesKeepsItsOwnAndTheExtractedCopyIsNam
         test::dialogs().clear();
         const backup::unzip_outcome outcome = backup::unzip_data_folder(
             QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("L1126"),
-            QStringLiteral("L1126"), [clear](const QString&, const QString&) { return clear; });
+            QStringLiteral("L1126"), [clear](const QString&) { return clear; });
         EXPECT_FALSE(outcome.extracted);
         EXPECT_EQ(tree_of(QStringLiteral("DATA/L1126")), before) << "the folder keeps its own files";
-        EXPECT_EQ(tree_of(QStringLiteral("DATA/~L1126.restore")), archived) << "the extracted copy stays";
+        EXPECT_EQ(QDir(host(QStringLiteral("DATA"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{"L1126"});
         ASSERT_EQ(test::dialogs().texts().size(), 1);
         const QString shown = test::dialogs().texts()[0];
-        EXPECT_TRUE(shown.contains("C:\\DATA\\~L1126.restore")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("~L1126.restore")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(administrator ? "THE DISK IS FULL" : "NO PERMISSION"))
+            << shown.toStdString();
         EXPECT_TRUE(shown.contains("AS THEY WERE")) << shown.toStdString();
         EXPECT_FALSE(shown.contains(root())) << "suite paths only";
         EXPECT_LE(line_count(shown), 10);

@@ -158,7 +158,7 @@ protected:
 
 // Suite paths are case-blind: a learner path written C:\KORVANDIS\Admin is the learner folder,
 // and a COMPLETE restore limited to learner file groups puts only those files into each grade
-// folder, by way of a staging folder of its own that is never the grade folder.
+// folder, by way of a work folder of its own that is never the grade folder.
 TEST_F(LowerCaseAdminPath, CompleteRestoreByGroupsLeavesTheGradeFoldersFilesInPlace)
 {
     ASSERT_EQ(w->dir_lys->item(0)->text(), "C:\\KORVANDIS\\Admin");
@@ -206,55 +206,76 @@ TEST_F(LowerCaseAdminPath, CompleteRestoreByGroupsLeavesTheGradeFoldersFilesInPl
                   0);
         EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1126")), expected);
         EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1226")), grade12);
-        EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/BACKUP/L1126"))) << "the staging folder goes";
+        EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/BACKUP/L1126"))) << "no folder is made there";
     }
 }
 
-// The versions of 2006 stored whole paths: such an archive goes into the root of its drive, and
-// its work folder lies on that drive. A drive's root is never offered for emptying nor emptied.
-TEST_F(Restores, OldArchiveGoesIntoTheRootOfItsDriveWhichIsNeverEmptied)
+// The versions of 2006 stored whole paths: such an archive gives the files below the grade
+// folder's own path to the grade folder, which is emptied first when the user says so, as for any
+// archive. An entry outside that path would land outside the folder: the archive is refused.
+TEST_F(Restores, OldArchiveFillsItsGradeFolderAndNothingOutsideIt)
 {
     write_old_archive(QStringLiteral("BACKUP/L1126.zip"),
                       {{"KORVANDIS/ADMIN/L1126/ppl_cmp.dbf", "learners of 2006"}});
-    QMap<QString, QByteArray> expected = tree(QStringLiteral("KORVANDIS/ADMIN/L1126"));
-    const QByteArray current = expected.value(QStringLiteral("ppl_cmp.dbf"));
-    expected[QStringLiteral("ppl_cmp.dbf")] = "learners of 2006";
+    const auto grade = tree(QStringLiteral("KORVANDIS/ADMIN/L1126"));
     const auto grade12 = tree(QStringLiteral("KORVANDIS/ADMIN/L1226"));
-    const QStringList outside = outside_the_drives();
+    const QString delete_question = QStringLiteral(
+        "DO YOU WISH TO DELETE ALL FILES ON C:\\KORVANDIS\\ADMIN\\L1126 FIRST BEFORE THE FILES "
+        "ARE RESTORED?");
     choose_learner_restore({3});
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         for (const bool afrikaans : {false, true}) {
             SCOPED_TRACE(std::string(button == Qt::LeftButton ? "left" : "right") + " button, " +
                          language(afrikaans));
-            write_host(QStringLiteral("KORVANDIS/ADMIN/L1126/ppl_cmp.dbf"), current);
+            write_host(QStringLiteral("KORVANDIS/ADMIN/L1126/ppl_cmp.dbf"), grade.value("ppl_cmp.dbf"));
+            write_host(QStringLiteral("KORVANDIS/ADMIN/L1126/ppl_cmp.dbt"), grade.value("ppl_cmp.dbt"));
             ui_language_afrikaans = afrikaans;
             test::dialogs().clear();
             test::dialogs().answer(dialog_answer::yes); // made with the version of 2006
-            press_continue(button);
-            const QStringList texts = test::dialogs().texts();
-            ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
-            EXPECT_EQ(texts[0], old_version_question(afrikaans, QStringLiteral("C:\\BACKUP\\L1126.zip")));
             if (button == Qt::LeftButton)
-                EXPECT_EQ(texts[1], in(afrikaans, "HERWIN VOLTOOI ...", "RESTORE COMPLETE ..."));
-            else
-                EXPECT_EQ(texts[1],
-                          in(afrikaans, "HERWIN KLAAR, MET FOUTE:\r\n\r\n",
-                             "RESTORE FINISHED WITH ERRORS:\r\n\r\n") +
-                              in(afrikaans, "C:\\ IS NIE LEEGGEMAAK NIE: DIT IS DIE WORTEL VAN 'N AANDRYWER.",
-                                 "C:\\ WAS NOT EMPTIED: IT IS THE ROOT OF A DRIVE.") +
-                              QStringLiteral("\r\n") + full_log(afrikaans));
+                test::dialogs().answer(dialog_answer::no); // keep the folder's files
+            press_continue(button);
+            QStringList texts = test::dialogs().texts();
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_EQ(texts.takeFirst(),
+                      old_version_question(afrikaans, QStringLiteral("C:\\BACKUP\\L1126.zip")));
+            if (button == Qt::LeftButton && !afrikaans)
+                EXPECT_EQ(texts.takeFirst(), delete_question);
+            else if (button == Qt::LeftButton)
+                texts.removeFirst();
+            EXPECT_EQ(texts, QStringList{in(afrikaans, "HERWIN VOLTOOI ...", "RESTORE COMPLETE ...")});
+            QMap<QString, QByteArray> expected;
+            if (button == Qt::LeftButton)
+                expected = grade;
+            expected[QStringLiteral("ppl_cmp.dbf")] = "learners of 2006";
             EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1126")), expected);
             EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1226")), grade12);
-            EXPECT_EQ(outside_the_drives(), outside);
+            EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/ADMIN/~L1126.restore")));
             EXPECT_FALSE(host_exists(QStringLiteral("~L1126.restore")));
         }
     }
+
+    write_old_archive(QStringLiteral("BACKUP/L1126.zip"),
+                      {{"KORVANDIS/ADMIN/L1126/ppl_cmp.dbf", "learners of 2006"},
+                       {"KORVANDIS/GENERAL/G2026/skl_dta_random.txt", "a school of 2006"}});
+    const auto before = tree(QStringLiteral("KORVANDIS"));
+    ui_language_afrikaans = false;
+    test::dialogs().clear();
+    test::dialogs().answer(dialog_answer::yes);
+    press_continue(Qt::RightButton);
+    const QStringList texts = test::dialogs().texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts[1],
+              QStringLiteral("THE RESTORE OF C:\\BACKUP\\L1126.zip FAILED; C:\\KORVANDIS\\ADMIN\\L1126 "
+                             "WAS NOT CHANGED.\r\nAN ENTRY WOULD LAND OUTSIDE THE FOLDER: "
+                             "KORVANDIS/GENERAL\r\n") +
+                  full_log(false));
+    EXPECT_EQ(tree(QStringLiteral("KORVANDIS")), before);
 }
 
-// When the old archive's files cannot be put in place, the message gives the reason in words,
-// names the work folder that holds the extracted copy (on the drive, where it really is) and
-// the log.
-TEST_F(Restores, OldArchiveThatCannotBePutInPlaceNamesItsCopyOnTheDriveAndTheLog)
+// When the old archive's files cannot be put in place, the message gives the reason in words and
+// names the log; the folder keeps its own files and no extracted copy is left anywhere.
+TEST_F(Restores, OldArchiveThatCannotBePutInPlaceSaysWhyAndLeavesNoCopy)
 {
     write_old_archive(QStringLiteral("BACKUP/L1126.zip"),
                       {{"KORVANDIS/ADMIN/L1126/ppl_cmp.dbf", "learners of 2006"},
@@ -264,6 +285,7 @@ TEST_F(Restores, OldArchiveThatCannotBePutInPlaceNamesItsCopyOnTheDriveAndTheLog
     if (!fixed.ready())
         GTEST_SKIP() << "no entry can be fixed here";
     const auto grade = tree(QStringLiteral("KORVANDIS/ADMIN/L1126"));
+    const QStringList admin = QDir(host(QStringLiteral("KORVANDIS/ADMIN"))).entryList(QDir::AllEntries);
     const QStringList outside = outside_the_drives();
     choose_learner_restore({3});
     for (const bool afrikaans : {false, true}) {
@@ -271,28 +293,25 @@ TEST_F(Restores, OldArchiveThatCannotBePutInPlaceNamesItsCopyOnTheDriveAndTheLog
         ui_language_afrikaans = afrikaans;
         test::dialogs().clear();
         test::dialogs().answer(dialog_answer::yes);
-        press_continue();
+        press_continue(Qt::RightButton);
         const QStringList texts = test::dialogs().texts();
         ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
-        const QRegularExpression named(
-            QStringLiteral("(?:IS IN|ARE IN) (C:\\\\~L1126\\.restore(?:~\\d+)?)\\.\r\n"));
-        const QString copy = named.match(texts[1]).captured(1);
-        ASSERT_FALSE(copy.isEmpty()) << texts[1].toStdString();
-        EXPECT_TRUE(texts[1].contains(
-            in(afrikaans, "C:\\KORVANDIS\\ADMIN\\L1126\\fixed KON NIE IN PLEK GESIT WORD NIE: ",
-               "C:\\KORVANDIS\\ADMIN\\L1126\\fixed COULD NOT BE PUT IN PLACE: ") +
-            QString::fromUtf8(fixed.reason(afrikaans))))
+        EXPECT_TRUE(texts[1].contains(in(afrikaans, "C:\\KORVANDIS\\ADMIN\\L1126\\fixed KON NIE ",
+                                         "C:\\KORVANDIS\\ADMIN\\L1126\\fixed COULD NOT ")))
             << texts[1].toStdString();
+        EXPECT_TRUE(texts[1].contains(QString::fromUtf8(fixed.reason(afrikaans)))) << texts[1].toStdString();
+        EXPECT_FALSE(texts[1].contains(QStringLiteral(".restore"))) << texts[1].toStdString();
         EXPECT_TRUE(texts[1].endsWith(full_log(afrikaans))) << texts[1].toStdString();
         EXPECT_TRUE(texts[2].endsWith(full_log(afrikaans))) << texts[2].toStdString();
-        EXPECT_TRUE(folder_exists(copy)) << copy.toStdString();
         EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1126")), grade);
+        EXPECT_EQ(QDir(host(QStringLiteral("KORVANDIS/ADMIN"))).entryList(QDir::AllEntries), admin);
         EXPECT_EQ(outside_the_drives(), outside);
     }
 }
 
 // With the grade folder writable and the folder above it not, the work folder goes where it can
-// be made: the data root's temp folder. Where no work folder can be made, the message says why.
+// be made: the data root's temp folder, which goes again with it. Where no work folder can be
+// made, the message says why.
 TEST_F(Restores, GradeFolderWhoseParentCannotBeWrittenIsRestoredOrSaysWhy)
 {
     back_up_learners();
@@ -320,9 +339,7 @@ TEST_F(Restores, GradeFolderWhoseParentCannotBeWrittenIsRestoredOrSaysWhy)
                              in(afrikaans, "HERWIN VOLTOOI ...", "RESTORE COMPLETE ...")}));
             EXPECT_EQ(tree(QStringLiteral("OLD/KORVANDIS/ADMIN/L1226")), archived);
         }
-        EXPECT_TRUE(QDir(host(QStringLiteral("KORVANDIS/ADMIN/temp")))
-                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
-                        .isEmpty());
+        EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/ADMIN/temp"))) << "the run made it, and it goes";
     }
 
     // The grade folder of the data root itself: its temp folder cannot be made either.

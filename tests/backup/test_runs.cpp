@@ -101,9 +101,15 @@ TEST_F(Runs, LearnerBackupWithTheKeyboardOnly)
     EXPECT_TRUE(host_exists(QStringLiteral("BACKUP/L1226.zip")));
 }
 
+// The data root's BACKUP folder is where users keep archives and copies: a backup run makes
+// nothing there of its own, so it deletes nothing there either.
 TEST_F(Runs, LearnerBackupWritesTheGradeAndGeneralArchivesAndListsThem)
 {
+    write_host(QStringLiteral("KORVANDIS/BACKUP/L1126.zip"), "a user's archive");
+    write_host(QStringLiteral("KORVANDIS/BACKUP/ppl_cmp.dbf"), "a user's copy of a table");
+    const auto kept = tree(QStringLiteral("KORVANDIS/BACKUP"));
     back_up_learners();
+    EXPECT_EQ(tree(QStringLiteral("KORVANDIS/BACKUP")), kept);
     EXPECT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
     for (const char* archive : {"BACKUP/L1126.zip", "BACKUP/L1226.zip", "BACKUP/G2026.zip"})
         EXPECT_TRUE(host_exists(QLatin1String(archive))) << archive;
