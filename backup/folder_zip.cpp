@@ -264,6 +264,7 @@ struct prepared_unzip {
     QString target;           // where the files go: target parent + sub-folder, as the restore table names it
     QStringList only_files;   // patterns of the files that go in; empty: all
     bool whole_paths = false; // an archive of 2006 that stored each name from the drive's root
+    bool lift_admin = false;  // see unzip_job
     new_folder work_folder;
     fs::path target_path;
     fs::path work;
@@ -311,6 +312,7 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
     const QString parent = without_backslash(job.target_parent);
     p.target = parent + u'\\' + job.sub_folder;
     p.only_files = job.only_files;
+    p.lift_admin = job.lift_admin;
     p.archive = with_backslash(job.source_folder) + name + QStringLiteral(".zip");
     if (!file_exists(p.archive)) {
         outcome.archive_missing = true;
@@ -432,6 +434,56 @@ void keep_only(const fs::path& folder, const QStringList& patterns)
         fs::remove_all(path, ec);
 }
 
+// The sub-folder of `folder` named `name` in any case; empty when there is none.
+fs::path child_folder(const fs::path& folder, const QString& name)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec) &&
+            shown_name(it->path().filename().native()).compare(name, Qt::CaseInsensitive) == 0)
+            return it->path();
+    }
+    return {};
+}
+
+// An archive that stored its names below KORVANDIS\ADMIN (with the grade folder's own name, or
+// without): those files move up to where the grade folder's own lie, replacing any of their name,
+// and the archive's KORVANDIS folder goes when it holds nothing else. Done in the extracted
+// copy, so that a KORVANDIS folder the grade folder held already is the user's and stays.
+bool lift_admin_paths(const fs::path& from, const QString& own_name, std::string& failed,
+                      std::error_code& error)
+{
+    const fs::path korvandis = child_folder(from, QStringLiteral("KORVANDIS"));
+    const fs::path admin = korvandis.empty() ? fs::path() : child_folder(korvandis, QStringLiteral("ADMIN"));
+    if (admin.empty())
+        return true;
+    fs::path lifted = child_folder(admin, own_name);
+    if (lifted.empty())
+        lifted = admin;
+    // Out of the way first, so that none of its names meets the folders that hold it.
+    fs::path apart;
+    for (int n = 1; apart.empty() || host_exists(apart); ++n)
+        apart = from / ("~ADMIN" + std::to_string(n));
+    fs::rename(lifted, apart, error);
+    if (error) {
+        failed = lifted.lexically_relative(from).native();
+        return false;
+    }
+    std::error_code ec;
+    fs::remove_all(admin, ec);
+    fs::remove(korvandis, ec); // only when empty
+    const fs::path aside = apart.native() + ".replaced";
+    const placement placed = put_in_place(apart, from, aside);
+    if (!placed.placed) {
+        failed = placed.failed;
+        error = placed.error;
+        return false;
+    }
+    fs::remove_all(apart, ec);
+    fs::remove_all(aside, ec);
+    return true;
+}
+
 void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_step& clear_first)
 {
     if (p.result != zip_ok) {
@@ -451,6 +503,20 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
             return;
         }
         from = *folder;
+    }
+    if (p.lift_admin) {
+        std::string failed;
+        std::error_code error;
+        if (!lift_admin_paths(from, suite_file_name(p.target), failed, error)) {
+            remove_new_folder(p.work_folder);
+            fail_unchanged(p, p.target, outcome,
+                           entry_path(p.target, shown_name(failed)) +
+                               in_language(QStringLiteral(" KON NIE OPGELIG WORD NIE: "),
+                                           QStringLiteral(" COULD NOT BE LIFTED: ")) +
+                               system_reason(error),
+                           p.report.lines);
+            return;
+        }
     }
     // An archive made before archives left the lock file out still holds one.
     std::error_code ec;
@@ -571,30 +637,6 @@ bool empty_folder(const QString& folder, const QString& aside_name, QString* why
                   in_language(QStringLiteral(" KON NIE OPSY GESIT WORD NIE: "),
                               QStringLiteral(" COULD NOT BE MOVED ASIDE: ")) +
                   system_reason(ec));
-}
-
-bool lift_stray_admin_folder(const QString& folder)
-{
-    const QString stray_folder = folder + QStringLiteral("\\KORVANDIS\\ADMIN");
-    const auto stray = host_path(stray_folder);
-    const auto target = host_path(folder);
-    std::error_code ec;
-    if (!stray || !target || !fs::is_directory(to_path(*stray), ec))
-        return true;
-    // An archive with full stored paths holds the grade folder itself below ADMIN, its name in
-    // any case.
-    fs::path from = to_path(*stray);
-    const auto own = host_path(stray_folder + u'\\' + suite_file_name(folder));
-    if (own && fs::is_directory(to_path(*own), ec))
-        from = to_path(*own);
-    const fs::path aside = to_path(*target) / "~PREVIOUS.ADMIN";
-    if (!put_in_place(from, to_path(*target), aside).placed)
-        return false;
-    fs::remove_all(aside, ec);
-    // The archive's folders, emptied by the move; KORVANDIS only when it holds nothing else.
-    fs::remove_all(to_path(*stray), ec);
-    fs::remove(to_path(*stray).parent_path(), ec);
-    return true;
 }
 
 } // namespace tavro::backup

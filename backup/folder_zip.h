@@ -75,6 +75,9 @@ struct unzip_job {
     QString zip_name;
     QString sub_folder;
     QStringList only_files = {};
+    // A grade archive whose names may lie below KORVANDIS\ADMIN: they come up into the grade
+    // folder itself, and no KORVANDIS folder of the archive is left in it.
+    bool lift_admin = false;
 };
 // The archives of the jobs, extracted as many at a time as the machine has cores into their
 // work folders; then, one by one on the calling thread, each target is emptied (clear_first)
@@ -89,9 +92,5 @@ std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs
 // moved, for every folder why_not_filled refuses; `why` then says why, also when an entry could
 // not be moved.
 bool empty_folder(const QString& folder, const QString& aside_name, QString* why = nullptr);
-
-// Moves the files that an archive with full stored paths left in <folder>\KORVANDIS\ADMIN up
-// into the folder, then removes that sub-folder; false when they could not all be moved.
-bool lift_stray_admin_folder(const QString& folder);
 
 } // namespace tavro::backup

@@ -114,7 +114,7 @@ void restore_grades(const QString& yy, run_choices& choices, const QString& sour
             failures.lines.append(not_found_text(archive));
             continue;
         }
-        jobs.push_back({source, target_root, folder, folder});
+        jobs.push_back({source, target_root, folder, folder, {}, true});
         grades.append(grade);
     }
     const std::vector<unzip_outcome> outcomes = unzip_data_folders(jobs, clearing(choices), [&](int done) {
@@ -132,10 +132,6 @@ void restore_grades(const QString& yy, run_choices& choices, const QString& sour
             for (const QString& name : list_files(grade_folder, QStringLiteral("hwi*.*")))
                 copy_file(join_suite_path(grade_folder, name), join_suite_path(to_folder, name));
         }
-        if (!lift_stray_admin_folder(grade_folder))
-            failures.lines.append(grade_folder +
-                                  in_language(QStringLiteral("\\KORVANDIS\\ADMIN KON NIE OPGELIG WORD NIE"),
-                                              QStringLiteral("\\KORVANDIS\\ADMIN COULD NOT BE LIFTED")));
         if (view.grade_done)
             view.grade_done(grades[qsizetype(i)] + yy);
     }

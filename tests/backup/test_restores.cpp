@@ -108,7 +108,8 @@ protected:
     }
 
     // An archive as the versions of 2006 wrote it: the whole path below the drive in each name.
-    void write_old_archive(const QString& relative, const QList<QPair<QByteArray, QByteArray>>& entries)
+    void write_old_archive(const QString& relative, const QList<QPair<QByteArray, QByteArray>>& entries,
+                           const QDate& made = QDate(2006, 12, 1))
     {
         int error = 0;
         zip_t* z = zip_open(host(relative).toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -120,8 +121,7 @@ protected:
         ASSERT_EQ(zip_close(z), 0);
         QFile f(host(relative));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(
-            f.setFileTime(QDateTime(QDate(2006, 12, 1), QTime(9, 0)), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setFileTime(QDateTime(made, QTime(9, 0)), QFileDevice::FileModificationTime));
     }
 
     static QString old_version_question(bool afrikaans, const QString& archive)
@@ -271,6 +271,47 @@ TEST_F(Restores, OldArchiveFillsItsGradeFolderAndNothingOutsideIt)
                              "KORVANDIS/GENERAL\r\n") +
                   full_log(false));
     EXPECT_EQ(tree(QStringLiteral("KORVANDIS")), before);
+}
+
+// A grade archive whose names lie below KORVANDIS\ADMIN gives those files to the grade folder
+// itself and leaves no folder of its own behind. A KORVANDIS folder the grade folder held before
+// is the user's: it stays as it was, and none of its files takes the place of a restored one.
+TEST_F(Restores, ArchivesAdminPathsComeUpAndTheUsersOwnFolderStays)
+{
+    back_up_learners();
+    ASSERT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
+    const auto archived = tree(QStringLiteral("KORVANDIS/ADMIN/L1126"));
+    const QByteArray users_copy = "a user's old copy of the learners";
+    const struct {
+        const char* name;
+        bool admin_paths;
+    } archives[] = {{"an archive of the grade folder's own names", false},
+                    {"an archive of names below KORVANDIS\\ADMIN\\L1126, made in 2020", true}};
+    choose_learner_restore({3});
+    for (const auto& a : archives) {
+        SCOPED_TRACE(a.name);
+        QMap<QString, QByteArray> expected = archived;
+        if (a.admin_paths) {
+            write_old_archive(QStringLiteral("BACKUP/L1126.zip"),
+                              {{"KORVANDIS/ADMIN/L1126/ppl_cmp.dbf", "learners with whole paths"},
+                               {"KORVANDIS/ADMIN/L1126/opmerkings/1.rtf", "a remark"}},
+                              QDate(2020, 3, 2));
+            expected[QStringLiteral("ppl_cmp.dbf")] = "learners with whole paths";
+            expected[QStringLiteral("opmerkings/1.rtf")] = "a remark";
+        }
+        write_host(QStringLiteral("KORVANDIS/ADMIN/L1126/KORVANDIS/ADMIN/ppl_cmp.dbf"), users_copy);
+        write_host(QStringLiteral("KORVANDIS/ADMIN/L1126/KORVANDIS/ADMIN/L1126/ppl_cmp.dbt"), users_copy);
+        expected[QStringLiteral("KORVANDIS/ADMIN/ppl_cmp.dbf")] = users_copy;
+        expected[QStringLiteral("KORVANDIS/ADMIN/L1126/ppl_cmp.dbt")] = users_copy;
+        test::dialogs().clear();
+        test::dialogs().answer(dialog_answer::no); // keep the folder's files
+        press_continue();
+        EXPECT_EQ(test::dialogs().texts().size(), 2) << test::dialogs().texts().join(" | ").toStdString();
+        EXPECT_EQ(test::dialogs().texts().value(1), "RESTORE COMPLETE ...");
+        EXPECT_EQ(tree(QStringLiteral("KORVANDIS/ADMIN/L1126")), expected);
+        EXPECT_EQ(QDir(host(QStringLiteral("KORVANDIS/ADMIN"))).entryList({QStringLiteral("~*")}),
+                  QStringList{});
+    }
 }
 
 // When the old archive's files cannot be put in place, the message gives the reason in words and
