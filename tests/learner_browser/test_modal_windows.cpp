@@ -5,6 +5,7 @@
 #include "platform/file_io.h"
 #include "platform/record_layout.h"
 #include "platform/windows/widget_dialogs.h"
+#include "ruvavo/learner_browser/learner_detail_panel.h"
 #include "ruvavo/learner_browser/learner_remarks.h"
 #include "ruvavo/learner_browser/sk91_opmerkings.h"
 #include "tests/learner_browser/browser_window_test.h"
@@ -12,6 +13,7 @@
 
 #include <QPointer>
 #include <QRadioButton>
+#include <QTextEdit>
 
 #include <functional>
 
@@ -75,6 +77,38 @@ private:
     widget_dialogs m_boxes;
     dialog_backend* m_scripted = nullptr;
 };
+
+// The family's remark, closed by its title bar's close box, leaves the browser as it found it:
+// the learner shown, or the list the page was opened from.
+TEST_F(ModalWindows, TheFamilyRemarkClosedByItsCloseBoxLeavesTheBrowserAsItWas)
+{
+    startup frame;
+    QPointer<sk91_prg> b = browser_in(frame);
+    ASSERT_FALSE(b.isNull());
+    double_click_row(b, row_of(b, QStringLiteral("1001")));
+    for (const bool from_list : {false, true}) {
+        SCOPED_TRACE(from_list ? "opened from the list" : "opened from the learner");
+        if (from_list)
+            QTest::mouseClick(b->data_ok, Qt::LeftButton);
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* page = qobject_cast<sk91_opmerkings*>(QApplication::activeModalWidget());
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(test::managed_by_window_manager(page));
+            QRadioButton* family = page->oor_opsie[family_remark_option];
+            QTest::mouseClick(family, Qt::LeftButton, {}, QPoint(12, family->height() / 2));
+            QTest::mouseClick(page->oor_ok, Qt::LeftButton);
+            EXPECT_TRUE(page->teks_area->isVisible()) << "the family's remark is open";
+            closed = test::close_through_window_manager(page);
+            if (page->isVisible())
+                page->close();
+        });
+        QTest::mouseClick(b->alg_opsies[7], Qt::LeftButton);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(b->ppl_grid->isVisible(), from_list);
+        EXPECT_EQ(b->data_raam->isVisible(), !from_list);
+    }
+}
 
 struct modal_case {
     const char* name;

@@ -102,6 +102,15 @@ bool minimise_through_window_manager(const QWidget* window)
     return false;
 }
 
+bool close_through_window_manager(const QWidget* window)
+{
+    constexpr std::uint32_t from_a_pager = 2;
+    if (!connection())
+        return false;
+    ask_window_manager(window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, from_a_pager);
+    return QTest::qWaitFor([window] { return !window->isVisible(); });
+}
+
 bool active_on_display(const QWidget* window)
 {
     xcb_connection_t* c = connection();

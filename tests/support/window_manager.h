@@ -16,6 +16,8 @@ bool minimise_through_window_manager(const QWidget* window);
 // Waits until the window manager names the window the active one: the one the keys go to,
 // whether or not Qt has heard of it yet.
 bool active_on_display(const QWidget* window);
+// Closes the window as its title bar's close box does; gives whether it closed.
+bool close_through_window_manager(const QWidget* window);
 // Brings the window to the front as a task bar or Alt+Tab does, restoring it when minimised.
 void activate_through_window_manager(const QWidget* window);
 
