@@ -1,11 +1,10 @@
 // TAVRO-RUVAVO: browse and print the school's learner, staff and time-table data.
-#include "common/services/language.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
 #include "common/windows/modal_windows.h"
+#include "common/windows/program_dialogs.h"
 #include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
-#include "platform/windows/widget_dialogs.h"
 #include "ruvavo/program_windows.h"
 #include "ruvavo/shell/startup.h"
 
@@ -17,7 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("TAVRO-RUVAVO"));
     QApplication::setApplicationVersion(QStringLiteral(TAVRO_RUVAVO_VERSION));
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
-    tavro::install_widget_dialogs([] { return tavro::ui_language_afrikaans; });
+    tavro::install_program_dialogs();
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
     tavro::install_dialog_placement();

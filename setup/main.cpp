@@ -1,13 +1,12 @@
 // QUORIN-LINK: sets the data paths of a workstation for the suite's programs.
-#include "common/services/language.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
 #include "common/windows/modal_windows.h"
+#include "common/windows/program_dialogs.h"
 #include "common/windows/loaded_windows.h"
 #include "platform/dialogs.h"
 #include "platform/printer/print_font.h"
 #include "platform/suite_path.h"
-#include "platform/windows/widget_dialogs.h"
 #include "setup/startup.h"
 
 #include <QApplication>
@@ -18,7 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("QUORIN-LINK"));
     QApplication::setApplicationVersion(QStringLiteral(QUORIN_LINK_VERSION));
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());
-    tavro::install_widget_dialogs([] { return tavro::ui_language_afrikaans; });
+    tavro::install_program_dialogs();
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
     tavro::install_dialog_placement();

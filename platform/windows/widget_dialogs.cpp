@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QStyle>
 
@@ -188,7 +189,37 @@ void keep_title_whole(QDialog& box)
 
 } // namespace
 
-widget_dialogs::widget_dialogs(std::function<bool()> afrikaans) : m_afrikaans(std::move(afrikaans)) {}
+QString paths_kept_whole(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    constexpr QChar word_joiner(0x2060);
+    QString kept;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& m : word.globalMatch(text)) {
+        const QString run = m.captured();
+        if (!run.contains(u'\\') && !drive.match(run).hasMatch())
+            continue;
+        kept += text.mid(done, m.capturedStart() - done);
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            if (i > 0)
+                kept += word_joiner;
+            kept += run[i];
+        }
+        done = m.capturedEnd();
+    }
+    return kept + text.mid(done);
+}
+
+widget_dialogs::widget_dialogs(std::function<bool()> afrikaans, text_look shown)
+    : m_afrikaans(std::move(afrikaans)), m_shown(std::move(shown))
+{
+}
+
+QString widget_dialogs::shown(const QString& text) const
+{
+    return m_shown ? m_shown(text) : text;
+}
 
 dialog_reply widget_dialogs::show(const dialog_request& given)
 {
@@ -197,6 +228,11 @@ dialog_reply widget_dialogs::show(const dialog_request& given)
     dialog_request request = given;
     if (request.title.isEmpty())
         request.title = QGuiApplication::applicationDisplayName();
+    // The program's look comes first: a word joiner would split the words it reads.
+    if (request.kind == dialog_kind::message || request.kind == dialog_kind::input) {
+        request.title = shown(request.title);
+        request.text = paths_kept_whole(shown(request.text));
+    }
     const bool afrikaans = m_afrikaans && m_afrikaans();
     switch (request.kind) {
     case dialog_kind::message: {
@@ -260,12 +296,6 @@ dialog_reply widget_dialogs::show(const dialog_request& given)
 void widget_dialogs::beep()
 {
     QApplication::beep();
-}
-
-void install_widget_dialogs(std::function<bool()> afrikaans)
-{
-    static widget_dialogs backend(std::move(afrikaans));
-    set_dialog_backend(&backend);
 }
 
 } // namespace tavro

@@ -7,18 +7,26 @@
 namespace tavro {
 
 // The real dialogs of the programs. Their buttons speak the program's language: `afrikaans`
-// tells, at each dialog, whether it is Afrikaans (none: English).
+// tells, at each dialog, whether it is Afrikaans (none: English). `shown` gives a text of a
+// message or input box, and its title, as the program shows its texts (none: as given). A path
+// in a box's text breaks at no line's end.
 class widget_dialogs : public dialog_backend {
 public:
-    explicit widget_dialogs(std::function<bool()> afrikaans = {});
+    using text_look = std::function<QString(const QString&)>;
+    explicit widget_dialogs(std::function<bool()> afrikaans = {}, text_look shown = {});
     dialog_reply show(const dialog_request& given) override;
     void beep() override;
 
 private:
+    QString shown(const QString& text) const;
+
     std::function<bool()> m_afrikaans;
+    text_look m_shown;
 };
 
-// Installs one widget_dialogs backend for the life of the program.
-void install_widget_dialogs(std::function<bool()> afrikaans = {});
+// The text with every path in it ("C:\TAVRO-BACKUP\MONDAY", a run of characters up to a blank
+// that holds a backslash or starts with a drive) held together by word joiners, so that the line
+// breaks before or after it, never after "C:" or at a hyphen inside it.
+QString paths_kept_whole(const QString& text);
 
 } // namespace tavro

@@ -2,7 +2,9 @@
 // shapes that are meant (a frame round its contents, a text that fits).
 #include "tests/sweep/window_geometry.h"
 
+#include "common/windows/program_dialogs.h"
 #include "platform/dialogs.h"
+#include "tests/sweep/drawn_text.h"
 #include "platform/windows/widget_dialogs.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 
@@ -245,6 +248,59 @@ TEST(DialogBoxes, TheirTitlesShowWhole)
     set_dialog_backend(before);
     set_default_dialog_title(title);
     QGuiApplication::setApplicationDisplayName(name);
+}
+
+// The lines a label draws, each as one text without the marks that draw nothing.
+QStringList lines_drawn_by(QWidget& label)
+{
+    std::map<int, QString> lines;
+    for (const drawn_text& d : texts_drawn_by(label))
+        lines[qRound(d.box.center().y())] += d.text;
+    QStringList out;
+    for (auto& [y, line] : lines)
+        out << line.remove(QChar(0x2060)).trimmed();
+    return out;
+}
+
+// A message box lays its text out itself, past the style the programs draw by: a word in
+// capitals shows its accented letters as capitals too, and a path breaks at no line's end,
+// wherever the line would end, in either language.
+TEST(DialogBoxes, MessagesShowCapitalsWholeAndPathsUnbroken)
+{
+    dialog_backend* before = current_dialog_backend();
+    widget_dialogs boxes = program_dialogs();
+    set_dialog_backend(&boxes);
+    const QString path = QStringLiteral("C:\\TAVRO-BACKUP\\RUGSTEUN\\MAANDAG");
+    const struct {
+        const char* language;
+        const char* lead;
+        const char* tail;
+        const char* word; // as it shows
+    } cases[] = {
+        {"Afrikaans", "DIE RUGSTEUN LêERS IS NIE NA ", " GESKRYF NIE: DIE SKYF IS VOL.", "LÊERS"},
+        {"English", "THE BACKUP FILES COULD NOT BE WRITTEN TO ", ": THE DISK IS FULL.", "FILES"},
+    };
+    for (const auto& c : cases) {
+        for (int extra = 0; extra < 24; ++extra) {
+            SCOPED_TRACE(std::string(c.language) + " with " + std::to_string(extra) + " letters more");
+            const QString text = QString::fromUtf8(c.lead) + (extra ? QString(extra, u'X') + u' ' : QString()) + path +
+                                 QString::fromUtf8(c.tail);
+            QStringList lines;
+            QTimer::singleShot(0, [&lines] {
+                auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                ASSERT_NE(label, nullptr);
+                lines = lines_drawn_by(*label);
+                box->reject();
+            });
+            message_box(text, dialog_buttons::ok, dialog_icon::exclamation);
+            ASSERT_GT(lines.size(), 1) << "the text wraps";
+            EXPECT_EQ(lines.filter(path).size(), 1) << lines.join(u'|').toStdString();
+            EXPECT_TRUE(lines.join(u' ').contains(QString::fromUtf8(c.word))) << lines.join(u'|').toStdString();
+        }
+    }
+    set_dialog_backend(before);
 }
 
 } // namespace
