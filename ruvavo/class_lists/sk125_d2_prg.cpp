@@ -162,7 +162,7 @@ void sk125_d2_prg::set_captions(bool afrikaans)
 bool sk125_d2_prg::Form_Load()
 {
     centre_form(this);
-    ops_ops1->setText(QStringLiteral(":") + school_name);
+    ops_ops1->setText(school_name);
     dir_disp->setText(show_data_context(this, false).text_or_empty());
     decorate_form(this);
     Timer1_Timer();

@@ -218,7 +218,7 @@ bool sk125_d1_prg::Form_Load()
     centre_form(this);
     ops_datum->setText(display_date(serial_of_date(today())));
     Timer1_Timer();
-    ops_ops1->setText(u':' + school_name);
+    ops_ops1->setText(school_name);
     dir_disp->setText(show_data_context(this, false).text_or_empty());
     decorate_form(this);
 

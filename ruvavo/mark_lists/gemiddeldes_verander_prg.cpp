@@ -216,7 +216,7 @@ void gemiddeldes_verander_prg::set_captions(bool afrikaans)
 bool gemiddeldes_verander_prg::Form_Load()
 {
     centre_form(this);
-    ops_ops1->setText(u':' + school_name);
+    ops_ops1->setText(school_name);
     dir_disp->setText(show_data_context(this, false).text_or_empty());
     decorate_form(this);
     ops_datum->setText(display_date(serial_of_date(today())));

@@ -141,7 +141,7 @@ sk127_puntelyste_prg* sk127_puntelyste_prg::show_form()
 bool sk127_puntelyste_prg::Form_Load()
 {
     centre_form(this);
-    ops_ops1->setText(QStringLiteral(":") + school_name);
+    ops_ops1->setText(school_name);
     dir_disp->setText(show_data_context(this, false).text_or_empty());
     decorate_form(this);
     set_captions(ui_language_afrikaans);

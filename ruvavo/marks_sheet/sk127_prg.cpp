@@ -287,7 +287,7 @@ void sk127_prg::Form_Load()
     centre_form(this);
     ops_datum->setText(show_date(value(date_value{serial_of_date(today())})));
     ops_tyd->setText(time_text_now());
-    ops_ops1->setText(u':' + school_name);
+    ops_ops1->setText(school_name);
     dir_disp->setText(show_data_context(this, false).text_or_empty());
     decorate_form(this);
     set_captions(ui_language_afrikaans);

@@ -197,7 +197,7 @@ void sk12_mnu::Form_Load()
         return;
     }
     Timer3->setInterval(1000);
-    ops_ops1->setText(QStringLiteral(":") + school_name);
+    ops_ops1->setText(school_name);
     decorate_form(this);
     setWindowTitle(QStringLiteral("TAVRO-ADMIN  (") + province_name(province_code) + u')');
     set_texts(ui_language_afrikaans);

@@ -245,7 +245,7 @@ TEST_F(ClassListForm, CaptionsInBothLanguages)
         EXPECT_EQ(form->admin_ops->text(), afrikaans ? "KLASLYSTE" : "CLASS LISTS");
         EXPECT_EQ(form->kor_teks->text(), afrikaans ? "KOLOMOPSKRIFTE" : "COLUMN HEADINGS");
         EXPECT_EQ(form->tt_ops[3]->text(), afrikaans ? "K" : "C");
-        EXPECT_EQ(form->ops_ops1->text(), QStringLiteral(":") + school_name);
+        EXPECT_EQ(form->ops_ops1->text(), school_name);
         EXPECT_EQ(form->nuwe_graad_klas->toolTip(), afrikaans ? " Kies klas/reeks klasse om te druk "
                                                               : " Select class/range classes to print ");
         QTest::mouseClick(form->admin_exit, Qt::LeftButton);

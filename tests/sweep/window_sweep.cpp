@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -177,6 +178,17 @@ QStringList afrikaans_captions(QWidget& window)
     return found;
 }
 
+// A caption that opens with a colon shows the colon of a text before it that is blank.
+QStringList captions_opening_with_a_colon(QWidget& window)
+{
+    QStringList found;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->isVisible() && label->window() == &window && label->text().trimmed().startsWith(u':'))
+            found << control_name(label) + QStringLiteral(": caption \"%1\" opens with a colon").arg(label->text());
+    }
+    return found;
+}
+
 } // namespace
 
 bool window_sweep::is_excused(const QString& window, const QString& fault) const
@@ -217,6 +229,7 @@ void window_sweep::measure(QWidget& window, const QString& state)
         found.prepend(QStringLiteral("(window): a modal window that names no window it stands over"));
     if (!m_afrikaans)
         found += afrikaans_captions(window);
+    found += captions_opening_with_a_colon(window);
     QStringList faults;
     for (const QString& fault : found) {
         if (!is_excused(name, fault))
