@@ -3,6 +3,7 @@
 #include "common/printing/no_printer.h"
 #include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
+#include "common/printing/printer_choice.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/printer/printer.h"
@@ -22,7 +23,7 @@ void show_job_progress(printer& p)
     set_print_progress_heading(!heading.isEmpty() ? report_heading
                                                   : in_language(QStringLiteral(" BESIG MET DRUKWERK ... "),
                                                                 QStringLiteral(" BUSY WITH PRINTING ... ")));
-    set_print_progress_printer(p.device_name());
+    set_print_progress_printer(printer_shown(ui_language_afrikaans));
     set_print_progress_page(QString::number(p.page()));
 }
 

@@ -110,9 +110,8 @@ kies_drukker::kies_drukker(QWidget* parent)
 
 void kies_drukker::set_captions(bool afrikaans)
 {
-    const QString device = current_printer().device_name();
     druk_ok->setText(afrikaans ? QStringLiteral("DRUK") : QStringLiteral("PRINT"));
-    druk_ok->setToolTip((afrikaans ? QStringLiteral(" Druk na ") : QStringLiteral(" Print to ")) + device);
+    druk_ok->setToolTip(print_to_tip(afrikaans));
     druk_stop->setText(afrikaans ? QStringLiteral("KANSELLEER") : QStringLiteral("CANCEL"));
     druk_stop->setToolTip(afrikaans ? QStringLiteral(" Kanselleer drukwerk ") : QStringLiteral(" Cancel printing "));
     druk_wysig->setText(afrikaans ? QStringLiteral("VERANDER") : QStringLiteral("SELECT"));
@@ -133,7 +132,7 @@ void kies_drukker::set_captions(bool afrikaans)
 void kies_drukker::Form_Load()
 {
     set_captions(ui_language_afrikaans);
-    drukker_naam->setText(current_printer().device_name());
+    drukker_naam->setText(printer_shown(ui_language_afrikaans));
     drukwerk_naam->setText(report_heading);
     centre_form(this);
 }
@@ -146,7 +145,7 @@ void kies_drukker::showEvent(QShowEvent* event)
 
 void kies_drukker::Form_Activate()
 {
-    drukker_naam->setText(current_printer().device_name());
+    drukker_naam->setText(printer_shown(ui_language_afrikaans));
     printer_choice_activate();
     mark_colour_buttons();
 }

@@ -151,4 +151,20 @@ void set_printer_presence(printer_presence presence)
     printer_present = presence ? presence : &host_printer_installed;
 }
 
+QString printer_shown(bool afrikaans)
+{
+    const QString device = current_printer().device_name();
+    if (!device.trimmed().isEmpty())
+        return device;
+    return afrikaans ? QStringLiteral("GEEN DRUKKER NIE: PDF-LÊER") : QStringLiteral("NO PRINTER: PDF FILE");
+}
+
+QString print_to_tip(bool afrikaans)
+{
+    const QString device = current_printer().device_name();
+    if (device.trimmed().isEmpty())
+        return afrikaans ? QStringLiteral(" Druk na 'n PDF-lêer ") : QStringLiteral(" Print to a PDF file ");
+    return (afrikaans ? QStringLiteral(" Druk na ") : QStringLiteral(" Print to ")) + device;
+}
+
 } // namespace tavro

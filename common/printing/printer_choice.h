@@ -38,6 +38,12 @@ void printer_choice_html();
 // printer's document for an export. True when an output was chosen.
 bool finish_printer_choice();
 
+// The printer a job goes to, as the printer choice and the progress window name it: its device
+// name, or, with no printer installed (the device has no name), a PDF file, which the job then
+// offers. The tip of the choice's print buttons names it too.
+QString printer_shown(bool afrikaans);
+QString print_to_tip(bool afrikaans);
+
 // Makes the device of a printer chosen by name; tests put a recording device in its place.
 using printer_device_maker = std::shared_ptr<print_device> (*)(const QString& printer_name);
 void set_printer_device_maker(printer_device_maker maker);

@@ -89,6 +89,33 @@ TEST_F(PrinterChoice, CaptionsAndTipsInBothLanguages)
     }
 }
 
+// With no printer installed the device has no name, and a paper job is offered as a PDF file:
+// the printer's box and the tips say so rather than stand empty, in either language.
+TEST_F(PrinterChoice, WithoutAPrinterTheBoxSaysWhereTheJobGoes)
+{
+    current_printer().set_device(recording_printer_named(QString()));
+    struct language_case {
+        bool afrikaans;
+        const char* box;
+        const char* tip;
+    };
+    const language_case cases[] = {
+        {true, "GEEN DRUKKER NIE: PDF-LÊER", " Druk na 'n PDF-lêer "},
+        {false, "NO PRINTER: PDF FILE", " Print to a PDF file "},
+    };
+    for (const language_case& c : cases) {
+        SCOPED_TRACE(c.afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = c.afrikaans;
+        on_printer_choice([&](kies_drukker& d) {
+            EXPECT_EQ(d.drukker_naam->text(), QString::fromUtf8(c.box));
+            EXPECT_EQ(d.druk_ok->toolTip(), QString::fromUtf8(c.tip));
+            EXPECT_EQ(d.kies_html->toolTip(), QString::fromUtf8(c.tip));
+            d.reject();
+        });
+        EXPECT_FALSE(choose_printer());
+    }
+}
+
 TEST_F(PrinterChoice, EveryWayOutButAnOutputReturnsFalseWithNothingPrinted)
 {
     struct way_out {
