@@ -27,6 +27,10 @@ class reset_listener : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    // A copy of the program made by fork has only the forking thread. GLib's own slice allocator
+    // keeps a lock that a thread of the pools may hold at that moment (as it ends), and a thread
+    // of the copy then waits on it for ever; plain malloc is safe across fork.
+    qputenv("G_SLICE", "always-malloc");
     // The real-display run names its platform (xcb); every other run is offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
