@@ -186,6 +186,7 @@ const road roads[] = {
     {"ArchiveOf2006", 0, placing::beside, Qt::LeftButton, false, false, false, true},
     {"WeekdayFolder", 0, placing::beside, Qt::LeftButton, false, false, false, false, true},
     {"CompleteByGroups", 0, placing::by_groups, Qt::LeftButton, false, true, true},
+    {"CompleteEmptiedWithTheRightButton", 0, placing::replacing, Qt::RightButton, false, false, true},
 };
 
 void PrintTo(const road& r, std::ostream* out)
@@ -448,11 +449,12 @@ protected:
         for (const QString& name : from.archives) {
             const bool family = name.startsWith(u'F');
             const QString folder = QStringLiteral("KORVANDIS/ADMIN/") + name;
-            // Groups go only into a grade folder that is there.
-            if (!family && !QFileInfo(host(folder)).isDir())
+            // Groups go only into a grade folder that is there, and never empty the families'.
+            if (r.groups && !family && !QFileInfo(host(folder)).isDir())
                 continue;
-            all.push_back({folder, family ? family_archive() : grade_archive(name),
-                           family ? placing::beside : placing::by_groups, name == u"L1126" && chosen_fails});
+            const placing how = !r.groups ? r.how : family ? placing::beside : placing::by_groups;
+            all.push_back({folder, family ? family_archive() : grade_archive(name), how,
+                           name == u"L1126" && chosen_fails});
         }
         return all;
     }
