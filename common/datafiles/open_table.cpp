@@ -3,12 +3,14 @@
 #include "common/datafiles/combined_learner_table.h"
 #include "common/datafiles/drive_check.h"
 #include "common/datafiles/repair_on_reading.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/record_locks.h"
 #include "common/services/text_helpers.h"
 #include "platform/dbase/data_control.h"
+#include "platform/dbase/table_salvage.h"
 #include "platform/dialogs.h"
 #include "platform/program_runner.h"
 #include "platform/suite_files.h"
@@ -43,7 +45,8 @@ QString repair_folder(const QString& folder)
     return join_suite_path(root, QStringLiteral("temp"));
 }
 
-// A table that a window asks for and that is missing gets its template.
+// A table that a window asks for and that is missing gets its template. A missing memo file of
+// a table that is there is left to the repair: its records may name memos that are gone.
 bool restore_template(const QString& folder, const QString& table)
 {
     const QString dbf = file_in(folder, table, ".dbf");
@@ -57,8 +60,6 @@ bool restore_template(const QString& folder, const QString& table)
         if (file_exists(ort))
             copy_file(ort, dbt);
     }
-    if (file_exists(ort) && !file_exists(dbt))
-        copy_file(ort, dbt);
     return true;
 }
 
@@ -82,43 +83,96 @@ void show_dataset_message(const QString& folder, const QString& table, const QSt
                 dialog_buttons::ok, dialog_icon::critical);
 }
 
-// Puts the template in the place of a damaged table, a repair on reading: the table's files go
-// to the repair folder first, numbered, as tables of several folders meet there; nothing is
-// replaced when they cannot be kept or when there is no template.
-bool repair_table(const QString& folder, const QString& table, bool replace_memo)
+QString table_name_text(const QString& folder, const QString& table)
+{
+    return suite_file_name(folder) + u'\\' + to_upper_text(table);
+}
+
+void show_repaired(const QString& folder, const QString& table, const QString& copy, const QString& af_what,
+                   const QString& en_what)
+{
+    const QString t = to_upper_text(table);
+    const QString f = to_upper_text(folder);
+    const QString k = to_upper_text(copy);
+    message_box(in_language(QStringLiteral("LEêR  '") + t + QStringLiteral("'  IN  '") + f +
+                                QStringLiteral("'  WAS BESKADIG ") + af_what +
+                                QStringLiteral(".\r\nDIE OU LEêRS IS BEWAAR AS  '") + k + QStringLiteral("' ..."),
+                            QStringLiteral("FILE  '") + t + QStringLiteral("'  IN  '") + f +
+                                QStringLiteral("'  WAS DAMAGED ") + en_what +
+                                QStringLiteral(".\r\nTHE OLD FILES ARE KEPT AS  '") + k + QStringLiteral("' ...")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+// Where not one record of a damaged table can be read, its template takes its place.
+bool replace_by_template(repair_on_reading& repair, const QString& folder, const QString& table)
 {
     const QString dbf = file_in(folder, table, ".dbf");
     const QString dbt = file_in(folder, table, ".dbt");
     const QString org = file_in(program_folder, table, ".org");
     const QString ort = file_in(program_folder, table, ".ort");
-    const QString kept = repair_folder(folder);
-    if (!file_exists(org))
+    if (!file_exists(org) || !repair.copy_aside())
         return false;
-    repair_on_reading repair(dbf, kept);
-    repair.keep_with(dbt);
-    if (file_exists(dbf) && !repair.copy_aside())
-        return false;
-    const QString name = suite_file_name(folder) + u'\\' + to_upper_text(table);
+    const QString name = table_name_text(folder, table);
     if (!repair.written(copy_file(org, dbf), name + QStringLiteral(" BESKADIG: LEË TABEL"),
                         name + QStringLiteral(" DAMAGED: EMPTY TABLE"))) {
         repair.finish(QString(), QString());
         return false;
     }
-    if (replace_memo && file_exists(ort))
+    // The old memo texts belong to records that are gone.
+    if (file_exists(ort))
         copy_file(ort, dbt);
+    show_repaired(folder, table, repair.copy_path(),
+                  QStringLiteral("EN IS MET 'N LEë TABEL VERVANG: NIE EEN REKORD KON GELEES WORD NIE"),
+                  QStringLiteral("AND HAS BEEN REPLACED BY AN EMPTY TABLE: NOT ONE RECORD COULD BE READ"));
+    return true;
+}
 
-    const QString t = to_upper_text(table);
-    const QString f = to_upper_text(folder);
-    const QString k = to_upper_text(kept);
-    message_box(in_language(QStringLiteral("LEêR  '") + t + QStringLiteral("'  IN  '") + f +
-                                QStringLiteral("'  WAS BESKADIG EN IS MET 'N LEë TABEL VERVANG.\r\n"
-                                               "DIE OU LEêRS IS IN  '") +
-                                k + QStringLiteral("'  BEWAAR ..."),
-                            QStringLiteral("FILE  '") + t + QStringLiteral("'  IN  '") + f +
-                                QStringLiteral("'  WAS DAMAGED AND HAS BEEN REPLACED BY AN EMPTY TABLE.\r\n"
-                                               "THE OLD FILES ARE KEPT IN  '") +
-                                k + QStringLiteral("' ...")),
-                dialog_buttons::ok, dialog_icon::exclamation);
+// A damaged table keeps every record that can be read, a repair on reading: the table's files go
+// to the repair folder first, numbered, as tables of several folders meet there; nothing is
+// replaced when they cannot be kept. Only where not one record can be read does the template
+// take the table's place.
+bool repair_table(const QString& folder, const QString& table)
+{
+    const QString dbf = file_in(folder, table, ".dbf");
+    const QString dbt = file_in(folder, table, ".dbt");
+    const QByteArray old_table = read_file(dbf).value_or(QByteArray());
+    const std::optional<QByteArray> old_memo = file_exists(dbt) ? read_file(dbt) : std::nullopt;
+    const table_salvage salvage = salvage_table(old_table, old_memo);
+
+    repair_on_reading repair(dbf, repair_folder(folder));
+    repair.keep_with(dbt);
+    if (!salvage.readable || (salvage.kept == 0 && salvage.header_count > 0))
+        return replace_by_template(repair, folder, table);
+    if (!old_memo && salvage.memo && salvage.memos_dropped == 0 && salvage.kept == salvage.header_count) {
+        // Only the memo file is missing, and no record names a memo: nothing is lost.
+        const QString ort = file_in(program_folder, table, ".ort");
+        return file_exists(ort) ? copy_stored_file(ort, dbt) : write_stored_file(dbt, *salvage.memo);
+    }
+    if (!repair.copy_aside())
+        return false;
+    const QString name = table_name_text(folder, table);
+    const QString kept = QString::number(salvage.kept);
+    if (!repair.written(salvage.table == old_table || write_stored_file(dbf, salvage.table),
+                        name + QStringLiteral(" BESKADIG: ") + kept + QStringLiteral(" REKORDS BEHOU"),
+                        name + QStringLiteral(" DAMAGED: ") + kept + QStringLiteral(" RECORDS KEPT"))) {
+        repair.finish(QString(), QString());
+        return false;
+    }
+    if (salvage.memo)
+        repair.written(write_stored_file(dbt, *salvage.memo), name + QStringLiteral(" MEMO HERSTEL"),
+                       name + QStringLiteral(" MEMO REPAIRED"));
+    const QString dropped = QString::number(salvage.memos_dropped);
+    show_repaired(folder, table, repair.copy_path(),
+                  QStringLiteral("EN SY ") + kept + QStringLiteral(" VOLLEDIGE REKORDS IS BEHOU") +
+                      (salvage.memos_dropped == 0
+                           ? QString()
+                           : QStringLiteral(", SONDER ") + dropped +
+                                 QStringLiteral(" MEMO-TEKSTE WAT NIE GELEES KON WORD NIE")),
+                  QStringLiteral("AND ITS ") + kept + QStringLiteral(" WHOLE RECORDS HAVE BEEN KEPT") +
+                      (salvage.memos_dropped == 0
+                           ? QString()
+                           : QStringLiteral(", WITHOUT ") + dropped +
+                                 QStringLiteral(" MEMO TEXTS THAT COULD NOT BE READ")));
     return true;
 }
 
@@ -205,7 +259,7 @@ bool open_table_on_data_control(QString& folder, data_control& control, bool req
                 return false;
             case dbase_failure::unusable:
             case dbase_failure::format:
-                if (!repaired && repair_table(folder, table, e.failure() == dbase_failure::format)) {
+                if (!repaired && repair_table(folder, table)) {
                     repaired = true;
                     continue;
                 }
@@ -235,9 +289,9 @@ bool open_table_on_data_control(QString& folder, data_control& control, bool req
 
         try {
             dbase_table& rs = control.recordset();
-            if (rs.record_count() != 0 && rs.eof()) {
+            if ((rs.record_count() != 0 && rs.eof()) || rs.memo_damaged()) {
                 control.close_database();
-                if (!repaired && repair_table(folder, table, true)) {
+                if (!repaired && repair_table(folder, table)) {
                     repaired = true;
                     continue;
                 }

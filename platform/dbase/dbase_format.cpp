@@ -383,4 +383,20 @@ int block_count(qint64 bytes)
     return static_cast<int>((bytes + memo_block - 1) / memo_block);
 }
 
+std::optional<quint32> memo_pointer(QByteArrayView raw)
+{
+    if (is_blank(raw))
+        return 0u;
+    bool ok = false;
+    const quint32 block = raw.toByteArray().trimmed().toUInt(&ok);
+    if (!ok || block == 0)
+        return std::nullopt;
+    return block;
+}
+
+quint32 memo_next_free(QByteArrayView memo_head)
+{
+    return memo_head.size() < 4 ? 0 : qFromLittleEndian<quint32>(memo_head.data());
+}
+
 } // namespace tavro::dbase_format

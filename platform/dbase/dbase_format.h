@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tavro::dbase_format {
@@ -53,5 +54,9 @@ QByteArray empty_memo_bytes();
 // A memo's text as stored: Windows-1252, two end bytes, padded to whole blocks.
 QByteArray memo_blocks(const QString& text);
 int block_count(qint64 bytes);
+// The block a memo field's ten bytes name: 0 for blanks, nothing for bytes that name no block.
+std::optional<quint32> memo_pointer(QByteArrayView raw);
+// The next free block a memo file's header names.
+quint32 memo_next_free(QByteArrayView memo_head);
 
 } // namespace tavro::dbase_format

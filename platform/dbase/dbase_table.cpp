@@ -215,6 +215,8 @@ std::unique_ptr<dbase_table> dbase_table::open(const QString& path, dbase_open_m
 
     QByteArray records(qsizetype(start.count) * t->m_record_length, '\0');
     read_exact(t->m_fd, records, t->m_header_length, path);
+    if (has_memo)
+        t->m_memo_damaged = t->memos_damaged(records);
     t->m_rows.reserve(start.count);
     for (quint32 i = 0; i < start.count; ++i) {
         if (records[qsizetype(i) * t->m_record_length] != row_deleted)
@@ -516,6 +518,39 @@ std::optional<quint32> dbase_table::append_memo(file_change& memo, const QString
         !memo.write(u32_bytes(next + static_cast<quint32>(block_count(bytes.size()))), 0))
         return std::nullopt;
     return next;
+}
+
+bool dbase_table::memos_damaged(const QByteArray& records) const
+{
+    const qint64 size = open_file_size(m_memo_fd);
+    const auto blocks = static_cast<quint32>(block_count(size));
+    QByteArray head(4, '\0');
+    read_exact(m_memo_fd, head, 0, m_memo_path);
+    // Appends go to the next free block: one past the end would leave a hole, one far past it a
+    // file of that size.
+    if (memo_next_free(head) > blocks)
+        return true;
+    quint32 last = 0;
+    for (qsizetype at = 0; at < records.size(); at += m_record_length) {
+        for (int i = 0; i < field_count(); ++i) {
+            if (m_fields[static_cast<std::size_t>(i)].type != 'M')
+                continue;
+            const auto block = memo_pointer(QByteArrayView(records).sliced(at + 1 + m_offsets[i], 10));
+            if (!block || *block >= blocks)
+                return true;
+            last = std::max(last, *block);
+        }
+    }
+    if (last == 0)
+        return false;
+    // A memo file cut inside a text leaves the last memo without its end.
+    for (qint64 at = qint64(last) * memo_block; at < size; at += memo_block) {
+        QByteArray chunk(static_cast<qsizetype>(std::min<qint64>(memo_block, size - at)), '\0');
+        read_exact(m_memo_fd, chunk, at, m_memo_path);
+        if (chunk.contains(end_of_file))
+            return false;
+    }
+    return true;
 }
 
 void dbase_table::check_files_named() const

@@ -110,6 +110,10 @@ public:
 
     // Rows that are not deleted, with the rows this table appended.
     int record_count() const { return static_cast<int>(m_rows.size()); }
+    // Damage the open found that still lets the table be read: a memo file that names a next
+    // free block past its end, a memo pointer that names no block inside it, or a last memo
+    // without its end: the memo file has been cut or overwritten.
+    bool memo_damaged() const { return m_memo_damaged; }
     bool bof() const { return m_rows.empty() || m_position < 0; }
     bool eof() const { return m_rows.empty() || m_position >= record_count(); }
     // The current row's place among the rows that are not deleted (0 for the first); -1 when
@@ -165,6 +169,7 @@ private:
     std::optional<QString> read_memo(quint32 block) const;
     std::optional<quint32> append_memo(file_change& memo, const QString& text);
     void check_files_named() const;
+    bool memos_damaged(const QByteArray& records) const;
 
     QString m_path;
     QString m_memo_path;
@@ -187,6 +192,7 @@ private:
     std::vector<name_slot> m_name_slots;
     std::vector<int> m_offsets;  // of each field in the record, after the deleted flag
     std::vector<quint32> m_rows; // record numbers (from 0) of the rows that are not deleted
+    bool m_memo_damaged = false;
     int m_position = 0;
     QByteArray m_row;
     // Rows read ahead for a walk with move_next, from m_ahead_first on. Any other move, an edit

@@ -6,8 +6,14 @@
 #include "platform/dbase/data_control.h"
 #include "platform/program_runner.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "tests/datafiles/datafiles_test.h"
 #include "tests/dbase/open_probe.h"
+
+#include <QtEndian>
+
+#include <functional>
+#include <optional>
 
 namespace tavro::test {
 
@@ -33,13 +39,11 @@ protected:
     static QString grade_11() { return QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1126"); }
     static QString template_of(const QString& file) { return in(program_folder, file); }
 
-    // A copy of the grade 11 learner table cut short by a few bytes.
-    void cut_learner_table(const QString& folder)
+    // A learner table of which not one record can be read, with the grade 11 memo file.
+    void unreadable_learner_table(const QString& folder)
     {
         ASSERT_TRUE(create_folder_path(folder));
-        QByteArray bytes = file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbf")));
-        bytes.chop(40);
-        write(in(folder, QStringLiteral("ppl_cmp.dbf")), bytes);
+        write(in(folder, QStringLiteral("ppl_cmp.dbf")), QByteArray(600, 'z'));
         write(in(folder, QStringLiteral("ppl_cmp.dbt")),
               file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbt"))));
     }
@@ -117,15 +121,15 @@ TEST_F(OpenTable, MissingFilesComeFromTheTemplates)
     EXPECT_EQ(file_bytes(in(folder, QStringLiteral("notes.dbt"))),
               file_bytes(template_of(QStringLiteral("notes.ort"))));
 
-    // A .dbf without its memo file gets only the memo.
-    data_control ppl_dta(QStringLiteral("ppl_dta"));
-    ASSERT_TRUE(delete_file(in(grade_11(), QStringLiteral("ppl_cmp.dbt"))));
-    const QByteArray table = file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbf")));
-    ASSERT_TRUE(open_table_on_data_control(grade_11(), ppl_dta, true));
-    EXPECT_EQ(file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbf"))), table);
-    EXPECT_EQ(file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbt"))),
-              file_bytes(template_of(QStringLiteral("Ppl_cmp.ort"))));
-    EXPECT_EQ(ppl_dta.recordset().record_count(), 6);
+    // A .dbf without its memo file, whose rows name no memo, gets only the memo. (One whose rows
+    // name memos is a repair: DamagedTableKeepsEveryRecordItCanRead.)
+    notes.close_database();
+    ASSERT_TRUE(delete_file(in(folder, QStringLiteral("notes.dbt"))));
+    const QByteArray table = file_bytes(in(folder, QStringLiteral("notes.dbf")));
+    ASSERT_TRUE(open_table_on_data_control(folder, notes, false));
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("notes.dbf"))), table);
+    EXPECT_EQ(file_bytes(in(folder, QStringLiteral("notes.dbt"))),
+              file_bytes(template_of(QStringLiteral("notes.ort"))));
 
     // Another table of the windows, and one the program folder has no template for.
     data_control kls_dta(QStringLiteral("kls_dta"));
@@ -189,49 +193,116 @@ TEST_F(OpenTable, TableHeldElsewhereIsRefusedWithTheInUseMessage)
     EXPECT_FALSE(ppl_dta.has_database());
 }
 
-TEST_F(OpenTable, DamagedTableIsReplacedAndItsFilesKept)
+// The grade 11 learner table with a remark in each of its six rows, in the grade 9 folder.
+void learner_table_with_remarks(const QString& folder, const QString& grade_11)
 {
+    ASSERT_TRUE(create_folder_path(folder));
+    for (const char* ext : {".dbf", ".dbt"})
+        ASSERT_TRUE(copy_file(join_suite_path(grade_11, QStringLiteral("ppl_cmp") + QLatin1String(ext)),
+                              join_suite_path(folder, QStringLiteral("ppl_cmp") + QLatin1String(ext))));
+    // An empty memo file first: the remarks then take blocks 1 to 6, row by row.
+    ASSERT_TRUE(copy_file(join_suite_path(program_folder, QStringLiteral("Ppl_cmp.ort")),
+                          join_suite_path(folder, QStringLiteral("ppl_cmp.dbt"))));
+    const auto t = dbase_table::open(join_suite_path(folder, QStringLiteral("ppl_cmp.dbf")), dbase_open_mode::exclusive);
+    for (int row = 1; row <= t->record_count(); ++row, t->move_next()) {
+        t->edit();
+        for (int f = 0; f < t->field_count(); ++f)
+            if (t->fields()[std::size_t(f)].type == 'M')
+                t->set_field(f, value(QString()));
+        t->set_field(u"PD_MEMO", value(QStringLiteral("REMARK %1").arg(row)));
+        t->update();
+    }
+}
+
+QByteArray with_count(QByteArray table, quint32 count)
+{
+    table.replace(4, 4, QByteArray(reinterpret_cast<const char*>(&count), 4));
+    return table;
+}
+
+TEST_F(OpenTable, DamagedTableKeepsEveryRecordItCanRead)
+{
+    // Six rows, each with one block of memo after the memo file's header block.
+    const QByteArray sample = file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbf")));
+    const int header = qFromLittleEndian<quint16>(sample.constData() + 8);
+    const int record = qFromLittleEndian<quint16>(sample.constData() + 10);
     const struct {
         const char* label;
-        bool cut;       // cut short, else not a dBASE table at all
-        bool memo_kept; // the table's own memo file stays in the folder
+        std::function<void(QByteArray& table, std::optional<QByteArray>& memo)> damage;
+        int kept;
+        int memos_dropped;
     } cases[] = {
-        {"cut short", true, true},
-        {"unknown format", false, false},
+        {"cut mid-record", [&](QByteArray& t, auto&) { t.truncate(header + record * 3 + 500); }, 3, 0},
+        {"header count too large", [](QByteArray& t, auto&) { t = with_count(t, 30); }, 6, 0},
+        {"memo file missing", [](auto&, std::optional<QByteArray>& m) { m.reset(); }, 6, 6},
+        {"memo file cut inside its header", [](auto&, std::optional<QByteArray>& m) { m->truncate(100); }, 6, 6},
+        {"memo file cut inside the last text", [](auto&, std::optional<QByteArray>& m) { m->truncate(512 * 6 + 4); },
+         6, 1},
+        {"memo file cut before the last texts", [](auto&, std::optional<QByteArray>& m) { m->truncate(512 * 4); }, 6,
+         3},
+        {"not a table at all", [](QByteArray& t, auto&) { t = QByteArray(600, 'z'); }, 0, 0},
     };
     delete_file(audit_trail_file());
-    QByteArray first_table;
     int repairs = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         dialogs().clear();
         const QString folder = use_grade(QStringLiteral("9"), 2026);
-        cut_learner_table(folder);
-        if (!c.cut)
-            write(in(folder, QStringLiteral("ppl_cmp.dbf")), QByteArray(600, 'z'));
-        const QByteArray old_table = file_bytes(in(folder, QStringLiteral("ppl_cmp.dbf")));
-        const QByteArray old_memo = file_bytes(in(folder, QStringLiteral("ppl_cmp.dbt")));
+        learner_table_with_remarks(folder, grade_11());
+        const QString dbf = in(folder, QStringLiteral("ppl_cmp.dbf"));
+        const QString dbt = in(folder, QStringLiteral("ppl_cmp.dbt"));
+        const QByteArray whole_table = file_bytes(dbf);
+        ASSERT_EQ(whole_table.size(), header + record * 6 + 1);
+        QByteArray old_table = whole_table;
+        std::optional<QByteArray> old_memo = file_bytes(dbt);
+        c.damage(old_table, old_memo);
+        write(dbf, old_table);
+        if (old_memo)
+            write(dbt, *old_memo);
+        else
+            ASSERT_TRUE(delete_file(dbt));
 
         data_control ppl_dta(QStringLiteral("ppl_dta"));
         ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
-        EXPECT_EQ(ppl_dta.recordset().record_count(), 0);
+        dbase_table& rs = ppl_dta.recordset();
+        ASSERT_EQ(rs.record_count(), c.kept);
+        for (int row = 1; row <= c.kept; ++row, rs.move_next()) {
+            EXPECT_EQ(rs.field(u"PD_T_NR").text_or_empty(), QString::number(1000 + row)) << row;
+            const bool memo_kept = row <= c.kept - c.memos_dropped;
+            EXPECT_EQ(rs.field(u"PD_MEMO").text_or_empty(), memo_kept ? QStringLiteral("REMARK %1").arg(row) : QString())
+                << row;
+        }
+
         // Numbered: tables of every folder, and every repair of one, meet in temp.
         ++repairs;
         const QString kept = QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.%1").arg(repairs);
         EXPECT_EQ(file_bytes(kept + QStringLiteral(".dbf")), old_table);
-        EXPECT_EQ(file_bytes(kept + QStringLiteral(".dbt")), old_memo);
-        if (repairs == 1)
-            first_table = old_table;
-        EXPECT_EQ(file_bytes(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\ppl_cmp.1.dbf")), first_table);
+        EXPECT_EQ(file_exists(kept + QStringLiteral(".dbt")), old_memo.has_value());
+        if (old_memo) {
+            EXPECT_EQ(file_bytes(kept + QStringLiteral(".dbt")), *old_memo);
+        }
         const QByteArray audit = file_bytes(audit_trail_file());
-        ASSERT_EQ(audit.size(), 258 * repairs);
-        EXPECT_EQ(audit.right(258).mid(68, 50).trimmed(), "L926\\PPL_CMP DAMAGED: EMPTY TABLE");
-        EXPECT_EQ(file_bytes(in(folder, QStringLiteral("ppl_cmp.dbt"))) == old_memo, c.memo_kept);
+        EXPECT_TRUE(audit.contains(c.kept == 0 ? QByteArray("L926\\PPL_CMP DAMAGED: EMPTY TABLE")
+                                               : "L926\\PPL_CMP DAMAGED: " + QByteArray::number(c.kept) +
+                                                     " RECORDS KEPT"));
+        const QString what =
+            c.kept == 0 ? QStringLiteral("AND HAS BEEN REPLACED BY AN EMPTY TABLE: NOT ONE RECORD COULD BE READ")
+            : QStringLiteral("AND ITS %1 WHOLE RECORDS HAVE BEEN KEPT").arg(c.kept) +
+                  (c.memos_dropped == 0
+                       ? QString()
+                       : QStringLiteral(", WITHOUT %1 MEMO TEXTS THAT COULD NOT BE READ").arg(c.memos_dropped));
         ASSERT_EQ(dialogs().calls().size(), 1u);
-        EXPECT_EQ(
-            dialogs().calls()[0].text,
-            u"FILE  'PPL_CMP'  IN  'C:\\KORVANDIS\\ADMIN\\L926'  WAS DAMAGED AND HAS BEEN REPLACED BY AN "
-            u"EMPTY TABLE.\r\nTHE OLD FILES ARE KEPT IN  'C:\\KORVANDIS\\ADMIN\\TEMP' ...");
+        EXPECT_EQ(dialogs().calls()[0].text,
+                  QStringLiteral("FILE  'PPL_CMP'  IN  'C:\\KORVANDIS\\ADMIN\\L926'  WAS DAMAGED ") + what +
+                      QStringLiteral(".\r\nTHE OLD FILES ARE KEPT AS  'C:\\KORVANDIS\\ADMIN\\TEMP\\PPL_CMP.%1.DBF' ...")
+                          .arg(repairs));
+
+        // The repaired table opens as it is.
+        ppl_dta.close_database();
+        dialogs().clear();
+        ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
+        EXPECT_EQ(ppl_dta.recordset().record_count(), c.kept);
+        EXPECT_TRUE(dialogs().calls().empty());
         ppl_dta.close_database();
         ASSERT_TRUE(delete_folder(folder));
     }
@@ -242,7 +313,7 @@ TEST_F(OpenTable, RepairRunsOnceAndThenReportsTheTableCorrupt)
     // The template itself is unusable: after one repair the call gives up.
     write(template_of(QStringLiteral("Ppl_cmp.org")), QByteArray(100, 'z'));
     const QString folder = use_grade(QStringLiteral("9"), 2026);
-    cut_learner_table(folder);
+    unreadable_learner_table(folder);
 
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     EXPECT_FALSE(open_table_on_data_control(folder, ppl_dta, false));
@@ -255,7 +326,7 @@ TEST_F(OpenTable, RepairRunsOnceAndThenReportsTheTableCorrupt)
 TEST_F(OpenTable, DamagedTableWithoutTemplateIsLeftAsItIs)
 {
     const QString folder = use_grade(QStringLiteral("9"), 2026);
-    cut_learner_table(folder);
+    unreadable_learner_table(folder);
     const QByteArray old_table = file_bytes(in(folder, QStringLiteral("ppl_cmp.dbf")));
     ASSERT_TRUE(delete_file(template_of(QStringLiteral("Ppl_cmp.org"))));
 
