@@ -8,6 +8,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/program_folders.h"
+#include "common/services/program_values.h"
 #include "common/services/running_check.h"
 #include "common/services/school_details.h"
 #include "platform/clock.h"
@@ -26,6 +27,7 @@ namespace tavro::backup {
 
 QString backup_program_folder;
 QString program_version_text;
+TAVRO_PROGRAM_VALUES(backup_program_folder, program_version_text);
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "common/services/public_arrays.h"
 #include "common/services/text_helpers.h"
 #include "platform/dbase/data_control.h"
@@ -22,6 +23,8 @@ std::array<adjustment_note_list, 3> publ_sma_aanpassing;
 bool adjustment_switch = false;
 std::array<bool, 24> adjustment_used{};
 std::int16_t adjustment_note_count = 0;
+TAVRO_PROGRAM_VALUES(promotion_slot, publ_sma_aanpassing, adjustment_switch, adjustment_used,
+                     adjustment_note_count);
 
 namespace {
 

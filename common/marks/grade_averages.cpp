@@ -7,6 +7,7 @@
 #include "common/printing/report_grid.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "platform/suite_path.h"
 
@@ -15,6 +16,7 @@
 namespace tavro {
 
 column_statistics statistics;
+TAVRO_PROGRAM_VALUES(statistics);
 
 namespace {
 

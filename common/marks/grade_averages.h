@@ -23,6 +23,8 @@ struct column_statistics {
     double stat_mark_sum = 0;
     double stat_average = 0;
     double stat_percentage = 0;
+
+    bool operator==(const column_statistics&) const = default;
 };
 extern column_statistics statistics;
 

@@ -7,6 +7,7 @@
 #include "common/marks/school_phases.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@ namespace tavro {
 
 QString year_mark_text;
 QString promotion_mark_text;
+TAVRO_PROGRAM_VALUES(year_mark_text, promotion_mark_text);
 
 namespace {
 

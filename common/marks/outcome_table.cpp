@@ -4,6 +4,7 @@
 #include "common/marks/promotion_messages.h"
 #include "common/records/learner_state.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/dialogs.h"
 
 namespace tavro {
@@ -17,6 +18,8 @@ QString last_decision_grade;
 std::array<bool, 23> override_flags{};
 bool reason_digits_shown = false;
 std::int16_t text_pair_choice = 0;
+TAVRO_PROGRAM_VALUES(working_set, working_set_pre_2014, outcome_table, outcome_table_pre_2014, reason_digit,
+                     last_decision_grade, override_flags, reason_digits_shown, text_pair_choice);
 
 double decision_working_set::mark(int i) const
 {

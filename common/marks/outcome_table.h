@@ -30,6 +30,8 @@ struct decision_working_set {
     // no percentage (the decisions take no decision then).
     double percentage(int i) const;
     double mark(int i) const;
+
+    bool operator==(const decision_working_set&) const = default;
 };
 extern decision_working_set working_set;          // 2014 and later
 extern decision_working_set working_set_pre_2014; // before 2014
@@ -40,6 +42,8 @@ struct outcome_entry {
     QString code;
     std::array<QString, 4> texts; // columns 1 to 4
     bool flag = false;
+
+    bool operator==(const outcome_entry&) const = default;
 };
 // Entries 0 to 10: message n of the grade's messages in entry n + 1; entries 0 and 1 empty.
 using promotion_outcome_table = std::array<outcome_entry, 11>;

@@ -12,6 +12,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/sorting.h"
 #include "platform/clock.h"
 
@@ -20,6 +21,7 @@
 namespace tavro {
 
 bool more_than_four_levels = false;
+TAVRO_PROGRAM_VALUES(more_than_four_levels);
 
 namespace {
 

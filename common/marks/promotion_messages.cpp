@@ -4,6 +4,7 @@
 #include "common/datafiles/repair_on_reading.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/dialogs.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
@@ -16,6 +17,7 @@ namespace tavro {
 
 promotion_message_collection promotion_messages;
 std::int16_t outcome_count = 0;
+TAVRO_PROGRAM_VALUES(promotion_messages, outcome_count);
 
 namespace {
 

@@ -15,6 +15,8 @@ struct promotion_message {
     QString code;
     std::array<QString, 4> texts;
     bool flag = false;
+
+    bool operator==(const promotion_message&) const = default;
 };
 
 // The grade's outcomes in file order, each under its key: the trimmed code, "P8" for "*" and
@@ -24,6 +26,8 @@ struct promotion_message_collection {
 
     const promotion_message* find(const QString& key) const;
     bool add(const QString& key, const promotion_message& message); // False for a repeated key
+
+    bool operator==(const promotion_message_collection&) const = default;
 };
 extern promotion_message_collection promotion_messages;
 // The number of outcomes after a load.

@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
@@ -11,6 +12,7 @@ namespace tavro {
 bool both_languages_required = false;
 bool second_language_counted = false;
 bool degree_diploma_rule = false;
+TAVRO_PROGRAM_VALUES(both_languages_required, second_language_counted, degree_diploma_rule);
 
 bool late_day_rule()
 {

@@ -12,6 +12,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/sorting.h"
 #include "platform/clock.h"
 
@@ -21,6 +22,7 @@ namespace tavro {
 
 bool degree_pass_flag = false;
 bool diploma_pass_flag = false;
+TAVRO_PROGRAM_VALUES(degree_pass_flag, diploma_pass_flag);
 
 namespace {
 

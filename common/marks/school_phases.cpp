@@ -5,11 +5,13 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 
 namespace tavro {
 
 bool adjustment_allowed = false;
 std::int16_t stopped_subject_count = 0;
+TAVRO_PROGRAM_VALUES(adjustment_allowed, stopped_subject_count);
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 namespace tavro {
 
 QString mark_key;
+TAVRO_PROGRAM_VALUES(mark_key);
 
 namespace {
 

@@ -4,10 +4,12 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 
 namespace tavro {
 
 std::int16_t mark_list_cycle = 0;
+TAVRO_PROGRAM_VALUES(mark_list_cycle);
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 
 #include <QSet>
 
@@ -12,6 +13,7 @@ namespace tavro {
 
 bool entire_grade_chosen = false;
 std::int16_t selected_class_count = 0;
+TAVRO_PROGRAM_VALUES(entire_grade_chosen, selected_class_count);
 
 namespace {
 

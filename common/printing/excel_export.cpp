@@ -243,6 +243,9 @@ QString export_file()
 
 bool start_excel_export()
 {
+    // A run that stopped before its save leaves no rows for this one.
+    export_sheet = nullptr;
+    export_workbook.reset();
     file_dialog_title = in_language(QStringLiteral("GIDSADRES VIR EXCEL-UITVOER"),
                                     QStringLiteral("FOLDER ADDRESS FOR EXCEL EXPORT"));
     file_dialog_folder = output_start_folder();

@@ -4,6 +4,7 @@
 #include "common/printing/print_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/school_pictures.h"
 #include "platform/printer/printer.h"
 
@@ -17,6 +18,8 @@ bool letter_learner_signs = false;
 bool letter_afrikaans = false;
 bool letter_signature_picture = false;
 bool letter_parent_name_line = false;
+TAVRO_PROGRAM_VALUES(letter_signature_columns, letter_signature_texts, letter_learner_signs,
+                     letter_afrikaans, letter_signature_picture, letter_parent_name_line);
 
 namespace {
 

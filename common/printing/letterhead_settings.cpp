@@ -3,6 +3,7 @@
 #include "common/printing/print_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -26,6 +27,9 @@ double letter_bottom = 0;
 double letter_left = 0;
 letter_font letter_name_font;
 letter_font letter_address_font;
+TAVRO_PROGRAM_VALUES(letterhead_name, letter_kind, letter_name_line, letter_address_block, letter_crests,
+                     letter_crest_position, letter_crest_size, letter_top, letter_bottom, letter_left,
+                     letter_name_font, letter_address_font);
 
 namespace {
 

@@ -17,6 +17,8 @@ struct letter_font {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+
+    bool operator==(const letter_font&) const = default;
 };
 
 // The letter layout state: the letterhead chosen by the letter option dialogs, and what the

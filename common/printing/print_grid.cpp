@@ -7,6 +7,7 @@
 #include "common/printing/print_state.h"
 #include "common/printing/report_grid.h"
 #include "common/printing/rotated_headings.h"
+#include "common/services/program_values.h"
 #include "platform/printer/printer.h"
 #include "platform/value.h"
 
@@ -16,6 +17,7 @@
 namespace tavro {
 
 double text_y = -1;
+TAVRO_PROGRAM_VALUES(text_y);
 
 namespace {
 

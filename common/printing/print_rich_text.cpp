@@ -2,6 +2,7 @@
 
 #include "common/printing/begin_print_job.h"
 #include "common/printing/print_state.h"
+#include "common/services/program_values.h"
 #include "platform/printer/printer.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,6 +19,7 @@
 namespace tavro {
 
 QStringList briefhoof_lys;
+TAVRO_PROGRAM_VALUES(briefhoof_lys);
 
 namespace {
 

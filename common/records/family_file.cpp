@@ -5,6 +5,7 @@
 #include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/dialogs.h"
 #include "platform/packed_member.h"
 #include "platform/suite_files.h"
@@ -20,6 +21,7 @@
 namespace tavro {
 
 std::int16_t current_family_record_number = 0;
+TAVRO_PROGRAM_VALUES(current_family_record_number);
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/record_locks.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
@@ -25,6 +26,7 @@
 namespace tavro {
 
 bool admission_change_log_open = false;
+TAVRO_PROGRAM_VALUES(admission_change_log_open);
 
 namespace {
 

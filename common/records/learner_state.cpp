@@ -4,6 +4,7 @@
 #include "common/records/learner_history.h"
 #include "common/records/learner_index.h"
 #include "common/records/learner_list.h"
+#include "common/services/program_values.h"
 
 namespace tavro {
 
@@ -16,6 +17,9 @@ bool active_learners_only = false;
 double next_admission_number = 0;
 bool auto_admission_numbers = true;
 std::int16_t years_in_phase = 0;
+TAVRO_PROGRAM_VALUES(class_filter, class_filter_text, listed_active_count, current_learner_number,
+                     learner_language, active_learners_only, next_admission_number, auto_admission_numbers,
+                     years_in_phase);
 
 void reset_learner_state()
 {

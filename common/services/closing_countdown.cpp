@@ -1,10 +1,12 @@
 #include "common/services/closing_countdown.h"
 
+#include "common/services/program_values.h"
 #include "platform/value.h"
 
 namespace tavro {
 
 std::int16_t closing_countdown_ms = 0;
+TAVRO_PROGRAM_VALUES(closing_countdown_ms);
 
 QString closing_countdown_tick(int interval_ms)
 {

@@ -1,6 +1,7 @@
 #include "common/services/globals.h"
 
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/value.h"
 #include "common/services/public_arrays.h"
 #include "common/services/school_pictures.h"
@@ -15,6 +16,8 @@ QString program_data_folder;
 QString program_settings_folder;
 QString admission_counter_folder;
 QString windows_name;
+TAVRO_PROGRAM_VALUES(is_ruvavo_program, program_folder, data_drive, install_root, program_data_folder,
+                     program_settings_folder, admission_counter_folder, windows_name);
 
 QString admin_data_path;
 QString funds_data_path;
@@ -27,6 +30,9 @@ QString budget_data_path;
 QString general_data_path;
 QString school_record_folder;
 QString family_data_path;
+TAVRO_PROGRAM_VALUES(admin_data_path, funds_data_path, stock_data_path, staff_data_path, hbooks_data_path,
+                     timetable_data_path, media_data_path, budget_data_path, general_data_path,
+                     school_record_folder, family_data_path);
 
 QString school_name;
 QString school_number;
@@ -43,6 +49,9 @@ bool express_flag = false;
 float grade_count = 0;
 QString grade_sort_order;
 QString school_crest_path;
+TAVRO_PROGRAM_VALUES(school_name, school_number, province_code, school_address_1, school_address_2,
+                     school_address_3, school_phone, school_fax, school_email, principal_name,
+                     district_name, express_flag, grade_count, grade_sort_order, school_crest_path);
 
 QString working_year;
 QString working_grade;
@@ -63,6 +72,10 @@ bool sma_mark_switch = false;
 double promotion_allowance = 0;
 std::int16_t report_kind = 0;
 QString report_title;
+TAVRO_PROGRAM_VALUES(working_year, working_grade, grade_year_path, cycle_count, test_count, slot_count,
+                     cycle_names, cycle_factors, cycle_weights, grade_year_chosen, last_chosen_grade,
+                     last_chosen_year, print_grade_name, mark_rounding, unrounded_marks, sma_mark_switch,
+                     promotion_allowance, report_kind, report_title);
 
 double idle_timeout_seconds = 300;
 QString help_file_name;
@@ -77,13 +90,19 @@ bool hide_admin_menu = false;
 bool direct_timetable_flag = false;
 bool show_chooser_utilities = false;
 std::array<float, 3> subject_slot_counts = {};
+TAVRO_PROGRAM_VALUES(idle_timeout_seconds, help_file_name, news_document_path, shade_colour,
+                     ruvavo_mode_flag, program_home_folder, list_back_colour, grid_shade_colour,
+                     grid_pick_colour, hide_admin_menu, direct_timetable_flag, show_chooser_utilities,
+                     subject_slot_counts);
 
 double last_activity_time = 0;
+TAVRO_PROGRAM_VALUES(last_activity_time);
 
 std::array<QStringList, 2> wagwoord_lys;
 QString asked_function_name;
 QString asked_function_prompt;
 bool function_password_verdict = false;
+TAVRO_PROGRAM_VALUES(wagwoord_lys, asked_function_name, asked_function_prompt, function_password_verdict);
 
 QString file_dialog_title;
 QString file_dialog_folder;
@@ -91,16 +110,22 @@ bool file_dialog_open = false;
 QString file_dialog_file_name;
 QString file_dialog_filter;
 bool file_dialog_cancelled = false;
+TAVRO_PROGRAM_VALUES(file_dialog_title, file_dialog_folder, file_dialog_open, file_dialog_file_name,
+                     file_dialog_filter, file_dialog_cancelled);
 
 bool blank_zero_amounts = false;
 std::int16_t fees_start_month = 0;
+TAVRO_PROGRAM_VALUES(blank_zero_amounts, fees_start_month);
 
 std::array<QString, 2> setup_pair;
 product_row_table product_rows;
+TAVRO_PROGRAM_VALUES(setup_pair, product_rows);
 
 QString id_check_message;
+TAVRO_PROGRAM_VALUES(id_check_message);
 
 QString last_search_text;
+TAVRO_PROGRAM_VALUES(last_search_text);
 
 int working_year_number()
 {

@@ -127,6 +127,8 @@ extern std::int16_t fees_start_month;
 struct product_row_table {
     std::array<QString, 13> names;
     std::array<QString, 13> values;
+
+    bool operator==(const product_row_table&) const = default;
 };
 extern std::array<QString, 2> setup_pair;
 extern product_row_table product_rows;

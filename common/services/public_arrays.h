@@ -23,6 +23,8 @@ struct public_arrays_lists {
     // the position of its first record less 1 beside it; other windows keep to these learners.
     QStringList ppl_tnr_lys;
     QList<int> ppl_tnr_data;
+
+    bool operator==(const public_arrays_lists&) const = default;
 };
 
 extern public_arrays_lists public_arrays;

@@ -1,5 +1,6 @@
 #include "common/services/school_pictures.h"
 
+#include "common/services/program_values.h"
 #include "platform/suite_path.h"
 
 #include <QColor>
@@ -12,6 +13,7 @@
 namespace tavro {
 
 school_picture_store school_pictures;
+TAVRO_PROGRAM_VALUES(school_pictures);
 
 namespace {
 

@@ -15,6 +15,8 @@ struct school_picture_store {
     QImage dbe_wapen;         // the national education department's crest
     QImage jpg_briefhoof;     // the letterhead
     QImage hoof_handtekening; // the principal's signature
+
+    bool operator==(const school_picture_store&) const = default;
 };
 
 extern school_picture_store school_pictures;

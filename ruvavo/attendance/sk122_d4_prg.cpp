@@ -7,6 +7,7 @@
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/public_arrays.h"
 #include "common/services/sorting.h"
 #include "common/windows/controls.h"
@@ -43,6 +44,7 @@
 namespace tavro {
 
 std::int16_t attendance_report_kind = 0;
+TAVRO_PROGRAM_VALUES(attendance_report_kind);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "ruvavo/fees/fees_state.h"
 #include "ruvavo/fees/funds_routines.h"
 
@@ -11,6 +12,7 @@ namespace tavro {
 
 bool new_entry_flag = true;
 QString fees_window_debtor_number;
+TAVRO_PROGRAM_VALUES(new_entry_flag, fees_window_debtor_number);
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "common/records/learner_identity.h"
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "common/services/text_helpers.h"
 #include "platform/clock.h"
 #include "platform/printer/printer.h"
@@ -34,6 +35,7 @@
 namespace tavro {
 
 QString document_parent_name;
+TAVRO_PROGRAM_VALUES(document_parent_name);
 
 namespace {
 

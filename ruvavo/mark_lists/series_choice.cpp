@@ -4,6 +4,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/text_codec.h"
@@ -18,6 +19,8 @@ std::array<QString, 24> series_print_names;
 std::array<std::int16_t, 24> series_percentages{};
 QString last_cycle_column_name;
 bool series_only_flag = false;
+TAVRO_PROGRAM_VALUES(series_print_columns, series_print_names, series_percentages, last_cycle_column_name,
+                     series_only_flag);
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/clock.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
@@ -27,6 +28,7 @@
 namespace tavro {
 
 std::array<std::int16_t, 24> slot_target_cycles{};
+TAVRO_PROGRAM_VALUES(slot_target_cycles);
 
 namespace {
 

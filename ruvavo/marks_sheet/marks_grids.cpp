@@ -14,6 +14,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/printer/print_font.h"
 #include "ruvavo/marks_sheet/academic_load.h"
 
@@ -22,6 +23,7 @@
 namespace tavro {
 
 bool column_one_shown = false;
+TAVRO_PROGRAM_VALUES(column_one_shown);
 
 namespace {
 

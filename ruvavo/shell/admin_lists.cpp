@@ -16,6 +16,7 @@
 #include "common/services/help_documents.h"
 #include "common/services/id_numbers.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
 #include "common/services/record_locks.h"
@@ -35,6 +36,7 @@ namespace tavro {
 
 QString chooser_caller_code;
 bool before_october = false;
+TAVRO_PROGRAM_VALUES(chooser_caller_code, before_october);
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/passwords.h"
+#include "common/services/program_values.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -18,6 +19,7 @@
 namespace tavro {
 
 menu_passwords held_passwords;
+TAVRO_PROGRAM_VALUES(held_passwords);
 
 namespace {
 

@@ -12,6 +12,8 @@ namespace tavro {
 struct menu_passwords {
     QString user_hash;
     QString supervisor_hash;
+
+    bool operator==(const menu_passwords&) const = default;
 };
 
 // The passwords held since the file was last read or written.

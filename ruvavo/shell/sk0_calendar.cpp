@@ -2,6 +2,7 @@
 
 #include "common/services/date_text.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/window_look.h"
@@ -15,6 +16,7 @@
 namespace tavro {
 
 QString calendar_date;
+TAVRO_PROGRAM_VALUES(calendar_date);
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "ruvavo/staff/staff_globals.h"
 
+#include "common/services/program_values.h"
+
 namespace tavro {
 
 bool show_educators = false;
@@ -8,6 +10,8 @@ QString opened_post_number;
 bool post_from_staff_browser = true;
 bool new_record_flag = false;
 QString current_post_number;
+TAVRO_PROGRAM_VALUES(show_educators, attendance_shows_educators, opened_post_number,
+                     post_from_staff_browser, new_record_flag, current_post_number);
 
 void reset_staff_globals()
 {

@@ -9,6 +9,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
+#include "common/services/program_values.h"
 #include "common/services/text_helpers.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
@@ -43,6 +44,7 @@ namespace tavro {
 
 QString selected_staff_caption;
 QString shown_post_number;
+TAVRO_PROGRAM_VALUES(selected_staff_caption, shown_post_number);
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "ruvavo/timetables/time_table_school.h"
 
 #include "common/datafiles/timetable_files.h"
+#include "common/services/program_values.h"
 #include "platform/value.h"
 #include "ruvavo/timetables/post_time_table.h"
 
@@ -14,6 +15,8 @@ int days_per_cycle = 0;
 int first_break_after = 0;
 int second_break_after = 0;
 int post_time_table_record_number = 0;
+TAVRO_PROGRAM_VALUES(periods_per_day, days_per_cycle, first_break_after, second_break_after,
+                     post_time_table_record_number);
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "tests/demo/demo_school_test.h"
 
 #include "common/marks/promotion_messages.h"
+#include "common/printing/druk_klas_kies.h"
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -10,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/suite_files.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
+#include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/program_windows.h"
 #include "ruvavo/shell/ruvavo_splash.h"
@@ -102,6 +104,22 @@ void demo_school_test::choose_learner(sk91_prg* browser, const QString& surname,
         return;
     }
     ADD_FAILURE() << "no learner " << wanted.toStdString();
+}
+
+void choose_report(sk91_prg* browser, int kind)
+{
+    QTest::mouseClick(browser->task_options[5], Qt::LeftButton);
+    l_ruvavo_kies_druk* chooser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        chooser = chooser ? chooser : qobject_cast<l_ruvavo_kies_druk*>(w);
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->dr_opsie[static_cast<std::size_t>(kind)], Qt::LeftButton);
+}
+
+void whole_grade_next()
+{
+    on_modal("tavro::druk_klas_kies",
+             [](QWidget& w) { QTest::mouseClick(static_cast<druk_klas_kies&>(w).dkk_ok, Qt::LeftButton); });
 }
 
 } // namespace tavro::test

@@ -2,9 +2,10 @@
 
 #include "tests/services/start_up_test.h"
 
-#include <memory>
-
+#include <QApplication>
 #include <QString>
+
+#include <memory>
 
 class QWidget;
 
@@ -33,5 +34,19 @@ protected:
 
     std::unique_ptr<startup> frame;
 };
+
+// The browser's print button, then the report option of the kind in the report chooser.
+void choose_report(sk91_prg* browser, int kind);
+// Answers the class choice that shows next with its OK: the whole grade.
+void whole_grade_next();
+
+// The visible window of the class, nothing when none shows.
+template <typename Window> Window* shown_window()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<Window*>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
 
 } // namespace tavro::test

@@ -110,32 +110,6 @@ QStringList printed_texts()
     return texts;
 }
 
-// The report chooser of the browser, and a click on its report option.
-void choose_report(sk91_prg* browser, int kind)
-{
-    QTest::mouseClick(browser->task_options[5], Qt::LeftButton);
-    l_ruvavo_kies_druk* chooser = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        chooser = chooser ? chooser : qobject_cast<l_ruvavo_kies_druk*>(w);
-    ASSERT_NE(chooser, nullptr);
-    QTest::mouseClick(chooser->dr_opsie[static_cast<std::size_t>(kind)], Qt::LeftButton);
-}
-
-// Answers the class choice that shows next with its OK: the whole grade.
-void whole_grade_next()
-{
-    on_modal("tavro::druk_klas_kies",
-             [](QWidget& w) { QTest::mouseClick(static_cast<druk_klas_kies&>(w).dkk_ok, Qt::LeftButton); });
-}
-
-template <typename Window> Window* shown_window()
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* found = qobject_cast<Window*>(w); found && found->isVisible())
-            return found;
-    return nullptr;
-}
-
 TEST_F(DemoSchool, ThePietersFamilyPageListsItsOtherLearnersAndHisSheetItsMarksVerdictsAndGuardianTeachers)
 {
     sk91_prg* browser = open_learner_browser(QStringLiteral("12"));

@@ -1,6 +1,6 @@
 // A real print queue: a CUPS scheduler of the test's own, on a socket in a temporary folder,
 // with a queue that the cups-pdf driver turns into PDF files. Each test runs in a process of
-// its own (ctest), so CUPS_SERVER is set before anything in the process asks CUPS.
+// its own under ctest; where tests share a process, CUPS is told to read CUPS_SERVER again.
 //
 // cups-pdf goes through PostScript and leaves its text in fonts that pdftotext cannot read, so
 // the texts are checked on the job as the queue received it (kept in the spool folder) and
@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -42,6 +43,19 @@ QString pdf_text(const QString& file)
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     pdftotext.waitForFinished(30000);
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// CUPS keeps the server it first asked for the rest of the process: once Qt's print support has
+// loaded it, the next question reads CUPS_SERVER again.
+void ask_cups_server_again()
+{
+    void* cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!cups)
+        return;
+    using set_server = void (*)(const char*);
+    if (auto* set = reinterpret_cast<set_server>(dlsym(cups, "cupsSetServer")))
+        set(nullptr);
+    dlclose(cups);
 }
 
 // Where cups-pdf leaves the files of the job's user: PDF in the user's home folder.
@@ -81,6 +95,7 @@ protected:
                              "AccessLog %1/log/access_log\nErrorLog %1/log/error_log\nPageLog %1/log/page_log\n")
                   .arg(m_dir.path()));
         qputenv("CUPS_SERVER", socket.toLocal8Bit());
+        ask_cups_server_again();
         scheduler.start(QStringLiteral("/usr/sbin/cupsd"),
                         {QStringLiteral("-f"), QStringLiteral("-c"), m_dir.filePath(QStringLiteral("cupsd.conf")),
                          QStringLiteral("-s"), m_dir.filePath(QStringLiteral("cups-files.conf"))});

@@ -10,7 +10,10 @@ for tool in cmake ctest; do
     printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\n' "$tool" "$fake" >"$fake/$tool"
 done
 printf '#!/bin/sh\necho "install ok installed"\n' >"$fake/dpkg-query"
-chmod +x "$fake"/*
+# One test binary for the shuffled run.
+mkdir -p "$fake/build/tests/some"
+printf '#!/bin/sh\necho "test_some $*" >>"%s/calls"\n' "$fake" >"$fake/build/tests/some/test_some"
+chmod +x "$fake"/* "$fake/build/tests/some/test_some"
 export PATH="$fake:$PATH" TAVRO_BUILD_DIR="$fake/build"
 
 failures=0
@@ -36,6 +39,11 @@ if grep -Eq -- "^ctest .*--parallel 2 .*--label-exclude real_display" "$fake/cal
     echo "ok: test run, its offscreen tests"
 else
     echo "FAIL: test run, its offscreen tests"; sed 's/^/    /' "$fake/calls"; failures=$((failures + 1))
+fi
+if grep -Eq -- "^test_some --gtest_shuffle" "$fake/calls"; then
+    echo "ok: test run, its shuffled run"
+else
+    echo "FAIL: test run, its shuffled run"; sed 's/^/    /' "$fake/calls"; failures=$((failures + 1))
 fi
 
 : >"$fake/calls"

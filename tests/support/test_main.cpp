@@ -21,6 +21,13 @@ QTemporaryDir& sandbox()
 
 class reset_listener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { tavro::test::prepare_test(sandbox().path()); }
+    // What a test left waiting (a zero timer that would answer a dialog, a deferred delete) runs
+    // within that test, not in the next one.
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
 
 } // namespace

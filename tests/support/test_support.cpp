@@ -11,6 +11,7 @@
 #include "common/printing/printer_choice.h"
 #include "common/services/desktop_environment.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "platform/printer/printer.h"
@@ -221,6 +222,8 @@ void prepare_test(const QString& sandbox_folder)
     set_default_dialog_title(QStringLiteral("TAVRO-RUVAVO"));
     set_program_starter(&recorded_start);
     set_program_end_handler([](int code) { throw program_ended{code}; });
+    // Every program-wide value as at start, also those no area's own reset names.
+    reset_program_values();
     reset_program_globals();
     set_fixed_today(QDate());
     release_all_file_numbers();

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <concepts>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace tavro {
+
+// The program-wide values: what any routine may set and a window read later (the working
+// context, the current learner, the report heading, the promotion messages...). Each is entered
+// here beside its definition (TAVRO_PROGRAM_VALUES), so that a snapshot and a reset take every
+// one of them, also one added later. Open data files and a print job's handles are not values.
+
+// What one program-wide value held at one moment.
+class program_value_copy {
+public:
+    virtual ~program_value_copy() = default;
+    virtual const QString& name() const = 0;
+    virtual bool unchanged() const = 0; // the value holds again what was copied
+    virtual QString copied_text() const = 0;
+    virtual QString current_text() const = 0;
+    virtual void put_back() = 0;
+};
+
+// Every program-wide value as it stands when the snapshot is taken.
+class program_values_snapshot {
+public:
+    program_values_snapshot();
+    // One line a value that changed since: its name, what it held and what it holds now.
+    QStringList changes() const;
+    // The names of the values taken, in order.
+    QStringList names() const;
+
+private:
+    std::vector<std::unique_ptr<program_value_copy>> m_copies;
+};
+
+// Every program-wide value back to what it held when the program started (tests).
+void reset_program_values();
+
+// Puts the values given back as they were when it was made, on every way out of its scope: a
+// road that walks records and sets them on the way leaves them as it found them.
+template <typename... T> class keep_values {
+public:
+    explicit keep_values(T&... values) : m_values(values...), m_saved(values...) {}
+    ~keep_values() { m_values = m_saved; }
+    keep_values(const keep_values&) = delete;
+    keep_values& operator=(const keep_values&) = delete;
+
+private:
+    std::tuple<T&...> m_values;
+    std::tuple<T...> m_saved;
+};
+
+// A value's content as a failure message shows it.
+template <typename T> QString program_value_text(const T& value);
+
+namespace program_value_detail {
+
+template <typename T> struct is_std_array : std::false_type {};
+template <typename T, std::size_t N> struct is_std_array<std::array<T, N>> : std::true_type {};
+template <typename T> struct is_std_vector : std::false_type {};
+template <typename T> struct is_std_vector<std::vector<T>> : std::true_type {};
+
+template <typename Range> QString list_text(const Range& items)
+{
+    QStringList texts;
+    for (const auto& item : items)
+        texts << program_value_text(item);
+    return u'[' + texts.join(QStringLiteral(", ")) + u']';
+}
+
+class entry {
+public:
+    virtual ~entry() = default;
+    virtual std::unique_ptr<program_value_copy> copy() const = 0;
+    virtual void reset() = 0;
+};
+
+void enter(std::unique_ptr<entry> value);
+
+template <typename T> class copy_of final : public program_value_copy {
+public:
+    copy_of(const QString& name, T& value) : m_name(name), m_value(value), m_copy(value) {}
+    const QString& name() const override { return m_name; }
+    bool unchanged() const override { return m_value == m_copy; }
+    QString copied_text() const override { return program_value_text(m_copy); }
+    QString current_text() const override { return program_value_text(m_value); }
+    void put_back() override { m_value = m_copy; }
+
+private:
+    const QString& m_name;
+    T& m_value;
+    T m_copy;
+};
+
+template <typename T> class entry_of final : public entry {
+public:
+    entry_of(QString name, T& value) : m_name(std::move(name)), m_value(value), m_initial(value) {}
+    std::unique_ptr<program_value_copy> copy() const override
+    {
+        return std::make_unique<copy_of<T>>(m_name, m_value);
+    }
+    void reset() override { m_value = m_initial; }
+
+private:
+    QString m_name;
+    T& m_value;
+    const T m_initial;
+};
+
+// The names of a TAVRO_PROGRAM_VALUES line, as written between its brackets.
+QStringList split_names(const char* names);
+
+template <typename... T> struct group {
+    explicit group(const char* names, T&... values)
+    {
+        static_assert((std::equality_comparable<T> && ...), "a program-wide value must compare with ==");
+        const QStringList split = split_names(names);
+        int i = 0;
+        (enter(std::make_unique<entry_of<T>>(split.value(i++), values)), ...);
+    }
+};
+template <typename... T> group(const char*, T&...) -> group<T...>;
+
+} // namespace program_value_detail
+
+template <typename T> QString program_value_text(const T& value)
+{
+    using namespace program_value_detail;
+    if constexpr (std::is_same_v<T, QString>)
+        return u'"' + value + u'"';
+    else if constexpr (std::is_same_v<T, bool>)
+        return value ? QStringLiteral("True") : QStringLiteral("False");
+    else if constexpr (std::is_arithmetic_v<T>)
+        return QString::number(value);
+    else if constexpr (std::is_same_v<T, QStringList> || is_std_array<T>::value || is_std_vector<T>::value)
+        return list_text(value);
+    else
+        return QStringLiteral("(a record)");
+}
+
+} // namespace tavro
+
+#define TAVRO_PROGRAM_VALUES_NAME2(line) tavro_program_values_##line
+#define TAVRO_PROGRAM_VALUES_NAME(line) TAVRO_PROGRAM_VALUES_NAME2(line)
+// Enters the values named, defined above it in the same file, as program-wide values.
+#define TAVRO_PROGRAM_VALUES(...)                                                                                      \
+    static const ::tavro::program_value_detail::group TAVRO_PROGRAM_VALUES_NAME(__LINE__)                             \
+    {                                                                                                                  \
+        #__VA_ARGS__, __VA_ARGS__                                                                                      \
+    }
