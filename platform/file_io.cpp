@@ -71,15 +71,84 @@ fault_seam& seam()
     return s;
 }
 
-// The start of each write the layer is asked for.
-void begin_write()
+// A change set under way: the files it touched, and the steps that put them back.
+struct change_state {
+    int depth = 0;   // live change_set objects
+    int outside = 0; // live outside_change_set objects
+    int error = 0;   // of the first write that failed
+    QString failed_file;
+    bool put_back_whole = true;
+    // Each file written in place, by device and inode, through a handle of the change's own
+    // (the caller's may be closed before the change ends), with its length before the change.
+    struct written_file {
+        dev_t dev;
+        ino_t ino;
+        int fd;
+        qint64 length;
+    };
+    std::vector<written_file> files;
+    // A region's old bytes (file >= 0), or a name's old file: a link to it, its bytes where no
+    // link can be made, or nothing when the name named no file.
+    struct step {
+        int file = -1;
+        qint64 offset = 0;
+        QByteArray old;
+        QByteArray name;
+        QByteArray kept;
+        bool existed = false;
+        unsigned mode = 0;
+    };
+    std::vector<step> steps;
+    std::vector<QByteArray> kept_names;
+};
+
+change_state& change()
+{
+    static change_state c;
+    return c;
+}
+
+bool change_under_way()
+{
+    return change().depth > 0 && change().outside == 0;
+}
+
+QString host_file_of(int fd)
+{
+    const QString link = QStringLiteral("/proc/self/fd/") + QString::number(fd);
+    return QFileInfo(link).symLinkTarget();
+}
+
+// A write of the change failed: the first failure is the change's.
+void fail_change(int error, const QString& host)
+{
+    if (!change_under_way() || error == 0 || change().error != 0)
+        return;
+    change().error = error;
+    change().failed_file = host;
+}
+
+// A change under way that has already failed refuses the writes after it, with its error.
+bool change_refuses()
+{
+    if (!change_under_way() || change().error == 0)
+        return false;
+    last_error = change().error;
+    return true;
+}
+
+// The start of each write the layer is asked for: false when it is refused.
+bool begin_write()
 {
     last_error = 0;
+    if (change_refuses())
+        return false;
     if (!seam().step)
-        return;
+        return true;
     const std::function<void()> step = std::move(seam().step);
     seam().step = nullptr;
     step();
+    return true;
 }
 
 // How many of the write's bytes the device takes before it fails with *error (all of them and
@@ -99,7 +168,7 @@ qint64 bytes_the_device_takes(int fd, qint64 size, qint64 offset, int* error)
     if (f.failing_write > 0 &&
         (s.counts.writes == f.failing_write || (f.later_writes_fail && s.counts.writes > f.failing_write))) {
         *error = f.error;
-        return 0;
+        return f.short_write ? size / 2 : 0;
     }
     if (f.room >= 0 && s.counts.growth + growth > f.room) {
         const qint64 fits = std::max<qint64>(0, f.room - s.counts.growth);
@@ -151,19 +220,40 @@ QByteArray bytes_replaced(int fd, qint64 size, qint64 offset, qint64 length)
     return old;
 }
 
+// Puts old bytes back, past the test seam: the put-back is no write the program asked for, and
+// the device that failed a write is the one that takes them back.
+bool put_bytes(int fd, const QByteArray& bytes, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done),
+                                   static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+void keep_region_for_change(int fd, qint64 size, qint64 offset);
+
 bool write_checked(int fd, const char* data, qint64 size, qint64 offset)
 {
     const qint64 length = open_file_size(fd);
-    // A write that runs over the file's end keeps the bytes it replaces, to put them back.
-    const QByteArray replaced =
-        length > offset && offset + size > length ? bytes_replaced(fd, size, offset, length) : QByteArray();
+    keep_region_for_change(fd, size, offset);
+    // The bytes the write replaces are kept to put back: a write may fail part-way, leaving
+    // some of its bytes over a record's old ones.
+    const QByteArray replaced = bytes_replaced(fd, size, offset, length);
     const int error = device_write(fd, data, size, offset);
     if (error == 0)
         return true;
     if (!replaced.isEmpty())
-        device_write(fd, replaced.constData(), replaced.size(), offset);
+        put_bytes(fd, replaced, offset);
     cut_back(fd, length, offset + size);
     last_error = error;
+    fail_change(error, host_file_of(fd));
     return false;
 }
 
@@ -213,7 +303,220 @@ void move_kept_handles(const struct stat& old_file, const QByteArray& name)
     }
 }
 
+int written_file_index(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    auto& files = change().files;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].dev == st.st_dev && files[i].ino == st.st_ino)
+            return static_cast<int>(i);
+    }
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return -1;
+    files.push_back({st.st_dev, st.st_ino, own, static_cast<qint64>(st.st_size)});
+    return static_cast<int>(files.size() - 1);
+}
+
+void keep_region_for_change(int fd, qint64 size, qint64 offset)
+{
+    if (!change_under_way())
+        return;
+    const int file = written_file_index(fd);
+    if (file < 0) {
+        fail_change(EIO, host_file_of(fd));
+        return;
+    }
+    // Bytes past the file's length before the change go with the cut back to that length.
+    const qint64 length = change().files[static_cast<std::size_t>(file)].length;
+    const qint64 in_file = std::min(size, length - offset);
+    if (in_file <= 0)
+        return;
+    change_state::step step;
+    step.file = file;
+    step.offset = offset;
+    step.old = bytes_replaced(fd, in_file, offset, open_file_size(fd));
+    change().steps.push_back(std::move(step));
+}
+
+bool name_kept(const QByteArray& name)
+{
+    for (const change_state::step& step : change().steps) {
+        if (step.file < 0 && step.name == name)
+            return true;
+    }
+    return false;
+}
+
+// The name's file as it is now, kept by a second link beside it (no bytes copied, and none
+// needed on a full disk), else by its bytes.
+void keep_name(const QByteArray& name)
+{
+    if (!change_under_way() || name_kept(name))
+        return;
+    change_state::step step;
+    step.name = name;
+    struct stat st {};
+    step.existed = ::lstat(name.constData(), &st) == 0;
+    if (step.existed) {
+        step.mode = st.st_mode & 07777;
+        for (int n = 1; n < 100 && step.kept.isEmpty(); ++n) {
+            const QByteArray kept = name + ".kept" + QByteArray::number(n);
+            if (::link(name.constData(), kept.constData()) == 0)
+                step.kept = kept;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (step.kept.isEmpty()) {
+            QFile f(QFile::decodeName(name));
+            if (!f.open(QIODevice::ReadOnly)) {
+                fail_change(EIO, QFile::decodeName(name));
+                return;
+            }
+            step.old = f.readAll();
+        }
+    }
+    change().steps.push_back(std::move(step));
+}
+
+// The name gets its old file back: the kept link renamed over it, or its bytes written again.
+bool put_name_back(const change_state::step& step)
+{
+    struct stat now {};
+    const bool there = ::stat(step.name.constData(), &now) == 0;
+    if (!step.existed)
+        return !there || ::unlink(step.name.constData()) == 0;
+    if (!step.kept.isEmpty()) {
+        if (::rename(step.kept.constData(), step.name.constData()) != 0)
+            return false;
+    } else {
+        const QByteArray work = step.name + ".back";
+        const int fd = ::open(work.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, step.mode);
+        const bool ok = fd >= 0 && put_bytes(fd, step.old, 0);
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok || ::rename(work.constData(), step.name.constData()) != 0) {
+            ::unlink(work.constData());
+            return false;
+        }
+    }
+    // The program's own handles of the file the change put there go back with the name.
+    if (there)
+        move_kept_handles(now, step.name);
+    return true;
+}
+
+bool put_change_back()
+{
+    change_state& c = change();
+    bool whole = true;
+    for (auto it = c.steps.rbegin(); it != c.steps.rend(); ++it) {
+        if (it->file >= 0)
+            whole = put_bytes(c.files[static_cast<std::size_t>(it->file)].fd, it->old, it->offset) && whole;
+        else
+            whole = put_name_back(*it) && whole;
+    }
+    for (const change_state::written_file& f : c.files) {
+        if (open_file_size(f.fd) > f.length)
+            whole = ::ftruncate(f.fd, static_cast<off_t>(f.length)) == 0 && whole;
+    }
+    return whole;
+}
+
+void end_change()
+{
+    change_state& c = change();
+    for (const change_state::step& step : c.steps) {
+        if (!step.kept.isEmpty())
+            ::unlink(step.kept.constData());
+    }
+    for (const change_state::written_file& f : c.files)
+        ::close(f.fd);
+    c.files.clear();
+    c.steps.clear();
+}
+
 } // namespace
+
+change_set::change_set() : m_outermost(change().depth == 0)
+{
+    if (m_outermost) {
+        change().error = 0;
+        change().failed_file.clear();
+        change().put_back_whole = true;
+    }
+    ++change().depth;
+}
+
+change_set::~change_set()
+{
+    if (!m_finished)
+        cancel();
+    finish();
+}
+
+void change_set::cancel()
+{
+    if (change().error == 0)
+        change().error = ECANCELED;
+}
+
+bool change_set::failed() const
+{
+    return change().error != 0;
+}
+
+int change_set::error() const
+{
+    return change().error;
+}
+
+QString change_set::failed_file() const
+{
+    return change().failed_file;
+}
+
+bool change_set::put_back_whole() const
+{
+    return change().put_back_whole;
+}
+
+bool change_set::finish()
+{
+    if (m_finished)
+        return !failed();
+    m_finished = true;
+    --change().depth;
+    if (!m_outermost)
+        return !failed();
+    const bool kept = !failed();
+    if (!kept)
+        change().put_back_whole = put_change_back();
+    end_change();
+    return kept;
+}
+
+outside_change_set::outside_change_set()
+{
+    ++change().outside;
+}
+
+outside_change_set::~outside_change_set()
+{
+    --change().outside;
+}
+
+bool change_set_under_way()
+{
+    return change_under_way();
+}
+
+void keep_name_for_change(const QString& host_file)
+{
+    keep_name(QFile::encodeName(host_file));
+}
 
 qint64 read_at(int fd, char* data, qint64 size, qint64 offset)
 {
@@ -234,8 +537,7 @@ qint64 read_at(int fd, char* data, qint64 size, qint64 offset)
 
 bool write_at(int fd, const char* data, qint64 size, qint64 offset)
 {
-    begin_write();
-    return write_checked(fd, data, size, offset);
+    return begin_write() && write_checked(fd, data, size, offset);
 }
 
 qint64 open_file_size(int fd)
@@ -252,6 +554,7 @@ int last_write_error()
 void set_last_write_error(int error)
 {
     last_error = error;
+    fail_change(error, QString());
 }
 
 bool path_names_open_file(int fd, const QString& host_path)
@@ -265,10 +568,12 @@ bool path_names_open_file(int fd, const QString& host_path)
 
 bool check_kept_handle(int fd, const QString& host_path)
 {
-    begin_write();
+    if (!begin_write())
+        return false;
     if (path_names_open_file(fd, host_path))
         return true;
     last_error = replaced_file_error;
+    fail_change(last_error, host_path);
     return false;
 }
 
@@ -283,13 +588,16 @@ file_change::file_change(int fd) : m_fd(fd), m_length(open_file_size(fd))
 
 bool file_change::write(const char* data, qint64 size, qint64 offset)
 {
-    begin_write();
+    if (!begin_write())
+        return false;
+    keep_region_for_change(m_fd, size, offset);
     m_replaced.emplace_back(offset, bytes_replaced(m_fd, size, offset, open_file_size(m_fd)));
     const int error = device_write(m_fd, data, size, offset);
     if (error == 0)
         return true;
     undo();
     last_error = error;
+    fail_change(error, host_file_of(m_fd));
     return false;
 }
 
@@ -297,7 +605,7 @@ void file_change::undo()
 {
     for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it) {
         if (!it->second.isEmpty())
-            device_write(m_fd, it->second.constData(), it->second.size(), it->first);
+            put_bytes(m_fd, it->second, it->first);
     }
     m_replaced.clear();
     cut_back(m_fd, m_length, open_file_size(m_fd));
@@ -306,6 +614,8 @@ void file_change::undo()
 bool replace_host_file(const QString& host_file, const std::function<bool(int fd)>& fill, const QString& work_file)
 {
     last_error = 0;
+    if (change_refuses())
+        return false;
     const QFileInfo info(host_file);
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : host_file;
     const QByteArray name = QFile::encodeName(target);
@@ -314,14 +624,17 @@ bool replace_host_file(const QString& host_file, const std::function<bool(int fd
     if (exists) {
         if (const int error = read_only_error(name.constData(), st)) {
             last_error = error;
+            fail_change(error, target);
             return false;
         }
     }
     const QByteArray work = QFile::encodeName(work_file.isEmpty() ? target + QStringLiteral(".new") : work_file);
     const unsigned mode = exists ? st.st_mode & 07777 : 0666;
     const int fd = open_host(work.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
+    if (fd < 0) {
+        fail_change(last_error, target);
         return false;
+    }
     if (exists) {
         // Not narrowed by the umask: other workstations read the file as before.
         static_cast<void>(::fchmod(fd, st.st_mode & 07777));
@@ -334,6 +647,8 @@ bool replace_host_file(const QString& host_file, const std::function<bool(int fd
         ok = false;
         error = errno;
     }
+    if (ok)
+        keep_name(name);
     if (ok && ::rename(work.constData(), name.constData()) != 0) {
         ok = false;
         error = errno;
@@ -341,6 +656,7 @@ bool replace_host_file(const QString& host_file, const std::function<bool(int fd
     if (!ok) {
         ::unlink(work.constData());
         last_error = error != 0 ? error : EIO;
+        fail_change(last_error, target);
         return false;
     }
     if (exists && !kept_handles().empty())
@@ -361,9 +677,18 @@ void forget_open_handle(int fd)
 
 bool append_host_file(const QString& host_file, const QByteArray& bytes)
 {
-    const int fd = open_host(QFile::encodeName(host_file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    last_error = 0;
+    if (change_refuses())
         return false;
+    const QByteArray name = QFile::encodeName(host_file);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        keep_name(name);
+    const int fd = open_host(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        fail_change(last_error, host_file);
+        return false;
+    }
     // Two workstations appending at once take turns, so neither writes over the other's end.
     const bool locked = lock_byte_range(fd, 0, 0, true);
     const bool ok = write_at(fd, bytes.constData(), bytes.size(), open_file_size(fd));

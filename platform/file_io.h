@@ -13,8 +13,8 @@ namespace tavro {
 
 // The write layer: every write of stored data ends here, so a write that fails or races leaves
 // a file with its old bytes or its new ones, never a mix.
-// - A write that fails after it grew the file cuts the file back to its length before it, so
-//   no part of a record stays behind (write_at).
+// - A write that fails puts back the bytes it replaced and cuts the file back to its length
+//   before it, so no part of a record stays behind, also after a short write (write_at).
 // - A write through a handle kept open between calls first checks that the path still names
 //   the open file; a file another program replaced or deleted is not written (write_kept).
 // - A whole file is written to a work file beside it that is renamed over it only when every
@@ -25,7 +25,7 @@ namespace tavro {
 // the file; -1 when the read fails.
 qint64 read_at(int fd, char* data, qint64 size, qint64 offset);
 // Writes every byte at the offset; false when the file system refuses. The file then holds
-// what it held before, as far as the write grew it or ran over its end.
+// what it held before.
 bool write_at(int fd, const char* data, qint64 size, qint64 offset);
 // The length of the open file, -1 when it cannot be told.
 qint64 open_file_size(int fd);
@@ -63,6 +63,55 @@ private:
     qint64 m_length;
     std::vector<std::pair<qint64, QByteArray>> m_replaced;
 };
+
+// One change of stored data that writes several places: records of several files, whole files,
+// appends. While a change_set lives, the layer keeps the old bytes of every region it writes and
+// the old file behind every name it replaces, creates or deletes. Once a write of the change
+// fails, the writes after it are refused with the same error, and the change is put back whole:
+// every file holds its old bytes again. A set made while another is under way joins it; only
+// the outermost keeps or puts back.
+class change_set {
+public:
+    change_set();
+    // A change not finished is put back.
+    ~change_set();
+    change_set(const change_set&) = delete;
+    change_set& operator=(const change_set&) = delete;
+
+    // A write of the change has failed (of any set it joined).
+    bool failed() const;
+    // The error of the first write that failed; 0 when none.
+    int error() const;
+    // The host file of the first write that failed, when it is known.
+    QString failed_file() const;
+    // Keeps the change when no write failed, else puts every file back. True when kept.
+    bool finish();
+    // The change is not to be kept: the writes after it are refused, and finish puts it back.
+    void cancel();
+    // False when a file could not be put back whole after a failure (the device failed again).
+    bool put_back_whole() const;
+
+private:
+    bool m_outermost;
+    bool m_finished = false;
+};
+
+// Writes made while this lives belong to no change under way: a line of a log or a record
+// lock stands whatever becomes of the change.
+class outside_change_set {
+public:
+    outside_change_set();
+    ~outside_change_set();
+    outside_change_set(const outside_change_set&) = delete;
+    outside_change_set& operator=(const outside_change_set&) = delete;
+};
+
+// A change set is under way and this write would belong to it.
+bool change_set_under_way();
+
+// A name the caller is about to replace, delete or create by a rename or a removal of its own
+// (a work file renamed over a file): a change under way keeps what the name holds now.
+void keep_name_for_change(const QString& host_file);
 
 // Writes a whole host file: `fill` writes the content into the descriptor of a work file (the
 // work path, or "<file>.new"), through write_at, which is then renamed over the file. A failure
@@ -103,11 +152,14 @@ void clear_refused_writes();
 // every one after it too, as a device that stays failed; or, with room, a device that fills:
 // writes may still grow files by that many bytes, the write that needs more puts what fits and
 // fails, and writes inside a file's length go on (they need no new space).
+// A write failing by count may also put only part of its bytes first, as a network share's short
+// write does.
 struct write_fault {
     int error = EIO;
     int failing_write = 0; // 0: none by count
     bool later_writes_fail = false;
     qint64 room = -1; // -1: no limit
+    bool short_write = false; // the failing write puts half its bytes, then fails
 };
 void inject_write_fault(const write_fault& fault);
 // The writes made, and the bytes by which they grew files, since the fault was armed or cleared.

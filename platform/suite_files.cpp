@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -121,9 +122,9 @@ bool copy_file(const QString& from, const QString& to, bool overwrite)
         // The same file under another spelling: replacing the target would lose it.
         if (!overwrite || QFileInfo(src).canonicalFilePath() == QFileInfo(dst).canonicalFilePath())
             return false;
-        make_writable(dst);
     }
-    // The target keeps what it held until the copy is whole.
+    // The target keeps what it held until the copy is whole; a read-only target is refused, as
+    // the replacing write refuses it.
     if (!replace_host_file(dst, [&](int fd) { return copy_bytes(src, fd); }))
         return false;
     if (!exists)
@@ -167,8 +168,12 @@ bool delete_file(const QString& path)
     const QString host = host_or_empty(path);
     if (host.isEmpty() || !QFileInfo(host).isFile())
         return false;
+    keep_name_for_change(host);
     make_writable(host);
-    return QFile::remove(host);
+    if (::unlink(QFile::encodeName(host).constData()) == 0)
+        return true;
+    set_last_write_error(errno);
+    return false;
 }
 
 bool delete_folder(const QString& path)
@@ -185,6 +190,10 @@ bool move_file(const QString& from, const QString& to)
     const QString dst = host_or_empty(to);
     if (src.isEmpty() || dst.isEmpty() || !QFileInfo::exists(src) || QFileInfo::exists(dst))
         return false;
+    if (QFileInfo(src).isFile()) {
+        keep_name_for_change(src);
+        keep_name_for_change(dst);
+    }
     if (QDir().rename(src, dst))
         return true;
     // Across file systems a rename fails: copy, then delete.
@@ -198,8 +207,14 @@ bool replace_file(const QString& from, const QString& to)
 {
     const QString src = host_or_empty(from);
     const QString dst = host_or_empty(to);
-    return !src.isEmpty() && !dst.isEmpty() && QFileInfo(src).isFile() &&
-           std::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0;
+    if (src.isEmpty() || dst.isEmpty() || !QFileInfo(src).isFile())
+        return false;
+    keep_name_for_change(src);
+    keep_name_for_change(dst);
+    if (std::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0)
+        return true;
+    set_last_write_error(errno);
+    return false;
 }
 
 bool write_file_replacing(const QString& path, const QByteArray& bytes, const QString& work_path)

@@ -18,8 +18,9 @@ bool folder_exists(const QString& path);
 bool create_folder(const QString& path);
 // Creates every missing folder of the path.
 bool create_folder_path(const QString& path);
-// Copies a file; an existing target is replaced (also when read-only) unless told otherwise,
-// and keeps its bytes until the copy is whole. A file is never copied onto itself.
+// Copies a file; an existing target is replaced unless told otherwise, and keeps its bytes until
+// the copy is whole. A read-only target is refused (the reason is the write layer's
+// last_write_error), and a file is never copied onto itself.
 bool copy_file(const QString& from, const QString& to, bool overwrite = true);
 // Copies every file and sub-folder of a folder into another (created when missing),
 // replacing files of the same name. Links are not followed, so nothing outside the source

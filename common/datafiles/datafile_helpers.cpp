@@ -1,7 +1,9 @@
 #include "common/datafiles/datafile_helpers.h"
 
+#include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/write_failures.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -23,7 +25,18 @@ bool copy_to_save_folder(const QString& folder, const QString& name)
     const QString path = join_suite_path(folder, name);
     if (file_exists(path) && file_length(path) == 0)
         return true;
-    return copy_file(path, join_suite_path(save_folder_of(folder), name));
+    // A copy kept aside is never overwritten: a later one takes the next free number.
+    const QString save = save_folder_of(folder);
+    QString copy = name;
+    if (file_exists(join_suite_path(save, copy))) {
+        const QStringList numbered = numbered_copy_names(save, {name});
+        if (numbered.isEmpty()) {
+            set_last_write_error(EEXIST);
+            return false;
+        }
+        copy = numbered.front();
+    }
+    return copy_file(path, join_suite_path(save, copy), false);
 }
 
 bool move_to_save_folder(const QString& folder, const QString& name)

@@ -11,8 +11,9 @@ namespace tavro {
 
 // <folder>\save, created when missing.
 QString save_folder_of(const QString& folder);
-// Copies <folder>\<name> into <folder>\save, overwriting; False when it could not. An empty
-// file is not copied (True).
+// Copies <folder>\<name> into <folder>\save under its own name, or, when an earlier copy has
+// it, under the next free number (<name>.1.<ext>, then .2, ...); False when it could not. An empty file is
+// not copied (True).
 bool copy_to_save_folder(const QString& folder, const QString& name);
 // Copies <folder>\<name> into the save folder, then deletes it.
 bool move_to_save_folder(const QString& folder, const QString& name);

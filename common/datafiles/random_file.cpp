@@ -451,6 +451,12 @@ void clear_key_states()
     }
 }
 
+void recount_open_keys()
+{
+    for (random_file* key : key_objects())
+        key->recount();
+}
+
 bool random_file::read(int n)
 {
     const bool ok = read_record(file_number, n, m_buffer);

@@ -60,6 +60,9 @@ void release_all_file_numbers();
 // (tests).
 void clear_key_states();
 
+// Every open key's record count from its file's length, as after a change was put back.
+void recount_open_keys();
+
 // Host file behind a handed-out number. A missing file is created empty.
 bool open_random_file(int number, const QString& path, int record_length);
 bool is_file_open(int number);

@@ -1,6 +1,8 @@
 #include "common/datafiles/write_failures.h"
 
+#include "common/datafiles/stored_change.h"
 #include "common/services/language.h"
+#include "platform/dbase/dbase_table.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
 
@@ -14,6 +16,7 @@ QString write_failure_reason(int error)
 {
     switch (error) {
     case 0:
+    case ECANCELED: // a change a step gave up, which said why itself
         return QString();
     case ENOSPC:
     case EDQUOT:
@@ -46,6 +49,12 @@ QString with_write_failure_reason(const QString& message, int error)
     return reason.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + reason;
 }
 
+QString table_failure_text(const dbase_error& e)
+{
+    const bool written = e.failure() == dbase_failure::disk || e.failure() == dbase_failure::read_only;
+    return written ? with_write_failure_reason(e.description()) : e.description();
+}
+
 QString file_not_written_text(const QString& path, int error)
 {
     return with_write_failure_reason(
@@ -67,6 +76,8 @@ QSet<QString>& failed_write_paths()
 
 void report_write_failure(const QString& path)
 {
+    if (gathered_by_change(path))
+        return;
     const QString key = path.toCaseFolded();
     if (failed_write_paths().contains(key))
         return;

@@ -7,6 +7,8 @@
 
 namespace tavro {
 
+class dbase_error;
+
 // Why a write of the write layer failed, as a sentence in the language in use ("THE DISK IS
 // FULL."); empty when no reason is known.
 QString write_failure_reason(int error = last_write_error());
@@ -14,6 +16,8 @@ QString write_failure_reason(int error = last_write_error());
 QString file_not_written_text(const QString& path, int error = last_write_error());
 // Adds the reason on a line of its own below a message of a caller's own.
 QString with_write_failure_reason(const QString& message, int error = last_write_error());
+// A table's failure in words: what failed, and, for a write the disk refused, why.
+QString table_failure_text(const dbase_error& e);
 
 // Tells the user that a file of stored data could not be written (read-only, full disk,
 // vanished drive, replaced by another program), naming it and the reason. The same file is not

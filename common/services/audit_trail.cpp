@@ -5,6 +5,7 @@
 #include "common/services/record_file.h"
 #include "common/services/window_helpers.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
@@ -30,6 +31,8 @@ void keep_full_trail()
 
 bool append(const QString& text, bool with_paths, bool restart_when_full)
 {
+    // A line of the trail stands whatever becomes of a change under way.
+    const outside_change_set outside;
     if (program_data_folder.isEmpty())
         return false; // a relative name would land in the current folder
     audit_entry& entry = buffer();

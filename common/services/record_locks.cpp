@@ -10,6 +10,7 @@
 #include "common/services/workstation_locks.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
@@ -158,6 +159,7 @@ bool path_folder_exists(const QString& folder)
 
 bool lock_record(const QString& lock_type, const QString& identification)
 {
+    const outside_change_set outside; // a lock is taken and let go whatever becomes of a change
     // Granting a lock that no one else can see would let two users edit the same record.
     if (!path_folder_exists(general_data_path)) {
         refuse_unavailable_folder();
@@ -235,6 +237,7 @@ bool lock_record(const QString& lock_type, const QString& identification)
 
 void unlock_record(const QString& lock_type, const QString& identification)
 {
+    const outside_change_set outside; // a lock is taken and let go whatever becomes of a change
     if (!path_folder_exists(general_data_path))
         return;
     const held_lock lock{as_stored<50>(windows_user_name()), lock_file(), lock_type,
@@ -292,12 +295,14 @@ std::optional<bool> lock_held_by_other_user(const QString& lock_type)
 
 void delete_lock_file()
 {
+    const outside_change_set outside; // a lock is taken and let go whatever becomes of a change
     if (path_folder_exists(general_data_path) && file_exists(lock_file()))
         delete_file(lock_file());
 }
 
 bool release_folder_locks(const QString& folder)
 {
+    const outside_change_set outside; // a lock is taken and let go whatever becomes of a change
     if (!path_folder_exists(folder))
         return false;
     if (!path_folder_exists(general_data_path))

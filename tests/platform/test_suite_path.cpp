@@ -201,8 +201,7 @@ TEST_F(SuitePath, FileOperations)
     ASSERT_TRUE(create_folder(QStringLiteral("C:\\sub")));
     EXPECT_TRUE(copy_file(a, b));
     EXPECT_TRUE(set_read_only(b, true));
-    EXPECT_TRUE(copy_file(a, b)) << "a read-only target is replaced";
-    EXPECT_TRUE(set_read_only(b, true));
+    EXPECT_FALSE(copy_file(a, b)) << "a read-only target stays as it is";
     EXPECT_TRUE(delete_file(b));
     EXPECT_FALSE(file_exists(b));
     EXPECT_TRUE(move_file(a, b));

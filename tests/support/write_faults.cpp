@@ -1,8 +1,10 @@
 #include "tests/support/write_faults.h"
 
 #include "common/datafiles/write_failures.h"
+#include "common/services/language.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
+#include "platform/program_runner.h"
 #include "platform/suite_path.h"
 #include "tests/support/test_support.h"
 
@@ -230,6 +232,10 @@ void arm_fault(const fault_case& c, const write_path& path)
     };
     try {
         path.road(t);
+    } catch (const program_ended&) {
+        ADD_FAILURE() << "the road ended the program";
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the road threw: " << e.what();
     } catch (...) {
         ADD_FAILURE() << "the road threw";
     }
@@ -306,8 +312,14 @@ std::vector<fault_case> fault_cases(const try_result& faultless, bool kept)
     cases.push_back({"disk full", fault_kind::device, {ENOSPC, 0, false, 0}, ENOSPC});
     if (faultless.growth > 1)
         cases.push_back({"disk full part-way", fault_kind::device, {ENOSPC, 0, false, faultless.growth / 2}, ENOSPC});
-    for (int n = 1; n <= faultless.writes; ++n)
+    for (int n = 1; n <= faultless.writes; ++n) {
         cases.push_back({"input/output error at write " + std::to_string(n), fault_kind::device, {EIO, n, false, -1}, EIO});
+        // A network share may take part of a write and then fail it.
+        cases.push_back({"short write at write " + std::to_string(n),
+                         fault_kind::device,
+                         {EIO, n, false, -1, true},
+                         EIO});
+    }
     cases.push_back({"read-only", fault_kind::device, {EACCES, 1, true, -1}, EACCES});
     if (kept) {
         cases.push_back({"file replaced", fault_kind::replaced, {}, replaced_file_error});
@@ -356,7 +368,8 @@ bool says_success(const QString& text)
     return success.match(text).hasMatch() && !negation.match(text).hasMatch();
 }
 
-void check_try(const fault_case& c, const try_result& r, const try_result& faultless_try, const QString& kept)
+void check_try(const fault_case& c, const try_result& r, const try_result& faultless_try, const QString& kept,
+               bool one_change)
 {
     SCOPED_TRACE(c.label);
     SCOPED_TRACE("messages: " + r.texts.join(u" | ").toStdString());
@@ -378,6 +391,7 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
             all.insert(it.key());
     QStringList lacking;
     QStringList stuck_locks;
+    QStringList made_new;
     bool any_new = false;
     for (const QString& rel : all) {
         const auto old_bytes = bytes_of(start, rel);
@@ -404,18 +418,41 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
                           << describe(rel, old_bytes).toStdString() << ") nor its new ones ("
                           << describe(rel, new_bytes).toStdString() << "): " << describe(rel, now).toStdString();
         if (old_bytes != new_bytes) {
-            if (now == new_bytes)
+            if (now == new_bytes) {
                 any_new = true;
-            else
+                made_new.append(rel);
+            } else {
                 lacking.append(rel);
+            }
         }
     }
+    // A change of several files is made whole or not at all (a log line and a record lock
+    // stand apart from it).
+    const auto in_change = [](const QStringList& files) {
+        QStringList kept;
+        for (const QString& rel : files)
+            if (!is_log(rel) && !is_lock_file(rel))
+                kept.append(rel);
+        return kept;
+    };
+    if (one_change && !in_change(made_new).isEmpty() && !in_change(lacking).isEmpty())
+        ADD_FAILURE() << "the change was made in part: new " << in_change(made_new).join(u", ").toStdString()
+                      << "; old " << in_change(lacking).join(u", ").toStdString();
 
+    // The reason in the language the try ended in: a road may switch it.
     const QString reason = write_failure_reason(c.error);
+    const QString other_reason = [&] {
+        const bool language = ui_language_afrikaans;
+        ui_language_afrikaans = !language;
+        const QString text = write_failure_reason(c.error);
+        ui_language_afrikaans = language;
+        return text;
+    }();
     const auto named = [&](const QStringList& files) {
         for (const QString& text : r.texts)
             for (const QString& rel : files)
-                if (text.contains(QFileInfo(rel).fileName(), Qt::CaseInsensitive) && text.contains(reason))
+                if (text.contains(QFileInfo(rel).fileName(), Qt::CaseInsensitive) &&
+                    (text.contains(reason) || text.contains(other_reason)))
                     return true;
         return false;
     };
@@ -469,7 +506,7 @@ void run_write_faults(const write_path& path, const QString& host_root)
     for (const fault_case& c : cases) {
         kept.restore();
         const try_result r = run_try(path, c, host_root);
-        check_try(c, r, faultless, kept_rel);
+        check_try(c, r, faultless, kept_rel, path.one_change);
     }
     kept.restore();
     std::cout << "[ write faults ] " << path.name << ": " << cases.size() << " tries (" << faultless.writes

@@ -47,10 +47,14 @@ struct write_path {
     std::function<QString()> kept_file = {};
     // Arranges the files before the tries (the old bytes), in the test itself.
     std::function<void()> prepare = {};
+    // The files the write changes are one change: all old or all new after every try. False
+    // only for a road whose writes are changes of their own.
+    bool one_change = true;
 };
 
 // Runs the row's tries and checks after each: every file below the host folder holds its old
-// bytes or the ones the faultless try wrote (a replaced file the copy's, a deleted one none);
+// bytes or the ones the faultless try wrote (a replaced file the copy's, a deleted one none),
+// and the files the write changes hold all their old bytes or all their new ones;
 // the window shows what the files hold; a message names a file that lacks its new bytes and
 // the reason; nothing says stored, saved or complete that was not. Prints the tries made.
 void run_write_faults(const write_path& path, const QString& host_root);
