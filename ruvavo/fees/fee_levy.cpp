@@ -1,6 +1,7 @@
 #include "ruvavo/fees/fee_levy.h"
 
 #include "common/datafiles/fees_files.h"
+#include "common/datafiles/stored_change.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -154,6 +155,8 @@ bool levy_debtor_fees(const QString& debtor_number)
         return false;
     }
 
+    // The parameters' grade table, the account and its transactions change together.
+    stored_change levy(QStringLiteral("GEEN FOOIE IS GEHEF NIE."), QStringLiteral("NO FEES WERE LEVIED."));
     const cents cap = keep_grade_table(prm, p.k);
     const std::vector<int> months = billing_months(p);
     std::array<cents, 14> plan{};
@@ -246,11 +249,11 @@ bool levy_debtor_fees(const QString& debtor_number)
 
     if (new_account) {
         const int n = acc.append();
-        if (n <= 0)
-            return false;
+        if (n <= 0 && !levy.failed())
+            return false; // refused and said; the levy is put back
         current_account_record = n;
-    } else if (!acc.write(current_account_record)) {
-        return false;
+    } else {
+        acc.write(current_account_record);
     }
 
     append_transaction(debtor_number, "D", total, trimmed_field_text(prm.DP_LNG_BSK), first_month,
@@ -260,6 +263,8 @@ bool levy_debtor_fees(const QString& debtor_number)
         append_transaction(debtor_number, balance > 0 ? "A" : "K", balance > 0 ? balance : -balance, forward,
                            first_month, 1);
     }
+    if (!levy.finish())
+        return false;
     if (!unmatched.isEmpty())
         say_unmatched(unmatched);
     return true;

@@ -1,6 +1,7 @@
 #include "ruvavo/fees/funds_routines.h"
 
 #include "common/datafiles/fees_files.h"
+#include "common/datafiles/stored_change.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -237,13 +238,19 @@ bool add_debtor_transaction(const QString& type, const QString& debtor_number, i
     r.DT_TKSC.set(u"");
     r.DT_BGN_MND = to_int16(start_month.value_or(1));
     r.DT_MAANDE = to_int16(months.value_or(fee_month_count));
+    // The transaction and the account it is counted into change together.
+    stored_change change(QStringLiteral("DIE DEBITEURTRANSAKSIE IS NIE GEMAAK NIE."),
+                         QStringLiteral("THE DEBTOR TRANSACTION WAS NOT MADE."));
     const int n = trn.append();
-    if (n <= 0)
-        return false;
-    current_transaction_record = n;
-    index.add(debtor_number, n);
-    rebuild_debtor_account(debtor_number, account_number, index);
-    return true;
+    if (n > 0) {
+        current_transaction_record = n;
+        index.add(debtor_number, n);
+        rebuild_debtor_account(debtor_number, account_number, index);
+    }
+    if (change.finish() && n > 0)
+        return true;
+    index.clear();
+    return false;
 }
 
 bool rebuild_debtor_account(const QString& debtor_number, int, transaction_index& index)

@@ -1,6 +1,7 @@
 #include "ruvavo/fees/ledger_posting.h"
 
 #include "common/datafiles/fees_files.h"
+#include "common/datafiles/stored_change.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
@@ -155,21 +156,31 @@ void write_ledger_transaction(const ledger_entry& entry, const posting_list& pos
     numbers.write(1);
 }
 
-void post_ledger_entry(const ledger_entry_boxes& boxes, const posting_list& pos_lys, const posting_list& rek_lys,
-                       const std::optional<replaced_ledger_row>& replaced, transaction_index& index)
+bool post_ledger_entry(const ledger_entry_boxes& boxes, const posting_list& pos_lys,
+                       const posting_list& rek_lys, const std::optional<replaced_ledger_row>& replaced,
+                       transaction_index& index)
 {
     new_entry_flag = !replaced.has_value();
     if (boxes[1].isEmpty() && boxes[2].isEmpty())
-        return;
+        return true;
     const ledger_entry entry = ledger_entry_of(boxes);
     if (entry.amount == 0 && entry.item.isEmpty() && entry.account.isEmpty())
-        return;
+        return true;
+    // The books change together: a posting half made would leave totals that no transaction
+    // explains.
+    stored_change posting(QStringLiteral("DIE BOEKING IS NIE GEMAAK NIE."),
+                          QStringLiteral("THE POSTING WAS NOT MADE."));
     post_ledger_item_entry(entry.item, entry.date, entry.amount, pos_lys, replaced);
     post_bank_account_entry(entry.account, entry.date, entry.amount, rek_lys, replaced);
     write_ledger_transaction(entry, pos_lys, rek_lys, replaced);
     if (!entry.debtor.isEmpty() && entry.debtor != u"0")
         add_debtor_transaction(QStringLiteral("P"), entry.debtor, 1, -entry.amount, value(entry.date), entry.document,
                                entry.description, index);
+    if (posting.finish())
+        return true;
+    // The index may name the payment's record, which is gone again.
+    index.clear();
+    return false;
 }
 
 } // namespace tavro

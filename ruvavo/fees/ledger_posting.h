@@ -56,9 +56,11 @@ ledger_entry ledger_entry_of(const ledger_entry_boxes& boxes);
 // ledger transaction with the next document number and, for a debtor other than "0", the
 // debtor's payment ("P" of the negated amount) with the account rebuilt. With a replaced row the
 // entry replaces that transaction (new_entry_flag False) and its amount is taken off. The caller has the
-// ledger item, bank account, ledger transaction, document number and debtor files open.
-void post_ledger_entry(const ledger_entry_boxes& boxes, const posting_list& pos_lys, const posting_list& rek_lys,
-                       const std::optional<replaced_ledger_row>& replaced, transaction_index& index);
+// ledger item, bank account, ledger transaction, document number and debtor files open. The
+// posting is made whole or not at all; False (and said, with the reason) when it was not made.
+bool post_ledger_entry(const ledger_entry_boxes& boxes, const posting_list& pos_lys,
+                       const posting_list& rek_lys, const std::optional<replaced_ledger_row>& replaced,
+                       transaction_index& index);
 void post_ledger_item_entry(const QString& item, const QString& date, cents amount, const posting_list& pos_lys,
                             const std::optional<replaced_ledger_row>& replaced);
 void post_bank_account_entry(const QString& account, const QString& date, cents amount, const posting_list& rek_lys,
