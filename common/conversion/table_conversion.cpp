@@ -2,6 +2,8 @@
 
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/shared_data_control.h"
+#include "common/datafiles/stored_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -30,7 +32,8 @@ template <typename T> T whole_number(double x, QStringView field)
 
 QString cannot_write(const QString& path)
 {
-    return in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) + path;
+    return with_write_failure_reason(
+        in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) + path);
 }
 
 // The table (and its memo) into <folder>\save, each file deleted only once its copy is made.
@@ -104,11 +107,11 @@ QString table_row::numbered(QStringView stem, std::size_t i)
 void report_failed_conversion(const QString& folder, const QString& source, const QString& reason)
 {
     const QString path = join_suite_path(folder, source);
-    message_box(in_language(QStringLiteral("DIE TABEL ") + path +
-                                QStringLiteral(" KON NIE OMGESKAKEL WORD NIE:\r\n") + reason,
-                            QStringLiteral("THE TABLE ") + path +
-                                QStringLiteral(" COULD NOT BE CONVERTED:\r\n") + reason),
-                dialog_buttons::ok, dialog_icon::critical);
+    const QString text = in_language(
+        QStringLiteral("DIE TABEL ") + path + QStringLiteral(" KON NIE OMGESKAKEL WORD NIE:\r\n") + reason,
+        QStringLiteral("THE TABLE ") + path + QStringLiteral(" COULD NOT BE CONVERTED:\r\n") + reason);
+    if (!gathered_by_change(path, text))
+        message_box(text, dialog_buttons::ok, dialog_icon::critical);
 }
 
 bool write_converted_file(const QString& folder, const QString& data_file, const QByteArray& bytes,

@@ -3,6 +3,8 @@
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/stored_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
@@ -114,7 +116,10 @@ key_outcome convert_when_due(fees_call& call, const fees_key& row)
         if (file_exists(table) && !call.tried.contains(&row)) {
             call.tried.insert(&row);
             if (const converter_hook& convert = data_file_hooks().*row.converter)
-                convert(call.folder, QLatin1String(row.table));
+                convert_as_one_change(data, [&] {
+                    convert(call.folder, QLatin1String(row.table));
+                    return true;
+                });
         }
         return key_outcome::opened;
     }
@@ -125,7 +130,10 @@ key_outcome convert_when_due(fees_call& call, const fees_key& row)
         return key_outcome::stays_closed;
     call.tried.insert(&row);
     if (const converter_hook& convert = data_file_hooks().*row.converter)
-        convert(call.folder, QLatin1String(row.table));
+        convert_as_one_change(data, [&] {
+            convert(call.folder, QLatin1String(row.table));
+            return true;
+        });
     if (!file_exists(data)) {
         remember_failed_conversion(key, call.folder);
         return key_outcome::stays_closed;
@@ -139,8 +147,10 @@ bool upgrade_once(const fees_call& call, const fees_key& row)
     const QString key = QLatin1String(row.key);
     if (conversion_failed_before(key, call.folder))
         return false;
-    const bool done = row.state == &keys::REKDTA ? upgrade_account_file(call.folder)
-                                                 : upgrade_ledger_transaction_file(call.folder);
+    const bool done = convert_as_one_change(call.path(row.file_name), [&] {
+        return row.state == &keys::REKDTA ? upgrade_account_file(call.folder)
+                                          : upgrade_ledger_transaction_file(call.folder);
+    });
     if (!done)
         remember_failed_conversion(key, call.folder);
     return done;
@@ -199,15 +209,18 @@ void report_missing_folder(const QString& folder)
 
 void report_not_converted(const QString& path, const QString& reason)
 {
-    message_box(in_language(QStringLiteral("DIE LÊER ") + path + QStringLiteral(" KON NIE OMGESKAKEL WORD NIE:\r\n"),
-                            QStringLiteral("THE FILE ") + path + QStringLiteral(" COULD NOT BE CONVERTED:\r\n")) +
-                    reason,
-                dialog_buttons::ok, dialog_icon::critical);
+    const QString text =
+        in_language(QStringLiteral("DIE LÊER ") + path + QStringLiteral(" KON NIE OMGESKAKEL WORD NIE:\r\n"),
+                    QStringLiteral("THE FILE ") + path + QStringLiteral(" COULD NOT BE CONVERTED:\r\n")) +
+        reason;
+    if (!gathered_by_change(path, text))
+        message_box(text, dialog_buttons::ok, dialog_icon::critical);
 }
 
 QString cannot_write(const QString& path)
 {
-    return in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) + path;
+    return with_write_failure_reason(
+        in_language(QStringLiteral("Kan nie skryf nie: "), QStringLiteral("Cannot write: ")) + path);
 }
 
 bool old_account_plausible(const bank_account_record_1056& r)

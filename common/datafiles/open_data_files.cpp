@@ -19,6 +19,7 @@
 #include "common/datafiles/key_table.h"
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/opener_steps.h"
+#include "common/datafiles/stored_change.h"
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
 #include "common/services/globals.h"
@@ -120,7 +121,10 @@ step_result open_key(open_call& call)
     if (conversion_due(call)) {
         const conversion_rule& rule = row.conversion;
         call.converted.insert(&row);
-        (hooks().*rule.converter)(call.folder, rule.source ? QLatin1String(rule.source) : QString());
+        convert_as_one_change(call.path(), [&] {
+            (hooks().*rule.converter)(call.folder, rule.source ? QLatin1String(rule.source) : QString());
+            return true;
+        });
         if (!file_exists(call.path())) {
             // Creating the file empty now would stop every later try.
             remember_failed_conversion(key, call.folder);
@@ -138,7 +142,7 @@ step_result open_key(open_call& call)
     if (reuse_open_file(state.file_number, call.folder, call.key)) {
         // The upgrade runs before anything is written to the file, and a file it cannot
         // make current is neither opened nor given its defaults and repairs.
-        if (row.upgrade && !row.upgrade(call.folder)) {
+        if (row.upgrade && !convert_as_one_change(call.path(), [&] { return row.upgrade(call.folder); })) {
             remember_failed_conversion(key, call.folder);
             return leave_closed(call);
         }

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/stored_change.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
@@ -215,14 +216,16 @@ template <typename Old, typename New> bool convert_step(const QString& folder, c
     return true;
 }
 
-bool report_failed_step(const QString& path)
+bool report_failed_step(const QString& path, int error)
 {
-    message_box(with_write_failure_reason(
-                    in_language(QStringLiteral("DIE GESINSLÊER ") + path +
-                                    QStringLiteral(" KON NIE OMGESKAKEL WORD NIE EN IS GELOS SOOS DIT WAS."),
-                                QStringLiteral("THE FAMILY FILE ") + path +
-                                    QStringLiteral(" COULD NOT BE CONVERTED AND WAS LEFT AS IT WAS."))),
-                dialog_buttons::ok, dialog_icon::exclamation);
+    const QString text = with_write_failure_reason(
+        in_language(QStringLiteral("DIE GESINSLÊER ") + path +
+                        QStringLiteral(" KON NIE OMGESKAKEL WORD NIE EN IS GELOS SOOS DIT WAS."),
+                    QStringLiteral("THE FAMILY FILE ") + path +
+                        QStringLiteral(" COULD NOT BE CONVERTED AND WAS LEFT AS IT WAS.")),
+        error);
+    if (!gathered_by_change(path, text))
+        message_box(text, dialog_buttons::ok, dialog_icon::exclamation);
     return false;
 }
 
@@ -278,18 +281,24 @@ bool convert_family_file(const QString& folder)
             return false;
         }
     }
+    // Both steps and their markers are one change: a failure leaves the file in the layout it
+    // had, never half way.
+    stored_change conversion;
+    bool done = true;
     if (length == 2046) {
-        if (!convert_step<family_record_2046, family_record_2090>(folder, first_marker))
-            return report_failed_step(family_path);
+        done = convert_step<family_record_2046, family_record_2090>(folder, first_marker);
         length = 2090;
     } else if (!first_done) {
         write_date_marker(first_path);
     }
-    if (length == 2090 && !convert_step<family_record_2090, family_record>(folder, second_marker))
-        return report_failed_step(family_path);
-    if (!file_exists(second_path))
+    done = done && (length != 2090 || convert_step<family_record_2090, family_record>(folder, second_marker));
+    if (done && !file_exists(second_path))
         write_date_marker(second_path);
-    return true;
+    if (!done)
+        conversion.cancel();
+    if (conversion.finish_quietly())
+        return true;
+    return report_failed_step(family_path, conversion.error());
 }
 
 } // namespace tavro

@@ -1,6 +1,8 @@
 #include "common/records/staff_files.h"
 
 #include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/stored_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -183,14 +185,15 @@ std::optional<int> upgrade_layout(const QString& folder, const QString& name, co
     if (!old)
         return std::nullopt;
     const QByteArray converted = convert(*old, path);
-    const bool had_kept = file_exists(kept);
-    if (!copy_file(path, kept))
+    // The kept copy and the new file are one change: a failure leaves the file as it was and
+    // says which file and why.
+    stored_change upgrade(
+        QStringLiteral("DIE LÊER ") + path + QStringLiteral(" IS NIE NA SY NUWE UITLEG OMGESKAKEL NIE."),
+        QStringLiteral("THE FILE ") + path + QStringLiteral(" WAS NOT CONVERTED TO ITS NEW LAYOUT."));
+    if (!copy_stored_file(path, kept) || !write_stored_file(path, converted))
+        upgrade.cancel();
+    if (!upgrade.finish())
         return std::nullopt;
-    if (!write_file_replacing(path, converted)) {
-        if (!had_kept)
-            delete_file(kept);
-        return std::nullopt;
-    }
     return static_cast<int>(converted.size() / new_layout.length);
 }
 
@@ -211,10 +214,14 @@ void restore_kept_absence_file(const QString& folder)
     const QByteArray restored =
         layout == found_layout::current ? *old : absence_records_from_2014(*old, kept);
     const QString path = in(folder, absence_file);
+    stored_change restore(QStringLiteral("DIE LÊER ") + path + QStringLiteral(" IS NIE UIT ") + kept +
+                              QStringLiteral(" TERUGGESIT NIE."),
+                          QStringLiteral("THE FILE ") + path + QStringLiteral(" WAS NOT PUT BACK FROM ") +
+                              kept + QStringLiteral("."));
     if ((file_exists(path) && !copy_to_save_folder(folder, absence_file)) ||
-        !write_file_replacing(path, restored))
-        return;
-    move_to_save_folder(folder, absence_kept_file);
+        !write_stored_file(path, restored) || !move_to_save_folder(folder, absence_kept_file))
+        restore.cancel();
+    restore.finish();
 }
 
 // A file in the current layout gets its kept name, so its records are never judged again.

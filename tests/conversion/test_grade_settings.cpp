@@ -121,9 +121,11 @@ TEST_F(GradeSettings, SubjectListToleratesAMissingColumnAndRoundsTotalsHalfToEve
     EXPECT_EQ(first.mid(235, 10), QByteArray(10, ' ')) << "PI3_V_SSIN is not in the table";
     EXPECT_EQ(first.mid(245, 5), QByteArray("AFR  "));
 
-    // The table replaces the older copy in save; its memo file stays in the folder.
+    // The table goes to save beside the older copy, which it never overwrites; its memo file
+    // stays in the folder.
     EXPECT_FALSE(file_exists(in(grade_folder(), QStringLiteral("pi3_dta.dbf"))));
-    EXPECT_NE(file_bytes(in(grade_folder(), QStringLiteral("save\\pi3_dta.dbf"))), QByteArray("older copy"));
+    EXPECT_EQ(file_bytes(in(grade_folder(), QStringLiteral("save\\pi3_dta.dbf"))), QByteArray("older copy"));
+    EXPECT_TRUE(file_exists(in(grade_folder(), QStringLiteral("save\\pi3_dta.1.dbf"))));
     EXPECT_TRUE(file_exists(in(grade_folder(), QStringLiteral("pi3_dta.dbt"))));
     EXPECT_FALSE(file_exists(in(grade_folder(), QStringLiteral("save\\pi3_dta.dbt"))));
 }

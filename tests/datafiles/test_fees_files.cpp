@@ -7,6 +7,7 @@
 #include "common/services/globals.h"
 #include "platform/packed_member.h"
 #include "platform/suite_files.h"
+#include "tests/support/write_faults.h"
 
 #include <cstring>
 #include <functional>
@@ -290,6 +291,20 @@ TEST_F(FeesFiles, AccountFileWithoutAnOldLayoutOnlyGetsItsMarker)
     EXPECT_EQ(dialogs().calls().size(), 1u);
     EXPECT_FALSE(keys::REKDTA.is_open());
     EXPECT_EQ(file_length(fees(QStringLiteral("rek_dta_random.txt"))), 1000);
+}
+
+// The upgrade of a bank-account file of the older layout: the new file, the kept copy and the
+// marker are one change.
+TEST_F(FeesFiles, AnAccountUpgradeIsMadeWholeOrNotAtAll)
+{
+    run_write_faults({"fees_account_upgrade",
+                      [](write_try& t) { t.write([] { open_fees_files(QStringLiteral("REKDTA")); }); },
+                      {},
+                      [this] {
+                          write(fees(QStringLiteral("rek_dta_random.txt")),
+                                old_account("07CHEQUE", "FNB", 10.5) + old_account("12", "ABSA", 2));
+                      }},
+                     root());
 }
 
 TEST_F(FeesFiles, FailedAccountUpgradeLeavesTheFormerFile)

@@ -7,6 +7,7 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/fees/fees_conversion.h"
+#include "tests/support/write_faults.h"
 
 #include <QFile>
 
@@ -120,6 +121,24 @@ TEST_F(FeesConversion, BankAccountsFromTheTableAreNotUpgradedAgain)
     EXPECT_EQ(r.mid(2, 20), QByteArray(20, '\0')) << "account_text and spare_word stay cleared";
     EXPECT_EQ(double_at(r, 434 + 8), 99.5);
     EXPECT_EQ(integer_at(r, 1058), 0) << "no number: the member stays cleared";
+}
+
+// A bank-account table converted as the opener meets it: the new file, its marker and the
+// table's copies are one change, made whole or not at all.
+TEST_F(FeesConversion, ATableConversionIsMadeWholeOrNotAtAll)
+{
+    const write_path path{"fees_table_conversion",
+                          [](write_try& t) { t.write([] { open_fees_files(QStringLiteral("REKDTA")); }); },
+                          {},
+                          [] {
+                              write_table(funds_data_path, QStringLiteral("rek_dta.dbf"),
+                                          {dbase_field::character(QStringLiteral("RD_REK_NR"), 4),
+                                           dbase_field::character(QStringLiteral("RD_BNK_NM"), 30)},
+                                          {{{QStringLiteral("RD_REK_NR"), value(QStringLiteral(" 3"))},
+                                            {QStringLiteral("RD_BNK_NM"), value(QStringLiteral("FNB"))}}});
+                              age(QStringLiteral("rek_dta.dbf"));
+                          }};
+    run_write_faults(path, root());
 }
 
 TEST_F(FeesConversion, EmptyTableGivesAnEmptyFileAndIsRetired)

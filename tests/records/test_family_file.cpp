@@ -322,22 +322,22 @@ TEST_F(FamilyFile, FileOfNoKnownLayoutIsLeftClosedAndReportedOnce)
     EXPECT_TRUE(dialogs().texts()[0].contains(u"Gsn_Cmp_random.txt", Qt::CaseInsensitive));
 }
 
-// A conversion step under each fault a failing device brings. (The oldest layout takes two
-// steps; a failure in the second leaves the first one's whole, marked layout, which the next
-// opening carries on.)
-TEST_F(FamilyFile, AConversionStepUnderWriteFaultsLeavesEachFileOldOrNew)
+// The oldest layout's conversion under each fault a failing device brings: both steps, their
+// kept copies and markers are one change, so a failure in the second leaves the file in the
+// oldest layout with no marker, and the next start converts it whole.
+TEST_F(FamilyFile, AConversionUnderWriteFaultsLeavesEveryFileOldOrNew)
 {
-    run_write_faults({"family_file_conversion",
-                      [this](write_try& t) { t.write([&] { open_data_files(QStringLiteral("GSN"), folder()); }); },
-                      {},
-                      [this] {
-                          QByteArray intermediate;
-                          for (std::int16_t count : {12, 0, -3})
-                              intermediate += record_bytes(old_family<family_record_2090>(count));
-                          write(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")), intermediate);
-                          write(in(folder(), QStringLiteral("gsncmp_convert.2016")), "#2026-02-03#\r\n");
-                      }},
-                     root());
+    run_write_faults(
+        {"family_file_conversion",
+         [this](write_try& t) { t.write([&] { open_data_files(QStringLiteral("GSN"), folder()); }); },
+         {},
+         [this] {
+             QByteArray oldest;
+             for (std::int16_t count : {12, 0, -3})
+                 oldest += record_bytes(old_family<family_record_2046>(count));
+             write(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")), oldest);
+         }},
+        root());
 }
 
 } // namespace
