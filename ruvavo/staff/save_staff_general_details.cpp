@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
+#include "common/datafiles/stored_change.h"
 #include "common/records/staff_files.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -60,7 +61,8 @@ void offer_post_number_change(const QString& previous, const QString& new_post)
             .arg(previous, new_post);
     if (message_box(question, dialog_buttons::yes_no, dialog_icon::exclamation) != dialog_answer::yes)
         return;
-    change_post_number(previous, new_post);
+    if (!change_post_number(previous, new_post))
+        return;
     message_box(
         in_language(QStringLiteral("ALLE LEERDERREKORDS IS AANGEPAS EN POSNOMMER %1 IS MET %2 VERVANG!"),
                     QStringLiteral("ALL LEARNER RECORDS WERE CHANGED AND POST NUMBER %1 REPLACED WITH %2!"))
@@ -96,10 +98,15 @@ bool save_staff_general_details(const staff_general_values& values, opened_staff
         return refuse(QStringLiteral("GEBOORTEDATUM VERKEERD!"), QStringLiteral("DATE OF BIRTH INCORRECT!"));
 
     store_general_values(values, birth.days, member);
+    // The general and the additional record are one change.
+    stored_change change(QStringLiteral("DIE BESONDERHEDE VAN DIE PERSONEELLID IS NIE GESTOOR NIE."),
+                         QStringLiteral("THE STAFF MEMBER'S DETAILS WERE NOT SAVED."));
     if (!write_member_record(keys::PRSALG, "PRSALG", "prs_alg_random.txt", member.general_number,
                              member.general) ||
         !write_member_record(keys::PRSADD, "PRSADD", "prs_add_random.txt", member.additional_number,
                              member.additional))
+        change.cancel();
+    if (!change.finish())
         return false;
 
     // Asked once an OK: the page may set the dates; when it does not, the window stays open.
@@ -122,8 +129,12 @@ bool save_staff_general_details(const staff_general_values& values, opened_staff
     return true;
 }
 
-void change_post_number(const QString& old_post, const QString& new_post)
+bool change_post_number(const QString& old_post, const QString& new_post)
 {
+    // Every grade's records change together: a post number half replaced would split a
+    // teacher's learners between two numbers.
+    stored_change change(QStringLiteral("POSNOMMER %1 IS NIE MET %2 VERVANG NIE.").arg(old_post, new_post),
+                         QStringLiteral("POST NUMBER %1 WAS NOT REPLACED WITH %2.").arg(old_post, new_post));
     const QString kept_path = grade_year_path;
     data_control ppl_tmp(QStringLiteral("ppl_tmp"));
     const QStringList& grades = public_arrays.valid_grades;
@@ -143,6 +154,7 @@ void change_post_number(const QString& old_post, const QString& new_post)
     }
     ppl_tmp.close_database();
     grade_year_path = kept_path;
+    return change.finish();
 }
 
 void replace_post_in_table(data_control& ppl_tmp, const QString& table, const QString& field,

@@ -30,8 +30,9 @@ bool save_staff_general_details(const staff_general_values& values, opened_staff
 
 // Replaces the old post number by the new one in the learner, class and guardian-post tables,
 // the subject allocations and the behaviour records of every grade folder of the working year.
-// grade_year_path is as it was afterwards.
-void change_post_number(const QString& old_post, const QString& new_post);
+// grade_year_path is as it was afterwards. One change: False, after a message, when it was not
+// made, every file left as it was.
+bool change_post_number(const QString& old_post, const QString& new_post);
 void replace_post_in_table(data_control& ppl_tmp, const QString& table, const QString& field,
                            const QString& old_post, const QString& new_post);
 // kind "vakdta": the subject allocations; any other kind: the behaviour records.

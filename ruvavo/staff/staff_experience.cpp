@@ -1,5 +1,6 @@
 #include "ruvavo/staff/staff_experience.h"
 
+#include "common/datafiles/stored_change.h"
 #include "common/records/staff_files.h"
 #include "common/records/staff_lists.h"
 #include "common/services/date_text.h"
@@ -134,14 +135,24 @@ bool subjects_still_members(const opened_staff_records& member, const QString& p
 }
 
 // The general record, then the subjects record, each taken into the member once written.
-bool write_general_and_subjects(opened_staff_records& member, const staff_general_record& g,
-                                const staff_subjects_record& s)
+// The member's records of the files are one change; the member as opened takes them once they
+// are all stored.
+bool write_member_records(opened_staff_records& member,
+                          const std::optional<staff_additional_record>& additional,
+                          const staff_general_record& g, const staff_subjects_record& s)
 {
-    if (!write_member(keys::PRSALG, "prs_alg_random.txt", member.general_number, g))
+    stored_change change(QStringLiteral("DIE ERVARING VAN DIE PERSONEELLID IS NIE GESTOOR NIE."),
+                         QStringLiteral("THE STAFF MEMBER'S EXPERIENCE WAS NOT STORED."));
+    if ((additional &&
+         !write_member(keys::PRSADD, "prs_add_random.txt", member.additional_number, *additional)) ||
+        !write_member(keys::PRSALG, "prs_alg_random.txt", member.general_number, g) ||
+        !write_member(keys::PRSVAK, "prs_vak_random.txt", member.subjects_number, s))
+        change.cancel();
+    if (!change.finish())
         return false;
+    if (additional)
+        member.additional = *additional;
     member.general = g;
-    if (!write_member(keys::PRSVAK, "prs_vak_random.txt", member.subjects_number, s))
-        return false;
     member.subjects = s;
     return true;
 }
@@ -267,10 +278,7 @@ bool store_experience(const experience_values& v, opened_staff_records& member)
                        [](const staff_additional_record& r) { return r.staff_code; }, post) ||
         !general_still_members(member, post) || !subjects_still_members(member, post))
         return false;
-    if (!write_member(keys::PRSADD, "prs_add_random.txt", member.additional_number, additional))
-        return false;
-    member.additional = additional;
-    return write_general_and_subjects(member, g, s);
+    return write_member_records(member, additional, g, s);
 }
 
 bool clear_experience_subjects(opened_staff_records& member)
@@ -289,7 +297,7 @@ bool clear_experience_subjects(opened_staff_records& member)
         s.years_training.set(e, 0);
         s.years_teaching.set(e, 0);
     }
-    return write_general_and_subjects(member, g, s);
+    return write_member_records(member, std::nullopt, g, s);
 }
 
 } // namespace tavro

@@ -2,6 +2,9 @@
 
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/repair_on_reading.h"
+#include "common/datafiles/stored_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/records/staff_files.h"
 #include "common/records/staff_lists.h"
 #include "common/services/field_helpers.h"
@@ -96,14 +99,14 @@ staff_teaching_record name_index_record(const staff_general_record& r, const QSt
     return record;
 }
 
-void report_compaction_failure(const QString& file_name)
+void report_unreadable_general_file()
 {
-    message_box(in_language(QStringLiteral("DIE PERSONEELLÊERS IS NIE OPGERUIM NIE: ") + file_name +
-                                QStringLiteral(" KON NIE GELEES OF GESKRYF WORD NIE.\r\n\r\n") +
-                                general_file + QStringLiteral(" EN ") + name_index_file +
+    message_box(in_language(QStringLiteral("DIE PERSONEELLÊERS IS NIE OPGERUIM NIE: ") + general_file +
+                                QStringLiteral(" KON NIE GELEES WORD NIE.\r\n\r\n") + general_file +
+                                QStringLiteral(" EN ") + name_index_file +
                                 QStringLiteral(" BLY SOOS HULLE WAS."),
-                            QStringLiteral("THE STAFF FILES WERE NOT TIDIED UP: ") + file_name +
-                                QStringLiteral(" COULD NOT BE READ OR WRITTEN.\r\n\r\n") + general_file +
+                            QStringLiteral("THE STAFF FILES WERE NOT TIDIED UP: ") + general_file +
+                                QStringLiteral(" COULD NOT BE READ.\r\n\r\n") + general_file +
                                 QStringLiteral(" AND ") + name_index_file +
                                 QStringLiteral(" ARE LEFT AS THEY WERE.")),
                 dialog_buttons::ok, dialog_icon::critical);
@@ -112,6 +115,7 @@ void report_compaction_failure(const QString& file_name)
 struct compacted_files {
     QByteArray general;
     QByteArray name_index;
+    bool removes_or_renumbers = false; // a record dropped or a post number changed
 };
 
 // The kept records of the open general file, renumbered, with their name-index records.
@@ -126,7 +130,8 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys)
         staff_general_record r = general.record;
         if (!is_kept(r))
             continue;
-        QString post = trimmed_field_text(r.post_number);
+        const QString stored_post = trimmed_field_text(r.post_number);
+        QString post = stored_post;
         if (post.endsWith(u'D'))
             post.remove(u'D');
         bool dropped = false;
@@ -139,65 +144,55 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys)
         }
         if (dropped)
             continue;
+        out.removes_or_renumbers = out.removes_or_renumbers || post != stored_post;
         reserved.insert(post);
         prs_lys << post;
         r.post_number.set(post);
         out.general += record_bytes(r);
         out.name_index += record_bytes(name_index_record(r, post));
     }
+    const qsizetype kept = out.general.size() / qsizetype(sizeof(staff_general_record));
+    out.removes_or_renumbers = out.removes_or_renumbers || kept < general.record_count;
     return out;
 }
 
-// Both work files are written whole before either replaces its file.
+// The rewrite is one change: numbered copies of both files in save (a later rewrite never
+// overwrites the copy that still holds what an earlier one removed), then both files written
+// whole. A failure anywhere leaves every file as it was.
 bool replace_general_files(const compacted_files& files)
 {
-    const QString general_work = in_staff_folder(general_work_file);
-    const QString names_work = in_staff_folder(name_index_work_file);
-    const auto discard = [&] {
-        delete_file(general_work);
-        delete_file(names_work);
-    };
-    for (const QString& name : {general_file, name_index_file}) {
-        if (file_exists(in_staff_folder(name)) && !copy_to_save_folder(staff_data_path, name)) {
-            report_compaction_failure(join_suite_path(QStringLiteral("save"), name));
-            return false;
-        }
+    stored_change rewrite(QStringLiteral("DIE PERSONEELLÊERS IS NIE OPGERUIM NIE."),
+                          QStringLiteral("THE STAFF FILES WERE NOT TIDIED UP."));
+    const QString save = save_folder_of(staff_data_path);
+    const QStringList copies = numbered_copy_names(save, {general_file, name_index_file});
+    const QStringList names = {general_file, name_index_file};
+    for (qsizetype i = 0; i < names.size() && !rewrite.failed(); ++i) {
+        const QString path = in_staff_folder(names[i]);
+        // An empty file holds nothing to keep.
+        if (copies.isEmpty() ||
+            (file_length(path) > 0 && !copy_stored_file(path, join_suite_path(save, copies[i]))))
+            rewrite.cancel();
     }
-    if (!write_file(general_work, files.general)) {
-        discard();
-        report_compaction_failure(general_work_file);
-        return false;
-    }
-    if (!write_file(names_work, files.name_index)) {
-        discard();
-        report_compaction_failure(name_index_work_file);
-        return false;
-    }
-    if (!replace_file(general_work, in_staff_folder(general_file))) {
-        discard();
-        report_compaction_failure(general_file);
-        return false;
-    }
-    if (!replace_file(names_work, in_staff_folder(name_index_file))) {
-        delete_file(names_work);
-        // The general file goes back to its copy, so the index still matches it.
-        copy_file(join_suite_path(save_folder_of(staff_data_path), general_file),
-                  in_staff_folder(general_file));
-        report_compaction_failure(name_index_file);
-        return false;
-    }
-    return true;
+    // Each file through its work file (<name>.new), renamed into place once written whole.
+    if (!write_stored_file(in_staff_folder(general_file), files.general,
+                           in_staff_folder(general_work_file)) ||
+        !write_stored_file(in_staff_folder(name_index_file), files.name_index,
+                           in_staff_folder(name_index_work_file)))
+        rewrite.cancel();
+    return rewrite.finish();
 }
 
 } // namespace
 
 void report_staff_file_not_written(const QString& file_name)
 {
-    message_box(in_language(QStringLiteral("DIE PERSONEELLÊER ") + file_name +
-                                QStringLiteral(" KON NIE GESKRYF WORD NIE.\r\n\r\nDIT BLY SOOS DIT WAS."),
-                            QStringLiteral("THE STAFF FILE ") + file_name +
-                                QStringLiteral(" COULD NOT BE WRITTEN.\r\n\r\nIT IS LEFT AS IT WAS.")),
-                dialog_buttons::ok, dialog_icon::critical);
+    const QString text = with_write_failure_reason(
+        in_language(QStringLiteral("DIE PERSONEELLÊER ") + file_name +
+                        QStringLiteral(" KON NIE GESKRYF WORD NIE.\r\n\r\nDIT BLY SOOS DIT WAS."),
+                    QStringLiteral("THE STAFF FILE ") + file_name +
+                        QStringLiteral(" COULD NOT BE WRITTEN.\r\n\r\nIT IS LEFT AS IT WAS.")));
+    if (!gathered_by_change(in_staff_folder(file_name), text))
+        message_box(text, dialog_buttons::ok, dialog_icon::critical);
 }
 
 staff_additional_index open_staff_browser_files()
@@ -218,7 +213,10 @@ staff_additional_index open_staff_browser_files()
         if (post.isEmpty() || seen.contains(post))
             continue;
         seen.insert(post);
-        // A file that refuses one append refuses the rest: it is reported once.
+        // A file that refuses one append refuses the rest: it is reported once. A file left in
+        // its older layout (its upgrade said why) stays closed and takes none.
+        if (!keys::PRSADD.is_open())
+            break;
         if (!index.contains(post) && !append_additional_record(general.record, post, index))
             break;
     }
@@ -243,14 +241,13 @@ void compact_staff_files(QStringList& prs_lys)
     const auto files = compacted_general_file(prs_lys);
     close_files();
     if (!files) {
-        report_compaction_failure(general_file);
+        report_unreadable_general_file();
         return;
     }
-    // Files that the rewrite would give back unchanged are left alone.
-    if (read_file(in_staff_folder(general_file)) == files->general &&
-        read_file(in_staff_folder(name_index_file)) == files->name_index)
-        return;
-    replace_general_files(*files);
+    // Only a rewrite that removes a record or changes a post number is made: each one keeps a
+    // copy, and the copies would otherwise pile up at every exit.
+    if (files->removes_or_renumbers)
+        replace_general_files(*files);
 }
 
 } // namespace tavro

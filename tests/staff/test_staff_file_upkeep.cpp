@@ -110,11 +110,12 @@ TEST_F(StaffFileUpkeep, AnEmptyGeneralFileOpensNothingElseAndStaysEmpty)
     EXPECT_TRUE(fill_staff_list().rows.empty());
     EXPECT_FALSE(file_exists(staff_file(QStringLiteral("lurits_random.txt"))));
 
+    // The exit removes nothing, so it writes nothing.
     QStringList prs_lys{QStringLiteral("old")};
     compact_staff_files(prs_lys);
     EXPECT_TRUE(prs_lys.isEmpty());
     EXPECT_EQ(file_length(staff_file(QStringLiteral("prs_alg_random.txt"))), 0);
-    EXPECT_EQ(file_length(staff_file(QStringLiteral("prs_nme_random.txt"))), 0);
+    EXPECT_FALSE(file_exists(staff_file(QStringLiteral("prs_nme_random.txt"))));
 }
 
 TEST_F(StaffFileUpkeep, ExitKeepsTheRecordsWorthKeepingRenumbered)
@@ -179,12 +180,49 @@ TEST_F(StaffFileUpkeep, ExitAfterAFillDropsTheThirdHolderAndBuildsTheNameIndex)
     EXPECT_EQ(index.mid(35, 246), QByteArray(246, ' '));
 
     const QString save = join_suite_path(staff_folder(), QStringLiteral("save"));
-    const QByteArray saved = file_bytes(join_suite_path(save, QStringLiteral("prs_alg_random.txt")));
+    // Copy 1 is the fill's repair of the third holder; copy 2 the rewrite's.
+    const QByteArray saved = file_bytes(join_suite_path(save, QStringLiteral("prs_alg_random.2.txt")));
     ASSERT_EQ(saved.size(), 3 * 4103) << "the file as the fill left it";
     EXPECT_EQ(saved.mid(4103, 5), "12D  ");
     EXPECT_EQ(saved.mid(2 * 4103, 6), "12   D");
-    EXPECT_FALSE(file_exists(join_suite_path(save, QStringLiteral("prs_nme_random.txt"))))
+    EXPECT_FALSE(file_exists(join_suite_path(save, QStringLiteral("prs_nme_random.2.txt"))))
         << "the name index the opener made empty has nothing to keep";
+}
+
+// Each exit that removes a member keeps its own copy: the copy of the first still holds the
+// member it removed after a second exit removed another.
+TEST_F(StaffFileUpkeep, EveryExitThatRemovesKeepsItsOwnCopy)
+{
+    auto removed = [](const char* post, const char* surname) {
+        auto r = member(QString::fromLatin1(post), QString::fromLatin1(surname));
+        r.status_mark.set(u"D");
+        return r;
+    };
+    const QString save = join_suite_path(staff_folder(), QStringLiteral("save"));
+    write_general_file({removed("1", "FIRST"), member(QStringLiteral("2"), QStringLiteral("STAYS")),
+                        member(QStringLiteral("3"), QStringLiteral("LATER"))});
+    QStringList prs_lys;
+    compact_staff_files(prs_lys);
+    auto records = general_records(staff_bytes(QStringLiteral("prs_alg_random.txt")));
+    ASSERT_EQ(records.size(), 2u);
+    records[1].status_mark.set(u"D");
+    write_general_file(records);
+    compact_staff_files(prs_lys);
+    compact_staff_files(prs_lys); // removes nothing: no copy, no rewrite
+
+    const auto surnames = [](const QByteArray& file) {
+        QStringList names;
+        for (const auto& r : general_records(file))
+            names << trimmed_field_text(r.surname);
+        return names;
+    };
+    EXPECT_EQ(surnames(staff_bytes(QStringLiteral("prs_alg_random.txt"))), QStringList{"STAYS"});
+    EXPECT_EQ(surnames(file_bytes(join_suite_path(save, QStringLiteral("prs_alg_random.1.txt")))),
+              (QStringList{"FIRST", "STAYS", "LATER"}));
+    EXPECT_EQ(surnames(file_bytes(join_suite_path(save, QStringLiteral("prs_alg_random.2.txt")))),
+              (QStringList{"STAYS", "LATER"}));
+    EXPECT_FALSE(file_exists(join_suite_path(save, QStringLiteral("prs_alg_random.3.txt"))));
+    EXPECT_FALSE(file_exists(join_suite_path(save, QStringLiteral("prs_alg_random.txt"))));
 }
 
 TEST_F(StaffFileUpkeep, AnExitThatWouldChangeNothingWritesNothing)
@@ -205,6 +243,8 @@ TEST_F(StaffFileUpkeep, ExitLeavesTheFilesWhileAnotherUserHoldsAStaffLock)
     const QString general = QStringLiteral("prs_alg_random.txt");
     const QString index = QStringLiteral("prs_nme_random.txt");
     write_staff_file(index, QByteArray(281, 'x'));
+    // The sample school's removed member, for every exit to remove.
+    const QByteArray with_removed = staff_bytes(general);
     const struct {
         const char* label;
         const char* user;
@@ -218,6 +258,7 @@ TEST_F(StaffFileUpkeep, ExitLeavesTheFilesWhileAnotherUserHoldsAStaffLock)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        write_staff_file(general, with_removed);
         delete_file(join_suite_path(general_data_path, QStringLiteral("user_lock_record.txt")));
         add_lock_entry(c.user ? QString::fromLatin1(c.user) : windows_user_name(),
                        QString::fromLatin1(c.type), QStringLiteral("8001015009087"));
@@ -249,7 +290,9 @@ TEST_F(StaffFileUpkeep, AWorkFileThatCannotBeWrittenLeavesBothFiles)
         EXPECT_EQ(staff_bytes(QStringLiteral("prs_alg_random.txt")), general);
         EXPECT_EQ(staff_bytes(QStringLiteral("prs_nme_random.txt")), index);
         ASSERT_EQ(dialogs().calls().size(), 1u);
-        EXPECT_TRUE(dialogs().calls()[0].text.contains(QLatin1String(work)))
+        // The file the work file stands for.
+        EXPECT_TRUE(dialogs().calls()[0].text.contains(
+            QString::fromLatin1(work).replace(QStringLiteral(".new"), QStringLiteral(".txt"))))
             << dialogs().calls()[0].text.toStdString();
         EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
         ASSERT_TRUE(QDir(host(blocker)).removeRecursively());

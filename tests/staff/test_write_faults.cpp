@@ -1,23 +1,33 @@
 #include "tests/staff/staff_member_test.h"
 
+#include "common/records/staff_records.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/staff/save_staff_general_details.h"
 #include "ruvavo/staff/sk411_inlees.h"
+#include "ruvavo/staff/sk411_prg.h"
 #include "ruvavo/staff/staff_experience.h"
+#include "ruvavo/staff/staff_file_upkeep.h"
 #include "ruvavo/staff/staff_general_values.h"
 #include "ruvavo/staff/staff_remarks_frame.h"
 #include "tests/support/write_faults.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstring>
 
 namespace tavro::test {
 
 namespace {
 
-// The staff stores, each writing the member's records of several files.
+// The staff stores, each writing the member's records of several files, the staff remarks,
+// the exit rewrite and the upgrade of the additional file, driven as the user drives them.
 class StaffWriteFaults : public staff_member_test {
 protected:
     void SetUp() override
@@ -26,17 +36,35 @@ protected:
         ruvavo_mode_flag = false; // the editing programs store; TAVRO-RUVAVO only refuses
     }
 
+    static QString general_file() { return staff_file(QStringLiteral("prs_alg_random.txt")); }
+
+    // Member 1 in the general details window, as the browser opens it.
+    sk411_inlees* details_of_member_1()
+    {
+        details.reset();
+        open_member(1);
+        details = std::make_unique<sk411_inlees>(member, list.prs_lys);
+        details->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(details.get()));
+        return details.get();
+    }
+
+    // A surname typed over the member's, then OK; the window opened again shows what is stored.
     void general_details(write_try& t)
     {
-        opened_staff_records& m = open_member(1);
-        staff_general_values v = general_values_of(m);
-        v.surname = QStringLiteral("SMITH-JONES");
-        v.population_group = QStringLiteral("1 BLACK");
-        v.home_language = QStringLiteral("2 X");
-        v.reqv = QStringLiteral("14");
-        v.qualification = QStringLiteral("2 Post");
-        v.teaching_level = 3;
-        t.write([&] { save_staff_general_details(v, m, {}); });
+        sk411_inlees* w = details_of_member_1();
+        t.shown(w->prs_data[2]->text());
+        for (QRadioButton* choice : {w->kies_tipe_onderwys[2], w->kies_aanstelling[0], w->kies_p_t[0]})
+            QTest::mouseClick(choice, Qt::LeftButton);
+        w->prs_data[13]->setText(QStringLiteral("1 BLACK"));
+        w->prs_data[14]->setText(QStringLiteral("2 X"));
+        w->prs_data[21]->setText(QStringLiteral("14"));
+        w->prs_data[25]->setText(QStringLiteral("2 Post"));
+        w->prs_data[2]->selectAll();
+        QTest::keyClicks(w->prs_data[2], QStringLiteral("SMITH-JONES"));
+        t.write([&] { QTest::mouseClick(w->data_ok, Qt::LeftButton); });
+        if (file_exists(general_file())) // deleted by another workstation: nothing to open
+            t.shown(details_of_member_1()->prs_data[2]->text());
     }
 
     // Remarks typed over what another workstation stored since the frame opened, the user
@@ -74,13 +102,58 @@ protected:
         v.extramural[3] = {QStringLiteral("RUGBY"), QStringLiteral("U16"), QStringLiteral("1")};
         t.write([&] { store_experience(v, m); });
     }
+
+    // Remarks typed into the member's remarks and OK; opened again they show what is stored.
+    void remarks(write_try& t)
+    {
+        const auto opened = [this] {
+            sk411_inlees* w = details_of_member_1();
+            QTest::mousePress(w->opmerkings, Qt::LeftButton);
+            return w->teks_raam;
+        };
+        staff_remarks_frame* frame = opened();
+        t.shown(frame->teks_area->toPlainText());
+        frame->teks_area->setFocus();
+        QTest::keyClicks(frame->teks_area, QStringLiteral(" and a remark typed now"));
+        t.write([&] { QTest::mouseClick(frame->teks_ok, Qt::LeftButton); });
+        t.shown(opened()->teks_area->toPlainText());
+    }
+
+    // The browser closed through its exit button after a member was removed.
+    static void exit_upkeep(write_try& t)
+    {
+        auto records = general_records(staff_bytes(QStringLiteral("prs_alg_random.txt")));
+        records[1].status_mark.set(u"D");
+        write_general_file(records);
+        open_staff_browser_files();
+        QStringList prs_lys = fill_staff_list().prs_lys;
+        t.write([&] { compact_staff_files(prs_lys); });
+    }
+
+    static void old_layout_staff()
+    {
+        write_general_file({staff_test::member(QStringLiteral("1"), QStringLiteral("ALPHA")),
+                            staff_test::member(QStringLiteral("2"), QStringLiteral("BETA")),
+                            staff_test::member(QStringLiteral("3"), QStringLiteral("GAMMA"))});
+        QByteArray old_layout;
+        for (const char* post : {"1", "2", "3"}) {
+            staff_additional_record_2016 r{};
+            std::memset(static_cast<void*>(&r), ' ', sizeof r);
+            r.staff_code.set(QString::fromLatin1(post));
+            r.post_level = 1;
+            old_layout += record_bytes(r);
+        }
+        write_staff_file(QStringLiteral("prs_add_random.txt"), old_layout);
+        delete_file(staff_file(QStringLiteral("prs_add_2016_random.txt")));
+    }
 };
 
 TEST_F(StaffWriteFaults, EveryStoreLeavesItsFilesOldOrNew)
 {
     const write_path paths[] = {
-        {"staff_general_details", [this](write_try& t) { general_details(t); }},
-        {"staff_experience", [this](write_try& t) { experience(t); }},
+        {"staff_general_details", [this](write_try& t) { general_details(t); }, general_file},
+        {"staff_experience", [this](write_try& t) { experience(t); }, general_file},
+        {"staff_remarks", [this](write_try& t) { remarks(t); }},
         {"staff_remarks_over_another_workstations",
          [this](write_try& t) { remarks_over_another_workstations(t); },
          {},
@@ -88,11 +161,70 @@ TEST_F(StaffWriteFaults, EveryStoreLeavesItsFilesOldOrNew)
              ASSERT_TRUE(create_folder_path(join_suite_path(staff_folder(), QStringLiteral("opmerkings"))));
              ASSERT_TRUE(write_file(frame_file(), "{\\rtf1 Opened here}"));
          }},
+        {"staff_exit_upkeep", exit_upkeep},
     };
     for (const write_path& path : paths) {
         SCOPED_TRACE(path.name);
         run_write_faults(path, root());
     }
+}
+
+// The upgrade of a 2016 additional file, as the opener meets it: the kept copy and the new file
+// are one change.
+TEST_F(StaffWriteFaults, TheAdditionalFileUpgradeIsMadeWholeOrNotAtAll)
+{
+    run_write_faults({"staff_additional_file_upgrade",
+                      [](write_try& t) { t.write([] { open_staff_files(QStringLiteral("PRSADD")); }); },
+                      {},
+                      old_layout_staff},
+                     root());
+}
+
+// The conversion of a 2014 absence file, as a year before 2016 opens it: the kept copy and the
+// new file are one change.
+TEST_F(StaffWriteFaults, TheAbsenceFileConversionIsMadeWholeOrNotAtAll)
+{
+    run_write_faults({"staff_absence_conversion",
+                      [](write_try& t) {
+                          working_year = QStringLiteral("2015");
+                          t.write([] { open_staff_files(QStringLiteral("PRSAFW")); });
+                      },
+                      {},
+                      [] {
+                          QByteArray old_layout;
+                          for (const char* post : {"1", "2"}) {
+                              staff_absence_record_2014 r{};
+                              std::memset(static_cast<void*>(&r), ' ', sizeof r);
+                              r.staff_code.set(QString::fromLatin1(post));
+                              r.mark_blocks[0].set(QStringLiteral("X"));
+                              old_layout += record_bytes(r);
+                          }
+                          write_staff_file(QStringLiteral("prs_afw_random.txt"), old_layout);
+                          delete_file(staff_file(QStringLiteral("prs_afw_2014_random.txt")));
+                      }},
+                     root());
+}
+
+// On a full disk the upgrade cannot be made: the browser says which file and why, and still
+// lists the school's staff rather than an empty list.
+TEST_F(StaffWriteFaults, ABrowserOverAnUpgradeThatFailedListsTheStaff)
+{
+    old_layout_staff();
+    const QByteArray before = staff_bytes(QStringLiteral("prs_add_random.txt"));
+    inject_write_fault({ENOSPC, 0, false, 0});
+    sk411_prg* browser = sk411_prg::open(nullptr);
+    clear_write_fault();
+    EXPECT_EQ(browser->prs_grid->topLevelItemCount(), 3);
+    EXPECT_EQ(staff_bytes(QStringLiteral("prs_add_random.txt")), before);
+    const QStringList said = dialogs().texts();
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const QString& text) {
+        return text.contains(QStringLiteral("prs_add_random.txt WAS NOT CONVERTED")) &&
+               text.contains(QStringLiteral("THE DISK IS FULL."));
+    })) << said.join(u" | ").toStdString();
+    for (const QString& text : said)
+        EXPECT_FALSE(text.contains(QStringLiteral("STAFF FILE prs_add_random.txt")))
+            << "nothing is written to a file left in its older layout";
+    browser->close();
 }
 
 } // namespace
