@@ -261,7 +261,7 @@ void compact_family_file(QStringList& key_list)
     open_data_files(QStringLiteral("GSN"), family_data_path);
 }
 
-QString new_family_notes_name()
+QString free_family_notes_name()
 {
     random_file_of<family_record>& gsn = keys::GSN;
     const QString start = notes_name_start(gsn.record);
@@ -284,23 +284,34 @@ QString new_family_notes_name()
         if (is_free(candidate))
             name = candidate;
     }
-    if (name.isEmpty())
-        return name;
+    return name;
+}
 
+bool store_family_notes_name(const QString& name)
+{
+    random_file_of<family_record>& gsn = keys::GSN;
+    if (field_text(value(gsn.record.notes_name.get())) == name)
+        return true;
     const auto stored = gsn.record.notes_name;
     gsn.record.notes_name.set(name);
     // A name the family file did not take would leave the remarks file without its family.
     if (current_family_record_number >= 1 && !gsn.write(current_family_record_number)) {
         gsn.record.notes_name = stored;
-        return QString();
+        return false;
     }
-    return name;
+    return true;
+}
+
+QString new_family_notes_name()
+{
+    const QString name = free_family_notes_name();
+    return !name.isEmpty() && store_family_notes_name(name) ? name : QString();
 }
 
 QString family_notes_name()
 {
     const QString stored = field_text(value(keys::GSN.record.notes_name.get()));
-    return is_usable_notes_name(stored) ? stored : new_family_notes_name();
+    return is_usable_notes_name(stored) ? stored : free_family_notes_name();
 }
 
 QString family_notes_path(const QString& notes_name)

@@ -49,8 +49,13 @@ void compact_family_file(QStringList& key_list);
 // written back to current_family_record_number. Empty when no name was free or the record
 // could not be written (reported); the buffer then keeps its old name.
 QString new_family_notes_name();
+// The same name, chosen but not stored; empty when no name was free.
+QString free_family_notes_name();
+// Stores the name in the buffer's notes_name and writes the record back, unless it holds the
+// name already. False (reported, the buffer as it was) when the record could not be written.
+bool store_family_notes_name(const QString& name);
 // The name of the family's remarks file: the stored notes_name when it is a plain name,
-// otherwise a new one.
+// otherwise a free one, stored only with the family's first remark (store_family_notes_name).
 QString family_notes_name();
 // family_data_path\opmerkings\<name>.txt; empty text when the name is no plain name.
 QString family_notes_path(const QString& notes_name);

@@ -3,6 +3,8 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/key_table.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/stored_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/records/learner_lock.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
@@ -96,36 +98,7 @@ public:
         return QString();
     }
 
-    // The file names that could not be put back.
-    QStringList undo()
-    {
-        QStringList failed;
-        std::vector<random_file*> reopened;
-        for (auto it = m_touched.rbegin(); it != m_touched.rend(); ++it) {
-            const learner_file& f = *it->file;
-            open_data_files(QLatin1String(f.key), grade_year_path);
-            if (std::find(reopened.begin(), reopened.end(), f.file) == reopened.end())
-                reopened.push_back(f.file);
-            bool ok = f.file->is_open() && f.file->read(it->record);
-            if (ok) {
-                set_number_in(f, m_old);
-                ok = f.file->write(it->record);
-            }
-            if (!ok && !failed.contains(file_name_of(f)))
-                failed.append(file_name_of(f));
-        }
-        for (random_file* file : reopened)
-            close_data_file(file->file_number);
-        m_touched.clear();
-        return failed;
-    }
-
 private:
-    struct touched_record {
-        const learner_file* file;
-        int record;
-    };
-
     QString renumber(const learner_file& f)
     {
         open_data_files(QLatin1String(f.key), grade_year_path);
@@ -140,12 +113,11 @@ private:
                                  QStringLiteral("CANNOT BE READ"));
             if (number_in(f) != m_old)
                 continue;
-            // Remembered before the write: a write that fails half-way is put back too.
-            m_touched.push_back({&f, n});
             set_number_in(f, m_new);
             if (!file.write(n))
-                return failed_to(file_name_of(f), QStringLiteral("KAN NIE GESKRYF WORD NIE"),
-                                 QStringLiteral("CANNOT BE WRITTEN"));
+                return with_write_failure_reason(failed_to(file_name_of(f),
+                                                           QStringLiteral("KAN NIE GESKRYF WORD NIE"),
+                                                           QStringLiteral("CANNOT BE WRITTEN")));
             if (f.first_match_only)
                 break;
         }
@@ -154,7 +126,6 @@ private:
 
     float m_old;
     float m_new;
-    std::vector<touched_record> m_touched;
 };
 
 bool program_keeps_learner_table()
@@ -171,21 +142,19 @@ void refuse_in_ruvavo()
                 dialog_buttons::ok, dialog_icon::exclamation);
 }
 
-void report_failure(double old_number, const QString& failure, const QStringList& not_restored)
+void report_failure(double old_number, const QString& failure, bool put_back_whole = true)
 {
     QString text = in_language(QStringLiteral("TOELATINGSNOMMER %1 IS NIE VERANDER NIE: "),
                                QStringLiteral("ADMISSION NUMBER %1 NOT CHANGED: "))
                        .arg(double_text(old_number)) +
                    failure + QStringLiteral("\r\n\r\n");
-    if (not_restored.isEmpty())
+    if (put_back_whole)
         text += in_language(QStringLiteral("ELKE LÊER DRA NOG DIE OU NOMMER."),
                             QStringLiteral("EVERY FILE STILL CARRIES THE OLD NUMBER."));
     else
-        text += in_language(QStringLiteral("DIE OU NOMMER KON NIE TERUGGESIT WORD IN "),
-                            QStringLiteral("THE OLD NUMBER COULD NOT BE PUT BACK IN ")) +
-                not_restored.join(QStringLiteral(", ")) +
-                in_language(QStringLiteral(" NIE - GAAN HIERDIE LÊERS NA !"),
-                            QStringLiteral(" - CHECK THESE FILES !"));
+        text += in_language(
+            QStringLiteral("DIE OU NOMMER KON NIE IN ELKE LÊER TERUGGESIT WORD NIE - GAAN DIE LÊERS NA !"),
+            QStringLiteral("THE OLD NUMBER COULD NOT BE PUT BACK IN EVERY FILE - CHECK THE FILES !"));
     message_box(text, dialog_buttons::ok, dialog_icon::critical);
 }
 
@@ -212,8 +181,9 @@ bool log_change(const QString& names, double old_number, double new_number)
 
 QString log_failure()
 {
-    return failed_to(admission_change_log_file(), QStringLiteral("KAN NIE GESKRYF WORD NIE"),
-                     QStringLiteral("CANNOT BE WRITTEN"));
+    return with_write_failure_reason(failed_to(admission_change_log_file(),
+                                               QStringLiteral("KAN NIE GESKRYF WORD NIE"),
+                                               QStringLiteral("CANNOT BE WRITTEN")));
 }
 
 std::optional<QString> learner_names(const data_control& control)
@@ -233,10 +203,22 @@ QString row_failure()
                        QStringLiteral("THE LEARNER'S ROW OF THE LEARNER TABLE CANNOT BE READ"));
 }
 
-QString table_failure()
+QString table_failure(const data_control& control)
 {
-    return in_language(QStringLiteral("DIE LEERDERTABEL KAN NIE GESKRYF WORD NIE"),
-                       QStringLiteral("THE LEARNER TABLE CANNOT BE WRITTEN"));
+    return with_write_failure_reason(
+        in_language(QStringLiteral("DIE LEERDERTABEL %1 KAN NIE GESKRYF WORD NIE"),
+                    QStringLiteral("THE LEARNER TABLE %1 CANNOT BE WRITTEN"))
+            .arg(control.has_database() ? control.recordset().path() : control.table_path()));
+}
+
+// The row as the table holds it again, after its change was put back.
+void read_row_again(data_control& control)
+{
+    try {
+        if (control.has_database() && !control.recordset().eof() && !control.recordset().bof())
+            control.recordset().move(0);
+    } catch (const dbase_error&) {
+    }
 }
 
 // Writes PD_T_NR of the row and reads it back.
@@ -303,22 +285,19 @@ bool change_admission_number(data_control& control, double new_number)
     }
     admission_change_log_open = false;
 
+    // The learner's files, the row and the log line are one change.
+    stored_change change;
     learner_files_renumbering files(static_cast<float>(old_number), static_cast<float>(new_number));
     QString failure = new_number == 0 ? QString() : files.run();
-    bool table_changed = false;
-    if (failure.isEmpty()) {
-        table_changed = set_table_number(control, new_number);
-        if (!table_changed)
-            failure = table_failure();
-    }
+    if (failure.isEmpty() && !set_table_number(control, new_number))
+        failure = table_failure(control);
     if (failure.isEmpty() && !log_change(*names, old_number, new_number))
         failure = log_failure();
-
-    if (!failure.isEmpty()) {
-        QStringList not_restored = files.undo();
-        if (table_changed && !set_table_number(control, old_number))
-            not_restored.prepend(QStringLiteral("ppl_cmp.dbf"));
-        report_failure(old_number, failure, not_restored);
+    if (!failure.isEmpty())
+        change.cancel();
+    if (!change.finish_quietly()) {
+        read_row_again(control);
+        report_failure(old_number, failure, change.put_back_whole());
         return false;
     }
     current_learner_number = static_cast<float>(new_number);
@@ -336,12 +315,15 @@ bool renumber_learner_files(const data_control& control, double old_number, doub
         report_failure(old_number, row_failure(), {});
         return false;
     }
+    stored_change change;
     learner_files_renumbering files(static_cast<float>(old_number), static_cast<float>(new_number));
     QString failure = new_number == 0 ? QString() : files.run();
     if (failure.isEmpty() && !log_change(*names, old_number, new_number))
         failure = log_failure();
-    if (!failure.isEmpty()) {
-        report_failure(old_number, failure, files.undo());
+    if (!failure.isEmpty())
+        change.cancel();
+    if (!change.finish_quietly()) {
+        report_failure(old_number, failure, change.put_back_whole());
         return false;
     }
     return true;

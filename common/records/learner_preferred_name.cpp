@@ -1,3 +1,4 @@
+#include "common/datafiles/write_failures.h"
 #include "common/records/learner_preferred_name.h"
 
 #include "common/datafiles/data_file_keys.h"
@@ -36,9 +37,10 @@ QString preferred_name_in_record()
     file.record.PX_NOEMNM.set(first);
     // The caller read the record by number, which left it as the key's current record.
     if (!file.is_open() || file.current_record < 1 || !file.write(file.current_record))
-        throw learner_file_error(QStringLiteral("Ppl_del_random.txt: ") +
-                                 in_language(QStringLiteral("DIE NOEMNAAM KAN NIE GESKRYF WORD NIE"),
-                                             QStringLiteral("THE PREFERRED NAME CANNOT BE WRITTEN")));
+        throw learner_file_error(
+            with_write_failure_reason(QStringLiteral("Ppl_del_random.txt: ") +
+                                      in_language(QStringLiteral("DIE NOEMNAAM KAN NIE GESKRYF WORD NIE"),
+                                                  QStringLiteral("THE PREFERRED NAME CANNOT BE WRITTEN"))));
     return first;
 }
 

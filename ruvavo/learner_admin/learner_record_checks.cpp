@@ -1,8 +1,9 @@
 #include "ruvavo/learner_admin/learner_record_checks.h"
 
+#include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/key_table.h"
 #include "common/datafiles/open_data_files.h"
-#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/write_failures.h"
 #include "common/marks/promotion_files.h"
 #include "common/marks/subject_files.h"
 #include "common/records/additional_data.h"
@@ -103,10 +104,12 @@ bool renumber_long_admission_number(data_control& ppl_dta, learner_admin_lists& 
         n = working_year_number() * 100.0 + 1;
     if (!write_file(admission_counter_file(), (double_text(n + 1) + QStringLiteral("\r\n")).toLatin1())) {
         if (!lists.counter_failure_reported)
-            message_box(in_language(QStringLiteral("DIE TOELATINGSNOMMERTELLER KAN NIE GESKRYF WORD NIE: "),
-                                    QStringLiteral("THE ADMISSION NUMBER COUNTER CANNOT BE WRITTEN: ")) +
-                            admission_counter_file(),
-                        dialog_buttons::ok, dialog_icon::exclamation);
+            message_box(
+                with_write_failure_reason(
+                    in_language(QStringLiteral("DIE TOELATINGSNOMMERTELLER KAN NIE GESKRYF WORD NIE: "),
+                                QStringLiteral("THE ADMISSION NUMBER COUNTER CANNOT BE WRITTEN: ")) +
+                    admission_counter_file()),
+                dialog_buttons::ok, dialog_icon::exclamation);
         lists.counter_failure_reported = true;
         return false;
     }

@@ -1,5 +1,7 @@
 #include "ruvavo/learner_admin/learner_upkeep.h"
 
+#include "common/datafiles/stored_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/printing/end_report.h"
 #include "common/printing/excel_export.h"
 #include "common/printing/print_page_header.h"
@@ -114,13 +116,22 @@ bool store_removed_learner(data_control& ppl_dta)
     const QString learner = double_text(admission_of(row)) + u' ' + text_of(row, "PD_VAN") + QStringLiteral(", ") +
                             text_of(row, "PD_NAME");
     QString reason;
-    try {
-        store_learner_record(ppl_dta);
-        return true;
-    } catch (const learner_file_error& e) {
-        reason = QString::fromStdString(e.what());
-    } catch (const dbase_error& e) {
-        reason = QString::number(e.number()) + u' ' + e.description();
+    {
+        // The copy in the removed-learner file and the emptied row are one change.
+        stored_change change;
+        try {
+            store_learner_record(ppl_dta);
+        } catch (const learner_file_error& e) {
+            reason = QString::fromStdString(e.what());
+            change.cancel();
+        } catch (const dbase_error& e) {
+            reason = QString::number(e.number()) + u' ' + e.description();
+            change.cancel();
+        }
+        if (change.finish_quietly())
+            return true;
+        reason =
+            reason.isEmpty() ? change.not_made_text() : with_write_failure_reason(reason, change.error());
     }
     message_box(in_language(QStringLiteral("LEERDER ") + learner +
                                 QStringLiteral(" KON NIE NA DIE VERWYDERDE LEERDERS GEKOPIEER WORD NIE; "

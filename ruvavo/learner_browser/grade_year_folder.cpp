@@ -1,5 +1,6 @@
 #include "ruvavo/learner_browser/grade_year_folder.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/data_paths.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -130,8 +131,8 @@ void report_not_copied(const QString& path)
 
 void report_not_written(const QString& path)
 {
-    message_box(in_language(path + QStringLiteral(" KON NIE GESKRYF WORD NIE!"),
-                            path + QStringLiteral(" COULD NOT BE WRITTEN!")),
+    message_box(with_write_failure_reason(in_language(path + QStringLiteral(" KON NIE GESKRYF WORD NIE!"),
+                                                      path + QStringLiteral(" COULD NOT BE WRITTEN!"))),
                 dialog_buttons::ok, dialog_icon::critical);
 }
 

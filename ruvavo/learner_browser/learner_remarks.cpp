@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/stored_change.h"
 #include "common/datafiles/write_failures.h"
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
@@ -23,12 +24,23 @@ namespace {
 
 constexpr std::array<const char*, 4> memo_fields = {"PD_MEMO", "PX_MMO_O_B", "PX_MMO_OND", "PX_MMO_MDS"};
 
-void report_remark_not_saved(const QString& what, const QString& detail = QString())
+void report_remark_not_saved(const QString& what, const QString& detail = QString(),
+                             int error = last_write_error())
 {
-    message_box(with_write_failure_reason(in_language(QStringLiteral("DIE OPMERKING IS NIE GESTOOR NIE: "),
-                                                      QStringLiteral("THE REMARK WAS NOT SAVED: ")) +
-                                          what + (detail.isEmpty() ? QString() : QStringLiteral("\r\n") + detail)),
-                dialog_buttons::ok, dialog_icon::critical);
+    message_box(
+        with_write_failure_reason(in_language(QStringLiteral("DIE OPMERKING IS NIE GESTOOR NIE: "),
+                                              QStringLiteral("THE REMARK WAS NOT SAVED: ")) +
+                                      what + (detail.isEmpty() ? QString() : QStringLiteral("\r\n") + detail),
+                                  error),
+        dialog_buttons::ok, dialog_icon::critical);
+}
+
+// The name of the remarks file at the path, as the family record holds it.
+QString notes_name_of(const QString& path)
+{
+    QString name = path.mid(path.lastIndexOf(u'\\') + 1);
+    name.chop(4); // ".txt"
+    return name;
 }
 
 } // namespace
@@ -130,11 +142,15 @@ bool write_family_remark(const QString& path, const QString& remark, const QStri
         text.chop(1);
     const QByteArray bytes = '"' + encode_1252(text) + "\"\r\n";
     const QString folder = path.left(path.lastIndexOf(u'\\'));
-    if ((!folder_exists(folder) && !create_folder_path(folder)) || !write_file(path, bytes)) {
-        report_remark_not_saved(path);
-        return false;
-    }
-    return true;
+    // A family's first remark also names its file in the family's record: one change.
+    stored_change change;
+    if (!store_family_notes_name(notes_name_of(path)) ||
+        (!folder_exists(folder) && !create_folder_path(folder)) || !write_file(path, bytes))
+        change.cancel();
+    if (change.finish_quietly())
+        return true;
+    report_remark_not_saved(path, QString(), change.error());
+    return false;
 }
 
 } // namespace tavro

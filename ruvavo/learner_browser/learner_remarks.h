@@ -25,15 +25,17 @@ bool write_learner_remark(data_control& ppl_dta, int option, const QString& rema
 
 // The remarks file of the family of the learner on the current row, found by the learner's
 // family key (never the family shown last): family_data_path\opmerkings\<notes name>.txt, the
-// folder made when missing and a notes name given when the family has no usable one. Empty
-// text, after a message, when the learner has no family or no name can be made.
+// folder made when missing and a free notes name chosen when the family has no usable one (the
+// family's record takes it with the first remark saved). Empty text, after a message, when the
+// learner has no family or no name is free.
 QString learner_family_remarks_file(const data_control& ppl_dta);
 
 // The quoted value of a remarks file: the text after the first double quote up to the next;
 // empty text for a missing, empty or unreadable file.
 QString read_family_remark(const QString& path);
 // Writes the file whole as one quoted value and CR LF over `opened`, as write_learner_remark
-// does; the remark must hold no double quote (rich text keeps it as an escape). False when the
+// does, with the file's name stored in the family's record when it does not hold it yet (one
+// change); the remark must hold no double quote (rich text keeps it as an escape). False when the
 // user keeps another workstation's remark, or, after a message naming the file, on failure.
 bool write_family_remark(const QString& path, const QString& remark, const QString& opened);
 

@@ -308,9 +308,13 @@ TEST_F(FamilyLookups, StoredNotesNameIsUsedOnlyWhenItIsAPlainName)
     for (const char* stored : {"..\\..\\ADMIN\\x", "A/B", "", " SMITH2"}) {
         SCOPED_TRACE(stored);
         keys::GSN.record.notes_name.set(QString::fromUtf8(stored));
+        const QByteArray before = file_bytes(family_file());
         const QString name = family_notes_name();
         EXPECT_TRUE(name.startsWith(u"SMITH")) << name.toStdString();
         EXPECT_NE(name, QString::fromUtf8(stored));
+        // Stored only with the family's first remark.
+        EXPECT_EQ(file_bytes(family_file()), before);
+        EXPECT_TRUE(store_family_notes_name(name));
         EXPECT_EQ(record_in(file_bytes(family_file()), 2).notes_name.get().trimmed(), name);
     }
 

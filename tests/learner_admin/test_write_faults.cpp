@@ -1,0 +1,103 @@
+#include "tests/learner_admin/learner_admin_test.h"
+#include "tests/learner_admin/learner_admin_window_test.h"
+
+#include "common/records/hostel_record.h"
+#include "common/records/learner_admission_change.h"
+#include "common/records/learner_row_check.h"
+#include "common/services/globals.h"
+#include "tests/support/write_faults.h"
+
+namespace tavro::test {
+
+namespace {
+
+// The learner list administration's stores: a learner copied to the removed learners and
+// emptied, a long admission number renumbered with the learner's files, a hostel learner
+// given a hostel record.
+
+class UpkeepWriteFaults : public LearnerUpkeep {};
+
+// A ticked learner of the range deletion: the copy in the removed-learner file and the emptied
+// row are one change.
+TEST_F(UpkeepWriteFaults, ARemovedLearnerIsStoredWholeOrNotAtAll)
+{
+    run_as(QStringLiteral("TAVRO-ADMIN"));
+    const write_path path{"removed_learner",
+                          [this](write_try& t) {
+                              sk125_prg* form = open();
+                              ASSERT_NE(form, nullptr);
+                              // The deletion itself: the list's reload after it makes changes of
+                              // its own.
+                              t.write([&] { delete_shown_learners(form->ppl_dta, {{2, 1234568}}); });
+                          },
+                          table_path, [] { ASSERT_TRUE(write_file(removed_file(), QByteArray())); }};
+    run_write_faults(path, root());
+}
+
+class LoadWriteFaults : public learner_admin_test {
+protected:
+    static hostel_record hostel(float number, const char* name)
+    {
+        hostel_record r = zeroed_record<hostel_record>();
+        r.KH_T_NR = number;
+        r.KH_KOSHUIS.set(QString::fromLatin1(name));
+        r.KH_KAMER.set(QStringLiteral("12"));
+        r.KH_WASGOED.set(QString());
+        r.KH_MEMO.set(QString());
+        return r;
+    }
+    static learner_row learner(double number, const char* hostel_name)
+    {
+        return {{"PD_VAN", "Botha"},
+                {"PD_NAME", "ANNA MARIE"},
+                {"PD_T_NR", number},
+                {"PD_TAAL", "E"},
+                {"PX_PRF_LNG", "E"},
+                {"PD_GESLAG", "F"},
+                {"PD_G_DATUM", "2008/05/12"},
+                {"PD_KLAS", "10A"},
+                {"PD_JRE_ST", 1.0},
+                {"PX_RAS_1", "B6"},
+                {"PX_PROV", "GP"},
+                {"PD_RIGTING", "E"},
+                {"PX_EKS_NR", "X1"},
+                {"PD_KOSHUIS", hostel_name}};
+    }
+};
+
+// The list's load makes several changes of its own, one a learner and step (the counter is
+// written first, so that a number is never given twice; the class file follows the classes
+// listed): each file holds its old bytes or its new ones, and a failure is said with its reason.
+TEST_F(LoadWriteFaults, TheListsStoresLeaveTheirFilesOldOrNew)
+{
+    run_as(QStringLiteral("TAVRO-ADMIN"));
+    const write_path paths[] = {
+        {"admission_number_renumbered",
+         [this](write_try& t) { t.write([&] { load(); }); },
+         {},
+         [] {
+             write(admission_counter_file(), "500\r\n");
+             next_admission_number = 500;
+             auto_admission_numbers = true;
+             write(hostel_file(), record_bytes(hostel(10000000.0f, "OAKS")));
+             write_learners({learner(10000000, "OAKS")});
+         },
+         false},
+        {"hostel_record_added",
+         [this](write_try& t) { t.write([&] { load(); }); },
+         {},
+         [] {
+             write(hostel_file(), record_bytes(hostel(1001.0f, "OAKS")));
+             write_learners({learner(1001, "OAKS"), learner(1002, "PINES")});
+         },
+         false},
+    };
+    for (const write_path& path : paths) {
+        SCOPED_TRACE(path.name);
+        run_write_faults(path, root());
+    }
+}
+
+} // namespace
+
+} // namespace tavro::test
