@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -170,7 +171,7 @@ void mail_todays_backups(const QString& to_folder, remarks_editor edit_remarks)
     }
     settings_writer writer;
     writer.write_record({date_value{serial_of_date(today())}});
-    write_file_replacing(mail_date_file(), writer.bytes());
+    write_stored_file(mail_date_file(), writer.bytes());
     message_box(in_language(QStringLiteral("RUGSTEUN LêERS GESTUUR AAN TAVRO-NIMBA"),
                             QStringLiteral("BACKUP FILES MAILED TO TAVRO-NIMBA")),
                 dialog_buttons::ok, dialog_icon::information);

@@ -188,11 +188,7 @@ void backup_mnu::dir_lys_DblClick()
     QStringList folders;
     for (int row = 0; row < dir_lys->count(); ++row)
         folders.append(dir_lys->item(row)->text());
-    if (!write_backup_folder_list(folders))
-        message_box(in_language(QStringLiteral("KON NIE ") + backup_folder_list_file() +
-                                    QStringLiteral(" SKRYF NIE!"),
-                                QStringLiteral("COULD NOT WRITE ") + backup_folder_list_file() + u'!'),
-                    dialog_buttons::ok, dialog_icon::critical);
+    write_backup_folder_list(folders); // a failure is said, with its reason
     load_backup_source_folders();
 }
 

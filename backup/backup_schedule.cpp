@@ -1,5 +1,6 @@
 #include "backup/backup_schedule.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -129,10 +130,11 @@ void backup_schedule::dtr_ok_Click()
             in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE."),
                         QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED."));
     else if (!write_schedule(m_drive, m_day, dag_tye->ticked_texts()))
-        failure = in_language(QStringLiteral("DIE LêER ") + backup_schedule_file(m_drive, m_day) +
-                                  QStringLiteral(" KON NIE GESKRYF WORD NIE."),
-                              QStringLiteral("THE FILE ") + backup_schedule_file(m_drive, m_day) +
-                                  QStringLiteral(" COULD NOT BE WRITTEN."));
+        failure = with_write_failure_reason(
+            in_language(QStringLiteral("DIE LêER ") + backup_schedule_file(m_drive, m_day) +
+                            QStringLiteral(" KON NIE GESKRYF WORD NIE."),
+                        QStringLiteral("THE FILE ") + backup_schedule_file(m_drive, m_day) +
+                            QStringLiteral(" COULD NOT BE WRITTEN.")));
     if (!failure.isEmpty())
         message_box(in_language(QStringLiteral("DIE SKEDULE IS NIE GESTOOR NIE: "),
                                 QStringLiteral("THE SCHEDULE WAS NOT SAVED: ")) +

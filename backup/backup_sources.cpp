@@ -4,6 +4,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
@@ -187,7 +188,7 @@ bool write_backup_folder_list(const QStringList& folders)
     settings_writer writer;
     for (int line = 0; line < category_count; ++line)
         writer.write_record({folders.value(line)});
-    return write_file_replacing(backup_folder_list_file(), writer.bytes());
+    return write_stored_file(backup_folder_list_file(), writer.bytes());
 }
 
 std::vector<archive_entry> folder_archives(const QString& folder)
@@ -259,7 +260,7 @@ bool write_last_backup_date(const QDate& day)
 {
     settings_writer writer;
     writer.write_record({date_value{serial_of_date(day)}});
-    return write_file_replacing(last_backup_date_file(), writer.bytes());
+    return write_stored_file(last_backup_date_file(), writer.bytes());
 }
 
 QString selected_mail_address(const QString& folder)
@@ -291,7 +292,7 @@ bool write_removable_path(const QString& folder)
 {
     settings_writer writer;
     writer.write_record({folder.trimmed()});
-    return write_file_replacing(removable_path_file(), writer.bytes());
+    return write_stored_file(removable_path_file(), writer.bytes());
 }
 
 } // namespace tavro::backup

@@ -45,7 +45,8 @@ QStringList backup_years(const QDate& day);
 QStringList load_backup_source_folders(const QDate& day);
 
 // path_names.dta in the local settings folder: twelve quoted lines, one a category, the
-// twelfth empty when there are fewer folders. False when it could not be written.
+// twelfth empty when there are fewer folders. False, after a message naming the file and the
+// reason, when it could not be written.
 QString backup_folder_list_file();
 bool write_backup_folder_list(const QStringList& folders);
 

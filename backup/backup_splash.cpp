@@ -2,6 +2,7 @@
 
 #include "backup/backup_start.h"
 #include "backup/startup.h"
+#include "common/datafiles/stored_change.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -21,6 +22,16 @@ namespace tavro::backup {
 namespace {
 
 const QColor skin_colour(255, 224, 192);
+
+// setup.txt and language.txt hold the language together: both change, or neither.
+void store_language()
+{
+    stored_change change(QStringLiteral("DIE TAAL IS NIE GESTOOR NIE."),
+                         QStringLiteral("THE LANGUAGE WAS NOT SAVED."));
+    save_setup_file(ui_language_afrikaans);
+    save_language_flag(ui_language_afrikaans);
+    change.finish();
+}
 
 } // namespace
 
@@ -89,8 +100,7 @@ void backup_splash::Timer1_Timer()
     if (m_handed_over)
         return;
     load_setup_file();
-    save_setup_file(ui_language_afrikaans);
-    save_language_flag(ui_language_afrikaans);
+    store_language();
     show_language();
     hand_over();
 }
@@ -104,8 +114,7 @@ void backup_splash::chk_lang_Click(int index)
     }
     ui_language_afrikaans = index == 1;
     show_language();
-    save_setup_file(ui_language_afrikaans);
-    save_language_flag(ui_language_afrikaans);
+    store_language();
     hand_over();
 }
 

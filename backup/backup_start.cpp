@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/data_paths.h"
 #include "common/services/field_helpers.h"
@@ -102,8 +103,9 @@ bool write_setup_dta(const backup_settings& settings)
     for (std::size_t row = 0; row < 10; ++row)
         writer.write_record({settings.names[row], settings.values[row]});
     // The lines whose items stay as they were keep the bytes they have.
-    return write_file_replacing(setup_dta_file(),
-                                keep_unchanged_lines(read_file(setup_dta_file()).value_or(QByteArray()), writer.bytes()));
+    return write_stored_file(
+        setup_dta_file(),
+        keep_unchanged_lines(read_file(setup_dta_file()).value_or(QByteArray()), writer.bytes()));
 }
 
 // Copies every file of the folder matching the pattern; False when one could not be copied.
@@ -173,7 +175,7 @@ bool save_language_flag(bool afrikaans)
 {
     settings_writer writer;
     writer.write_record({afrikaans});
-    return write_file_replacing(language_file(), writer.bytes());
+    return write_stored_file(language_file(), writer.bytes());
 }
 
 void find_paths_and_drives()
@@ -279,11 +281,8 @@ void read_backup_setup_file()
             record.SD_PROV.set(u"NC");
             keys::SKL.write(1);
         }
-        if (present && !write_setup_dta(settings))
-            message_box(
-                in_language(QStringLiteral("KON NIE ") + setup_dta_file() + QStringLiteral(" SKRYF NIE!"),
-                            QStringLiteral("COULD NOT WRITE ") + setup_dta_file() + u'!'),
-                dialog_buttons::ok, dialog_icon::critical);
+        if (present)
+            write_setup_dta(settings); // a failure is said, with its reason
     }
     load_backup_school_details();
 }

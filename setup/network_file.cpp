@@ -1,5 +1,7 @@
 #include "setup/network_file.h"
 
+#include "common/datafiles/stored_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
@@ -63,9 +65,11 @@ QString on_drive_c(const QString& path)
 
 void report_unwritten(const QString& path)
 {
-    message_box(in_language(QStringLiteral("DIE LêER ") + path + QStringLiteral(" KON NIE GESKRYF WORD NIE!"),
-                            QStringLiteral("THE FILE ") + path + QStringLiteral(" COULD NOT BE WRITTEN!")),
-                dialog_buttons::ok, dialog_icon::critical);
+    const QString text = with_write_failure_reason(
+        in_language(QStringLiteral("DIE LêER ") + path + QStringLiteral(" KON NIE GESKRYF WORD NIE!"),
+                    QStringLiteral("THE FILE ") + path + QStringLiteral(" COULD NOT BE WRITTEN!")));
+    if (!gathered_by_change(path, text))
+        message_box(text, dialog_buttons::ok, dialog_icon::critical);
 }
 
 QString network_ntw_file()
@@ -117,13 +121,16 @@ bool store_network_file(const QString& network_choice)
     settings_writer w;
     for (const QString* path : network_data_paths())
         w.write_record({value(*path)});
-    if (!write_or_report(network_file(), w.bytes()))
-        return false;
-    if (network_choice == u"N")
-        return copy_or_report(network_file(), network_ntw_file());
-    if (network_choice == u"L")
-        return copy_or_report(network_file(), network_lcl_file());
-    return true;
+    // The network file and the alternative it is kept as are one change.
+    stored_change change(QStringLiteral("DIE DATAGIDSE IS NIE GESTOOR NIE."),
+                         QStringLiteral("THE DATA FOLDERS WERE NOT SAVED."));
+    if (write_or_report(network_file(), w.bytes())) {
+        if (network_choice == u"N")
+            copy_or_report(network_file(), network_ntw_file());
+        else if (network_choice == u"L")
+            copy_or_report(network_file(), network_lcl_file());
+    }
+    return change.finish();
 }
 
 bool set_network_path(int item, const QString& path)

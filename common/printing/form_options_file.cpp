@@ -1,5 +1,6 @@
 #include "common/printing/form_options_file.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
@@ -74,10 +75,10 @@ bool write_form_options(const QString& form_name, const std::vector<saved_contro
         writer.write_record({value(line.name), value(static_cast<std::int32_t>(line.index)), line.saved});
     const QString path = form_options_file(form_name);
     if (!write_file_replacing(path, writer.bytes())) {
-        message_box(
-            in_language(QStringLiteral("DIE LÊER ") + path + QStringLiteral(" KON NIE GESKRYF WORD NIE!"),
-                        QStringLiteral("THE FILE ") + path + QStringLiteral(" COULD NOT BE WRITTEN!")),
-            dialog_buttons::ok, dialog_icon::critical);
+        message_box(with_write_failure_reason(in_language(
+                        QStringLiteral("DIE LÊER ") + path + QStringLiteral(" KON NIE GESKRYF WORD NIE!"),
+                        QStringLiteral("THE FILE ") + path + QStringLiteral(" COULD NOT BE WRITTEN!"))),
+                    dialog_buttons::ok, dialog_icon::critical);
         return false;
     }
     const QString old_path = old_form_options_file(form_name);

@@ -1,3 +1,4 @@
+#include "common/datafiles/stored_change.h"
 #include "common/services/version_list.h"
 
 #include "common/datafiles/write_failures.h"
@@ -86,12 +87,14 @@ void write_version_list()
         if (suite_program_installed(path))
             list.write_record({path, QString()});
     }
-    // The marker follows only a list that was written, so a failed day is tried again.
-    if (!write_stored_file(in_settings_folder(QStringLiteral("Version_Numbers.txt")), list.bytes()))
-        return;
+    // The list and its day's marker are one change: a failed day is tried again.
+    stored_change change(QStringLiteral("DIE WEERGAWELYS IS NIE GESKRYF NIE."),
+                         QStringLiteral("THE VERSION LIST WAS NOT WRITTEN."));
     settings_writer day;
     day.write_line(short_date_text(today_serial));
-    write_stored_file(marker, day.bytes());
+    if (write_stored_file(in_settings_folder(QStringLiteral("Version_Numbers.txt")), list.bytes()))
+        write_stored_file(marker, day.bytes());
+    change.finish();
 }
 
 void write_backup_path_list()

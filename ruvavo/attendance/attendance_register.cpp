@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
+#include "common/datafiles/write_failures.h"
 #include "common/printing/print_grid_paged.h"
 #include "common/printing/print_page_header.h"
 #include "common/printing/print_state.h"
@@ -96,7 +97,7 @@ void store_first_of_year(dbase_table& table, bool& write_failure_reported)
             write_failure_reported = true;
             message_box(in_language(QStringLiteral("TOELATINGSDATUM KON NIE GESTOOR WORD NIE: "),
                                     QStringLiteral("ADMISSION DATE COULD NOT BE SAVED: ")) +
-                            table.path() + QStringLiteral("\r\n") + QString::fromUtf8(e.what()),
+                            table.path() + QStringLiteral("\r\n") + table_failure_text(e),
                         dialog_buttons::ok, dialog_icon::critical);
         }
     }

@@ -1,5 +1,6 @@
 #include "ruvavo/attendance/month_calendar.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/date_text.h"
 #include "common/services/language.h"
 #include "platform/suite_files.h"
@@ -111,9 +112,10 @@ bool write_month_calendar(const QString& folder, int month, int year, bool afrik
     if (write_file(path, bytes))
         return true;
     if (failure)
-        *failure = in_language(QStringLiteral("MAANDKALENDER KON NIE GESTOOR WORD NIE: "),
-                               QStringLiteral("MONTH CALENDAR COULD NOT BE SAVED: ")) +
-                   path;
+        *failure =
+            with_write_failure_reason(in_language(QStringLiteral("MAANDKALENDER KON NIE GESTOOR WORD NIE: "),
+                                                  QStringLiteral("MONTH CALENDAR COULD NOT BE SAVED: ")) +
+                                      path);
     return false;
 }
 

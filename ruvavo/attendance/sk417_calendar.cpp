@@ -153,10 +153,12 @@ void sk417_prg::mk_save_Click()
         for (int c = 0; c < month_calendar::size; ++c)
             if (const QTableWidgetItem* cell = maand_kalender->item(r, c))
                 shown.cell(r, c) = cell->text();
-    m_calendar = shown;
+    // The register goes by the calendar the file holds.
     QString failure;
-    if (!write_month_calendar(program_folder, m_month, working_year_number(), ui_language_afrikaans, shown,
-                              &failure))
+    if (write_month_calendar(program_folder, m_month, working_year_number(), ui_language_afrikaans, shown,
+                             &failure))
+        m_calendar = shown;
+    else
         message_box(failure, dialog_buttons::ok, dialog_icon::critical);
 }
 

@@ -1,5 +1,6 @@
 #include "ruvavo/leaver_documents/card_layout_window.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/windows/controls.h"
@@ -166,10 +167,11 @@ void card_layout_window::uitleg_stoor_Click()
         bytes += m[i].toLatin1() + "\r\n";
     const QString file = join_suite_path(program_folder, QLatin1String(card_layout_file_name));
     if (!write_file_replacing(file, bytes))
-        message_box(in_language(QStringLiteral("DIE UITLEG KON NIE GESTOOR WORD NIE: "),
-                                QStringLiteral("THE LAYOUT COULD NOT BE SAVED: ")) +
-                        file,
-                    dialog_buttons::ok, dialog_icon::critical);
+        message_box(
+            with_write_failure_reason(in_language(QStringLiteral("DIE UITLEG KON NIE GESTOOR WORD NIE: "),
+                                                  QStringLiteral("THE LAYOUT COULD NOT BE SAVED: ")) +
+                                      file),
+            dialog_buttons::ok, dialog_icon::critical);
 }
 
 void card_layout_window::uitleg_ok_Click()

@@ -1,5 +1,6 @@
 #include "ruvavo/marks_sheet/academic_details.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
 #include "platform/dbase/data_control.h"
@@ -79,7 +80,7 @@ QString store_academic_details(data_control& ppl_dta, const academic_details& de
             t->cancel_update();
         return in_language(QStringLiteral("DIE AKADEMIESE BESONDERHEDE IS NIE GESTOOR NIE:\r\n"),
                            QStringLiteral("THE ACADEMIC DETAILS WERE NOT STORED:\r\n")) +
-               e.description();
+               table_failure_text(e);
     }
 }
 

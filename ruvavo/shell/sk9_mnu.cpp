@@ -1,5 +1,6 @@
 #include "ruvavo/shell/sk9_mnu.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
@@ -297,10 +298,11 @@ void sk9_mnu::ww_ok_Click()
 void sk9_mnu::report_unsaved_password_file()
 {
     const QString file = password_file();
-    message_box(in_language(QStringLiteral("DIE LÊER ") + file +
-                                QStringLiteral(" KAN NIE GESKRYF WORD NIE.\r\n\r\nNIKS IS VERANDER NIE."),
-                            QStringLiteral("THE FILE ") + file +
-                                QStringLiteral(" CANNOT BE WRITTEN.\r\n\r\nNOTHING WAS CHANGED.")),
+    message_box(with_write_failure_reason(
+                    in_language(QStringLiteral("DIE LÊER ") + file +
+                                    QStringLiteral(" KAN NIE GESKRYF WORD NIE.\r\n\r\nNIKS IS VERANDER NIE."),
+                                QStringLiteral("THE FILE ") + file +
+                                    QStringLiteral(" CANNOT BE WRITTEN.\r\n\r\nNOTHING WAS CHANGED."))),
                 dialog_buttons::ok, dialog_icon::critical);
 }
 

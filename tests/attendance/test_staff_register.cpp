@@ -368,6 +368,37 @@ TEST_F(StaffRegister, MarksSavedUnderWriteFaultsAreStoredWholeOrNotAtAll)
                      root());
 }
 
+// A day marked in June's calendar and saved, over the calendar saved before: the calendar file
+// holds its old text or the new one, and the panel opened again shows which.
+TEST_F(StaffRegister, ACalendarSavedUnderWriteFaultsIsStoredWholeOrNotAtAll)
+{
+    const auto open_june = [this] {
+        window->maand_lys->setCurrentRow(5);
+        QTest::mousePress(window->maand_lys->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+        return window->maand_kalender->item(3, 2)->text();
+    };
+    run_write_faults({"month_calendar",
+                      [&](write_try& t) {
+                          open_register();
+                          t.shown(open_june());
+                          QTableWidget* calendar = window->maand_kalender;
+                          const QPoint sixteenth = calendar->visualItemRect(calendar->item(3, 2)).center();
+                          QTest::mouseClick(calendar->viewport(), Qt::LeftButton, {}, sixteenth);
+                          QTest::mouseDClick(calendar->viewport(), Qt::LeftButton, {}, sixteenth);
+                          QListWidget* kinds = window->mk_opsies;
+                          QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {},
+                                            kinds->visualItemRect(kinds->item(1)).center());
+                          t.write([&] { QTest::mouseClick(window->mk_save, Qt::LeftButton); });
+                          t.shown(open_june());
+                      },
+                      {},
+                      [] {
+                          ASSERT_TRUE(write_month_calendar(program_folder, 6, 2026, false,
+                                                           month_calendar::fresh(6, 2026)));
+                      }},
+                     root());
+}
+
 } // namespace
 
 } // namespace tavro::test

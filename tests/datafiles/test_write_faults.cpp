@@ -60,6 +60,22 @@ std::function<void(write_try&)> save_learner_row(bool added)
     };
 }
 
+// A settings file the row replaces, so that its old bytes are a file's and not nothing.
+std::function<void()> existing(QString (*path)(), const char* bytes)
+{
+    return [path, bytes] { ASSERT_TRUE(write_file(path(), QByteArray(bytes))); };
+}
+
+QString version_list_file()
+{
+    return program_data_folder + QStringLiteral("\\Version_Numbers.txt");
+}
+
+QString setup_file_path()
+{
+    return program_data_folder + QStringLiteral("\\setup.txt");
+}
+
 const std::vector<write_path> paths = {
     {"marks_record_appended",
      [](write_try& t) {
@@ -86,22 +102,37 @@ const std::vector<write_path> paths = {
          t.write([] { open_data_files(QStringLiteral("SKLADD"), general_data_path); });
      }},
     {"setup_file",
-     [](write_try& t) { t.write([] { save_setup_file(true, QStringLiteral("NEW SCHOOL"), {}); }); }},
+     [](write_try& t) { t.write([] { save_setup_file(true, QStringLiteral("NEW SCHOOL"), {}); }); },
+     {},
+     existing(setup_file_path, "\"OLD SCHOOL\"\r\n#FALSE#\r\n")},
     {"system_password",
-     [](write_try& t) { t.write([] { save_system_password(QStringLiteral("secret")); }); }},
+     [](write_try& t) { t.write([] { save_system_password(QStringLiteral("secret")); }); },
+     {},
+     existing(system_password_file, "an earlier password\r\n")},
     {"function_password",
      [](write_try& t) {
          dialogs().answer_text(QStringLiteral("pass1"));
          dialogs().answer_text(QStringLiteral("pass1"));
          t.write([] { set_function_password(QStringLiteral("STAFF"), QStringLiteral("STAFF DETAILS")); });
-     }},
-    {"default_network_file", [](write_try& t) { t.write([] { write_default_network_file(); }); }},
+     },
+     {},
+     existing(function_password_file, "\"MARKS\",\"an earlier password\"\r\n")},
+    {"default_network_file",
+     [](write_try& t) { t.write([] { write_default_network_file(); }); },
+     {},
+     existing(network_file, "\"F:\\OLD\\ADMIN\"\r\n")},
     {"quoted_network_file",
      [](write_try& t) {
          t.write([] { write_quoted_network_file({QStringLiteral("F:\\KORVANDIS\\ADMIN"), QStringLiteral("F:\\X")}); });
-     }},
+     },
+     {},
+     existing(network_file, "\"F:\\OLD\\ADMIN\"\r\n")},
+    // Made only where none exists; the lock replaced is QUORIN-LINK's row.
     {"path_lock_file", [](write_try& t) { t.write([] { make_path_lock_file(); }); }},
-    {"version_list", [](write_try& t) { t.write([] { write_version_list(); }); }},
+    {"version_list",
+     [](write_try& t) { t.write([] { write_version_list(); }); },
+     {},
+     existing(version_list_file, "\"C:\\OLD.EXE\",\"\"\r\n")},
     {"audit_trail_line", [](write_try& t) { t.write([] { write_audit_entry(QStringLiteral("A LINE")); }); }},
     {"record_lock",
      [](write_try& t) { t.write([] { lock_record(QStringLiteral("LEARNER"), QStringLiteral("1001")); }); }},

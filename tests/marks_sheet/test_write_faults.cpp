@@ -89,8 +89,13 @@ void override_verdict(write_try& t)
     });
 }
 
+// A typed mark is stored on its own: the promotion verdicts are worked out afresh, as one change
+// of their own, each time the sheet fills its rows, so a verdict the disk refused is written at
+// the next fill.
+constexpr bool mark_stands_alone = false;
+
 const std::vector<write_path> paths = {
-    {"typed_mark", type_mark, marks_file},
+    {"typed_mark", type_mark, marks_file, {}, mark_stands_alone},
     {"typed_mark_into_an_empty_record", type_mark, marks_file,
      [] {
          // Learner 1001 has no AFR record: the sheet's opening adds an empty one, and the mark
@@ -105,7 +110,8 @@ const std::vector<write_path> paths = {
          }
          ASSERT_LT(kept.size(), file.size());
          ASSERT_TRUE(write_file(marks_file(), kept));
-     }},
+     },
+     mark_stands_alone},
     {"promotion_override", override_verdict, promotion_file},
 };
 

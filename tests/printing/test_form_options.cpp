@@ -205,7 +205,8 @@ TEST_F(FormOptions, FileThatCannotBeWrittenIsReportedAndKept)
     EXPECT_EQ(test::file_bytes(options_file()), "\"opsie_kleur\",-1,1\r\n");
     EXPECT_TRUE(file_exists(options_file("_opsies.txt")));
     ASSERT_EQ(test::dialogs().calls().size(), 1U);
-    EXPECT_EQ(test::dialogs().calls()[0].text, "THE FILE " + options_file() + " COULD NOT BE WRITTEN!");
+    EXPECT_EQ(test::dialogs().calls()[0].text,
+              "THE FILE " + options_file() + " COULD NOT BE WRITTEN!\r\n\r\nERROR: IS A DIRECTORY.");
 }
 
 TEST_F(FormOptions, ControlArrayIndexOnlyForNamesThatRepeat)
