@@ -89,6 +89,12 @@ bool is_lock_file(const QString& rel)
     return QFileInfo(rel).fileName().compare(QLatin1String("user_lock_record.txt"), Qt::CaseInsensitive) == 0;
 }
 
+// The workstation's list of the locks it holds: it names a lock the try could not let go.
+bool is_workstation_lock_list(const QString& rel)
+{
+    return QFileInfo(rel).fileName().compare(QLatin1String("workstation_locks.txt"), Qt::CaseInsensitive) == 0;
+}
+
 tree snapshot(const QString& root)
 {
     tree t;
@@ -391,6 +397,7 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
             all.insert(it.key());
     QStringList lacking;
     QStringList stuck_locks;
+    QStringList unreleased_in_list;
     QStringList made_new;
     bool any_new = false;
     for (const QString& rel : all) {
@@ -413,6 +420,10 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
             stuck_locks.append(rel);
             continue;
         }
+        if (!fits && is_workstation_lock_list(rel)) {
+            unreleased_in_list.append(rel);
+            continue;
+        }
         if (!fits)
             ADD_FAILURE() << rel.toStdString() << " holds neither its old bytes ("
                           << describe(rel, old_bytes).toStdString() << ") nor its new ones ("
@@ -431,7 +442,7 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     const auto in_change = [](const QStringList& files) {
         QStringList kept;
         for (const QString& rel : files)
-            if (!is_log(rel) && !is_lock_file(rel))
+            if (!is_log(rel) && !is_lock_file(rel) && !is_workstation_lock_list(rel))
                 kept.append(rel);
         return kept;
     };
@@ -458,6 +469,9 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     };
     for (const QString& rel : stuck_locks)
         EXPECT_TRUE(named({rel})) << "a lock left in " << rel.toStdString() << " is not said with the reason";
+    // The list keeps a lock only while a lock file keeps it too (the next start lets it go).
+    if (!unreleased_in_list.isEmpty() && stuck_locks.isEmpty())
+        ADD_FAILURE() << unreleased_in_list.join(u", ").toStdString() << " names a lock no lock file holds";
     if (!lacking.isEmpty()) {
         // The file whose write failed, which may be one the change left as it was.
         EXPECT_TRUE(named(lacking) || named(all.values()))
