@@ -380,48 +380,54 @@ QString suite_file_name(const QString& path)
     return path.mid(i);
 }
 
-bool same_suite_path(const QString& a, const QString& b)
+namespace {
+
+using host_path_of = std::optional<QString> (*)(const QString&);
+
+// Same text first; else the same place on the host, each side found as `host_of` finds it.
+bool same_place(const QString& a, const QString& b, host_path_of host_of)
 {
     if (absolute_suite_path(a).compare(absolute_suite_path(b), Qt::CaseInsensitive) == 0)
         return true;
-    const auto host_a = resolved_host_path(a);
-    const auto host_b = resolved_host_path(b);
+    const auto host_a = host_of(a);
+    const auto host_b = host_of(b);
     return host_a && host_b && *host_a == *host_b;
+}
+
+// Within by text first; else on the host, the folder resolved and the path as `host_of` finds it.
+bool place_within(const QString& path, const QString& folder, host_path_of host_of)
+{
+    const QString p = absolute_suite_path(path);
+    QString f = absolute_suite_path(folder);
+    if (!f.endsWith(u'\\'))
+        f += u'\\';
+    if (p.compare(f.left(f.size() - 1), Qt::CaseInsensitive) == 0 || p.startsWith(f, Qt::CaseInsensitive))
+        return true;
+    const auto host_p = host_of(path);
+    const auto host_f = resolved_host_path(folder);
+    return host_p && host_f && host_within(*host_p, *host_f);
+}
+
+} // namespace
+
+bool same_suite_path(const QString& a, const QString& b)
+{
+    return same_place(a, b, resolved_host_path);
 }
 
 bool suite_path_within(const QString& path, const QString& folder)
 {
-    const QString p = absolute_suite_path(path);
-    QString f = absolute_suite_path(folder);
-    if (!f.endsWith(u'\\'))
-        f += u'\\';
-    if (p.compare(f.left(f.size() - 1), Qt::CaseInsensitive) == 0 || p.startsWith(f, Qt::CaseInsensitive))
-        return true;
-    const auto host_p = resolved_host_path(path);
-    const auto host_f = resolved_host_path(folder);
-    return host_p && host_f && host_within(*host_p, *host_f);
+    return place_within(path, folder, resolved_host_path);
 }
 
 bool same_suite_name(const QString& a, const QString& b)
 {
-    if (absolute_suite_path(a).compare(absolute_suite_path(b), Qt::CaseInsensitive) == 0)
-        return true;
-    const auto host_a = named_host_path(a);
-    const auto host_b = named_host_path(b);
-    return host_a && host_b && *host_a == *host_b;
+    return same_place(a, b, named_host_path);
 }
 
 bool suite_path_named_within(const QString& path, const QString& folder)
 {
-    const QString p = absolute_suite_path(path);
-    QString f = absolute_suite_path(folder);
-    if (!f.endsWith(u'\\'))
-        f += u'\\';
-    if (p.compare(f.left(f.size() - 1), Qt::CaseInsensitive) == 0 || p.startsWith(f, Qt::CaseInsensitive))
-        return true;
-    const auto host_p = named_host_path(path);
-    const auto host_f = resolved_host_path(folder);
-    return host_p && host_f && host_within(*host_p, *host_f);
+    return place_within(path, folder, named_host_path);
 }
 
 QStringList drive_roots()

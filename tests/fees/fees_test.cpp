@@ -1,5 +1,6 @@
 #include "tests/fees/fees_test.h"
 
+#include "common/datafiles/fees_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/globals.h"
 #include "platform/clock.h"
@@ -113,6 +114,21 @@ void fees_test::click_row(QTableWidget* grid, int row)
     ASSERT_NE(item, nullptr);
     grid->scrollToItem(item);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
+}
+
+void fees_test::write_items_with_total()
+{
+    auto item = record_in<ledger_item_record>(QStringLiteral("pos_dta_random.txt"), 1);
+    auto total = item;
+    total.PD_POS_NR.set(u"900");
+    total.PD_TOT_POS.set(u"");
+    write_records(QStringLiteral("pos_dta_random.txt"), std::vector{item, total});
+}
+
+void fees_test::open_fee_books()
+{
+    for (const char* key : {"POSDTA", "REKDTA", "TRNDTA", "DKMDTA", "DBTACC", "DBTTRN"})
+        open_fees_files(QLatin1String(key));
 }
 
 } // namespace tavro::test

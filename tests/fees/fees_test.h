@@ -41,6 +41,10 @@ protected:
         return record_from_bytes<Record>(bytes.mid(at, sizeof(Record)));
     }
     static int records_in(const QString& file, int length);
+    // The ledger item file as a posting needs it: item 1 and the total item 900 after it.
+    static void write_items_with_total();
+    // Every file of the fees books a posting writes, opened.
+    static void open_fee_books();
     static void write_fees_file(const QString& file, const QByteArray& bytes);
 
     // A debtor with learners given as (surname, grade, date) from slot 1.

@@ -125,13 +125,8 @@ protected:
     void SetUp() override
     {
         fees_test::SetUp();
-        auto item = record_in<ledger_item_record>(QStringLiteral("pos_dta_random.txt"), 1);
-        auto total = item;
-        total.PD_POS_NR.set(u"900");
-        total.PD_TOT_POS.set(u"");
-        write_records(QStringLiteral("pos_dta_random.txt"), std::vector{item, total});
-        for (const char* key : {"POSDTA", "REKDTA", "TRNDTA", "DKMDTA", "DBTACC", "DBTTRN"})
-            open_fees_files(QLatin1String(key));
+        write_items_with_total();
+        open_fee_books();
     }
     void post(const QString& date, const QString& debtor, const std::optional<replaced_ledger_row>& replaced = {},
               const QString& amount = QStringLiteral("150.25"))

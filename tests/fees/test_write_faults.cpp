@@ -26,23 +26,13 @@ protected:
     void SetUp() override
     {
         fees_test::SetUp();
-        auto item = record_in<ledger_item_record>(QStringLiteral("pos_dta_random.txt"), 1);
-        auto total = item;
-        total.PD_POS_NR.set(u"900");
-        total.PD_TOT_POS.set(u"");
-        write_records(QStringLiteral("pos_dta_random.txt"), std::vector{item, total});
-    }
-
-    static void open_books()
-    {
-        for (const char* key : {"POSDTA", "REKDTA", "TRNDTA", "DKMDTA", "DBTACC", "DBTTRN"})
-            open_fees_files(QLatin1String(key));
+        write_items_with_total();
     }
 
     // A payment of debtor D0001 posted to item 100 and bank account 1.
     static void posting(write_try& t)
     {
-        open_books();
+        open_fee_books();
         const posting_list pos_lys{{QStringLiteral("100"), 1}, {QStringLiteral("900"), 2}};
         const posting_list rek_lys{{QStringLiteral("1"), 0}};
         const ledger_entry_boxes boxes{QString(),
@@ -60,7 +50,7 @@ protected:
 
     static void debtor_transaction(write_try& t)
     {
-        open_books();
+        open_fee_books();
         transaction_index index;
         t.write([&] {
             add_debtor_transaction(QStringLiteral("I"), QStringLiteral("D0001"), 1, 2500,
