@@ -4,6 +4,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "common/services/text_helpers.h"
 #include "platform/dbase/data_control.h"
@@ -92,6 +93,8 @@ std::optional<learner_list_fill> walk_learner_table(data_control& control, const
                                                     bool leave_out_inactive, bool leave_out_active)
 {
     apply_class_line(class_choice);
+    // The walk passes every learner: the user's current learner stays as it was.
+    const keep_values keep(current_learner_number, learner_language);
     // Without a class choice the rows before the first counted one may fail and be skipped.
     bool strict = !class_choice.trimmed().isEmpty();
     const QString wanted_class = class_filter.trimmed();

@@ -40,8 +40,8 @@ struct learner_list_fill {
 // Walks the learner table open on the control once, from its first row: rows that fail the
 // learner row check are marked inactive and skipped; the others are counted, get their
 // language defaults and, when they pass the filters, are listed. Sets class_filter and
-// class_filter_text from the class choice ("code:text (more)"), listed_active_count,
-// current_learner_number and learner_language, and fills the learner lookups. Nothing when a
+// class_filter_text from the class choice ("code:text (more)") and listed_active_count, and
+// fills the learner lookups; the current learner and its language are left as they were. Nothing when a
 // failure ends the walk (from the first counted row on, or from the start with a class choice).
 std::optional<learner_list_fill> walk_learner_table(data_control& control, const QString& class_choice,
                                                     bool leave_out_inactive, bool leave_out_active);

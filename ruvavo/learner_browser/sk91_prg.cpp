@@ -50,7 +50,7 @@
 
 namespace tavro {
 
-std::function<void()> sk91_prg::academic_learner_list;
+std::function<void(float learner)> sk91_prg::academic_learner_list;
 
 namespace {
 
@@ -244,6 +244,7 @@ void sk91_prg::Form_Load()
     Timer1->start();
 
     current_learner_number = 0;
+    m_shown_learner = 0;
     ppl_grid->hide();
     browser_lists() = {};
     show_grade_year_chooser();
@@ -335,6 +336,7 @@ void sk91_prg::show_selected_learner()
         return;
     }
     m_panel_shown = true;
+    m_shown_learner = current_learner_number;
     m_shown_position = position;
     m_shown_title = list->text(at.row(), 1).trimmed() + u' ' + list->text(at.row(), 2).trimmed() +
                     QStringLiteral(" (") + list->text(at.row(), 3) + u')';
@@ -442,9 +444,26 @@ bool sk91_prg::Form_KeyDown(QKeyEvent* event)
     return false;
 }
 
+bool sk91_prg::hand_over_shown_learner()
+{
+    try {
+        dbase_table& table = ppl_dta.recordset();
+        table.move_first();
+        table.move(m_shown_position - 1);
+        if (static_cast<float>(to_number(field_text(table.field(u"pd_t_nr")))) != m_shown_learner)
+            return false;
+        learner_language = trim_blanks(field_text(table.field(u"pd_taal")));
+    } catch (const dbase_error&) {
+        return false;
+    }
+    current_learner_number = m_shown_learner;
+    return true;
+}
+
 void sk91_prg::alg_opsies_Click(int index)
 {
-    if (current_learner_number == 0) {
+    // No learner shown yet, or the shown one is no longer where the list had it.
+    if (m_shown_learner == 0 || !hand_over_shown_learner()) {
         message_box(in_language(QStringLiteral("KIES EERS 'N LEERDER UIT DIE MATRIKS ..."),
                                 QStringLiteral("SELECT A PUPIL FROM THE MATRIX FIRST... ")),
                     dialog_buttons::ok, dialog_icon::none);
@@ -456,11 +475,6 @@ void sk91_prg::alg_opsies_Click(int index)
     admin_titel->setText(m_shown_title);
     ppl_grid->hide();
     const QString heading = admin_titel->text();
-    // The pages take the language of the learner they show.
-    try {
-        learner_language = trim_blanks(field_text(ppl_dta.recordset().field(u"pd_taal")));
-    } catch (const dbase_error&) {
-    }
     switch (index) {
     case 1:
         show_page<sk91_medies>(heading, ppl_dta);
@@ -472,13 +486,13 @@ void sk91_prg::alg_opsies_Click(int index)
         break;
     }
     case attendance_page:
-        show_page<sk91_bywoning>(heading, current_learner_number);
+        show_page<sk91_bywoning>(heading, m_shown_learner);
         break;
     case 5:
-        show_page<sk91_gedrag>(heading, current_learner_number);
+        show_page<sk91_gedrag>(heading, m_shown_learner);
         break;
     case 6:
-        show_page<sk91_buitemuurs>(heading, current_learner_number);
+        show_page<sk91_buitemuurs>(heading, m_shown_learner);
         break;
     case 7: {
         sk91_opmerkings page(ppl_dta);
@@ -493,7 +507,7 @@ void sk91_prg::alg_opsies_Click(int index)
         if (academic_learner_list) {
             ppl_dta.close_database();
             ppl_dta.set_record_source(QString());
-            academic_learner_list();
+            academic_learner_list(m_shown_learner);
             // The sheet closes every data file: the grade is opened again for the next learner
             // and the detail pages.
             if (open_table_on_data_control(grade_year_path, ppl_dta, true)) {

@@ -34,9 +34,10 @@ public:
     // Puts the browser behind the main menu's LEARNER DETAILS button.
     static void attach_to_main_menu();
 
-    // The academic learner list, shown modal by page button 3: it opens the current learner's
-    // marks sheet and closes with it. The button does nothing while none is part of the program.
-    static std::function<void()> academic_learner_list;
+    // The academic learner list, shown modal by page button 3: it opens the marks sheet of the
+    // learner given (the one the browser shows) and closes with it. The button does nothing
+    // while none is part of the program.
+    static std::function<void(float learner)> academic_learner_list;
 
     void Form_Load();
     bool load_grade_learners();
@@ -103,8 +104,15 @@ private:
     void admin_exit_Click();
     void Timer1_Timer();
 
-    // The learner of the last double-click: the list row it stood on and its list texts, from
-    // which the page titles are built.
+    // Stands the grade's table on the shown learner and makes that learner the program's
+    // current one, with its language (the pages take it), for the page about to open. False
+    // when the table no longer holds that learner at its row.
+    bool hand_over_shown_learner();
+
+    // The learner of the last double-click: its number, the list row it stood on and its list
+    // texts, from which the page titles are built. The pages open for it whatever a road taken
+    // meanwhile (a report's list fill, a print run) left in the program's current learner.
+    float m_shown_learner = 0;
     int m_shown_position = 0;
     QString m_shown_title;
     bool m_panel_shown = false;

@@ -4,10 +4,12 @@
 #include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
 #include "common/printing/sk1_merk_leerders.h"
+#include "common/records/family_file.h"
 #include "common/records/learner_list.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "common/windows/check_list_box.h"
 #include "common/windows/report_list_model.h"
 #include "platform/dbase/dbase_table.h"
@@ -189,6 +191,9 @@ void sk125_d1_prg::print_admin_documents()
         return;
     }
     const report_road& road = report_roads()[static_cast<std::size_t>(kind)];
+    // Each class line sets the class filter and each learner its family; the run puts back what
+    // the user had.
+    const keep_values keep(class_filter, class_filter_text, current_family_record_number);
     m_failed_learners.clear();
     m_run_notes.clear();
     store.files.begin_run();
@@ -224,6 +229,8 @@ void sk125_d1_prg::walk_selected_learners(const QString& class_line,
 {
     walking_form = this;
     const auto walk_ends = qScopeGuard([] { walking_form = nullptr; });
+    // Each learner walked is current while its pages print; the user's choice comes back after.
+    const keep_values keep(current_learner_number, document_language_afrikaans);
     apply_class_line(class_line);
     const QString wanted_class = class_filter.trimmed();
     check_list_box* list = sk1_merk_leerders::form()->ppl_lys;

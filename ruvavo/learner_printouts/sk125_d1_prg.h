@@ -63,7 +63,8 @@ public:
     // list in list order, skipped by the status filter and the class line's class; for each
     // the learner table is on the learner's row, current_learner_number and
     // document_language_afrikaans are set, and print_learner runs. A learner whose document
-    // fails is noted by name and reason for the run's end message, and the walk goes on.
+    // fails is noted by name and reason for the run's end message, and the walk goes on. The
+    // values it set are put back at its end.
     void walk_selected_learners(const QString& class_line, const std::function<void()>& print_learner);
     // Notes, for the run's end message, what the document of the learner being walked lacks
     // and why (once a learner and reason); nothing while no walk runs.

@@ -266,24 +266,24 @@ void sk127_prg::set_captions(bool afrikaans)
     admin_exit->setToolTip(QStringLiteral("EXIT"));
 }
 
-sk127_prg* sk127_prg::show_list()
+sk127_prg* sk127_prg::show_list(float learner)
 {
     auto* list = new sk127_prg;
     startup::host_fixed_window(list, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QPointer<sk127_prg> alive(list);
-    list->Form_Load();
+    list->Form_Load(learner);
     return alive && !alive->isHidden() ? alive.data() : nullptr;
 }
 
 void sk127_prg::attach_to_learner_browser()
 {
-    sk91_prg::academic_learner_list = [] { show_list(); };
+    sk91_prg::academic_learner_list = [](float learner) { show_list(learner); };
     marks_sheet = &sk127_prg_punte::show_sheet;
 }
 
-void sk127_prg::Form_Load()
+void sk127_prg::Form_Load(float learner)
 {
-    m_chosen_learner = current_learner_number;
+    m_chosen_learner = learner;
     centre_form(this);
     ops_datum->setText(show_date(value(date_value{serial_of_date(today())})));
     ops_tyd->setText(time_text_now());

@@ -29,15 +29,16 @@ public:
     explicit sk127_prg(QWidget* parent = nullptr);
     ~sk127_prg() override;
 
-    // A new list in the frame's MDI area (on its own without a frame), loaded. Nothing when the
-    // window closed itself during its load (always so on the browse path).
-    static sk127_prg* show_list();
+    // A new list in the frame's MDI area (on its own without a frame), loaded. On the browse path
+    // it opens the sheet of the learner given (the one the browser shows) and closes with it:
+    // nothing is returned then.
+    static sk127_prg* show_list(float learner);
     // Puts the list behind the learner browser's academic option.
     static void attach_to_learner_browser();
     // Shows the marks sheet of the current learner modally; the open step waits for it.
     static std::function<void(sk127_prg& list)> marks_sheet;
 
-    void Form_Load();
+    void Form_Load(float learner);
     void open_learner_marks_sheet();
     void check_subject_allocation();
 
@@ -97,7 +98,8 @@ private:
     void Timer1_Timer();
     bool Form_KeyDown(QKeyEvent* event);
 
-    // current_learner_number when the load began: the browser's chosen learner.
+    // The learner the browser showed when it opened the list: the list's own fill walks the
+    // grade, so the program's current learner says nothing about the user's choice.
     float m_chosen_learner = 0;
     Qt::SortOrder m_sort_order = Qt::AscendingOrder;
 };

@@ -20,8 +20,7 @@ using namespace tavro;
 
 namespace {
 
-class LearnerBrowser : public test::browser_window_test {
-};
+class LearnerBrowser : public test::browser_window_test {};
 
 QString box(sk91_prg* b, int index)
 {
@@ -185,8 +184,8 @@ TEST_F(LearnerBrowser, SearchSelectsTheLearnersOfAName)
 TEST_F(LearnerBrowser, MarksSheetButtonReopensTheGradeAfterwards)
 {
     float seen = 0;
-    sk91_prg::academic_learner_list = [&seen] {
-        seen = current_learner_number;
+    sk91_prg::academic_learner_list = [&seen](float learner) {
+        seen = learner;
         close_data_file(std::int16_t{close_all_files});
     };
     sk91_prg* b = open_browser();

@@ -89,7 +89,6 @@ protected:
     static void with_sheet(float learner, const std::function<void(sk127_prg_punte&, sk127_prg&)>& steps,
                            bool shown = true)
     {
-        current_learner_number = learner;
         bool opened = false;
         sk127_prg::marks_sheet = [&](sk127_prg& list) {
             sk127_prg_punte sheet(list);
@@ -99,13 +98,15 @@ protected:
             opened = true;
             steps(sheet, list);
         };
-        sk127_prg::show_list();
+        sk127_prg::show_list(learner);
         EXPECT_TRUE(opened);
     }
 
-    static void with_sheet(float learner, const std::function<void(sk127_prg_punte&)>& steps, bool shown = true)
+    static void with_sheet(float learner, const std::function<void(sk127_prg_punte&)>& steps,
+                           bool shown = true)
     {
-        with_sheet(learner, [&](sk127_prg_punte& sheet, sk127_prg&) { steps(sheet); }, shown);
+        with_sheet(
+            learner, [&](sk127_prg_punte& sheet, sk127_prg&) { steps(sheet); }, shown);
     }
 
     // A stand-in for the marks sheet: a modal dialog that runs the steps once shown and then

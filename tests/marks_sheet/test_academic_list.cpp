@@ -90,7 +90,7 @@ protected:
     static sk127_prg* list_mode()
     {
         hide_admin_menu = false;
-        return sk127_prg::show_list();
+        return sk127_prg::show_list(0);
     }
 };
 
@@ -190,7 +190,8 @@ TEST_F(AcademicList, ClosingTheSheetLeavesTheBrowsersListInFrontWithTheKeys)
             EXPECT_FALSE(browser->foto_raam->isVisible());
             ASSERT_EQ(QApplication::focusWidget(), browser->ppl_grid)
                 << "the keys move along the list, not from "
-                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                : "");
             const int row = browser->ppl_grid->currentIndex().row();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
             EXPECT_EQ(browser->ppl_grid->currentIndex().row(), row + 1) << "Down walks the list";
@@ -206,7 +207,6 @@ TEST_F(AcademicList, ClosingTheSheetLeavesTheBrowsersListInFrontWithTheKeys)
 
 TEST_F(AcademicList, SheetClosedFromOutsideReleasesTheLockAndEveryFile)
 {
-    current_learner_number = 1002;
     bool shown = false;
     sk127_prg::marks_sheet = [&](sk127_prg&) {
         QDialog sheet;
@@ -218,7 +218,7 @@ TEST_F(AcademicList, SheetClosedFromOutsideReleasesTheLockAndEveryFile)
         });
         sheet.exec();
     };
-    EXPECT_EQ(sk127_prg::show_list(), nullptr);
+    EXPECT_EQ(sk127_prg::show_list(1002), nullptr);
     EXPECT_TRUE(shown);
     EXPECT_EQ(learner_language, "A");
     EXPECT_TRUE(lock_entries().isEmpty());
@@ -242,10 +242,9 @@ TEST_F(AcademicList, LockOfAnotherUserRefusesTheSheetInEitherLanguage)
         SCOPED_TRACE(r.label);
         dialogs().clear();
         lock_held_by(r.user, r.type, "10:1003");
-        current_learner_number = 1003;
         bool shown = false;
         sheet_runs([&](sk127_prg&) { shown = true; });
-        EXPECT_EQ(sk127_prg::show_list(), nullptr);
+        EXPECT_EQ(sk127_prg::show_list(1003), nullptr);
         EXPECT_EQ(shown, !r.refused);
         if (r.refused) {
             ASSERT_EQ(dialogs().calls().size(), 1u);
@@ -261,10 +260,9 @@ TEST_F(AcademicList, LockOfAnotherUserRefusesTheSheetInEitherLanguage)
 TEST_F(AcademicList, ChosenLearnerNotListedOpensNothing)
 {
     active_learners_only = true;
-    current_learner_number = 1005; // inactive
     bool shown = false;
     sheet_runs([&](sk127_prg&) { shown = true; });
-    EXPECT_EQ(sk127_prg::show_list(), nullptr);
+    EXPECT_EQ(sk127_prg::show_list(1005), nullptr); // inactive
     EXPECT_FALSE(shown);
     EXPECT_EQ(open_data_files_left(), QStringList());
 }
@@ -272,10 +270,9 @@ TEST_F(AcademicList, ChosenLearnerNotListedOpensNothing)
 TEST_F(AcademicList, GradeWithoutLearnerRowsSaysSoAndUnloads)
 {
     create_dbase_table(learner_table_of(QStringLiteral("10")), learner_table_fields());
-    current_learner_number = 1001;
     bool shown = false;
     sheet_runs([&](sk127_prg&) { shown = true; });
-    EXPECT_EQ(sk127_prg::show_list(), nullptr);
+    EXPECT_EQ(sk127_prg::show_list(1001), nullptr);
     EXPECT_FALSE(shown);
     EXPECT_EQ(dialogs().texts(), QStringList{"No Pupil records for this grade/year ..."});
     EXPECT_EQ(dialogs().beeps(), 1);

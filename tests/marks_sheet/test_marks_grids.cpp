@@ -356,7 +356,6 @@ TEST_F(MarksGrids, EscapeHidesTheOtherGridsBeforeItClosesTheSheet)
         r.VD_N_VAK[1].set(u"SPT");
     });
     sk127_prg::marks_sheet = &sk127_prg_punte::show_sheet;
-    current_learner_number = 1002;
     QStringList steps;
     QTimer::singleShot(0, [&] {
         auto* sheet = qobject_cast<sk127_prg_punte*>(QApplication::activeModalWidget());
@@ -375,7 +374,7 @@ TEST_F(MarksGrids, EscapeHidesTheOtherGridsBeforeItClosesTheSheet)
         steps << lock_entries();
         QTest::keyClick(sheet, Qt::Key_Escape);
     });
-    sk127_prg::show_list();
+    sk127_prg::show_list(1002);
     EXPECT_EQ(steps, (QStringList{"1 1", "0 1", "0 0", "ANNA|LEARNER|10:1002"}));
     EXPECT_TRUE(lock_entries().isEmpty());
 }

@@ -100,8 +100,7 @@ protected:
     // Learner 1001's marks sheet, through the academic list.
     static bool in_marks_sheet(const std::function<void()>& while_open = [] {})
     {
-        current_learner_number = 1001;
-        return in_window<sk127_prg_punte>([] { sk127_prg::show_list(); }, while_open);
+        return in_window<sk127_prg_punte>([] { sk127_prg::show_list(1001); }, while_open);
     }
 
     // Smit's general details, by a double-click in the staff browser.
