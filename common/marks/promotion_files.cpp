@@ -101,11 +101,12 @@ bool promotion_record_for(double learner_number)
     if (file.file_number == 0)
         open_data_files(QStringLiteral("PPLPROM"), grade_year_path);
     const QString key = admission_key(learner_number);
-    const auto found = promotion_index().constFind(key);
-    if (found != promotion_index().cend()) {
-        if (*found <= file.record_count)
-            file.read(*found);
-        return true;
+    const auto found = promotion_index().find(key);
+    if (found != promotion_index().end()) {
+        if (*found <= file.record_count && file.read(*found))
+            return true;
+        // A record a change put back is no longer in the file.
+        promotion_index().erase(found);
     }
     // A learner missing from the grade's learner index is not indexed by the load: finding the
     // record first keeps every decision from appending another one.

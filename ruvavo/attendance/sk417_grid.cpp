@@ -1,7 +1,7 @@
 // The month grid of the staff attendance register: fill, save, marks and the crosshair.
 #include "ruvavo/attendance/sk417_prg.h"
 
-#include "common/datafiles/write_failures.h"
+#include "common/datafiles/stored_change.h"
 #include "common/records/staff_files.h"
 #include "common/records/staff_lists.h"
 #include "common/services/date_text.h"
@@ -253,14 +253,14 @@ void sk417_prg::save_staff_attendance_grid()
         return;
     progress_start(afw_grid->rowCount());
     open_staff_files(QStringLiteral("PRSAFW"), staff_data_path);
+    // The month of every member, and the records of removed members freed before it, are one
+    // change: a failure part-way leaves the file as it was, not some members saved.
+    stored_change month(QStringLiteral("BYWONING KON NIE GESTOOR WORD NIE."),
+                        QStringLiteral("ATTENDANCE COULD NOT BE SAVED."));
     free_marked_staff_absence_records();
     staff_absence_index index;
     index.build();
     auto& file = keys::PRSAFW;
-    int failed = 0; // the error of the first record the file refused
-    // Every member's month stands or falls together: a failure part-way leaves the file as
-    // it was, not some members saved.
-    const record_batch members(file.file_number);
     for (int row = 1; row < afw_grid->rowCount(); ++row) {
         progress_step();
         const QTableWidgetItem* code_item = afw_grid->item(row, 1);
@@ -275,17 +275,11 @@ void sk417_prg::save_staff_attendance_grid()
             store_staff_day(file.record, m_span.first + d - 1, text,
                             text.trimmed().isEmpty() ? QString() : reason_of(cell));
         }
-        if (!file.write(n) && failed == 0)
-            failed = last_write_error() != 0 ? last_write_error() : EIO;
+        if (!file.write(n))
+            break;
     }
     progress_finish();
-    if (failed != 0)
-        message_box(with_write_failure_reason(
-                        in_language(QStringLiteral("BYWONING KON NIE GESTOOR WORD NIE: "),
-                                    QStringLiteral("ATTENDANCE COULD NOT BE SAVED: ")) +
-                            join_suite_path(staff_data_path, QStringLiteral("prs_afw_random.txt")),
-                        failed),
-                    dialog_buttons::ok, dialog_icon::critical);
+    month.finish();
 }
 
 void sk417_prg::cell_activation()

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/record_change.h"
+#include "common/datafiles/stored_change.h"
 #include "common/marks/decision_frame.h"
 #include "common/marks/promotion_decision.h"
 #include "common/marks/promotion_decision_pre_2014.h"
@@ -62,15 +63,10 @@ void write_verdict(marks_sheet_grids& sheet, int c, const QString& verdict, bool
     }
 }
 
-} // namespace
-
-decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const decision_learner_row& row)
+// The verdict of every position with marks, written into the learner's promotion record.
+decided_positions decide_positions(marks_sheet_grids& sheet, const decision_learner_row& row)
 {
     decided_positions decided;
-    promotion_record_for(current_learner_number);
-    // The verdicts of every position stand or fall together: a failure part-way leaves the
-    // record as it was, not half of them new.
-    const record_batch verdicts(keys::PPLPROM.file_number);
     if (sheet.promotion_row == 0)
         sheet.promotion_row = sheet.vak_pnt_grid.rows() - 1;
     // Without a marks file the positions hold nothing the fill put there.
@@ -100,6 +96,21 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
         decided.push_back({sheet.vak_pnt_grid.text(0, c),
                            result[3].trimmed() == u"P7" ? static_cast<int>(reason_digit) : -1});
     }
+    return decided;
+}
+
+} // namespace
+
+decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const decision_learner_row& row)
+{
+    // The learner's new promotion record and the verdicts of every position are one change: a
+    // failure part-way leaves the file as it was, not a record with half of them new. The
+    // sheet shows the verdicts it worked out; the next fill writes them again.
+    stored_change verdicts(QStringLiteral("DIE BEVORDERINGSBESLUITE IS NIE GESTOOR NIE."),
+                           QStringLiteral("THE PROMOTION VERDICTS WERE NOT STORED."));
+    promotion_record_for(current_learner_number);
+    decided_positions decided = decide_positions(sheet, row);
+    verdicts.finish();
     return decided;
 }
 

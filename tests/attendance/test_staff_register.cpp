@@ -348,24 +348,35 @@ TEST_F(StaffRegister, CalendarPanelMarksSavesAndUndoes)
 
 // A mark saved on leaving the register, under each fault a failing device or another
 // workstation brings: the absence file holds its old records or the new ones, and the register
-// opened again shows which.
+// opened again shows which. The records of removed members, freed as the month is saved, are
+// part of the same change.
 TEST_F(StaffRegister, MarksSavedUnderWriteFaultsAreStoredWholeOrNotAtAll)
 {
-    run_write_faults({"register_marks",
-                      [this](write_try& t) {
-                          ruvavo_mode_flag = false; // the editing programs save on leaving
-                          open_register();
-                          choose_month(march);
-                          t.shown(text(row_of("2"), monday_2nd));
-                          click(row_of("2"), monday_2nd);
-                          click(row_of("1"), monday_2nd + 1);
-                          t.write([&] { exit_window(); });
-                          open_register();
-                          choose_month(march);
-                          t.shown(text(row_of("2"), monday_2nd));
-                      },
-                      [] { return absence_file(); }},
-                     root());
+    const auto save_marks = [this](write_try& t) {
+        ruvavo_mode_flag = false; // the editing programs save on leaving
+        open_register();
+        choose_month(march);
+        t.shown(text(row_of("2"), monday_2nd));
+        click(row_of("2"), monday_2nd);
+        click(row_of("1"), monday_2nd + 1);
+        t.write([&] { exit_window(); });
+        open_register();
+        choose_month(march);
+        t.shown(text(row_of("2"), monday_2nd));
+    };
+    const std::vector<write_path> rows = {
+        {"register_marks", save_marks, [] { return absence_file(); }},
+        {"register_marks_freeing_a_removed_members_record", save_marks, [] { return absence_file(); },
+         [] {
+             auto records = absence_records();
+             records.insert(records.begin(), empty_absence_record(QStringLiteral("..9")));
+             write_absence_file(records);
+         }},
+    };
+    for (const write_path& path : rows) {
+        SCOPED_TRACE(path.name);
+        run_write_faults(path, root());
+    }
 }
 
 // A day marked in June's calendar and saved, over the calendar saved before: the calendar file

@@ -298,6 +298,37 @@ TEST_F(PromotionVerdicts, AnOverrideIntoAReadOnlyFileIsSaidAndTheRowStays)
     });
 }
 
+// A full disk at the first fill: the learner's new record and its verdicts are not written and
+// this is said; a later fill writes them into a record of the learner's own, also when another
+// learner's record has since taken the place the first one would have had.
+TEST_F(PromotionVerdicts, VerdictsTheDiskRefusedAreWrittenWholeAtTheNextFill)
+{
+    const QByteArray before = file_bytes(promotion_file());
+    ASSERT_LT(record_offset(1001), 0);
+    sk127_prg::marks_sheet = [](sk127_prg& list) {
+        // The disk fills once the sheet is opened and its record locked.
+        inject_write_fault({ENOSPC, 0, false, 0});
+        sk127_prg_punte sheet(list);
+        sheet.Form_Load();
+        clear_write_fault();
+    };
+    sk127_prg::show_list(1001);
+    EXPECT_EQ(file_bytes(promotion_file()), before);
+    const QStringList said = dialogs().texts().filter(QStringLiteral("THE PROMOTION VERDICTS WERE NOT STORED."));
+    ASSERT_EQ(said.size(), 1) << dialogs().texts().join(u" | ").toStdString();
+    EXPECT_TRUE(said[0].endsWith(u"THE DISK IS FULL.")) << said[0].toStdString();
+
+    with_sheet(1002, [](sk127_prg_punte&) {});
+    with_sheet(1001, [](sk127_prg_punte&) {});
+    EXPECT_EQ(file_bytes(promotion_file()).size(), before.size() + 2 * promotion_length);
+    for (const float learner : {1001.0F, 1002.0F}) {
+        SCOPED_TRACE(learner);
+        ASSERT_GE(record_offset(learner), before.size());
+        const auto r = record_from_bytes<promotion_record>(file_bytes(promotion_file()).mid(record_offset(learner)));
+        EXPECT_FALSE(r.system_verdict[1].get().trimmed().isEmpty()) << "the verdicts are written";
+    }
+}
+
 class CycleGearbox : public PromotionVerdicts {
 protected:
     static void set_weights(const char* code, std::initializer_list<float> weights)

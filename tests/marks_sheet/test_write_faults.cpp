@@ -89,10 +89,30 @@ void override_verdict(write_try& t)
     });
 }
 
+// Opens the sheet of a learner without a promotion record: its fill adds the record and writes
+// the verdict of every position, one change. Another learner's sheet is opened first, so the
+// grade's own files (subject weights, promotion settings) are there before it.
+void decide_verdicts(write_try& t)
+{
+    const auto open_sheet = [](float learner, const std::function<void(const std::function<void()>&)>& around) {
+        sk127_prg::marks_sheet = [&](sk127_prg& list) {
+            around([&] {
+                sk127_prg_punte sheet(list);
+                sheet.Form_Load();
+            });
+        };
+        sk127_prg::show_list(learner);
+    };
+    open_sheet(1002, [](const std::function<void()>& open) { open(); });
+    open_sheet(1001, [&](const std::function<void()>& open) { t.write(open); });
+}
+
 // A typed mark is stored on its own: the promotion verdicts are worked out afresh, as one change
 // of their own, each time the sheet fills its rows, so a verdict the disk refused is written at
 // the next fill.
 constexpr bool mark_stands_alone = false;
+// The fill stores the learner's grade positions apart from the verdicts.
+constexpr bool verdicts_beside_positions = false;
 
 const std::vector<write_path> paths = {
     {"typed_mark", type_mark, marks_file, {}, mark_stands_alone},
@@ -113,6 +133,7 @@ const std::vector<write_path> paths = {
      },
      mark_stands_alone},
     {"promotion_override", override_verdict, promotion_file},
+    {"promotion_verdicts_of_a_new_record", decide_verdicts, promotion_file, {}, verdicts_beside_positions},
 };
 
 class MarksSheetWriteFaults : public marks_sheet_test, public ::testing::WithParamInterface<write_path> {
