@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/layout_upgrades.h"
+#include "common/datafiles/stored_change.h"
 #include "common/marks/school_phases.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -10,6 +11,7 @@
 #include "platform/suite_path.h"
 #include "platform/value.h"
 
+#include <cstring>
 #include <span>
 
 namespace tavro {
@@ -74,10 +76,13 @@ void clear_slot_value(const QString& folder, int index)
         auto record = zeroed_record<subject_slot_values_record>();
         const std::span<char> buffer(reinterpret_cast<char*>(&record), sizeof(record));
         const int count = count_records(number);
-        const record_batch batch(number);
         for (int n = 1; n <= count; ++n) {
             if (!read_record(number, n, buffer))
                 break;
+            // A value cleared before is not written again: a share the user may only read
+            // holds the slot already.
+            if (record.values[static_cast<std::size_t>(index)] == 0)
+                continue;
             record.values.set(static_cast<std::size_t>(index), 0);
             if (!write_record(number, n, buffer)) {
                 report_write_failure(path);
@@ -94,6 +99,7 @@ void ensure_reserved_slot(const QString& code, int value_offset)
     if (!cycles.read(1))
         cycles.clear_buffer();
     cycle_definition_record& r = cycles.record;
+    const cycle_definition_record before = r;
     const int last = std::min<int>(test_count, static_cast<int>(r.PI1_TN.size()) - 1);
     int slot = 0;
     int free_slot = 0;
@@ -114,7 +120,7 @@ void ensure_reserved_slot(const QString& code, int value_offset)
     }
     r.pi1_tf.set(static_cast<std::size_t>(slot), 0);
     r.PI1_TR.set(static_cast<std::size_t>(slot), 0);
-    if (!cycles.write(1))
+    if (std::memcmp(&before, &r, sizeof r) != 0 && !cycles.write(1))
         return;
     clear_slot_value(parent_suite_folder(open_file_path(cycles.file_number)),
                      cycle_count + slot + value_offset);
@@ -160,18 +166,18 @@ void fill_default_achievement_descriptions()
     levels.recount();
 }
 
-void ensure_adj_subject_slot()
+void reserve_subject_slots()
 {
+    // The cycle definitions and the slot values of both slots are one change: a failure
+    // part-way leaves neither file with a slot half reserved.
+    stored_change slots(QStringLiteral("DIE PLEKKE VIR ADJ EN CE IS NIE GERESERVEER NIE."),
+                        QStringLiteral("THE SLOTS FOR ADJ AND CE WERE NOT RESERVED."));
     const int grade = working_grade_number();
     if (grade >= 7 && !is_fet_phase())
         ensure_reserved_slot(QStringLiteral("ADJ"), 2);
-}
-
-void ensure_ce_subject_slot()
-{
-    const int grade = working_grade_number();
     if (grade == 3 || grade == 6 || grade == 9)
         ensure_reserved_slot(QStringLiteral("CE"), 0);
+    slots.finish();
 }
 
 } // namespace tavro

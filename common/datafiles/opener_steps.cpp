@@ -192,8 +192,7 @@ step_result cycle_definition_steps(open_call& call)
             return step_result::restart;
         }
     }
-    ensure_adj_subject_slot();
-    ensure_ce_subject_slot();
+    reserve_subject_slots();
     return step_result::go_on;
 }
 

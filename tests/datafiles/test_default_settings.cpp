@@ -6,6 +6,7 @@
 #include "common/services/language.h"
 #include "platform/packed_member.h"
 #include "platform/suite_files.h"
+#include "tests/support/write_faults.h"
 
 #include <map>
 
@@ -206,6 +207,40 @@ TEST_F(ReservedSlots, SlotEdgeCases)
             EXPECT_EQ(file_bytes(in(folder, QStringLiteral("pi11_random.txt"))), before);
         EXPECT_EQ(cleared(folder), c.cleared);
     }
+}
+
+// Grade 9 reserves both slots, in the cycle definitions and in the slot values of both
+// layouts, under each fault a failing device brings: every file holds all its old bytes or all
+// its new ones. Opened again, the reserved slots write nothing.
+TEST_F(ReservedSlots, SlotsReservedUnderWriteFaultsAreMadeWholeOrNotAtAll)
+{
+    const std::map<int, QString> tests{{1, QStringLiteral("T1")}, {2, QStringLiteral("T2")}};
+    const QString folder = prepare("9", tests);
+    // The cycle file is in its current layout: the opening reserves the slots and upgrades nothing.
+    write(in(folder, QStringLiteral("pi14_random.txt")), QByteArray());
+    const auto reserve = [folder](write_try& t) {
+        t.write([&] { open_data_files(QStringLiteral("PI11"), folder); });
+    };
+    const auto older_layout = [this, folder] {
+        ASSERT_TRUE(delete_file(in(folder, QStringLiteral("pi54_random.txt"))));
+        auto old = zeroed_record<subject_slot_values_record_2014>();
+        old.subject_code.set(QStringLiteral("WISK"));
+        old.values.fill(7);
+        write(in(folder, QStringLiteral("pi5_random.txt")), record_bytes(old));
+    };
+    for (const write_path& path : {write_path{"reserved_subject_slots", reserve},
+                                   write_path{"reserved_subject_slots_over_an_older_layout", reserve, {},
+                                              older_layout}}) {
+        SCOPED_TRACE(path.name);
+        run_write_faults(path, root());
+    }
+
+    open_data_files(QStringLiteral("PI11"), folder);
+    close_data_file(keys::PI11.file_number);
+    inject_write_fault({EIO, 1, true});
+    open_data_files(QStringLiteral("PI11"), folder);
+    EXPECT_EQ(writes_since_armed().writes, 0);
+    clear_write_fault();
 }
 
 // The slot value is cleared in the upgraded file, never by writing 89-byte records into the
