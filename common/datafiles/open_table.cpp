@@ -26,8 +26,11 @@ std::function<void()>& close_out_handler()
     return handler;
 }
 
+int close_out_count = 0;
+
 void close_out()
 {
+    ++close_out_count;
     if (close_out_handler())
         close_out_handler()();
     else
@@ -190,6 +193,11 @@ void detach(data_control& control)
 }
 
 } // namespace
+
+int table_close_outs()
+{
+    return close_out_count;
+}
 
 void set_table_close_out(std::function<void()> handler)
 {

@@ -33,5 +33,8 @@ bool open_table_on_data_control(const QString& folder, data_control& control, bo
 // table) is unloaded, and the program ends when it was the only window. Each program installs
 // what does that (install_window_list); without a handler the program ends.
 void set_table_close_out(std::function<void()> handler);
+// How many close-outs have run in this program: a walk over several tables that sees it change
+// knows that its window is gone (unread_tables).
+int table_close_outs();
 
 } // namespace tavro

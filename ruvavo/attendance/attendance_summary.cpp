@@ -148,17 +148,18 @@ QString text_field(const dbase_table& table, int field)
     return text.startsWith(u' ') ? trim_blanks(text) : text;
 }
 
-void count_grade(const QString& grade, const attendance_summary_input& input, const QDate& from,
+// False when the grade's table is there but could not be opened.
+bool count_grade(const QString& grade, const attendance_summary_input& input, const QDate& from,
                  const QDate& to, summary_rows& rows)
 {
     attendance_summary& s = rows.summary;
     const QString folder = report_grade_folder(grade);
     if (folder.isEmpty())
-        return;
+        return true;
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     learner_attendance_index index;
     if (!open_grade_attendance(folder, ppl_dta, index))
-        return;
+        return false;
     const absence_period period(from, to, {input.late_and_signed_out, input.export_run});
     const QString padded = pad_left(value(grade), 3, QStringLiteral("0"));
 
@@ -217,6 +218,7 @@ void count_grade(const QString& grade, const attendance_summary_input& input, co
     progress_finish();
     ppl_dta.close_database();
     rows.write_sums();
+    return true;
 }
 
 void finish_rows(attendance_summary& s)
@@ -300,8 +302,11 @@ attendance_summary build_attendance_summary(const attendance_summary_input& inpu
     const QStringList& grades = public_arrays.valid_grades;
     for (int i = 1; i < grades.size(); ++i) {
         const QString grade = grades[i].trimmed();
-        if (!grade.isEmpty())
-            count_grade(grade, input, from, to, rows);
+        if (!grade.isEmpty() && !count_grade(grade, input, from, to, rows))
+            s.unread.add(grade);
+        // The refusal has unloaded the window that asked: no further grade is asked for.
+        if (s.unread.closed_out())
+            break;
     }
     finish_rows(s);
     return s;

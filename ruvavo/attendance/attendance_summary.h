@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/datafiles/unread_tables.h"
 #include "common/printing/report_grid.h"
 
 #include <QString>
@@ -28,6 +29,9 @@ struct attendance_summary {
     // The days attended that the grid counts: each counted learner's possible days less the
     // days absent.
     float attendance_total = 0;
+    // The grades whose table could not be read: not counted, and named wherever the summary
+    // shows; after a refusal that closed the window the count stopped.
+    unread_tables unread;
 };
 
 inline constexpr int summary_columns = 17;
@@ -43,7 +47,8 @@ void add_learner_to_summary_row(report_grid& grid, int row, const QString& gende
 attendance_summary unrun_attendance_summary();
 
 // Counts every active learner of every grade of valid_grades over the period. A grade without
-// its folder or learner table is passed over; nothing is created.
+// its folder or learner table is passed over; nothing is created. A grade whose table does not
+// open is named in `unread`; after a refusal that closed the window no further grade is read.
 attendance_summary build_attendance_summary(const attendance_summary_input& input);
 
 } // namespace tavro

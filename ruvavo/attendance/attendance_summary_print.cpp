@@ -75,6 +75,8 @@ void print_attendance_summary(attendance_summary& summary, const QString& from_t
     report_heading = in_language(QStringLiteral("SKOOLBESOEK-OPSOMMING VIR PERIODE "),
                                  QStringLiteral("SCHOOL ATTENDANCE SUMMARY FOR PERIOD ")) +
                      u' ' + from_text + QStringLiteral(" - ") + to_text;
+    if (const QString missing = summary.unread.note(); !missing.isEmpty())
+        report_heading += QStringLiteral(" - ") + missing;
 
     report_grid& grid = summary.grid;
     {

@@ -255,7 +255,14 @@ void sk122_d4_prg::dr_ok_Click()
     } else if (is_ruvavo_program || attendance_report_kind == 6) {
         datum_raam->hide();
         m_summary = build_attendance_summary(summary_input());
+        // A refusal has closed this window while it counted.
+        if (m_summary.unread.closed_out())
+            return;
         show_summary();
+        if (const QString missing = m_summary.unread.note(); !missing.isEmpty())
+            message_box(missing + in_language(QStringLiteral(": NIE IN HIERDIE OPSOMMING GETEL NIE!"),
+                                              QStringLiteral(": NOT COUNTED IN THIS SUMMARY!")),
+                        dialog_buttons::ok, dialog_icon::exclamation);
     } else if (attendance_report_kind == 9) {
         start_default_print_job();
         print_daily_absenteeism(absenteeism_input{dr_data[1]->text(), dr_data[2]->text(),

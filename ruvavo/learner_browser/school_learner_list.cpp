@@ -57,10 +57,11 @@ school_list_row row_of(const data_control& ppl_dta, int position, double admissi
     return r;
 }
 
-void read_grade(data_control& ppl_dta, school_list& list, QSet<QString>& seen)
+// False when the grade's table did not open.
+bool read_grade(data_control& ppl_dta, school_list& list, QSet<QString>& seen)
 {
     if (!open_table_on_data_control(grade_year_path, ppl_dta, false))
-        return;
+        return false;
     dbase_table& t = ppl_dta.recordset();
     const progress_scope progress(t.record_count());
     int position = 0;
@@ -84,6 +85,7 @@ void read_grade(data_control& ppl_dta, school_list& list, QSet<QString>& seen)
         ++(row.inactive() ? list.inactive : list.active);
         list.rows.push_back(std::move(row));
     }
+    return true;
 }
 
 } // namespace
@@ -99,12 +101,17 @@ school_list read_school_list(data_control& ppl_dta)
         if (!has_learner_table(grade_year_path))
             continue;
         try {
-            read_grade(ppl_dta, list, seen);
+            if (!read_grade(ppl_dta, list, seen))
+                list.unread.add(working_grade);
         } catch (const dbase_error& e) {
+            list.unread.add(working_grade);
             message_box(grade_year_path + QStringLiteral("\r\n") + e.description(), dialog_buttons::ok,
                         dialog_icon::critical);
         }
         ppl_dta.close_database();
+        // The refusal has unloaded the list's window: no further grade is asked for.
+        if (list.unread.closed_out())
+            break;
     }
     return list;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/datafiles/unread_tables.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,12 +33,15 @@ struct school_list {
     int inactive = 0;
     int duplicates = 0;
     double largest_admission = 0;
+    // The grades whose table could not be read, or the refusal that closed the list's window.
+    unread_tables unread;
 };
 
 // Walks the learner table of every school grade of working_year, in the order of the
 // school's grade list, on the control: each record that passes the learner row check and has
 // an admission number is a row; every record counts in the positions. A grade without a
-// folder or learner table, or whose table does not open, is skipped; no folder is made.
+// folder or learner table is skipped; no folder is made. A grade whose table does not open or
+// breaks off is named in `unread`; after a refusal that closed the window the walk stops.
 // Leaves working_grade and grade_year_path at the last grade of the list.
 school_list read_school_list(data_control& ppl_dta);
 

@@ -142,15 +142,20 @@ bool skl_leerders::Form_Load()
     }
     load_school_details();
     setWindowTitle(text("ALLE LEERDERS IN DIE SKOOL ", "ALL LEARNERS IN THE SCHOOL ") + working_year);
-    fill_school_list();
+    if (!fill_school_list())
+        return false;
     m_sort_clicks = 0;
     return true;
 }
 
-void skl_leerders::fill_school_list()
+bool skl_leerders::fill_school_list()
 {
     set_list_columns(ppl_grid, school_columns);
     const school_list list = read_school_list(ppl_dta);
+    // A grade refused with the in-use or corrupt message has unloaded this window while it
+    // loaded: it stays closed, as every window that meets such a table does.
+    if (list.unread.closed_out())
+        return false;
     settle_admission_counter(list.largest_admission);
 
     std::vector<list_row> rows;
@@ -164,22 +169,37 @@ void skl_leerders::fill_school_list()
     skl_aktief->setText(skl_aktief->text() + QString::number(list.active) + u' ');
     skl_onaktief->setText(skl_onaktief->text() + QString::number(list.inactive) + u' ');
 
-    if (list.duplicates < 1) {
-        message_box(
-            text("GEEN DUPLIKAATLEERDERS OP U STELSEL NIE ...", "NO DUPLICATE LEARNERS IN YOUR SYSTEM ..."),
-            dialog_buttons::ok, dialog_icon::exclamation);
-    } else {
-        message_box(
-            QString::number(list.duplicates) +
-                text("  DUPLIKAATLEERDERS OP U STELSEL ...", "  DUPLICATE LEARNERS IN YOUR SYSTEM ...") +
-                QStringLiteral("\r\n") +
-                text("KONTROLEER ALLE LEERDERS WAT IN DONKER BLOU VERTOON WORD !",
-                     "RECONCILE ALL LEARNERS DISPLAYED IN BOLD BLUE !"),
-            dialog_buttons::ok, dialog_icon::exclamation);
-    }
+    message_box(duplicates_message(list), dialog_buttons::ok, dialog_icon::exclamation);
     ppl_grid->show();
     ppl_grid->raise();
     sort_list(1, Qt::AscendingOrder);
+    return true;
+}
+
+// A grade that could not be read is named, in the caption too, and the count speaks of the
+// other grades only: nothing is claimed for the grade not read.
+QString skl_leerders::duplicates_message(const school_list& list)
+{
+    QString message;
+    if (const QString missing = list.unread.note(); !missing.isEmpty()) {
+        setWindowTitle(windowTitle() + QStringLiteral(" - ") + missing);
+        message = missing + text(": GEEN DUPLIKATE KAN DAAR KONTROLEER WORD NIE!",
+                                 ": NO DUPLICATES CAN BE CHECKED THERE!") +
+                  QStringLiteral("\r\n");
+    }
+    const bool whole = list.unread.grades().isEmpty();
+    if (list.duplicates < 1) {
+        return message + (whole ? text("GEEN DUPLIKAATLEERDERS OP U STELSEL NIE ...",
+                                       "NO DUPLICATE LEARNERS IN YOUR SYSTEM ...")
+                                : text("GEEN DUPLIKAATLEERDERS IN DIE ANDER GRADE NIE ...",
+                                       "NO DUPLICATE LEARNERS IN THE OTHER GRADES ..."));
+    }
+    return message + QString::number(list.duplicates) +
+           (whole ? text("  DUPLIKAATLEERDERS OP U STELSEL ...", "  DUPLICATE LEARNERS IN YOUR SYSTEM ...")
+                  : text("  DUPLIKAATLEERDERS IN DIE ANDER GRADE ...", "  DUPLICATE LEARNERS IN THE OTHER GRADES ...")) +
+           QStringLiteral("\r\n") +
+           text("KONTROLEER ALLE LEERDERS WAT IN DONKER BLOU VERTOON WORD !",
+                "RECONCILE ALL LEARNERS DISPLAYED IN BOLD BLUE !");
 }
 
 void skl_leerders::sort_list(int column, Qt::SortOrder order)

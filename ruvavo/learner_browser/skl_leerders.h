@@ -10,6 +10,8 @@ class QTreeView;
 
 namespace tavro {
 
+struct school_list;
+
 // Every learner of every grade of one year in one list, with duplicate admission numbers in
 // bold blue, and the blanking of chosen duplicate records. A double click on a learner hands
 // the learner's grade to the grade and year chooser through chosen_grade.
@@ -41,7 +43,8 @@ protected:
 
 private:
     void set_captions(bool afrikaans);
-    void fill_school_list();
+    bool fill_school_list();
+    QString duplicates_message(const school_list& list);
     void sort_list(int column, Qt::SortOrder order);
     void show_school_list();
 

@@ -1,4 +1,5 @@
 #include "common/datafiles/open_table.h"
+#include "common/datafiles/unread_tables.h"
 
 #include "common/services/audit_trail.h"
 #include "common/services/globals.h"
@@ -184,13 +185,41 @@ TEST_F(OpenTable, TableHeldElsewhereIsRefusedWithTheInUseMessage)
     ASSERT_EQ(holder.result(), 0);
 
     data_control ppl_dta(QStringLiteral("ppl_dta"));
+    const unread_tables walk;
+    EXPECT_FALSE(walk.closed_out());
     EXPECT_FALSE(open_table_on_data_control(grade_11(), ppl_dta, false));
+    EXPECT_TRUE(walk.closed_out()) << "a walk over several grades learns that its window is gone";
     ASSERT_EQ(dialogs().calls().size(), 1u);
     EXPECT_EQ(dialogs().calls()[0].text,
               u"DATASET C:\\KORVANDIS\\ADMIN\\L1126\\PPL_CMP  ALREADY IN  USE ... TRY AGAIN LATER !");
     EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
     EXPECT_EQ(close_outs, 1);
     EXPECT_FALSE(ppl_dta.has_database());
+}
+
+TEST_F(OpenTable, AWalkNamesTheGradesItCouldNotRead)
+{
+    struct note_case {
+        bool afrikaans;
+        QStringList grades;
+        const char* note;
+    };
+    const note_case cases[] = {
+        {false, {}, ""},
+        {false, {"12"}, "GRADE 12 NOT READ"},
+        {false, {"8", "12", "8"}, "GRADES 8, 12 NOT READ"},
+        {true, {"12"}, "GRAAD 12 NIE GELEES NIE"},
+        {true, {"R", "12"}, "GRADE R, 12 NIE GELEES NIE"},
+    };
+    for (const note_case& c : cases) {
+        SCOPED_TRACE(c.note);
+        ui_language_afrikaans = c.afrikaans;
+        unread_tables walk;
+        for (const QString& grade : c.grades)
+            walk.add(grade);
+        EXPECT_EQ(walk.note(), QLatin1String(c.note));
+        EXPECT_EQ(walk.whole(), c.grades.isEmpty());
+    }
 }
 
 // The grade 11 learner table with a remark in each of its six rows, in the grade 9 folder.
