@@ -322,8 +322,13 @@ annexure_counts count_annexure_a(const QString& from_text, const QString& to_tex
             continue;
         data_control ppl_dta(QStringLiteral("ppl_dta"));
         learner_attendance_index index;
-        if (!open_grade_attendance(folder, ppl_dta, index))
+        if (!open_grade_attendance(folder, ppl_dta, index)) {
+            counts.unread.add(grade);
+            // The refusal has unloaded the window that asked: no further grade is asked for.
+            if (counts.unread.closed_out())
+                break;
             continue;
+        }
         annexure_grade_row row;
         row.grade = grade;
         dbase_table& table = ppl_dta.recordset();
@@ -478,6 +483,11 @@ export_outcome export_attendance_workbook(const QString& from_text, const QStrin
                                           QStringLiteral("THE FOLDER DOES NOT EXIST")));
 
     const annexure_counts counts = count_annexure_a(from_text, to_text);
+    // A return to the department counts the whole school or is not written.
+    if (counts.unread.closed_out())
+        return export_outcome::failed;
+    if (!counts.unread.whole())
+        return failed(target, counts.unread.note());
     if (const std::optional<QString> why =
             write_annexure_a_workbook(*work_host, counts, from_text, to_text)) {
         delete_file(work);

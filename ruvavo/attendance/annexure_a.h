@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/datafiles/unread_tables.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,6 +21,7 @@ struct annexure_grade_row {
 struct annexure_counts {
     int school_day_count = 0;
     std::vector<annexure_grade_row> rows; // the grades that have a folder and learners
+    unread_tables unread;                 // grades not counted; the walk stops at a refusal
 };
 
 // "WEEKLY" up to 7 school days, "MONTHLY" to 31, "TERM" beyond.

@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
+#include "common/datafiles/unread_tables.h"
 #include "common/printing/begin_print_job.h"
 #include "common/printing/end_report.h"
 #include "common/printing/print_grid_paged.h"
@@ -48,6 +49,7 @@ std::optional<QDate> date_field(const dbase_table& table, const char* name)
 struct absentee_count {
     int counted = 0;
     int listed = 0;
+    bool read = true; // false when the grade's table could not be opened
 };
 
 // The grade's absentees as grid rows below the heading row.
@@ -57,8 +59,10 @@ absentee_count list_grade(const QString& folder, const absenteeism_input& input,
     absentee_count count;
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     learner_attendance_index index;
-    if (!open_grade_attendance(folder, ppl_dta, index))
+    if (!open_grade_attendance(folder, ppl_dta, index)) {
+        count.read = false;
         return count;
+    }
     const absence_marks marks{input.late_and_signed_out, false};
     dbase_table& table = ppl_dta.recordset();
     progress_start(table.record_count());
@@ -137,6 +141,7 @@ void print_daily_absenteeism(const absenteeism_input& input)
     start_page(p);
 
     absentee_count school;
+    unread_tables unread;
     const QStringList& grades = public_arrays.valid_grades;
     for (int i = 1; i < grades.size(); ++i) {
         const QString grade = grades[i].trimmed();
@@ -155,6 +160,13 @@ void print_daily_absenteeism(const absenteeism_input& input)
         shade_grid_cells(grid, 0, 0, 2, false);
 
         const absentee_count count = list_grade(folder, input, from, to, grid);
+        if (!count.read) {
+            unread.add(grade);
+            // The refusal has unloaded the window that asked: the report ends here.
+            if (unread.closed_out())
+                break;
+            continue;
+        }
         school.counted += count.counted;
         school.listed += count.listed;
         if (grid.rows() > 1) {
@@ -197,8 +209,15 @@ void print_daily_absenteeism(const absenteeism_input& input)
         false);
     p.tab(50);
     p.print(absentee_share(school.listed, school.counted));
+    // The school's total is the total of the grades read: the others are named under it and
+    // in the closing message.
+    const QStringList not_read = unread.whole() ? QStringList() : QStringList{unread.note()};
+    for (const QString& line : not_read) {
+        p.tab(2);
+        p.print(line);
+    }
     p.set_current_y(p.current_y() + 2);
-    end_report();
+    end_report(true, true, not_read);
 }
 
 } // namespace tavro

@@ -1,6 +1,7 @@
 #include "ruvavo/shell/admin_lists.h"
 
 #include "common/datafiles/open_table.h"
+#include "common/datafiles/unread_tables.h"
 #include "common/printing/end_report.h"
 #include "common/printing/print_grid.h"
 #include "common/printing/print_page_header.h"
@@ -260,6 +261,7 @@ admin_list wrong_id_numbers(data_control& control)
 {
     admin_list list;
     list.columns = wrong_id_columns();
+    const unread_tables refused;
     const QStringList& grades = public_arrays.valid_grades;
     for (int i = 1; i < grades.size(); ++i) {
         const QString grade = grades[i].trimmed();
@@ -268,8 +270,12 @@ admin_list wrong_id_numbers(data_control& control)
         const QString folder = grade_folder(grade, working_year);
         if (!folder_exists(folder))
             continue;
-        if (!open_table_on_data_control(folder, control, true))
+        if (!open_table_on_data_control(folder, control, true)) {
+            // A refusal has unloaded the menu that asked: no count claims the school.
+            if (refused.closed_out())
+                return admin_list{};
             continue;
+        }
         wrong_ids_of_grade(control, grade, list.rows);
         close_learner_table(control);
     }

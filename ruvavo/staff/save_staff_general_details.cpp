@@ -4,6 +4,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/datafiles/stored_change.h"
+#include "common/datafiles/unread_tables.h"
 #include "common/records/staff_files.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -139,7 +140,8 @@ bool change_post_number(const QString& old_post, const QString& new_post)
     data_control ppl_tmp(QStringLiteral("ppl_tmp"));
     const QStringList& grades = public_arrays.valid_grades;
     const int count = std::min(static_cast<int>(grade_count), static_cast<int>(grades.size()) - 1);
-    for (int i = 1; i <= count; ++i) {
+    const unread_tables unread;
+    for (int i = 1; i <= count && !unread.closed_out(); ++i) {
         QString grade = grades[i];
         grade.remove(u' ');
         grade_year_path = admin_data_path + QStringLiteral("\\L") + grade + working_year.right(2);
@@ -154,6 +156,9 @@ bool change_post_number(const QString& old_post, const QString& new_post)
     }
     ppl_tmp.close_database();
     grade_year_path = kept_path;
+    // A grade refused with the in-use message keeps the old number: so do all the others.
+    if (unread.closed_out())
+        change.cancel();
     return change.finish();
 }
 

@@ -2,12 +2,19 @@
 // result that shows names the grade it could not read, or the road closes with its window after
 // the refusal and claims nothing.
 #include "common/services/language.h"
+#include "common/printing/begin_print_job.h"
+#include "platform/dialogs.h"
+#include "ruvavo/attendance/annexure_a.h"
+#include "ruvavo/attendance/daily_absenteeism.h"
 #include "ruvavo/attendance/sk122_d4_prg.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
+#include "platform/dbase/data_control.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/rekords_van_jaar.h"
 #include "ruvavo/learner_browser/skl_leerders.h"
+#include "ruvavo/shell/admin_lists.h"
 #include "ruvavo/shell/sk9_mnu.h"
+#include "ruvavo/staff/save_staff_general_details.h"
 #include "ruvavo/shell/startup.h"
 #include "tests/dbase/open_probe.h"
 #include "tests/demo/demo_school_test.h"
@@ -91,10 +98,9 @@ void PrintTo(const grade_walk& walk, std::ostream* out)
     *out << walk.name;
 }
 
-// Kind 12 from grade 11's browser: February's weeks, OK, then the print of the summary shown.
-road_result attendance_summary(sk9_mnu& menu)
+// LEARNER DETAILS, grade 11.
+sk91_prg* grade_11_browser(sk9_mnu& menu)
 {
-    road_result shown;
     QTimer::singleShot(0, [] {
         auto* chooser = qobject_cast<graad_jaar*>(QApplication::activeModalWidget());
         ASSERT_NE(chooser, nullptr);
@@ -104,10 +110,18 @@ road_result attendance_summary(sk9_mnu& menu)
     });
     QTest::mouseClick(menu.sk9_menu[1], Qt::LeftButton);
     auto* browser = shown_window<sk91_prg>();
-    if (!browser) {
+    if (!browser)
         ADD_FAILURE() << "no browser of grade 11";
+    return browser;
+}
+
+// Kind 12 from grade 11's browser: February's weeks, OK, then the print of the summary shown.
+road_result attendance_summary(sk9_mnu& menu)
+{
+    road_result shown;
+    sk91_prg* browser = grade_11_browser(menu);
+    if (!browser)
         return shown;
-    }
     choose_report(browser, 12);
     auto* form = shown_window<sk122_d4_prg>();
     if (!form) {
@@ -132,9 +146,54 @@ road_result attendance_summary(sk9_mnu& menu)
     return shown;
 }
 
+// The administration's attendance reports, which no window of this program offers: run over
+// grade 11's browser, the window that asks.
+road_result daily_absenteeism(sk9_mnu& menu)
+{
+    if (!grade_11_browser(menu))
+        return {};
+    printed().clear();
+    begin_print_job();
+    print_daily_absenteeism({QStringLiteral("2026.02.02"), QStringLiteral("2026.02.27"), false, false});
+    return printed_texts();
+}
+
+road_result annexure_a(sk9_mnu& menu)
+{
+    if (!grade_11_browser(menu))
+        return {};
+    dialogs().answer_text(QStringLiteral("C:\\KORVANDIS"));
+    export_attendance_workbook(QStringLiteral("2026.02.02"), QStringLiteral("2026.02.27"));
+    return {};
+}
+
+// The administration's list of wrong identity numbers, whose count message claims the school.
+road_result wrong_id_list(sk9_mnu& menu)
+{
+    if (!grade_11_browser(menu))
+        return {};
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    wrong_id_numbers(ppl_dta);
+    return {};
+}
+
+// A staff member's new post number, replaced in every grade's records or in none.
+road_result post_number_change(sk9_mnu& menu)
+{
+    if (!grade_11_browser(menu))
+        return {};
+    if (change_post_number(QStringLiteral("1"), QStringLiteral("99")))
+        return {QStringLiteral("POST NUMBER 1 REPLACED WITH 99 IN EVERY GRADE")};
+    return {};
+}
+
 const grade_walk walks[] = {
     {"SchoolList", school_list},
     {"AttendanceSummary", attendance_summary},
+    {"DailyAbsenteeism", daily_absenteeism},
+    {"AnnexureA", annexure_a},
+    {"WrongIdList", wrong_id_list},
+    {"PostNumberChange", post_number_change},
 };
 
 class PartialWalks : public demo_school_test,
@@ -157,7 +216,10 @@ TEST_P(PartialWalks, NameTheGradeNotReadOrCloseWithTheirWindow)
 
     const QString in_use = in_language(QStringLiteral("  REEDS IN GEBRUIK ... PROBEER WEER LATER !"),
                                        QStringLiteral("  ALREADY IN  USE ... TRY AGAIN LATER !"));
-    QStringList messages = dialogs().texts();
+    QStringList messages;
+    for (const dialog_request& call : dialogs().calls())
+        if (call.kind == dialog_kind::message)
+            messages << call.text;
     const QStringList refusals = messages.filter(in_use);
     EXPECT_EQ(refusals.size(), 1) << "the walk stops at its first refusal:\n"
                                   << messages.join(u'\n').toStdString();

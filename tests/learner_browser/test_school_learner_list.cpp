@@ -2,6 +2,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "common/services/school_details.h"
 #include "common/windows/report_list_model.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
@@ -169,6 +170,52 @@ TEST_F(SchoolLearnerList, YearWithoutFoldersListsNothingAndCreatesNoFolder)
     EXPECT_EQ(test::dialogs().texts().last(), "NO DUPLICATE LEARNERS IN YOUR SYSTEM ...");
     for (const char* grade : {"8", "11", "12"})
         EXPECT_FALSE(folder_exists(QStringLiteral("C:\\KORVANDIS\\ADMIN\\L%1").arg(grade) + "27")) << grade;
+}
+
+// A grade whose table breaks off while it is read: the list shows the others and names it.
+TEST_F(SchoolLearnerList, AGradeThatCouldNotBeReadIsNamedAndNoDuplicatesAreClaimedForIt)
+{
+    // Grade 11's table lacks the class and every later field: its first listed row fails.
+    create_dbase_table(learner_table_of("11"), {dbase_field::character(QStringLiteral("PD_VAN"), 30),
+                                                dbase_field::character(QStringLiteral("PD_NAME"), 30),
+                                                dbase_field::number(QStringLiteral("PD_T_NR"), 8)});
+    {
+        const auto table = dbase_table::open(learner_table_of("11"), dbase_open_mode::exclusive);
+        table->add_new();
+        table->set_field(u"PD_VAN", value(QStringLiteral("SMIT")));
+        table->set_field(u"PD_NAME", value(QStringLiteral("JAN")));
+        table->set_field(u"PD_T_NR", value(1001));
+        table->update();
+    }
+    // A duplicate within grade 12.
+    set_learner_fields("12", 1, {{"PD_T_NR", value(learner_field("12", 2, "PD_T_NR").toInt())}});
+
+    struct language_case {
+        bool afrikaans;
+        const char* caption;
+        const char* message;
+    };
+    const language_case cases[] = {
+        {false, "ALL LEARNERS IN THE SCHOOL 2025 - GRADE 11 NOT READ",
+         "GRADE 11 NOT READ: NO DUPLICATES CAN BE CHECKED THERE!\r\n"
+         "1  DUPLICATE LEARNERS IN THE OTHER GRADES ...\r\nRECONCILE ALL LEARNERS DISPLAYED IN BOLD BLUE !"},
+        {true, "ALLE LEERDERS IN DIE SKOOL 2025 - GRAAD 11 NIE GELEES NIE",
+         "GRAAD 11 NIE GELEES NIE: GEEN DUPLIKATE KAN DAAR KONTROLEER WORD NIE!\r\n"
+         "1  DUPLIKAATLEERDERS IN DIE ANDER GRADE ...\r\nKONTROLEER ALLE LEERDERS WAT IN DONKER BLOU VERTOON "
+         "WORD !"},
+    };
+    for (const language_case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        tavro::ui_language_afrikaans = c.afrikaans;
+        test::dialogs().clear();
+        auto list = open_list();
+        EXPECT_EQ(list->windowTitle(), c.caption);
+        const QStringList messages = test::dialogs().texts();
+        ASSERT_EQ(messages.size(), 2) << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(messages[0].startsWith("C:\\KORVANDIS\\ADMIN\\L1125\r\n")) << "the failure itself";
+        EXPECT_EQ(messages[1], c.message);
+        EXPECT_GE(row_of(list.get(), "12", 1), 0) << "the grades read are listed";
+    }
 }
 
 TEST_F(SchoolLearnerList, CountLabelsAndSortButtonOnlySort)
