@@ -322,7 +322,10 @@ annexure_counts count_annexure_a(const QString& from_text, const QString& to_tex
             continue;
         data_control ppl_dta(QStringLiteral("ppl_dta"));
         learner_attendance_index index;
-        if (!open_grade_attendance(folder, ppl_dta, index)) {
+        const grade_attendance opened = open_grade_attendance(folder, ppl_dta, index);
+        if (opened == grade_attendance::empty)
+            continue;
+        if (opened == grade_attendance::not_read) {
             counts.unread.add(grade);
             // The refusal has unloaded the window that asked: no further grade is asked for.
             if (counts.unread.closed_out())

@@ -232,13 +232,17 @@ QString report_grade_folder(const QString& grade)
     return folder;
 }
 
-bool open_grade_attendance(const QString& folder, data_control& ppl_dta, learner_attendance_index& index)
+grade_attendance open_grade_attendance(const QString& folder, data_control& ppl_dta,
+                                       learner_attendance_index& index)
 {
-    if (!open_table_on_data_control(folder, ppl_dta, true))
-        return false;
+    if (!open_table_on_data_control(folder, ppl_dta, true)) {
+        // Asked for records, the opener leaves an empty table open; a failed open is detached.
+        return ppl_dta.has_database() && ppl_dta.recordset().record_count() == 0 ? grade_attendance::empty
+                                                                               : grade_attendance::not_read;
+    }
     open_data_files(QStringLiteral("S_B"), folder);
     index.build();
-    return true;
+    return grade_attendance::opened;
 }
 
 } // namespace tavro

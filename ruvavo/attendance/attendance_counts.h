@@ -87,7 +87,10 @@ private:
 // no folders: the chooser would take them for existing grades.
 QString report_grade_folder(const QString& grade);
 // The folder's learner table opened on ppl_dta and its attendance file ("S_B") opened and
-// indexed; false when the table does not open.
-bool open_grade_attendance(const QString& folder, data_control& ppl_dta, learner_attendance_index& index);
+// indexed. A table without a learner has nothing to count and is read; one that does not open
+// (refused, damaged) is not.
+enum class grade_attendance { opened, empty, not_read };
+grade_attendance open_grade_attendance(const QString& folder, data_control& ppl_dta,
+                                       learner_attendance_index& index);
 
 } // namespace tavro

@@ -158,8 +158,9 @@ bool count_grade(const QString& grade, const attendance_summary_input& input, co
         return true;
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     learner_attendance_index index;
-    if (!open_grade_attendance(folder, ppl_dta, index))
-        return false;
+    if (const grade_attendance opened = open_grade_attendance(folder, ppl_dta, index);
+        opened != grade_attendance::opened)
+        return opened == grade_attendance::empty;
     const absence_period period(from, to, {input.late_and_signed_out, input.export_run});
     const QString padded = pad_left(value(grade), 3, QStringLiteral("0"));
 

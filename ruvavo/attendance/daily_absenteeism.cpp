@@ -59,8 +59,9 @@ absentee_count list_grade(const QString& folder, const absenteeism_input& input,
     absentee_count count;
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     learner_attendance_index index;
-    if (!open_grade_attendance(folder, ppl_dta, index)) {
-        count.read = false;
+    if (const grade_attendance opened = open_grade_attendance(folder, ppl_dta, index);
+        opened != grade_attendance::opened) {
+        count.read = opened == grade_attendance::empty;
         return count;
     }
     const absence_marks marks{input.late_and_signed_out, false};

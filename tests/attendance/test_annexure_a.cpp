@@ -129,6 +129,7 @@ TEST_F(AnnexureA, WritesTheWorkbookAndRemembersTheFolder)
 TEST_F(AnnexureA, WithoutGradeRowsTheTotalIsRowNine)
 {
     set_grades({"9"});
+    write_learners("9", {}); // a learner table without a learner was read: the export is whole
     ASSERT_EQ(export_march(QStringLiteral("C:\\EXPORT")), export_outcome::written);
     const QString facts = read_back(QStringLiteral("EXPORT/500123456 20260301_20260331.xlsx"));
     EXPECT_TRUE(facts.contains(QStringLiteral("B9='TOTAL'\nL9=100\n"))) << facts.toStdString();

@@ -150,9 +150,11 @@ TEST_F(AttendanceReports, AGradeOverAPageBreakRepeatsItsHeadingWithoutAPageHeade
 TEST_F(AttendanceReports, NobodyCountedPrintsTheSchoolLineWithoutAPercentage)
 {
     set_grades({"8"});
+    write_learners("8", {}); // read, with nobody in it
     begin_print_job();
     print_daily_absenteeism(march());
     EXPECT_TRUE(printed_at(QStringLiteral("0/0"), 50));
+    EXPECT_FALSE(printed().text().contains(QStringLiteral("NOT READ")));
 }
 
 TEST_F(AttendanceReports, StaffControlSheetShowsTheCurrentWeeksRegisterDuty)

@@ -132,10 +132,12 @@ TEST_F(AttendanceSummary, AnEmptyAdmissionDateCountsFromTheFromDate)
 
 TEST_F(AttendanceSummary, NoLearnerLeavesTheHeadingRows)
 {
-    set_grades({"9"});
+    set_grades({"9", "10"});
+    write_learners("10", {}); // a grade with a learner table and no learner in it was read
     const attendance_summary s = run();
     EXPECT_EQ(s.grid.rows(), 3);
     EXPECT_EQ(s.grid.text(2, 0), "GR/KLS");
+    EXPECT_TRUE(s.unread.whole()) << s.unread.note().toStdString();
 }
 
 } // namespace
