@@ -21,16 +21,33 @@ bool unread_tables::closed_out() const
     return table_close_outs() != m_close_outs;
 }
 
+void unread_tables::add_records(const QString& grade, int count)
+{
+    if (count > 0)
+        m_records.append({grade, count});
+}
+
 QString unread_tables::note() const
 {
-    if (m_grades.isEmpty())
-        return QString();
-    const bool one = m_grades.size() == 1;
-    const QString list = m_grades.join(QStringLiteral(", "));
-    return in_language((one ? QStringLiteral("GRAAD ") : QStringLiteral("GRADE ")) + list +
-                           QStringLiteral(" NIE GELEES NIE"),
-                       (one ? QStringLiteral("GRADE ") : QStringLiteral("GRADES ")) + list +
-                           QStringLiteral(" NOT READ"));
+    QStringList parts;
+    if (!m_grades.isEmpty()) {
+        const bool one = m_grades.size() == 1;
+        const QString list = m_grades.join(QStringLiteral(", "));
+        parts << in_language((one ? QStringLiteral("GRAAD ") : QStringLiteral("GRADE ")) + list +
+                                 QStringLiteral(" NIE GELEES NIE"),
+                             (one ? QStringLiteral("GRADE ") : QStringLiteral("GRADES ")) + list +
+                                 QStringLiteral(" NOT READ"));
+    }
+    for (const auto& [grade, count] : m_records) {
+        const QString n = QString::number(count);
+        parts << in_language(QStringLiteral("GRAAD ") + grade + QStringLiteral(": ") + n +
+                                 (count == 1 ? QStringLiteral(" REKORD") : QStringLiteral(" REKORDS")) +
+                                 QStringLiteral(" NIE GELEES NIE"),
+                             QStringLiteral("GRADE ") + grade + QStringLiteral(": ") + n +
+                                 (count == 1 ? QStringLiteral(" RECORD") : QStringLiteral(" RECORDS")) +
+                                 QStringLiteral(" NOT READ"));
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 } // namespace tavro

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 namespace tavro {
 
@@ -15,17 +18,21 @@ public:
 
     // An open that failed, or a read that broke off, in the grade.
     void add(const QString& grade);
+    // Records of the grade that could not be read while the rest of it was; none adds nothing.
+    void add_records(const QString& grade, int count);
     // True once an open since the walk began has been refused with its close-out.
     bool closed_out() const;
-    bool whole() const { return m_grades.isEmpty() && !closed_out(); }
+    bool whole() const { return m_grades.isEmpty() && m_records.isEmpty() && !closed_out(); }
     const QStringList& grades() const { return m_grades; }
-    // "GRADE 12 NOT READ" / "GRADES 11, 12 NOT READ", in the interface language; empty when
-    // every grade was read.
+    // "GRADE 12 NOT READ" / "GRADES 11, 12 NOT READ", then "GRADE 10: 2 RECORDS NOT READ" for
+    // each grade with records not read, joined by "; ", in the interface language; empty when
+    // everything was read.
     QString note() const;
 
 private:
     int m_close_outs;
     QStringList m_grades;
+    QList<std::pair<QString, int>> m_records;
 };
 
 } // namespace tavro

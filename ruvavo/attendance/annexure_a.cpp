@@ -334,6 +334,7 @@ annexure_counts count_annexure_a(const QString& from_text, const QString& to_tex
         }
         annexure_grade_row row;
         row.grade = grade;
+        int broken_rows = 0;
         dbase_table& table = ppl_dta.recordset();
         progress_start(table.record_count());
         for (table.move_first(); !table.eof(); table.move_next()) {
@@ -357,9 +358,11 @@ annexure_counts count_annexure_a(const QString& from_text, const QString& to_tex
                     add(row.female_absent, absent);
                 }
             } catch (const std::exception&) {
-                // A row that cannot be read is passed over; the grade goes on.
+                // A row that cannot be read is passed over and counted; the grade goes on.
+                ++broken_rows;
             }
         }
+        counts.unread.add_records(grade, broken_rows);
         progress_finish();
         ppl_dta.close_database();
         counts.rows.push_back(row);

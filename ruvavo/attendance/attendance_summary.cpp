@@ -174,6 +174,7 @@ bool count_grade(const QString& grade, const attendance_summary_input& input, co
     QHash<QString, int> class_rows;
     int grade_total_row = -1;
     int total_row = -1;
+    int broken_rows = 0;
     progress_start(table.record_count());
     for (table.move_first(); !table.eof(); table.move_next()) {
         progress_step();
@@ -213,9 +214,11 @@ bool count_grade(const QString& grade, const attendance_summary_input& input, co
             for (int row : {*class_row, grade_total_row, total_row})
                 rows.add(row, amounts);
         } catch (const std::exception&) {
-            // A row that cannot be read is passed over; the grade goes on.
+            // A row that cannot be read is passed over and counted; the grade goes on.
+            ++broken_rows;
         }
     }
+    s.unread.add_records(grade, broken_rows);
     progress_finish();
     ppl_dta.close_database();
     rows.write_sums();

@@ -49,7 +49,8 @@ std::optional<QDate> date_field(const dbase_table& table, const char* name)
 struct absentee_count {
     int counted = 0;
     int listed = 0;
-    bool read = true; // false when the grade's table could not be opened
+    bool read = true;    // false when the grade's table could not be opened
+    int broken_rows = 0; // records that could not be read
 };
 
 // The grade's absentees as grid rows below the heading row.
@@ -88,7 +89,8 @@ absentee_count list_grade(const QString& folder, const absenteeism_input& input,
             grid.set_text(row, 2, text_field(table, "PD_KLAS"));
             ++count.listed;
         } catch (const std::exception&) {
-            // A row that cannot be read is passed over.
+            // A row that cannot be read is passed over and counted.
+            ++count.broken_rows;
         }
     }
     progress_finish();
@@ -161,6 +163,7 @@ void print_daily_absenteeism(const absenteeism_input& input)
         shade_grid_cells(grid, 0, 0, 2, false);
 
         const absentee_count count = list_grade(folder, input, from, to, grid);
+        unread.add_records(grade, count.broken_rows);
         if (!count.read) {
             unread.add(grade);
             // The refusal has unloaded the window that asked: the report ends here.

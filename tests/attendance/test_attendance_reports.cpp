@@ -8,6 +8,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/clock.h"
+#include "platform/dbase/dbase_table.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/attendance/daily_absenteeism.h"
@@ -155,6 +156,30 @@ TEST_F(AttendanceReports, NobodyCountedPrintsTheSchoolLineWithoutAPercentage)
     print_daily_absenteeism(march());
     EXPECT_TRUE(printed_at(QStringLiteral("0/0"), 50));
     EXPECT_FALSE(printed().text().contains(QStringLiteral("NOT READ")));
+}
+
+TEST_F(AttendanceReports, ARecordThatCannotBeReadIsNamedUnderTheSchoolTotal)
+{
+    set_grades({"10"});
+    // Grade 10's table lacks every field after the number.
+    const QString table = join_suite_path(grade_folder("10"), QStringLiteral("ppl_cmp.dbf"));
+    ASSERT_TRUE(create_folder_path(grade_folder("10")));
+    create_dbase_table(table, {dbase_field::character(QStringLiteral("PD_VAN"), 30),
+                               dbase_field::character(QStringLiteral("PD_NAME"), 30),
+                               dbase_field::number(QStringLiteral("PD_T_NR"), 8)});
+    {
+        const auto rows = dbase_table::open(table, dbase_open_mode::exclusive);
+        rows->add_new();
+        rows->set_field(u"PD_VAN", value(QStringLiteral("SMIT")));
+        rows->set_field(u"PD_NAME", value(QStringLiteral("JAN")));
+        rows->set_field(u"PD_T_NR", value(1001));
+        rows->update();
+    }
+    begin_print_job();
+    print_daily_absenteeism(march());
+    EXPECT_TRUE(printed_at(QStringLiteral("GRADE 10: 1 RECORD NOT READ"), 2)) << printed().text().toStdString();
+    EXPECT_TRUE(dialogs().texts().join(u'\n').contains(QStringLiteral("GRADE 10: 1 RECORD NOT READ")))
+        << "the closing message does not call the run complete";
 }
 
 TEST_F(AttendanceReports, StaffControlSheetShowsTheCurrentWeeksRegisterDuty)

@@ -220,6 +220,19 @@ TEST_F(OpenTable, AWalkNamesTheGradesItCouldNotRead)
         EXPECT_EQ(walk.note(), QLatin1String(c.note));
         EXPECT_EQ(walk.whole(), c.grades.isEmpty());
     }
+
+    // Records of a grade read for the rest follow the grades not read at all.
+    ui_language_afrikaans = false;
+    unread_tables walk;
+    walk.add_records(QStringLiteral("10"), 0);
+    EXPECT_TRUE(walk.whole()) << "no record missing";
+    walk.add(QStringLiteral("12"));
+    walk.add_records(QStringLiteral("10"), 1);
+    walk.add_records(QStringLiteral("9"), 3);
+    EXPECT_EQ(walk.note(), "GRADE 12 NOT READ; GRADE 10: 1 RECORD NOT READ; GRADE 9: 3 RECORDS NOT READ");
+    ui_language_afrikaans = true;
+    EXPECT_EQ(walk.note(),
+              "GRAAD 12 NIE GELEES NIE; GRAAD 10: 1 REKORD NIE GELEES NIE; GRAAD 9: 3 REKORDS NIE GELEES NIE");
 }
 
 // The grade 11 learner table with a remark in each of its six rows, in the grade 9 folder.
