@@ -2,6 +2,7 @@
 
 #include "common/datafiles/combined_learner_table.h"
 #include "common/datafiles/drive_check.h"
+#include "common/datafiles/random_file.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
@@ -56,6 +57,10 @@ bool restore_template(const QString& folder, const QString& table)
     const QString dbt = file_in(folder, table, ".dbt");
     const QString org = file_in(program_folder, table, ".org");
     const QString ort = file_in(program_folder, table, ".ort");
+    if (folder_exists(dbf)) {
+        report_folder_in_the_way(to_upper_text(dbf));
+        return false;
+    }
     if (!file_exists(dbf)) {
         if (!file_exists(org))
             return false;
@@ -177,6 +182,23 @@ bool repair_table(const QString& folder, const QString& table)
                            : QStringLiteral(", WITHOUT ") + dropped +
                                  QStringLiteral(" MEMO TEXTS THAT COULD NOT BE READ")));
     return true;
+}
+
+// Records past a header's count are not read; the table is named once a run, as a record file
+// ending in part of a record is.
+void report_records_past_count(const dbase_table& rs, const QString& folder, const QString& table)
+{
+    if (rs.records_past_count() <= 0 || !first_report_of(rs.path(), "past count"))
+        return;
+    const QString n = QString::number(rs.records_past_count());
+    const QString path = to_upper_text(file_in(folder, table, ".dbf"));
+    message_box(in_language(QStringLiteral("DIE TABEL ") + path + QStringLiteral(" HOU ") + n +
+                                QStringLiteral(" REKORDS NA DIE GETAL IN SY KOP. HULLE WORD NIE GELEES NIE, "
+                                               "EN GEEN REKORD WORD OOR HULLE BYGEVOEG NIE."),
+                            QStringLiteral("THE TABLE ") + path + QStringLiteral(" HOLDS ") + n +
+                                QStringLiteral(" RECORDS PAST THE COUNT IN ITS HEADER. THEY ARE NOT READ, AND NO "
+                                               "RECORD IS ADDED OVER THEM.")),
+                dialog_buttons::ok, dialog_icon::exclamation);
 }
 
 bool is_local_admin_folder(const QString& folder)
@@ -305,6 +327,7 @@ bool open_table_on_data_control(QString& folder, data_control& control, bool req
                 }
                 return false;
             }
+            report_records_past_count(rs, folder, table);
             if (require_records && (rs.record_count() == 0 || rs.eof()))
                 return false;
             if (rs.record_count() > 0 && !rs.eof()) {

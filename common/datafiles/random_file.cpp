@@ -102,16 +102,6 @@ QSet<QString>& reported_once()
     return reported;
 }
 
-// Reported once a run per file, so a large file does not nag at every open.
-bool first_report_of(const QString& path, const char* what)
-{
-    const QString key = QLatin1String(what) + u'|' + path.toCaseFolded();
-    if (path.isEmpty() || reported_once().contains(key))
-        return false;
-    reported_once().insert(key);
-    return true;
-}
-
 void report_too_many_records_once(const QString& path)
 {
     if (first_report_of(path, "too many"))
@@ -148,6 +138,27 @@ off_t record_offset(int n, int record_length)
 }
 
 } // namespace
+
+bool first_report_of(const QString& path, const char* what)
+{
+    const QString key = QLatin1String(what) + u'|' + path.toCaseFolded();
+    if (path.isEmpty() || reported_once().contains(key))
+        return false;
+    reported_once().insert(key);
+    return true;
+}
+
+void report_folder_in_the_way(const QString& path)
+{
+    if (!first_report_of(path, "folder"))
+        return;
+    message_box(in_language(QStringLiteral("DIE LÊER ") + path +
+                                QStringLiteral(" KAN NIE GELEES WORD NIE: 'N GIDS MET DIESELFDE NAAM STAAN IN "
+                                               "SY PLEK."),
+                            QStringLiteral("THE FILE ") + path +
+                                QStringLiteral(" CANNOT BE READ: A FOLDER OF THAT NAME STANDS IN ITS PLACE.")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
 
 const std::array<open_file_entry, last_file_number + 1>& open_file_registry()
 {
@@ -264,6 +275,8 @@ bool open_random_file(int number, const QString& path, int record_length)
     const int refused = fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) ? errno : 0;
     if (refused != 0)
         fd = open_host(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == EISDIR)
+        report_folder_in_the_way(path);
     if (fd < 0)
         return false;
     keep_open_handle(fd);

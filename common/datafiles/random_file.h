@@ -62,6 +62,11 @@ void clear_key_states();
 
 // Every open key's record count from its file's length, as after a change was put back.
 void recount_open_keys();
+// True the first time in a run that a damage of this kind is reported for the file: a damaged
+// file is named once, not at every open (clear_key_states forgets them).
+bool first_report_of(const QString& path, const char* what);
+// A folder stands where the file should be: named once a run, as it cannot be read or made.
+void report_folder_in_the_way(const QString& path);
 
 // Host file behind a handed-out number. A missing file is created empty.
 bool open_random_file(int number, const QString& path, int record_length);

@@ -215,6 +215,7 @@ std::unique_ptr<dbase_table> dbase_table::open(const QString& path, dbase_open_m
 
     QByteArray records(qsizetype(start.count) * t->m_record_length, '\0');
     read_exact(t->m_fd, records, t->m_header_length, path);
+    t->m_records_past_count = t->whole_records_in_file() - qint64(start.count);
     if (has_memo)
         t->m_memo_damaged = t->memos_damaged(records);
     t->m_rows.reserve(start.count);
@@ -520,6 +521,11 @@ std::optional<quint32> dbase_table::append_memo(file_change& memo, const QString
     return next;
 }
 
+qint64 dbase_table::whole_records_in_file() const
+{
+    return (open_file_size(m_fd) - m_header_length) / m_record_length;
+}
+
 bool dbase_table::memos_damaged(const QByteArray& records) const
 {
     const qint64 size = open_file_size(m_memo_fd);
@@ -580,6 +586,19 @@ void dbase_table::update()
         set_last_write_error(error);
         throw_write_failure(what);
     };
+    quint32 row = 0;
+    if (m_edit_mode == edit_mode::adding) {
+        // The count in the file, not ours: another program may have appended since the open.
+        QByteArray count(4, '\0');
+        read_exact(m_fd, count, count_offset, m_path);
+        row = qFromLittleEndian<quint32>(count.constData());
+        // Records past a count cut short are kept until a repair has copied them aside.
+        if (whole_records_in_file() > qint64(row))
+            throw dbase_error(dbase_failure::disk,
+                              QStringLiteral("Table '%1' holds records past the count in its header; no record "
+                                             "is added over them.")
+                                  .arg(m_path));
+    }
     QByteArray edited = m_edit;
     for (const auto& [index, text] : m_memo_edits) {
         QByteArray pointer(10, ' ');
@@ -598,10 +617,6 @@ void dbase_table::update()
         if (!table.write(edited, record_offset(m_rows[m_position])) || !table.write(update_date_bytes(), 1))
             fail(m_path);
     } else {
-        // The count in the file, not ours: another program may have appended since the open.
-        QByteArray count(4, '\0');
-        read_exact(m_fd, count, count_offset, m_path);
-        const quint32 row = qFromLittleEndian<quint32>(count.constData());
         if (!table.write(edited + end_of_file, record_offset(row)) ||
             !table.write(update_date_bytes() + u32_bytes(row + 1), 1))
             fail(m_path);

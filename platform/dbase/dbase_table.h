@@ -110,9 +110,12 @@ public:
 
     // Rows that are not deleted, with the rows this table appended.
     int record_count() const { return static_cast<int>(m_rows.size()); }
-    // Damage the open found that still lets the table be read: a memo file that names a next
-    // free block past its end, a memo pointer that names no block inside it, or a last memo
-    // without its end: the memo file has been cut or overwritten.
+    // Damage the open found that still lets the table be read. Whole records past the count in
+    // the header, as another program's append cut off before its header write leaves them: they
+    // are not read, and no append writes over them. A memo file that names a next free block
+    // past its end, a memo pointer that names no block inside it, or a last memo without its
+    // end: the memo file has been cut or overwritten.
+    qint64 records_past_count() const { return m_records_past_count; }
     bool memo_damaged() const { return m_memo_damaged; }
     bool bof() const { return m_rows.empty() || m_position < 0; }
     bool eof() const { return m_rows.empty() || m_position >= record_count(); }
@@ -169,6 +172,7 @@ private:
     std::optional<QString> read_memo(quint32 block) const;
     std::optional<quint32> append_memo(file_change& memo, const QString& text);
     void check_files_named() const;
+    qint64 whole_records_in_file() const;
     bool memos_damaged(const QByteArray& records) const;
 
     QString m_path;
@@ -192,6 +196,7 @@ private:
     std::vector<name_slot> m_name_slots;
     std::vector<int> m_offsets;  // of each field in the record, after the deleted flag
     std::vector<quint32> m_rows; // record numbers (from 0) of the rows that are not deleted
+    qint64 m_records_past_count = 0;
     bool m_memo_damaged = false;
     int m_position = 0;
     QByteArray m_row;

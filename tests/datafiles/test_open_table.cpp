@@ -18,6 +18,8 @@
 
 namespace tavro::test {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The sample school's program folder with its templates, and a close-out that is counted.
@@ -348,6 +350,31 @@ TEST_F(OpenTable, DamagedTableKeepsEveryRecordItCanRead)
         ppl_dta.close_database();
         ASSERT_TRUE(delete_folder(folder));
     }
+}
+
+TEST_F(OpenTable, RecordsPastAShortCountAreNamedOnceAndNeverWrittenOver)
+{
+    const QString folder = use_grade(QStringLiteral("9"), 2026);
+    learner_table_with_remarks(folder, grade_11());
+    const QString dbf = in(folder, QStringLiteral("ppl_cmp.dbf"));
+    write(dbf, with_count(file_bytes(dbf), 2));
+    const QByteArray table = file_bytes(dbf);
+
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
+    EXPECT_EQ(ppl_dta.recordset().record_count(), 2);
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{u"THE TABLE C:\\KORVANDIS\\ADMIN\\L926\\PPL_CMP.DBF HOLDS 4 RECORDS PAST THE COUNT IN ITS "
+                          u"HEADER. THEY ARE NOT READ, AND NO RECORD IS ADDED OVER THEM."_s});
+    dbase_table& rs = ppl_dta.recordset();
+    rs.add_new();
+    rs.set_field(u"PD_VAN", value(QStringLiteral("NEW")));
+    EXPECT_THROW(rs.update(), dbase_error);
+    EXPECT_EQ(file_bytes(dbf), table);
+
+    ppl_dta.close_database();
+    ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
+    EXPECT_EQ(dialogs().texts().size(), 1) << "named once a run";
 }
 
 TEST_F(OpenTable, RepairRunsOnceAndThenReportsTheTableCorrupt)
