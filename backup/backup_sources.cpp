@@ -11,6 +11,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/text_helpers.h"
+#include "common/services/settings_files.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -83,7 +84,7 @@ QString without_folder_named(const QString& path, const QString& name)
 
 QString quoted_file_item(const QString& path)
 {
-    const auto bytes = read_file(path);
+    const auto bytes = read_settings_file(path);
     if (!bytes)
         return QString();
     settings_reader reader(*bytes);
@@ -137,7 +138,7 @@ QStringList load_backup_source_folders(const QDate& day)
     find_backup_data_folders();
 
     // Read again as QUORIN-LINK left the file; a short file keeps what was found above.
-    if (const auto bytes = read_file(network_file())) {
+    if (const auto bytes = read_settings_file(network_file())) {
         settings_reader reader(*bytes);
         for (QString* path : {&admin_data_path, &funds_data_path, &stock_data_path, &staff_data_path,
                               &hbooks_data_path, &timetable_data_path, &media_data_path, &budget_data_path}) {

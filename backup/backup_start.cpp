@@ -12,6 +12,7 @@
 #include "common/services/program_values.h"
 #include "common/services/running_check.h"
 #include "common/services/school_details.h"
+#include "common/services/settings_files.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/program_runner.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <optional>
 
 namespace tavro::backup {
 
@@ -67,12 +69,13 @@ struct backup_settings {
     std::array<QString, 10> values;
 };
 
-backup_settings read_setup_dta()
+// Nothing for a file that is no settings text (named, and left as it is).
+std::optional<backup_settings> read_setup_dta()
 {
     backup_settings settings;
-    const auto bytes = read_file(setup_dta_file());
+    const auto bytes = read_settings_file(setup_dta_file());
     if (!bytes)
-        return settings;
+        return std::nullopt;
     settings_reader reader(*bytes);
     auto read_into = [&](QString& target) {
         if (!reader.at_end())
@@ -162,7 +165,7 @@ QString language_file()
 
 void read_language_flag()
 {
-    const auto bytes = read_file(language_file());
+    const auto bytes = read_settings_file(language_file());
     if (!bytes)
         return;
     settings_reader reader(*bytes);
@@ -236,7 +239,7 @@ void fill_new_year_folder(const QString& year_folder)
 
 void read_backup_learner_path()
 {
-    const auto bytes = read_file(join_suite_path(current_folder(), QStringLiteral("backup.dta")));
+    const auto bytes = read_settings_file(join_suite_path(current_folder(), QStringLiteral("backup.dta")));
     if (!bytes)
         return;
     settings_reader reader(*bytes);
@@ -269,8 +272,8 @@ void build_version_text()
 void read_backup_setup_file()
 {
     open_data_files(QStringLiteral("SKL"), school_record_folder);
-    const bool present = file_exists(setup_dta_file());
-    const backup_settings settings = present ? read_setup_dta() : backup_settings{};
+    const std::optional<backup_settings> settings =
+        file_exists(setup_dta_file()) ? read_setup_dta() : std::nullopt;
 
     if (school_name.isEmpty() || province_code.isEmpty()) {
         school_record& record = keys::SKL.record;
@@ -281,8 +284,8 @@ void read_backup_setup_file()
             record.SD_PROV.set(u"NC");
             keys::SKL.write(1);
         }
-        if (present)
-            write_setup_dta(settings); // a failure is said, with its reason
+        if (settings)
+            write_setup_dta(*settings); // a failure is said, with its reason
     }
     load_backup_school_details();
 }

@@ -6,6 +6,7 @@
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/settings_files.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/settings_text.h"
@@ -95,7 +96,8 @@ std::array<QString*, 8> network_data_paths()
 
 bool read_network_paths()
 {
-    const auto bytes = read_file(network_file());
+    // The window writes the file anew once the paths are set: an unreadable one is kept aside.
+    const auto bytes = read_settings_file_keeping_copy(network_file());
     if (!bytes)
         return false;
     settings_reader reader(*bytes);
@@ -143,7 +145,7 @@ bool set_network_path(int item, const QString& path)
 
 void write_local_network_file()
 {
-    const auto bytes = read_file(network_file());
+    const auto bytes = read_settings_file(network_file());
     if (!bytes)
         return;
     settings_reader reader(*bytes);
@@ -162,7 +164,9 @@ void write_local_network_file()
 
 void make_first_network_copies()
 {
-    if (!file_exists(network_file()) || file_exists(network_ntw_file()))
+    // An unreadable network file is not spread into its alternatives.
+    if (!file_exists(network_file()) || file_exists(network_ntw_file()) ||
+        !is_settings_text(read_file(network_file()).value_or(QByteArray())))
         return;
     copy_or_report(network_file(), network_ntw_file());
     copy_or_report(network_file(), network_lcl_file());

@@ -1,6 +1,7 @@
 #include "setup/path_lock.h"
 
 #include "common/services/data_path_tool.h"
+#include "common/services/settings_files.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "setup/network_file.h"
@@ -21,7 +22,7 @@ QString number_item(long long n)
 std::optional<bool> toggle_path_lock()
 {
     QString stored;
-    if (const auto bytes = read_file(path_lock_file()))
+    if (const auto bytes = read_settings_file_keeping_copy(path_lock_file()))
         stored = settings_reader(*bytes).next_text().trimmed();
 
     QString written;

@@ -7,6 +7,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/settings_files.h"
 #include "common/services/text_helpers.h"
 #include "platform/dialogs.h"
 #include "platform/program_runner.h"
@@ -49,23 +50,45 @@ bool root_folder_exists(const QString& prefix)
     return !prefix.isEmpty() && folder_exists(prefix + u'\\');
 }
 
-// Values missing from a shorter file leave their paths as they were.
-void read_network_file()
+// No Windows path is longer.
+constexpr int longest_path = 260;
+
+// Values missing from a shorter file leave their paths as they were. A file that holds no text
+// of paths (random bytes, UTF-16, a line of thousands of characters) gives none of its values:
+// False.
+bool read_network_file()
 {
     const auto bytes = read_file(network_file());
     if (!bytes)
-        return;
+        return true;
+    if (!is_settings_text(*bytes))
+        return false;
     settings_reader reader(*bytes);
-    for (QString* path : data_paths()) {
-        if (reader.at_end())
-            return;
-        *path = reader.next_text();
+    QStringList values;
+    while (values.size() < qsizetype(data_paths().size()) && !reader.at_end()) {
+        values << reader.next_text();
+        if (values.back().size() > longest_path)
+            return false;
     }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        *data_paths()[std::size_t(i)] = values[i];
+    return true;
 }
 
 void show_critical(const QString& text)
 {
     message_box(text, dialog_buttons::ok, dialog_icon::critical);
+}
+
+QString unreadable_network_file_message()
+{
+    const QString path = to_upper_text(network_file());
+    return in_language(QStringLiteral("DIE NETWERKLÊER ") + path +
+                           QStringLiteral(" KAN NIE GELEES WORD NIE: DIT HOU GEEN DATAPAAIE NIE.\r\n\r\n"
+                                          "STEL DIE DATAPAAIE WEER MET QUORIN-LINK."),
+                       QStringLiteral("THE NETWORK FILE ") + path +
+                           QStringLiteral(" CANNOT BE READ: IT HOLDS NO DATA PATHS.\r\n\r\n"
+                                          "SET THE DATA PATHS AGAIN WITH QUORIN-LINK."));
 }
 
 QString mapping_message()
@@ -97,8 +120,11 @@ pass_result data_folders_pass(data_folders_mode mode)
 {
     data_drive = drive_of(program_data_folder);
 
-    if (file_exists(network_file()))
-        read_network_file();
+    // The file is left as it is: QUORIN-LINK writes it anew once the paths are set again.
+    if (file_exists(network_file()) && !read_network_file()) {
+        show_critical(unreadable_network_file_message());
+        return again_with_data_path_tool();
+    }
 
     if (admin_data_path.trimmed().isEmpty()) {
         write_default_network_file();

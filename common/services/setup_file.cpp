@@ -1,9 +1,11 @@
 #include "common/services/setup_file.h"
 
+#include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/settings_files.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 
@@ -37,10 +39,15 @@ QString setup_file_path()
     return program_data_folder + QStringLiteral("\\setup.txt");
 }
 
-// The pair of the default file: values nothing in the suite sets.
-QString default_pair_text()
+// The default file's items after the language flag, as the carried items: an empty pair (blanks
+// where the fixed-length pair was never set, never NUL bytes), then each product row's name
+// with the value 0.
+QString default_item(int index)
 {
-    return QString(4, QChar(0));
+    if (index < 2)
+        return QString();
+    const auto row = static_cast<std::size_t>((index - 2) / 2 + 1);
+    return index % 2 == 0 ? QString::fromLatin1(product_names[row]) : QStringLiteral("0");
 }
 
 // The format has no escape for a double quote inside a text.
@@ -72,40 +79,46 @@ QString* carried_item(int index)
     return index % 2 == 0 ? &product_rows.names[row] : &product_rows.values[row];
 }
 
-QString default_item(int index)
-{
-    if (index < 2)
-        return default_pair_text();
-    const auto row = static_cast<std::size_t>((index - 2) / 2 + 1);
-    return index % 2 == 0 ? QString::fromLatin1(product_names[row]) : QStringLiteral("0");
-}
-
 enum class read_outcome { complete, stopped_early, unreadable };
 
 constexpr int loaded_items = 2 + 2 * read_rows;
+constexpr int saved_items = 2 + 2 * saved_rows;
 
+// What the file holds, read before any of it is taken: a file found unreadable half-way gives
+// none of its values.
 struct setup_read {
     read_outcome outcome = read_outcome::unreadable;
     std::optional<QString> school;
-    int carried_items = 0; // pair and row items read
+    std::optional<QString> province;
+    std::optional<bool> afrikaans;
+    QStringList carried; // pair and row items read
 };
+
+// A file cut inside a quoted text ends in a line without its line end and with an odd number of
+// quotes: that part of a line is no value.
+QByteArray whole_lines(const QByteArray& bytes)
+{
+    const qsizetype last_line = bytes.lastIndexOf('\n') + 1;
+    if (last_line == bytes.size() || bytes.mid(last_line).count('"') % 2 == 0)
+        return bytes;
+    return bytes.left(last_line);
+}
 
 // Reads item by item, as the other suite programs read the file, so the lines need not hold
 // their fields exactly.
-setup_read read_setup_file()
+setup_read read_setup_bytes(const std::optional<QByteArray>& bytes, int carried_items)
 {
     setup_read result;
-    const auto bytes = read_file(setup_file_path());
-    if (!bytes)
+    if (!bytes || !is_settings_text(*bytes))
         return result;
-    settings_reader reader(*bytes);
+    settings_reader reader(whole_lines(*bytes));
     result.outcome = read_outcome::stopped_early;
     if (reader.at_end())
         return result;
     result.school = reader.next_text();
     if (reader.at_end())
         return result;
-    province_code = reader.next_text();
+    result.province = reader.next_text();
     if (reader.at_end())
         return result;
     const value language = reader.next();
@@ -113,14 +126,20 @@ setup_read read_setup_file()
         result.outcome = read_outcome::unreadable;
         return result;
     }
-    ui_language_afrikaans = language.flag();
-    for (; result.carried_items < loaded_items; ++result.carried_items) {
+    result.afrikaans = language.flag();
+    while (result.carried.size() < carried_items) {
         if (reader.at_end())
             return result;
-        *carried_item(result.carried_items) = reader.next_text();
+        result.carried << reader.next_text();
     }
     result.outcome = read_outcome::complete;
     return result;
+}
+
+void take_carried_items(const setup_read& read)
+{
+    for (int i = 0; i < read.carried.size(); ++i)
+        *carried_item(i) = read.carried[i];
 }
 
 // Writes the file's new bytes, keeping every line whose items stay as they were exactly as the
@@ -133,56 +152,71 @@ bool write_setup_bytes(const QString& path, const QByteArray& bytes, const std::
     return write_stored_file(path, merged);
 }
 
+// A file that stops early or cannot be read is a repair: its copy is kept aside first, the items
+// it lacks (all of them when it cannot be read) take their defaults, and the user is told. A file
+// of which no copy can be kept is left as it is. False when the file holds no readable settings
+// afterwards.
+bool repair_setup_file(const QString& path, const setup_read& read, const std::optional<QByteArray>& old)
+{
+    repair_on_reading repair(path);
+    if (!repair.copy_aside())
+        return false;
+    for (int i = read.carried.size(); i < loaded_items; ++i)
+        *carried_item(i) = default_item(i);
+    const bool unreadable = read.outcome == read_outcome::unreadable;
+    const QString school = unreadable ? school_name : read.school.value_or(school_name);
+    const QByteArray bytes = setup_file_bytes(trim_blanks(school), province_code, ui_language_afrikaans, read_rows);
+    // Only what is missing takes its default, so the school's settings are not lost.
+    const bool ok = repair.written(unreadable ? write_stored_file(path, bytes) : write_setup_bytes(path, bytes, old),
+                                   QStringLiteral("SETUP.TXT HERSTEL"), QStringLiteral("SETUP.TXT REPAIRED"));
+    repair.finish(unreadable ? QStringLiteral("DIT KON NIE GELEES WORD NIE EN IS DEUR DIE VERSTEKINSTELLINGS VERVANG")
+                             : QStringLiteral("DIE INSTELLINGS WAT DIT KORTGEKOM HET, HET HUL VERSTEKWAARDES GEKRY"),
+                  unreadable ? QStringLiteral("IT COULD NOT BE READ AND HAS BEEN REPLACED BY THE DEFAULT SETTINGS")
+                             : QStringLiteral("THE SETTINGS IT LACKED HAVE TAKEN THEIR DEFAULTS"));
+    return ok;
+}
+
 } // namespace
 
 void load_setup_file()
 {
     const QString path = setup_file_path();
     const QString older = program_folder + QStringLiteral("\\setup.txt");
-    setup_read read;
-    if (!file_exists(path) && file_exists(older)) {
-        if (copy_file(older, path))
-            read = read_setup_file();
-    } else if (file_exists(path)) {
-        read = read_setup_file();
-    } else {
+    if (!file_exists(path) && file_exists(older))
+        copy_file(older, path);
+    if (!file_exists(path))
         return;
+    const std::optional<QByteArray> old = read_file(path);
+    const setup_read read = read_setup_bytes(old, loaded_items);
+    if (read.outcome != read_outcome::unreadable) {
+        if (read.province)
+            province_code = *read.province;
+        if (read.afrikaans)
+            ui_language_afrikaans = *read.afrikaans;
+        take_carried_items(read);
     }
-    if (read.outcome == read_outcome::complete)
-        return;
-    for (int i = read.carried_items; i < loaded_items; ++i)
-        *carried_item(i) = default_item(i);
-    if (read.outcome == read_outcome::stopped_early) {
-        // Only what is missing takes its default, so the school's settings are not lost.
-        write_setup_bytes(path,
-                          setup_file_bytes(trim_blanks(read.school.value_or(school_name)), province_code,
-                                           ui_language_afrikaans, read_rows),
-                          read_file(path));
-        return;
-    }
-    write_stored_file(path, setup_file_bytes(school_name, province_code, ui_language_afrikaans, read_rows));
+    if (read.outcome != read_outcome::complete)
+        repair_setup_file(path, read, old);
 }
 
 bool save_setup_file(bool afrikaans, const std::optional<QString>& school,
                      const std::optional<QString>& province)
 {
     const QString path = setup_file_path();
+    std::optional<QByteArray> old = file_exists(path) ? read_file(path) : std::nullopt;
+    setup_read read = read_setup_bytes(old, saved_items);
+    if (old && read.outcome == read_outcome::unreadable) {
+        // Nothing of an unreadable file is carried into the new one.
+        if (!repair_setup_file(path, read, old))
+            return false;
+        old = read_file(path);
+        read = read_setup_bytes(old, saved_items);
+    }
     // The school name and province code that the caller does not give stay as the file holds
     // them: the program's own values may not be loaded yet, or be spelt otherwise.
-    QString stored_school = trim_blanks(school_name);
-    QString stored_province = province_code;
-    const std::optional<QByteArray> old = file_exists(path) ? read_file(path) : std::nullopt;
-    if (old) {
-        settings_reader reader(*old);
-        if (!reader.at_end())
-            stored_school = reader.next_text();
-        if (!reader.at_end())
-            stored_province = reader.next_text();
-        if (!reader.at_end())
-            reader.next();
-        for (int i = 0; i < 2 + 2 * saved_rows && !reader.at_end(); ++i)
-            *carried_item(i) = reader.next_text();
-    }
+    take_carried_items(read);
+    const QString stored_school = read.school.value_or(trim_blanks(school_name));
+    const QString stored_province = read.province.value_or(province_code);
     const QString school_text = school ? trim_blanks(*school) : stored_school;
     return write_setup_bytes(path,
                              setup_file_bytes(school_text, province.value_or(stored_province), afrikaans, saved_rows),

@@ -9,6 +9,7 @@
 #include "common/services/public_arrays.h"
 #include "common/services/school_details.h"
 #include "common/services/passwords.h"
+#include "common/services/settings_files.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/view_rows.h"
@@ -270,7 +271,7 @@ void graad_jaar::restore_last_choice()
     if (file_exists(file)) {
         if (file_length(file) == 0)
             write_file(file, (QStringLiteral("\r\n") + working_year + QStringLiteral("\r\n")).toLatin1());
-        if (const auto bytes = read_file(file))
+        if (const auto bytes = read_settings_file(file))
             last_chosen_grade = settings_reader(*bytes).next_text();
         last_chosen_year = year_text(smaller_value(value(gj_data[2]->text()), value(double(next_year()))));
     }

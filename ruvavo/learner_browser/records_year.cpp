@@ -7,6 +7,7 @@
 #include "common/services/language.h"
 #include "common/services/public_arrays.h"
 #include "common/services/school_details.h"
+#include "common/services/settings_files.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/settings_text.h"
@@ -78,7 +79,7 @@ void read_records_grade()
         return;
     if (file_length(file) == 0)
         write_plain_grade_year_file(public_arrays.valid_grades.value(0), working_year);
-    if (const auto bytes = read_file(file))
+    if (const auto bytes = read_settings_file(file))
         working_grade = settings_reader(*bytes).next_text();
 }
 

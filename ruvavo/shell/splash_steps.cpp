@@ -10,6 +10,7 @@
 #include "common/services/program_folders.h"
 #include "common/services/running_check.h"
 #include "common/services/school_details.h"
+#include "common/services/settings_files.h"
 #include "common/services/setup_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -134,11 +135,13 @@ QString setup_dta_file()
     return join_suite_path(program_data_folder, QStringLiteral("setup.dta"));
 }
 
-QString read_setup_dta()
+// The line after the language flag; nothing for a file that is no settings text (named, and left
+// as it is).
+std::optional<QString> read_setup_dta()
 {
-    const auto bytes = read_file(setup_dta_file());
+    const auto bytes = read_settings_file(setup_dta_file());
     if (!bytes)
-        return QString();
+        return std::nullopt;
     settings_reader reader(*bytes);
     auto read_into = [&](QString& target) {
         if (!reader.at_end())
@@ -172,8 +175,7 @@ bool write_setup_dta(bool afrikaans, const QString& further_line)
 void take_school_for_start()
 {
     open_data_files(QStringLiteral("SKL"), school_record_folder);
-    const bool setup_dta = file_exists(setup_dta_file());
-    const QString further = setup_dta ? read_setup_dta() : QString();
+    const std::optional<QString> further = read_setup_dta();
 
     if (school_name.isEmpty()) {
         school_record& record = keys::SKL.record;
@@ -184,8 +186,8 @@ void take_school_for_start()
             record.SD_PROV.set(u"NC");
             keys::SKL.write(1);
         }
-        if (setup_dta)
-            write_setup_dta(ui_language_afrikaans, further);
+        if (further)
+            write_setup_dta(ui_language_afrikaans, *further);
     }
 
     load_school_details();

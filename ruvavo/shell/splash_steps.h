@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tavro {
 
 // The steps of TAVRO-RUVAVO's start-up that need no window. A step that cannot go on tells
@@ -39,8 +41,9 @@ QString version_text();
 // a further value carried unchanged, lines 4 to 13 the product rows 1 to 10.
 QString setup_dta_file();
 // Reads the file into school_name, province_code and product rows 1 to 10; gives line 3 as
-// it stands. A value the file does not hold leaves its global as it was.
-QString read_setup_dta();
+// it stands. A value the file does not hold leaves its global as it was. A file that is no
+// settings text is named and gives nothing.
+std::optional<QString> read_setup_dta();
 // Rewrites the whole file from the values held, line 3 as it was read. False when it could
 // not be written.
 bool write_setup_dta(bool afrikaans, const QString& further_line);

@@ -151,6 +151,30 @@ TEST_F(BackupStart, WithoutSetupDtaNothingIsWritten)
     EXPECT_FALSE(file_exists(setup_dta()));
 }
 
+// The program's own settings files that hold no settings text are named and give nothing: no
+// school name, province or learner path of garbage, and no rewrite over them.
+TEST_F(BackupStart, UnreadableSettingsFilesAreNamedAndGiveNothing)
+{
+    const QByteArray garbage = QByteArray("\"X\x01\",\"\x02\"\r\n", 10) + QByteArray(64, '\0');
+    use_sample_school_paths(2026, QString());
+    set_current_folder(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"));
+    for (const char* name : {"setup.dta", "backup.dta"})
+        ASSERT_TRUE(write_file(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP\\") + QLatin1String(name), garbage));
+    school_name.clear();
+    province_code.clear();
+    admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
+
+    backup::read_backup_setup_file();
+    backup::read_backup_learner_path();
+    EXPECT_EQ(school_name, "HOëRSKOOL KORVANDIS") << "from the school record";
+    EXPECT_EQ(admin_data_path, "C:\\KORVANDIS\\ADMIN");
+    EXPECT_EQ(test::file_bytes(setup_dta()), garbage);
+    const QStringList texts = test::dialogs().texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith(u"THE SETTINGS FILE 'C:\\Program Files (x86)\\TAVRO-BACKUP\\setup.dta' CANNOT BE READ"));
+    EXPECT_TRUE(texts[1].startsWith(u"THE SETTINGS FILE 'C:\\Program Files (x86)\\TAVRO-BACKUP\\backup.dta' CANNOT BE READ"));
+}
+
 TEST_F(BackupStart, QuotedLearnerPathOfBackupDtaReplacesTheLearnerPath)
 {
     ASSERT_TRUE(

@@ -289,6 +289,43 @@ TEST_F(DataPaths, LearnerRootAndMappingFaults)
     EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::none);
 }
 
+// A network file that holds no text of paths is named, left as it is, and none of it is taken;
+// QUORIN-LINK is started to set the paths again, as for the other path faults.
+TEST_F(DataPaths, UnreadableNetworkFileIsNamedAndNothingOfItTaken)
+{
+    QByteArray random_bytes;
+    quint32 seed = 102;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        random_bytes += char(seed >> 16);
+    }
+    QByteArray utf16("\xFF\xFE");
+    for (const char c : QByteArray("C:\\KORVANDIS\\ADMIN\r\n"))
+        utf16 += QByteArray(1, c) + '\0';
+    const struct {
+        const char* label;
+        QByteArray file;
+    } cases[] = {
+        {"random bytes", random_bytes},
+        {"saved as UTF-16", utf16},
+        {"a first line of 10,000 characters", "C:\\KORVANDIS\\" + QByteArray(10000, 'A') + "\r\n"},
+        {"a path longer than any path", "C:\\KORVANDIS\\ADMIN\\" + QByteArray(300, 'A') + "\r\n"},
+    };
+    const QString named = QStringLiteral("THE NETWORK FILE C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA CANNOT BE READ: IT "
+                                         "HOLDS NO DATA PATHS.\r\n\r\nSET THE DATA PATHS AGAIN WITH QUORIN-LINK.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::dialogs().clear();
+        admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
+        write_network(c.file);
+        EXPECT_THROW(find_data_folders(), program_ended);
+        EXPECT_EQ(texts(), QStringList({named, updates_message}));
+        EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
+        EXPECT_EQ(read_host(network_dta), c.file) << "the network file is left as it is";
+        EXPECT_EQ(admin_data_path, "C:\\KORVANDIS\\ADMIN") << "nothing of it is taken";
+    }
+}
+
 TEST_F(DataPaths, CleanDataFolderDeletesCopiesOldCalendarsAndEmptyFiles)
 {
     working_year = QStringLiteral("2018");

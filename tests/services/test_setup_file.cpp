@@ -19,8 +19,6 @@ QByteArray lines(std::initializer_list<const char*> texts)
     return bytes;
 }
 
-const QByteArray nul_pair = QByteArray("\"") + QByteArray(4, '\0') + "\",\"" + QByteArray(4, '\0') + "\"\r\n";
-
 QByteArray default_rows(int from = 1)
 {
     static const char* names[] = {"TAVRO-ADMIN", "TAVRO-FUNDS", "TAVRO-STOCK", "TAVRO-STAFF", "TAVRO-BOOKS",
@@ -117,27 +115,81 @@ TEST_F(SetupFile, ThirteenLinesLoadFullyAndSaveFifteen)
     EXPECT_TRUE(saved.endsWith("\"P10\",\"V10\"\r\n\"\",\"\"\r\n\"\",\"\"\r\n"));
 }
 
-TEST_F(SetupFile, LanguageFieldThatIsNoFlagGivesTheDefaultFile)
+// A damaged file gives none of what it held before it was found damaged, keeps its copy aside,
+// and is named: unreadable, it is replaced whole by the defaults (an empty pair, never NUL
+// bytes); stopped early, it keeps its whole lines and the rest take their defaults.
+TEST_F(SetupFile, DamagedFileGivesNothingUnreadableAndKeepsItsCopyAside)
 {
-    school_name = QStringLiteral("HOëRSKOOL Y");
-    write_host(setup_txt, school_file(10, "yes"));
-    load_setup_file();
-    EXPECT_EQ(province_code, "GP") << "what was read before the failure is kept";
-    EXPECT_FALSE(ui_language_afrikaans);
-    EXPECT_EQ(product_rows.names[1], "TAVRO-ADMIN");
-    EXPECT_EQ(read_host(setup_txt), lines({"\"HOëRSKOOL Y\",\"GP\"", "#FALSE#"}) + nul_pair + default_rows());
+    const QByteArray defaults_after_school =
+        lines({"\"HOëRSKOOL Y\",\"WP\"", "#FALSE#", "\"\",\"\""}) + default_rows();
+    QByteArray utf16 = QByteArray("\xFF\xFE");
+    for (const char c : school_file(10))
+        utf16 += QByteArray(1, c) + '\0';
+    QByteArray random_bytes;
+    quint32 seed = 115;
+    for (int i = 0; i < 700; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        random_bytes += char(seed >> 16);
+    }
+    const QByteArray cut = school_file(10).left(school_file(10).size() - 4);
+    const struct {
+        const char* label;
+        QByteArray file;
+        bool stopped_early;
+        QByteArray expected;
+    } cases[] = {
+        {"language field that is no flag", school_file(10, "yes"), false, defaults_after_school},
+        {"random bytes", random_bytes, false, defaults_after_school},
+        {"saved as UTF-16", utf16, false, defaults_after_school},
+        {"a line of 10,000 characters", "\"" + QByteArray(10000, 'X') + "\",\"GP\"\r\n" + school_file(10).mid(20), false,
+         defaults_after_school},
+        {"nine product rows", school_file(9), true, school_file(9) + default_rows(10)},
+        {"cut inside the last row", cut, true, school_file(9) + default_rows(10)},
+        {"empty", QByteArray(), true, defaults_after_school},
+    };
+    int copies = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::dialogs().clear();
+        reset_program_globals();
+        program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
+        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+        school_name = QStringLiteral("HOëRSKOOL Y");
+        province_code = QStringLiteral("WP");
+        write_host(setup_txt, c.file);
+        load_setup_file();
+        EXPECT_EQ(province_code, c.stopped_early && !c.file.isEmpty() ? "GP" : "WP")
+            << "nothing is taken from a file found unreadable";
+        EXPECT_EQ(ui_language_afrikaans, c.stopped_early && !c.file.isEmpty());
+        EXPECT_EQ(product_rows.names[1], c.stopped_early && !c.file.isEmpty() ? "P1" : "TAVRO-ADMIN");
+        EXPECT_EQ(product_rows.names[10], "TAVRO-MBOOK");
+        EXPECT_EQ(read_host(setup_txt).toStdString(), c.expected.toStdString());
+        ++copies;
+        EXPECT_EQ(read_host(QStringLiteral("ProgramData/KORVANDIS/save/setup.%1.txt").arg(copies)), c.file);
+        // In the language the file held, when it held one.
+        ASSERT_EQ(test::dialogs().texts().size(), 1);
+        EXPECT_TRUE(test::dialogs().texts()[0].contains(u"'C:\\ProgramData\\KORVANDIS\\setup.txt'"))
+            << test::dialogs().texts()[0].toStdString();
+        EXPECT_TRUE(test::dialogs().texts()[0].contains(
+            QStringLiteral("'C:\\ProgramData\\KORVANDIS\\save\\setup.%1.txt'").arg(copies)));
+
+        // The save that follows at start-up carries nothing of the damaged file.
+        ASSERT_TRUE(save_setup_file(false));
+        EXPECT_FALSE(read_host(setup_txt).contains('\0'));
+        EXPECT_TRUE(read_host(setup_txt).startsWith(c.expected.left(c.expected.indexOf('\n') + 1)));
+    }
 }
 
-TEST_F(SetupFile, ShortFileKeepsWhatItHeld)
+TEST_F(SetupFile, SaveOverAnUnreadableFileKeepsItsCopyAside)
 {
-    write_host(setup_txt, school_file(9));
-    load_setup_file();
-    EXPECT_TRUE(ui_language_afrikaans);
-    EXPECT_EQ(setup_pair[0], "ab");
-    EXPECT_EQ(product_rows.values[9], "V9");
-    EXPECT_EQ(product_rows.names[10], "TAVRO-MBOOK");
-    EXPECT_EQ(product_rows.values[10], "0");
-    EXPECT_EQ(read_host(setup_txt), school_file(9) + default_rows(10));
+    school_name = QStringLiteral("HOëRSKOOL Y");
+    province_code = QStringLiteral("WP");
+    const QByteArray garbage = QByteArray("\"GARBAGE\",\"\x01\x02\"\r\n") + QByteArray(100, '\0');
+    write_host(setup_txt, garbage);
+    ASSERT_TRUE(save_setup_file(true));
+    EXPECT_EQ(read_host("ProgramData/KORVANDIS/save/setup.1.txt"), garbage);
+    EXPECT_TRUE(read_host(setup_txt).startsWith(encode_1252(u"\"HOëRSKOOL Y\",\"WP\"\r\n#TRUE#\r\n")));
+    EXPECT_FALSE(read_host(setup_txt).contains("GARBAGE"));
 }
 
 // Whatever the program has loaded, the language save changes the flag and nothing else: the

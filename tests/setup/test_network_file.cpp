@@ -124,6 +124,29 @@ TEST_F(NetworkFile, AlternativesFollowTheChoice)
     }
 }
 
+// A network file that holds no text of paths gives none of them and is not spread into its
+// alternatives; as the window stores the paths anew over it, it is first kept aside, and the
+// message names it and its copy.
+TEST_F(NetworkFile, UnreadableFileGivesNoPathAndIsKeptAside)
+{
+    use_settings_folder();
+    const QByteArray garbage = QByteArray("F:\\KORVANDIS\\ADMIN\0\x01\r\n") + QByteArray(2000, 'Z');
+    write_host(settings("network.dta"), garbage);
+    make_first_network_copies();
+    EXPECT_FALSE(host_exists(settings("network.ntw")));
+    EXPECT_FALSE(host_exists(settings("network.lcl")));
+
+    take_paths(QStringList(8, QStringLiteral("unchanged")));
+    EXPECT_FALSE(read_network_paths());
+    EXPECT_EQ(held_paths(), QStringList(8, QStringLiteral("unchanged")));
+    EXPECT_EQ(read_host(settings("save/network.1.dta")), garbage);
+    EXPECT_EQ(read_host(settings("network.dta")), garbage);
+    EXPECT_EQ(test::dialogs().texts(),
+              QStringList{QStringLiteral("THE SETTINGS FILE 'C:\\ProgramData\\KORVANDIS\\network.dta' CANNOT BE READ: IT IS "
+                                         "NOT A TEXT FILE OF SETTINGS.\r\n\r\nNOTHING OF IT IS USED; IT IS KEPT AS "
+                                         "'C:\\ProgramData\\KORVANDIS\\save\\network.1.dta'.")});
+}
+
 TEST_F(NetworkFile, FailedWriteIsReportedAndLeavesTheFileWhole)
 {
     use_settings_folder();
