@@ -89,6 +89,45 @@ QString list_text_of_learner(const value& row_number)
     return row_class_lookup().value(row_number.text_or_empty());
 }
 
+namespace {
+
+void note_left_out(learner_list_fill& fill, const dbase_table& table, std::int16_t row_number)
+{
+    const QString surname = trim_blanks(text_of(table, "PD_VAN"));
+    const QString names = trim_blanks(text_of(table, "PD_NAME"));
+    if (surname.isEmpty() && names.isEmpty())
+        return;
+    fill.left_out.push_back({row_number, surname + QStringLiteral(", ") + names,
+                             field_text(table.field(u"PD_T_NR")), learner_row_fault_of(table)});
+}
+
+QString fault_text(learner_row_fault fault)
+{
+    switch (fault) {
+    case learner_row_fault::no_name:
+        return in_language(QStringLiteral("GEEN VAN OF GEEN NAME"), QStringLiteral("NO SURNAME OR NO NAMES"));
+    case learner_row_fault::surname_letter:
+        return in_language(QStringLiteral("DIE VAN BEGIN NIE MET 'N HOOFLETTER A TOT Z NIE"),
+                           QStringLiteral("THE SURNAME DOES NOT BEGIN WITH A CAPITAL A TO Z"));
+    case learner_row_fault::no_number:
+        return in_language(QStringLiteral("TOELATINGSNOMMER 0"), QStringLiteral("ADMISSION NUMBER 0"));
+    case learner_row_fault::none:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QStringList left_out_lines(const std::vector<left_out_learner>& left_out)
+{
+    QStringList lines;
+    for (const left_out_learner& l : left_out)
+        lines << in_language(QStringLiteral("RY "), QStringLiteral("ROW ")) + QString::number(l.row_number) +
+                     QStringLiteral(": ") + l.names + QStringLiteral(" (") + fault_text(l.fault) + u')';
+    return lines;
+}
+
 std::optional<learner_list_fill> walk_learner_table(data_control& control, const QString& class_choice,
                                                     bool leave_out_inactive, bool leave_out_active)
 {
@@ -129,6 +168,7 @@ std::optional<learner_list_fill> walk_learner_table(data_control& control, const
         ++row_number;
         try {
             if (!check_learner_row(control, false)) {
+                note_left_out(fill, table, row_number);
                 if (trim_blanks(text_of(table, "PD_AKTIEF")) != u"*")
                     set_table_field(control, QStringLiteral("PD_AKTIEF"), value("*"));
                 table.move_next();

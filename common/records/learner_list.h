@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/records/learner_row_check.h"
 #include "platform/value.h"
 
 #include <QHash>
@@ -32,10 +33,23 @@ struct learner_list_row {
 // a blank line (the whole grade).
 void apply_class_line(const QString& choice);
 
+// A row the learner row check refused that still names a learner (a row blanked on purpose
+// names none): the list leaves it out, and says so.
+struct left_out_learner {
+    std::int16_t row_number = 0;
+    QString names;     // surname, ", ", names as stored
+    QString admission; // the admission number's shortest text
+    learner_row_fault fault = learner_row_fault::none;
+};
+
 struct learner_list_fill {
     std::vector<learner_list_row> rows;
     std::array<std::int16_t, 2> counts{}; // active and inactive learners of every class
+    std::vector<left_out_learner> left_out;
 };
+
+// The lines that name the learners a list left out and why, one a learner.
+QStringList left_out_lines(const std::vector<left_out_learner>& left_out);
 
 // Walks the learner table open on the control once, from its first row: rows that fail the
 // learner row check are marked inactive and skipped; the others are counted, get their

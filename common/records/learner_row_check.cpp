@@ -59,25 +59,36 @@ void load_admission_counter()
     auto_admission_numbers = counter != -1;
 }
 
+learner_row_fault learner_row_fault_of(const dbase_table& row)
+{
+    const QString surname = field_text(row.field(u"pd_van"));
+    const QString names = field_text(row.field(u"pd_name"));
+    // field_text is empty for a text of blanks only.
+    if (surname.isEmpty() || names.isEmpty())
+        return learner_row_fault::no_name;
+    const QChar first = surname.front();
+    if (first < u'A' || first > u'Z')
+        return learner_row_fault::surname_letter;
+    if (field_number(row.field(u"pd_t_nr")) == 0)
+        return learner_row_fault::no_number;
+    return learner_row_fault::none;
+}
+
 bool check_learner_row(data_control& control, bool require_active)
 {
     try {
         const dbase_table& row = control.recordset();
-        const QString surname = field_text(row.field(u"pd_van"));
-        const QString names = field_text(row.field(u"pd_name"));
-        // field_text is empty for a text of blanks only.
-        if (surname.isEmpty() || names.isEmpty()) {
+        switch (learner_row_fault_of(row)) {
+        case learner_row_fault::no_name:
+        case learner_row_fault::surname_letter:
             set_table_field(control, QStringLiteral("PD_T_NR"), value(0));
             return false;
-        }
-        const QChar first = surname.front();
-        if (first < u'A' || first > u'Z') {
-            set_table_field(control, QStringLiteral("PD_T_NR"), value(0));
+        case learner_row_fault::no_number:
             return false;
+        case learner_row_fault::none:
+            break;
         }
         const double number = field_number(row.field(u"pd_t_nr"));
-        if (number == 0)
-            return false;
         if (auto_admission_numbers && number < 0 && running_program_name() != u"TAVRO-RUVAVO")
             give_admission_number(control);
         if (!require_active)

@@ -5,6 +5,13 @@
 namespace tavro {
 
 class data_control;
+class dbase_table;
+
+// Why the learner row check refuses a row: none when it passes.
+enum class learner_row_fault { none, no_name, surname_letter, no_number };
+// The first fault of the current row in the order the check tests them (names, the surname's
+// first letter, the admission number).
+learner_row_fault learner_row_fault_of(const dbase_table& row);
 
 // Whether the current row of the learner table is a learner to list: surname and names given,
 // the surname starting with a capital A to Z, an admission number other than 0, and with

@@ -444,4 +444,26 @@ int ensure_staff_subject_record(const QString& staff_code)
     return file.append();
 }
 
+namespace {
+
+template <std::size_t N>
+bool holds_control_bytes(const fixed_text<N>& text)
+{
+    return std::any_of(text.bytes.begin(), text.bytes.end(),
+                       [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x20; });
+}
+
+} // namespace
+
+bool staff_general_file_cut()
+{
+    return open_file_length(keys::PRSALG.file_number) % qint64(sizeof(staff_general_record)) != 0;
+}
+
+bool reads_as_garbage(const staff_general_record& record)
+{
+    return holds_control_bytes(record.post_number) || holds_control_bytes(record.title) ||
+           holds_control_bytes(record.first_names) || holds_control_bytes(record.surname);
+}
+
 } // namespace tavro

@@ -25,6 +25,14 @@ extern random_file_of<attendance_code_record> PRSSBI; // the staff's attendance 
 extern random_file_of<lurits_staff_record> PRSLURITS;
 } // namespace keys
 
+// A general file open under PRSALG that ends in part of a record (named as it was opened): its
+// records may lie shifted out of place, so nothing of them is written back or carried into
+// another file.
+bool staff_general_file_cut();
+// A record whose names or post number hold control bytes (older programs pad with NUL, never
+// with those) was read from a damaged file.
+bool reads_as_garbage(const staff_general_record& record);
+
 struct staff_file_key {
     const char* key;
     random_file* state;

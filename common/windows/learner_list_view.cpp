@@ -1,5 +1,6 @@
 #include "common/windows/learner_list_view.h"
 
+#include "common/datafiles/random_file.h"
 #include "common/records/learner_list.h"
 #include "common/records/learner_state.h"
 #include "common/records/removed_learner_list.h"
@@ -9,6 +10,7 @@
 #include "common/services/text_helpers.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/report_list_model.h"
+#include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
 
 #include <QFont>
@@ -71,6 +73,21 @@ void sort_and_show(QTreeView* list, report_list_model* model, Qt::SortOrder orde
     list->setVisible(true);
 }
 
+// Learners the list cannot show are named, once a run for each table, as a print run names the
+// learners whose photo it could not print.
+void tell_left_out(const data_control& control, const std::vector<left_out_learner>& left_out)
+{
+    const QString table = to_upper_text(control.table_path());
+    if (left_out.empty() || !first_report_of(table, "left out"))
+        return;
+    const QString lines = left_out_lines(left_out).join(QStringLiteral("\r\n"));
+    message_box(in_language(QStringLiteral("DIE LYS LAAT HIERDIE LEERDERS VAN ") + table +
+                                QStringLiteral(" UIT:\r\n\r\n") + lines,
+                            QStringLiteral("THE LIST LEAVES OUT THESE LEARNERS OF ") + table +
+                                QStringLiteral(":\r\n\r\n") + lines),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
 } // namespace
 
 std::optional<std::array<std::int16_t, 2>> fill_learner_list_view(QTreeView* list, data_control& control,
@@ -88,6 +105,7 @@ std::optional<std::array<std::int16_t, 2>> fill_learner_list_view(QTreeView* lis
     const auto fill = walk_learner_table(control, class_choice, leave_out_inactive, leave_out_active);
     if (!fill)
         return std::nullopt;
+    tell_left_out(control, fill->left_out);
 
     std::vector<list_row> rows;
     rows.reserve(fill->rows.size());

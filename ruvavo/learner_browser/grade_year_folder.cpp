@@ -108,10 +108,28 @@ bool is_plain_grade_name(const QString& grade)
 
 bool make_folder(const QString& folder)
 {
-    if (folder_exists(folder) || create_folder_path(folder))
+    if (folder_exists(folder))
+        return true;
+    if (file_in_the_way(folder))
+        return false;
+    if (create_folder_path(folder))
         return true;
     report_folder_not_created(folder);
     return false;
+}
+
+bool file_in_the_way(const QString& folder)
+{
+    if (!file_exists(folder))
+        return false;
+    message_box(in_language(QStringLiteral("DIE GIDS ") + folder +
+                                QStringLiteral(" KAN NIE GESKEP WORD NIE: 'N LÊER MET DIESELFDE NAAM STAAN IN "
+                                               "DIE PAD.\r\n\r\nSKUIF OF HERNOEM EERS DIE LÊER."),
+                            QStringLiteral("THE FOLDER ") + folder +
+                                QStringLiteral(" CANNOT BE CREATED: A FILE OF THAT NAME IS IN THE WAY.\r\n\r\n"
+                                               "MOVE OR RENAME THE FILE FIRST.")),
+                dialog_buttons::ok, dialog_icon::critical);
+    return true;
 }
 
 void report_folder_not_created(const QString& folder)

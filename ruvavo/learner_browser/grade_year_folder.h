@@ -23,6 +23,8 @@ bool is_plain_grade_name(const QString& grade);
 
 // The folder, created when missing; a failure is reported and gives False.
 bool make_folder(const QString& folder);
+// Whether a file stands where the folder should be; the user is told so, naming it.
+bool file_in_the_way(const QString& folder);
 
 // The messages of a failed step, naming the folder or file.
 void report_folder_not_created(const QString& folder);

@@ -1,11 +1,13 @@
 #include "ruvavo/learner_browser/sk91_prg.h"
 
 #include "common/datafiles/open_table.h"
+#include "common/datafiles/random_file.h"
 #include "common/records/learner_index.h"
 #include "common/records/learner_state.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/text_helpers.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
 #include "common/services/school_pictures.h"
@@ -278,7 +280,10 @@ void sk91_prg::show_context()
 
 bool sk91_prg::load_grade_learners()
 {
-    if (!file_exists(grade_year_path + QStringLiteral("\\ppl_cmp.dbf"))) {
+    const QString table = grade_year_path + QStringLiteral("\\ppl_cmp.dbf");
+    if (!file_exists(table)) {
+        if (folder_exists(table))
+            report_folder_in_the_way(to_upper_text(table));
         unload();
         return false;
     }

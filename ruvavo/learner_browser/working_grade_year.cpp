@@ -250,6 +250,9 @@ choice_end make_missing_grade_folder()
 {
     if (folder_exists(grade_year_path))
         return choice_end::chosen;
+    // Asked to create it, the user could only say Yes to nothing.
+    if (file_in_the_way(grade_year_path))
+        return choice_end::failed;
     switch (create_grade_year_folder()) {
     case folder_creation::created:
         return choice_end::chosen;

@@ -128,6 +128,9 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys)
         if (!general.read(n))
             return std::nullopt;
         staff_general_record r = general.record;
+        // A record read from a damaged file: the file is left as it is, and the user told.
+        if (reads_as_garbage(r))
+            return std::nullopt;
         if (!is_kept(r))
             continue;
         const QString stored_post = trimmed_field_text(r.post_number);
@@ -204,13 +207,17 @@ staff_additional_index open_staff_browser_files()
     open_staff_files(QStringLiteral("PRSADD"));
     staff_additional_index index = index_additional_records();
     open_staff_files(QStringLiteral("PRSVAK"));
+    if (staff_general_file_cut()) {
+        open_staff_files(QStringLiteral("PRSNME"));
+        return index;
+    }
 
     QSet<QString> seen;
     for (int n = 1; n <= general.record_count; ++n) {
         if (!general.read(n))
             continue;
         const QString post = trimmed_field_text(general.record.post_number);
-        if (post.isEmpty() || seen.contains(post))
+        if (post.isEmpty() || seen.contains(post) || reads_as_garbage(general.record))
             continue;
         seen.insert(post);
         // A file that refuses one append refuses the rest: it is reported once. A file left in
@@ -237,6 +244,11 @@ void compact_staff_files(QStringList& prs_lys)
         return;
     }
     open_staff_files(QStringLiteral("PRSALG"));
+    // The rewrite would drop the part of a record the file ends in: the file is left as it is.
+    if (staff_general_file_cut()) {
+        close_files();
+        return;
+    }
     prs_lys.clear();
     const auto files = compacted_general_file(prs_lys);
     close_files();

@@ -84,6 +84,9 @@ private:
     std::optional<repair_on_reading> m_repair;
     bool m_write_reported = false;
     bool m_subjects_reported = false;
+    // The repairs are not written into a file that ends in part of a record (see
+    // staff_general_file_cut): the list shows what it reads.
+    bool m_file_cut = false;
 };
 
 // The post-number repairs; False when the record is not listed.
@@ -112,7 +115,7 @@ bool list_fill::repair_post_number(staff_general_record& r)
     while (m_reserved.contains(working)) {
         if (working.endsWith(u'D')) {
             // Without a copy of the file the record stays as it is, unlisted.
-            if (m_repair->copy_aside())
+            if (!m_file_cut && m_repair->copy_aside())
                 r.status_mark.set(u"D");
             return false;
         }
@@ -144,6 +147,8 @@ void clear_empty_history_dates(staff_general_record& r)
 // fill instead of getting another record.
 void list_fill::ensure_subjects_record(const QString& post)
 {
+    if (m_file_cut)
+        return;
     if (!m_subject_posts)
         m_subject_posts = subject_record_posts();
     if (m_subject_posts->contains(post))
@@ -158,7 +163,7 @@ void list_fill::ensure_subjects_record(const QString& post)
 
 bool list_fill::write_if_changed(int n, const staff_general_record& before, const staff_general_record& after)
 {
-    if (std::memcmp(&before, &after, sizeof after) == 0)
+    if (std::memcmp(&before, &after, sizeof after) == 0 || m_file_cut)
         return true;
     auto& general = keys::PRSALG;
     general.record = after;
@@ -177,6 +182,8 @@ void list_fill::fill_record(int n)
     if (!general.read(n))
         return;
     const staff_general_record before = general.record;
+    if (reads_as_garbage(before))
+        return;
     staff_general_record r = before;
     const bool listed = repair_post_number(r);
     if (listed) {
@@ -208,6 +215,7 @@ staff_list list_fill::run()
 {
     const int count = keys::PRSALG.record_count;
     m_repair.emplace(open_file_path(keys::PRSALG.file_number));
+    m_file_cut = staff_general_file_cut();
     progress_start(count);
     for (int n = 1; n <= count; ++n) {
         progress_step();

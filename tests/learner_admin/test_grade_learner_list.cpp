@@ -258,8 +258,11 @@ TEST_F(LongAdmissionNumbers, RefusedOrFailedChangeKeepsTheOldNumber)
         EXPECT_EQ(field_of(1, "PD_T_NR"), "10000000");
         EXPECT_EQ(hostel_number(1), 10000000.0f);
         EXPECT_EQ(file_bytes(counter_file()), QByteArray(c.stored));
-        EXPECT_EQ(dialogs().calls().size(), c.message ? 1u : 0u);
+        // The folder in the file's place is named first, then the step it stopped.
+        EXPECT_EQ(dialogs().calls().size(), c.message ? 2u : 0u);
         if (c.message) {
+            EXPECT_TRUE(dialogs().texts()[0].endsWith(u"CANNOT BE READ: A FOLDER OF THAT NAME STANDS IN ITS PLACE."))
+                << dialogs().texts()[0].toStdString();
             ASSERT_TRUE(delete_folder(blocked));
         }
     }

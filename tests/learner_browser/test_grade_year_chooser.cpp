@@ -13,6 +13,7 @@
 #include <QTimer>
 
 using namespace tavro;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -83,6 +84,43 @@ TEST_F(GradeYearChooser, EmptyGradeYearFileIsRewrittenAndTheFirstGradeKept)
     EXPECT_EQ(read_host("ProgramData/KORVANDIS/graad_jaar.txt"), "\r\n2025\r\n");
     EXPECT_EQ(c->gj_data[1]->text(), "12");
     EXPECT_EQ(c->gj_teks[1]->text(), "GRAAD/GROEP");
+}
+
+// A grade-year file that holds no settings text is named and gives no grade: the box does not
+// take its garbage (which the chooser's OK would then store).
+TEST_F(GradeYearChooser, UnreadableGradeYearFileIsNamedAndGivesNoGrade)
+{
+    const QByteArray garbage = QByteArray("\x01\x02\x03\xFF\"9\"\0\0") + QByteArray(40, '\x10');
+    write_host("ProgramData/KORVANDIS/graad_jaar.txt", garbage);
+
+    auto c = open_chooser();
+
+    EXPECT_EQ(c->gj_data[1]->text(), "12");
+    EXPECT_EQ(read_host("ProgramData/KORVANDIS/graad_jaar.txt"), garbage);
+    ASSERT_EQ(test::dialogs().texts().size(), 1);
+    EXPECT_TRUE(test::dialogs().texts()[0].startsWith(
+        u"THE SETTINGS FILE 'C:\\ProgramData\\KORVANDIS\\graad_jaar.txt' CANNOT BE READ"))
+        << test::dialogs().texts()[0].toStdString();
+}
+
+// Yes to "MUST THE GRADE BE CREATED?" could create nothing where a file of the folder's name
+// stands: the chooser says so at each OK instead of asking.
+TEST_F(GradeYearChooser, AFileInTheWayOfTheGradeFolderIsNamedAtEachOk)
+{
+    write_host("KORVANDIS/ADMIN/L1025", "NOT A FOLDER");
+    auto c = open_chooser();
+    c->gj_data[1]->setText(QStringLiteral("10"));
+    for (int ok = 1; ok <= 2; ++ok) {
+        SCOPED_TRACE(ok);
+        test::dialogs().clear();
+        QTest::mouseClick(c->gj_ok, Qt::LeftButton);
+        EXPECT_EQ(test::dialogs().texts(),
+                  QStringList{u"THE FOLDER C:\\KORVANDIS\\ADMIN\\L1025 CANNOT BE CREATED: A FILE OF THAT NAME IS "
+                              u"IN THE WAY.\r\n\r\nMOVE OR RENAME THE FILE FIRST."_s});
+        EXPECT_TRUE(c->isVisible());
+    }
+    EXPECT_FALSE(grade_year_chosen);
+    EXPECT_EQ(read_host("KORVANDIS/ADMIN/L1025"), "NOT A FOLDER");
 }
 
 TEST_F(GradeYearChooser, EscapeLeavesNoChoice)

@@ -56,6 +56,42 @@ TEST_F(LearnerBrowser, ListsTheChosenGradesLearners)
     EXPECT_TRUE(test::dialogs().calls().empty());
 }
 
+// A learner the row check refuses (admission number 0, a surname that is no capital A to Z) is
+// named with the reason, once a run, as a print run names the photos it could not print; a row
+// blanked on purpose names no learner and is left out without a word.
+TEST_F(LearnerBrowser, LearnersTheListLeavesOutAreNamed)
+{
+    {
+        const auto t = dbase_table::open(QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1125\\ppl_cmp.dbf"),
+                                         dbase_open_mode::exclusive);
+        const std::pair<const char*, value> changes[] = {
+            {"PD_T_NR", value(0)}, {"PD_VAN", value(QStringLiteral("de Wet"))}, {"PD_VAN", value(QString())}};
+        for (int row = 0; row < 3; ++row, t->move_next()) {
+            t->edit();
+            t->set_field(QLatin1String(changes[row].first), changes[row].second);
+            if (row == 2)
+                t->set_field(u"PD_NAME", value(QString()));
+            t->update();
+        }
+    }
+    QPointer<sk91_prg> b = open_browser();
+    ASSERT_FALSE(b.isNull());
+    EXPECT_EQ(rows_of(b)->rowCount(), 3);
+    ASSERT_EQ(test::dialogs().texts().size(), 1);
+    const QString text = test::dialogs().texts()[0];
+    EXPECT_TRUE(text.startsWith(u"THE LIST LEAVES OUT THESE LEARNERS OF C:\\KORVANDIS\\ADMIN\\L1125\\PPL_CMP.DBF:\r\n\r\n"
+                                u"ROW 1: "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u" (ADMISSION NUMBER 0)\r\nROW 2: de Wet, ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u" (THE SURNAME DOES NOT BEGIN WITH A CAPITAL A TO Z)")) << text.toStdString();
+
+    test::dialogs().clear();
+    b->admin_exit->click();
+    QPointer<sk91_prg> again = open_browser();
+    ASSERT_FALSE(again.isNull());
+    EXPECT_TRUE(test::dialogs().texts().isEmpty()) << "named once a run";
+}
+
 TEST_F(LearnerBrowser, DoubleClickShowsTheLearnerWithPhotoAndCodeTooltips)
 {
     sk91_prg* b = open_browser();

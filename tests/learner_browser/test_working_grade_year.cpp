@@ -320,14 +320,17 @@ TEST_F(GradeYearChoice, GradeOutsideTheSchoolRecordStopsAfterTheFileIsWritten)
     EXPECT_FALSE(grade_year_chosen);
 }
 
+// A file in the folder's place is named without asking whether the grade must be created: Yes
+// could create nothing.
 TEST_F(GradeYearChoice, FolderThatCannotBeMadeStopsTheChoice)
 {
     make_browser_school();
     write_host("KORVANDIS/ADMIN/L1226", "a file in the folder's place");
-    test::dialogs().answer(dialog_answer::yes);
 
     EXPECT_EQ(choose(QStringLiteral("12"), QStringLiteral("2026")).end, choice_end::failed);
-    EXPECT_EQ(test::dialogs().texts().last(), "THE FOLDER C:\\KORVANDIS\\ADMIN\\L1226 COULD NOT BE CREATED!");
+    EXPECT_EQ(test::dialogs().texts(),
+              QStringList{QStringLiteral("THE FOLDER C:\\KORVANDIS\\ADMIN\\L1226 CANNOT BE CREATED: A FILE OF THAT "
+                                         "NAME IS IN THE WAY.\r\n\r\nMOVE OR RENAME THE FILE FIRST.")});
     EXPECT_FALSE(grade_year_chosen);
     EXPECT_FALSE(QFileInfo::exists(host("ProgramData/KORVANDIS/graad_jaar.txt")));
 }

@@ -152,8 +152,11 @@ TEST_F(AdmissionChange, FailureHalfWayLeavesEveryFileAsBefore)
         EXPECT_EQ(table_number(), "12345");
         EXPECT_EQ(current_learner_number, 12345.0f);
         EXPECT_TRUE(lock_is_free(QStringLiteral("10:12345")));
-        ASSERT_EQ(dialogs().calls().size(), 1u);
-        const QString text = dialogs().calls()[0].text;
+        // A folder in a file's place is named once, before the step it stopped.
+        const QStringList texts = dialogs().texts();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.size() - 1, texts.filter(QStringLiteral("A FOLDER OF THAT NAME STANDS IN ITS PLACE")).size());
+        const QString text = texts.last();
         EXPECT_TRUE(text.startsWith(QStringLiteral("ADMISSION NUMBER 12345 NOT CHANGED: ")))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QLatin1String(c.reported))) << text.toStdString();
