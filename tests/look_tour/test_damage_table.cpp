@@ -1,0 +1,707 @@
+// One file of a fresh demo school damaged at a time, each way a file gets damaged, and
+// TAVRO-RUVAVO walked to the window that reads it: nothing may crash or hang, and the whole data
+// root is then compared with the damaged one. A file may change only by a repair that kept a
+// numbered copy of it aside, kept every record that could be read and named the file in a
+// message, or as the same walk writes it on an undamaged school; nothing else may change. What
+// each damage gets (left as it is, named, repaired) is asserted cell by cell.
+#include "tests/look_tour/look_tour.h"
+
+#include "common/services/desktop_environment.h"
+#include "common/services/passwords.h"
+#include "platform/clock.h"
+#include "platform/program_runner.h"
+#include "platform/running_programs.h"
+#include "platform/suite_path.h"
+#include "platform/text_codec.h"
+#include "ruvavo/learner_browser/graad_jaar.h"
+#include "ruvavo/learner_browser/sk91_prg.h"
+#include "ruvavo/program_windows.h"
+#include "ruvavo/shell/ruvavo_splash.h"
+#include "ruvavo/shell/sk9_mnu.h"
+#include "ruvavo/shell/startup.h"
+#include "ruvavo/staff/sk411_prg.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+
+namespace tavro::test {
+
+namespace {
+
+// The windows a walk reaches: the main menu after the start; the learner browser on grade 12
+// with Pieter's family page; the staff browser.
+enum class road { start, learners, staff };
+
+// What each damage kind gets, a line each: "left" (the file stays as it is, and the window shows
+// what it can read of it), "named" (it stays, and a message names it), "repaired, named" (a
+// repair with its copy aside), "ended[, named]" (the program ends, as it does without data
+// paths). Anything else is the fault the try found.
+struct damage_row {
+    const char* label;
+    const char* file; // below the root, "/"-separated; a folder for the folder rows
+    road walk;
+    const char* expected;
+    int record_length = 0; // a file of fixed records; 0 for a text or a table
+    bool folder = false;
+};
+
+const damage_row rows[] = {
+    {"LearnerTable", "KORVANDIS/ADMIN/L1226/ppl_cmp.dbf", road::learners,
+     "cut mid-record: repaired, named\n"
+     "header count too large: repaired, named\n"
+     "header count too small: named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: repaired, named\n"
+     "a 10,000-character line: repaired, named\n"
+     "empty file: repaired, named\n"
+     "a folder where a file should be: named"},
+    {"LearnerMemos", "KORVANDIS/ADMIN/L1226/ppl_cmp.dbt", road::learners,
+     "cut mid-record: repaired, named\n"
+     "memo file missing: repaired, named\n"
+     "memo file cut: repaired, named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: left\n"
+     "a 10,000-character line: repaired, named\n"
+     "empty file: repaired, named\n"
+     "a folder where a file should be: repaired, named"},
+    {"GradeRecordFile", "KORVANDIS/ADMIN/L1226/Ppl_add_random.txt", road::learners,
+     "cut mid-record: named\n"
+     "random bytes: left\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: repaired, named\n"
+     "a 10,000-character line: repaired, named\n"
+     "empty file: left\n"
+     "a folder where a file should be: named",
+     178},
+    {"FamilyFile", "KORVANDIS/ADMIN/F26/Gsn_Cmp_random.txt", road::learners,
+     "cut mid-record: named\n"
+     "random bytes: left\n"
+     "UTF-16: named\n"
+     "UTF-8: named\n"
+     "a 10,000-character line: named\n"
+     "empty file: left\n"
+     "a folder where a file should be: named",
+     2120},
+    {"StaffFile", "KORVANDIS/STAFF/P2026/prs_alg_random.txt", road::staff,
+     "cut mid-record: named\n"
+     "random bytes: named\n"
+     "UTF-16: named\n"
+     "UTF-8: named\n"
+     "a 10,000-character line: named\n"
+     "empty file: left\n"
+     "a folder where a file should be: named",
+     4103},
+    {"SchoolFile", "KORVANDIS/GENERAL/G2026/skl_dta_random.txt", road::start,
+     "cut mid-record: named\n"
+     "random bytes: left\n"
+     "UTF-16: named\n"
+     "UTF-8: named\n"
+     "a 10,000-character line: named\n"
+     "empty file: left\n"
+     "a folder where a file should be: ended, named",
+     1119},
+    {"SetupFile", "ProgramData/KORVANDIS/setup.txt", road::start,
+     "cut mid-record: repaired, named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: left\n"
+     "a 10,000-character line: repaired, named\n"
+     "empty file: repaired, named\n"
+     "a folder where a file should be: named"},
+    {"SetupDtaFile", "ProgramData/KORVANDIS/setup.dta", road::start,
+     "cut mid-record: left\n"
+     "random bytes: named\n"
+     "UTF-16: named\n"
+     "UTF-8: left\n"
+     "a 10,000-character line: named\n"
+     "empty file: left\n"
+     "a folder where a file should be: named"},
+    {"NetworkFile", "ProgramData/KORVANDIS/network.dta", road::start,
+     "cut mid-record: left\n"
+     "random bytes: ended, named\n"
+     "UTF-16: ended, named\n"
+     "UTF-8: left\n"
+     "a 10,000-character line: ended, named\n"
+     "empty file: ended\n"
+     "a folder where a file should be: ended, named"},
+    {"GradeYearFile", "ProgramData/KORVANDIS/graad_jaar.txt", road::learners,
+     "cut mid-record: left\n"
+     "random bytes: named\n"
+     "UTF-16: named\n"
+     "UTF-8: left\n"
+     "a 10,000-character line: named\n"
+     "empty file: left\n"
+     "a folder where a file should be: named"},
+    {"GradeFolder", "KORVANDIS/ADMIN/L1226", road::learners, "a file where a folder should be: named", 0, true},
+    {"FamilyFolder", "KORVANDIS/ADMIN/F26", road::learners, "a file where a folder should be: named", 0, true},
+    {"StaffFolder", "KORVANDIS/STAFF/P2026", road::staff, "a file where a folder should be: ended, named", 0,
+     true},
+    {"GeneralFolder", "KORVANDIS/GENERAL/G2026", road::start, "a file where a folder should be: ended, named", 0,
+     true},
+};
+
+void PrintTo(const damage_row& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
+// ---- Damage kinds: what each makes of a file's bytes (nothing: the file is removed).
+
+using damage = std::function<std::optional<QByteArray>(const QByteArray& bytes, const damage_row& row)>;
+
+quint32 table_count(const QByteArray& t) { return qFromLittleEndian<quint32>(t.constData() + 4); }
+int table_header_length(const QByteArray& t) { return qFromLittleEndian<quint16>(t.constData() + 8); }
+int table_record_length(const QByteArray& t) { return qFromLittleEndian<quint16>(t.constData() + 10); }
+
+QByteArray with_table_count(QByteArray t, quint32 count)
+{
+    qToLittleEndian(count, t.data() + 4);
+    return t;
+}
+
+QByteArray cut_mid_record(const QByteArray& bytes, const damage_row& row)
+{
+    if (QString::fromLatin1(row.file).endsWith(u".dbf")) {
+        const int whole = int(table_count(bytes)) / 2;
+        return bytes.left(table_header_length(bytes) + whole * table_record_length(bytes) + 100);
+    }
+    if (row.record_length > 0)
+        return bytes.left((bytes.size() / row.record_length / 2) * row.record_length + row.record_length / 2);
+    return bytes.left(bytes.size() / 2 + 1);
+}
+
+QByteArray random_bytes(qsizetype size)
+{
+    QByteArray bytes;
+    quint32 seed = 115;
+    for (qsizetype i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes += char(seed >> 16);
+    }
+    return bytes;
+}
+
+QByteArray as_utf16(const QByteArray& bytes)
+{
+    const QString text = decode_1252(bytes);
+    return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+struct damage_kind {
+    const char* label;
+    damage make;
+    // Which rows it applies to.
+    std::function<bool(const damage_row&)> applies;
+};
+
+bool is_file(const damage_row& r) { return !r.folder; }
+bool is_table(const damage_row& r) { return QString::fromLatin1(r.file).endsWith(u".dbf"); }
+bool is_memo(const damage_row& r) { return QString::fromLatin1(r.file).endsWith(u".dbt"); }
+
+const std::vector<damage_kind>& damage_kinds()
+{
+    static const std::vector<damage_kind> kinds = {
+        {"cut mid-record", [](const QByteArray& b, const damage_row& r) { return cut_mid_record(b, r); }, is_file},
+        {"header count too large",
+         [](const QByteArray& b, const damage_row&) { return with_table_count(b, table_count(b) * 2 + 1); }, is_table},
+        {"header count too small",
+         [](const QByteArray& b, const damage_row&) { return with_table_count(b, table_count(b) / 3); }, is_table},
+        {"memo file missing", [](const QByteArray&, const damage_row&) { return std::optional<QByteArray>(); },
+         is_memo},
+        {"memo file cut", [](const QByteArray& b, const damage_row&) { return b.left(b.size() / 2 + 100); }, is_memo},
+        {"random bytes", [](const QByteArray& b, const damage_row&) { return random_bytes(std::max<qsizetype>(b.size(), 600)); },
+         is_file},
+        {"UTF-16", [](const QByteArray& b, const damage_row&) { return as_utf16(b); }, is_file},
+        {"UTF-8", [](const QByteArray& b, const damage_row&) { return decode_1252(b).toUtf8(); }, is_file},
+        {"a 10,000-character line",
+         [](const QByteArray& b, const damage_row&) { return QByteArray(10000, 'X') + "\r\n" + b; }, is_file},
+        {"empty file", [](const QByteArray&, const damage_row&) { return QByteArray(); }, is_file},
+        {"a folder where a file should be", nullptr, is_file},
+        {"a file where a folder should be", nullptr, [](const damage_row& r) { return r.folder; }},
+    };
+    return kinds;
+}
+
+// ---- The walk, in a copy of the test process.
+
+struct walk_report {
+    QString reached;
+    QStringList texts;
+    bool ended = false;
+    int code = 0;
+    QStringList closed_modals;
+};
+
+QByteArray bytes_of(const walk_report& r)
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s << r.reached << r.texts << r.ended << r.code << r.closed_modals;
+    return b;
+}
+
+walk_report report_of(const QByteArray& b)
+{
+    walk_report r;
+    QDataStream s(b);
+    s >> r.reached >> r.texts >> r.ended >> r.code >> r.closed_modals;
+    return r;
+}
+
+void send_and_leave(int out, const walk_report& r)
+{
+    const QByteArray b = bytes_of(r);
+    const quint32 size = quint32(b.size());
+    [[maybe_unused]] const auto a = ::write(out, &size, sizeof size);
+    [[maybe_unused]] const auto c = ::write(out, b.constData(), b.size());
+    ::_exit(0);
+}
+
+// Modal windows the walk does not wait for are closed as a user leaves them, with Esc; the
+// ones it waits for get their steps.
+class modal_keeper {
+public:
+    modal_keeper(walk_report& report) : m_report(report)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start(10);
+    }
+    void expect(const char* class_name, std::function<void(QWidget&)> steps) { m_steps[class_name] = steps; }
+
+private:
+    void look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        const QString name = QString::fromLatin1(modal->metaObject()->className());
+        if (modal != m_last) {
+            m_last = modal;
+            m_tries = 0;
+            const auto it = m_steps.find(name);
+            if (it != m_steps.end()) {
+                auto steps = it->second;
+                m_steps.erase(it);
+                steps(*modal);
+                return;
+            }
+        }
+        // A window the walk does not wait for, or one that stayed after its steps: left as a
+        // user leaves it, with Esc, then its close button.
+        if (m_tries == 0)
+            m_report.closed_modals << name;
+        if (m_tries++ % 2 == 0)
+            close_by_escape(*modal);
+        else
+            modal->close();
+    }
+
+    walk_report& m_report;
+    QTimer m_timer;
+    QWidget* m_last = nullptr;
+    int m_tries = 0;
+    std::map<QString, std::function<void(QWidget&)>> m_steps;
+};
+
+template <typename W>
+W* wait_for_window(const char* class_name, int ms = 4000)
+{
+    W* found = nullptr;
+    return QTest::qWaitFor([&] { return (found = static_cast<W*>(shown_window(class_name))) != nullptr; }, ms)
+               ? found
+               : nullptr;
+}
+
+int row_showing(QAbstractItemView* view, int column, const QString& text)
+{
+    const QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, column).data().toString().startsWith(text, Qt::CaseInsensitive))
+            return r;
+    return -1;
+}
+
+void walk(road way, walk_report& report)
+{
+    modal_keeper keeper(report);
+    auto frame = std::make_unique<startup>();
+    frame->show();
+    frame->Form_Load();
+    auto* splash = frame->findChild<ruvavo_splash*>();
+    if (!splash)
+        return;
+    report.reached = QStringLiteral("splash");
+    click(splash->chk_lang[2]);
+    if (!QTest::qWaitFor([&] { return frame->findChild<sk9_mnu*>() != nullptr; }, 3000))
+        return;
+    auto* menu = frame->findChild<sk9_mnu*>();
+    QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
+    click(menu->ww_ok);
+    report.reached = QStringLiteral("menu");
+    if (way == road::learners) {
+        keeper.expect("tavro::graad_jaar", [](QWidget& w) {
+            auto& chooser = static_cast<graad_jaar&>(w);
+            chooser.gj_data[1]->selectAll();
+            QTest::keyClicks(chooser.gj_data[1], QStringLiteral("12"));
+            click(chooser.gj_ok);
+        });
+        click(menu->sk9_menu[1]);
+        auto* browser = wait_for_window<sk91_prg>("tavro::sk91_prg");
+        if (!browser)
+            return;
+        report.reached = QStringLiteral("learner browser");
+        const int pieter = row_showing(browser->ppl_grid, 1, QStringLiteral("VAN DER MERWE, PIETER"));
+        if (pieter >= 0) {
+            double_click_item(browser->ppl_grid, pieter, 1);
+            bool shown = false;
+            keeper.expect("tavro::sk91_gesin", [&](QWidget& w) {
+                shown = true;
+                close_by_escape(w);
+            });
+            click(browser->alg_opsies[2]);
+            if (QTest::qWaitFor([&] { return shown; }, 2000))
+                report.reached = QStringLiteral("family page");
+        }
+        if (shown_window("tavro::sk91_prg"))
+            click(browser->admin_exit);
+    } else if (way == road::staff) {
+        click(menu->sk9_menu[2]);
+        auto* browser = wait_for_window<sk411_prg>("tavro::sk411_prg");
+        if (!browser)
+            return;
+        report.reached = QStringLiteral("staff browser");
+        click(browser->staff_exit);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs the walk in a copy of this process: a crash or a hang there is a finding, not the end of
+// the test.
+std::optional<walk_report> walk_in_copy(road way, QString& fault)
+{
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        fault = QStringLiteral("no pipe");
+        return std::nullopt;
+    }
+    const pid_t pid = fork_test_copy();
+    if (pid == 0) {
+        ::close(ends[0]);
+        walk_report report;
+        set_program_end_handler([&](int code) {
+            report.ended = true;
+            report.code = code;
+            report.texts = dialogs().texts();
+            send_and_leave(ends[1], report);
+        });
+        walk(way, report);
+        report.texts = dialogs().texts();
+        send_and_leave(ends[1], report);
+    }
+    ::close(ends[1]);
+    QByteArray got;
+    quint32 size = 0;
+    bool hung = false;
+    for (;;) {
+        pollfd ready{ends[0], POLLIN, 0};
+        if (::poll(&ready, 1, 20000) == 0) {
+            hung = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        got.append(buffer, n);
+    }
+    ::close(ends[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (hung) {
+        fault = QStringLiteral("hung");
+        return std::nullopt;
+    }
+    if (!WIFEXITED(status) || got.size() < 4) {
+        fault = QStringLiteral("crashed (status %1)").arg(status);
+        return std::nullopt;
+    }
+    size = qFromUnaligned<quint32>(got.constData());
+    return report_of(got.mid(4, size));
+}
+
+// ---- Judging a try.
+
+// The records of a table that are whole in the file (within its count) and marked as records,
+// each without its memo pointers, which a repair may blank.
+std::optional<QList<QByteArray>> table_records(const QByteArray& t)
+{
+    if (t.size() < 32 || (t[0] != 0x03 && t[0] != char(0x83)))
+        return std::nullopt;
+    const int header = table_header_length(t);
+    const int length = table_record_length(t);
+    if (length < 2 || header < 65 || t.size() < header)
+        return std::nullopt;
+    QList<int> memo_offsets;
+    int offset = 1;
+    for (int at = 32; at + 32 <= header && t[at] != 0x0D; at += 32) {
+        const int field_length = static_cast<unsigned char>(t[at + 16]);
+        if (t[at + 11] == 'M')
+            memo_offsets << offset;
+        offset += field_length;
+    }
+    if (offset != length)
+        return std::nullopt;
+    QList<QByteArray> records;
+    const qsizetype whole = std::min<qsizetype>(table_count(t), (t.size() - header) / length);
+    for (qsizetype i = 0; i < whole; ++i) {
+        QByteArray r = t.mid(header + i * length, length);
+        if (r[0] != ' ' && r[0] != '*')
+            continue;
+        for (const int at : memo_offsets)
+            r.replace(at, 10, QByteArray(10, ' '));
+        records << r;
+    }
+    return records;
+}
+
+// Why a repaired table lost a record it held whole; empty when it kept them all. (A repair of a
+// file of fixed records may free records, as the compactions do, with its copy aside.)
+QString records_lost(const QString& name, const QByteArray& old, const QByteArray& now)
+{
+    if (!name.endsWith(u".dbf", Qt::CaseInsensitive))
+        return QString();
+    const auto before = table_records(old);
+    const auto after = table_records(now);
+    if (!before || before->isEmpty())
+        return QString();
+    if (!after || *after != *before)
+        return QStringLiteral("the repaired table does not hold the %1 whole records").arg(before->size());
+    return QString();
+}
+
+bool names_file(const QStringList& texts, const QString& name)
+{
+    QString base = suite_file_name(QString(name).replace(u'/', u'\\'));
+    if (base.contains(u'.') && !base.endsWith(u".txt", Qt::CaseInsensitive) && !base.endsWith(u".dta", Qt::CaseInsensitive))
+        base = base.left(base.lastIndexOf(u'.'));
+    for (const QString& t : texts)
+        if (t.contains(base, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+class DamageTable : public ::testing::TestWithParam<damage_row> {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_master = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(make_sample_school(demo_school_options(s_master->path(), 2026)));
+        // The grade and year the chooser stored last, as a workstation holds it.
+        QFile last(s_master->path() + QStringLiteral("/ProgramData/KORVANDIS/graad_jaar.txt"));
+        ASSERT_TRUE(last.open(QIODevice::WriteOnly));
+        last.write("\"12\"\r\n\"2026\"\r\n");
+        // The splash's second settings file, as another program of the suite leaves it.
+        QFile setup_dta(s_master->path() + QStringLiteral("/ProgramData/KORVANDIS/setup.dta"));
+        ASSERT_TRUE(setup_dta.open(QIODevice::WriteOnly));
+        setup_dta.write("\"HO\xCBRSKOOL KORVANDIS\",\"GP\"\r\n#FALSE#\r\n\"\",\"\"\r\n");
+        for (const char* product : {"TAVRO-ADMIN", "TAVRO-FUNDS", "TAVRO-STOCK", "TAVRO-STAFF", "TAVRO-BOOKS",
+                                    "TAVRO-ROSTR", "TAVRO-MEDIA", "TAVRO-BUDGT", "TAVRO-MARKS", "TAVRO-MBOOK"})
+            setup_dta.write(QByteArray("\"") + product + "\",\"0\"\r\n");
+        // The passwords with a single round of hashing: each walk unlocks the menu, and the
+        // rounds of a real file would take most of its time.
+        QFile passwords(s_master->path() + QStringLiteral("/Program Files (x86)/TAVRO-RUVAVO/password.txt"));
+        ASSERT_TRUE(passwords.open(QIODevice::WriteOnly));
+        passwords.write((hash_password(QStringLiteral("tulco"), 1) + QStringLiteral("\r\n") +
+                         hash_password(QStringLiteral("$lanket$ow"), 1) + QStringLiteral("\r\n300\r\n"))
+                            .toLatin1());
+    }
+    static void TearDownTestSuite() { s_master.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_user.isValid());
+        install_ruvavo_windows();
+        set_fixed_today(QDate(2026, 3, 2));
+        set_running_programs_folder(m_user.filePath(QStringLiteral("run")));
+        set_desktop_folder(m_user.filePath(QStringLiteral("Desktop")));
+        dialogs().set_unexpected_handler([](const dialog_request&) {});
+    }
+    void TearDown() override
+    {
+        dialogs().set_unexpected_handler([](const dialog_request& r) {
+            ADD_FAILURE() << "unexpected dialog: " << r.text.toStdString();
+        });
+    }
+
+    // A fresh copy of the demo school as drive C:.
+    static void fresh_root(const QString& root)
+    {
+        std::filesystem::copy(s_master->path().toStdString(), root.toStdString(),
+                              std::filesystem::copy_options::recursive);
+        set_drive_c(root);
+        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+    }
+
+    // What a try of the kind on the row gives, or what went wrong.
+    QString try_damage(const damage_row& row, const damage_kind& kind, const data_root_snapshot& baseline_before,
+                       const data_root_snapshot& baseline_after);
+
+    static std::unique_ptr<QTemporaryDir> s_master;
+    QTemporaryDir m_user;
+};
+
+std::unique_ptr<QTemporaryDir> DamageTable::s_master;
+
+void damage_file(const QString& root, const damage_row& row, const damage_kind& kind)
+{
+    const QString path = root + u'/' + QLatin1String(row.file);
+    if (row.folder) {
+        QDir(path).removeRecursively();
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("IN THE WAY\r\n");
+        return;
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray old = file.readAll();
+    file.close();
+    QFile::remove(path);
+    if (!kind.make) {
+        QDir().mkpath(path);
+        return;
+    }
+    if (const auto bytes = kind.make(old, row)) {
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(*bytes);
+    }
+}
+
+QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, const data_root_snapshot& baseline_before,
+                                const data_root_snapshot& baseline_after)
+{
+    QTemporaryDir dir;
+    fresh_root(dir.path());
+    damage_file(dir.path(), row, kind);
+    const auto before = data_root_snapshot::take(dir.path());
+    QString fault;
+    const auto report = walk_in_copy(row.walk, fault);
+    if (!report)
+        return fault;
+    const auto after = data_root_snapshot::take(dir.path());
+
+    QStringList faults;
+    const QString damaged = QLatin1String(row.file);
+    const bool named = names_file(report->texts, damaged);
+    const QStringList baseline_changes = changed_names(baseline_before, baseline_after);
+    bool repaired = false;
+    QStringList made_anew;
+    for (const QString& name : changed_names(before, after)) {
+        const QByteArray* old = before.bytes(name);
+        const QByteArray* now = after.bytes(name);
+        const bool damaged_file = name == damaged || ((is_table(row) || is_memo(row)) &&
+                                                      name.left(name.size() - 4) == damaged.left(damaged.size() - 4));
+        if (damaged_file) {
+            const bool copied =
+                old && std::any_of(after.files().begin(), after.files().end(), [&](const auto& f) {
+                    return !before.bytes(f.first) && f.second == *old && f.first != name &&
+                           (f.first.contains(u"/save/") || f.first.contains(u"/temp/"));
+                });
+            if (copied) {
+                if (!named)
+                    faults << name + QStringLiteral(" repaired without a message naming it");
+                const QString lost = now ? records_lost(name, *old, *now) : QString();
+                if (!lost.isEmpty())
+                    faults << name + QStringLiteral(": ") + lost;
+                repaired = true;
+                continue;
+            }
+            // As the walk leaves it on an undamaged school (the chooser stores the grade and year
+            // chosen): nothing of the damage is carried.
+            if (now && baseline_after.bytes(name) && *now == *baseline_after.bytes(name))
+                continue;
+            // A missing file made anew belongs to the repair of its table, checked below.
+            if (old)
+                faults << name + QStringLiteral(" changed without a copy aside");
+            else
+                made_anew << name;
+            continue;
+        }
+        if (!before.bytes(name) && (name.contains(u"/save/") || name.contains(u"/temp/")))
+            continue; // a copy aside, checked above
+        if (baseline_changes.contains(name) || name.endsWith(u"Audit_Trail.txt") ||
+            name.contains(u"user_lock_record.txt"))
+            continue;
+        faults << name + QStringLiteral(" changed (%1 bytes, then %2)")
+                             .arg(old ? old->size() : -1)
+                             .arg(now ? now->size() : -1);
+    }
+    for (const QString& name : std::as_const(made_anew))
+        if (!repaired)
+            faults << name + QStringLiteral(" made without a repair");
+    if (qEnvironmentVariableIsSet("TAVRO_DAMAGE_TEXTS"))
+        std::cerr << kind.label << " / " << row.label << " reached " << report->reached.toStdString() << ":\n    "
+                  << report->texts.join(QStringLiteral("\n    ")).toStdString() << "\n    closed "
+                  << report->closed_modals.join(u' ').toStdString() << std::endl;
+    if (!faults.isEmpty())
+        return faults.join(QStringLiteral("; "));
+    if (report->ended)
+        return named ? QStringLiteral("ended, named") : QStringLiteral("ended");
+    return repaired ? QStringLiteral("repaired, named") : named ? QStringLiteral("named") : QStringLiteral("left");
+}
+
+TEST_P(DamageTable, EachDamageCostsOnlyWhatIsDamaged)
+{
+    const damage_row& row = GetParam();
+    // The walk on the undamaged school: what it writes there it may write on a damaged one.
+    QTemporaryDir dir;
+    fresh_root(dir.path());
+    const auto baseline_before = data_root_snapshot::take(dir.path());
+    QString fault;
+    const auto baseline = walk_in_copy(row.walk, fault);
+    ASSERT_TRUE(baseline) << fault.toStdString();
+    const auto baseline_after = data_root_snapshot::take(dir.path());
+
+    QStringList outcomes;
+    for (const damage_kind& kind : damage_kinds()) {
+        if (!kind.applies(row))
+            continue;
+        const QString outcome = try_damage(row, kind, baseline_before, baseline_after);
+        outcomes << QLatin1String(kind.label) + QStringLiteral(": ") + outcome;
+    }
+    EXPECT_EQ(outcomes.join(u'\n').toStdString(), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamageTable, ::testing::ValuesIn(rows),
+                         [](const ::testing::TestParamInfo<damage_row>& info) {
+                             return std::string(info.param.label);
+                         });
+
+} // namespace
+
+} // namespace tavro::test
