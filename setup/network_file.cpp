@@ -168,9 +168,11 @@ void make_first_network_copies()
     if (!file_exists(network_file()) || file_exists(network_ntw_file()) ||
         !is_settings_text(read_file(network_file()).value_or(QByteArray())))
         return;
-    copy_or_report(network_file(), network_ntw_file());
-    copy_or_report(network_file(), network_lcl_file());
-    write_local_network_file();
+    // Both alternatives or neither: one made alone would stop the next start from making the other.
+    stored_change copies;
+    if (copy_or_report(network_file(), network_ntw_file()) && copy_or_report(network_file(), network_lcl_file()))
+        write_local_network_file();
+    copies.finish();
 }
 
 void restore_network_alternative(const QString& network_choice)

@@ -4,6 +4,7 @@
 #include "common/datafiles/drive_check.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/repair_on_reading.h"
+#include "common/datafiles/stored_change.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/globals.h"
@@ -13,6 +14,7 @@
 #include "platform/dbase/data_control.h"
 #include "platform/dbase/table_salvage.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/program_runner.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -57,16 +59,21 @@ bool restore_template(const QString& folder, const QString& table)
     const QString dbt = file_in(folder, table, ".dbt");
     const QString org = file_in(program_folder, table, ".org");
     const QString ort = file_in(program_folder, table, ".ort");
-    if (folder_exists(dbf)) {
-        report_folder_in_the_way(to_upper_text(dbf));
-        return false;
+    // Neither can be read nor made, nor repaired.
+    for (const QString& file : {dbf, dbt}) {
+        if (folder_exists(file)) {
+            report_folder_in_the_way(to_upper_text(file));
+            return false;
+        }
     }
     if (!file_exists(dbf)) {
         if (!file_exists(org))
             return false;
-        copy_file(org, dbf);
-        if (file_exists(ort))
+        // The table and its memo file come together or not at all.
+        change_set change;
+        if (copy_file(org, dbf) && file_exists(ort))
             copy_file(ort, dbt);
+        change.finish();
     }
     return true;
 }
@@ -111,6 +118,14 @@ void show_repaired(const QString& folder, const QString& table, const QString& c
                 dialog_buttons::ok, dialog_icon::exclamation);
 }
 
+// A table and its memo file are repaired together or not at all: the memo pointers of the one
+// name blocks of the other.
+stored_change table_repair_change(const QString& name)
+{
+    return stored_change(QStringLiteral("DIE TABEL ") + name + QStringLiteral(" IS NIE HERSTEL NIE."),
+                         QStringLiteral("THE TABLE ") + name + QStringLiteral(" WAS NOT REPAIRED."));
+}
+
 // Where not one record of a damaged table can be read, its template takes its place.
 bool replace_by_template(repair_on_reading& repair, const QString& folder, const QString& table)
 {
@@ -121,14 +136,17 @@ bool replace_by_template(repair_on_reading& repair, const QString& folder, const
     if (!file_exists(org) || !repair.copy_aside())
         return false;
     const QString name = table_name_text(folder, table);
-    if (!repair.written(copy_file(org, dbf), name + QStringLiteral(" BESKADIG: LEË TABEL"),
-                        name + QStringLiteral(" DAMAGED: EMPTY TABLE"))) {
-        repair.finish(QString(), QString());
-        return false;
+    {
+        stored_change change = table_repair_change(name);
+        // The old memo texts belong to records that are gone.
+        if (copy_stored_file(org, dbf) && file_exists(ort))
+            copy_stored_file(ort, dbt);
+        if (!change.finish()) {
+            repair.finish(QString(), QString());
+            return false;
+        }
     }
-    // The old memo texts belong to records that are gone.
-    if (file_exists(ort))
-        copy_file(ort, dbt);
+    repair.written(true, name + QStringLiteral(" BESKADIG: LEË TABEL"), name + QStringLiteral(" DAMAGED: EMPTY TABLE"));
     show_repaired(folder, table, repair.copy_path(),
                   QStringLiteral("EN IS MET 'N LEë TABEL VERVANG: NIE EEN REKORD KON GELEES WORD NIE"),
                   QStringLiteral("AND HAS BEEN REPLACED BY AN EMPTY TABLE: NOT ONE RECORD COULD BE READ"));
@@ -160,15 +178,19 @@ bool repair_table(const QString& folder, const QString& table)
         return false;
     const QString name = table_name_text(folder, table);
     const QString kept = QString::number(salvage.kept);
-    if (!repair.written(salvage.table == old_table || write_stored_file(dbf, salvage.table),
-                        name + QStringLiteral(" BESKADIG: ") + kept + QStringLiteral(" REKORDS BEHOU"),
-                        name + QStringLiteral(" DAMAGED: ") + kept + QStringLiteral(" RECORDS KEPT"))) {
-        repair.finish(QString(), QString());
-        return false;
+    {
+        stored_change change = table_repair_change(name);
+        if ((salvage.table == old_table || write_stored_file(dbf, salvage.table)) && salvage.memo)
+            write_stored_file(dbt, *salvage.memo);
+        if (!change.finish()) {
+            repair.finish(QString(), QString());
+            return false;
+        }
     }
+    repair.written(true, name + QStringLiteral(" BESKADIG: ") + kept + QStringLiteral(" REKORDS BEHOU"),
+                   name + QStringLiteral(" DAMAGED: ") + kept + QStringLiteral(" RECORDS KEPT"));
     if (salvage.memo)
-        repair.written(write_stored_file(dbt, *salvage.memo), name + QStringLiteral(" MEMO HERSTEL"),
-                       name + QStringLiteral(" MEMO REPAIRED"));
+        repair.written(true, name + QStringLiteral(" MEMO HERSTEL"), name + QStringLiteral(" MEMO REPAIRED"));
     const QString dropped = QString::number(salvage.memos_dropped);
     show_repaired(folder, table, repair.copy_path(),
                   QStringLiteral("EN SY ") + kept + QStringLiteral(" VOLLEDIGE REKORDS IS BEHOU") +

@@ -6,6 +6,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/settings_files.h"
+#include "platform/file_io.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 
@@ -158,6 +159,9 @@ bool write_setup_bytes(const QString& path, const QByteArray& bytes, const std::
 // afterwards.
 bool repair_setup_file(const QString& path, const setup_read& read, const std::optional<QByteArray>& old)
 {
+    // The repair stands whatever becomes of a change under way (a language stored with
+    // language.txt): that change starts from the repaired file.
+    const outside_change_set outside;
     repair_on_reading repair(path);
     if (!repair.copy_aside())
         return false;

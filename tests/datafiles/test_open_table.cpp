@@ -2,6 +2,7 @@
 #include "common/datafiles/unread_tables.h"
 
 #include "common/services/audit_trail.h"
+#include "common/services/data_path_tool.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dbase/data_control.h"
@@ -10,6 +11,7 @@
 #include "platform/suite_path.h"
 #include "tests/datafiles/datafiles_test.h"
 #include "tests/dbase/open_probe.h"
+#include "tests/support/write_faults.h"
 
 #include <QtEndian>
 
@@ -375,6 +377,35 @@ TEST_F(OpenTable, RecordsPastAShortCountAreNamedOnceAndNeverWrittenOver)
     ppl_dta.close_database();
     ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
     EXPECT_EQ(dialogs().texts().size(), 1) << "named once a run";
+}
+
+TEST_F(OpenTable, TableAndMemoFileAreRepairedTogetherOrNotAtAll)
+{
+    const QString folder = use_grade(QStringLiteral("9"), 2026);
+    learner_table_with_remarks(folder, grade_11());
+    const write_path repair{
+        "learner_table_repair",
+        [folder](write_try& t) {
+            t.write([&] {
+                data_control ppl_dta(QStringLiteral("ppl_dta"));
+                open_table_on_data_control(folder, ppl_dta, false);
+            });
+        },
+        {},
+        [folder] {
+            // Cut inside the fourth record, and the memo file inside its header block: both
+            // files are written anew.
+            const QString dbf = in(folder, QStringLiteral("ppl_cmp.dbf"));
+            const QByteArray table = file_bytes(dbf);
+            const int header = qFromLittleEndian<quint16>(table.constData() + 8);
+            const int record = qFromLittleEndian<quint16>(table.constData() + 10);
+            write(dbf, table.left(header + record * 3 + record / 2));
+            const QString dbt = in(folder, QStringLiteral("ppl_cmp.dbt"));
+            write(dbt, file_bytes(dbt).left(100));
+            // The open's own lock file stands apart from the repair.
+            make_path_lock_file();
+        }};
+    run_write_faults(repair, root());
 }
 
 TEST_F(OpenTable, RepairRunsOnceAndThenReportsTheTableCorrupt)

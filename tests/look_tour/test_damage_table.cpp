@@ -85,7 +85,7 @@ const damage_row rows[] = {
      "UTF-8: left\n"
      "a 10,000-character line: repaired, named\n"
      "empty file: repaired, named\n"
-     "a folder where a file should be: repaired, named"},
+     "a folder where a file should be: named"},
     {"GradeRecordFile", "KORVANDIS/ADMIN/L1226/Ppl_add_random.txt", road::learners,
      "cut mid-record: named\n"
      "random bytes: left\n"
