@@ -8,6 +8,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 
 #include <array>
 
@@ -62,6 +63,7 @@ combined_subject_lists& combined_lists()
 
 void update_combined_subject_marks()
 {
+    const keep_values keep(current_learner_number);
     auto& marks = keys::PNTDTA;
     if (marks.record_count == 0)
         return;

@@ -6,6 +6,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 
 #include <cmath>
@@ -23,6 +24,7 @@ double number_of(float stored)
 template <typename File, typename Number>
 void index_first_records(File& file, record_index& index, Number number_of_record, bool with_progress)
 {
+    const keep_values keep(current_learner_number);
     file.read_each([&](int n) {
         current_learner_number = static_cast<float>(number_of(number_of_record(file.record)));
         if (with_progress)
@@ -128,8 +130,8 @@ void load_pig_index()
     if (file.file_number == 0)
         open_data_files(QStringLiteral("PIG"), grade_year_path);
     progress_scope progress(file.record_count);
-    index_first_records(file, grade_position_index(), [](const grade_position_record& r) { return r.PG_T_NR; },
-                        true);
+    index_first_records(
+        file, grade_position_index(), [](const grade_position_record& r) { return r.PG_T_NR; }, true);
 }
 
 void pig_record_for(double learner_number, bool read)
@@ -155,8 +157,8 @@ void load_subject_change_index()
     subject_change_index().clear();
     if (file.file_number == 0)
         open_data_files(QStringLiteral("PPLVAKVERANDER"), grade_year_path);
-    index_first_records(file, subject_change_index(), [](const subject_change_record& r) { return r.VV_T_NR; },
-                        false);
+    index_first_records(
+        file, subject_change_index(), [](const subject_change_record& r) { return r.VV_T_NR; }, false);
 }
 
 bool subject_change_record_for(double learner_number)

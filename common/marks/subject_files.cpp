@@ -30,8 +30,7 @@ QString index_key(const QString& key)
 // Sets mark_key to a learner's number and a stored subject code and returns its index key.
 // Nearly every key is a whole number and a plain ASCII code: those are put together in one
 // buffer, as the texts below would give them, since the marks index makes one a record.
-template <std::size_t N>
-QString set_mark_key(float learner, const fixed_text<N>& code)
+template <std::size_t N> QString set_mark_key(float learner, const fixed_text<N>& code)
 {
     const char* bytes = code.bytes.data();
     std::size_t begin = 0;
@@ -53,8 +52,8 @@ QString set_mark_key(float learner, const fixed_text<N>& code)
         std::transform(text, at, text, [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
         return QString::fromLatin1(text, length);
     }
-    mark_key = admission_key(learner) + u':' +
-               (blank ? QString() : decode_fixed_text(bytes + begin, end - begin));
+    mark_key =
+        admission_key(learner) + u':' + (blank ? QString() : decode_fixed_text(bytes + begin, end - begin));
     return index_key(mark_key);
 }
 
@@ -75,7 +74,8 @@ double learner_number_of(float stored)
 
 void blank_marks(marks_record& r)
 {
-    blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S, &marks_record::PD_FE);
+    blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S,
+                  &marks_record::PD_FE);
 }
 
 } // namespace
@@ -167,6 +167,7 @@ void clear_subject_record_fields()
 
 void subject_record_for(double learner_number, bool read)
 {
+    const keep_values keep(current_learner_number);
     auto& file = keys::VAKDTA;
     open_if_closed(file, "VAKDTA");
     const QString key = index_key(admission_key(learner_number));
@@ -192,6 +193,7 @@ int subject_record_number(double learner_number)
 
 void load_mark_index()
 {
+    const keep_values keep(current_learner_number, mark_key);
     auto& file = keys::PNTDTA;
     open_if_closed(file, "PNTDTA");
     record_index& index = marks_index();

@@ -4,6 +4,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "platform/dbase/data_control.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -38,6 +39,7 @@ keyed_learner_index& grade_key_index()
 
 bool index_active_learners(data_control& control, bool leave_out_inactive)
 {
+    const keep_values keep(current_learner_number);
     record_index& index = learner_index();
     index.clear();
     if (!file_exists(join_suite_path(grade_year_path, QStringLiteral("ppl_cmp.dbf"))) ||

@@ -6,6 +6,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "common/services/text_helpers.h"
 
@@ -13,6 +14,7 @@ namespace tavro {
 
 std::vector<removed_learner_row> read_removed_learners()
 {
+    const keep_values keep(current_learner_number);
     open_data_files(QStringLiteral("PPLDEL"), grade_year_path);
     auto& file = keys::PPLDEL;
     const progress_scope bar(file.record_count);

@@ -40,8 +40,8 @@ QStringList program_values_snapshot::changes() const
     QStringList changed;
     for (const auto& copy : m_copies) {
         if (!copy->unchanged())
-            changed << copy->name() + QStringLiteral(": ") + copy->copied_text() + QStringLiteral(" became ") +
-                           copy->current_text();
+            changed << copy->name() + QStringLiteral(": ") + copy->copied_text() +
+                           QStringLiteral(" became ") + copy->current_text();
     }
     return changed;
 }
@@ -52,6 +52,13 @@ QStringList program_values_snapshot::names() const
     for (const auto& copy : m_copies)
         all << copy->name();
     return all;
+}
+
+void program_values_snapshot::put_back(const QStringList& except) const
+{
+    for (const auto& copy : m_copies)
+        if (!except.contains(copy->name()))
+            copy->put_back();
 }
 
 void reset_program_values()

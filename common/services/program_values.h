@@ -36,6 +36,8 @@ public:
     QStringList changes() const;
     // The names of the values taken, in order.
     QStringList names() const;
+    // Every value back to what it held when the snapshot was taken, but the values named.
+    void put_back(const QStringList& except = {}) const;
 
 private:
     std::vector<std::unique_ptr<program_value_copy>> m_copies;
@@ -58,15 +60,34 @@ private:
     std::tuple<T...> m_saved;
 };
 
+// Puts every program-wide value back as it was when made, on every way out of its scope, but
+// the values named: a window whose working state (the marks and decisions of one learner, the
+// grade's settings it loaded) must not outlive it, also a value added later.
+class keep_all_values {
+public:
+    explicit keep_all_values(QStringList except = {}) : m_except(std::move(except)) {}
+    ~keep_all_values() { m_snapshot.put_back(m_except); }
+    keep_all_values(const keep_all_values&) = delete;
+    keep_all_values& operator=(const keep_all_values&) = delete;
+
+private:
+    program_values_snapshot m_snapshot;
+    QStringList m_except;
+};
+
 // A value's content as a failure message shows it.
 template <typename T> QString program_value_text(const T& value);
 
 namespace program_value_detail {
 
-template <typename T> struct is_std_array : std::false_type {};
-template <typename T, std::size_t N> struct is_std_array<std::array<T, N>> : std::true_type {};
-template <typename T> struct is_std_vector : std::false_type {};
-template <typename T> struct is_std_vector<std::vector<T>> : std::true_type {};
+template <typename T> struct is_std_array : std::false_type {
+};
+template <typename T, std::size_t N> struct is_std_array<std::array<T, N>> : std::true_type {
+};
+template <typename T> struct is_std_vector : std::false_type {
+};
+template <typename T> struct is_std_vector<std::vector<T>> : std::true_type {
+};
 
 template <typename Range> QString list_text(const Range& items)
 {
@@ -151,8 +172,8 @@ template <typename T> QString program_value_text(const T& value)
 #define TAVRO_PROGRAM_VALUES_NAME2(line) tavro_program_values_##line
 #define TAVRO_PROGRAM_VALUES_NAME(line) TAVRO_PROGRAM_VALUES_NAME2(line)
 // Enters the values named, defined above it in the same file, as program-wide values.
-#define TAVRO_PROGRAM_VALUES(...)                                                                                      \
-    static const ::tavro::program_value_detail::group TAVRO_PROGRAM_VALUES_NAME(__LINE__)                             \
-    {                                                                                                                  \
-        #__VA_ARGS__, __VA_ARGS__                                                                                      \
+#define TAVRO_PROGRAM_VALUES(...)                                                                            \
+    static const ::tavro::program_value_detail::group TAVRO_PROGRAM_VALUES_NAME(__LINE__)                    \
+    {                                                                                                        \
+#__VA_ARGS__, __VA_ARGS__                                                                            \
     }

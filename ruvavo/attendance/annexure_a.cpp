@@ -11,6 +11,7 @@
 #include "common/services/file_dialog.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
 #include "common/services/school_details.h"
@@ -306,6 +307,7 @@ std::optional<int> annexure_average(int actual, int possible)
 
 annexure_counts count_annexure_a(const QString& from_text, const QString& to_text)
 {
+    const keep_values keep(current_learner_number);
     annexure_counts counts;
     const QDate from = date_box(from_text);
     const QDate to = date_box(to_text);

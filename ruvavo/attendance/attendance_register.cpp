@@ -15,6 +15,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "common/services/record_locks.h"
 #include "common/services/text_helpers.h"
@@ -225,6 +226,7 @@ void fill_register_day_marks(report_grid& grid, int row, const learner_attendanc
 
 register_build build_attendance_register(const QString& class_line, const register_options& options)
 {
+    const keep_values keep(current_learner_number, class_filter, class_filter_text);
     register_build built;
     printer& p = current_printer();
     take_class_line(class_line);

@@ -9,6 +9,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
 #include "common/services/text_helpers.h"
@@ -84,7 +85,8 @@ void set_widths(report_grid& grid)
 // possible days, each in the column of the learner's gender and language.
 using summary_amounts = std::array<std::pair<int, double>, 3>;
 
-summary_amounts learner_summary_amounts(const QString& gender, bool same_language, int possible_days, int absent_days)
+summary_amounts learner_summary_amounts(const QString& gender, bool same_language, int possible_days,
+                                        int absent_days)
 {
     const bool male = gender.compare(u"M", Qt::CaseInsensitive) == 0;
     const int g = 1 + (same_language ? 0 : 2) + (male ? 0 : 1);
@@ -103,7 +105,8 @@ struct summary_rows {
         if (static_cast<std::size_t>(row) >= sums.size())
             sums.resize(static_cast<std::size_t>(row) + 1);
         for (const auto& [column, amount] : amounts) {
-            std::optional<double>& sum = sums[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            std::optional<double>& sum =
+                sums[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             sum = sum.value_or(0) + amount;
         }
     }
@@ -135,7 +138,8 @@ std::optional<QDate> date_field(const dbase_table& table, int field)
     const value v = table.field(field);
     // A date field's value is its day already; its text would only be read back to it.
     const std::optional<date_value> read =
-        v.is_date() ? std::optional<date_value>(date_value{std::trunc(*v.number())}) : read_date_text(field_text(v));
+        v.is_date() ? std::optional<date_value>(date_value{std::trunc(*v.number())})
+                    : read_date_text(field_text(v));
     if (!read || read->days == zero_date)
         return std::nullopt;
     return date_of_serial(read->days);
@@ -152,6 +156,7 @@ QString text_field(const dbase_table& table, int field)
 bool count_grade(const QString& grade, const attendance_summary_input& input, const QDate& from,
                  const QDate& to, summary_rows& rows)
 {
+    const keep_values keep(current_learner_number, learner_language);
     attendance_summary& s = rows.summary;
     const QString folder = report_grade_folder(grade);
     if (folder.isEmpty())
@@ -268,7 +273,8 @@ void finish_rows(attendance_summary& s)
 void add_learner_to_summary_row(report_grid& grid, int row, const QString& gender, bool same_language,
                                 int possible_days, int absent_days)
 {
-    for (const auto& [column, amount] : learner_summary_amounts(gender, same_language, possible_days, absent_days))
+    for (const auto& [column, amount] :
+         learner_summary_amounts(gender, same_language, possible_days, absent_days))
         add_to_cell(grid, row, column, amount);
 }
 

@@ -16,6 +16,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
 #include "platform/dbase/data_control.h"
@@ -57,6 +58,7 @@ struct absentee_count {
 absentee_count list_grade(const QString& folder, const absenteeism_input& input, const QDate& from,
                           const QDate& to, report_grid& grid)
 {
+    const keep_values keep(current_learner_number);
     absentee_count count;
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     learner_attendance_index index;

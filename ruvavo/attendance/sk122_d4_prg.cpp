@@ -206,7 +206,6 @@ bool sk122_d4_prg::Form_Load()
         dr_data[1]->setText(display_date(serial_of_date(now.addMonths(-1).addDays(1))));
         dr_data[2]->setText(display_date(serial_of_date(now)));
     }
-    print_job_state[0] = -1;
     Timer1->start();
     return true;
 }

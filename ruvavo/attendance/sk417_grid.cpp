@@ -173,7 +173,6 @@ void sk417_prg::fill_staff_attendance_grid()
     // Shaded days show what the record holds, so a save writes it back unchanged.
     for (int row = first_staff_row; row < afw_grid->rowCount(); ++row) {
         const QString code = afw_grid->item(row, 1)->text().trimmed();
-        current_post_number = code;
         const int n = index.find(code);
         if (n == 0 || !keys::PRSAFW.read(n))
             continue;
@@ -265,7 +264,6 @@ void sk417_prg::save_staff_attendance_grid()
         progress_step();
         const QTableWidgetItem* code_item = afw_grid->item(row, 1);
         const QString code = row < first_staff_row || !code_item ? QString() : code_item->text().trimmed();
-        current_post_number = code;
         const int n = index.find(code);
         if (n == 0 || !file.read(n))
             continue;

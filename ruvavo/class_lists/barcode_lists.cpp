@@ -9,6 +9,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
 #include "platform/printer/printer.h"
@@ -27,8 +28,10 @@
 namespace tavro {
 
 int build_barcode_list(class_list_state& state, data_control& table, const class_list_choices& choices,
-                       const std::vector<listed_learner>& learners, const QString& class_entry, const QString& gender)
+                       const std::vector<listed_learner>& learners, const QString& class_entry,
+                       const QString& gender)
 {
+    const keep_values keep(current_learner_number, learner_language);
     split_class_entry(class_entry);
     report_grid& grid = state.druk_grid;
     print_font font = grid.font();
@@ -90,7 +93,8 @@ void print_barcode_lists(sk125_d2_prg& form)
             } catch (const std::exception& e) {
                 message_box(in_language(QStringLiteral("STAWEKODELYS NIE GEDRUK NIE: "),
                                         QStringLiteral("BARCODE LIST NOT PRINTED: ")) +
-                                entry.trimmed() + u' ' + group + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what()),
+                                entry.trimmed() + u' ' + group + QStringLiteral("\r\n") +
+                                QString::fromLocal8Bit(e.what()),
                             dialog_buttons::ok, dialog_icon::exclamation);
             }
         }

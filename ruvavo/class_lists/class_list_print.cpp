@@ -13,6 +13,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/text_helpers.h"
 #include "common/windows/report_list_model.h"
 #include "platform/dbase/data_control.h"
@@ -52,10 +53,8 @@ struct fixed_heading {
     const char* english_vertical;
 };
 constexpr fixed_heading fixed_headings[] = {
-    {"NR", "~~R~~NOMMER", "NO", "~~R~~NUMBER"},
-    {"T.NR", "~~R~~T.NOMMER", "A.NO", "~~R~~ADM. NUMBER"},
-    {"LEERDER", "LEERDER", "LEARNER", "LEARNER"},
-    {"G", "~~R~~GESLAG", "G", "~~R~~GENDER"},
+    {"NR", "~~R~~NOMMER", "NO", "~~R~~NUMBER"},   {"T.NR", "~~R~~T.NOMMER", "A.NO", "~~R~~ADM. NUMBER"},
+    {"LEERDER", "LEERDER", "LEARNER", "LEARNER"}, {"G", "~~R~~GESLAG", "G", "~~R~~GENDER"},
     {"KLS", "~~R~~KLAS", "CLS", "~~R~~CLASS"},
 };
 
@@ -94,10 +93,11 @@ void prepare_list(class_list_state& state, const class_list_choices& c)
     }
     report_heading += QStringLiteral(" : ") + grade_classes_and_year(class_filter);
     if (ticked(c, 8) != ticked(c, 9))
-        report_heading += QStringLiteral("   [") +
-                          (ticked(c, 8) ? in_language(QStringLiteral("OUDSTES"), QStringLiteral("ELDEST"))
-                                        : in_language(QStringLiteral("JONGSTES"), QStringLiteral("YOUNGEST"))) +
-                          u']';
+        report_heading +=
+            QStringLiteral("   [") +
+            (ticked(c, 8) ? in_language(QStringLiteral("OUDSTES"), QStringLiteral("ELDEST"))
+                          : in_language(QStringLiteral("JONGSTES"), QStringLiteral("YOUNGEST"))) +
+            u']';
     if (ticked(c, 6)) {
         grid = report_grid(0, gallery_columns);
         grid.set_font({QStringLiteral("Lucida Console"), 6});
@@ -126,7 +126,8 @@ bool generic_less(const QString& a, const QString& b)
     return a < b;
 }
 
-void sort_rows(report_grid& grid, const std::function<bool(const std::vector<QString>&, const std::vector<QString>&)>& less)
+void sort_rows(report_grid& grid,
+               const std::function<bool(const std::vector<QString>&, const std::vector<QString>&)>& less)
 {
     std::vector<std::vector<QString>> rows;
     for (int r = grid.fixed_rows(); r < grid.rows(); ++r) {
@@ -138,7 +139,8 @@ void sort_rows(report_grid& grid, const std::function<bool(const std::vector<QSt
     std::vector<std::size_t> order(rows.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(rows[a], rows[b]); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return less(rows[a], rows[b]); });
     // Pictures move with their rows.
     std::vector<std::vector<grid_cell>> cells;
     std::vector<double> heights;
@@ -195,8 +197,8 @@ void print_gallery(class_list_state& state, const QString& class_entry)
         grid.set_col_width(col, gallery_column_width);
         grid.set_col_alignment(col, grid_centre_centre);
     }
-    QString title = in_language(QStringLiteral("FOTO GALLERY "), QStringLiteral("PHOTO GALLERY ")) + print_grade_name +
-                    u'/' + working_year + QStringLiteral(" : ") +
+    QString title = in_language(QStringLiteral("FOTO GALLERY "), QStringLiteral("PHOTO GALLERY ")) +
+                    print_grade_name + u'/' + working_year + QStringLiteral(" : ") +
                     (class_entry.trimmed().isEmpty() ? QString() : class_entry + u' ');
     const auto header = [&title] {
         print_job_state[0] = -1;
@@ -251,8 +253,8 @@ void split_class_entry(const QString& entry)
 }
 
 bool select_class_list_learner(class_list_state& state, data_control& table, const class_list_choices& c,
-                               const listed_learner& learner, const QString& class_entry, const QString& gender,
-                               bool barcode_list)
+                               const listed_learner& learner, const QString& class_entry,
+                               const QString& gender, bool barcode_list)
 {
     current_learner_number = static_cast<float>(learner.admission_number);
     // A learner without a number above 0 has no place in the lists, as in the learner index.
@@ -337,8 +339,10 @@ bool select_class_list_learner(class_list_state& state, data_control& table, con
 }
 
 int build_class_list(class_list_state& state, data_control& table, const class_list_choices& c,
-                     const std::vector<listed_learner>& learners, const QString& class_entry, const QString& gender)
+                     const std::vector<listed_learner>& learners, const QString& class_entry,
+                     const QString& gender)
 {
+    const keep_values keep(current_learner_number, learner_language);
     split_class_entry(class_entry);
     prepare_list(state, c);
     state.list_row_number = 0;
@@ -416,8 +420,8 @@ private:
 // The list's printable width less two characters, in twips, on a page of its own orientation.
 double list_page_width(const class_list_choices& c)
 {
-    const page_geometry page = current_printer().device().geometry(
-        ticked(c, 5) ? page_orientation::landscape : page_orientation::portrait);
+    const page_geometry page = current_printer().device().geometry(ticked(c, 5) ? page_orientation::landscape
+                                                                                : page_orientation::portrait);
     return page.printable_width - 2 * 120;
 }
 
@@ -479,7 +483,8 @@ void lay_out_class_list_columns(class_list_state& state, const class_list_choice
             const auto i = static_cast<std::size_t>(col);
             switch (kinds[i]) {
             case column_kind::fixed: {
-                const bool tight = fit == fixed_widths::all_tight || (fit == fixed_widths::learner_tight && col == 2);
+                const bool tight =
+                    fit == fixed_widths::all_tight || (fit == fixed_widths::learner_tight && col == 2);
                 w[i] = tight ? measure.column(col, size) : std::round(fixed[i]);
                 break;
             }
@@ -510,7 +515,8 @@ void lay_out_class_list_columns(class_list_state& state, const class_list_choice
     const column_measure measure(grid, size);
     fixed_widths fit = fixed_widths::shared;
     std::vector<double> widths;
-    for (const fixed_widths f : {fixed_widths::shared, fixed_widths::learner_tight, fixed_widths::all_tight}) {
+    for (const fixed_widths f :
+         {fixed_widths::shared, fixed_widths::learner_tight, fixed_widths::all_tight}) {
         fit = f;
         widths = widths_at(measure, size, fit);
         if (room_taken(widths) <= page)
@@ -549,14 +555,16 @@ void order_class_list_rows(class_list_state& state, const class_list_choices& c)
 {
     report_grid& grid = state.druk_grid;
     if (c.numeric_order)
-        sort_rows(grid, [](const auto& a, const auto& b) { return leading_number(a[1]) < leading_number(b[1]); });
+        sort_rows(grid,
+                  [](const auto& a, const auto& b) { return leading_number(a[1]) < leading_number(b[1]); });
     const int f = fixed_column_count(c);
     const int marks = std::min(c.column_count, 9);
     for (int r = 0; r < marks; ++r) {
         const QString& mark = c.sort_marks[static_cast<std::size_t>(r)];
         if (mark != u">" && mark != u"<")
             continue;
-        const auto col = static_cast<std::size_t>(leading_number(c.positions[static_cast<std::size_t>(r)]) + f - 1);
+        const auto col =
+            static_cast<std::size_t>(leading_number(c.positions[static_cast<std::size_t>(r)]) + f - 1);
         if (col >= static_cast<std::size_t>(grid.cols()))
             continue;
         const bool ascending = mark == u">";
@@ -597,7 +605,8 @@ void print_built_class_list(class_list_state& state, const class_list_choices& c
         state.druk_grid = list;
         if (own_header)
             print_header(c, subtitle);
-        while (state.druk_grid.rows() > state.druk_grid.fixed_rows() && !print_grid(state.druk_grid, options)) {
+        while (state.druk_grid.rows() > state.druk_grid.fixed_rows() &&
+               !print_grid(state.druk_grid, options)) {
             print_next_page_mark();
             print_header(c, subtitle);
         }
@@ -619,11 +628,13 @@ void print_class_list(sk125_d2_prg& form, const QString& class_entry, const QStr
         }
         print_built_class_list(form.state, choices, class_entry, gender);
     } catch (const std::exception& e) {
-        message_box(in_language(QStringLiteral("KLASLYS NIE GEDRUK NIE: "), QStringLiteral("CLASS LIST NOT PRINTED: ")) +
-                        (class_entry.trimmed().isEmpty() ? in_language(QStringLiteral("GRAAD"), QStringLiteral("GRADE"))
-                                                         : class_entry.trimmed()) +
-                        u' ' + gender + QStringLiteral("\r\n") + form.admin_titel->text() + QStringLiteral("\r\n") +
-                        QString::fromLocal8Bit(e.what()),
+        message_box(in_language(QStringLiteral("KLASLYS NIE GEDRUK NIE: "),
+                                QStringLiteral("CLASS LIST NOT PRINTED: ")) +
+                        (class_entry.trimmed().isEmpty()
+                             ? in_language(QStringLiteral("GRAAD"), QStringLiteral("GRADE"))
+                             : class_entry.trimmed()) +
+                        u' ' + gender + QStringLiteral("\r\n") + form.admin_titel->text() +
+                        QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what()),
                     dialog_buttons::ok, dialog_icon::exclamation);
     }
 }

@@ -7,6 +7,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
 #include "common/services/text_helpers.h"
@@ -42,6 +43,7 @@ void count_in_totals(std::array<int, 9>& tv_data, bool inactive, bool male)
 
 grade_learner_list load_grade_learner_list(data_control& ppl_dta, learner_admin_lists& lists)
 {
+    const keep_values keep(current_learner_number, learner_language);
     grade_learner_list list;
     public_arrays.ppl_tnr_lys.clear();
     public_arrays.ppl_tnr_data.clear();
@@ -101,7 +103,8 @@ grade_learner_list load_grade_learner_list(data_control& ppl_dta, learner_admin_
             admin_list_row row;
             row.position = position;
             row.admission = double_text(to_number(table->field(QStringLiteral("PD_T_NR"))));
-            row.names = text_of(*table, "PD_VAN") + QStringLiteral(", ") + to_proper_text(text_of(*table, "PD_NAME"));
+            row.names =
+                text_of(*table, "PD_VAN") + QStringLiteral(", ") + to_proper_text(text_of(*table, "PD_NAME"));
             row.id_number = learner_id_number(ppl_dta);
             row.lurits = field_text(lurits_id_of(row.id_number));
             if (row.lurits.isEmpty())
@@ -131,7 +134,6 @@ grade_learner_list load_grade_learner_list(data_control& ppl_dta, learner_admin_
     }
     if (list.rows.empty())
         return list;
-    current_learner_number = 0;
     if (active_learners_only)
         list.onaktief_teller = 0;
     list.totaal_teller = list.aktief_teller + list.onaktief_teller;

@@ -10,6 +10,7 @@
 #include "common/records/learner_row_check.h"
 #include "common/records/learner_state.h"
 #include "common/records/store_learner_record.h"
+#include "common/services/program_values.h"
 #include "common/services/audit_trail.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
@@ -95,6 +96,8 @@ bool reach_shown_learner(data_control& ppl_dta, const shown_learner& learner)
 
 bool under_learner_lock(data_control& ppl_dta, const std::function<void()>& change)
 {
+    // The lock names the learner through the current learner; a range walk leaves it as it was.
+    const keep_values keep(current_learner_number);
     current_learner_number = static_cast<float>(admission_of(ppl_dta.recordset()));
     const QString type = learner_lock_type();
     const QString identification = learner_lock_identification();
@@ -113,8 +116,8 @@ bool under_learner_lock(data_control& ppl_dta, const std::function<void()>& chan
 bool store_removed_learner(data_control& ppl_dta)
 {
     const dbase_table& row = ppl_dta.recordset();
-    const QString learner = double_text(admission_of(row)) + u' ' + text_of(row, "PD_VAN") + QStringLiteral(", ") +
-                            text_of(row, "PD_NAME");
+    const QString learner = double_text(admission_of(row)) + u' ' + text_of(row, "PD_VAN") +
+                            QStringLiteral(", ") + text_of(row, "PD_NAME");
     QString reason;
     {
         // The copy in the removed-learner file and the emptied row are one change.
@@ -216,7 +219,8 @@ bool delete_shown_learners(data_control& ppl_dta, const std::vector<shown_learne
     refresh_table(ppl_dta);
     if (!ppl_dta.has_database() || ppl_dta.recordset().record_count() == 0)
         return false;
-    write_audit_entry(in_language(QStringLiteral("VERWYDER REEKS LEERDERS"), QStringLiteral("DELETE RANGE LEARNERS")));
+    write_audit_entry(
+        in_language(QStringLiteral("VERWYDER REEKS LEERDERS"), QStringLiteral("DELETE RANGE LEARNERS")));
     for (const shown_learner& learner : ticked) {
         if (!reach_shown_learner(ppl_dta, learner))
             continue;
@@ -245,8 +249,9 @@ QStringList find_duplicate_learners(data_control& ppl_dta)
             under_learner_lock(ppl_dta, [&] {
                 set_table_field(ppl_dta, QStringLiteral("PD_AKTIEF"), value(QStringLiteral("*")));
             });
-        lines << field_text(table.field(QStringLiteral("PD_T_NR"))) + u' ' + field_text(table.field(QStringLiteral("PD_VAN"))) +
-                     QStringLiteral(", ") + field_text(table.field(QStringLiteral("PD_NAME")));
+        lines << field_text(table.field(QStringLiteral("PD_T_NR"))) + u' ' +
+                     field_text(table.field(QStringLiteral("PD_VAN"))) + QStringLiteral(", ") +
+                     field_text(table.field(QStringLiteral("PD_NAME")));
     }
     return lines;
 }

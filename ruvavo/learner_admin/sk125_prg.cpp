@@ -95,7 +95,8 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight);
         box->setGeometry(rect(left, 480, 375, 225));
-        box->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFC0; color: %1; }").arg(colour.name()));
+        box->setStyleSheet(
+            QStringLiteral("QLineEdit { background: #FFFFC0; color: %1; }").arg(colour.name()));
         box->installEventFilter(this);
         return box;
     };
@@ -106,10 +107,11 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
     dir_disp->setGeometry(rect(120, 840, 4000, 225));
     ops_ops1 = make_label(header, QStringLiteral("ops_ops1"), bold, Qt::white, Qt::AlignCenter);
     ops_ops1->setGeometry(rect(2400, 120, 4560, 255));
-    admin_ops = make_label(header, QStringLiteral("admin_ops"), point_font(QStringLiteral("MS Sans Serif"), 12, true),
-                           Qt::blue, Qt::AlignCenter);
+    admin_ops = make_label(header, QStringLiteral("admin_ops"),
+                           point_font(QStringLiteral("MS Sans Serif"), 12, true), Qt::blue, Qt::AlignCenter);
     admin_ops->setGeometry(rect(2400, 390, 4560, 315));
-    admin_titel = make_label(header, QStringLiteral("admin_titel"), bold, bgr_colour(0x000080), Qt::AlignCenter);
+    admin_titel =
+        make_label(header, QStringLiteral("admin_titel"), bold, bgr_colour(0x000080), Qt::AlignCenter);
     admin_titel->setGeometry(rect(2580, 720, 4560, 255));
     int row = 0;
     for (auto [label, name] : {std::pair{&ops_datum, "ops_datum"}, std::pair{&ops_tyd, "ops_tyd"},
@@ -158,7 +160,8 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
     for (int i = 0; i < 6; ++i) {
         tv_teks[i] = make_label(totale_vertoon, QString(), bold, Qt::black);
         set_array_element(tv_teks[i], QStringLiteral("tv_teks"), i);
-        tv_teks[i]->setGeometry(i < 3 ? rect(360, row_tops[i], 1200, 255) : rect(column_lefts[i - 3], 840, 1100, 255));
+        tv_teks[i]->setGeometry(i < 3 ? rect(360, row_tops[i], 1200, 255)
+                                      : rect(column_lefts[i - 3], 840, 1100, 255));
     }
     const QColor column_colours[] = {bgr_colour(0x008000), bgr_colour(0x800000), bgr_colour(0x000080)};
     const double data_lefts[] = {1680, 2940, 4200};
@@ -169,7 +172,8 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
         tv_data[n]->setReadOnly(true);
         tv_data[n]->setAlignment(Qt::AlignRight);
         tv_data[n]->setGeometry(rect(data_lefts[n / 3], data_tops[n % 3], 735, 315));
-        tv_data[n]->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(column_colours[n / 3].name()));
+        tv_data[n]->setStyleSheet(
+            QStringLiteral("QLineEdit { color: %1; }").arg(column_colours[n / 3].name()));
     }
     tv_ok = button(totale_vertoon, "tv_ok", QStyle::SP_DialogOkButton, rect(4800, 2880, 375, 375));
     totale_vertoon->hide();
@@ -201,7 +205,8 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
     options_frame = frame(footer, "options_frame", rect(120, 120, 2295, 375));
     const std::pair<int, double> task_places[] = {{1, 0}, {2, 480}, {5, 960}, {6, 1440}, {4, 1920}};
     for (auto [index, left] : task_places) {
-        task_options[index] = make_picture_button(options_frame, QString(), QStyle::SP_FileDialogDetailedView);
+        task_options[index] =
+            make_picture_button(options_frame, QString(), QStyle::SP_FileDialogDetailedView);
         set_array_element(task_options[index], QStringLiteral("task_options"), index);
         task_options[index]->setGeometry(rect(left, 0, 375, 375));
     }
@@ -213,13 +218,16 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
     skuif_leerders = button(keuse_raam, "skuif_leerders", QStyle::SP_ArrowRight, rect(960, 0, 375, 375));
     keuse_raam->hide();
     QFrame* exit_frame = frame(footer, "uitgang_raam", rect(7800, 120, 1935, 375));
-    gaan_na_akademies = button(exit_frame, "gaan_na_akademies", QStyle::SP_ArrowForward, rect(120, 0, 375, 375));
+    gaan_na_akademies =
+        button(exit_frame, "gaan_na_akademies", QStyle::SP_ArrowForward, rect(120, 0, 375, 375));
     help_pdf = button(exit_frame, "help_pdf", QStyle::SP_DialogHelpButton, rect(600, 0, 375, 375));
-    nuwe_graad_klas = button(exit_frame, "nuwe_graad_klas", QStyle::SP_FileDialogNewFolder, rect(1080, 0, 375, 375));
+    nuwe_graad_klas =
+        button(exit_frame, "nuwe_graad_klas", QStyle::SP_FileDialogNewFolder, rect(1080, 0, 375, 375));
     admin_exit = button(exit_frame, "admin_exit", QStyle::SP_DialogCloseButton, rect(1560, 0, 375, 375));
 
     afwesig_ok = button(this, "afwesig_ok", QStyle::SP_DialogOkButton, rect(9360, 6600, 375, 375));
-    afwesig_grid = button(this, "afwesig_grid", QStyle::SP_FileDialogDetailedView, rect(9000, 6840, 375, 375));
+    afwesig_grid =
+        button(this, "afwesig_grid", QStyle::SP_FileDialogDetailedView, rect(9000, 6840, 375, 375));
     del_grid_ok = button(this, "del_grid_ok", QStyle::SP_DialogOkButton, rect(9360, 6840, 375, 375));
     for (QPushButton* hidden : {afwesig_ok, afwesig_grid, del_grid_ok})
         hidden->hide();
@@ -244,11 +252,13 @@ sk125_prg::~sk125_prg()
 
 void sk125_prg::set_captions(bool afrikaans)
 {
-    const auto text = [afrikaans](const char* af, const char* en) { return language_text(afrikaans, af, en); };
+    const auto text = [afrikaans](const char* af, const char* en) {
+        return language_text(afrikaans, af, en);
+    };
     admin_ops->setText(text("LEERDERS ADMINISTRATIEF", "LEARNERS ADMINISTRATIVE"));
     task_options[4]->setToolTip(text(" SOEK LEERDER VOLGENS NAAM ", " SEARCH FOR LEARNER BY SURNAME "));
-    task_options[1]->setToolTip(text(" INLEES/VERANDER ALGEMEEN/VAKKE/OPMERKINGS ",
-                                     " INPUT/CHANGE GENERAL/SUBJECTS/REMARKS "));
+    task_options[1]->setToolTip(
+        text(" INLEES/VERANDER ALGEMEEN/VAKKE/OPMERKINGS ", " INPUT/CHANGE GENERAL/SUBJECTS/REMARKS "));
     task_options[2]->setToolTip(
         text(" VERWYDER DUPLIKAAT LEERDERREKORDS (Toelatingsnommer/Van + Name); "
              "AKTIVEER/UITVEE : Verander Uitveestatus van 'n reeks Onaktiewe Rekords ",
@@ -260,12 +270,14 @@ void sk125_prg::set_captions(bool afrikaans)
         text(" Linksklik om ander GRAAD/KLAS te kies; Regsklik om graadgetalle te vertoon ",
              " Left click to select a different GRADE/CLASS; Right click to display grade totals "));
     wys_rooster->setToolTip(text(" Vertoon LEERDERROOSTER ", " Display LEARNER TIME TABLE "));
-    skuif_leerders->setToolTip(text(" Skuif Leerders tussen Grade/Jare ", " Move Learners between Grades/Years "));
+    skuif_leerders->setToolTip(
+        text(" Skuif Leerders tussen Grade/Jare ", " Move Learners between Grades/Years "));
     gaan_na_akademies->setToolTip(text(" LAAI LEERDERS AKADEMIES ", " LOAD LEARNERS ACADEMIC "));
-    ppl_grid->setToolTip(text(" Linksklik : Selekteer 'n Leerderrekord;  Regsklik : Verander Leerderrekordvelde "
-                              "as 'n Reeks;  Rol Muiswiel om matriks te 'scroll' ",
-                              " Left click : Select a Learner record;  Right click : Change learner fields as a "
-                              "range;  Roll Mouse Wheel to scroll grid "));
+    ppl_grid->setToolTip(
+        text(" Linksklik : Selekteer 'n Leerderrekord;  Regsklik : Verander Leerderrekordvelde "
+             "as 'n Reeks;  Rol Muiswiel om matriks te 'scroll' ",
+             " Left click : Select a Learner record;  Right click : Change learner fields as a "
+             "range;  Roll Mouse Wheel to scroll grid "));
     ppl_del_grid->setToolTip(text(" Klik in 'AKTIVEER'/'UITVEE' kolom om aksie te merk; "
                                   "ALT en afpyltjie om aksie na onder te kopieer ",
                                   " Click in 'ACTIVATE'/'DELETE' column to select action; "
@@ -273,18 +285,21 @@ void sk125_prg::set_captions(bool afrikaans)
     uitvee_keuse[0]->setText(text("AKTIVEER/UITVEE", "ACTIVATE/DELETE"));
     uitvee_keuse[1]->setText(text("VERWYDER DUPLIKATE", "REMOVE DUPLICATES"));
     uitvee_keuse[2]->setText(text("VERWYDER REEKSE LEERDERS", "DELETE RANGE LEARNERS"));
-    uitvee_keuse[0]->setToolTip(text(" AKTIVEER/UITVEE : Verander Uitveestatus van 'n reeks Onaktiewe Rekords ",
-                                     " ACTIVATE/DELETE : Change Delete status of a range Inactive records "));
+    uitvee_keuse[0]->setToolTip(
+        text(" AKTIVEER/UITVEE : Verander Uitveestatus van 'n reeks Onaktiewe Rekords ",
+             " ACTIVATE/DELETE : Change Delete status of a range Inactive records "));
     uitvee_keuse[1]->setToolTip(text(" VERWYDER DUPLIKAAT LEERDERREKORDS (Toelatingsnommer/Van + Name) ",
                                      " REMOVE DUPLICATE PUPIL RECORDS (Admission number/Surname + Names) "));
     afwesighede->setToolTip(text(" VERTOON SKOOLBYWONING ", " DISPLAY ATTENDANCE "));
-    afwesig_grid->setToolTip(text(" Vertoon afwesighede as 'n JAARMATRIKS ", " Display Attendance as an ANNUAL GRID "));
+    afwesig_grid->setToolTip(
+        text(" Vertoon afwesighede as 'n JAARMATRIKS ", " Display Attendance as an ANNUAL GRID "));
     const char* const row_names[6][2] = {{"AKTIEF", "ACTIVE"}, {"ONAKTIEF", "INACTIVE"}, {"TOTAAL", "TOTAL"},
                                          {"MANLIK", "MALE"},   {"VROULIK", "FEMALE"},    {"TOTAAL", "TOTAL"}};
     for (int i = 0; i < 6; ++i)
         tv_teks[i]->setText(text(row_names[i][0], row_names[i][1]));
-    aktief_teller->setToolTip(text(" AANTAL AKTIEWE LEERDERS : Linksklik om slegs aktiewe leerders te vertoon ",
-                                   " NUMBER OF ACTIVE LEARNERS : Left click to display only active learners "));
+    aktief_teller->setToolTip(
+        text(" AANTAL AKTIEWE LEERDERS : Linksklik om slegs aktiewe leerders te vertoon ",
+             " NUMBER OF ACTIVE LEARNERS : Left click to display only active learners "));
     onaktief_teller->setToolTip(
         text(" AANTAL ONAKTIEWE LEERDERS : Linksklik om slegs onaktiewe leerders te vertoon ",
              " NUMBER OF INACTIVE LEARNERS : Left click to display only inactive learners "));
@@ -321,8 +336,9 @@ bool sk125_prg::Form_Load()
     }
     ppl_grid->repaint();
     tv_opskrif->setText(print_grade_name + u'/' + working_year);
-    wys_rooster->setEnabled(working_grade_number() >= 10 &&
-                            file_exists(join_suite_path(timetable_data_path, QStringLiteral("Skl_dta_random.txt"))));
+    wys_rooster->setEnabled(
+        working_grade_number() >= 10 &&
+        file_exists(join_suite_path(timetable_data_path, QStringLiteral("Skl_dta_random.txt"))));
     Timer1->start();
     return true;
 }
@@ -361,6 +377,9 @@ void sk125_prg::load_grade_learner_list()
 {
     ppl_del_grid->hide();
     loaded = tavro::load_grade_learner_list(ppl_dta, lists);
+    // The list is shown afresh with no learner chosen in it.
+    if (!loaded.rows.empty())
+        current_learner_number = 0;
     show_learner_list();
 }
 
@@ -379,8 +398,8 @@ void sk125_prg::show_learner_list()
                                                                            : list_columns[c].width_english));
     ppl_grid->hide();
     for (const admin_list_row& r : loaded.rows) {
-        auto* item = new QTreeWidgetItem(ppl_grid, {QString::number(r.position), r.admission, r.names, r.lurits,
-                                                    r.class_code, r.gender, r.id_number});
+        auto* item = new QTreeWidgetItem(ppl_grid, {QString::number(r.position), r.admission, r.names,
+                                                    r.lurits, r.class_code, r.gender, r.id_number});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         if (r.inactive)
             for (int c = 1; c <= 3; ++c)

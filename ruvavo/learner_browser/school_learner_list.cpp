@@ -9,6 +9,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
 #include "common/services/record_locks.h"
@@ -92,6 +93,8 @@ bool read_grade(data_control& ppl_dta, school_list& list, QSet<QString>& seen)
 
 school_list read_school_list(data_control& ppl_dta)
 {
+    // The walk passes every grade and learner: the user's grade and learner stay as they were.
+    const keep_values keep(working_grade, grade_year_path, current_learner_number);
     school_list list;
     QSet<QString> seen;
     const int count = static_cast<int>(grade_count);

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/open_table.h"
 #include "common/datafiles/random_file.h"
+#include "common/records/family_file.h"
 #include "common/records/learner_index.h"
 #include "common/records/learner_state.h"
 #include "common/services/date_text.h"
@@ -10,6 +11,7 @@
 #include "common/services/text_helpers.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
+#include "common/services/program_values.h"
 #include "common/services/school_pictures.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
@@ -306,6 +308,9 @@ bool sk91_prg::load_grade_learners()
     fill_learner_list();
     // The walk passes every learner; none is current until one is shown.
     current_learner_number = 0;
+    m_grade = working_grade;
+    m_year = working_year;
+    m_grade_year_path = grade_year_path;
     ppl_grid->show();
     ppl_grid->setFocus(); // the keys work the list first, as its double click does
     foto_raam->hide();
@@ -451,6 +456,9 @@ bool sk91_prg::Form_KeyDown(QKeyEvent* event)
 
 bool sk91_prg::hand_over_shown_learner()
 {
+    working_grade = m_grade;
+    working_year = m_year;
+    grade_year_path = m_grade_year_path;
     try {
         dbase_table& table = ppl_dta.recordset();
         table.move_first();
@@ -480,6 +488,8 @@ void sk91_prg::alg_opsies_Click(int index)
     admin_titel->setText(m_shown_title);
     ppl_grid->hide();
     const QString heading = admin_titel->text();
+    // The family a page looks up is the page's own.
+    const keep_values page_state(current_family_record_number);
     switch (index) {
     case 1:
         show_page<sk91_medies>(heading, ppl_dta);
@@ -512,7 +522,12 @@ void sk91_prg::alg_opsies_Click(int index)
         if (academic_learner_list) {
             ppl_dta.close_database();
             ppl_dta.set_record_source(QString());
-            academic_learner_list(m_shown_learner);
+            {
+                // What the list and the sheet load (the grade's marks settings, the learner's
+                // decisions) goes with them.
+                const keep_all_values sheet_state({QStringLiteral("last_activity_time")});
+                academic_learner_list(m_shown_learner);
+            }
             // The sheet closes every data file: the grade is opened again for the next learner
             // and the detail pages.
             if (open_table_on_data_control(grade_year_path, ppl_dta, true)) {

@@ -104,9 +104,10 @@ private:
     void admin_exit_Click();
     void Timer1_Timer();
 
-    // Stands the grade's table on the shown learner and makes that learner the program's
-    // current one, with its language (the pages take it), for the page about to open. False
-    // when the table no longer holds that learner at its row.
+    // Stands the grade's table on the shown learner and makes the browser's grade and year and
+    // that learner the program's current ones, with the learner's language (the pages take
+    // it), for the page about to open. False when the table no longer holds that learner at
+    // its row.
     bool hand_over_shown_learner();
 
     // The learner of the last double-click: its number, the list row it stood on and its list
@@ -114,6 +115,11 @@ private:
     // meanwhile (a report's list fill, a print run) left in the program's current learner.
     float m_shown_learner = 0;
     int m_shown_position = 0;
+    // The grade and year the browser lists, with their folder: the staff browser of the main
+    // menu points the program's folder at the staff data meanwhile.
+    QString m_grade;
+    QString m_year;
+    QString m_grade_year_path;
     QString m_shown_title;
     bool m_panel_shown = false;
 };

@@ -10,6 +10,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
@@ -185,6 +186,8 @@ gemiddeldes_verander_prg::~gemiddeldes_verander_prg() = default;
 
 void gemiddeldes_verander_prg::show_window(QWidget* parent)
 {
+    // The grade's settings and averages the window loads are its own.
+    const keep_all_values window_state({QStringLiteral("last_activity_time")});
     gemiddeldes_verander_prg window(parent);
     if (window.Form_Load())
         window.exec();

@@ -16,6 +16,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "platform/printer/printer.h"
 #include "platform/value.h"
@@ -241,6 +242,7 @@ void apply_heading_format(report_grid& grid, const QString& format)
 
 mark_list build_mark_list(mark_list_run& run, const QString& group, const QString& combination)
 {
+    const keep_values keep(current_learner_number, learner_language, mark_key);
     const mark_list_choices& o = run.choices;
     mark_list list;
     const bool kzn = province_code == u"KN";
@@ -375,9 +377,9 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
         }
         if (facts.allocation < 0)
             facts.allocation = learner_allocation_place(*run.groups, facts.key);
-        const subject_status status =
-            learner_subject_status(run.groups->learner_allocations[static_cast<std::size_t>(facts.allocation)],
-                                   learner_slots_of(run, at, query), query);
+        const subject_status status = learner_subject_status(
+            run.groups->learner_allocations[static_cast<std::size_t>(facts.allocation)],
+            learner_slots_of(run, at, query), query);
         if (!status.found())
             continue;
         ++running;
@@ -445,7 +447,8 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
         const auto [mark_from, rest_from] = sources_of_row(i, third_block);
         needs.mark[static_cast<std::size_t>(mark_from)] = true;
         needs.rest[static_cast<std::size_t>(rest_from)] = true;
-        needs.year_marks = needs.year_marks || mark_from == year_mark_element || mark_from == promotion_mark_element;
+        needs.year_marks =
+            needs.year_marks || mark_from == year_mark_element || mark_from == promotion_mark_element;
     }
     const learner_slots s = read_slots(marks, third_block, run.subject_code, list.weighting, d, needs);
     const int sum_col = list.spread.cols() - 2;
@@ -486,8 +489,8 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
         stats[0] += 1;
         stats[1] += list.percentages ? v.percentage_number : v.mark_number;
         value mark_value(v.mark_number);
-        const QString symbol = mark_symbol(mark_value, value(static_cast<double>(run.list_subject_total)), false,
-                                           list.rating_scale)
+        const QString symbol = mark_symbol(mark_value, value(static_cast<double>(run.list_subject_total)),
+                                           false, list.rating_scale)
                                    .text_or_empty()
                                    .trimmed();
         if (list.symbol_column >= 0)
@@ -660,12 +663,14 @@ void print_symbol_spread(const mark_list_run& run, mark_list& list, const QStrin
         for (int r = 1; r < s.rows(); ++r) {
             const double count = cell_number(s, r, cols - 3);
             if (count > 0 && run.list_subject_total > 0)
-                s.set_text(r, cols - 2,
-                           fixed_decimals(cell_number(s, r, cols - 2) / count / run.list_subject_total * 100, 1));
+                s.set_text(
+                    r, cols - 2,
+                    fixed_decimals(cell_number(s, r, cols - 2) / count / run.list_subject_total * 100, 1));
             const int slot = list.column_slot_map[static_cast<std::size_t>(r)];
             if (slot != merged_slot && run.list_subject_total > 0) {
                 subject_average_lookup(run.subject_code, value(static_cast<double>(slot)));
-                s.set_text(r, cols - 1, fixed_decimals(statistics.stat_average / run.list_subject_total * 100, 1));
+                s.set_text(r, cols - 1,
+                           fixed_decimals(statistics.stat_average / run.list_subject_total * 100, 1));
             }
         }
     }
@@ -744,9 +749,10 @@ void print_built_mark_list(mark_list_run& run, mark_list& list, const QString& g
                            const QString& combination)
 {
     const QString description = group_description(run, group, combination);
-    const QString subtitle = run.subject_name + QStringLiteral(" (") +
-                             (list.percentages ? QStringLiteral("100") : QString::number(run.list_subject_total)) +
-                             QStringLiteral(")  :  ") + description;
+    const QString subtitle =
+        run.subject_name + QStringLiteral(" (") +
+        (list.percentages ? QStringLiteral("100") : QString::number(run.list_subject_total)) +
+        QStringLiteral(")  :  ") + description;
     set_column_widths(run, list);
     print_job_state[0] = -1;
     add_extra_lines(run, list);

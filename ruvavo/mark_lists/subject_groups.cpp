@@ -6,6 +6,7 @@
 #include "common/records/learner_index.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "platform/value.h"
 
@@ -50,8 +51,8 @@ learner_allocation allocation_of(const subject_allocation_record& r)
             const std::size_t hash = qHash(code);
             QString post = trim_blanks(block.posts[s].get());
             const std::size_t post_hash = qHash(post);
-            allocation[b].push_back(
-                {std::move(code), hash, std::move(post), post_hash, trim_blanks(block.combinations[s].get()), s});
+            allocation[b].push_back({std::move(code), hash, std::move(post), post_hash,
+                                     trim_blanks(block.combinations[s].get()), s});
         }
     }
     return allocation;
@@ -77,6 +78,7 @@ QString group_key(mark_list_grouping grouping, const QString& code, const QStrin
 subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
                                                   const QHash<QString, QString>& learners)
 {
+    const keep_values keep(current_learner_number);
     subject_group_lists lists;
     QSet<QString> met; // keys compared without regard to case
     auto& file = keys::VAKDTA;
@@ -156,7 +158,8 @@ subject_query make_subject_query(mark_list_grouping grouping, const QString& cod
 subject_status learner_subject_status(subject_group_lists& lists, mark_list_grouping grouping,
                                       const QString& code, const QString& group, const QString& combination)
 {
-    const int place = learner_allocation_place(lists, admission_key(static_cast<double>(current_learner_number)));
+    const int place =
+        learner_allocation_place(lists, admission_key(static_cast<double>(current_learner_number)));
     return learner_subject_status(lists.learner_allocations[static_cast<std::size_t>(place)],
                                   make_subject_query(grouping, code, group, combination));
 }
@@ -214,7 +217,8 @@ subject_status learner_subject_status(const learner_allocation& allocation, cons
         bool counts = true;
         if (by_group) {
             counts = a.post == query.group;
-            if (counts && query.grouping == mark_list_grouping::post_combinations && !query.combination.isEmpty())
+            if (counts && query.grouping == mark_list_grouping::post_combinations &&
+                !query.combination.isEmpty())
                 counts = a.combination.isEmpty() || a.combination == query.combination;
         }
         if (!counts)

@@ -9,6 +9,7 @@
 #include "common/services/help_documents.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
+#include "common/services/program_values.h"
 #include "common/services/record_locks.h"
 #include "common/services/text_helpers.h"
 #include "common/printing/report_grid.h"
@@ -369,6 +370,9 @@ void sk127_prg::open_learner_marks_sheet()
     if (!lock_record(type, identification))
         return;
     const learner_lock_hold hold(type, identification);
+    // The marks, decisions and grade settings the sheet works with are the sheet's own: none
+    // outlives it to be read by a window opened later.
+    const keep_all_values sheet_state({QStringLiteral("last_activity_time")});
     if (marks_sheet)
         marks_sheet(*this);
 }

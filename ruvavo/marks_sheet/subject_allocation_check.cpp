@@ -14,6 +14,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "platform/dbase/data_control.h"
 #include "platform/printer/printer.h"
@@ -45,6 +46,7 @@ QString field_of(const dbase_table& table, const char* name)
 // record read.
 void walk_counted_learners(data_control& ppl_dta, const std::function<void(const dbase_table&)>& visit)
 {
+    const keep_values keep(current_learner_number);
     dbase_table& table = ppl_dta.recordset();
     progress_scope progress(std::max(table.record_count(), 1));
     table.move_first();

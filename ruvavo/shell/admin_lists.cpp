@@ -117,9 +117,10 @@ bool write_admission_counter(double next)
     const bool written = write_file_replacing(admission_counter_file(),
                                               (double_text(next) + QStringLiteral("\r\n")).toLatin1());
     if (!written) {
-        message_box(in_language(QStringLiteral("KON NIE ") + admission_counter_file() + QStringLiteral(" SKRYF NIE."),
-                                QStringLiteral("COULD NOT WRITE ") + admission_counter_file() + u'.'),
-                    dialog_buttons::ok, dialog_icon::critical);
+        message_box(
+            in_language(QStringLiteral("KON NIE ") + admission_counter_file() + QStringLiteral(" SKRYF NIE."),
+                        QStringLiteral("COULD NOT WRITE ") + admission_counter_file() + u'.'),
+            dialog_buttons::ok, dialog_icon::critical);
     }
     return written;
 }
@@ -158,9 +159,10 @@ void wrong_ids_of_grade(data_control& control, const QString& grade, std::vector
             continue;
         const QString surname = field(control, "PD_VAN");
         const QString names = field(control, "PD_NAME");
-        const QString sort_key = pad_left(value(grade), 3, QStringLiteral(")")) + u'_' + surname + u' ' + names;
-        rows.push_back({grade,
-                        {field(control, "PD_T_NR"), surname + u' ' + names, id, id_check_message, sort_key}});
+        const QString sort_key =
+            pad_left(value(grade), 3, QStringLiteral(")")) + u'_' + surname + u' ' + names;
+        rows.push_back(
+            {grade, {field(control, "PD_T_NR"), surname + u' ' + names, id, id_check_message, sort_key}});
     }
 }
 
@@ -175,13 +177,18 @@ bool listed_in_year(const data_control& control, const QString& year)
     return admitted.is_date() && days && date_of_serial(*days).year() == year.toInt();
 }
 
-admin_list_row duplicate_row(const data_control& control, const QString& grade, const QString& year, int position)
+admin_list_row duplicate_row(const data_control& control, const QString& grade, const QString& year,
+                             int position)
 {
     const QString status = field(control, "PD_AKTIEF");
     admin_list_row row;
     row.text = grade + u'/' + year;
-    row.sub_items = {field(control, "PD_T_NR"), field(control, "PD_VAN") + QStringLiteral(", ") + field(control, "PD_NAME"),
-                     learner_id_number(control), field(control, "PD_KLAS"), QString::number(position), status};
+    row.sub_items = {field(control, "PD_T_NR"),
+                     field(control, "PD_VAN") + QStringLiteral(", ") + field(control, "PD_NAME"),
+                     learner_id_number(control),
+                     field(control, "PD_KLAS"),
+                     QString::number(position),
+                     status};
     row.name_red = !status.isEmpty();
     return row;
 }
@@ -189,6 +196,7 @@ admin_list_row duplicate_row(const data_control& control, const QString& grade, 
 void check_grade_numbers(data_control& control, const QString& grade, const QString& year, admin_list& list,
                          double& largest)
 {
+    const keep_values keep(current_learner_number);
     dbase_table& table = control.recordset();
     if (table.record_count() > 0) {
         table.move_last();
@@ -242,7 +250,8 @@ void grade_factors_reminder()
         return;
     if (shown_today(QStringLiteral("graad_faktore.dte")))
         return;
-    open_help_pdf(in_language(QStringLiteral("opstel van graad faktore.pdf"), QStringLiteral("create grade factors.pdf")));
+    open_help_pdf(in_language(QStringLiteral("opstel van graad faktore.pdf"),
+                              QStringLiteral("create grade factors.pdf")));
 }
 
 void learners_at_risk_notice()
@@ -282,8 +291,9 @@ admin_list wrong_id_numbers(data_control& control)
     message_box(QString::number(list.rows.size()));
     if (list.rows.empty())
         return list;
-    std::stable_sort(list.rows.begin(), list.rows.end(),
-                     [](const admin_list_row& a, const admin_list_row& b) { return a.sub_items[4] < b.sub_items[4]; });
+    std::stable_sort(
+        list.rows.begin(), list.rows.end(),
+        [](const admin_list_row& a, const admin_list_row& b) { return a.sub_items[4] < b.sub_items[4]; });
     // The sort column goes once the list is in order; the rows keep their sort key, which the
     // print leaves out as their last sub-item.
     list.columns.pop_back();
@@ -295,6 +305,7 @@ admin_list wrong_id_numbers(data_control& control)
 
 bool check_duplicate_admission_numbers(admin_list& list, data_control& control)
 {
+    const keep_values keep(working_grade);
     if (!admission_number_collection().empty())
         return false;
     list.columns = duplicate_columns();
@@ -319,13 +330,14 @@ bool check_duplicate_admission_numbers(admin_list& list, data_control& control)
                 check_grade_numbers(control, working_grade, year, list, largest);
             } catch (const dbase_error& error) {
                 if (error.failure() == dbase_failure::in_use) {
-                    message_box(in_language(QStringLiteral("DATASTEL  ") + working_grade + u'/' + year +
-                                                QStringLiteral("  REEDS IN GEBRUIK!\nGEEN DUPLIKATE KAN IN HIERDIE "
-                                                               "GRAAD KONTROLEER WORD NIE!"),
-                                            QStringLiteral("DATASET  ") + working_grade + u'/' + year +
-                                                QStringLiteral("  ALREADY IN  USE!\nNO DUPLICATES CAN BE CHECKED IN "
-                                                               "THIS GRADE!")),
-                                dialog_buttons::ok, dialog_icon::critical);
+                    message_box(
+                        in_language(QStringLiteral("DATASTEL  ") + working_grade + u'/' + year +
+                                        QStringLiteral("  REEDS IN GEBRUIK!\nGEEN DUPLIKATE KAN IN HIERDIE "
+                                                       "GRAAD KONTROLEER WORD NIE!"),
+                                    QStringLiteral("DATASET  ") + working_grade + u'/' + year +
+                                        QStringLiteral("  ALREADY IN  USE!\nNO DUPLICATES CAN BE CHECKED IN "
+                                                       "THIS GRADE!")),
+                        dialog_buttons::ok, dialog_icon::critical);
                 } else {
                     // A table that fails part-way is reported once and left; its rows are not
                     // taken for duplicates.
@@ -354,10 +366,12 @@ void print_shown_list(const admin_list& list, const QString& kind)
         return;
     const bool lurits = kind == u"L";
     const QString question =
-        lurits ? in_language(QStringLiteral("Wil u die lys van Leerders sonder Lurits-nommers druk?"),
-                             QStringLiteral("Do you wish to print the list of Learners without Lurits numbers?"))
-               : in_language(QStringLiteral("Wil u die lys van Leerders met foutiewe ID-nommers druk?"),
-                             QStringLiteral("Do you wish to print the list of Learners with incorrect ID numbers?"));
+        lurits
+            ? in_language(QStringLiteral("Wil u die lys van Leerders sonder Lurits-nommers druk?"),
+                          QStringLiteral("Do you wish to print the list of Learners without Lurits numbers?"))
+            : in_language(
+                  QStringLiteral("Wil u die lys van Leerders met foutiewe ID-nommers druk?"),
+                  QStringLiteral("Do you wish to print the list of Learners with incorrect ID numbers?"));
     if (!ask_yes_no(question))
         return;
     report_heading = (lurits ? in_language(QStringLiteral("LEERDERS SONDER LURITS NOMMERS : "),
@@ -372,8 +386,8 @@ void print_shown_list(const admin_list& list, const QString& kind)
                : in_language(QStringLiteral("GRAAD|T.NR|VAN & NAME|ID-NOMMER|FOUT MET ID"),
                              QStringLiteral("GRADE|A.NO|SURNAME & NAMES|ID NUMBER|ERROR WITH ID"))
                      .split(u'|');
-    const std::int16_t alignments[] = {grid_centre_centre, grid_right_centre, grid_left_bottom, grid_centre_centre,
-                                       lurits ? grid_centre_centre : grid_left_bottom};
+    const std::int16_t alignments[] = {grid_centre_centre, grid_right_centre, grid_left_bottom,
+                                       grid_centre_centre, lurits ? grid_centre_centre : grid_left_bottom};
 
     report_grid grid(1, 5);
     grid.set_fixed_rows(1);
@@ -417,11 +431,12 @@ void print_shown_list(const admin_list& list, const QString& kind)
 
 void change_duplicate_admission_numbers(admin_list& list, data_control& control)
 {
+    const keep_values keep(current_learner_number, grade_year_path);
     if (list.rows.empty())
         return;
-    if (!ask_yes_no(in_language(
-            QStringLiteral("MOET DIE STELSEL OUTOMATIES DUPLIKAAT TOELATINGSNOMMERS VERANDER?"),
-            QStringLiteral("MUST THE SYSTEM AUTOMATICALLY CHANGE DUPLICATE ADMISSION NUMBERS?"))))
+    if (!ask_yes_no(
+            in_language(QStringLiteral("MOET DIE STELSEL OUTOMATIES DUPLIKAAT TOELATINGSNOMMERS VERANDER?"),
+                        QStringLiteral("MUST THE SYSTEM AUTOMATICALLY CHANGE DUPLICATE ADMISSION NUMBERS?"))))
         return;
     const auto stored = stored_admission_counter();
     if (!stored || *stored < 1) {

@@ -10,6 +10,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/dialogs.h"
@@ -44,7 +45,7 @@ QString class_filter_of(const QString& class_line)
 // Where the n-th time-table of a run goes on its page.
 struct placing {
     bool new_page = false;
-    double top = 3; // rows
+    double top = 3;  // rows
     double left = 0; // twips
 };
 
@@ -110,7 +111,8 @@ std::optional<learner_time_table_shape> learner_time_table_school()
     const auto whole = [](const QString& text) {
         return std::max(0, static_cast<int>(std::trunc(leading_number(trim_blanks(text)))));
     };
-    return learner_time_table_shape{whole(file.record.cycle_days.get()), whole(file.record.periods_per_day.get())};
+    return learner_time_table_shape{whole(file.record.cycle_days.get()),
+                                    whole(file.record.periods_per_day.get())};
 }
 
 void fill_learner_time_table_grid(report_grid& grid, int days, int periods, const QString& grid_text)
@@ -135,10 +137,12 @@ void fill_learner_time_table_grid(report_grid& grid, int days, int periods, cons
     }
 }
 
-int print_learner_time_tables(const learner_time_table_run& run, const std::vector<time_table_learner>& ticked,
-                              const learner_roster& roster, learner_subject_index* index,
+int print_learner_time_tables(const learner_time_table_run& run,
+                              const std::vector<time_table_learner>& ticked, const learner_roster& roster,
+                              learner_subject_index* index,
                               const std::function<void(const QString&)>& show_learner)
 {
+    const keep_values keep(current_learner_number);
     const QString class_filter = class_filter_of(run.class_line);
     const std::optional<learner_time_table_shape> shape = learner_time_table_school();
     if (!shape)
@@ -167,8 +171,8 @@ int print_learner_time_tables(const learner_time_table_run& run, const std::vect
         fill_learner_time_table_grid(grid, shape->days, shape->periods, *grid_text);
         ++printed;
 
-        const QString title =
-            caption + QStringLiteral("  [") + working_grade + u',' + learner.class_code + u'/' + working_year + u']';
+        const QString title = caption + QStringLiteral("  [") + working_grade + u',' + learner.class_code +
+                              u'/' + working_year + u']';
         grid_print_options options;
         options.top_gap = 240;
         const double columns = p.scale_width();

@@ -46,7 +46,7 @@ TEST_F(LearnerIndex, KeysTheFirstRowOfEachNumber)
         SCOPED_TRACE(c.key.text_or_empty().toStdString());
         EXPECT_EQ(learner_index_of(c.key), c.position);
     }
-    EXPECT_EQ(current_learner_number, 12345679.0f);
+    EXPECT_EQ(current_learner_number, 0) << "the walk leaves the current learner as it found it";
     EXPECT_FALSE(ppl_dta.has_database());
     EXPECT_TRUE(ppl_dta.record_source().isEmpty());
 
@@ -150,7 +150,8 @@ TEST_F(AdditionalData, RepeatedNumberStaysWhenNoCopyCanBeKept)
     EXPECT_EQ(additional_data_index().value(QStringLiteral("555")), 2);
     EXPECT_EQ(read_file(grade_folder() + QStringLiteral("\\Ppl_add_random.txt")), before);
     ASSERT_EQ(dialogs().texts().size(), 1) << "the user is told the file was left as it is";
-    EXPECT_TRUE(dialogs().texts()[0].contains(u"THE FILE IS LEFT AS IT IS")) << dialogs().texts()[0].toStdString();
+    EXPECT_TRUE(dialogs().texts()[0].contains(u"THE FILE IS LEFT AS IT IS"))
+        << dialogs().texts()[0].toStdString();
 }
 
 TEST_F(AdditionalData, AbsentLearnerGetsAClearedRecordAppended)

@@ -394,7 +394,7 @@ TEST_F(LearnerListView, RemovedLearnerList)
     EXPECT_EQ(model()->columnCount(), 6);
     EXPECT_EQ(heading(4), u"BRTHDTE");
     EXPECT_EQ(shown(), (QStringList{"4|BOTHA, Jan|-5|A||10B", "1|SMIT, Anna|1001|A|2006/10/10|10B"}));
-    EXPECT_EQ(current_learner_number, -5);
+    EXPECT_EQ(current_learner_number, 0) << "the walk leaves the current learner as it found it";
     EXPECT_EQ(grade_key_index().keyless, (QStringList{"1001", "-5"}));
     working_grade = QStringLiteral("10");
     EXPECT_EQ(grade_key_index_of(value(1001)), -1);

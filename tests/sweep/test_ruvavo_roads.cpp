@@ -1,0 +1,394 @@
+// Every road of TAVRO-RUVAVO that walks records, taken on the demo school from a learner's
+// details as a user takes it: each must leave the program-wide values as it found them, so that
+// a window opened afterwards still acts on what the user chose.
+#include "tests/sweep/window_sweep.h"
+
+#include "common/services/program_values.h"
+#include "platform/dbase/data_control.h"
+#include "ruvavo/attendance/sk417_prg.h"
+#include "ruvavo/learner_browser/graad_jaar.h"
+#include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
+#include "ruvavo/learner_browser/rekords_van_jaar.h"
+#include "ruvavo/learner_browser/sk91_prg.h"
+#include "ruvavo/leaver_documents/sk125_d1_opsie4.h"
+#include "ruvavo/mark_lists/gemiddeldes_verander_prg.h"
+#include "ruvavo/program_windows.h"
+#include "ruvavo/shell/admin_lists.h"
+#include "ruvavo/shell/ruvavo_splash.h"
+#include "ruvavo/shell/sk9_mnu.h"
+#include "ruvavo/shell/startup.h"
+#include "ruvavo/staff/sk411_inlees.h"
+#include "ruvavo/staff/sk411_prg.h"
+#include "ruvavo/timetables/sk622_prg.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace tavro::test {
+
+namespace {
+
+void press(QWidget& window, const char* button)
+{
+    click(window, QLatin1String(button));
+}
+
+// The modal windows met on the way, answered as a user going on to print answers them: the
+// whole grade, the options as they stand, the learners ticked; the printer choice cancelled.
+std::map<QString, modal_answer> road_answers()
+{
+    const modal_answer escape = [](QWidget& w) { close_by_escape(w); };
+    return {
+        {"tavro::druk_klas_kies", [](QWidget& w) { press(w, "dkk_ok"); }},
+        {"tavro::sk125_d2_opsies", [](QWidget& w) { press(w, "or_ok"); }},
+        {"tavro::sk127_puntelyste_opsies", [](QWidget& w) { press(w, "or_ok"); }},
+        {"tavro::sk1_merk_leerders", [](QWidget& w) { press(w, "merk_ok"); }},
+        {"tavro::kies_drukker", [](QWidget& w) { press(w, "druk_stop"); }},
+        {"tavro::sk125_d1_opsie4",
+         [](QWidget& w) {
+             // The reference letter asks for a letterhead before it goes on.
+             auto& options = static_cast<sk125_d1_opsie4&>(w);
+             if (options.field(2).trimmed().isEmpty())
+                 options.set_field(2, QStringLiteral("BRIEFHOOF"));
+             press(w, "gr_ok");
+         }},
+        {"tavro::sk125_d1_opsie5", escape},
+        {"tavro::sk125_d1_opsie6", escape},
+        {"tavro::sk125_d1_opsie7", escape},
+        {"tavro::letterhead_chooser", escape},
+        {"tavro::card_layout_window", escape},
+        {"tavro::sk0_calendar", escape},
+        {"tavro::statistics", escape},
+        {"tavro::kies_siklusse_data", escape},
+        {"tavro::sk127_prg_akademies", escape},
+        {"tavro::sk127_prg_punte", escape},
+    };
+}
+
+// What a road works on: the program as the user left it, the browser showing the learner.
+struct road_context {
+    window_sweep& sweep;
+    sk9_mnu& menu;
+    sk91_prg* browser = nullptr;
+    QString learner; // the list's name column of the learner shown
+};
+
+struct road {
+    const char* name;
+    std::function<void(road_context&)> take;
+    // The values the road sets for the user on purpose, each with the reason.
+    std::vector<std::pair<const char*, const char*>> set_on_purpose = {};
+};
+
+sk91_prg* shown_browser()
+{
+    return static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
+}
+
+int row_named(QAbstractItemView* view, int column, const QString& text)
+{
+    const QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, column).data().toString() == text)
+            return r;
+    ADD_FAILURE() << "no row " << text.toStdString();
+    return 0;
+}
+
+void show_learner(road_context& c)
+{
+    c.browser = shown_browser();
+    ASSERT_NE(c.browser, nullptr);
+    double_click_item(c.browser->ppl_grid, row_named(c.browser->ppl_grid, 1, c.learner), 1);
+}
+
+void choose_grade(graad_jaar& chooser)
+{
+    chooser.gj_data[1]->selectAll();
+    QTest::keyClicks(chooser.gj_data[1], QStringLiteral("11"));
+}
+
+// A report of the browser's chooser, through its form's buttons up to the printer choice; a
+// form may close itself when its run ends.
+const std::vector<std::pair<const char*, const char*>> report_choices = {
+    {"report_kind", "the report chooser stores the report chosen"},
+    {"report_title", "the report chooser stores the caption of the report chosen"},
+    {"report_heading", "each report heads its job before the printer choice; the job's end keeps it"},
+    {"selected_class_count", "the class choice counts the classes the user ticked"},
+    {"entire_grade_chosen", "the class choice notes whether the user took the whole grade"},
+};
+
+// The leaver documents' options: each sets the letterhead its document prints with.
+const std::vector<std::pair<const char*, const char*>> letterheads = {
+    {"letterhead_name", "the document's options set the letterhead the user chose for it"},
+    {"briefhoof_lys", "the letterhead names, read from the school's letterhead folder"},
+    {"public_arrays", "the letterhead names, read from the school's letterhead folder"},
+};
+
+road report(int kind, const char* form_class, const char* name,
+            std::vector<std::pair<const char*, const char*>> more = {})
+{
+    std::vector<std::pair<const char*, const char*>> on_purpose = report_choices;
+    on_purpose.insert(on_purpose.end(), more.begin(), more.end());
+    return {name,
+            [kind, form_class](road_context& c) {
+                click(c.browser->task_options[5]);
+                QWidget* chooser = shown_window("tavro::l_ruvavo_kies_druk");
+                ASSERT_NE(chooser, nullptr);
+                click(*chooser, QStringLiteral("dr_opsie_%1").arg(kind));
+                const QPointer<QWidget> form = shown_window(form_class);
+                for (const char* button : {"sk_ok_0", "sk_ok_1", "dr_ok", "vak_name_ok", "print_grid"}) {
+                    if (!form)
+                        return;
+                    if (auto* b = form->findChild<QPushButton*>(QLatin1String(button));
+                        b && b->isVisible() && b->isEnabled())
+                        click(b);
+                }
+                if (form && form->isVisible())
+                    form->close();
+            },
+            on_purpose};
+}
+
+const std::pair<const char*, const char*> shown_language = {
+    "learner_language", "the browser hands the language of the learner it shows to the page it opens"};
+
+// A page of the learner, opened and left.
+road learner_page(int button, const char* page, const char* name)
+{
+    return {name,
+            [button, page](road_context& c) {
+                in_modal(
+                    c.sweep, page, [&] { click(c.browser->alg_opsies[std::size_t(button)]); },
+                    [](QWidget& w) { close_by_escape(w); });
+            },
+            {shown_language}};
+}
+
+// The staff browser of the main menu, the steps, and its exit.
+void in_staff_browser(road_context& c, const std::function<void(sk411_prg&)>& steps)
+{
+    click(c.menu.sk9_menu[2]);
+    auto* staff = static_cast<sk411_prg*>(shown_window("tavro::sk411_prg"));
+    ASSERT_NE(staff, nullptr);
+    steps(*staff);
+    click(staff->staff_exit);
+}
+
+std::vector<road> roads()
+{
+    return {
+        report(1, "tavro::sk125_d1_prg", "student cards"),
+        report(2, "tavro::sk125_d1_prg", "learner profiles"),
+        report(3, "tavro::sk125_d1_prg", "detail report"),
+        report(4, "tavro::sk125_d1_prg", "reference letters", letterheads),
+        report(5, "tavro::sk125_d1_prg", "transfer cards", letterheads),
+        report(6, "tavro::sk125_d1_prg", "ZE-RIN requests", letterheads),
+        report(7, "tavro::sk125_d1_prg", "release forms", letterheads),
+        report(8, "tavro::sk125_d2_prg", "class lists"),
+        report(9, "tavro::sk125_d2_prg", "IQ lists"),
+        report(10, "tavro::sk125_rooster", "learner time-tables"),
+        report(11, "tavro::sk127_puntelyste_prg", "mark lists"),
+        report(12, "tavro::sk122_d4_prg", "attendance summaries and registers"),
+        learner_page(1, "tavro::sk91_medies", "medical page"),
+        learner_page(2, "tavro::sk91_gesin", "family page"),
+        learner_page(5, "tavro::sk91_gedrag", "merits page"),
+        learner_page(6, "tavro::sk91_buitemuurs", "extra-mural page"),
+        learner_page(7, "tavro::sk91_opmerkings", "remarks page"),
+        {"marks sheet",
+         [](road_context& c) {
+             in_modal(
+                 c.sweep, "tavro::sk127_prg_punte", [&] { click(c.browser->alg_opsies[3]); },
+                 [](QWidget& w) { close_by_escape(w); });
+         },
+         {shown_language}},
+        {"grade averages",
+         [](road_context& c) {
+             in_modal(
+                 c.sweep, "tavro::graad_jaar", [&] { click(c.browser->nuwe_graad_klas); },
+                 [&](QWidget& w) {
+                     auto& chooser = static_cast<graad_jaar&>(w);
+                     choose_grade(chooser);
+                     in_modal(
+                         c.sweep, "tavro::gemiddeldes_verander_prg", [&] { click(chooser.gj_nutsprogramme); },
+                         [](QWidget& a) {
+                             auto& averages = static_cast<gemiddeldes_verander_prg&>(a);
+                             if (averages.vak_name->count() > 0)
+                                 click_item(averages.vak_name, 0);
+                             click(averages.admin_exit);
+                         });
+                     if (w.isVisible())
+                         click(chooser.gj_ok);
+                 });
+             show_learner(c);
+         }},
+        {"school-wide learner list",
+         [](road_context& c) {
+             in_modal(
+                 c.sweep, "tavro::graad_jaar", [&] { click(c.browser->nuwe_graad_klas); },
+                 [&](QWidget& w) {
+                     auto& chooser = static_cast<graad_jaar&>(w);
+                     const auto listed = expect_modal(c.sweep, "tavro::skl_leerders",
+                                                      [](QWidget& list) { close_by_escape(list); });
+                     in_modal(
+                         c.sweep, "tavro::rekords_van_jaar",
+                         [&] { QTest::mouseClick(chooser.soek_leerders, Qt::LeftButton); },
+                         [](QWidget& years) {
+                             double_click_item(static_cast<rekords_van_jaar&>(years).rekords_jaar_lys, 0);
+                         });
+                     expect_shown(c.sweep, "tavro::skl_leerders", listed);
+                     choose_grade(chooser);
+                     click(chooser.gj_ok);
+                 });
+             show_learner(c);
+         },
+         {{"next_admission_number",
+           "the list settles the school's admission counter above the largest number"}}},
+        {"staff attendance register and time-table",
+         [](road_context& c) {
+             click(c.menu.sk9_menu[2]);
+             auto* staff = static_cast<sk411_prg*>(shown_window("tavro::sk411_prg"));
+             ASSERT_NE(staff, nullptr);
+             in_modal(
+                 c.sweep, "tavro::sk417_prg", [&] { click(staff->alg_opsies[6]); },
+                 [](QWidget& w) {
+                     auto& reg = static_cast<sk417_prg&>(w);
+                     double_click_item(reg.maand_lys, 2);
+                     QTest::keyClick(&reg, Qt::Key_Escape);
+                 });
+             in_modal(
+                 c.sweep, "tavro::sk411_inlees", [&] { double_click_item(staff->prs_grid, 0, 3); },
+                 [&](QWidget& w) {
+                     auto& details = static_cast<sk411_inlees&>(w);
+                     in_modal(
+                         c.sweep, "tavro::sk622_prg", [&] { click(details.alg_opsies[7]); },
+                         [](QWidget& t) {
+                             click(static_cast<sk622_prg&>(t).task_options[3]);
+                             close_by_escape(t);
+                         });
+                     close_by_escape(details);
+                 });
+             click(staff->staff_exit);
+         },
+         {{"grade_year_path", "the main menu points the folder at the staff data for the staff browser"},
+          {"opened_post_number",
+           "the staff browser names the member the user opens, for the member's windows"},
+          {"current_post_number", "the staff time-table takes the member's post as the post last worked on"},
+          {"periods_per_day", "the time-table's shape stays as the time-table window last loaded it"},
+          {"days_per_cycle", "the time-table's shape stays as the time-table window last loaded it"},
+          {"first_break_after", "the time-table's shape stays as the time-table window last loaded it"},
+          {"second_break_after", "the time-table's shape stays as the time-table window last loaded it"},
+          {"post_time_table_record_number", "the record of the post the time-table window showed last"},
+          {"report_heading", "the time-table's print heads its job before the printer choice"},
+          {"report_title", "the time-table's print names its workbook before the printer choice"},
+          {"id_check_message", "the ID number check leaves the reason it found for its caller to show"}}},
+        // The administration menu's duplicate check, as its form runs it on opening.
+        {"duplicate admission numbers",
+         [](road_context&) {
+             data_control control(QStringLiteral("ppl_dta"));
+             admin_list list;
+             check_duplicate_admission_numbers(list, control);
+         }},
+    };
+}
+
+class RuvavoRoads : public sweep_test, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        sweep_test::SetUp();
+        install_ruvavo_windows();
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        sweep_test::TearDown();
+    }
+
+    sk9_mnu* start()
+    {
+        frame = std::make_unique<startup>();
+        frame->show();
+        frame->Form_Load();
+        auto* splash = frame->findChild<ruvavo_splash*>();
+        if (!splash)
+            return nullptr;
+        click(splash->chk_lang[GetParam() ? 1 : 2]);
+        if (!QTest::qWaitFor([&] { return frame->findChild<sk9_mnu*>() != nullptr; }, 3000))
+            return nullptr;
+        auto* menu = frame->findChild<sk9_mnu*>();
+        QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
+        click(menu->ww_ok);
+        return menu;
+    }
+
+    std::unique_ptr<startup> frame;
+};
+
+TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
+{
+    window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), GetParam(), {});
+    sweep.answer_modals(road_answers());
+    sweep.set_answer_others(true);
+    sk9_mnu* menu = start();
+    ASSERT_NE(menu, nullptr);
+    in_modal(
+        sweep, "tavro::graad_jaar", [&] { click(menu->sk9_menu[1]); },
+        [](QWidget& w) {
+            auto& chooser = static_cast<graad_jaar&>(w);
+            choose_grade(chooser);
+            click(chooser.gj_ok);
+        });
+    road_context c{sweep, *menu};
+    c.browser = shown_browser();
+    ASSERT_NE(c.browser, nullptr);
+    c.learner = c.browser->ppl_grid->model()->index(1, 1).data().toString();
+    const QString number = c.browser->ppl_grid->model()->index(1, 2).data().toString().trimmed();
+    show_learner(c);
+
+    for (const road& r : roads()) {
+        SCOPED_TRACE(r.name);
+        const program_values_snapshot before;
+        r.take(c);
+        ASSERT_NE(c.browser, nullptr);
+        QStringList changed = before.changes();
+        changed.removeIf([&](const QString& change) {
+            // Every key and click of the user sets the idle clock.
+            if (change.startsWith(QStringLiteral("last_activity_time:")))
+                return true;
+            for (const auto& [value, reason] : r.set_on_purpose)
+                if (change.startsWith(QLatin1String(value) + u':'))
+                    return true;
+            return false;
+        });
+        EXPECT_TRUE(changed.isEmpty()) << r.name << " left changed:\n" << changed.join(u'\n').toStdString();
+    }
+    // After every road the marks sheet still opens for the learner the browser shows.
+    QString caption;
+    in_modal(
+        sweep, "tavro::sk127_prg_punte", [&] { click(c.browser->alg_opsies[3]); },
+        [&](QWidget& sheet) {
+            caption = sheet.windowTitle();
+            close_by_escape(sheet);
+        });
+    EXPECT_TRUE(caption.contains(u'(' + number + u')'))
+        << caption.toStdString() << " for " << number.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RuvavoRoads, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Afrikaans" : "English";
+                         });
+
+} // namespace
+
+} // namespace tavro::test
