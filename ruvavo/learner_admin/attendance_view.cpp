@@ -46,10 +46,10 @@ int first_attendance_index(const QDate& admission)
     return admission.dayOfYear();
 }
 
-std::vector<attendance_day> learner_attendance_days(float learner_number, int first_index,
+std::vector<marked_school_day> learner_attendance_days(float learner_number, int first_index,
                                                     const attendance_reason_lists& reasons)
 {
-    std::vector<attendance_day> days;
+    std::vector<marked_school_day> days;
     open_data_files(QStringLiteral("S_B"), grade_year_path);
     auto& file = keys::S_B;
     if (!file.is_open())
@@ -72,7 +72,7 @@ std::vector<attendance_day> learner_attendance_days(float learner_number, int fi
         const QDate day = year_start.addDays(i - 1);
         if (day.dayOfWeek() >= Qt::Saturday)
             continue;
-        attendance_day d;
+        marked_school_day d;
         d.date = day;
         d.mark = mark;
         const int code = reason_code(record.SD_TIPE[i].get());

@@ -18,7 +18,7 @@ struct attendance_reason_lists {
 attendance_reason_lists load_attendance_reason_lists();
 
 // A marked school day of the learner, as the day list and the year grid show it.
-struct attendance_day {
+struct marked_school_day {
     QDate date;
     QString mark;        // as stored (lower case)
     QString reason;      // empty when the code has no entry
@@ -30,7 +30,7 @@ struct attendance_day {
 // The learner's marked days ("a", "l", "u", "s", "b", "e") on weekdays from the first index,
 // from the first record of the attendance file (key "S_B" of grade_year_path) with the
 // learner's number; none when the learner has no record. The file is read once.
-std::vector<attendance_day> learner_attendance_days(float learner_number, int first_index,
+std::vector<marked_school_day> learner_attendance_days(float learner_number, int first_index,
                                                     const attendance_reason_lists& reasons);
 
 // 1, or the admission date's day of the year when the learner was admitted in the working

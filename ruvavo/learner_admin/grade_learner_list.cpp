@@ -100,7 +100,7 @@ grade_learner_list load_grade_learner_list(data_control& ppl_dta, learner_admin_
 
             correct_learner_row(ppl_dta, queue);
 
-            admin_list_row row;
+            grade_list_learner row;
             row.position = position;
             row.admission = double_text(to_number(table->field(QStringLiteral("PD_T_NR"))));
             row.names =

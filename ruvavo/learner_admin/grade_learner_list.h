@@ -12,7 +12,7 @@ class data_control;
 struct learner_admin_lists;
 
 // One row of the learner list, with the class and gender as read before the corrections.
-struct admin_list_row {
+struct grade_list_learner {
     int position = 0; // the record's place in the table, every record counted
     QString admission;
     QString names;
@@ -24,7 +24,7 @@ struct admin_list_row {
 };
 
 struct grade_learner_list {
-    std::vector<admin_list_row> rows; // in the order of filling
+    std::vector<grade_list_learner> rows; // in the order of filling
     int aktief_teller = 0;
     int onaktief_teller = 0;
     // Left as it was (empty) when no learner is listed.

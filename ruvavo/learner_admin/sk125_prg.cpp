@@ -397,7 +397,7 @@ void sk125_prg::show_learner_list()
                                          twips_to_pixels_x(this, afrikaans ? list_columns[c].width_afrikaans
                                                                            : list_columns[c].width_english));
     ppl_grid->hide();
-    for (const admin_list_row& r : loaded.rows) {
+    for (const grade_list_learner& r : loaded.rows) {
         auto* item = new QTreeWidgetItem(ppl_grid, {QString::number(r.position), r.admission, r.names,
                                                     r.lurits, r.class_code, r.gender, r.id_number});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);

@@ -257,9 +257,9 @@ void sk125_prg::fill_attendance_year_grid()
                 admission = date_of_serial(date->days);
     } catch (const dbase_error&) {
     }
-    const std::vector<attendance_day> days =
+    const std::vector<marked_school_day> days =
         learner_attendance_days(current_learner_number, first_attendance_index(admission), reasons);
-    for (const attendance_day& day : days) {
+    for (const marked_school_day& day : days) {
         const int row = s_b_grid->rowCount();
         s_b_grid->setRowCount(row + 1);
         const QString cells[] = {display_date(serial_of_date(day.date)), weekday_name(weekday_number(day.date), afrikaans),
