@@ -72,7 +72,10 @@ carry_result carry_older_rows(const QString& folder, data_control& control)
         point_at(source, folder, "ppl_dta");
     } catch (const dbase_error&) {
         source.close_database();
-        return carry_result::done; // no learner rows to carry: the combined table stays empty
+        // Without the older table there are no learner rows to carry. One that is there but
+        // cannot be read (another workstation holds it, or it is damaged) is no empty table:
+        // it stays where it is for a later opening.
+        return file_exists(file_in(folder, "Ppl_dta.dbf")) ? carry_result::failed : carry_result::done;
     }
 
     // The whole fill holds the new table exclusively, so a second workstation opening the same

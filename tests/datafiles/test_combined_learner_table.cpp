@@ -147,6 +147,30 @@ TEST_F(CombinedLearnerTable, LearnerRowsWithoutExtraTable)
     }
 }
 
+// An older learner table that is there but cannot be read (damaged, or held by another
+// workstation: the same road) is not taken for an empty one: no empty combined table is made
+// in its place, and the older tables stay in the grade's folder for a later opening.
+TEST_F(CombinedLearnerTable, OlderTableThatCannotBeReadStaysWhereItIs)
+{
+    write_learner_rows({{{"PD_VAN", "SMIT"}, {"PD_NAME", "ANNA"}, {"PD_T_NR", 501}}});
+    write_extra_rows({{{"PX_T_NR", 501}, {"PX_NOEMNM", "ANNIE"}}});
+    const QString learners = in(folder, QStringLiteral("Ppl_dta.dbf"));
+    const QByteArray readable = *read_file(learners);
+    const QByteArray damaged("\x03not a table");
+    ASSERT_TRUE(write_file(learners, damaged));
+
+    build_combined_learner_table(folder, ppl_dta);
+    ppl_dta.close_database();
+    EXPECT_EQ(*read_file(learners), damaged);
+    EXPECT_FALSE(file_exists(in(folder, QStringLiteral("Ppl_cmp.dbf")))) << "no empty table in its place";
+    EXPECT_TRUE(file_exists(in(folder, QStringLiteral("Ppl_xtra.dbf"))));
+    EXPECT_FALSE(file_exists(in(folder, QStringLiteral("temp\\Ppl_dta.dbf"))));
+
+    // Readable again, the next opening carries its rows.
+    ASSERT_TRUE(write_file(learners, readable));
+    EXPECT_EQ(open_learners().record_count(), 1);
+}
+
 TEST_F(CombinedLearnerTable, LoneExtraTableIsMovedOutUnread)
 {
     write_extra_rows({{{"PX_T_NR", 501}, {"PX_NOEMNM", "ANNIE"}}});
