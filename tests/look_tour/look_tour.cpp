@@ -5,6 +5,7 @@
 #include "platform/running_programs.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -126,6 +127,37 @@ void expect_only_records_changed(const data_root_snapshot& before, const data_ro
     const QStringList faults = unexplained_changes(before, after, others);
     EXPECT_TRUE(faults.isEmpty()) << "the save changed more than its record:\n"
                                   << faults.join(u'\n').toStdString();
+}
+
+saved_record table_records(const data_root_snapshot& snapshot, const QString& name)
+{
+    const QByteArray* bytes = snapshot.bytes(name);
+    if (!bytes || bytes->size() < 12)
+        return {name, 0, 1};
+    const auto word = [&](int at) {
+        return qsizetype(quint8((*bytes)[at])) | qsizetype(quint8((*bytes)[at + 1])) << 8;
+    };
+    return {name, word(8), word(10)};
+}
+
+void expect_record_of_learner(const data_root_snapshot& before, const data_root_snapshot& after,
+                              const saved_record& record, int learner_number)
+{
+    const QByteArray* old = before.bytes(record.name);
+    const QByteArray* now = after.bytes(record.name);
+    ASSERT_TRUE(old && now && record.length > 0) << record.name.toStdString();
+    qsizetype at = record.first_at;
+    while (at < now->size() && at < old->size() && (*old)[at] == (*now)[at])
+        ++at;
+    ASSERT_LT(at, now->size()) << record.name.toStdString() << " did not change";
+    const qsizetype start = record.first_at + (at - record.first_at) / record.length * record.length;
+    const QByteArray saved = now->mid(start, record.length);
+    const float number = float(learner_number);
+    const QByteArray as_float(reinterpret_cast<const char*>(&number), sizeof number);
+    const QRegularExpression as_digits(QStringLiteral("(^|\\D)%1(\\D|$)").arg(learner_number));
+    EXPECT_TRUE(saved.startsWith(as_float) || as_digits.match(QString::fromLatin1(saved)).hasMatch())
+        << record.name.toStdString() << ": the record saved at byte " << start << " is not learner "
+        << learner_number << "'s:\n" << saved.toStdString();
 }
 
 std::vector<allowed_change> look_tour_common_changes()

@@ -55,6 +55,14 @@ struct saved_record {
     qsizetype length = 0;
 };
 
+// The records of a dBASE table: they begin after its header, whose length and the record
+// length the header gives.
+saved_record table_records(const data_root_snapshot& snapshot, const QString& name);
+// Fails the test unless the one record of `record` that changed holds the learner's number
+// (as its digits or as the single-precision number the random files keep).
+void expect_record_of_learner(const data_root_snapshot& before, const data_root_snapshot& after,
+                              const saved_record& record, int learner_number);
+
 // Fails the test unless each record given changed, each within one record and its file keeping
 // its length (a memo file as said above), and nothing else changed since `before` but what
 // every program writes (look_tour_common_changes) and what is allowed.

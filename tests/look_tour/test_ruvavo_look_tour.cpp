@@ -447,19 +447,6 @@ TEST_P(RuvavoLookTour, LeavesTheDataRootAsItWas)
     expect_root_as_before(ruvavo_changes(afrikaans()));
 }
 
-// The records of a dBASE table: they begin after its header, whose length and the record
-// length the header gives.
-saved_record table_records(const data_root_snapshot& snapshot, const QString& name)
-{
-    const QByteArray* bytes = snapshot.bytes(name);
-    if (!bytes || bytes->size() < 12)
-        return {name, 0, 1};
-    const auto word = [&](int at) {
-        return qsizetype(quint8((*bytes)[at])) | qsizetype(quint8((*bytes)[at + 1])) << 8;
-    };
-    return {name, word(8), word(10)};
-}
-
 class RuvavoSaveTour : public RuvavoLookTour {};
 
 // One change saved in each of a few windows, each the way a user saves it; each must change

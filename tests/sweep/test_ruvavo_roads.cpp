@@ -1,7 +1,7 @@
 // Every road of TAVRO-RUVAVO that walks records, taken on the demo school from a learner's
 // details as a user takes it: each must leave the program-wide values as it found them, so that
 // a window opened afterwards still acts on what the user chose.
-#include "tests/sweep/window_sweep.h"
+#include "tests/look_tour/look_tour.h"
 
 #include "common/services/program_values.h"
 #include "platform/dbase/data_control.h"
@@ -9,9 +9,13 @@
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/learner_browser/rekords_van_jaar.h"
+#include "ruvavo/learner_browser/sk91_gesin.h"
+#include "ruvavo/learner_browser/sk91_medies.h"
+#include "ruvavo/learner_browser/sk91_opmerkings.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie4.h"
 #include "ruvavo/mark_lists/gemiddeldes_verander_prg.h"
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "ruvavo/program_windows.h"
 #include "ruvavo/shell/admin_lists.h"
 #include "ruvavo/shell/ruvavo_splash.h"
@@ -26,6 +30,9 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -173,16 +180,6 @@ road learner_page(int button, const char* page, const char* name)
             {shown_language}};
 }
 
-// The staff browser of the main menu, the steps, and its exit.
-void in_staff_browser(road_context& c, const std::function<void(sk411_prg&)>& steps)
-{
-    click(c.menu.sk9_menu[2]);
-    auto* staff = static_cast<sk411_prg*>(shown_window("tavro::sk411_prg"));
-    ASSERT_NE(staff, nullptr);
-    steps(*staff);
-    click(staff->staff_exit);
-}
-
 std::vector<road> roads()
 {
     return {
@@ -300,6 +297,70 @@ std::vector<road> roads()
     };
 }
 
+// A value typed where a window of the shown learner stores, as a user saves it: the browser's
+// button that opens the window, the typing and saving, and the files of the grade's folder whose
+// record of that learner must change (none for a page that saves nothing).
+struct save_case {
+    const char* name;
+    int button;
+    const char* window;
+    std::function<void(QWidget&)> type_and_save;
+    std::vector<const char*> table_files = {}; // dBASE tables
+    std::vector<const char*> memo_files = {};
+    std::vector<std::pair<const char*, qsizetype>> random_files = {}; // with their record length
+};
+
+std::function<void(QWidget&)> remark(int option)
+{
+    return [option](QWidget& w) {
+        auto& remarks = static_cast<sk91_opmerkings&>(w);
+        click(remarks.oor_opsie[std::size_t(option)]);
+        click(remarks.oor_ok);
+        remarks.teks_area->moveCursor(QTextCursor::End);
+        QTest::keyClicks(remarks.teks_area, QStringLiteral(" SEEN"));
+        close_by_escape(w);
+    };
+}
+
+std::function<void(QWidget&)> page_box(QLineEdit* (*box)(QWidget&), const char* ok)
+{
+    return [box, ok](QWidget& w) {
+        QLineEdit* edit = box(w);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("DR X"));
+        press(w, ok);
+    };
+}
+
+std::vector<save_case> save_cases()
+{
+    return {
+        {"medical page", 1, "tavro::sk91_medies",
+         page_box([](QWidget& w) { return static_cast<sk91_medies&>(w).dr_data[1]; }, "dr_ok")},
+        {"family page", 2, "tavro::sk91_gesin",
+         page_box([](QWidget& w) { return static_cast<sk91_gesin&>(w).gsn_data[1]; }, "gsn_ok")},
+        {"first remark", 7, "tavro::sk91_opmerkings", remark(1), {"ppl_cmp.dbf"}, {"ppl_cmp.dbt"}},
+        {"fourth remark", 7, "tavro::sk91_opmerkings", remark(4), {"ppl_cmp.dbf"}, {"ppl_cmp.dbt"}},
+        {"marks sheet", 3, "tavro::sk127_prg_punte",
+         [](QWidget& w) {
+             // A mark typed into the first cell that takes one, and stored with Enter.
+             auto& sheet = static_cast<sk127_prg_punte&>(w);
+             QTableWidget* grid = sheet.vak_pnt_grid;
+             for (int column = 1; column < grid->columnCount() && !sheet.punt_raam->isVisible(); ++column) {
+                 grid->setCurrentCell(1, column);
+                 grid->setFocus();
+                 QTest::keyClick(grid, Qt::Key_5);
+             }
+             ASSERT_TRUE(sheet.punt_raam->isVisible());
+             QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+             close_by_escape(w);
+         },
+         {},
+         {},
+         {{"pnt_dta_random.txt", 492}}},
+    };
+}
+
 class RuvavoRoads : public sweep_test, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -348,7 +409,7 @@ TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
             choose_grade(chooser);
             click(chooser.gj_ok);
         });
-    road_context c{sweep, *menu};
+    road_context c{sweep, *menu, nullptr, {}};
     c.browser = shown_browser();
     ASSERT_NE(c.browser, nullptr);
     c.learner = c.browser->ppl_grid->model()->index(1, 1).data().toString();
@@ -382,6 +443,27 @@ TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
         });
     EXPECT_TRUE(caption.contains(u'(' + number + u')'))
         << caption.toStdString() << " for " << number.toStdString();
+
+    // Then a value saved in each window that stores, for the learner shown and no other.
+    const QString folder = QStringLiteral("KORVANDIS/ADMIN/L1126/");
+    for (const save_case& save : save_cases()) {
+        SCOPED_TRACE(save.name);
+        const auto before = data_root_snapshot::take(root());
+        in_modal(
+            sweep, save.window, [&] { click(c.browser->alg_opsies[std::size_t(save.button)]); },
+            save.type_and_save);
+        const auto after = data_root_snapshot::take(root());
+        std::vector<saved_record> records;
+        for (const char* table : save.table_files)
+            records.push_back(table_records(before, folder + QLatin1String(table)));
+        for (const auto& [file, length] : save.random_files)
+            records.push_back({folder + QLatin1String(file), 0, length});
+        for (const saved_record& record : records)
+            expect_record_of_learner(before, after, record, number.toInt());
+        for (const char* memo : save.memo_files)
+            records.push_back({folder + QLatin1String(memo)});
+        expect_only_records_changed(before, after, records);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RuvavoRoads, ::testing::Values(false, true),
