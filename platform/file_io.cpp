@@ -241,6 +241,8 @@ void keep_region_for_change(int fd, qint64 size, qint64 offset);
 
 bool write_checked(int fd, const char* data, qint64 size, qint64 offset)
 {
+    if (holds_bytes(fd, data, size, offset))
+        return true;
     const qint64 length = open_file_size(fd);
     keep_region_for_change(fd, size, offset);
     // The bytes the write replaces are kept to put back: a write may fail part-way, leaving
@@ -535,6 +537,14 @@ qint64 read_at(int fd, char* data, qint64 size, qint64 offset)
     return done;
 }
 
+bool holds_bytes(int fd, const char* data, qint64 size, qint64 offset)
+{
+    if (size <= 0 || open_file_size(fd) < offset + size)
+        return false;
+    QByteArray held(static_cast<qsizetype>(size), Qt::Uninitialized);
+    return read_at(fd, held.data(), size, offset) == size && std::memcmp(held.constData(), data, size) == 0;
+}
+
 bool write_at(int fd, const char* data, qint64 size, qint64 offset)
 {
     return begin_write() && write_checked(fd, data, size, offset);
@@ -590,6 +600,8 @@ bool file_change::write(const char* data, qint64 size, qint64 offset)
 {
     if (!begin_write())
         return false;
+    if (holds_bytes(m_fd, data, size, offset))
+        return true;
     keep_region_for_change(m_fd, size, offset);
     m_replaced.emplace_back(offset, bytes_replaced(m_fd, size, offset, open_file_size(m_fd)));
     const int error = device_write(m_fd, data, size, offset);

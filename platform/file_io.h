@@ -27,6 +27,10 @@ qint64 read_at(int fd, char* data, qint64 size, qint64 offset);
 // Writes every byte at the offset; false when the file system refuses. The file then holds
 // what it held before.
 bool write_at(int fd, const char* data, qint64 size, qint64 offset);
+// Whether the open file already holds exactly these bytes at the offset. Every write of the
+// layer asks first and makes no write that would change nothing: a rewrite with the same bytes
+// still changes the file's time, which a school's backup and sync tools take for a change.
+bool holds_bytes(int fd, const char* data, qint64 size, qint64 offset);
 // The length of the open file, -1 when it cannot be told.
 qint64 open_file_size(int fd);
 

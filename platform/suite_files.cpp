@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -109,6 +112,46 @@ bool copy_bytes(const QString& source, int to)
     return ok;
 }
 
+// Whether the host file holds exactly the bytes that `same_as` reads, a block at a time: a
+// whole-file write or copy of them would change nothing and is not made, read-only or not.
+bool host_file_holds(const QString& host, qint64 length, const std::function<qint64(char*, qint64, qint64)>& same_as)
+{
+    const QFileInfo info(host);
+    if (!info.isFile() || info.size() != length)
+        return false;
+    const int fd = ::open(QFile::encodeName(host).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QByteArray theirs(1 << 20, Qt::Uninitialized);
+    bool same = true;
+    for (qint64 at = 0; same && at < length; at += theirs.size()) {
+        const qint64 n = same_as(theirs.data(), std::min<qint64>(theirs.size(), length - at), at);
+        same = n > 0 && holds_bytes(fd, theirs.constData(), n, at);
+    }
+    ::close(fd);
+    return same;
+}
+
+bool host_file_holds(const QString& host, const QByteArray& bytes)
+{
+    return host_file_holds(host, bytes.size(), [&](char* into, qint64 size, qint64 at) {
+        std::memcpy(into, bytes.constData() + at, static_cast<size_t>(size));
+        return size;
+    });
+}
+
+bool host_files_same(const QString& from, const QString& to)
+{
+    const int fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool same = host_file_holds(to, open_file_size(fd), [&](char* into, qint64 size, qint64 at) {
+        return read_at(fd, into, size, at) == size ? size : -1;
+    });
+    ::close(fd);
+    return same;
+}
+
 } // namespace
 
 bool copy_file(const QString& from, const QString& to, bool overwrite)
@@ -122,6 +165,8 @@ bool copy_file(const QString& from, const QString& to, bool overwrite)
         // The same file under another spelling: replacing the target would lose it.
         if (!overwrite || QFileInfo(src).canonicalFilePath() == QFileInfo(dst).canonicalFilePath())
             return false;
+        if (host_files_same(src, dst))
+            return true;
     }
     // The target keeps what it held until the copy is whole; a read-only target is refused, as
     // the replacing write refuses it.
@@ -223,6 +268,8 @@ bool write_file_replacing(const QString& path, const QByteArray& bytes, const QS
     const QString work = work_path.isEmpty() ? QString() : host_or_empty(work_path);
     if (host.isEmpty() || (!work_path.isEmpty() && work.isEmpty()))
         return false;
+    if (host_file_holds(host, bytes))
+        return true;
     return replace_host_file(
         host, [&](int fd) { return bytes.isEmpty() || write_at(fd, bytes.constData(), bytes.size(), 0); }, work);
 }

@@ -355,12 +355,15 @@ bool write_record(int number, int n, std::span<const char> buffer)
     const host_file* f = open_host_file(number);
     if (!f || n < 1 || n > max_record_count)
         return false;
+    const qint64 offset = record_offset(n, f->record_length);
+    const auto size = static_cast<qint64>(buffer.size());
     if (f->refused_error != 0) {
+        // A record that already holds these bytes needs no write, in a read-only file too.
+        if (path_names_open_file(f->fd, f->host) && holds_bytes(f->fd, buffer.data(), size, offset))
+            return true;
         set_last_write_error(f->refused_error);
         return false;
     }
-    const qint64 offset = record_offset(n, f->record_length);
-    const auto size = static_cast<qint64>(buffer.size());
     if (f->batch) {
         host_file& batched = host_files()[static_cast<std::size_t>(number)];
         if (batched.batch_error == 0 && !batched.batch->write(buffer.data(), size, offset))

@@ -575,6 +575,16 @@ void dbase_table::update()
     drop_ahead();
     // A table another program replaced or deleted since the open is not written.
     check_files_named();
+    // An edit that changes no field is no change: the header keeps its date of change.
+    if (m_edit_mode == edit_mode::editing && m_memo_edits.empty()) {
+        QByteArray row = m_edit;
+        row[0] = row_active;
+        if (holds_bytes(m_fd, row.constData(), row.size(), record_offset(m_rows[m_position]))) {
+            m_row = row;
+            leave_edit();
+            return;
+        }
+    }
 
     // The row, its memos and the header change together or not at all.
     file_change memo(m_memo_fd);

@@ -8,6 +8,9 @@
 #include "tests/dbase/open_probe.h"
 #include "tests/support/test_support.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <cstring>
 
 namespace tavro {
@@ -334,6 +337,30 @@ TEST_F(DbaseTable, EditsAndAppendsKeepTheOtherRowsAndTheEndByte)
     // The memo went to the block the memo file named as next free.
     EXPECT_EQ(bytes("fixture.dbt").left(4), le32(5));
     EXPECT_EQ(bytes("fixture.dbt").mid(4 * 512, 10), QByteArray("new memo\x1A\x1A"));
+}
+
+// An edit stored without a changed field writes nothing, not even the header's date of change:
+// the table keeps its bytes and its time.
+TEST_F(DbaseTable, AnEditThatChangesNothingLeavesTheTableAsItWas)
+{
+    write_fixture();
+    const QString host = this->host(QStringLiteral("DATA/fixture.dbf"));
+    const QDateTime long_ago(QDate(2001, 1, 1), QTime(0, 0));
+    {
+        QFile file(host);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(long_ago, QFileDevice::FileModificationTime));
+    }
+    const QByteArray before = bytes("fixture.dbf");
+    set_fixed_today(QDate(2026, 5, 4));
+    {
+        const auto t = dbase_table::open(path("fixture.dbf"), dbase_open_mode::exclusive);
+        t->edit();
+        t->set_field(u"NAAM", QStringLiteral("Smit"));
+        t->update();
+    }
+    EXPECT_EQ(bytes("fixture.dbf"), before);
+    EXPECT_EQ(QFileInfo(host).lastModified(), long_ago);
 }
 
 TEST_F(DbaseTable, NavigationAndEditRules)

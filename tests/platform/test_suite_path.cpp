@@ -201,7 +201,11 @@ TEST_F(SuitePath, FileOperations)
     ASSERT_TRUE(create_folder(QStringLiteral("C:\\sub")));
     EXPECT_TRUE(copy_file(a, b));
     EXPECT_TRUE(set_read_only(b, true));
-    EXPECT_FALSE(copy_file(a, b)) << "a read-only target stays as it is";
+    const QString other = QStringLiteral("C:\\OTHER.TXT");
+    EXPECT_TRUE(write_file(other, "54321"));
+    EXPECT_FALSE(copy_file(other, b)) << "a read-only target stays as it is";
+    EXPECT_TRUE(copy_file(a, b)) << "a copy that would change nothing is no refusal";
+    EXPECT_EQ(*read_file(b), QByteArray("12345"));
     EXPECT_TRUE(delete_file(b));
     EXPECT_FALSE(file_exists(b));
     EXPECT_TRUE(move_file(a, b));
