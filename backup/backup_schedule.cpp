@@ -182,7 +182,7 @@ void sk1_opmerkings::opmerkings_reset_Click()
 {
     if (message_box(in_language(QStringLiteral("WIL U DEFNITIEF ALLE OPMERKINGS UITVEE ?"),
                                 QStringLiteral("DO YOU REALLY WISH TO DELETE ALL REMARKS ?")),
-                    dialog_buttons::yes_no, dialog_icon::critical) == dialog_answer::yes)
+                    dialog_buttons::yes_no, dialog_icon::critical, dialog_answer::no) == dialog_answer::yes)
         opmerkings_teks->clear();
 }
 

@@ -56,12 +56,19 @@ void beep()
 
 dialog_answer message_box(const QString& text, dialog_buttons buttons, dialog_icon icon, const QString& title)
 {
+    return message_box(text, buttons, icon, dialog_answer::none, title);
+}
+
+dialog_answer message_box(const QString& text, dialog_buttons buttons, dialog_icon icon,
+                          dialog_answer default_answer, const QString& title)
+{
     dialog_request r;
     r.kind = dialog_kind::message;
     r.text = text;
     r.title = title;
     r.icon = icon;
     r.buttons = buttons;
+    r.default_answer = default_answer;
     return show(r).answer;
 }
 
@@ -72,14 +79,8 @@ bool ask_yes_no(const QString& text, const QString& title)
 
 bool ask_yes_no_default_no(const QString& text, const QString& title)
 {
-    dialog_request r;
-    r.kind = dialog_kind::message;
-    r.text = text;
-    r.title = title;
-    r.icon = dialog_icon::question;
-    r.buttons = dialog_buttons::yes_no;
-    r.default_answer = dialog_answer::no;
-    return show(r).answer == dialog_answer::yes;
+    return message_box(text, dialog_buttons::yes_no, dialog_icon::question, dialog_answer::no, title) ==
+           dialog_answer::yes;
 }
 
 namespace {

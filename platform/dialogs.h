@@ -70,6 +70,10 @@ void beep();
 
 dialog_answer message_box(const QString& text, dialog_buttons buttons = dialog_buttons::ok,
                           dialog_icon icon = dialog_icon::none, const QString& title = QString());
+// The same box with another default button (the one Enter presses) than the first: No or
+// Cancel, where the first would erase, free, delete or replace stored data.
+dialog_answer message_box(const QString& text, dialog_buttons buttons, dialog_icon icon,
+                          dialog_answer default_answer, const QString& title = QString());
 // Yes or No, with the question icon.
 bool ask_yes_no(const QString& text, const QString& title = QString());
 // The same with No as the default button, for a step that cannot be undone.

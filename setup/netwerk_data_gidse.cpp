@@ -598,7 +598,7 @@ void netwerk_data_gidse::sk_ok_Click()
                                        "NOU VERTOON WORD ?"),
                         QStringLiteral("DO YOU DEFINITELY WISH TO CHANGE THE DATA PATHS FOR THIS COMPUTER AS "
                                        "DISPLAYED NOW ?")),
-            dialog_buttons::yes_no, dialog_icon::question) != dialog_answer::yes)
+            dialog_buttons::yes_no, dialog_icon::question, dialog_answer::no) != dialog_answer::yes)
         end_program(0);
 
     // Nothing is stored while a folder is missing or the file could not be written: the

@@ -189,7 +189,7 @@ int ask_are_you_sure()
 {
     const dialog_answer answer =
         message_box(in_language(QStringLiteral("IS U SEKER ?"), QStringLiteral("ARE YOU SURE ?")),
-                    dialog_buttons::ok_cancel, dialog_icon::critical);
+                    dialog_buttons::ok_cancel, dialog_icon::critical, dialog_answer::cancel);
     return answer == dialog_answer::ok ? 1 : 2;
 }
 

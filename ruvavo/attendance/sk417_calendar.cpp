@@ -181,7 +181,7 @@ void sk417_prg::year_end_reset()
                         QStringLiteral(" tot einde Desember ") + working_year + QStringLiteral(" uitvee?"),
                     QStringLiteral("Do you really wish to erase ALL attendance from ") + date +
                         QStringLiteral(" to end December ") + working_year + QStringLiteral("?"));
-    if (message_box(question, dialog_buttons::yes_no, dialog_icon::critical) != dialog_answer::yes)
+    if (message_box(question, dialog_buttons::yes_no, dialog_icon::critical, dialog_answer::no) != dialog_answer::yes)
         return;
     QString failure;
     const QDate from = date_of_serial(text_to_date(value(*picked)).days);

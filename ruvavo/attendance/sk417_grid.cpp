@@ -335,7 +335,8 @@ void sk417_prg::right_press(const QPoint& at)
                             QStringLiteral(" VERWYDER ?"),
                         QStringLiteral("DO YOU WISH TO ERASE ALL ENTRIES FOR ") + name +
                             QStringLiteral(" FOR ") + month + QStringLiteral(" ?"));
-        if (message_box(question, dialog_buttons::yes_no, dialog_icon::critical) == dialog_answer::yes) {
+        if (message_box(question, dialog_buttons::yes_no, dialog_icon::critical, dialog_answer::no) ==
+            dialog_answer::yes) {
             for (int d = 1; d <= m_span.days; ++d) {
                 QTableWidgetItem* cell = item_at(afw_grid, row, first_day_column + d - 1);
                 cell->setText(QString());

@@ -278,7 +278,7 @@ void sk125_prg::remove_duplicate_learners()
                         QStringLiteral("\r\n\r\n") +
                         in_language(QStringLiteral("WIL U DIE DUPLIKATE PERMANENT VERWYDER ?"),
                                     QStringLiteral("DO YOU WANT TO DELETE THESE PERMANENTLY ?")),
-                    dialog_buttons::yes_no, dialog_icon::critical);
+                    dialog_buttons::yes_no, dialog_icon::critical, dialog_answer::no);
     close_data_file(std::int16_t(close_all_files));
     unload();
 }

@@ -238,7 +238,7 @@ void sk127_prg_punte::pbt_lys_DblClick()
                             QStringLiteral("'?"),
                         QStringLiteral("DO YOU REALLY WISH TO CHANGE THE LEARNERS' PROMOTION FOR ") +
                             override_slot_heading + QStringLiteral(" TO '") + item + QStringLiteral("'?")),
-            dialog_buttons::yes_no, dialog_icon::critical);
+            dialog_buttons::yes_no, dialog_icon::critical, dialog_answer::no);
         if (answer == dialog_answer::yes) {
             store_promotion_override(current_learner_number, entry, override_code_of(item));
             refresh();
@@ -259,7 +259,7 @@ void sk127_prg_punte::reset_promotion_override()
                         override_slot_heading + QStringLiteral(" TERUG VERANDER NA DIE STELSEL UITSLAG?"),
                     QStringLiteral("DO YOU REALLY WISH TO RESET THE LEARNERS' PROMOTION FOR ") +
                         override_slot_heading + QStringLiteral(" BACK TO THE SYSTEM VERDICT?")),
-        dialog_buttons::yes_no, dialog_icon::critical);
+        dialog_buttons::yes_no, dialog_icon::critical, dialog_answer::no);
     if (answer != dialog_answer::yes)
         return;
     store_promotion_override(current_learner_number, entry, QString());

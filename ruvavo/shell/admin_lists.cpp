@@ -434,9 +434,9 @@ void change_duplicate_admission_numbers(admin_list& list, data_control& control)
     const keep_values keep(current_learner_number, grade_year_path);
     if (list.rows.empty())
         return;
-    if (!ask_yes_no(
-            in_language(QStringLiteral("MOET DIE STELSEL OUTOMATIES DUPLIKAAT TOELATINGSNOMMERS VERANDER?"),
-                        QStringLiteral("MUST THE SYSTEM AUTOMATICALLY CHANGE DUPLICATE ADMISSION NUMBERS?"))))
+    if (!ask_yes_no_default_no(in_language(
+            QStringLiteral("MOET DIE STELSEL OUTOMATIES DUPLIKAAT TOELATINGSNOMMERS VERANDER?"),
+            QStringLiteral("MUST THE SYSTEM AUTOMATICALLY CHANGE DUPLICATE ADMISSION NUMBERS?"))))
         return;
     const auto stored = stored_admission_counter();
     if (!stored || *stored < 1) {

@@ -13,10 +13,11 @@ namespace tavro {
 
 namespace {
 
-bool confirmed(const QString& afrikaans, const QString& english)
+// A removal or inactivation takes No as its default; a re-activation loses nothing.
+bool confirmed(const QString& afrikaans, const QString& english, dialog_answer default_answer)
 {
-    return message_box(in_language(afrikaans, english), dialog_buttons::yes_no, dialog_icon::critical) ==
-           dialog_answer::yes;
+    return message_box(in_language(afrikaans, english), dialog_buttons::yes_no, dialog_icon::critical,
+                       default_answer) == dialog_answer::yes;
 }
 
 // Writes the general record with the new status; the copy keeps the status on file.
@@ -44,10 +45,10 @@ void delete_or_inactivate_staff(opened_staff_records& member, const QString& pos
     current_post_number = trim_blanks(post_box);
     if (!trimmed_field_text(member.general.status_mark).isEmpty()) {
         if (confirmed(QStringLiteral("WIL U DIE REKORD PERMANENT VERWYDER ?"),
-                      QStringLiteral("DO YOU WISH TO PERMANENTLY REMOVE THE RECORD ?")))
+                      QStringLiteral("DO YOU WISH TO PERMANENTLY REMOVE THE RECORD ?"), dialog_answer::no))
             write_status(member, QStringLiteral("D"));
     } else if (confirmed(QStringLiteral("WIL U DIE REKORD ONAKTIEF MAAK ?"),
-                         QStringLiteral("DO YOU WISH TO INACTIVATE THE RECORD ?"))) {
+                         QStringLiteral("DO YOU WISH TO INACTIVATE THE RECORD ?"), dialog_answer::no)) {
         write_status(member, QStringLiteral("*"));
     }
 }
@@ -60,7 +61,7 @@ bool reactivate_staff(opened_staff_records& member, const QString& post_box)
     if (trimmed_field_text(member.general.status_mark).isEmpty())
         return false;
     if (confirmed(QStringLiteral("WIL U DIE REKORD HERAKTIVEER ?"),
-                  QStringLiteral("DO YOU WISH TO RE-ACTIVATE THE RECORD ?")))
+                  QStringLiteral("DO YOU WISH TO RE-ACTIVATE THE RECORD ?"), dialog_answer::none))
         write_status(member, QString());
     return true;
 }

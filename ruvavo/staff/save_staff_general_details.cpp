@@ -60,7 +60,8 @@ void offer_post_number_change(const QString& previous, const QString& new_post)
                 "MUST ALL LEARNER RECORDS \r\n\r\n(GENERAL, CLASSES, SUBJECTS, BEHAVIOUR, GUARDIANS)"
                 "\r\n\r\n BE ADJUSTED TO REPLACE POST NUMBER %1 WITH %2?"))
             .arg(previous, new_post);
-    if (message_box(question, dialog_buttons::yes_no, dialog_icon::exclamation) != dialog_answer::yes)
+    if (message_box(question, dialog_buttons::yes_no, dialog_icon::exclamation, dialog_answer::no) !=
+        dialog_answer::yes)
         return;
     if (!change_post_number(previous, new_post))
         return;

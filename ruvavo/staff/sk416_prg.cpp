@@ -293,7 +293,7 @@ void sk416_prg::kwl_vakke_MouseDown()
         in_language(QStringLiteral("WIL U DEFNITIEF ALLE VAKBESONDERHEDE VIR ") + windowTitle() + QStringLiteral(" UITVEE?"),
                     QStringLiteral("DO YOU REALLY WISH TO DELETE ALL SUBJECT DETAILS FOR ") + windowTitle() +
                         QStringLiteral("?"));
-    if (message_box(question, dialog_buttons::yes_no) != dialog_answer::yes)
+    if (message_box(question, dialog_buttons::yes_no, dialog_icon::none, dialog_answer::no) != dialog_answer::yes)
         return;
     clear_experience_subjects(m_member);
     fill_experience_subjects_grid();

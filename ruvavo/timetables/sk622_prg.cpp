@@ -367,7 +367,7 @@ void sk622_prg::rstr_grid_MouseDown(Qt::MouseButton button, const QPoint& at)
                         QStringLiteral(" VRYSTEL ?"),
                     QStringLiteral("DO YOU REALLY WISH TO FREE DAY ") + day + QStringLiteral(", PERIOD ") + period +
                         QStringLiteral(" ?")),
-        dialog_buttons::yes_no, dialog_icon::exclamation);
+        dialog_buttons::yes_no, dialog_icon::exclamation, dialog_answer::no);
     if (answer != dialog_answer::yes)
         return;
     if (extraordinary) {
@@ -388,7 +388,7 @@ void sk622_prg::task_options_Click(int index)
         if (ask_are_you_sure() == 1) {
             const dialog_answer all = message_box(
                 in_language(QStringLiteral("VAKPERIODES OOK ?"), QStringLiteral("SUBJECT PERIODS ALSO ?")),
-                dialog_buttons::yes_no, dialog_icon::none);
+                dialog_buttons::yes_no, dialog_icon::none, dialog_answer::no);
             clear_time_table_cells(all == dialog_answer::yes);
         }
         save_post_time_table();

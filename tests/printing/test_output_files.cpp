@@ -13,8 +13,8 @@
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
-#include "platform/windows/widget_dialogs.h"
 #include "tests/printing/print_test.h"
+#include "tests/support/enter_at_questions.h"
 #include "tests/support/paper_layout.h"
 #include "tests/support/printer_choice_steps.h"
 
@@ -218,31 +218,6 @@ TEST_F(OutputFiles, SelectWithoutAPrinterOffersTheFile)
     EXPECT_TRUE(QFile::exists(outside_host(QStringLiteral("list.pdf"))));
 }
 
-// The scripted dialogs, but the question that names `marker` is shown as the program shows it
-// and answered with Enter.
-class enter_on_question : public dialog_backend {
-public:
-    explicit enter_on_question(QString marker) : m_marker(std::move(marker)) {}
-
-    dialog_reply show(const dialog_request& request) override
-    {
-        if (request.kind != dialog_kind::message || !request.text.contains(m_marker))
-            return dialogs().show(request);
-        asked = request.text;
-        QTimer::singleShot(0, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                QTest::keyClick(box, Qt::Key_Return);
-        });
-        return m_widgets.show(request);
-    }
-
-    QString asked;
-
-private:
-    QString m_marker;
-    widget_dialogs m_widgets;
-};
-
 TEST_F(OutputFiles, AnExistingFileIsReplacedOnlyAfterYes)
 {
     struct road {
@@ -273,17 +248,18 @@ TEST_F(OutputFiles, AnExistingFileIsReplacedOnlyAfterYes)
                 dialogs().answer_text(outside_file(name));
             if (answer != dialog_answer::none)
                 dialogs().answer(answer);
-            enter_on_question enter(QStringLiteral("ALREADY EXISTS"));
-            if (answer == dialog_answer::none)
-                set_dialog_backend(&enter);
-            if (r.pdf)
-                run_report(QStringLiteral("CLASS LIST"), QStringLiteral("a learner"));
-            else
-                export_report(QStringLiteral("CLASS LIST"));
-            set_dialog_backend(&dialogs());
+            QStringList entered;
+            {
+                enter_at_questions enter(QStringLiteral("ALREADY EXISTS"));
+                if (r.pdf)
+                    run_report(QStringLiteral("CLASS LIST"), QStringLiteral("a learner"));
+                else
+                    export_report(QStringLiteral("CLASS LIST"));
+                entered = enter.asked();
+            }
             const QString question = QStringLiteral("THE FILE ") + outside_file(name) +
                                      QStringLiteral(" ALREADY EXISTS. REPLACE IT?");
-            EXPECT_TRUE(dialogs().texts().contains(question) || enter.asked == question)
+            EXPECT_TRUE(dialogs().texts().contains(question) || entered.contains(question))
                 << dialogs().texts().join(u'|').toStdString();
             EXPECT_EQ(host_bytes(outside_host(name)) == earlier, answer != dialog_answer::yes)
                 << "the earlier file is kept byte for byte unless Yes replaced it";
