@@ -186,8 +186,10 @@ QString leaver_options_dialog::language_of_pair(const QWidget* own, const QWidge
 
 void leaver_options_dialog::letterhead_box_click(QLineEdit* letterhead_box)
 {
-    letterhead_chooser::choose(this);
-    letterhead_box->setText(letterhead_name);
+    // Left without a pick, the box keeps the letterhead it showed rather than another
+    // document's last choice.
+    if (const auto picked = letterhead_chooser::choose(this, letterhead_box->text()))
+        letterhead_box->setText(*picked);
 }
 
 void leaver_options_dialog::date_box_click(QLineEdit* date_box)

@@ -12,7 +12,27 @@
 
 namespace tavro {
 
-letterhead_chooser::letterhead_chooser(QWidget* owner)
+namespace {
+
+// The row of the layout a name stands for: the one of that name, else the first whose name
+// begins with it, as the letterhead is printed; -1 for none.
+int row_in_use(const QStringList& names, const QString& in_use)
+{
+    const QString name = in_use.trimmed();
+    if (name.isEmpty())
+        return -1;
+    for (int row = 0; row < names.size(); ++row)
+        if (names[row].trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return row;
+    for (int row = 0; row < names.size(); ++row)
+        if (names[row].startsWith(name, Qt::CaseInsensitive))
+            return row;
+    return -1;
+}
+
+} // namespace
+
+letterhead_chooser::letterhead_chooser(QWidget* owner, const QString& in_use)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("letterhead_chooser"));
@@ -21,9 +41,11 @@ letterhead_chooser::letterhead_chooser(QWidget* owner)
     briefhoof_keuse = new QListWidget(this);
     briefhoof_keuse->setObjectName(QStringLiteral("briefhoof_keuse"));
     briefhoof_keuse->setGeometry(twips_rect(this, 120, 120, 4095, 2640));
-    briefhoof_keuse->addItems(letterhead_layout_names());
-    if (briefhoof_keuse->count() > 0)
-        briefhoof_keuse->setCurrentRow(0);
+    const QStringList names = letterhead_layout_names();
+    briefhoof_keuse->addItems(names);
+    // On the letterhead in use, so that OK without a look changes nothing; none when the list
+    // does not hold it.
+    briefhoof_keuse->setCurrentRow(row_in_use(names, in_use));
     kies_ok = make_picture_button(this, QStringLiteral("kies_ok"), QStyle::SP_DialogOkButton);
     kies_ok->setGeometry(twips_rect(this, 3360, 2880, 375, 375));
     kies_stop = make_picture_button(this, QStringLiteral("kies_stop"), QStyle::SP_DialogCancelButton);
@@ -44,10 +66,12 @@ void letterhead_chooser::kies_ok_Click()
     accept();
 }
 
-bool letterhead_chooser::choose(QWidget* owner)
+std::optional<QString> letterhead_chooser::choose(QWidget* owner, const QString& in_use)
 {
-    letterhead_chooser chooser(owner);
-    return chooser.exec() == QDialog::Accepted;
+    letterhead_chooser chooser(owner, in_use);
+    if (chooser.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return letterhead_name;
 }
 
 void fill_letterhead_list()

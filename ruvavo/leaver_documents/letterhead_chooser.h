@@ -2,21 +2,23 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QListWidget;
 class QPushButton;
 
 namespace tavro {
 
 // The letterhead chooser of the leaver documents' options dialogs: the layout names of the
-// letterhead file in a list. OK with a name leaves it in letterhead_name; Cancel (or Esc)
-// leaves letterhead_name as it was.
+// letterhead file in a list, opened on the letterhead in use. OK with a name leaves it in
+// letterhead_name; Cancel (or Esc) leaves letterhead_name as it was.
 class letterhead_chooser : public QDialog {
     Q_OBJECT
 public:
-    explicit letterhead_chooser(QWidget* owner = nullptr);
+    explicit letterhead_chooser(QWidget* owner = nullptr, const QString& in_use = QString());
 
-    // Shows the chooser modally; True when a name was picked.
-    static bool choose(QWidget* owner);
+    // Shows the chooser modally on the letterhead in use; the name picked, nothing when none.
+    static std::optional<QString> choose(QWidget* owner, const QString& in_use);
 
     void kies_ok_Click();
 

@@ -227,6 +227,35 @@ TEST_F(TransferCardOptions, LetterheadBoxOpensTheChooser)
     EXPECT_EQ(dialog->field(3), "OFFICIAL1") << "Cancel leaves the letterhead";
 }
 
+// The chooser opens on the letterhead the box names, so OK without a look keeps it, and Esc
+// leaves the box as it was whatever another document's options last chose.
+TEST_F(TransferCardOptions, LetterheadChooserOpensOnTheLetterheadInUse)
+{
+    auto dialog = load();
+    for (const char* in_use : {"OFFICIAL1", "BRIEF1"}) {
+        SCOPED_TRACE(in_use);
+        dialog->set_field(3, QString::fromLatin1(in_use));
+        letterhead_name = QStringLiteral("ANOTHER DOCUMENT'S");
+        bool shown = false;
+        when_shown<letterhead_chooser>(
+            [&](letterhead_chooser& chooser) {
+                const QListWidgetItem* current = chooser.briefhoof_keuse->currentItem();
+                EXPECT_EQ(current ? current->text() : QString(), in_use);
+                QTest::mouseClick(chooser.kies_ok, Qt::LeftButton);
+            },
+            shown);
+        click(dialog->ps_data[3]);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(dialog->field(3), in_use);
+
+        letterhead_name = QStringLiteral("ANOTHER DOCUMENT'S");
+        when_shown<letterhead_chooser>(
+            [](letterhead_chooser& chooser) { QTest::keyClick(&chooser, Qt::Key_Escape); }, shown);
+        click(dialog->ps_data[3]);
+        EXPECT_EQ(dialog->field(3), in_use) << "Esc leaves the box as it was";
+    }
+}
+
 TEST_F(TransferCardOptions, LeavingDateChangesOnlyOnAPick)
 {
     auto dialog = load();
