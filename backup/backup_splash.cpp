@@ -23,13 +23,14 @@ namespace {
 
 const QColor skin_colour(255, 224, 192);
 
-// setup.txt and language.txt hold the language together: both change, or neither.
-void store_language()
+// setup.txt and language.txt hold a language the user chose together: both change, or neither.
+void store_language(bool user_chose)
 {
     stored_change change(QStringLiteral("DIE TAAL IS NIE GESTOOR NIE."),
                          QStringLiteral("THE LANGUAGE WAS NOT SAVED."));
     save_setup_file(ui_language_afrikaans);
-    save_language_flag(ui_language_afrikaans);
+    if (user_chose)
+        save_language_flag(ui_language_afrikaans);
     change.finish();
 }
 
@@ -100,7 +101,9 @@ void backup_splash::Timer1_Timer()
     if (m_handed_over)
         return;
     load_setup_file();
-    store_language();
+    // The timer, not the user, chose: the language file keeps only a language a user clicked,
+    // which the next start offers first.
+    store_language(false);
     show_language();
     hand_over();
 }
@@ -114,7 +117,7 @@ void backup_splash::chk_lang_Click(int index)
     }
     ui_language_afrikaans = index == 1;
     show_language();
-    store_language();
+    store_language(true);
     hand_over();
 }
 

@@ -91,7 +91,8 @@ TEST_F(BackupStart, SplashShowsTheMainWindowAndASecondCopyIsRefusedInEnglish)
     EXPECT_EQ(backup::program_version_text, "3.1.05") << "revision 5 shows as 05";
     EXPECT_EQ(program_folder, "C:\\Program Files (x86)\\TAVRO-BACKUP");
     EXPECT_EQ(general_data_path, "C:\\KORVANDIS\\GENERAL\\G2026");
-    EXPECT_EQ(test::file_bytes("C:\\ProgramData\\KORVANDIS\\language.txt"), "#FALSE#\r\n");
+    EXPECT_FALSE(file_exists("C:\\ProgramData\\KORVANDIS\\language.txt"))
+        << "the timer, not the user, chose the language: nothing is stored for it";
     EXPECT_EQ(test::dialogs().texts(), QStringList{});
 
     // This process's entry stands for the copy already running; the stored language is
