@@ -2,14 +2,53 @@
 
 #include "common/services/record_locks.h"
 #include "common/services/desktop_environment.h"
+#include "platform/clock.h"
 #include "platform/running_programs.h"
+#include "platform/suite_path.h"
+#include "tools/sample_school/sample_school.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QWidget>
 
 namespace tavro::test {
+
+int tour_case::year() const
+{
+    return (day.isValid() ? day : QDate::currentDate()).year();
+}
+
+std::vector<tour_case> tour_cases()
+{
+    const int year = QDate::currentDate().year();
+    // A day in each of the four terms of a South African school year.
+    const QDate days[] = {QDate(), QDate(year, 2, 12), QDate(year, 5, 14), QDate(year, 8, 13), QDate(year, 11, 12)};
+    std::vector<tour_case> cases;
+    for (const bool afrikaans : {false, true})
+        cases.push_back({afrikaans, false, QDate(2026, 3, 2), false});
+    for (std::size_t d = 0; d < std::size(days); ++d)
+        for (const bool afrikaans : {false, true})
+            cases.push_back({afrikaans, true, days[d], (d + (afrikaans ? 1 : 0)) % 2 == 1});
+    return cases;
+}
+
+std::string tour_case_name(const ::testing::TestParamInfo<tour_case>& info)
+{
+    const tour_case& c = info.param;
+    std::string name = c.afrikaans ? "Afrikaans" : "English";
+    if (!c.installed)
+        return name + "OnItsOwnFolder";
+    name += "Installed";
+    if (!c.day.isValid())
+        name += "Today";
+    else
+        name += "Term" + std::to_string((c.day.month() - 1) / 3 + 1);
+    return name + (c.reports_first ? "ReportsFirst" : "MarksFirst");
+}
 
 void look_tour_test::SetUp()
 {
@@ -18,6 +57,50 @@ void look_tour_test::SetUp()
     set_running_programs_folder(m_user_folder.filePath(QStringLiteral("run")));
     set_desktop_folder(m_user_folder.filePath(QStringLiteral("Desktop")));
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+namespace {
+
+// The programs as `cmake --install` lays them out, copied below drive C: with their modes.
+void copy_installed_programs(const QString& root)
+{
+    const QDir from(QStringLiteral(TAVRO_INSTALLED_PROGRAMS));
+    ASSERT_TRUE(from.exists()) << "the build installs the programs into " << TAVRO_INSTALLED_PROGRAMS;
+    QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString to = root + u'/' + from.relativeFilePath(file);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).absolutePath()));
+        QFile::remove(to);
+        ASSERT_TRUE(QFile::copy(file, to)) << to.toStdString();
+    }
+}
+
+} // namespace
+
+void look_tour_test::make_workstation()
+{
+    const tour_case c = where();
+    if (!c.installed) {
+        sweep_test::make_workstation();
+        return;
+    }
+    set_fixed_today(c.day);
+    // As a school sets up a workstation: the demo school, then the programs installed over it.
+    make_school(demo_school_options(QString(), c.year()));
+    copy_installed_programs(root());
+}
+
+void look_tour_test::run_installed(const QString& program_file)
+{
+    if (installed())
+        init_suite_paths(host(program_file));
+}
+
+void look_tour_test::take_before()
+{
+    age_files(root());
+    m_before = data_root_snapshot::take(root());
 }
 
 void look_tour_test::TearDown()
@@ -175,25 +258,60 @@ std::vector<allowed_change> look_tour_common_changes()
     };
 }
 
-std::vector<allowed_change> program_start_changes(bool afrikaans)
+std::vector<allowed_change> program_start_changes(const tour_case& where)
 {
+    using c = allowed_change;
     const QString settings = QStringLiteral("ProgramData/KORVANDIS/");
+    const QString folders =
+        QStringLiteral("the program-folder checks make the settings folders of the suite's installed programs");
     std::vector<allowed_change> allowed = {
-        {settings + QStringLiteral("TAVRO-RUVAVO/"), allowed_change::created,
-         QStringLiteral("the program-folder checks make the settings folders of the suite's programs")},
-        {settings + QStringLiteral("Version_Numbers.*"), allowed_change::created,
+        {settings + QStringLiteral("TAVRO-RUVAVO/"), c::created, folders},
+        {settings + QStringLiteral("Version_Numbers.*"), c::created,
          QStringLiteral("the day's list of the installed programs' versions and its date")},
     };
-    if (afrikaans)
-        allowed.push_back({settings + QStringLiteral("setup.txt"), allowed_change::becomes,
+    if (where.installed)
+        allowed.insert(
+            allowed.end(),
+            {
+                {settings + QStringLiteral("TAVRO-BACKUP/"), c::created, folders},
+                {settings + QStringLiteral("QUORIN-LINK/"), c::created, folders},
+                {settings + QStringLiteral("TAVRO-RUVAVO/promosie_boodskappe.txt"), c::created,
+                 QStringLiteral("a program's new settings folder gets the text files of its program folder: "
+                                "the promotion messages template"),
+                 {},
+                 [](const QByteArray& bytes) {
+                     return bytes ==
+                            file_bytes(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO\\promosie_boodskappe.txt"));
+                 }},
+                {settings + QStringLiteral("TAVRO-BACKUP/path_names.txt"), c::created,
+                 QStringLiteral("with TAVRO-BACKUP installed, each start writes the backup program's list of "
+                                "data folders")},
+            });
+    if (where.afrikaans)
+        allowed.push_back({settings + QStringLiteral("setup.txt"), c::becomes,
                            QStringLiteral("the language the user chose on the splash"),
                            [](const QByteArray& old) { return with_line(old, 1, "#TRUE#"); }});
     return allowed;
 }
 
-std::string language_name(const ::testing::TestParamInfo<bool>& info)
+QString general_folder(const tour_case& where)
 {
-    return info.param ? "Afrikaans" : "English";
+    return QStringLiteral("KORVANDIS/GENERAL/G%1/").arg(where.year());
+}
+
+QString staff_folder(const tour_case& where)
+{
+    return QStringLiteral("KORVANDIS/STAFF/P%1/").arg(where.year());
+}
+
+QString timetable_folder(const tour_case& where)
+{
+    return QStringLiteral("KORVANDIS/ROSTER/R%1/").arg(where.year());
+}
+
+QString grade_folder(const tour_case& where, const QString& grade)
+{
+    return QStringLiteral("KORVANDIS/ADMIN/L%1%2/").arg(grade).arg(where.year() % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace tavro::test

@@ -3,6 +3,7 @@
 #include "tests/support/data_root_snapshot.h"
 #include "tests/sweep/window_sweep.h"
 
+#include <QDate>
 #include <QObject>
 #include <QSet>
 #include <QTemporaryDir>
@@ -14,6 +15,24 @@
 
 namespace tavro::test {
 
+// Where and when a tour walks: on the test's own program folder on 2 March 2026, or on the
+// programs as `cmake --install` lays them out, on the demo school of the day's year, with the
+// settings folders as the programs make them.
+struct tour_case {
+    bool afrikaans = false;
+    bool installed = false;
+    QDate day; // invalid: today, as the clock says
+    // TAVRO-RUVAVO's roads in the other order: the reports before the marks sheet.
+    bool reports_first = false;
+    // The school year walked: the day's.
+    int year() const;
+};
+
+// Each tour in both languages: on its own folder on 2 March, and installed on today and on a
+// day in each term, the roads taken in both orders.
+std::vector<tour_case> tour_cases();
+std::string tour_case_name(const ::testing::TestParamInfo<tour_case>& info);
+
 // A program walked on the fresh demo school as a user looks at it: every window the window
 // sweep reaches is opened with its data and left without saving, and the whole data root
 // (drive C:) is then compared with a copy taken before the program started. The running
@@ -22,9 +41,18 @@ class look_tour_test : public QObject, public sweep_test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    void make_workstation() override;
 
-    // The copy the tour is compared with: taken once the workstation is set up.
-    void take_before() { m_before = data_root_snapshot::take(root()); }
+    // Where and when the tour walks.
+    virtual tour_case where() const = 0;
+    bool installed() const { return where().installed; }
+    // The installed program (its file below drive C:) becomes the running program, as its
+    // start makes it; nothing on the tour's own folder.
+    void run_installed(const QString& program_file);
+
+    // The copy the tour is compared with: taken once the workstation is set up, every file's
+    // time put back first, so that a file written again with its own bytes shows.
+    void take_before();
     // Every change to the data root since take_before that neither these nor the changes every
     // program makes (look_tour_common_changes) allow fails the test, named with its first
     // differing byte.
@@ -70,10 +98,9 @@ void expect_only_records_changed(const data_root_snapshot& before, const data_ro
                                  const std::vector<saved_record>& records,
                                  const std::vector<allowed_change>& allowed = {});
 
-// A tour of one program in one language (True: Afrikaans); the program's frame lives for the
-// test.
+// A tour of one program on one case; the program's frame lives for the test.
 template <typename Frame>
-class program_tour : public look_tour_test, public ::testing::WithParamInterface<bool> {
+class program_tour : public look_tour_test, public ::testing::WithParamInterface<tour_case> {
 protected:
     void TearDown() override
     {
@@ -81,19 +108,24 @@ protected:
         look_tour_test::TearDown();
     }
 
-    bool afrikaans() const { return GetParam(); }
+    tour_case where() const override { return GetParam(); }
+    bool afrikaans() const { return GetParam().afrikaans; }
 
     std::unique_ptr<Frame> frame;
 };
 
 // What every program writes while a user only looks, each with its reason.
 std::vector<allowed_change> look_tour_common_changes();
-// What each program's start writes besides: the settings folders and version list of the
-// suite's programs, and in Afrikaans the language the user chose on the splash.
-std::vector<allowed_change> program_start_changes(bool afrikaans);
+// What each program's first start writes besides: the settings folders and version list of the
+// suite's programs and what the start brings into them, and in Afrikaans the language the user
+// chose on the splash.
+std::vector<allowed_change> program_start_changes(const tour_case& where);
 
-// The name of a tour's language, for a test parameterised by it (True: Afrikaans).
-std::string language_name(const ::testing::TestParamInfo<bool>& info);
+// The data folders of the tour's school year, below drive C: and ending in "/".
+QString general_folder(const tour_case& where);
+QString staff_folder(const tour_case& where);
+QString timetable_folder(const tour_case& where);
+QString grade_folder(const tour_case& where, const QString& grade);
 
 // The lock file may be made when missing; each lock taken while a window was open must have
 // been released (its type and identification blank).

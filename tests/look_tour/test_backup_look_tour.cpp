@@ -26,8 +26,12 @@ protected:
     void SetUp() override
     {
         look_tour_test::SetUp();
-        ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP"))));
-        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"), QStringLiteral("TAVRO-BACKUP"));
+        if (installed()) {
+            run_installed(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/TAVRO-BACKUP"));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP"))));
+            set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"), QStringLiteral("TAVRO-BACKUP"));
+        }
         install_window_list();
         take_before();
     }
@@ -39,30 +43,38 @@ protected:
         auto* splash = frame->findChild<backup::backup_splash*>();
         if (!splash)
             return nullptr;
-        click(splash->chk_lang[afrikaans() ? 1 : 2]);
+        // In English the user waits for the splash's timer, in Afrikaans the button.
+        if (afrikaans()) {
+            click(splash->chk_lang[1]);
+        } else {
+            splash->Timer1->setInterval(10);
+            splash->Timer1->start();
+        }
         if (!QTest::qWaitFor([&] { return frame->findChild<backup::backup_mnu*>() != nullptr; }, 3000))
             return nullptr;
         return frame->findChild<backup::backup_mnu*>();
     }
 };
 
-std::vector<allowed_change> backup_changes(bool afrikaans)
+std::vector<allowed_change> backup_changes(const tour_case& where)
 {
     using c = allowed_change;
     const QString settings = QStringLiteral("ProgramData/KORVANDIS/");
-    std::vector<allowed_change> allowed = program_start_changes(afrikaans);
+    std::vector<allowed_change> allowed = program_start_changes(where);
     allowed.insert(
         allowed.end(),
         {
-            {QStringLiteral("KORVANDIS/GENERAL/G2026/skl_epos_random.txt"), c::created,
+            {general_folder(where) + QStringLiteral("skl_epos_random.txt"), c::created,
              QStringLiteral(
                  "the school's mail settings file is made with its one default record when missing")},
             {settings + QStringLiteral("TAVRO-BACKUP/path_names.txt"), c::created,
-             QStringLiteral("the list of the installed programs' folders, which the backup offers")},
-            {settings + QStringLiteral("language.txt"), c::created,
-             QStringLiteral(
-                 "the language the user chose on the splash, which the program's next start offers")},
+             QStringLiteral("with TAVRO-BACKUP installed, each start writes the backup program's list of "
+                            "data folders")},
         });
+    if (where.afrikaans)
+        allowed.push_back({settings + QStringLiteral("language.txt"), c::created,
+                           QStringLiteral("the language the user clicked on the splash, which the program's "
+                                          "next start offers")});
     return allowed;
 }
 
@@ -91,10 +103,10 @@ TEST_P(BackupLookTour, LeavesTheDataRootAsItWas)
     expect_shown_windows({"tavro::backup::backup_splash", "tavro::backup::backup_mnu",
                           "tavro::backup::backup_schedule", "tavro::backup::backup_email",
                           "tavro::backup::sk0_floating"});
-    expect_root_as_before(backup_changes(afrikaans()));
+    expect_root_as_before(backup_changes(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, BackupLookTour, ::testing::Values(false, true), &language_name);
+INSTANTIATE_TEST_SUITE_P(Workstations, BackupLookTour, ::testing::ValuesIn(tour_cases()), &tour_case_name);
 
 } // namespace
 

@@ -81,6 +81,16 @@ TEST(DataRootSnapshot, NamesEveryChangeTheAllowedOnesDoNotExplain)
          {{"A/data.txt", c::becomes, "upper",
            [](const QByteArray& b) { return b.left(3) + b.mid(3).toUpper(); }}},
          {"A/data.txt: bytes differ from the allowed change (upper) at offset 1"}},
+        {"written again with the bytes it held, though any change is allowed",
+         [](const QTemporaryDir& r) { put(r, "A/data.txt", "abcdef"); },
+         {{"A/data.txt", c::any, "rewritten whole"}},
+         {"A/data.txt: written again with the bytes it held (its time changed)"}},
+        {"made read-only",
+         [](const QTemporaryDir& r) {
+             QFile::setPermissions(r.filePath("A/data.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+         },
+         {},
+         {"A/data.txt: its permissions changed from 644 to 440"}},
         {"new bytes that do not hold what they must",
          [](const QTemporaryDir& r) { put(r, "A/data.txt", "zzz"); },
          {{"A/data.txt", c::any, "starts with a", {}, &starts_with_a}},
@@ -90,6 +100,9 @@ TEST(DataRootSnapshot, NamesEveryChangeTheAllowedOnesDoNotExplain)
         SCOPED_TRACE(k.label);
         QTemporaryDir root;
         put(root, "A/data.txt", "abcdef");
+        QFile::setPermissions(root.filePath("A/data.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        age_files(root.path());
         const data_root_snapshot before = data_root_snapshot::take(root.path());
         k.change(root);
         EXPECT_EQ(unexplained_changes(before, data_root_snapshot::take(root.path()), k.allowed), k.faults);

@@ -3,6 +3,8 @@
 // from what the program writes on opening (listed below with the reasons).
 #include "tests/look_tour/look_tour.h"
 
+#include "tests/support/enter_at_questions.h"
+
 #include "common/windows/controls.h"
 #include "ruvavo/attendance/sk417_prg.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
@@ -23,6 +25,8 @@
 #include "ruvavo/timetables/sk622_prg.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -30,6 +34,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -53,6 +58,32 @@ void pick_first_class(QWidget& choice)
     click(choice, QStringLiteral("dkk_ok"));
 }
 
+// A leaver document's options: its date box and its letterhead box clicked, the calendar and
+// the letterhead chooser they open left with Esc, then the options left with Esc.
+modal_answer looking_at_boxes(std::vector<const char*> boxes)
+{
+    return [boxes](QWidget& options) {
+        for (const char* name : boxes) {
+            QWidget* box = options.findChild<QWidget*>(QLatin1String(name));
+            if (!box) {
+                ADD_FAILURE() << "no box " << name;
+                continue;
+            }
+            // The chooser a box opens shows while the sweep answers the options: it is left
+            // with Esc here.
+            QTimer leave;
+            QObject::connect(&leave, &QTimer::timeout, [&] {
+                QWidget* shown = QApplication::activeModalWidget();
+                if (shown && shown != &options)
+                    close_by_escape(*shown);
+            });
+            leave.start(20);
+            QTest::mouseClick(box, Qt::LeftButton);
+        }
+        close_by_escape(options);
+    };
+}
+
 // The modal windows met on the way to the printer choice, answered as a user going on to print
 // answers them; the printer choice itself is cancelled, the others are left with Esc.
 std::map<QString, modal_answer> look_answers()
@@ -64,9 +95,9 @@ std::map<QString, modal_answer> look_answers()
         {"tavro::sk127_puntelyste_opsies", pressing("or_ok")},
         {"tavro::sk1_merk_leerders", pressing("merk_ok")},
         {"tavro::kies_drukker", pressing("druk_stop")},
-        {"tavro::sk125_d1_opsie5", escape},
-        {"tavro::sk125_d1_opsie6", escape},
-        {"tavro::sk125_d1_opsie7", escape},
+        {"tavro::sk125_d1_opsie5", looking_at_boxes({"ps_data_1", "ps_data_3"})},
+        {"tavro::sk125_d1_opsie6", looking_at_boxes({"ea_data_3", "ea_data_8"})},
+        {"tavro::sk125_d1_opsie7", looking_at_boxes({"or_data_1", "or_data_2"})},
         {"tavro::letterhead_chooser", escape},
         {"tavro::card_layout_window", escape},
         {"tavro::sk0_calendar", escape},
@@ -92,6 +123,7 @@ protected:
     void SetUp() override
     {
         look_tour_test::SetUp();
+        run_installed(QStringLiteral("Program Files (x86)/TAVRO-RUVAVO/TAVRO-RUVAVO"));
         install_ruvavo_windows();
         take_before();
     }
@@ -128,10 +160,13 @@ protected:
         double_click_item(browser->ppl_grid,
                           row_showing(browser->ppl_grid, 1, QStringLiteral("VAN DER MERWE, PIETER")), 1);
         look_at_learner_pages(sweep, *browser);
+        if (GetParam().reports_first)
+            look_at_reports(sweep, *browser);
         in_modal(
             sweep, "tavro::sk127_prg_punte", [&] { click(browser->alg_opsies[3]); },
             [&](QWidget& sheet) { look_at_marks_sheet(sheet); });
-        look_at_reports(sweep, *browser);
+        if (!GetParam().reports_first)
+            look_at_reports(sweep, *browser);
         in_modal(
             sweep, "tavro::graad_jaar", [&] { click(browser->nuwe_graad_klas); },
             [&](QWidget& chooser) { look_at_grade_averages(sweep, static_cast<graad_jaar&>(chooser)); });
@@ -340,15 +375,15 @@ bool is_empty(const QByteArray& bytes)
 }
 
 // What TAVRO-RUVAVO writes on the demo school while the user only looks, each with its reason.
-std::vector<allowed_change> ruvavo_changes(bool afrikaans)
+std::vector<allowed_change> ruvavo_changes(const tour_case& where)
 {
     using c = allowed_change;
-    const QString grade = QStringLiteral("KORVANDIS/ADMIN/L1226/");
-    const QString general = QStringLiteral("KORVANDIS/GENERAL/G2026/");
-    const QString staff = QStringLiteral("KORVANDIS/STAFF/P2026/");
+    const QString grade = grade_folder(where, QStringLiteral("12"));
+    const QString general = general_folder(where);
+    const QString staff = staff_folder(where);
     const QString settings = QStringLiteral("ProgramData/KORVANDIS/");
     const QString program = QStringLiteral("Program Files (x86)/TAVRO-RUVAVO/");
-    std::vector<allowed_change> allowed = program_start_changes(afrikaans);
+    std::vector<allowed_change> allowed = program_start_changes(where);
     allowed.insert(
         allowed.end(),
         {
@@ -359,6 +394,17 @@ std::vector<allowed_change> ruvavo_changes(bool afrikaans)
                  "layout upgrades leave their empty markers (PH2014, pig2014, pi54)"),
              {},
              &is_empty},
+            {grade + QStringLiteral("Ppl_prom_random.txt"), c::any,
+             QStringLiteral("opening the marks sheet stores the system's verdicts in the learner's promotion "
+                            "record, appended when the learner has none")},
+            {grade + QStringLiteral("promosie_boodskappe.txt"), c::created,
+             QStringLiteral("a grade without its promotion messages gets the program folder's template when "
+                            "it opens"),
+             {},
+             [](const QByteArray& bytes) {
+                 return bytes ==
+                        file_bytes(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO\\promosie_boodskappe.txt"));
+             }},
             {grade + QStringLiteral("pi5_random.txt"), c::created,
              QStringLiteral(
                  "the cycle files' upgrade makes the subject slot values the grade does not have yet")},
@@ -387,6 +433,9 @@ std::vector<allowed_change> ruvavo_changes(bool afrikaans)
              &staff_file_after_upkeep},
             {staff + QStringLiteral("prs_nme_random.txt"), c::created,
              QStringLiteral("the exit rewrite builds the staff name index, which the demo school lacks")},
+            {staff + QStringLiteral("prs_afw_random.txt"), c::appended,
+             QStringLiteral("a month chosen in the staff register gives each member it lists without an "
+                            "absence record an empty one")},
             {staff + QStringLiteral("prs_vak_random.txt"), c::appended,
              QStringLiteral("the staff list gives the post number A3 its subjects record")},
             {staff + QStringLiteral("save/prs_alg_random.?.txt"), c::created,
@@ -413,38 +462,30 @@ TEST_P(RuvavoLookTour, LeavesTheDataRootAsItWas)
     ASSERT_NE(menu, nullptr);
     look_at_learners(sweep, *menu);
     look_at_staff(sweep, *menu);
-    expect_shown_windows({"tavro::ruvavo_splash",
-                          "tavro::sk9_mnu",
-                          "tavro::graad_jaar",
-                          "tavro::rekords_van_jaar",
-                          "tavro::skl_leerders",
-                          "tavro::sk91_prg",
-                          "tavro::sk91_medies",
-                          "tavro::sk91_gesin",
-                          "tavro::sk91_gedrag",
-                          "tavro::sk91_buitemuurs",
-                          "tavro::sk91_opmerkings",
-                          "tavro::sk127_prg_punte",
-                          "tavro::sk127_prg_akademies",
-                          "tavro::l_ruvavo_kies_druk",
-                          "tavro::sk125_d1_prg",
-                          "tavro::sk125_d2_prg",
-                          "tavro::sk125_d2_opsies",
-                          "tavro::sk125_rooster",
-                          "tavro::sk127_puntelyste_prg",
-                          "tavro::sk122_d4_prg",
-                          "tavro::gemiddeldes_verander_prg",
-                          "tavro::kies_drukker",
-                          "tavro::sk411_prg",
-                          "tavro::sk411_inlees",
-                          "tavro::sk412_prg",
-                          "tavro::sk413_prg",
-                          "tavro::sk414_prg",
-                          "tavro::sk415_prg",
-                          "tavro::sk416_prg",
-                          "tavro::sk417_prg",
-                          "tavro::sk622_prg"});
-    expect_root_as_before(ruvavo_changes(afrikaans()));
+    // Every window the tour reaches, and every one it answers on the way.
+    QStringList reached = {"tavro::ruvavo_splash",         "tavro::sk9_mnu",
+                           "tavro::graad_jaar",            "tavro::rekords_van_jaar",
+                           "tavro::skl_leerders",          "tavro::sk91_prg",
+                           "tavro::sk91_medies",           "tavro::sk91_gesin",
+                           "tavro::sk91_gedrag",           "tavro::sk91_buitemuurs",
+                           "tavro::sk91_opmerkings",       "tavro::sk127_prg_punte",
+                           "tavro::l_ruvavo_kies_druk",    "tavro::sk125_d1_prg",
+                           "tavro::sk125_d2_prg",          "tavro::sk125_rooster",
+                           "tavro::sk127_puntelyste_prg",  "tavro::sk122_d4_prg",
+                           "tavro::gemiddeldes_verander_prg", "tavro::sk411_prg",
+                           "tavro::sk411_inlees",          "tavro::sk412_prg",
+                           "tavro::sk413_prg",             "tavro::sk414_prg",
+                           "tavro::sk415_prg",             "tavro::sk416_prg",
+                           "tavro::sk417_prg",             "tavro::sk622_prg"};
+    for (const auto& [answered, answer] : look_answers())
+        reached << answered;
+    expect_shown_windows(reached);
+    // With the program folder's promotion messages the sheet has verdicts to store.
+    if (installed())
+        EXPECT_TRUE(changed_since_before().contains(grade_folder(GetParam(), QStringLiteral("12")) +
+                                                    QStringLiteral("Ppl_prom_random.txt")))
+            << "the marks sheet stored no verdicts";
+    expect_root_as_before(ruvavo_changes(GetParam()));
 }
 
 class RuvavoSaveTour : public RuvavoLookTour {};
@@ -453,7 +494,7 @@ class RuvavoSaveTour : public RuvavoLookTour {};
 // only its own record.
 TEST_P(RuvavoSaveTour, EachSaveChangesOnlyItsRecord)
 {
-    const QString grade = QStringLiteral("KORVANDIS/ADMIN/L1226/");
+    const QString grade = grade_folder(GetParam(), QStringLiteral("12"));
     window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), afrikaans(), {});
     sweep.answer_modals(look_answers());
     sk9_mnu* menu = start();
@@ -530,7 +571,7 @@ TEST_P(RuvavoSaveTour, EachSaveChangesOnlyItsRecord)
                     SCOPED_TRACE("staff detail");
                     expect_only_records_changed(
                         before, data_root_snapshot::take(root()),
-                        {{QStringLiteral("KORVANDIS/STAFF/P2026/prs_alg_random.txt"), 0, 4103}});
+                        {{staff_folder(GetParam()) + QStringLiteral("prs_alg_random.txt"), 0, 4103}});
                 });
             in_modal(
                 sweep, "tavro::sk622_prg", [&] { click(details.alg_opsies[7]); },
@@ -545,16 +586,158 @@ TEST_P(RuvavoSaveTour, EachSaveChangesOnlyItsRecord)
                     SCOPED_TRACE("time-table cell");
                     expect_only_records_changed(
                         before, data_root_snapshot::take(root()),
-                        {{QStringLiteral("KORVANDIS/ROSTER/R2026/Pos_Dta_random.txt"), 0, 2182}});
+                        {{timetable_folder(GetParam()) + QStringLiteral("Pos_Dta_random.txt"), 0, 2182}});
                     close_by_escape(t);
                 });
             details.close();
         });
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, RuvavoLookTour, ::testing::Values(false, true), &language_name);
-// The saves are the same in either language.
-INSTANTIATE_TEST_SUITE_P(Language, RuvavoSaveTour, ::testing::Values(false), &language_name);
+class RuvavoQuestionTour : public RuvavoLookTour {
+protected:
+    // The first cell of the time-table's days that holds a period; none: (-1, -1).
+    static std::pair<int, int> first_period(const sk622_prg& table)
+    {
+        const QTableWidget* grid = table.rstr_grid;
+        for (int row = 1; row < grid->rowCount(); ++row)
+            for (int column = 1; column < grid->columnCount(); ++column)
+                if (const QTableWidgetItem* cell = grid->item(row, column); cell && !cell->text().trimmed().isEmpty())
+                    return {row, column};
+        return {-1, -1};
+    }
+
+    static void right_press(QTableWidget* grid, int row, int column)
+    {
+        grid->scrollToItem(grid->item(row, column));
+        const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, at);
+    }
+
+    // The marks sheet's promotion row: an override picked from its list, then the reset.
+    static void ask_on_marks_sheet(QWidget& w)
+    {
+        auto& sheet = static_cast<sk127_prg_punte&>(w);
+        const int row = sheet.grids().promotion_row;
+        int pm = -1;
+        for (int c = 0; c < sheet.grids().vak_pnt_grid.cols(); ++c)
+            if (sheet.grids().vak_pnt_grid.text(0, c).trimmed() == u"PM")
+                pm = c;
+        ASSERT_GE(pm, 0);
+        double_click_item(sheet.vak_pnt_grid, row, pm);
+        if (sheet.pbt_lys->isVisible() && sheet.pbt_lys->count() > 0)
+            double_click_item(sheet.pbt_lys, 0);
+        sheet.vak_pnt_grid->setCurrentCell(row, pm);
+        right_press(sheet.vak_pnt_grid, row, pm);
+        close_by_escape(sheet);
+    }
+
+    // The staff register's erase of a member's month and its year-end erase (a day picked).
+    static void ask_on_register(sk417_prg& reg)
+    {
+        double_click_item(reg.maand_lys, 2);
+        click_item(reg.afw_grid, 2, 2, Qt::RightButton);
+        QTest::mousePress(reg.task_options[1], Qt::RightButton);
+        QTest::keyClick(&reg, Qt::Key_Escape);
+    }
+
+    static void ask_on_member(window_sweep& sweep, sk411_inlees& details)
+    {
+        in_modal(
+            sweep, "tavro::sk416_prg", [&] { click(details.alg_opsies[5]); },
+            [](QWidget& w) {
+                QTest::mouseClick(static_cast<sk416_prg&>(w).kwl_vakke, Qt::LeftButton);
+                close_by_escape(w);
+            });
+        in_modal(
+            sweep, "tavro::sk622_prg", [&] { click(details.alg_opsies[7]); },
+            [](QWidget& w) {
+                auto& table = static_cast<sk622_prg&>(w);
+                const auto [row, column] = first_period(table);
+                EXPECT_GE(row, 0) << "the member has no period to free";
+                if (row >= 0)
+                    right_press(table.rstr_grid, row, column);
+                click(table.task_options[1]);
+                close_by_escape(w);
+            });
+        details.close();
+    }
+};
+
+// Each question of the windows on the tour whose Yes would erase, free, delete or replace
+// stored data, answered with Enter as a user who does not read it answers it: the data root is
+// then as after a look.
+TEST_P(RuvavoQuestionTour, EnterAtEveryQuestionKeepsTheData)
+{
+    window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), afrikaans(), {});
+    std::map<QString, modal_answer> answers = look_answers();
+    // The year-end erase asks from which day: the day the calendar shows, taken with Enter.
+    answers["tavro::sk0_calendar"] = [](QWidget& w) {
+        auto* calendar = w.findChild<QCalendarWidget*>();
+        ASSERT_NE(calendar, nullptr);
+        QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
+    };
+    sweep.answer_modals(answers);
+    sk9_mnu* menu = start();
+    ASSERT_NE(menu, nullptr);
+    enter_at_questions enter;
+
+    in_modal(
+        sweep, "tavro::graad_jaar", [&] { click(menu->sk9_menu[1]); },
+        [&](QWidget& chooser) {
+            auto& c = static_cast<graad_jaar&>(chooser);
+            c.gj_data[1]->selectAll();
+            QTest::keyClicks(c.gj_data[1], QStringLiteral("12"));
+            click(c.gj_ok);
+        });
+    auto* learners = static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
+    ASSERT_NE(learners, nullptr);
+    double_click_item(learners->ppl_grid,
+                      row_showing(learners->ppl_grid, 1, QStringLiteral("VAN DER MERWE, PIETER")), 1);
+    in_modal(
+        sweep, "tavro::sk127_prg_punte", [&] { click(learners->alg_opsies[3]); }, &ask_on_marks_sheet);
+    click(learners->admin_exit);
+
+    click(menu->sk9_menu[2]);
+    auto* staff = frame->findChild<sk411_prg*>();
+    ASSERT_NE(staff, nullptr);
+    in_modal(
+        sweep, "tavro::sk417_prg", [&] { click(staff->alg_opsies[6]); },
+        [](QWidget& w) { ask_on_register(static_cast<sk417_prg&>(w)); });
+    in_modal(
+        sweep, "tavro::sk411_inlees",
+        [&] { double_click_item(staff->prs_grid, row_showing(staff->prs_grid, 3, QStringLiteral("Smit")), 3); },
+        [&](QWidget& details) { ask_on_member(sweep, static_cast<sk411_inlees&>(details)); });
+    click(staff->staff_exit);
+
+    // Every such question met, and none took Yes.
+    const QStringList questions = {
+        "DO YOU REALLY WISH TO CHANGE THE LEARNERS' PROMOTION",
+        "DO YOU REALLY WISH TO RESET THE LEARNERS' PROMOTION",
+        "DO YOU WISH TO ERASE ALL ENTRIES FOR",
+        "Do you really wish to erase ALL attendance from",
+        "THIS FUNCTION WILL MAKE IRRECOVERABLE CHANGES TO YOUR DATA",
+        "DO YOU REALLY WISH TO FREE DAY",
+        "ARE YOU SURE ?",
+    };
+    for (const QString& question : questions)
+        EXPECT_TRUE(std::any_of(enter.asked().begin(), enter.asked().end(),
+                                [&](const QString& asked) { return asked.startsWith(question); }))
+            << question.toStdString() << " was not asked; asked:\n"
+            << enter.asked().join(u'\n').toStdString();
+    QStringList answered;
+    for (std::size_t i = 0; i < enter.answers().size(); ++i)
+        answered << enter.asked().value(qsizetype(i)).left(60) + QStringLiteral(" -> ") +
+                        QString::number(int(enter.answers()[i]));
+    SCOPED_TRACE(answered.join(u'\n').toStdString());
+    expect_root_as_before(ruvavo_changes(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workstations, RuvavoLookTour, ::testing::ValuesIn(tour_cases()), &tour_case_name);
+// The saves are the same in either language and on either workstation.
+// The questions are the same in either language.
+INSTANTIATE_TEST_SUITE_P(Workstation, RuvavoQuestionTour, ::testing::Values(tour_cases()[2]), &tour_case_name);
+INSTANTIATE_TEST_SUITE_P(Workstation, RuvavoSaveTour, ::testing::Values(tour_cases().front()), &tour_case_name);
 
 } // namespace
 

@@ -1,11 +1,11 @@
 // QUORIN-LINK on the demo school, looked at as a user looks: the splash (left to its timer, or
 // a language button), the data-path window with its folder search, print-out up to the printer
-// choice and lock, then the window's close box; the data root must then be as it was, apart
-// from what the start writes (listed below with the reasons).
+// choice and lock, then the window's close box, or OK with both of its questions declined; the
+// data root must then be as it was, apart from what the start writes (listed below with the
+// reasons).
 #include "tests/look_tour/look_tour.h"
 
 #include "common/windows/loaded_windows.h"
-#include "platform/suite_path.h"
 #include "platform/suite_path.h"
 #include "setup/briskel_splash.h"
 #include "setup/netwerk_data_gidse.h"
@@ -25,8 +25,12 @@ protected:
     {
         look_tour_test::SetUp();
         set_default_dialog_title(QStringLiteral("QUORIN-LINK"));
-        install_program(QStringLiteral("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK"));
-        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-SETUP"), QStringLiteral("QUORIN-LINK"));
+        if (installed()) {
+            run_installed(QStringLiteral("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK"));
+        } else {
+            install_program(QStringLiteral("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK"));
+            set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-SETUP"), QStringLiteral("QUORIN-LINK"));
+        }
         install_window_list();
         take_before();
     }
@@ -54,11 +58,11 @@ protected:
     }
 };
 
-std::vector<allowed_change> setup_changes(bool afrikaans)
+std::vector<allowed_change> setup_changes(const tour_case& where)
 {
     using c = allowed_change;
     const QString settings = QStringLiteral("ProgramData/KORVANDIS/");
-    std::vector<allowed_change> allowed = program_start_changes(afrikaans);
+    std::vector<allowed_change> allowed = program_start_changes(where);
     allowed.insert(
         allowed.end(),
         {
@@ -89,13 +93,20 @@ TEST_P(SetupLookTour, LeavesTheDataRootAsItWas)
         dialogs().answer_text(QStringLiteral("$lanket$ow"));
         click(window->lock_unlock);
     }
-    EXPECT_EQ(program_end_of([&] { window->close(); }), 0) << "closing the window ends the program";
+    if (installed()) {
+        // OK, then Esc at the print question and at the question that would store the paths.
+        dialogs().answer(dialog_answer::no);
+        dialogs().answer(dialog_answer::no);
+        EXPECT_EQ(program_end_of([&] { click(window->sk_ok); }), 0) << "declining the change ends the program";
+    } else {
+        EXPECT_EQ(program_end_of([&] { window->close(); }), 0) << "closing the window ends the program";
+    }
     expect_shown_windows(
         {"tavro::setup::briskel_splash", "tavro::setup::netwerk_data_gidse", "tavro::kies_drukker"});
-    expect_root_as_before(setup_changes(afrikaans()));
+    expect_root_as_before(setup_changes(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SetupLookTour, ::testing::Values(false, true), &language_name);
+INSTANTIATE_TEST_SUITE_P(Workstations, SetupLookTour, ::testing::ValuesIn(tour_cases()), &tour_case_name);
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace tavro::test {
 
@@ -25,6 +27,10 @@ data_root_snapshot data_root_snapshot::take(const QString& host_folder)
         }
         QFile file(info.filePath());
         snapshot.m_files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        struct stat st {};
+        if (::lstat(QFile::encodeName(info.filePath()).constData(), &st) == 0)
+            snapshot.m_stamps[name] = {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                                       unsigned(st.st_mode & 07777)};
     }
     snapshot.m_folders.sort();
     return snapshot;
@@ -34,6 +40,28 @@ const QByteArray* data_root_snapshot::bytes(const QString& name) const
 {
     const auto it = m_files.find(name);
     return it == m_files.end() ? nullptr : &it->second;
+}
+
+const file_stamp* data_root_snapshot::stamp(const QString& name) const
+{
+    const auto it = m_stamps.find(name);
+    return it == m_stamps.end() ? nullptr : &it->second;
+}
+
+void age_files(const QString& host_folder)
+{
+    QDirIterator it(host_folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QByteArray name = QFile::encodeName(it.next());
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0)
+            continue;
+        // Two seconds back, beyond the clock's grain; the day stays, which the programs read.
+        timespec earlier = st.st_mtim;
+        earlier.tv_sec -= 2;
+        const timespec times[2] = {st.st_atim, earlier};
+        ::utimensat(AT_FDCWD, name.constData(), times, AT_SYMLINK_NOFOLLOW);
+    }
 }
 
 qsizetype first_difference(const QByteArray& a, const QByteArray& b)
@@ -133,6 +161,21 @@ QString judge(const QString& name, const QByteArray* before, const QByteArray* a
     return fault;
 }
 
+// Why a file's stamp changed where no allowed change explains it: written again with the bytes
+// it held, or its permissions changed; empty when neither.
+QString stamp_fault(const file_stamp* before, const file_stamp* after, bool same_bytes)
+{
+    if (!before || !after)
+        return QString();
+    if (before->mode != after->mode)
+        return QStringLiteral("its permissions changed from %1 to %2")
+            .arg(before->mode, 0, 8)
+            .arg(after->mode, 0, 8);
+    if (same_bytes && before->modified_ns != after->modified_ns)
+        return QStringLiteral("written again with the bytes it held (its time changed)");
+    return QString();
+}
+
 // A folder made to hold a file that was allowed to be created, or one allowed by name.
 bool folder_made_for_allowed_file(const QString& folder, const data_root_snapshot& before,
                                   const data_root_snapshot& after, const std::vector<allowed_change>& allowed)
@@ -153,7 +196,9 @@ QStringList changed_names(const data_root_snapshot& before, const data_root_snap
     QStringList names;
     for (const auto& [name, bytes] : before.files()) {
         const QByteArray* now = after.bytes(name);
-        if (!now || *now != bytes)
+        const file_stamp* was = before.stamp(name);
+        const file_stamp* is = after.stamp(name);
+        if (!now || *now != bytes || (was && is && *was != *is))
             names << name;
     }
     for (const auto& [name, bytes] : after.files())
@@ -181,9 +226,14 @@ QStringList unexplained_changes(const data_root_snapshot& before, const data_roo
                                        : QStringLiteral(": folder removed"));
             continue;
         }
-        const QString why = judge(name, before.bytes(name), after.bytes(name), allowed);
-        if (!why.isEmpty())
-            faults << name + QStringLiteral(": ") + why;
+        const QByteArray* was = before.bytes(name);
+        const QByteArray* is = after.bytes(name);
+        const bool same_bytes = was && is && *was == *is;
+        const QString why = same_bytes ? QString() : judge(name, was, is, allowed);
+        const QString stamp_why = stamp_fault(before.stamp(name), after.stamp(name), same_bytes);
+        for (const QString& fault : {why, stamp_why})
+            if (!fault.isEmpty())
+                faults << name + QStringLiteral(": ") + fault;
     }
     return faults;
 }

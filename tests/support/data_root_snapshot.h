@@ -10,21 +10,34 @@
 
 namespace tavro::test {
 
+// What a school's backup and sync tools see of a file besides its bytes (its size is theirs).
+struct file_stamp {
+    qint64 modified_ns = 0; // the time of its last write
+    unsigned mode = 0;      // permission bits
+    friend bool operator==(const file_stamp&, const file_stamp&) = default;
+};
+
 // Every name below a host folder, as "/"-separated names relative to it (a folder's name ends
-// with "/"), with each file's bytes.
+// with "/"), with each file's bytes and stamp.
 class data_root_snapshot {
 public:
     static data_root_snapshot take(const QString& host_folder);
 
     // Nothing when the name is not in the snapshot (or names a folder).
     const QByteArray* bytes(const QString& name) const;
+    const file_stamp* stamp(const QString& name) const;
     const std::map<QString, QByteArray>& files() const { return m_files; }
     const QStringList& folders() const { return m_folders; }
 
 private:
     std::map<QString, QByteArray> m_files;
+    std::map<QString, file_stamp> m_stamps;
     QStringList m_folders;
 };
+
+// Every file below the host folder gets its time put back a little, so that a snapshot taken
+// afterwards tells any later write by its time, however soon it follows.
+void age_files(const QString& host_folder);
 
 // A change that the programs may make to a file while a user only looks: the file's name
 // (wildcards * and ? stand for any characters but "/"; letter case counts), what the change
@@ -47,11 +60,12 @@ struct allowed_change {
 
 // Every difference between two snapshots that the allowed changes do not explain, one line
 // each: the name and what happened (created, removed, or the first byte offset at which the
-// bytes differ, with the two lengths).
+// bytes differ, with the two lengths). A file written again with the bytes it held, or whose
+// permissions changed, is a difference no allowed change explains.
 QStringList unexplained_changes(const data_root_snapshot& before, const data_root_snapshot& after,
                                 const std::vector<allowed_change>& allowed = {});
 
-// The names whose bytes (or presence) differ between the snapshots.
+// The names whose bytes, stamp or presence differ between the snapshots.
 QStringList changed_names(const data_root_snapshot& before, const data_root_snapshot& after);
 
 // Where two byte strings first differ; -1 when they are equal.

@@ -437,14 +437,19 @@ void probe_boxes(window_sweep& sweep, QWidget& window)
 void sweep_test::SetUp()
 {
     suite_test::SetUp();
-    set_fixed_today(QDate(2026, 3, 2));
-    // The demo school, so that the family page, the mark lists and the marks sheet open with
-    // data in them.
-    make_school(demo_school_options(QString(), 2026));
+    make_workstation();
     // Options dialogs stay loaded between uses: each pass loads them afresh in its language.
     unload_all_options();
     // The message boxes met on the way take their default (Cancel, No or nothing typed).
     dialogs().set_unexpected_handler([](const dialog_request&) {});
+}
+
+void sweep_test::make_workstation()
+{
+    set_fixed_today(QDate(2026, 3, 2));
+    // The demo school, so that the family page, the mark lists and the marks sheet open with
+    // data in them.
+    make_school(demo_school_options(QString(), 2026));
 }
 
 void sweep_test::TearDown()

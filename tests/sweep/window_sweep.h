@@ -133,6 +133,8 @@ class sweep_test : public suite_test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The day and the school the walk starts on; a test that walks another workstation says so.
+    virtual void make_workstation();
     // The report of all faults fails the test in one message.
     void expect_no_faults(const window_sweep& sweep);
 };
