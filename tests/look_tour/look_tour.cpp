@@ -50,6 +50,11 @@ std::string tour_case_name(const ::testing::TestParamInfo<tour_case>& info)
     return name + (c.reports_first ? "ReportsFirst" : "MarksFirst");
 }
 
+void PrintTo(const tour_case& where, std::ostream* out)
+{
+    *out << tour_case_name(::testing::TestParamInfo<tour_case>(where, 0));
+}
+
 void look_tour_test::SetUp()
 {
     sweep_test::SetUp();

@@ -32,6 +32,8 @@ struct tour_case {
 // day in each term, the roads taken in both orders.
 std::vector<tour_case> tour_cases();
 std::string tour_case_name(const ::testing::TestParamInfo<tour_case>& info);
+// Shown in a test's name as the case it walks.
+void PrintTo(const tour_case& where, std::ostream* out);
 
 // A program walked on the fresh demo school as a user looks at it: every window the window
 // sweep reaches is opened with its data and left without saving, and the whole data root
