@@ -4,6 +4,7 @@
 // data root must then be as it was, apart from what the start writes (listed below with the
 // reasons).
 #include "tests/look_tour/look_tour.h"
+#include "tests/support/enter_at_questions.h"
 
 #include "common/windows/loaded_windows.h"
 #include "platform/suite_path.h"
@@ -107,6 +108,34 @@ TEST_P(SetupLookTour, LeavesTheDataRootAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workstations, SetupLookTour, ::testing::ValuesIn(tour_cases()), &tour_case_name);
+
+using SetupQuestionTour = SetupLookTour;
+
+// OK with the paths as shown, the print question declined, and Enter at the question whose Yes
+// stores the paths, as a user who does not read it answers it: nothing is stored.
+TEST_P(SetupQuestionTour, EnterAtTheStoreQuestionKeepsThePaths)
+{
+    window_sweep sweep(QStringLiteral("QUORIN-LINK"), afrikaans(), {});
+    setup::netwerk_data_gidse* window = start();
+    ASSERT_NE(window, nullptr);
+    dialogs().answer(dialog_answer::no);
+    enter_at_questions enter;
+    // The program ends in a copy of the test: what was asked is checked there, at its end.
+    const auto asked_once_and_declined = [&] {
+        ASSERT_EQ(enter.asked().size(), 1) << enter.asked().join(u'\n').toStdString();
+        EXPECT_TRUE(enter.asked().front().startsWith(afrikaans() ? QStringLiteral("WIL U DEFNITIEF DIE DATA PAAIE")
+                                                                 : QStringLiteral("DO YOU DEFINITELY WISH TO CHANGE")))
+            << enter.asked().front().toStdString();
+        EXPECT_EQ(enter.answers().front(), dialog_answer::no);
+    };
+    EXPECT_EQ(program_end_of([&] { click(window->sk_ok); }, asked_once_and_declined), 0)
+        << "declining the change ends the program";
+    expect_root_as_before(setup_changes(GetParam()));
+}
+
+// Both languages, installed, today.
+INSTANTIATE_TEST_SUITE_P(Workstations, SetupQuestionTour, ::testing::Values(tour_cases()[2], tour_cases()[3]),
+                         &tour_case_name);
 
 } // namespace
 
