@@ -34,10 +34,11 @@ class reset_listener : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
-    // A copy of the program made by fork has only the forking thread. GLib's own slice allocator
-    // keeps a lock that a thread of the pools may hold at that moment (as it ends), and a thread
-    // of the copy then waits on it for ever; plain malloc is safe across fork.
-    qputenv("G_SLICE", "always-malloc");
+    // A copy of the program made by fork has only the forking thread. GLib keeps locks of its
+    // own (its slice allocator's among them, whatever G_SLICE says once GLib has started) that a
+    // thread may hold at that moment, and a thread the copy starts (the painter's pool) then
+    // waits on one for ever. Without GLib's event loop no thread the copy starts touches them.
+    qputenv("QT_NO_GLIB", "1");
     // The real-display run names its platform (xcb); every other run is offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
