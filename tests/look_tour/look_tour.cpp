@@ -259,7 +259,8 @@ std::vector<allowed_change> look_tour_common_changes()
              "the lock file is made at the first lock; each lock taken while a window was open has "
              "been released as it closed"),
          {},
-         &every_lock_released},
+         &every_lock_released,
+         true},
     };
 }
 

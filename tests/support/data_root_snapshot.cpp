@@ -230,7 +230,11 @@ QStringList unexplained_changes(const data_root_snapshot& before, const data_roo
         const QByteArray* is = after.bytes(name);
         const bool same_bytes = was && is && *was == *is;
         const QString why = same_bytes ? QString() : judge(name, was, is, allowed);
-        const QString stamp_why = stamp_fault(before.stamp(name), after.stamp(name), same_bytes);
+        const bool written_back = std::any_of(allowed.begin(), allowed.end(), [&](const allowed_change& a) {
+            return a.written_back && name_matches(a.name, name);
+        });
+        const QString stamp_why =
+            stamp_fault(before.stamp(name), after.stamp(name), same_bytes && !written_back);
         for (const QString& fault : {why, stamp_why})
             if (!fault.isEmpty())
                 faults << name + QStringLiteral(": ") + fault;

@@ -56,6 +56,9 @@ struct allowed_change {
     std::function<QByteArray(const QByteArray&)> expected = {};
     // For the other kinds, when set: what the bytes the file holds must satisfy as well.
     std::function<bool(const QByteArray&)> holds = {};
+    // The same bytes with a new time is no fault: one step writes the file and a later step
+    // puts its bytes back (a lock taken and released).
+    bool written_back = false;
 };
 
 // Every difference between two snapshots that the allowed changes do not explain, one line
