@@ -2,6 +2,7 @@
 // reaches, with its data, left without saving; then the data root must be as it was, apart
 // from what the program writes on opening (listed below with the reasons).
 #include "tests/look_tour/look_tour.h"
+#include "tests/look_tour/ruvavo_start.h"
 
 #include "tests/support/enter_at_questions.h"
 
@@ -131,18 +132,9 @@ protected:
     // From the splash, as a user starts the program: the language button, the password.
     sk9_mnu* start()
     {
-        frame = std::make_unique<startup>();
-        frame->show();
-        frame->Form_Load();
-        auto* splash = frame->findChild<ruvavo_splash*>();
-        if (!splash)
+        sk9_mnu* menu = start_ruvavo(frame, afrikaans());
+        if (!menu)
             return nullptr;
-        click(splash->chk_lang[afrikaans() ? 1 : 2]);
-        if (!QTest::qWaitFor([&] { return frame->findChild<sk9_mnu*>() != nullptr; }, 3000))
-            return nullptr;
-        auto* menu = frame->findChild<sk9_mnu*>();
-        QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
-        click(menu->ww_ok);
         // The time-out's panel, left without a password; the system information.
         click(menu->timeout);
         click(menu->ww_ok);

@@ -2,6 +2,7 @@
 // details as a user takes it: each must leave the program-wide values as it found them, so that
 // a window opened afterwards still acts on what the user chose.
 #include "tests/look_tour/look_tour.h"
+#include "tests/look_tour/ruvavo_start.h"
 
 #include "common/services/program_values.h"
 #include "platform/dbase/data_control.h"
@@ -375,22 +376,7 @@ protected:
         sweep_test::TearDown();
     }
 
-    sk9_mnu* start()
-    {
-        frame = std::make_unique<startup>();
-        frame->show();
-        frame->Form_Load();
-        auto* splash = frame->findChild<ruvavo_splash*>();
-        if (!splash)
-            return nullptr;
-        click(splash->chk_lang[GetParam() ? 1 : 2]);
-        if (!QTest::qWaitFor([&] { return frame->findChild<sk9_mnu*>() != nullptr; }, 3000))
-            return nullptr;
-        auto* menu = frame->findChild<sk9_mnu*>();
-        QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
-        click(menu->ww_ok);
-        return menu;
-    }
+    sk9_mnu* start() { return start_ruvavo(frame, GetParam()); }
 
     std::unique_ptr<startup> frame;
 };
