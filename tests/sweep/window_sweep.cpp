@@ -14,6 +14,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
@@ -21,6 +22,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
@@ -309,13 +313,28 @@ void bring_to_front(QWidget* control)
     }
 }
 
+// Where a user clicks the button: a radio button or check box takes a click only on its mark
+// and text, and a short text leaves the middle of a wide one empty.
+QPoint click_point(QAbstractButton* button)
+{
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    if (!radio && !qobject_cast<QCheckBox*>(button))
+        return button->rect().center();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()
+        ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button)
+        .center();
+}
+
 } // namespace
 
 void click(QAbstractButton* button)
 {
     ASSERT_NE(button, nullptr);
     bring_to_front(button);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton, {}, click_point(button));
 }
 
 void click(QWidget& window, const QString& button_name)
