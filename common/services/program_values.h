@@ -88,6 +88,8 @@ template <typename T> struct is_std_vector : std::false_type {
 };
 template <typename T> struct is_std_vector<std::vector<T>> : std::true_type {
 };
+template <typename T> struct is_std_vector<QList<T>> : std::true_type {
+};
 
 template <typename Range> QString list_text(const Range& items)
 {
@@ -161,7 +163,7 @@ template <typename T> QString program_value_text(const T& value)
         return value ? QStringLiteral("True") : QStringLiteral("False");
     else if constexpr (std::is_arithmetic_v<T>)
         return QString::number(value);
-    else if constexpr (std::is_same_v<T, QStringList> || is_std_array<T>::value || is_std_vector<T>::value)
+    else if constexpr (is_std_array<T>::value || is_std_vector<T>::value)
         return list_text(value);
     else
         return QStringLiteral("(a record)");

@@ -12,7 +12,7 @@ namespace {
 TEST(ProgramValues, ASnapshotNamesEachValueThatChangedWithItsOldAndNewContent)
 {
     const program_values_snapshot before;
-    for (const char* name : {"working_grade", "current_learner_number", "cycle_names", "public_arrays"})
+    for (const char* name : {"working_grade", "current_learner_number", "cycle_names", "public_arrays.ppl_tnr_lys"})
         EXPECT_TRUE(before.names().contains(QLatin1String(name))) << name;
 
     working_grade = QStringLiteral("12");
