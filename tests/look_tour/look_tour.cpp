@@ -228,24 +228,37 @@ saved_record table_records(const data_root_snapshot& snapshot, const QString& na
     return {name, word(8), word(10)};
 }
 
-void expect_record_of_learner(const data_root_snapshot& before, const data_root_snapshot& after,
-                              const saved_record& record, int learner_number)
+QByteArray changed_record(const data_root_snapshot& before, const data_root_snapshot& after, const saved_record& record)
 {
     const QByteArray* old = before.bytes(record.name);
     const QByteArray* now = after.bytes(record.name);
-    ASSERT_TRUE(old && now && record.length > 0) << record.name.toStdString();
+    if (!old || !now || record.length <= 0) {
+        ADD_FAILURE() << record.name.toStdString() << " is missing";
+        return {};
+    }
     qsizetype at = record.first_at;
     while (at < now->size() && at < old->size() && (*old)[at] == (*now)[at])
         ++at;
-    ASSERT_LT(at, now->size()) << record.name.toStdString() << " did not change";
+    if (at >= now->size()) {
+        ADD_FAILURE() << record.name.toStdString() << " did not change";
+        return {};
+    }
     const qsizetype start = record.first_at + (at - record.first_at) / record.length * record.length;
-    const QByteArray saved = now->mid(start, record.length);
+    return now->mid(start, record.length);
+}
+
+void expect_record_of_learner(const data_root_snapshot& before, const data_root_snapshot& after,
+                              const saved_record& record, int learner_number)
+{
+    const QByteArray saved = changed_record(before, after, record);
+    if (saved.isEmpty())
+        return;
     const float number = float(learner_number);
     const QByteArray as_float(reinterpret_cast<const char*>(&number), sizeof number);
     const QRegularExpression as_digits(QStringLiteral("(^|\\D)%1(\\D|$)").arg(learner_number));
     EXPECT_TRUE(saved.startsWith(as_float) || as_digits.match(QString::fromLatin1(saved)).hasMatch())
-        << record.name.toStdString() << ": the record saved at byte " << start << " is not learner "
-        << learner_number << "'s:\n" << saved.toStdString();
+        << record.name.toStdString() << ": the record saved is not learner " << learner_number << "'s:\n"
+        << saved.toStdString();
 }
 
 std::vector<allowed_change> look_tour_common_changes()

@@ -88,6 +88,9 @@ struct saved_record {
 // The records of a dBASE table: they begin after its header, whose length and the record
 // length the header gives.
 saved_record table_records(const data_root_snapshot& snapshot, const QString& name);
+// The bytes of the first record of `record` that differs between the snapshots; empty when
+// none does (the test fails then).
+QByteArray changed_record(const data_root_snapshot& before, const data_root_snapshot& after, const saved_record& record);
 // Fails the test unless the one record of `record` that changed holds the learner's number
 // (as its digits or as the single-precision number the random files keep).
 void expect_record_of_learner(const data_root_snapshot& before, const data_root_snapshot& after,

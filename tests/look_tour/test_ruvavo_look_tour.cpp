@@ -473,10 +473,11 @@ TEST_P(RuvavoLookTour, LeavesTheDataRootAsItWas)
         reached << answered;
     expect_shown_windows(reached);
     // With the program folder's promotion messages the sheet has verdicts to store.
-    if (installed())
+    if (installed()) {
         EXPECT_TRUE(changed_since_before().contains(grade_folder(GetParam(), QStringLiteral("12")) +
                                                     QStringLiteral("Ppl_prom_random.txt")))
             << "the marks sheet stored no verdicts";
+    }
     expect_root_as_before(ruvavo_changes(GetParam()));
 }
 

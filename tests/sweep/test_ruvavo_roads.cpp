@@ -14,8 +14,10 @@
 #include "ruvavo/learner_browser/sk91_medies.h"
 #include "ruvavo/learner_browser/sk91_opmerkings.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
+#include "ruvavo/learner_admin/sk125_prg.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie4.h"
 #include "ruvavo/mark_lists/gemiddeldes_verander_prg.h"
+#include "ruvavo/marks_sheet/sk127_prg_akademies.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "ruvavo/program_windows.h"
 #include "ruvavo/shell/admin_lists.h"
@@ -27,11 +29,14 @@
 #include "ruvavo/timetables/sk622_prg.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTest>
@@ -87,7 +92,16 @@ struct road_context {
     sk9_mnu& menu;
     sk91_prg* browser = nullptr;
     QString learner; // the list's name column of the learner shown
+    QString number;  // and its admission number
 };
+
+// A window of the learner shown names the learner's admission number in its caption.
+void expect_caption_of(const QWidget& window, const QString& number)
+{
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b%1\\b").arg(number)).match(window.windowTitle()).hasMatch())
+        << window.objectName().toStdString() << " is headed \"" << window.windowTitle().toStdString()
+        << "\", not learner " << number.toStdString();
+}
 
 struct road {
     const char* name;
@@ -138,7 +152,7 @@ const std::vector<std::pair<const char*, const char*>> report_choices = {
 const std::vector<std::pair<const char*, const char*>> letterheads = {
     {"letterhead_name", "the document's options set the letterhead the user chose for it"},
     {"briefhoof_lys", "the letterhead names, read from the school's letterhead folder"},
-    {"public_arrays", "the letterhead names, read from the school's letterhead folder"},
+    {"public_arrays.briefhoof_lys", "the letterhead names, read from the school's letterhead folder"},
 };
 
 road report(int kind, const char* form_class, const char* name,
@@ -176,7 +190,10 @@ road learner_page(int button, const char* page, const char* name)
             [button, page](road_context& c) {
                 in_modal(
                     c.sweep, page, [&] { click(c.browser->alg_opsies[std::size_t(button)]); },
-                    [](QWidget& w) { close_by_escape(w); });
+                    [&](QWidget& w) {
+                        expect_caption_of(w, c.number);
+                        close_by_escape(w);
+                    });
             },
             {shown_language}};
 }
@@ -288,6 +305,35 @@ std::vector<road> roads()
           {"report_heading", "the time-table's print heads its job before the printer choice"},
           {"report_title", "the time-table's print names its workbook before the printer choice"},
           {"id_check_message", "the ID number check leaves the reason it found for its caller to show"}}},
+        // No window of this program opens the learner list administration: it is taken as the
+        // hidden administration menu would open it, on the grade chosen in the grade chooser.
+        {"learner list administration",
+         [](road_context& c) {
+             in_modal(
+                 c.sweep, "tavro::graad_jaar", [&] { click(c.browser->nuwe_graad_klas); },
+                 [](QWidget& w) {
+                     auto& chooser = static_cast<graad_jaar&>(w);
+                     choose_grade(chooser);
+                     click(chooser.gj_ok);
+                 });
+             show_learner(c);
+             const QPointer<sk125_prg> admin = sk125_prg::show_form(nullptr);
+             ASSERT_NE(admin, nullptr);
+             ASSERT_GT(admin->ppl_grid->topLevelItemCount(), 2);
+             QTest::mouseClick(admin->ppl_grid->header()->viewport(), Qt::LeftButton, {},
+                               {admin->ppl_grid->header()->sectionViewportPosition(2) + 4, 4});
+             click_item(admin->ppl_grid, 2, 1);
+             click(admin->afwesighede);
+             click(admin->afwesig_grid);
+             click(admin->afwesig_ok);
+             double_click_item(admin->ppl_grid, 2, 1);
+             click(admin->admin_exit);
+             ASSERT_TRUE(admin.isNull() || !admin->isVisible());
+         },
+         {{"grade_year_path", "the grade chooser points the folder at the grade the user chose"},
+          {"current_learner_number", "the list takes the learner the user clicks, and none on a reload"},
+          {"public_arrays.ppl_tnr_lys", "the list's load keeps the numbers it listed, for other learner lists"},
+          {"public_arrays.ppl_tnr_data", "the list's load keeps the numbers it listed, for other learner lists"}}},
         // The administration menu's duplicate check, as its form runs it on opening.
         {"duplicate admission numbers",
          [](road_context&) {
@@ -305,15 +351,16 @@ struct save_case {
     const char* name;
     int button;
     const char* window;
-    std::function<void(QWidget&)> type_and_save;
+    std::function<void(window_sweep&, QWidget&)> type_and_save;
     std::vector<const char*> table_files = {}; // dBASE tables
     std::vector<const char*> memo_files = {};
     std::vector<std::pair<const char*, qsizetype>> random_files = {}; // with their record length
+    bool family_remark = false; // the family's remark file, named in the family's record
 };
 
-std::function<void(QWidget&)> remark(int option)
+std::function<void(window_sweep&, QWidget&)> remark(int option)
 {
-    return [option](QWidget& w) {
+    return [option](window_sweep&, QWidget& w) {
         auto& remarks = static_cast<sk91_opmerkings&>(w);
         click(remarks.oor_opsie[std::size_t(option)]);
         click(remarks.oor_ok);
@@ -323,9 +370,9 @@ std::function<void(QWidget&)> remark(int option)
     };
 }
 
-std::function<void(QWidget&)> page_box(QLineEdit* (*box)(QWidget&), const char* ok)
+std::function<void(window_sweep&, QWidget&)> page_box(QLineEdit* (*box)(QWidget&), const char* ok)
 {
-    return [box, ok](QWidget& w) {
+    return [box, ok](window_sweep&, QWidget& w) {
         QLineEdit* edit = box(w);
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("DR X"));
@@ -342,8 +389,9 @@ std::vector<save_case> save_cases()
          page_box([](QWidget& w) { return static_cast<sk91_gesin&>(w).gsn_data[1]; }, "gsn_ok")},
         {"first remark", 7, "tavro::sk91_opmerkings", remark(1), {"ppl_cmp.dbf"}, {"ppl_cmp.dbt"}},
         {"fourth remark", 7, "tavro::sk91_opmerkings", remark(4), {"ppl_cmp.dbf"}, {"ppl_cmp.dbt"}},
+        {"family remark", 7, "tavro::sk91_opmerkings", remark(5), {}, {}, {}, true},
         {"marks sheet", 3, "tavro::sk127_prg_punte",
-         [](QWidget& w) {
+         [](window_sweep&, QWidget& w) {
              // A mark typed into the first cell that takes one, and stored with Enter.
              auto& sheet = static_cast<sk127_prg_punte&>(w);
              QTableWidget* grid = sheet.vak_pnt_grid;
@@ -359,7 +407,57 @@ std::vector<save_case> save_cases()
          {},
          {},
          {{"pnt_dta_random.txt", 492}}},
+        {"academic details", 3, "tavro::sk127_prg_punte",
+         [](window_sweep& sweep, QWidget& w) {
+             // The years in the grade, typed in the sheet's academic details and stored with OK.
+             auto& sheet = static_cast<sk127_prg_punte&>(w);
+             in_modal(
+                 sweep, "tavro::sk127_prg_akademies", [&] { click(sheet.akademiese_info); },
+                 [](QWidget& d) {
+                     auto& details = static_cast<sk127_prg_akademies&>(d);
+                     details.aka_info[3]->selectAll();
+                     QTest::keyClicks(details.aka_info[3], QStringLiteral("3"));
+                     click(details.akademies_ok);
+                 });
+             close_by_escape(w);
+         },
+         {"ppl_cmp.dbf"}},
     };
+}
+
+// The values changed since the snapshot but those set on purpose.
+QStringList changes_not_on_purpose(const program_values_snapshot& before,
+                                   const std::vector<std::pair<const char*, const char*>>& set_on_purpose)
+{
+    QStringList changed = before.changes();
+    changed.removeIf([&](const QString& change) {
+        // Every key and click of the user sets the idle clock.
+        if (change.startsWith(QStringLiteral("last_activity_time:")))
+            return true;
+        for (const auto& [value, reason] : set_on_purpose)
+            if (change.startsWith(QLatin1String(value) + u':'))
+                return true;
+        return false;
+    });
+    return changed;
+}
+
+// The family's remark: a file of its own in the family folder's remarks folder, named in the
+// record of the shown learner's family, and nothing else changed.
+void expect_family_remark(const data_root_snapshot& before, const data_root_snapshot& after, const QString& surname)
+{
+    const QString families = QStringLiteral("KORVANDIS/ADMIN/F26/");
+    const QStringList remarks = changed_names(before, after).filter(families + QStringLiteral("opmerkings/"));
+    ASSERT_EQ(remarks.size(), 1) << remarks.join(u' ').toStdString();
+    EXPECT_TRUE(after.bytes(remarks[0])->contains(" SEEN")) << remarks[0].toStdString();
+    const saved_record family{families + QStringLiteral("Gsn_Cmp_random.txt"), 0, 2120};
+    const QByteArray record = changed_record(before, after, family);
+    EXPECT_TRUE(record.contains(QFileInfo(remarks[0]).completeBaseName().toLatin1()) &&
+                record.contains(surname.toLatin1()))
+        << "the family record saved is not the " << surname.toStdString() << " family's naming "
+        << remarks[0].toStdString() << ":\n" << QString::fromLatin1(record).replace(QChar(0), u' ').toStdString();
+    expect_only_records_changed(before, after, {family},
+                                {{remarks[0], allowed_change::created, QStringLiteral("the family's remark")}});
 }
 
 class RuvavoRoads : public sweep_test, public ::testing::WithParamInterface<bool> {
@@ -395,11 +493,13 @@ TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
             choose_grade(chooser);
             click(chooser.gj_ok);
         });
-    road_context c{sweep, *menu, nullptr, {}};
+    road_context c{sweep, *menu};
     c.browser = shown_browser();
     ASSERT_NE(c.browser, nullptr);
     c.learner = c.browser->ppl_grid->model()->index(1, 1).data().toString();
-    const QString number = c.browser->ppl_grid->model()->index(1, 2).data().toString().trimmed();
+    c.number = c.browser->ppl_grid->model()->index(1, 2).data().toString().trimmed();
+    const QString& number = c.number;
+    ASSERT_FALSE(number.isEmpty());
     show_learner(c);
 
     for (const road& r : roads()) {
@@ -407,16 +507,7 @@ TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
         const program_values_snapshot before;
         r.take(c);
         ASSERT_NE(c.browser, nullptr);
-        QStringList changed = before.changes();
-        changed.removeIf([&](const QString& change) {
-            // Every key and click of the user sets the idle clock.
-            if (change.startsWith(QStringLiteral("last_activity_time:")))
-                return true;
-            for (const auto& [value, reason] : r.set_on_purpose)
-                if (change.startsWith(QLatin1String(value) + u':'))
-                    return true;
-            return false;
-        });
+        const QStringList changed = changes_not_on_purpose(before, r.set_on_purpose);
         EXPECT_TRUE(changed.isEmpty()) << r.name << " left changed:\n" << changed.join(u'\n').toStdString();
     }
     // After every road the marks sheet still opens for the learner the browser shows.
@@ -435,10 +526,20 @@ TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
     for (const save_case& save : save_cases()) {
         SCOPED_TRACE(save.name);
         const auto before = data_root_snapshot::take(root());
+        const program_values_snapshot values;
         in_modal(
             sweep, save.window, [&] { click(c.browser->alg_opsies[std::size_t(save.button)]); },
-            save.type_and_save);
+            [&](QWidget& w) {
+                expect_caption_of(w, number);
+                save.type_and_save(sweep, w);
+            });
         const auto after = data_root_snapshot::take(root());
+        const QStringList changed = changes_not_on_purpose(values, {});
+        EXPECT_TRUE(changed.isEmpty()) << save.name << " left changed:\n" << changed.join(u'\n').toStdString();
+        if (save.family_remark) {
+            expect_family_remark(before, after, c.learner.section(u',', 0, 0).trimmed());
+            continue;
+        }
         std::vector<saved_record> records;
         for (const char* table : save.table_files)
             records.push_back(table_records(before, folder + QLatin1String(table)));
