@@ -4,6 +4,7 @@
 #include "common/printing/output_files.h"
 #include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
+#include "common/printing/printer_choice.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
@@ -119,6 +120,17 @@ void end_report(bool report_footer, bool brand_line, const QStringList& not_prin
         end_paper_report(report_footer, brand_line, not_printed, notes);
     // The next job shows and names its own heading, or none.
     report_heading.clear();
+    put_back_print_job_values();
+}
+
+void abandon_report()
+{
+    if (export_to_excel)
+        abandon_excel_export();
+    else
+        current_printer().kill_doc();
+    hide_print_progress();
+    put_back_print_job_values();
 }
 
 QString run_notes_text(const QStringList& notes)

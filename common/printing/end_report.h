@@ -19,6 +19,11 @@ namespace tavro {
 void end_report(bool report_footer = true, bool brand_line = true, const QStringList& not_printed = {},
                 const QStringList& notes = {});
 
+// Drops the job that the printer choice began, for a run that stops before its end: no page
+// reaches the printer and no workbook is saved, the progress window goes, and the values of the
+// job and of its export are put back as end_report puts them back.
+void abandon_report();
+
 // The run's notes under their caption, to follow a closing message; empty for none.
 QString run_notes_text(const QStringList& notes);
 

@@ -6,6 +6,7 @@
 #include "common/services/file_dialog.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/dialogs.h"
 #include "platform/printer/printer.h"
 #include "platform/settings_text.h"
@@ -57,6 +58,49 @@ std::optional<write_failure> save_export_workbook()
     remember_export_folder(folder);
     remember_output_folder(folder);
     return failure;
+}
+
+// What the export's own values held before it named its workbook; put back once the workbook
+// is saved or could not be, so that they do not outlive the export. The folder stays: it is
+// the folder of the last export, which the attendance export offers.
+struct values_before_export {
+    QString file_name;
+    std::int16_t sheet_count = 0;
+    std::int16_t row = 0;
+};
+std::optional<values_before_export> before_export;
+
+void put_back_export_values()
+{
+    if (!before_export)
+        return;
+    export_file_name = before_export->file_name;
+    export_sheet_count = before_export->sheet_count;
+    export_row = before_export->row;
+    before_export.reset();
+}
+
+struct chosen_file {
+    QString folder;
+    QString name;
+};
+
+// The save dialog for the workbook, proposing the name given; nothing when the user cancelled.
+// The file dialog's values are this call's own and are put back once read.
+std::optional<chosen_file> ask_workbook_file(const QString& proposed_name)
+{
+    const keep_values dialog_values(file_dialog_title, file_dialog_folder, file_dialog_open,
+                                    file_dialog_file_name, file_dialog_filter, file_dialog_cancelled);
+    file_dialog_title = in_language(QStringLiteral("GIDSADRES VIR EXCEL-UITVOER"),
+                                    QStringLiteral("FOLDER ADDRESS FOR EXCEL EXPORT"));
+    file_dialog_folder = output_start_folder();
+    file_dialog_open = false;
+    file_dialog_file_name = proposed_name;
+    file_dialog_filter.clear();
+    file_dialog();
+    if (file_dialog_cancelled)
+        return std::nullopt;
+    return chosen_file{file_dialog_folder, file_dialog_file_name};
 }
 
 // A workbook name typed with the workbook's own extension does not get it twice.
@@ -246,29 +290,24 @@ bool start_excel_export()
     // A run that stopped before its save leaves no rows for this one.
     export_sheet = nullptr;
     export_workbook.reset();
-    file_dialog_title = in_language(QStringLiteral("GIDSADRES VIR EXCEL-UITVOER"),
-                                    QStringLiteral("FOLDER ADDRESS FOR EXCEL EXPORT"));
-    file_dialog_folder = output_start_folder();
-    file_dialog_open = false;
     // Proposed under the job's heading, as a PDF of it would be; the report's title when the job
     // has none.
-    file_dialog_file_name =
-        file_name_of_title(report_heading.trimmed().isEmpty() ? report_title : report_heading);
-    file_dialog_filter.clear();
-    file_dialog();
-    if (file_dialog_cancelled)
+    const std::optional<chosen_file> chosen = ask_workbook_file(
+        file_name_of_title(report_heading.trimmed().isEmpty() ? report_title : report_heading));
+    if (!chosen)
         return false;
     const QString old_folder = export_folder;
-    const QString old_name = export_file_name;
-    export_folder = file_dialog_folder;
+    // An export abandoned before its save left its values: those before it are put back.
+    if (!before_export)
+        before_export = values_before_export{export_file_name, export_sheet_count, export_row};
+    export_folder = chosen->folder;
     if (!export_folder.endsWith(u'\\'))
         export_folder = export_folder.trimmed() + u'\\';
-    export_file_name =
-        without_workbook_extension(QString(file_dialog_file_name).trimmed().remove(file_dialog_folder));
+    export_file_name = without_workbook_extension(QString(chosen->name).trimmed().remove(chosen->folder));
     // The save dialog could not ask: the name it gave may still get its extension.
     if (!may_replace_output_file(export_file())) {
         export_folder = old_folder;
-        export_file_name = old_name;
+        put_back_export_values();
         return false;
     }
     start_export_workbook();
@@ -277,7 +316,17 @@ bool start_excel_export()
 
 bool finish_excel_export()
 {
-    return !save_export_workbook();
+    const bool saved = !save_export_workbook();
+    put_back_export_values();
+    return saved;
+}
+
+void abandon_excel_export()
+{
+    export_sheet = nullptr;
+    export_workbook.reset();
+    export_to_excel = false;
+    put_back_export_values();
 }
 
 void end_excel_report(const QStringList& not_exported, const QStringList& notes)
@@ -301,6 +350,7 @@ void end_excel_report(const QStringList& not_exported, const QStringList& notes)
     report_heading.clear();
     // The page count of the export's headers starts again with the next job.
     current_printer().kill_doc();
+    put_back_export_values();
 }
 
 QString excel_column_letters(int n)

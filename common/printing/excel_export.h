@@ -55,6 +55,9 @@ bool start_excel_export();
 // Saves the grid's own workbook, replacing an older file, and closes it. A failed save is
 // reported; False then.
 bool finish_excel_export();
+// Drops the export under way, for a run that stops before its end: no workbook is saved, and
+// the export's values are put back.
+void abandon_excel_export();
 // Saves the export at the report's end and names the file, or says why it could not be saved;
 // the job's heading is emptied. Like a print run's end, the message names the documents that
 // failed (`not_exported`) instead of calling the export complete, and the run's notes.

@@ -230,9 +230,13 @@ bool choose_printer()
         if (loaded)
             loaded->drukwerk_naam->clear();
     });
+    keep_print_job_values();
     dialog->Form_Load();
     dialog->exec();
-    return finish_printer_choice();
+    if (finish_printer_choice())
+        return true;
+    put_back_print_job_values();
+    return false;
 }
 
 void name_print_job(const QString& name)

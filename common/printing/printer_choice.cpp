@@ -7,6 +7,7 @@
 #include "common/printing/rotated_headings.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/dialogs.h"
 #include "platform/printer/painter_device.h"
 #include "platform/printer/printer.h"
@@ -139,6 +140,57 @@ bool finish_printer_choice()
         return true;
     }
     return false;
+}
+
+const QStringList& print_job_value_names()
+{
+    static const QStringList names = {
+        QStringLiteral("print_job_state"),
+        QStringLiteral("print_font_size"),
+        QStringLiteral("print_page_width"),
+        QStringLiteral("print_page_columns"),
+        QStringLiteral("print_bottom_line"),
+        QStringLiteral("print_header_bottom"),
+        QStringLiteral("text_y"),
+        QStringLiteral("letterhead_loaded"),
+        QStringLiteral("letter_kind"),
+        QStringLiteral("letter_name_line"),
+        QStringLiteral("letter_address_block"),
+        QStringLiteral("letter_crests"),
+        QStringLiteral("letter_crest_position"),
+        QStringLiteral("letter_crest_size"),
+        QStringLiteral("letter_top"),
+        QStringLiteral("letter_bottom"),
+        QStringLiteral("letter_left"),
+        QStringLiteral("letter_right"),
+        QStringLiteral("letter_name_font"),
+        QStringLiteral("letter_address_font"),
+    };
+    return names;
+}
+
+namespace {
+
+// Kept until the next printer choice: a report that ends one document a class puts them back
+// at each end.
+std::unique_ptr<program_values_snapshot> job_values;
+
+} // namespace
+
+void keep_print_job_values()
+{
+    job_values = std::make_unique<program_values_snapshot>(print_job_value_names());
+}
+
+void put_back_print_job_values()
+{
+    if (job_values)
+        job_values->put_back();
+}
+
+void forget_print_job_values()
+{
+    job_values.reset();
 }
 
 void set_printer_device_maker(printer_device_maker maker)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -37,6 +38,17 @@ void printer_choice_html();
 // What choose_printer does once the dialog has closed: begins the paper job, or drops the
 // printer's document for an export. True when an output was chosen.
 bool finish_printer_choice();
+
+// The values a print or export job sets as it pages: the page measures and the job's state, the
+// letter layout a letter loads (while it is in force a page header draws no page frame), the
+// grid printer's line. Each job sets them afresh; they are taken as the printer choice opens
+// and put back when the choice is cancelled and at each end of the job's report, so that the
+// next report or window finds them as they were before the job.
+const QStringList& print_job_value_names();
+void keep_print_job_values();
+void put_back_print_job_values();
+// Nothing kept (tests, between runs).
+void forget_print_job_values();
 
 // The printer a job goes to, as the printer choice and the progress window name it: its device
 // name, or, with no printer installed (the device has no name), a PDF file, which the job then

@@ -35,6 +35,13 @@ program_values_snapshot::program_values_snapshot()
         m_copies.push_back(value->copy());
 }
 
+program_values_snapshot::program_values_snapshot(const QStringList& only)
+{
+    for (const auto& value : program_value_detail::entries())
+        if (only.contains(value->name()))
+            m_copies.push_back(value->copy());
+}
+
 QStringList program_values_snapshot::changes() const
 {
     QStringList changed;

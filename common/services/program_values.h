@@ -32,6 +32,8 @@ public:
 class program_values_snapshot {
 public:
     program_values_snapshot();
+    // Only the values named; a name that is no program-wide value is left out of names().
+    explicit program_values_snapshot(const QStringList& only);
     // One line a value that changed since: its name, what it held and what it holds now.
     QStringList changes() const;
     // The names of the values taken, in order.
@@ -102,6 +104,7 @@ template <typename Range> QString list_text(const Range& items)
 class entry {
 public:
     virtual ~entry() = default;
+    virtual const QString& name() const = 0;
     virtual std::unique_ptr<program_value_copy> copy() const = 0;
     virtual void reset() = 0;
 };
@@ -126,6 +129,7 @@ private:
 template <typename T> class entry_of final : public entry {
 public:
     entry_of(QString name, T& value) : m_name(std::move(name)), m_value(value), m_initial(value) {}
+    const QString& name() const override { return m_name; }
     std::unique_ptr<program_value_copy> copy() const override
     {
         return std::make_unique<copy_of<T>>(m_name, m_value);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include "common/printing/print_state.h"
 #include "common/records/additional_data.h"
+#include "common/records/family_file.h"
 #include "common/records/learner_state.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
@@ -342,7 +343,8 @@ int build_class_list(class_list_state& state, data_control& table, const class_l
                      const std::vector<listed_learner>& learners, const QString& class_entry,
                      const QString& gender)
 {
-    const keep_values keep(current_learner_number, learner_language);
+    // Each learner's family and phase years are the walk's own.
+    const keep_values keep(current_learner_number, learner_language, current_family_record_number, years_in_phase);
     split_class_entry(class_entry);
     prepare_list(state, c);
     state.list_row_number = 0;

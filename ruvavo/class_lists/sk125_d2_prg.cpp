@@ -10,9 +10,11 @@
 #include "common/printing/print_state.h"
 #include "common/records/additional_data.h"
 #include "common/records/learner_history.h"
+#include "common/records/learner_state.h"
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
@@ -332,6 +334,8 @@ void sk125_d2_prg::print_dispatch()
         current_printer().set_orientation(o.ticked(5) ? page_orientation::landscape : page_orientation::portrait);
     repaint();
     print_job_state[0] = -1;
+    // Each list sets the class filter for its pages; the run puts back what the user had.
+    const keep_values keep(class_filter, class_filter_text);
     const QStringList entries = selected_class_count > 0 ? m_chosen_classes : QStringList{QString()};
     const QStringList groups = o.ticked(4) ? QStringList{QStringLiteral("M"), QStringLiteral("VF")}
                                            : QStringList{QString()};

@@ -182,10 +182,9 @@ void sk125_d1_prg::print_admin_documents()
     name_print_job(report_heading);
     print_job_state[0] = -1;
     if (kind == 1 && !read_student_card_layout()) {
-        // Nothing may reach the printer from the job the choice began, and its progress window
-        // leaves the layout window's fields in view.
-        current_printer().kill_doc();
-        hide_print_progress();
+        // Nothing may reach the printer or a workbook from the job the choice began, and its
+        // progress window leaves the layout window's fields in view.
+        abandon_report();
         if (show_student_card_layout)
             show_student_card_layout(*this);
         return;

@@ -238,6 +238,8 @@ void print_remarks(const sk125_d1_opsie4& o, letter_lines& lines)
 
 void print_reference_letter(leaver_learner& l, const sk125_d1_opsie4& o)
 {
+    // The parent named in this learner's letter is the letter's own.
+    const keep_values keep(document_parent_name);
     const bool present = o.druk_huidig->isChecked();
     const bool male = l.field("PD_GESLAG") == u"M";
     letter_words w{l.document_afrikaans, present ? QStringLiteral("IS") : QStringLiteral("WAS"), QString(),

@@ -1,6 +1,7 @@
 #include "ruvavo/mark_lists/mark_list_loop.h"
 
 #include "common/marks/task_list.h"
+#include "common/printing/end_report.h"
 #include "common/printing/excel_export.h"
 #include "common/printing/print_progress.h"
 #include "common/printing/print_state.h"
@@ -19,23 +20,6 @@
 #include <exception>
 
 namespace tavro {
-
-namespace {
-
-// The job is dropped: no page reaches the printer and no workbook is saved.
-void abandon_report()
-{
-    if (export_to_excel) {
-        export_workbook.reset();
-        export_sheet = nullptr;
-        export_to_excel = false;
-    } else {
-        current_printer().kill_doc();
-    }
-    hide_print_progress();
-}
-
-} // namespace
 
 mark_list_run start_mark_list_run(sk127_puntelyste_prg& window)
 {

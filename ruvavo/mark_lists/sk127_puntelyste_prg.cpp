@@ -130,6 +130,10 @@ sk127_puntelyste_prg* sk127_puntelyste_prg::show_form()
         return open;
     }
     auto* form = new sk127_puntelyste_prg;
+    form->m_values_before = std::make_unique<program_values_snapshot>(QStringList{
+        QStringLiteral("series_print_columns"), QStringLiteral("series_print_names"),
+        QStringLiteral("series_percentages"), QStringLiteral("last_cycle_column_name"),
+        QStringLiteral("series_only_flag"), QStringLiteral("mark_list_cycle"), QStringLiteral("statistics")});
     open_form() = form;
     startup::host_fixed_window(form, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QPointer<sk127_puntelyste_prg> alive(form);
@@ -390,6 +394,10 @@ void sk127_puntelyste_prg::admin_exit_Click()
 void sk127_puntelyste_prg::unload()
 {
     m_unloaded = true;
+    if (m_values_before) {
+        m_values_before->put_back();
+        m_values_before.reset();
+    }
     Timer1->stop();
     unload_mark_list_options();
     unload_self(this);

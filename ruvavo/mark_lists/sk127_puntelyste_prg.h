@@ -2,6 +2,7 @@
 
 #include "common/printing/report_grid.h"
 #include "common/records/staff_lists.h"
+#include "common/services/program_values.h"
 #include "platform/dbase/data_control.h"
 #include "ruvavo/mark_lists/mark_list_learners.h"
 #include "ruvavo/mark_lists/subject_groups.h"
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -109,6 +111,9 @@ private:
     void unload();
 
     bool m_unloaded = false;
+    // The series chosen, the cycle and the statistics of the window's runs, as they were before
+    // it opened: put back when it unloads.
+    std::unique_ptr<program_values_snapshot> m_values_before;
     int m_group_list_height = 0;
 };
 

@@ -197,7 +197,7 @@ int print_learner_time_tables(const learner_time_table_run& run,
         }
         print_grid(grid, options);
     }
-    if (run.print_time_tables)
+    if (run.print_time_tables && run.end_document)
         end_report(false);
     return printed;
 }

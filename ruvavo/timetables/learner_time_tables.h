@@ -34,6 +34,9 @@ struct learner_time_table_run {
     int per_page = 3;            // 2, 3 or 4 (landscape)
     bool print_time_tables = true;
     bool update_post_numbers = true;
+    // On paper each class's run ends its own document; an export of several classes is one
+    // workbook, which the caller ends after the last class.
+    bool end_document = true;
 };
 
 // The days and periods of the time-table school record; nothing (after its message, and with

@@ -7,6 +7,7 @@
 #include "common/printing/begin_print_job.h"
 #include "common/printing/class_selection.h"
 #include "common/printing/druk_klas_kies.h"
+#include "common/printing/end_report.h"
 #include "common/printing/kies_drukker.h"
 #include "common/printing/print_state.h"
 #include "common/printing/sk1_merk_leerders.h"
@@ -379,12 +380,16 @@ void sk125_rooster::do_ok_Click()
     run.per_page = m_per_page;
     run.print_time_tables = print;
     run.update_post_numbers = posnrs_opdateer->isChecked();
+    const bool one_workbook = print && export_to_excel;
+    run.end_document = !one_workbook;
     const QStringList classes = m_classes.isEmpty() ? QStringList{QString()} : m_classes;
     for (const QString& line : classes) {
         run.class_line = line;
         print_learner_time_tables(run, m_ticked, roster, run.update_post_numbers ? &m_index : nullptr,
                                   [this](const QString& caption) { admin_titel->setText(caption); });
     }
+    if (one_workbook)
+        end_report(false);
     admin_titel->clear();
 }
 

@@ -3,10 +3,13 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/marks/marks_record.h"
 #include "common/marks/subject_allocation_record.h"
+#include "common/printing/begin_print_job.h"
 #include "common/printing/letterhead_settings.h"
+#include "common/printing/print_state.h"
 #include "common/printing/sk1_merk_leerders.h"
 #include "common/services/globals.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/printer/printer.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -111,6 +114,12 @@ QStringList leaver_test::calls_of(const QString& kind)
 int leaver_test::count_of(const QString& text)
 {
     return static_cast<int>(texts().count(text));
+}
+
+void leaver_test::take_job_layout_again()
+{
+    load_letterhead_settings();
+    print_page_width = rounded_columns(current_printer().scale_width());
 }
 
 void leaver_test::print_ticked(const QList<int>& learners)

@@ -49,6 +49,8 @@ protected:
     // Prints the learners as the user does: the print button over the whole list, the learners
     // ticked in the list it shows, then OK on the document's options.
     void print_ticked(const QList<int>& learners);
+    // The letter layout and page width the job's pages had: the job puts them back as it ends.
+    static void take_job_layout_again();
 };
 
 // A letter's fixture: dated 2026-11-20, signed by the principal "MR A B SMITH", the leaver

@@ -149,6 +149,7 @@ TEST_F(ItemsRequest, EnglishLearnerUnderTheAfrikaansInterface)
                            "  ", "LEARNER PROFILE", "  ", "MEDICAL CARD", "  ", "PORTFOLIOS", "  ",
                            "PSYCHOLOGICAL REPORTS"}));
     // The learner frame from the left offset, its rule at column 29 and the offset.
+    take_job_layout_again();
     const double left = letter_left * 120;
     const double rule = (29 + letter_left) * 120;
     bool frame = false, divider = false;

@@ -1,6 +1,8 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/printing/druk_klas_kies.h"
+#include "common/printing/excel_export.h"
 #include "common/printing/print_progress.h"
+#include "common/printing/print_state.h"
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
 #include "common/records/learner_state.h"
@@ -227,24 +229,38 @@ TEST_F(StudentCards, TheLayoutWindowShowsTheLayoutThatPrints)
     EXPECT_EQ(test::file_bytes(file), school_layout) << "OK saves nothing";
 }
 
+// On paper or into a workbook: the job the printer choice began is dropped, and no workbook is
+// written or left open.
 TEST_F(StudentCards, BadLayoutOpensTheWindowInsteadOfPrinting)
 {
     ASSERT_NE(open_form(1), nullptr);
     write_program_file("studentcard.frm", "2,0,13,10,5,0,85,-54\r\n");
-    bool shown = false;
+    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
     tick_learners({1001});
-    test::on_printer_choice([&shown](kies_drukker& choice) {
-        test::when_shown<card_layout_window>([&shown](card_layout_window& w) {
-            shown = true;
-            EXPECT_EQ(w.etiket_data[2]->text(), "0");
-            QTest::mouseClick(w.uitleg_ok, Qt::LeftButton);
+    for (const char* button : {"druk_ok", "kies_excel"}) {
+        SCOPED_TRACE(button);
+        test::dialogs().clear();
+        bool shown = false;
+        test::on_printer_choice([&shown, button](kies_drukker& choice) {
+            test::when_shown<card_layout_window>([&shown](card_layout_window& w) {
+                shown = true;
+                EXPECT_EQ(w.etiket_data[2]->text(), "0");
+                QTest::mouseClick(w.uitleg_ok, Qt::LeftButton);
+            });
+            if (QLatin1String(button) == QLatin1String("kies_excel"))
+                test::dialogs().answer_text(QStringLiteral("C:\\EXPORT\\cards"));
+            QTest::mouseClick(choice.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
         });
-        QTest::mouseClick(choice.findChild<QPushButton*>(QStringLiteral("druk_ok")), Qt::LeftButton);
-    });
-    m_form->print_admin_documents();
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(test::dialogs().texts(), (QStringList{"STUDENT CARD LAYOUT: VALUE 2 ('0') IS NOT VALID"}));
-    EXPECT_TRUE(texts().isEmpty());
+        m_form->print_admin_documents();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(test::dialogs().texts().filter(QStringLiteral("STUDENT CARD")),
+                  (QStringList{"STUDENT CARD LAYOUT: VALUE 2 ('0') IS NOT VALID"}));
+        EXPECT_TRUE(texts().isEmpty());
+        EXPECT_FALSE(export_to_excel);
+        EXPECT_EQ(export_workbook, nullptr);
+        EXPECT_TRUE(export_file_name.isEmpty());
+        EXPECT_FALSE(file_exists(QStringLiteral("C:\\EXPORT\\cards.xlsx")));
+    }
 }
 
 TEST_F(StudentCards, SaveWritesTheMeasuresOneALineAndRefusesOnesThatCannotPrint)

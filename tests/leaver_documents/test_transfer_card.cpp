@@ -164,6 +164,7 @@ TEST_F(TransferCard, PhotoBesideTheIdentityBlock)
     // Nine columns and the right offset in from the printable width, in a box of 6 columns by
     // 4 lines, keeping its shape (120 by 150 pixels).
     const QStringList at = pictures[0].split(u' ');
+    take_job_layout_again();
     EXPECT_NEAR(at.value(1).toDouble(), (print_page_width - 9 - letter_right) * 120, 1);
     EXPECT_EQ(at.value(3), "720");
     EXPECT_EQ(at.value(4), "900");
@@ -307,6 +308,7 @@ TEST_F(TransferCard, CardsOnPaperKeepInsideTheirMarginsAndPages)
                 EXPECT_TRUE(reason_on_page) << "page " << w.page + 1 << " holds the signature alone";
             }
         }
+        take_job_layout_again();
         const double points_per_column = 6;
         const double left_edge = current_printer().device().geometry(page_orientation::portrait).left_offset / 20;
         const double right_margin = left_edge + (print_page_width - letter_right) * points_per_column;

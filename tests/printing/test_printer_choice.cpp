@@ -5,6 +5,7 @@
 #include "common/printing/printer_choice.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "tests/printing/print_test.h"
@@ -282,6 +283,16 @@ TEST_F(PrinterChoice, ExcelOffersTheHeadingAsAFileNameAndRemembersTheFolder)
         << dialogs().calls()[2].start.toStdString();
     EXPECT_FALSE(export_to_excel);
     EXPECT_FALSE(print_go_flag);
+}
+
+// A value renamed or removed would drop out of what a job puts back without a word.
+TEST_F(PrinterChoice, EveryValueAJobPutsBackIsAProgramWideValue)
+{
+    QStringList kept = program_values_snapshot(print_job_value_names()).names();
+    QStringList named = print_job_value_names();
+    kept.sort();
+    named.sort();
+    EXPECT_EQ(kept, named);
 }
 
 TEST_F(PrinterChoice, HtmlPrintsOnPaperWithoutAskingForAFile)

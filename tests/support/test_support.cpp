@@ -214,6 +214,7 @@ void prepare_test(const QString& sandbox_folder)
     set_desktop_folder(sandbox_folder + QStringLiteral("/Desktop"));
     set_documents_folder(sandbox_folder + QStringLiteral("/Documents"));
     reset_output_folders();
+    forget_print_job_values();
     set_running_programs_folder(sandbox_folder + QStringLiteral("/run"));
     dialogs().clear();
     started_programs().clear();

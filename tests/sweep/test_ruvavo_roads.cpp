@@ -4,8 +4,13 @@
 #include "tests/look_tour/look_tour.h"
 #include "tests/look_tour/ruvavo_start.h"
 
+#include "common/printing/excel_export.h"
+#include "common/services/globals.h"
 #include "common/services/program_values.h"
+#include "common/windows/check_list_box.h"
 #include "platform/dbase/data_control.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "ruvavo/attendance/sk417_prg.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
@@ -17,6 +22,8 @@
 #include "ruvavo/learner_admin/sk125_prg.h"
 #include "ruvavo/leaver_documents/sk125_d1_opsie4.h"
 #include "ruvavo/mark_lists/gemiddeldes_verander_prg.h"
+#include "ruvavo/mark_lists/kies_siklusse_data.h"
+#include "ruvavo/mark_lists/sk127_puntelyste_opsies.h"
 #include "ruvavo/marks_sheet/sk127_prg_akademies.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "ruvavo/program_windows.h"
@@ -29,6 +36,9 @@
 #include "ruvavo/timetables/sk622_prg.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -54,17 +64,69 @@ void press(QWidget& window, const char* button)
     click(window, QLatin1String(button));
 }
 
+// Where a road's report goes at the printer choice: nowhere (cancelled there), into a workbook
+// under C:\EXPORT, or nowhere after EXCEL (cancelled at the save dialog).
+enum class output { cancelled, workbook, save_cancelled };
+
+// The printer choice's answer for the road under way, and the workbooks it named.
+struct printer_answer {
+    output way = output::cancelled;
+    QStringList files; // suite paths, without the extension the export adds
+    int named = 0;     // across roads, so that no export meets an earlier one's file
+    int choices = 0;   // printer choices answered on the road
+};
+
+void answer_printer_choice(QWidget& choice, printer_answer& answer)
+{
+    ++answer.choices;
+    switch (answer.way) {
+    case output::cancelled:
+        press(choice, "druk_stop");
+        return;
+    case output::workbook:
+        answer.files << QStringLiteral("C:\\EXPORT\\ROAD %1").arg(++answer.named);
+        dialogs().answer_text(answer.files.last());
+        break;
+    case output::save_cancelled:
+        dialogs().answer_cancel();
+        break;
+    }
+    press(choice, "kies_excel");
+}
+
 // The modal windows met on the way, answered as a user going on to print answers them: the
-// whole grade, the options as they stand, the learners ticked; the printer choice cancelled.
-std::map<QString, modal_answer> road_answers()
+// whole grade, the options as they stand, the learners ticked; the printer choice as the road
+// says.
+std::map<QString, modal_answer> road_answers(printer_answer& printer)
 {
     const modal_answer escape = [](QWidget& w) { close_by_escape(w); };
     return {
         {"tavro::druk_klas_kies", [](QWidget& w) { press(w, "dkk_ok"); }},
         {"tavro::sk125_d2_opsies", [](QWidget& w) { press(w, "or_ok"); }},
-        {"tavro::sk127_puntelyste_opsies", [](QWidget& w) { press(w, "or_ok"); }},
+        {"tavro::sk127_puntelyste_opsies",
+         [](QWidget& w) {
+             // The first subject ticked, as the list needs one.
+             auto& options = static_cast<sk127_puntelyste_opsies&>(w);
+             if (options.vak_name->count() > 0)
+                 options.vak_name->set_ticked(0, true);
+             press(w, "or_ok");
+         }},
+        {"tavro::kies_siklusse_data",
+         [](QWidget& w) {
+             // The first series, under a name of its own; the chooser keeps a choice made before.
+             auto& chooser = static_cast<kies_siklusse_data&>(w);
+             if (const QTableWidgetItem* column = chooser.siklus_grid->item(1, 0);
+                 !column || column->text().trimmed().isEmpty())
+                 click_item(chooser.siklus_grid, 1, 1);
+             if (chooser.siklus_info->isVisible()) {
+                 chooser.si_data[2]->clear();
+                 QTest::keyClicks(chooser.si_data[2], QStringLiteral("AK1"));
+                 click(chooser.si_ok);
+             }
+             click(chooser.siklus_ok);
+         }},
         {"tavro::sk1_merk_leerders", [](QWidget& w) { press(w, "merk_ok"); }},
-        {"tavro::kies_drukker", [](QWidget& w) { press(w, "druk_stop"); }},
+        {"tavro::kies_drukker", [&printer](QWidget& w) { answer_printer_choice(w, printer); }},
         {"tavro::sk125_d1_opsie4",
          [](QWidget& w) {
              // The reference letter asks for a letterhead before it goes on.
@@ -80,7 +142,6 @@ std::map<QString, modal_answer> road_answers()
         {"tavro::card_layout_window", escape},
         {"tavro::sk0_calendar", escape},
         {"tavro::statistics", escape},
-        {"tavro::kies_siklusse_data", escape},
         {"tavro::sk127_prg_akademies", escape},
         {"tavro::sk127_prg_punte", escape},
     };
@@ -108,6 +169,8 @@ struct road {
     std::function<void(road_context&)> take;
     // The values the road sets for the user on purpose, each with the reason.
     std::vector<std::pair<const char*, const char*>> set_on_purpose = {};
+    output way = output::cancelled;
+    bool prints = false; // the road goes up to the printer choice
 };
 
 sk91_prg* shown_browser()
@@ -148,6 +211,19 @@ const std::vector<std::pair<const char*, const char*>> report_choices = {
     {"entire_grade_chosen", "the class choice notes whether the user took the whole grade"},
 };
 
+// A workbook export: the folder the user chose.
+const std::vector<std::pair<const char*, const char*>> export_choices = {
+    {"export_folder", "the folder of the last workbook export, the attendance export's default folder"},
+};
+
+std::vector<std::pair<const char*, const char*>>
+with_export(output way, std::vector<std::pair<const char*, const char*>> values)
+{
+    if (way == output::workbook)
+        values.insert(values.end(), export_choices.begin(), export_choices.end());
+    return values;
+}
+
 // The leaver documents' options: each sets the letterhead its document prints with.
 const std::vector<std::pair<const char*, const char*>> letterheads = {
     {"letterhead_name", "the document's options set the letterhead the user chose for it"},
@@ -156,10 +232,11 @@ const std::vector<std::pair<const char*, const char*>> letterheads = {
 };
 
 road report(int kind, const char* form_class, const char* name,
-            std::vector<std::pair<const char*, const char*>> more = {})
+            std::vector<std::pair<const char*, const char*>> more = {}, output way = output::cancelled)
 {
     std::vector<std::pair<const char*, const char*>> on_purpose = report_choices;
     on_purpose.insert(on_purpose.end(), more.begin(), more.end());
+    on_purpose = with_export(way, std::move(on_purpose));
     return {name,
             [kind, form_class](road_context& c) {
                 click(c.browser->task_options[5]);
@@ -167,17 +244,33 @@ road report(int kind, const char* form_class, const char* name,
                 ASSERT_NE(chooser, nullptr);
                 click(*chooser, QStringLiteral("dr_opsie_%1").arg(kind));
                 const QPointer<QWidget> form = shown_window(form_class);
-                for (const char* button : {"sk_ok_0", "sk_ok_1", "dr_ok", "vak_name_ok", "print_grid"}) {
+                const auto press_shown = [&form](const char* button) {
                     if (!form)
                         return;
                     if (auto* b = form->findChild<QPushButton*>(QLatin1String(button));
                         b && b->isVisible() && b->isEnabled())
                         click(b);
+                };
+                for (const char* button : {"sk_ok_0", "sk_ok_1", "dr_ok", "vak_name_ok", "print_grid"}) {
+                    press_shown(button);
+                    // The options a print button shows before it prints, taken as they stand.
+                    for (const char* go_on : {"dv_ok", "kor_ok", "do_ok"})
+                        press_shown(go_on);
                 }
+                // Left as a user leaves it: Esc.
+                if (form && form->isVisible())
+                    QTest::keyClick(form, Qt::Key_Escape);
                 if (form && form->isVisible())
                     form->close();
             },
-            on_purpose};
+            on_purpose, way, true};
+}
+
+// The same report exported at the printer choice.
+road exported(int kind, const char* form_class, const char* name,
+              std::vector<std::pair<const char*, const char*>> more = {})
+{
+    return report(kind, form_class, name, std::move(more), output::workbook);
 }
 
 const std::pair<const char*, const char*> shown_language = {
@@ -198,6 +291,86 @@ road learner_page(int button, const char* page, const char* name)
             {shown_language}};
 }
 
+// The grade averages of grade 11, chosen from the browser: the first subject's averages
+// printed with the window's print button.
+road grade_averages(const char* name, output way)
+{
+    return {name,
+            [](road_context& c) {
+                in_modal(
+                    c.sweep, "tavro::graad_jaar", [&] { click(c.browser->nuwe_graad_klas); },
+                    [&](QWidget& w) {
+                        auto& chooser = static_cast<graad_jaar&>(w);
+                        choose_grade(chooser);
+                        in_modal(
+                            c.sweep, "tavro::gemiddeldes_verander_prg",
+                            [&] { click(chooser.gj_nutsprogramme); },
+                            [](QWidget& a) {
+                                auto& averages = static_cast<gemiddeldes_verander_prg&>(a);
+                                if (averages.vak_name->count() > 0)
+                                    click_item(averages.vak_name, 0);
+                                if (averages.druk_opsie[1]->isVisible())
+                                    click(averages.druk_opsie[1]);
+                                click(averages.admin_exit);
+                            });
+                        if (w.isVisible())
+                            click(chooser.gj_ok);
+                    });
+                show_learner(c);
+            },
+            with_export(way, {}), way, true};
+}
+
+// The staff browser's attendance register, then a member's time-table printed.
+road staff_register_and_time_table(const char* name, output way)
+{
+    return {
+        name,
+        [](road_context& c) {
+            click(c.menu.sk9_menu[2]);
+            auto* staff = static_cast<sk411_prg*>(shown_window("tavro::sk411_prg"));
+            ASSERT_NE(staff, nullptr);
+            in_modal(
+                c.sweep, "tavro::sk417_prg", [&] { click(staff->alg_opsies[6]); },
+                [](QWidget& w) {
+                    auto& reg = static_cast<sk417_prg&>(w);
+                    double_click_item(reg.maand_lys, 2);
+                    QTest::keyClick(&reg, Qt::Key_Escape);
+                });
+            in_modal(
+                c.sweep, "tavro::sk411_inlees", [&] { double_click_item(staff->prs_grid, 0, 3); },
+                [&](QWidget& w) {
+                    auto& details = static_cast<sk411_inlees&>(w);
+                    in_modal(
+                        c.sweep, "tavro::sk622_prg", [&] { click(details.alg_opsies[7]); },
+                        [](QWidget& t) {
+                            click(static_cast<sk622_prg&>(t).task_options[3]);
+                            close_by_escape(t);
+                        });
+                    close_by_escape(details);
+                });
+            click(staff->staff_exit);
+            // The browser goes as the events after the click let it, before the user's next click.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        },
+        with_export(
+            way,
+            {{"grade_year_path", "the main menu points the folder at the staff data for the staff browser"},
+             {"opened_post_number",
+              "the staff browser names the member the user opens, for the member's windows"},
+             {"current_post_number",
+              "the staff time-table takes the member's post as the post last worked on"},
+             {"periods_per_day", "the time-table's shape stays as the time-table window last loaded it"},
+             {"days_per_cycle", "the time-table's shape stays as the time-table window last loaded it"},
+             {"first_break_after", "the time-table's shape stays as the time-table window last loaded it"},
+             {"second_break_after", "the time-table's shape stays as the time-table window last loaded it"},
+             {"post_time_table_record_number", "the record of the post the time-table window showed last"},
+             {"report_heading", "the time-table's print heads its job before the printer choice"},
+             {"report_title", "the time-table's print names its workbook before the printer choice"},
+             {"id_check_message", "the ID number check leaves the reason it found for its caller to show"}}),
+        way, true};
+}
+
 std::vector<road> roads()
 {
     return {
@@ -213,6 +386,19 @@ std::vector<road> roads()
         report(10, "tavro::sk125_rooster", "learner time-tables"),
         report(11, "tavro::sk127_puntelyste_prg", "mark lists"),
         report(12, "tavro::sk122_d4_prg", "attendance summaries and registers"),
+        exported(1, "tavro::sk125_d1_prg", "student cards exported"),
+        exported(2, "tavro::sk125_d1_prg", "learner profiles exported"),
+        exported(3, "tavro::sk125_d1_prg", "detail report exported"),
+        exported(4, "tavro::sk125_d1_prg", "reference letters exported", letterheads),
+        exported(5, "tavro::sk125_d1_prg", "transfer cards exported", letterheads),
+        exported(6, "tavro::sk125_d1_prg", "ZE-RIN requests exported", letterheads),
+        exported(7, "tavro::sk125_d1_prg", "release forms exported", letterheads),
+        exported(8, "tavro::sk125_d2_prg", "class lists exported"),
+        exported(9, "tavro::sk125_d2_prg", "IQ lists exported"),
+        exported(10, "tavro::sk125_rooster", "learner time-tables exported"),
+        exported(11, "tavro::sk127_puntelyste_prg", "mark lists exported"),
+        exported(12, "tavro::sk122_d4_prg", "attendance summaries exported"),
+        report(8, "tavro::sk125_d2_prg", "class lists, save dialog cancelled", {}, output::save_cancelled),
         learner_page(1, "tavro::sk91_medies", "medical page"),
         learner_page(2, "tavro::sk91_gesin", "family page"),
         learner_page(5, "tavro::sk91_gedrag", "merits page"),
@@ -225,26 +411,8 @@ std::vector<road> roads()
                  [](QWidget& w) { close_by_escape(w); });
          },
          {shown_language}},
-        {"grade averages",
-         [](road_context& c) {
-             in_modal(
-                 c.sweep, "tavro::graad_jaar", [&] { click(c.browser->nuwe_graad_klas); },
-                 [&](QWidget& w) {
-                     auto& chooser = static_cast<graad_jaar&>(w);
-                     choose_grade(chooser);
-                     in_modal(
-                         c.sweep, "tavro::gemiddeldes_verander_prg", [&] { click(chooser.gj_nutsprogramme); },
-                         [](QWidget& a) {
-                             auto& averages = static_cast<gemiddeldes_verander_prg&>(a);
-                             if (averages.vak_name->count() > 0)
-                                 click_item(averages.vak_name, 0);
-                             click(averages.admin_exit);
-                         });
-                     if (w.isVisible())
-                         click(chooser.gj_ok);
-                 });
-             show_learner(c);
-         }},
+        grade_averages("grade averages", output::cancelled),
+        grade_averages("grade averages exported", output::workbook),
         {"school-wide learner list",
          [](road_context& c) {
              in_modal(
@@ -267,44 +435,8 @@ std::vector<road> roads()
          },
          {{"next_admission_number",
            "the list settles the school's admission counter above the largest number"}}},
-        {"staff attendance register and time-table",
-         [](road_context& c) {
-             click(c.menu.sk9_menu[2]);
-             auto* staff = static_cast<sk411_prg*>(shown_window("tavro::sk411_prg"));
-             ASSERT_NE(staff, nullptr);
-             in_modal(
-                 c.sweep, "tavro::sk417_prg", [&] { click(staff->alg_opsies[6]); },
-                 [](QWidget& w) {
-                     auto& reg = static_cast<sk417_prg&>(w);
-                     double_click_item(reg.maand_lys, 2);
-                     QTest::keyClick(&reg, Qt::Key_Escape);
-                 });
-             in_modal(
-                 c.sweep, "tavro::sk411_inlees", [&] { double_click_item(staff->prs_grid, 0, 3); },
-                 [&](QWidget& w) {
-                     auto& details = static_cast<sk411_inlees&>(w);
-                     in_modal(
-                         c.sweep, "tavro::sk622_prg", [&] { click(details.alg_opsies[7]); },
-                         [](QWidget& t) {
-                             click(static_cast<sk622_prg&>(t).task_options[3]);
-                             close_by_escape(t);
-                         });
-                     close_by_escape(details);
-                 });
-             click(staff->staff_exit);
-         },
-         {{"grade_year_path", "the main menu points the folder at the staff data for the staff browser"},
-          {"opened_post_number",
-           "the staff browser names the member the user opens, for the member's windows"},
-          {"current_post_number", "the staff time-table takes the member's post as the post last worked on"},
-          {"periods_per_day", "the time-table's shape stays as the time-table window last loaded it"},
-          {"days_per_cycle", "the time-table's shape stays as the time-table window last loaded it"},
-          {"first_break_after", "the time-table's shape stays as the time-table window last loaded it"},
-          {"second_break_after", "the time-table's shape stays as the time-table window last loaded it"},
-          {"post_time_table_record_number", "the record of the post the time-table window showed last"},
-          {"report_heading", "the time-table's print heads its job before the printer choice"},
-          {"report_title", "the time-table's print names its workbook before the printer choice"},
-          {"id_check_message", "the ID number check leaves the reason it found for its caller to show"}}},
+        staff_register_and_time_table("staff attendance register and time-table", output::cancelled),
+        staff_register_and_time_table("staff attendance register and time-table exported", output::workbook),
         // No window of this program opens the learner list administration: it is taken as the
         // hidden administration menu would open it, on the grade chosen in the grade chooser.
         {"learner list administration",
@@ -460,6 +592,39 @@ void expect_family_remark(const data_root_snapshot& before, const data_root_snap
                                 {{remarks[0], allowed_change::created, QStringLiteral("the family's remark")}});
 }
 
+QStringList export_folder_files()
+{
+    return QDir(host_path(QStringLiteral("C:\\EXPORT")).value_or(QString())).entryList(QDir::Files);
+}
+
+// A road that exports wrote each workbook it was given a name for, and none outlives the run;
+// one cancelled at the save dialog got that far and wrote nothing.
+void expect_exported(const road& r, const printer_answer& printer, const QStringList& files_before)
+{
+    EXPECT_EQ(export_workbook, nullptr) << r.name << " left its workbook open";
+    if (r.prints) {
+        EXPECT_GT(printer.choices, 0) << r.name << " never reached the printer choice";
+    }
+    if (r.way == output::save_cancelled) {
+        EXPECT_EQ(export_folder_files(), files_before) << r.name << " wrote a file";
+    }
+    // Every end of the run is the export's: nothing went to paper instead.
+    if (r.way == output::workbook) {
+        static const QRegularExpression paper_end(
+            QStringLiteral("^(PRINTING|DRUKWERK|NOTHING WAS PRINTED|NIKS IS GEDRUK)"));
+        EXPECT_TRUE(dialogs().texts().filter(paper_end).isEmpty())
+            << r.name << " told: " << dialogs().texts().join(u'|').toStdString();
+    }
+    for (const QString& file : printer.files) {
+        QFile workbook_file(host_path(file + QStringLiteral(".xlsx")).value_or(QString()));
+        const QByteArray bytes =
+            workbook_file.open(QIODevice::ReadOnly) ? workbook_file.readAll() : QByteArray();
+        // A workbook is a zip archive whose entries name its worksheets.
+        EXPECT_TRUE(bytes.startsWith("PK") && bytes.contains("xl/worksheets/sheet1.xml"))
+            << r.name << " wrote no workbook " << file.toStdString();
+    }
+}
+
 class RuvavoRoads : public sweep_test, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -482,7 +647,8 @@ protected:
 TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
 {
     window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), GetParam(), {});
-    sweep.answer_modals(road_answers());
+    printer_answer printer;
+    sweep.answer_modals(road_answers(printer));
     sweep.set_answer_others(true);
     sk9_mnu* menu = start();
     ASSERT_NE(menu, nullptr);
@@ -501,12 +667,19 @@ TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
     const QString& number = c.number;
     ASSERT_FALSE(number.isEmpty());
     show_learner(c);
+    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
 
     for (const road& r : roads()) {
         SCOPED_TRACE(r.name);
+        printer.way = r.way;
+        printer.files.clear();
+        printer.choices = 0;
+        dialogs().clear();
+        const QStringList files_before = export_folder_files();
         const program_values_snapshot before;
         r.take(c);
         ASSERT_NE(c.browser, nullptr);
+        expect_exported(r, printer, files_before);
         const QStringList changed = changes_not_on_purpose(before, r.set_on_purpose);
         EXPECT_TRUE(changed.isEmpty()) << r.name << " left changed:\n" << changed.join(u'\n').toStdString();
     }
