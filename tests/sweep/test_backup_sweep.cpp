@@ -1,6 +1,6 @@
 // Every window of TAVRO-BACKUP that a user reaches, opened on the demo school as a user opens it
 // and measured in both languages.
-#include "tests/sweep/window_sweep.h"
+#include "tests/sweep/backup_sweep_test.h"
 
 #include "backup/backup_email.h"
 #include "backup/backup_mnu.h"
@@ -27,36 +27,14 @@ const std::vector<excused_fault> excused = {
      "the launcher floats over the menu while the user calls it up, as a dropped menu does"},
 };
 
-class BackupSweep : public sweep_test, public ::testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override
-    {
-        sweep_test::SetUp();
-        ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP"))));
-        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"), QStringLiteral("TAVRO-BACKUP"));
-    }
-
-    void TearDown() override
-    {
-        frame.reset();
-        sweep_test::TearDown();
-    }
-
-    std::unique_ptr<backup::startup> frame;
-};
+using BackupSweep = backup_sweep_test;
 
 TEST_P(BackupSweep, EveryWindowFitsItsTexts)
 {
     window_sweep sweep(QStringLiteral("TAVRO-BACKUP"), GetParam(), excused);
     sweep.answer_modals({});
-    frame = std::make_unique<backup::startup>();
-    frame->Form_Load();
-    auto* splash = frame->findChild<backup::backup_splash*>();
-    ASSERT_NE(splash, nullptr);
-    sweep.measure(*splash);
-    click(splash->chk_lang[GetParam() ? 1 : 2]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->findChild<backup::backup_mnu*>() != nullptr; }, 3000));
-    auto* window = frame->findChild<backup::backup_mnu*>();
+    backup::backup_mnu* window = start([&](backup::backup_splash& splash) { sweep.measure(splash); });
+    ASSERT_NE(window, nullptr);
     sweep.measure(*window);
 
     measure_after(sweep, *window, QStringLiteral("backup"), [&] { click(window->opsie_lys[0]); });
@@ -90,10 +68,7 @@ TEST_P(BackupSweep, EveryWindowFitsItsTexts)
     expect_no_faults(sweep);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, BackupSweep, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Afrikaans" : "English";
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, BackupSweep, ::testing::Values(false, true), &language_name);
 
 } // namespace
 

@@ -127,6 +127,12 @@ void measure_after(window_sweep& sweep, QWidget& window, const QString& state, c
 // such a click opens (a calendar) is measured and closed with Esc.
 void probe_boxes(window_sweep& sweep, QWidget& window);
 
+// The name of a test whose parameter is the language (true for Afrikaans).
+inline std::string language_name(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Afrikaans" : "English";
+}
+
 // The demo school of 2026 in a temporary folder; today is 2 March 2026 (a month of six
 // calendar rows).
 class sweep_test : public suite_test {
