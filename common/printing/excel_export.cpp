@@ -61,19 +61,22 @@ std::optional<write_failure> save_export_workbook()
 }
 
 // What the export's own values held before it named its workbook; put back once the workbook
-// is saved or could not be, so that they do not outlive the export. The folder stays: it is
-// the folder of the last export, which the attendance export offers.
+// is saved or could not be, so that they do not outlive the export. The folder of a written
+// workbook stays: it is the folder of the last export, which the attendance export offers.
 struct values_before_export {
+    QString folder;
     QString file_name;
     std::int16_t sheet_count = 0;
     std::int16_t row = 0;
 };
 std::optional<values_before_export> before_export;
 
-void put_back_export_values()
+void put_back_export_values(bool written)
 {
     if (!before_export)
         return;
+    if (!written)
+        export_folder = before_export->folder;
     export_file_name = before_export->file_name;
     export_sheet_count = before_export->sheet_count;
     export_row = before_export->row;
@@ -296,18 +299,16 @@ bool start_excel_export()
         file_name_of_title(report_heading.trimmed().isEmpty() ? report_title : report_heading));
     if (!chosen)
         return false;
-    const QString old_folder = export_folder;
     // An export abandoned before its save left its values: those before it are put back.
     if (!before_export)
-        before_export = values_before_export{export_file_name, export_sheet_count, export_row};
+        before_export = values_before_export{export_folder, export_file_name, export_sheet_count, export_row};
     export_folder = chosen->folder;
     if (!export_folder.endsWith(u'\\'))
         export_folder = export_folder.trimmed() + u'\\';
     export_file_name = without_workbook_extension(QString(chosen->name).trimmed().remove(chosen->folder));
     // The save dialog could not ask: the name it gave may still get its extension.
     if (!may_replace_output_file(export_file())) {
-        export_folder = old_folder;
-        put_back_export_values();
+        put_back_export_values(false);
         return false;
     }
     start_export_workbook();
@@ -317,7 +318,7 @@ bool start_excel_export()
 bool finish_excel_export()
 {
     const bool saved = !save_export_workbook();
-    put_back_export_values();
+    put_back_export_values(saved);
     return saved;
 }
 
@@ -326,12 +327,13 @@ void abandon_excel_export()
     export_sheet = nullptr;
     export_workbook.reset();
     export_to_excel = false;
-    put_back_export_values();
+    put_back_export_values(false);
 }
 
 void end_excel_report(const QStringList& not_exported, const QStringList& notes)
 {
-    if (!save_export_workbook()) {
+    const bool saved = !save_export_workbook();
+    if (saved) {
         // Named with the extension it was written with.
         const QString where = export_file();
         const QString outcome =
@@ -350,7 +352,7 @@ void end_excel_report(const QStringList& not_exported, const QStringList& notes)
     report_heading.clear();
     // The page count of the export's headers starts again with the next job.
     current_printer().kill_doc();
-    put_back_export_values();
+    put_back_export_values(saved);
 }
 
 QString excel_column_letters(int n)

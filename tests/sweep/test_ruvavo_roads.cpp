@@ -65,8 +65,9 @@ void press(QWidget& window, const char* button)
 }
 
 // Where a road's report goes at the printer choice: nowhere (cancelled there), into a workbook
-// under C:\EXPORT, or nowhere after EXCEL (cancelled at the save dialog).
-enum class output { cancelled, workbook, save_cancelled };
+// under C:\EXPORT, nowhere after EXCEL (cancelled at the save dialog), or into a workbook in a
+// folder that is not there (the save fails).
+enum class output { cancelled, workbook, save_cancelled, save_failed };
 
 // The printer choice's answer for the road under way, and the workbooks it named.
 struct printer_answer {
@@ -89,6 +90,9 @@ void answer_printer_choice(QWidget& choice, printer_answer& answer)
         break;
     case output::save_cancelled:
         dialogs().answer_cancel();
+        break;
+    case output::save_failed:
+        dialogs().answer_text(QStringLiteral("C:\\GONE\\ROAD %1").arg(++answer.named));
         break;
     }
     press(choice, "kies_excel");
@@ -399,6 +403,7 @@ std::vector<road> roads()
         exported(11, "tavro::sk127_puntelyste_prg", "mark lists exported"),
         exported(12, "tavro::sk122_d4_prg", "attendance summaries exported"),
         report(8, "tavro::sk125_d2_prg", "class lists, save dialog cancelled", {}, output::save_cancelled),
+        report(8, "tavro::sk125_d2_prg", "class lists, save failed", {}, output::save_failed),
         learner_page(1, "tavro::sk91_medies", "medical page"),
         learner_page(2, "tavro::sk91_gesin", "family page"),
         learner_page(5, "tavro::sk91_gedrag", "merits page"),
@@ -605,8 +610,12 @@ void expect_exported(const road& r, const printer_answer& printer, const QString
     if (r.prints) {
         EXPECT_GT(printer.choices, 0) << r.name << " never reached the printer choice";
     }
-    if (r.way == output::save_cancelled) {
+    if (r.way == output::save_cancelled || r.way == output::save_failed) {
         EXPECT_EQ(export_folder_files(), files_before) << r.name << " wrote a file";
+    }
+    if (r.way == output::save_failed) {
+        EXPECT_FALSE(dialogs().texts().filter(QStringLiteral("C:\\GONE\\ROAD")).isEmpty())
+            << r.name << " did not say the workbook was not saved: " << dialogs().texts().join(u'|').toStdString();
     }
     // Every end of the run is the export's: nothing went to paper instead.
     if (r.way == output::workbook) {
