@@ -140,8 +140,9 @@ void window_sweep::answer_modal()
         answer->second(*modal);
     else
         close_by_escape(*modal);
-    // A window answered and closed may come again at the same address.
-    QTimer::singleShot(50, [this, modal] {
+    // A window answered and closed may come again at the same address. (The sweep is the
+    // timer's context: a test may end, and the sweep go, before it fires.)
+    QTimer::singleShot(50, this, [this, modal] {
         if (m_last_answered == modal)
             m_last_answered = nullptr;
     });
