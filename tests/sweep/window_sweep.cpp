@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "tests/support/modal_steps.h"
 #include "tests/support/window_manager.h"
+#include "tests/support/window_system.h"
 #include "tests/sweep/drawn_text.h"
 #include "tests/sweep/window_geometry.h"
 
@@ -297,6 +298,11 @@ void in_modal(window_sweep& sweep, const char* class_name, const std::function<v
 
 void close_by_escape(QWidget& window)
 {
+    // Keys go to the active window: an Esc sent before the window became active, or once it
+    // has closed, would press the Esc button (EXIT) of the window under it.
+    if (!window.isVisible())
+        return;
+    wait_until_active(window.window());
     QTest::keyClick(&window, Qt::Key_Escape);
 }
 
