@@ -668,7 +668,7 @@ TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
             choose_grade(chooser);
             click(chooser.gj_ok);
         });
-    road_context c{sweep, *menu};
+    road_context c{sweep, *menu, nullptr, {}, {}};
     c.browser = shown_browser();
     ASSERT_NE(c.browser, nullptr);
     c.learner = c.browser->ppl_grid->model()->index(1, 1).data().toString();
