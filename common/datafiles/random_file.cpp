@@ -558,6 +558,16 @@ void random_file::recount()
         record_count = count_records(file_number);
 }
 
+int random_file::records_not_read(int read) const
+{
+    const host_file* f = open_host_file(file_number);
+    if (!f)
+        return 0;
+    const qint64 length = open_file_length(file_number);
+    const int part = length > 0 && f->record_length > 0 && length % f->record_length != 0 ? 1 : 0;
+    return std::max(0, record_count - read) + part;
+}
+
 void random_file::clear_buffer()
 {
     std::fill(m_buffer.begin(), m_buffer.end(), '\0');

@@ -152,6 +152,10 @@ public:
     int read_all(std::span<char> out);
     // The record count from the file's length.
     void recount();
+    // What a walk from record 1 that read the first `read` records left unread: the records up
+    // to the record count, and a part record the file ends in (no record to the count, but a
+    // record lost to whatever the walk shows). 0 for a file not open.
+    int records_not_read(int read) const;
     // The file holds no byte (or is not open). A file holding only part of a record counts no
     // record but is not empty: the steps that fill an empty file leave it alone.
     bool holds_no_bytes() const { return !is_open() || open_file_length(file_number) == 0; }

@@ -23,8 +23,25 @@ bool unread_tables::closed_out() const
 
 void unread_tables::add_records(const QString& grade, int count)
 {
-    if (count > 0)
-        m_records.append({grade, count});
+    add_unread(grade, count, false);
+}
+
+void unread_tables::add_file_records(const QString& file_name, int count)
+{
+    add_unread(file_name, count, true);
+}
+
+void unread_tables::add_unread(const QString& name, int count, bool file)
+{
+    if (count <= 0)
+        return;
+    for (unread_records& r : m_records) {
+        if (r.name == name && r.file == file) {
+            r.count += count;
+            return;
+        }
+    }
+    m_records.append({name, count, file});
 }
 
 QString unread_tables::note() const
@@ -38,14 +55,14 @@ QString unread_tables::note() const
                              (one ? QStringLiteral("GRADE ") : QStringLiteral("GRADES ")) + list +
                                  QStringLiteral(" NOT READ"));
     }
-    for (const auto& [grade, count] : m_records) {
-        const QString n = QString::number(count);
-        parts << in_language(QStringLiteral("GRAAD ") + grade + QStringLiteral(": ") + n +
-                                 (count == 1 ? QStringLiteral(" REKORD") : QStringLiteral(" REKORDS")) +
-                                 QStringLiteral(" NIE GELEES NIE"),
-                             QStringLiteral("GRADE ") + grade + QStringLiteral(": ") + n +
-                                 (count == 1 ? QStringLiteral(" RECORD") : QStringLiteral(" RECORDS")) +
-                                 QStringLiteral(" NOT READ"));
+    for (const auto& [name, count, file] : m_records) {
+        const QString what = QString::number(count) +
+                             in_language(count == 1 ? QStringLiteral(" REKORD NIE GELEES NIE")
+                                                    : QStringLiteral(" REKORDS NIE GELEES NIE"),
+                                         count == 1 ? QStringLiteral(" RECORD NOT READ")
+                                                    : QStringLiteral(" RECORDS NOT READ"));
+        const QString whose = file ? name : in_language(QStringLiteral("GRAAD "), QStringLiteral("GRADE ")) + name;
+        parts << whose + QStringLiteral(": ") + what;
     }
     return parts.join(QStringLiteral("; "));
 }

@@ -19,20 +19,31 @@ public:
     // An open that failed, or a read that broke off, in the grade.
     void add(const QString& grade);
     // Records of the grade that could not be read while the rest of it was; none adds nothing.
+    // The counts of one grade add up.
     void add_records(const QString& grade, int count);
+    // The same for a file that belongs to no grade (the staff's register duties), named by its
+    // file name.
+    void add_file_records(const QString& file_name, int count);
     // True once an open since the walk began has been refused with its close-out.
     bool closed_out() const;
     bool whole() const { return m_grades.isEmpty() && m_records.isEmpty() && !closed_out(); }
     const QStringList& grades() const { return m_grades; }
     // "GRADE 12 NOT READ" / "GRADES 11, 12 NOT READ", then "GRADE 10: 2 RECORDS NOT READ" for
-    // each grade with records not read, joined by "; ", in the interface language; empty when
-    // everything was read.
+    // each grade with records not read ("sbp_random.txt: 1 RECORD NOT READ" for a file), joined
+    // by "; ", in the interface language; empty when everything was read.
     QString note() const;
 
 private:
+    struct unread_records {
+        QString name;
+        int count;
+        bool file;
+    };
+    void add_unread(const QString& name, int count, bool file);
+
     int m_close_outs;
     QStringList m_grades;
-    QList<std::pair<QString, int>> m_records;
+    QList<unread_records> m_records;
 };
 
 } // namespace tavro

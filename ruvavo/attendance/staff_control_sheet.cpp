@@ -2,6 +2,8 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/unread_tables.h"
+#include "common/printing/begin_print_job.h"
 #include "common/printing/end_report.h"
 #include "common/printing/print_grid_paged.h"
 #include "common/printing/print_page_header.h"
@@ -15,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/printer/printer.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "platform/value.h"
 #include "ruvavo/attendance/attendance_counts.h"
 #include "ruvavo/attendance/continued_grid.h"
@@ -51,48 +54,68 @@ void set_headings(report_grid& grid)
     }
 }
 
-// The first register-duty record of the grade, class and week; 0 when there is none.
-int duty_record(const QString& grade, const QString& code, int week)
+// The register-duty file's records, read once; a record that cannot be read is counted in
+// `unread`, as its class would otherwise show no duty.
+std::vector<register_duty_record> read_duties(unread_tables& unread)
 {
     auto& duty = keys::SBP;
-    for (int n = 1; n <= duty.record_count; ++n) {
-        if (!duty.read(n))
-            break;
-        const register_duty_record& r = duty.record;
-        if (trimmed_field_text(r.SP_GRAAD) == grade && trimmed_field_text(r.SP_KLAS) == code &&
-            r.SP_WEEK == static_cast<float>(week))
-            return n;
-    }
-    return 0;
+    std::vector<register_duty_record> records = duty.read_all_records();
+    unread.add_file_records(suite_file_name(open_file_path(duty.file_number)),
+                            duty.records_not_read(static_cast<int>(records.size())));
+    return records;
 }
 
-void add_grade_rows(report_grid& grid, const QString& grade, int week)
+// The first register-duty record of the grade, class and week; null when there is none.
+const register_duty_record* duty_record(const std::vector<register_duty_record>& duties, const QString& grade,
+                                        const QString& code, int week)
+{
+    for (const register_duty_record& r : duties) {
+        if (trimmed_field_text(r.SP_GRAAD) == grade && trimmed_field_text(r.SP_KLAS) == code &&
+            r.SP_WEEK == static_cast<float>(week))
+            return &r;
+    }
+    return nullptr;
+}
+
+void add_class_row(report_grid& grid, const QString& padded, const QString& code, const QString& description,
+                   const register_duty_record* duty)
+{
+    const int row = grid.rows();
+    grid.set_rows(row + 1);
+    grid.set_text(row, 0, padded);
+    grid.set_text(row, 1, code);
+    grid.set_text(row, 2, description);
+    if (!duty)
+        return;
+    grid.set_text(row, 2, trimmed_field_text(duty->SP_ONNIE));
+    for (int k = 1; k <= 5; ++k)
+        grid.set_text(row, k + 2,
+                      duty->ST_GEDOEN[static_cast<std::size_t>(k)] == -1 ? QStringLiteral("OK") : QString());
+}
+
+// The grade's classes from its class file (open); a file that did not open, or records that
+// could not be read, are counted in `unread`.
+void add_grade_rows(report_grid& grid, const QString& grade, int week,
+                    const std::vector<register_duty_record>& duties, unread_tables& unread)
 {
     const QString padded = pad_left(value(grade), 3);
     auto& classes = keys::KLS;
+    if (!classes.is_open())
+        unread.add(grade);
     progress_start(classes.record_count);
+    int read = 0;
     for (int n = 1; n <= classes.record_count; ++n) {
         progress_step();
         if (!classes.read(n))
             break;
+        ++read;
         const QString code = trimmed_field_text(classes.record.class_code);
         if (code.isEmpty() || code == u"???" || code == u"vvv")
             continue;
-        const QString description = trimmed_field_text(classes.record.description);
-        const int row = grid.rows();
-        grid.set_rows(row + 1);
-        grid.set_text(row, 0, padded);
-        grid.set_text(row, 1, code);
-        grid.set_text(row, 2, description);
-        if (const int d = duty_record(grade, code, week)) {
-            const register_duty_record& r = keys::SBP.record;
-            grid.set_text(row, 2, trimmed_field_text(r.SP_ONNIE));
-            for (int k = 1; k <= 5; ++k)
-                grid.set_text(row, k + 2,
-                              r.ST_GEDOEN[static_cast<std::size_t>(k)] == -1 ? QStringLiteral("OK")
-                                                                             : QString());
-        }
+        add_class_row(grid, padded, code, trimmed_field_text(classes.record.description),
+                      duty_record(duties, grade, code, week));
     }
+    unread.add_records(grade, classes.records_not_read(read));
     progress_finish();
     close_data_file(classes.file_number);
     const int row = grid.rows();
@@ -140,6 +163,8 @@ void print_staff_control_sheet()
         QString::number(week);
     start_page(p);
 
+    unread_tables unread;
+    const std::vector<register_duty_record> duties = read_duties(unread);
     const QStringList& grades = public_arrays.valid_grades;
     for (int i = 1; i < grades.size(); ++i) {
         const QString grade = grades[i].trimmed();
@@ -147,7 +172,7 @@ void print_staff_control_sheet()
         if (grade.isEmpty() || !folder_exists(folder))
             continue;
         open_data_files(QStringLiteral("KLS"), folder);
-        add_grade_rows(grid, grade, week);
+        add_grade_rows(grid, grade, week, duties, unread);
     }
     set_headings(grid);
     {
@@ -176,7 +201,17 @@ void print_staff_control_sheet()
             break;
         print_continuation_mark();
     }
-    end_report();
+    // The sheet shows what was read: what was not is named under it and in the closing message.
+    const QStringList not_read = unread.whole() ? QStringList() : QStringList{unread.note()};
+    if (!not_read.isEmpty()) {
+        reset_printer_font();
+        p.set_current_y(p.current_y() + 1);
+        for (const QString& part : unread.note().split(QStringLiteral("; "))) {
+            p.tab(2);
+            p.print(part);
+        }
+    }
+    end_report(true, true, not_read);
 }
 
 } // namespace tavro

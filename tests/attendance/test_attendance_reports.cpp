@@ -17,6 +17,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace tavro::test {
 
 namespace {
@@ -208,6 +210,60 @@ TEST_F(AttendanceReports, StaffControlSheetShowsTheCurrentWeeksRegisterDuty)
     const qsizetype r = text.indexOf(QStringLiteral("\"  R\""));
     const qsizetype ten = text.indexOf(QStringLiteral("\" 10\""));
     EXPECT_TRUE(nine >= 0 && nine < r && r < ten) << nine << " " << r << " " << ten;
+}
+
+// A class file that cannot be opened, or that ends in a part record, and a duty file so cut:
+// the sheet prints what it read and names what it could not, under the grid and in the closing
+// message, instead of passing for the whole school.
+TEST_F(AttendanceReports, StaffControlSheetNamesWhatItCouldNotRead)
+{
+    struct damage_case {
+        const char* label;
+        bool afrikaans;
+        std::function<void()> damage;
+        const char* note;
+    };
+    const QString nine_classes = join_suite_path(grade_folder("9"), QStringLiteral("kls_dta_random.txt"));
+    const QString duties = join_suite_path(staff_folder(), QStringLiteral("sbp_random.txt"));
+    const auto cut = [](const QString& path) {
+        const std::optional<QByteArray> bytes = read_file(path);
+        ASSERT_TRUE(bytes && write_file(path, bytes->left(bytes->size() - 10)));
+    };
+    const damage_case cases[] = {
+        {"folder in place of grade 9's class file", false,
+         [&] {
+             ASSERT_TRUE(delete_file(nine_classes));
+             ASSERT_TRUE(create_folder_path(nine_classes));
+         },
+         "GRADE 9 NOT READ"},
+        {"grade 9's class file cut mid-record", false, [&] { cut(nine_classes); }, "GRADE 9: 1 RECORD NOT READ"},
+        {"grade 9's class file cut mid-record", true, [&] { cut(nine_classes); },
+         "GRAAD 9: 1 REKORD NIE GELEES NIE"},
+        {"the duty file cut mid-record", false, [&] { cut(duties); }, "sbp_random.txt: 1 RECORD NOT READ"},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui_language_afrikaans = c.afrikaans;
+        release_all_file_numbers();
+        clear_key_states();
+        set_grades({"10", "9"});
+        write_classes("9", {"9A", "9B"});
+        write_classes("10", {"10A"});
+        ASSERT_TRUE(write_file(duties, duty("10", "10A", "MR TEN", 23, {1}) + duty("9", "9B", "MS NINE", 23, {2})));
+        c.damage();
+        printed().clear();
+        dialogs().clear();
+        begin_print_job();
+        print_staff_control_sheet();
+        const QString text = printed().text();
+        EXPECT_TRUE(text.contains(QStringLiteral("\"10A\""))) << "the grades read are printed";
+        EXPECT_TRUE(printed_at(QLatin1String(c.note), 2)) << text.toStdString();
+        EXPECT_TRUE(dialogs().texts().join(u'\n').contains(QLatin1String(c.note)))
+            << "the closing message does not call the sheet complete: "
+            << dialogs().texts().join(u'\n').toStdString();
+        ASSERT_TRUE(delete_folder(grade_folder("9")));
+        ASSERT_TRUE(delete_file(duties));
+    }
 }
 
 TEST_F(AttendanceReports, AnEmptyRegisterDutyFilePrintsNothing)
