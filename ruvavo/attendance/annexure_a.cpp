@@ -348,9 +348,7 @@ annexure_counts count_annexure_a(const QString& from_text, const QString& to_tex
                 if ((admission && *admission > to) || !text_field(table, "PD_AKTIEF").isEmpty())
                     continue;
                 current_learner_number = static_cast<float>(leading_number(text_field(table, "PD_T_NR")));
-                const int n = index.find(current_learner_number);
-                const learner_attendance_record* record =
-                    n > 0 && keys::S_B.read(n) ? &keys::S_B.record : nullptr;
+                const learner_attendance_record* record = index.record_of(current_learner_number);
                 const int absent = count_learner_absences(record, from, to, admission, marks);
                 if (to_upper_text(field_text(table.field(u"PD_GESLAG"))) == u"M") {
                     add(row.male, 1);
@@ -364,7 +362,7 @@ annexure_counts count_annexure_a(const QString& from_text, const QString& to_tex
                 ++broken_rows;
             }
         }
-        counts.unread.add_records(grade, broken_rows);
+        counts.unread.add_records(grade, broken_rows + index.unread_records());
         progress_finish();
         ppl_dta.close_database();
         counts.rows.push_back(row);

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <string_view>
 
+#include <stdexcept>
+
 namespace tavro {
 
 int sunday_week_number(const QDate& date)
@@ -130,6 +132,7 @@ void learner_attendance_index::build(std::size_t kept_bytes)
     m_whole.clear();
     m_text.clear();
     m_records.clear();
+    m_unread = 0;
     auto& file = keys::S_B;
     const int count = std::max<int>(file.record_count, 0);
     m_kept = static_cast<std::size_t>(count) * sizeof(learner_attendance_record) <= kept_bytes;
@@ -156,6 +159,7 @@ void learner_attendance_index::build(std::size_t kept_bytes)
         if (got < wanted)
             break;
     }
+    m_unread = file.records_not_read(read);
 }
 
 int learner_attendance_index::find(double learner_number) const
@@ -172,7 +176,9 @@ const learner_attendance_record* learner_attendance_index::record_of(double lear
     if (m_kept)
         return n <= static_cast<int>(m_records.size()) ? &m_records[static_cast<std::size_t>(n - 1)] : nullptr;
     // A file too large to keep: its record is read again, as a report that reads one does.
-    return keys::S_B.read(n) ? &keys::S_B.record : nullptr;
+    if (!keys::S_B.read(n))
+        throw std::runtime_error("attendance record not read");
+    return &keys::S_B.record;
 }
 
 int count_learner_absences(const learner_attendance_record* record, const QDate& from, const QDate& to,
@@ -241,6 +247,8 @@ grade_attendance open_grade_attendance(const QString& folder, data_control& ppl_
                                                                                : grade_attendance::not_read;
     }
     open_data_files(QStringLiteral("S_B"), folder);
+    if (!keys::S_B.is_open())
+        return grade_attendance::not_read;
     index.build();
     return grade_attendance::opened;
 }

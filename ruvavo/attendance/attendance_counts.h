@@ -39,8 +39,12 @@ public:
     // 0 when the learner has no record.
     int find(double learner_number) const;
     // The learner's first record, as build read it or read now into keys::S_B; null when
-    // there is none.
+    // there is none. Throws std::runtime_error when the record is there but cannot be read now:
+    // the learner's row is then not read, not counted as never absent.
     const learner_attendance_record* record_of(double learner_number) const;
+    // The records of the file that build could not read: from the first read that failed to the
+    // end, and a part record the file ends in. The learners they belong to are unknown.
+    int unread_records() const { return m_unread; }
 
 private:
     // Learner numbers at single precision compare by their admission_key text; whole ones by
@@ -55,6 +59,7 @@ private:
     QHash<qint64, int> m_whole;
     QHash<QString, int> m_text;
     bool m_kept = false;
+    int m_unread = 0;
     std::vector<learner_attendance_record> m_records; // record n at n - 1, when kept
 };
 
@@ -88,7 +93,8 @@ private:
 QString report_grade_folder(const QString& grade);
 // The folder's learner table opened on ppl_dta and its attendance file ("S_B") opened and
 // indexed. A table without a learner has nothing to count and is read; one that does not open
-// (refused, damaged) is not.
+// (refused, damaged) is not, nor is a grade whose attendance file does not open: its learners
+// would all count as never absent. The index names the attendance records it could not read.
 enum class grade_attendance { opened, empty, not_read };
 grade_attendance open_grade_attendance(const QString& folder, data_control& ppl_dta,
                                        learner_attendance_index& index);

@@ -223,7 +223,7 @@ bool count_grade(const QString& grade, const attendance_summary_input& input, co
             ++broken_rows;
         }
     }
-    s.unread.add_records(grade, broken_rows);
+    s.unread.add_records(grade, broken_rows + index.unread_records());
     progress_finish();
     ppl_dta.close_database();
     rows.write_sums();

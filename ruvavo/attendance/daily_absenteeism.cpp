@@ -79,9 +79,7 @@ absentee_count list_grade(const QString& folder, const absenteeism_input& input,
             current_learner_number = static_cast<float>(leading_number(text_field(table, "PD_T_NR")));
             if (input.hostel_only && text_field(table, "PD_KOSHUIS").isEmpty())
                 continue;
-            const int n = index.find(current_learner_number);
-            const learner_attendance_record* record =
-                n > 0 && keys::S_B.read(n) ? &keys::S_B.record : nullptr;
+            const learner_attendance_record* record = index.record_of(current_learner_number);
             if (count_learner_absences(record, from, to, date_field(table, "PD_T_DATUM"), marks) == 0)
                 continue;
             const int row = grid.rows();
@@ -95,6 +93,7 @@ absentee_count list_grade(const QString& folder, const absenteeism_input& input,
             ++count.broken_rows;
         }
     }
+    count.broken_rows += index.unread_records();
     progress_finish();
     ppl_dta.close_database();
     return count;

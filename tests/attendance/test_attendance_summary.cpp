@@ -5,7 +5,18 @@
 #include "platform/dbase/dbase_table.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/open_data_files.h"
+#include "common/printing/begin_print_job.h"
+#include "ruvavo/attendance/annexure_a.h"
+#include "ruvavo/attendance/attendance_counts.h"
 #include "ruvavo/attendance/attendance_summary.h"
+#include "ruvavo/attendance/daily_absenteeism.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 namespace tavro::test {
 
@@ -156,6 +167,86 @@ TEST_F(AttendanceSummary, ARecordThatCannotBeReadIsNamedNotPassedOverInSilence)
     const attendance_summary s = run();
     EXPECT_EQ(s.learner_count, 1) << "grade 9's learner";
     EXPECT_EQ(s.unread.note(), "GRAAD 10: 2 REKORDS NIE GELEES NIE");
+}
+
+// A grade whose attendance file cannot be opened, or ends in a part record, is named by each
+// report that counts absences over the grades, instead of counting its learners as never absent.
+TEST_F(AttendanceSummary, EachCountNamesTheAttendanceRecordsItCouldNotRead)
+{
+    const QString file = join_suite_path(grade_folder("10"), QStringLiteral("sb_random.txt"));
+    struct road_case {
+        const char* road;
+        std::function<QString()> note; // what the road says it could not read
+    };
+    const road_case roads[] = {
+        {"summary", [&] { return run().unread.note(); }},
+        {"annexure A", [] { return count_annexure_a(from, to).unread.note(); }},
+        {"daily absenteeism",
+         [] {
+             dialogs().clear();
+             begin_print_job();
+             print_daily_absenteeism({from, to, false, false});
+             return dialogs().texts().join(u'\n');
+         }},
+    };
+    struct damage_case {
+        const char* label;
+        std::function<void()> damage;
+        const char* afrikaans;
+        const char* english;
+    };
+    const damage_case damages[] = {
+        {"folder in place of the file",
+         [&] {
+             ASSERT_TRUE(delete_file(file));
+             ASSERT_TRUE(create_folder_path(file));
+         },
+         "GRAAD 10 NIE GELEES NIE", "GRADE 10 NOT READ"},
+        {"file cut mid-record",
+         [&] {
+             const std::optional<QByteArray> bytes = read_file(file);
+             ASSERT_TRUE(bytes && write_file(file, bytes->left(bytes->size() - 10)));
+         },
+         "GRAAD 10: 1 REKORD NIE GELEES NIE", "GRADE 10: 1 RECORD NOT READ"},
+    };
+    for (const damage_case& d : damages) {
+        for (const road_case& r : roads) {
+            for (const bool afrikaans : {true, false}) {
+                SCOPED_TRACE(std::string(d.label) + ", " + r.road + (afrikaans ? ", Afrikaans" : ", English"));
+                release_all_file_numbers();
+                clear_key_states();
+                ui_language_afrikaans = afrikaans;
+                set_grades({"9", "10"});
+                write_learners("9", {{9001, "A"}});
+                write_attendance("9", {{9001, {{62, "a"}}}});
+                write_learners("10", {{1001, "A"}, {1002, "A"}});
+                write_attendance("10", {{1001, {{62, "a"}}}, {1002, {{62, "a"}}}});
+                d.damage();
+                const QString note = r.note();
+                EXPECT_TRUE(note.contains(QLatin1String(afrikaans ? d.afrikaans : d.english))) << note.toStdString();
+                release_all_file_numbers();
+                ASSERT_TRUE(delete_folder(grade_folder("10")));
+            }
+        }
+    }
+}
+
+// A record the index could not keep, and that cannot be read when asked for, fails the
+// learner's row: it is not taken for a learner without a record.
+TEST_F(AttendanceSummary, ARecordThatCannotBeReadWhenAskedForIsNotTakenForNone)
+{
+    write_learners("10", {{1001, "A"}, {1002, "A"}});
+    write_attendance("10", {{1001, {{62, "a"}}}, {1002, {{62, "a"}}}});
+    open_data_files(QStringLiteral("S_B"), grade_folder("10"));
+    learner_attendance_index index;
+    index.build(0); // nothing kept: each record is read when asked for
+    EXPECT_EQ(index.unread_records(), 0);
+    const QString file = join_suite_path(grade_folder("10"), QStringLiteral("sb_random.txt"));
+    const std::optional<QString> host = host_path(file);
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(QFile::resize(*host, QFileInfo(*host).size() / 2)) << "cut in place by another program";
+    EXPECT_EQ(index.record_of(9999), nullptr) << "no record at all";
+    EXPECT_THROW(index.record_of(1002), std::runtime_error);
 }
 
 TEST_F(AttendanceSummary, NoLearnerLeavesTheHeadingRows)
