@@ -14,6 +14,7 @@
 #include "platform/dbase/data_control.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/dialogs.h"
+#include "platform/suite_files.h"
 #include "ruvavo/staff/opened_staff_records.h"
 #include "ruvavo/staff/staff_file_upkeep.h"
 #include "ruvavo/staff/staff_general_values.h"
@@ -141,7 +142,7 @@ bool change_post_number(const QString& old_post, const QString& new_post)
     data_control ppl_tmp(QStringLiteral("ppl_tmp"));
     const QStringList& grades = public_arrays.valid_grades;
     const int count = std::min(static_cast<int>(grade_count), static_cast<int>(grades.size()) - 1);
-    const unread_tables unread;
+    unread_tables unread;
     for (int i = 1; i <= count && !unread.closed_out(); ++i) {
         QString grade = grades[i];
         grade.remove(u' ');
@@ -150,8 +151,12 @@ bool change_post_number(const QString& old_post, const QString& new_post)
                               new_post);
         replace_post_in_table(ppl_tmp, QStringLiteral("kls_dta"), QStringLiteral("kd_pos_nr"), old_post,
                               new_post);
-        replace_post_in_grade_file(QStringLiteral("vakdta"), old_post, new_post);
-        replace_post_in_grade_file(QStringLiteral("HW"), old_post, new_post);
+        const bool allocations_whole = replace_post_in_grade_file(QStringLiteral("vakdta"), old_post, new_post);
+        if (!replace_post_in_grade_file(QStringLiteral("HW"), old_post, new_post) || !allocations_whole) {
+            // A grade without a folder this year has nothing to change.
+            if (folder_exists(grade_year_path))
+                unread.add(grade);
+        }
         replace_post_in_table(ppl_tmp, QStringLiteral("v_p_dta"), QStringLiteral("vd_pos"), old_post,
                               new_post);
     }
@@ -160,6 +165,12 @@ bool change_post_number(const QString& old_post, const QString& new_post)
     // A grade refused with the in-use message keeps the old number: so do all the others.
     if (unread.closed_out())
         change.cancel();
+    // So they do when a grade's files could not be read whole, which is named.
+    if (!unread.whole() && !unread.closed_out()) {
+        change.cancel();
+        message_box(change.not_made_text() + QStringLiteral("\r\n\r\n") + unread.note(), dialog_buttons::ok,
+                    dialog_icon::exclamation);
+    }
     return change.finish();
 }
 
@@ -185,23 +196,28 @@ void replace_post_in_table(data_control& ppl_tmp, const QString& table, const QS
     }
 }
 
-void replace_post_in_grade_file(const QString& kind, const QString& old_post, const QString& new_post)
+bool replace_post_in_grade_file(const QString& kind, const QString& old_post, const QString& new_post)
 {
     const bool allocations = kind == u"vakdta";
     random_file& file = allocations ? static_cast<random_file&>(keys::VAKDTA) : keys::H_W;
     open_data_files(allocations ? QStringLiteral("VAKDTA") : QStringLiteral("H_W"), grade_year_path);
     if (!file.is_open())
-        return;
+        return false;
     const QString old_trimmed = post_of(old_post);
     // The grade files hold three characters; other programs read them so.
     const QString new_trimmed = post_of(new_post).left(3);
     progress_scope progress(std::max<int>(file.record_count, 1));
+    // A record that cannot be read may hold the old number: the grade is then not whole. A part
+    // record at the end is no record to any reader, and holds no number anyone reads.
+    bool whole = true;
     for (int n = 1; n <= file.record_count; ++n) {
         progress_step();
+        if (!file.read(n)) {
+            whole = false;
+            break;
+        }
         if (allocations) {
             auto& allocation = keys::VAKDTA;
-            if (!allocation.read(n))
-                continue;
             auto replace = [&](auto& posts, int last) {
                 for (int e = 1; e <= last; ++e)
                     if (post_of(posts[e].get()) == old_trimmed)
@@ -213,13 +229,14 @@ void replace_post_in_grade_file(const QString& kind, const QString& old_post, co
             allocation.write(n);
         } else {
             auto& behaviour = keys::H_W;
-            if (!behaviour.read(n) || post_of(behaviour.record.hd_pos_nr.get()) != old_trimmed)
+            if (post_of(behaviour.record.hd_pos_nr.get()) != old_trimmed)
                 continue;
             behaviour.record.hd_pos_nr.set(new_trimmed);
             behaviour.write(n);
         }
     }
     close_data_file(file.file_number);
+    return whole;
 }
 
 } // namespace tavro

@@ -31,11 +31,13 @@ bool save_staff_general_details(const staff_general_values& values, opened_staff
 // Replaces the old post number by the new one in the learner, class and guardian-post tables,
 // the subject allocations and the behaviour records of every grade folder of the working year.
 // grade_year_path is as it was afterwards. One change: False, after a message, when it was not
-// made, every file left as it was.
+// made, every file left as it was; a grade folder whose subject or behaviour file could not be
+// read whole is named, and no grade is changed.
 bool change_post_number(const QString& old_post, const QString& new_post);
 void replace_post_in_table(data_control& ppl_tmp, const QString& table, const QString& field,
                            const QString& old_post, const QString& new_post);
-// kind "vakdta": the subject allocations; any other kind: the behaviour records.
-void replace_post_in_grade_file(const QString& kind, const QString& old_post, const QString& new_post);
+// kind "vakdta": the subject allocations; any other kind: the behaviour records. False when the
+// file did not open or a record of it could not be read: the grade's change is not whole.
+bool replace_post_in_grade_file(const QString& kind, const QString& old_post, const QString& new_post);
 
 } // namespace tavro

@@ -357,6 +357,59 @@ TEST_F(ChangePostNumber, TheNewNumberReachesEveryGradeFolder)
     EXPECT_EQ(grade_year_path, "C:\\SOMEWHERE");
 }
 
+// A grade whose subject or behaviour file cannot be opened keeps the old number, and so does
+// every other grade: the change is named as not made, with the grade.
+TEST_F(ChangePostNumber, AGradeFileThatCannotBeReadKeepsTheOldNumberEverywhere)
+{
+    struct damage_case {
+        const char* grade;
+        const char* file;
+        bool afrikaans;
+        const char* note;
+    };
+    for (const damage_case& c : {damage_case{"11", "vak_dta_random.txt", false, "GRADE 11 NOT READ"},
+                                 damage_case{"12", "hw_random.txt", true, "GRAAD 12 NIE GELEES NIE"}}) {
+        SCOPED_TRACE(c.file);
+        ui_language_afrikaans = c.afrikaans;
+        release_all_file_numbers();
+        clear_key_states(); // each damage is named afresh
+        prs_add = open_staff_browser_files();
+        dialogs().clear();
+        const QString damaged = grade_file(c.grade, c.file);
+        const QByteArray allocation = file_bytes(grade_file("11", "vak_dta_random.txt"));
+        const QByteArray behaviour = file_bytes(grade_file("12", "hw_random.txt"));
+        const QByteArray bytes = file_bytes(damaged);
+        ASSERT_TRUE(delete_file(damaged));
+        ASSERT_TRUE(create_folder_path(damaged));
+
+        opened_staff_records member = open(1);
+        set_appointment_dates(member);
+        staff_general_values v = complete(member);
+        v.post_number = QStringLiteral("4567");
+        staff_save_context context;
+        context.previous_post_number = QStringLiteral("12");
+        dialogs().answer(dialog_answer::yes);
+        save_staff_general_details(v, member, context);
+
+        const QString said = dialogs().texts().join(u'\n');
+        EXPECT_TRUE(said.contains(QLatin1String(c.note))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("REPLACED WITH 4567!")) || said.contains(QStringLiteral("VERVANG!")))
+            << said.toStdString();
+        EXPECT_EQ(column("11", "ppl_cmp.dbf", u"PD_V_POS").value(0), "12");
+        EXPECT_EQ(column("12", "kls_dta.dbf", u"KD_POS_NR"), (QStringList{"12", "7"}));
+        EXPECT_EQ(column("11", "v_p_dta.dbf", u"VD_POS"), (QStringList{"12", "120"}));
+        if (QLatin1String(c.file) != QLatin1String("vak_dta_random.txt"))
+            EXPECT_EQ(file_bytes(grade_file("11", "vak_dta_random.txt")), allocation);
+        if (QLatin1String(c.file) != QLatin1String("hw_random.txt"))
+            EXPECT_EQ(file_bytes(grade_file("12", "hw_random.txt")), behaviour);
+        EXPECT_EQ(grade_year_path, "C:\\SOMEWHERE");
+
+        release_all_file_numbers();
+        ASSERT_TRUE(delete_folder(damaged));
+        ASSERT_TRUE(write_file(damaged, bytes));
+    }
+}
+
 TEST_F(ChangePostNumber, NoOrTheSameNumberLeavesTheGradeFolders)
 {
     const QByteArray behaviour = file_bytes(grade_file("12", "hw_random.txt"));
