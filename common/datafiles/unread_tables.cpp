@@ -26,6 +26,12 @@ void unread_tables::add_records(const QString& grade, int count)
     add_unread(grade, count, false);
 }
 
+void unread_tables::add_file(const QString& file_name)
+{
+    if (!m_files.contains(file_name))
+        m_files.append(file_name);
+}
+
 void unread_tables::add_file_records(const QString& file_name, int count)
 {
     add_unread(file_name, count, true);
@@ -55,6 +61,8 @@ QString unread_tables::note() const
                              (one ? QStringLiteral("GRADE ") : QStringLiteral("GRADES ")) + list +
                                  QStringLiteral(" NOT READ"));
     }
+    for (const QString& file : m_files)
+        parts << file + in_language(QStringLiteral(" NIE GELEES NIE"), QStringLiteral(" NOT READ"));
     for (const auto& [name, count, file] : m_records) {
         const QString what = QString::number(count) +
                              in_language(count == 1 ? QStringLiteral(" REKORD NIE GELEES NIE")

@@ -201,6 +201,9 @@ void sk125_d1_prg::print_admin_documents()
         for (const QString& line : lines)
             road.driver(*this, line);
     }
+    // Documents printed without a file they read are not whole: the run is not called complete.
+    if (const QString unread = store.files.unread().note(); !unread.isEmpty())
+        m_failed_learners.append(unread);
     end_report(false, road.closing_brand_line, m_failed_learners, m_run_notes);
     if (road.unload_options)
         road.unload_options(*this);

@@ -1,6 +1,7 @@
 #include "ruvavo/learner_printouts/print_run_files.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/key_table.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/subject_files.h"
 #include "common/services/date_text.h"
@@ -17,18 +18,29 @@ namespace tavro {
 namespace {
 
 // Every record of a key's file of grade_year_path, counted afresh, in file order.
-template <typename Layout, typename Each> void read_each_record(random_file_of<Layout>& file, Each each)
+// Every record of the grade's file in order; a file that does not open, and records that could
+// not be read, are counted in `unread`: the documents printed lack what they held.
+template <typename Layout, typename Each>
+void read_each_record(random_file_of<Layout>& file, unread_tables& unread, Each each)
 {
+    const QString key = QLatin1String(file.key());
     if (!file.is_open())
-        open_data_files(QLatin1String(file.key()), grade_year_path);
-    if (!file.is_open())
+        open_data_files(key, grade_year_path);
+    const data_file_key* row = find_data_file_key(key);
+    const QString name = row ? QLatin1String(row->file_name) : key;
+    if (!file.is_open()) {
+        unread.add_file(name);
         return;
+    }
     file.recount();
+    int read = 0;
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             break;
+        ++read;
         each(n, file.record);
     }
+    unread.add_file_records(name, file.records_not_read(read));
 }
 
 template <typename Record> const std::vector<Record>& records_of(const std::unordered_map<float, std::vector<Record>>& map,
@@ -54,6 +66,7 @@ void print_run_files::begin_run()
     m_extramurals.reset();
     m_subject_index = false;
     m_allocations.reset();
+    m_unread = unread_tables();
 }
 
 void print_run_files::ensure_subject_index()
@@ -86,7 +99,7 @@ const std::vector<marks_record>& print_run_files::marks_of(float learner)
     if (!m_marks) {
         m_marks.emplace();
         ++m_reads[QStringLiteral("PNTDTA")];
-        read_each_record(keys::PNTDTA, [this](int, const marks_record& r) {
+        read_each_record(keys::PNTDTA, m_unread, [this](int, const marks_record& r) {
             (*m_marks)[r.PD_T_NR].push_back(r);
         });
     }
@@ -98,7 +111,7 @@ const learner_attendance_record* print_run_files::attendance_of(float learner)
     if (!m_attendance) {
         m_attendance.emplace();
         ++m_reads[QStringLiteral("S_B")];
-        read_each_record(keys::S_B, [this](int, const learner_attendance_record& r) {
+        read_each_record(keys::S_B, m_unread, [this](int, const learner_attendance_record& r) {
             // The first record of a learner counts; number 0 is no learner.
             if (r.SD_T_NR != 0)
                 m_attendance->try_emplace(r.SD_T_NR, r);
@@ -113,7 +126,7 @@ const std::vector<print_run_files::numbered<behaviour_record>>& print_run_files:
     if (!m_behaviour) {
         m_behaviour.emplace();
         ++m_reads[QStringLiteral("H_W")];
-        read_each_record(keys::H_W, [this](int n, const behaviour_record& r) {
+        read_each_record(keys::H_W, m_unread, [this](int n, const behaviour_record& r) {
             (*m_behaviour)[r.hd_t_nr].push_back({n, r});
         });
     }
@@ -127,7 +140,7 @@ const std::vector<print_run_files::numbered<extramural_record>>& print_run_files
         ++m_reads[QStringLiteral("B_M")];
         auto& file = keys::B_M;
         bool write_failed = false;
-        read_each_record(file, [&](int n, const raw_record<20>& raw) {
+        read_each_record(file, m_unread, [&](int n, const raw_record<20>& raw) {
             extramural_record r;
             std::memcpy(&r, raw.bytes.data(), sizeof r);
             if (undated(r.date) && !write_failed) {

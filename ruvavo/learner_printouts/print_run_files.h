@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/datafiles/unread_tables.h"
 #include "common/marks/marks_record.h"
 #include "common/marks/subject_allocation_record.h"
 #include "common/records/behaviour_record.h"
@@ -44,6 +45,9 @@ public:
     // the file in blocks once a run instead of one a learner.
     void read_subject_record(float learner);
 
+    // The files of the run that could not be read, or not whole.
+    const unread_tables& unread() const { return m_unread; }
+
     // How often each file was read (tests).
     int reads(const QString& key) const { return m_reads.value(key); }
 
@@ -58,6 +62,7 @@ private:
     // Indexed by record number less one.
     std::optional<std::vector<subject_allocation_record>> m_allocations;
     QHash<QString, int> m_reads;
+    unread_tables m_unread;
 };
 
 } // namespace tavro

@@ -235,11 +235,12 @@ TEST_F(OpenTable, AWalkNamesTheGradesItCouldNotRead)
     walk.add_records(QStringLiteral("9"), 1);
     walk.add_records(QStringLiteral("9"), 2); // a grade's records from two files add up
     walk.add_file_records(QStringLiteral("sbp_random.txt"), 1);
-    EXPECT_EQ(walk.note(), "GRADE 12 NOT READ; GRADE 10: 1 RECORD NOT READ; GRADE 9: 3 RECORDS NOT READ; "
-                           "sbp_random.txt: 1 RECORD NOT READ");
+    walk.add_file(QStringLiteral("hw_random.txt"));
+    EXPECT_EQ(walk.note(), "GRADE 12 NOT READ; hw_random.txt NOT READ; GRADE 10: 1 RECORD NOT READ; GRADE 9: 3 "
+                           "RECORDS NOT READ; sbp_random.txt: 1 RECORD NOT READ");
     ui_language_afrikaans = true;
-    EXPECT_EQ(walk.note(), "GRAAD 12 NIE GELEES NIE; GRAAD 10: 1 REKORD NIE GELEES NIE; GRAAD 9: 3 REKORDS NIE "
-                           "GELEES NIE; sbp_random.txt: 1 REKORD NIE GELEES NIE");
+    EXPECT_EQ(walk.note(), "GRAAD 12 NIE GELEES NIE; hw_random.txt NIE GELEES NIE; GRAAD 10: 1 REKORD NIE GELEES "
+                           "NIE; GRAAD 9: 3 REKORDS NIE GELEES NIE; sbp_random.txt: 1 REKORD NIE GELEES NIE");
 }
 
 // The grade 11 learner table with a remark in each of its six rows, in the grade 9 folder.

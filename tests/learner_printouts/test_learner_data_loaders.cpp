@@ -2,6 +2,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "platform/clock.h"
 #include "platform/packed_member.h"
 #include "platform/record_layout.h"
@@ -14,6 +15,8 @@
 #include <QDate>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 using namespace tavro;
 
@@ -400,6 +403,53 @@ TEST_F(LearnerDataLoaders, EachFileIsReadOnceForAGradeOfLearners)
     for (const char* key : {"VAKDTA", "PNTDTA", "S_B", "H_W", "B_M"})
         EXPECT_EQ(store.files.reads(QLatin1String(key)), 1) << key;
     EXPECT_EQ(read_file(grade_file("vak_dta_random.txt")).value().size(), learners * 692) << "nothing appended";
+}
+
+// A file of the run that does not open, or ends in a part record, is named for the run's
+// closing message: the documents printed lack what it held.
+TEST_F(LearnerDataLoaders, AFileTheRunCouldNotReadWholeIsNamed)
+{
+    struct file_case {
+        const char* name;
+        random_file& key;
+        std::function<QByteArray(float)> record;
+        std::function<void()> load;
+    };
+    const file_case files[] = {
+        {"pnt_dta_random.txt", keys::PNTDTA, [](float n) { return marks(n, "LO", {{"40", ""}}); },
+         [&] { load_learner_marks_table(store); }},
+        {"sb_random.txt", keys::S_B, [](float n) { return attendance(n, {{40, "a", "1"}}); },
+         [&] { load_learner_absences(store, value::null()); }},
+        {"hw_random.txt", keys::H_W, [](float n) { return behaviour(n, 46000, 1, 0, 0); },
+         [&] { load_behaviour_grid(store); }},
+        {"bm_random.txt", keys::B_M, [](float n) { return extramural(n, 46000, 1, 1); },
+         [&] { load_extramural_grid(store); }},
+    };
+    enum class damage { none, folder, cut };
+    ui_language_afrikaans = false;
+    for (const file_case& f : files) {
+        for (const damage d : {damage::none, damage::folder, damage::cut}) {
+            SCOPED_TRACE(std::string(f.name) + (d == damage::folder ? ", folder" : d == damage::cut ? ", cut" : ""));
+            const QByteArray bytes = f.record(5000) + f.record(5001);
+            write_grade_file(f.name, d == damage::cut ? bytes.left(bytes.size() - 10) : bytes, f.key);
+            if (d == damage::folder) {
+                close_data_file(f.key.file_number);
+                ASSERT_TRUE(delete_file(grade_file(f.name)));
+                ASSERT_TRUE(create_folder_path(grade_file(f.name)));
+            }
+            store.files.begin_run();
+            load_for(5000);
+            f.load();
+            const QString expected = d == damage::none     ? QString()
+                                     : d == damage::folder ? QLatin1String(f.name) + QStringLiteral(" NOT READ")
+                                                           : QLatin1String(f.name) + QStringLiteral(": 1 RECORD NOT READ");
+            EXPECT_EQ(store.files.unread().note(), expected);
+            if (d == damage::folder) {
+                ASSERT_TRUE(delete_folder(grade_file(f.name)));
+                open_data_files(QLatin1String(f.key.key()), grade_year_path);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/datafiles/data_file_keys.h"
 #include "common/printing/class_selection.h"
 #include "common/printing/druk_klas_kies.h"
 #include "common/printing/sk1_merk_leerders.h"
@@ -5,6 +6,8 @@
 #include "common/services/globals.h"
 #include "common/windows/check_list_box.h"
 #include "platform/printer/printer.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 #include "tests/learner_printouts/print_form_test.h"
 #include "tests/printing/check_list_steps.h"
@@ -236,6 +239,27 @@ TEST_F(PrintDispatcher, FailedLearnerIsNamedAndTheRunGoesOn)
         EXPECT_EQ(m_walked, (QList<QList<int>>{{1001, 1006, 1004, 1003}}));
         EXPECT_EQ(test::dialogs().texts().last(), QString::fromLatin1(run.told));
     }
+}
+
+// A grade file the run could not read is named in the closing message: the documents printed
+// lack what it held, and the run is not called complete.
+TEST_F(PrintDispatcher, AFileTheRunCouldNotReadIsNamedInTheClosingMessage)
+{
+    const QString marks = join_suite_path(grade_year_path, QStringLiteral("pnt_dta_random.txt"));
+    close_data_file(keys::PNTDTA.file_number);
+    ASSERT_TRUE(!file_exists(marks) || delete_file(marks));
+    ASSERT_TRUE(create_folder_path(marks));
+    report_roads()[2].driver = [](sk125_d1_prg& form, const QString& line) {
+        form.walk_selected_learners(line, [&form] {
+            form.store.files.marks_of(current_learner_number);
+            current_printer().print(QStringLiteral("LEARNER"));
+        });
+    };
+    ASSERT_NE(open_form(2), nullptr);
+    test::click_on_printer_choice("druk_ok");
+    click_ok(0);
+    EXPECT_EQ(test::dialogs().texts().last(),
+              "PRINTING INCOMPLETE (1 pages). NOT PRINTED:\r\npnt_dta_random.txt NOT READ");
 }
 
 } // namespace
