@@ -330,8 +330,38 @@ void abandon_excel_export()
     put_back_export_values(false);
 }
 
+namespace {
+
+// Whether the run put nothing into its workbook: a report that found nothing to list.
+bool export_workbook_empty()
+{
+    if (!export_workbook)
+        return true;
+    for (int n = 1; n <= export_workbook->sheet_count(); ++n)
+        if (!export_workbook->sheet(n).cells().empty())
+            return false;
+    return true;
+}
+
+} // namespace
+
 void end_excel_report(const QStringList& not_exported, const QStringList& notes)
 {
+    if (export_workbook_empty()) {
+        // As on paper: an empty run is not a finished export, and it writes no file over an
+        // older workbook of the name chosen.
+        message_box(in_language(QStringLiteral("NIKS IS UITGEVOER NIE."), QStringLiteral("NOTHING WAS EXPORTED.")) +
+                        (not_exported.isEmpty()
+                             ? QString()
+                             : in_language(QStringLiteral(" NIE UITGEVOER NIE:"), QStringLiteral(" NOT EXPORTED:")) +
+                                   QStringLiteral("\r\n") + not_exported.join(QStringLiteral("\r\n"))) +
+                        run_notes_text(notes),
+                    dialog_buttons::ok, dialog_icon::exclamation);
+        report_heading.clear();
+        current_printer().kill_doc();
+        abandon_excel_export();
+        return;
+    }
     const bool saved = !save_export_workbook();
     if (saved) {
         // Named with the extension it was written with.

@@ -1,6 +1,8 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/printing/class_selection.h"
 #include "common/printing/druk_klas_kies.h"
+#include "common/printing/excel_export.h"
+#include "common/printing/print_state.h"
 #include "common/printing/sk1_merk_leerders.h"
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
@@ -217,7 +219,12 @@ TEST_F(PrintDispatcher, FailedLearnerIsNamedAndTheRunGoesOn)
             if (current_learner_number == 1002.0F)
                 throw std::runtime_error("unreadable photo");
             m_walked.last() << static_cast<int>(current_learner_number);
-            current_printer().print(QStringLiteral("LEARNER"));
+            if (!export_to_excel) {
+                current_printer().print(QStringLiteral("LEARNER"));
+                return;
+            }
+            take_export_worksheet();
+            set_export_cell(*export_sheet, 6, 1, QStringLiteral("LEARNER"));
         });
     };
     ASSERT_NE(open_form(2), nullptr);

@@ -141,6 +141,22 @@ TEST_F(ExcelExport, FailedSaveIsReportedNotCompleted)
     EXPECT_FALSE(export_to_excel);
 }
 
+TEST_F(ExcelExport, ARunThatFoundNothingSaysSoAndLeavesAnOlderWorkbookAlone)
+{
+    ASSERT_TRUE(write_file(QStringLiteral("C:\\EXPORT\\LIST.xlsx"), QByteArray("an older workbook")));
+    for (const bool afrikaans : {false, true}) {
+        ui_language_afrikaans = afrikaans;
+        start_export_job(QStringLiteral("LIST"));
+        end_report();
+        EXPECT_EQ(dialogs().texts().last(),
+                  afrikaans ? QStringLiteral("NIKS IS UITGEVOER NIE.") : QStringLiteral("NOTHING WAS EXPORTED."));
+        EXPECT_EQ(dialogs().calls().back().icon, dialog_icon::exclamation);
+        EXPECT_EQ(file_bytes(QStringLiteral("C:\\EXPORT\\LIST.xlsx")), QByteArray("an older workbook"));
+        EXPECT_FALSE(export_to_excel);
+        EXPECT_EQ(export_workbook, nullptr);
+    }
+}
+
 TEST_F(ExcelExport, OwnWorkbookAsksForTheFileAndRemembersTheFolder)
 {
     report_title = QStringLiteral("MARKS");

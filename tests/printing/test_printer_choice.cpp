@@ -269,6 +269,8 @@ TEST_F(PrinterChoice, ExcelOffersTheHeadingAsAFileNameAndRemembersTheFolder)
     EXPECT_FALSE(print_progress().visible);
     // The folder is remembered once the workbook is written there.
     EXPECT_FALSE(file_exists(program_data_folder + QStringLiteral("\\excel_uitvoer_gids")));
+    take_export_worksheet();
+    set_export_cell(*export_sheet, 6, 1, QStringLiteral("A ROW"));
     end_report();
     EXPECT_EQ(file_bytes(program_data_folder + QStringLiteral("\\excel_uitvoer_gids")),
               QByteArray("\"C:\\EXPORT\"\r\n"));

@@ -5,6 +5,8 @@
 #include "tests/look_tour/ruvavo_start.h"
 
 #include "common/printing/excel_export.h"
+#include "common/printing/sk1_merk_leerders.h"
+#include "common/windows/check_list_box.h"
 #include "common/services/globals.h"
 #include "common/services/program_values.h"
 #include "common/windows/check_list_box.h"
@@ -129,7 +131,13 @@ std::map<QString, modal_answer> road_answers(printer_answer& printer)
              }
              click(chooser.siklus_ok);
          }},
-        {"tavro::sk1_merk_leerders", [](QWidget& w) { press(w, "merk_ok"); }},
+        {"tavro::sk1_merk_leerders",
+         [](QWidget& w) {
+             // With none ticked the run has nothing to print: the user ticks all first.
+             if (static_cast<sk1_merk_leerders&>(w).ppl_lys->ticked_count() == 0)
+                 press(w, "merk_alles");
+             press(w, "merk_ok");
+         }},
         {"tavro::kies_drukker", [&printer](QWidget& w) { answer_printer_choice(w, printer); }},
         {"tavro::sk125_d1_opsie4",
          [](QWidget& w) {
