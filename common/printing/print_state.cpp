@@ -26,10 +26,10 @@ QString export_file_name;
 std::int16_t export_sheet_count = 0;
 std::int16_t export_row = 0;
 TAVRO_PROGRAM_VALUES(export_to_excel, print_job_state, print_font_size, print_page_width,
-                     print_page_columns, print_bottom_line, print_header_bottom, colour_printing,
-                     report_heading, program_version_text, school_crest_enabled, print_go_flag,
-                     letterhead_loaded, letter_right, export_folder, export_file_name, export_sheet_count,
-                     export_row);
+                     print_page_columns, print_bottom_line, print_frame_page, print_header_bottom,
+                     colour_printing, report_heading, program_version_text, school_crest_enabled,
+                     print_go_flag, letterhead_loaded, letter_right, export_folder, export_file_name,
+                     export_sheet_count, export_row);
 
 QString colour_printer_file()
 {

@@ -146,6 +146,8 @@ const QStringList& print_job_value_names()
 {
     static const QStringList names = {
         QStringLiteral("print_job_state"),
+        QStringLiteral("print_go_flag"),
+        QStringLiteral("print_frame_page"),
         QStringLiteral("print_font_size"),
         QStringLiteral("print_page_width"),
         QStringLiteral("print_page_columns"),

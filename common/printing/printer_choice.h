@@ -39,11 +39,12 @@ void printer_choice_html();
 // printer's document for an export. True when an output was chosen.
 bool finish_printer_choice();
 
-// The values a print or export job sets as it pages: the page measures and the job's state, the
-// letter layout a letter loads (while it is in force a page header draws no page frame), the
-// grid printer's line. Each job sets them afresh; they are taken as the printer choice opens
-// and put back when the choice is cancelled and at each end of the job's report, so that the
-// next report or window finds them as they were before the job.
+// The values a print or export job sets as it pages: the page measures and the job's state (the
+// printer choice's answer and the page framed last among them), the letter layout a letter
+// loads (while it is in force a page header draws no page frame), the grid printer's line. Each
+// job sets them afresh; they are taken as the printer choice opens and put back when the choice
+// is cancelled and at each end of the job's report, so that the next report or window finds them
+// as they were before the job.
 const QStringList& print_job_value_names();
 void keep_print_job_values();
 void put_back_print_job_values();

@@ -142,7 +142,7 @@ TEST_F(PrinterChoice, EveryWayOutButAnOutputReturnsFalseWithNothingPrinted)
             dialogs().answer_cancel();
         on_printer_choice(w.steps);
         EXPECT_FALSE(choose_printer());
-        EXPECT_FALSE(print_go_flag);
+        EXPECT_TRUE(print_go_flag) << "put back as the choice found it";
         EXPECT_FALSE(export_to_excel);
         EXPECT_NE(print_job_state[0], -1);
         EXPECT_FALSE(print_progress().visible);
