@@ -3,6 +3,7 @@
 // a window opened afterwards still acts on what the user chose.
 #include "tests/look_tour/look_tour.h"
 #include "tests/look_tour/ruvavo_start.h"
+#include "tests/sweep/program_roads.h"
 
 #include "common/printing/excel_export.h"
 #include "common/printing/sk1_merk_leerders.h"
@@ -180,7 +181,7 @@ struct road {
     const char* name;
     std::function<void(road_context&)> take;
     // The values the road sets for the user on purpose, each with the reason.
-    std::vector<std::pair<const char*, const char*>> set_on_purpose = {};
+    values_set_on_purpose set_on_purpose = {};
     output way = output::cancelled;
     bool prints = false; // the road goes up to the printer choice
 };
@@ -215,7 +216,7 @@ void choose_grade(graad_jaar& chooser)
 
 // A report of the browser's chooser, through its form's buttons up to the printer choice; a
 // form may close itself when its run ends.
-const std::vector<std::pair<const char*, const char*>> report_choices = {
+const values_set_on_purpose report_choices = {
     {"report_kind", "the report chooser stores the report chosen"},
     {"report_title", "the report chooser stores the caption of the report chosen"},
     {"report_heading", "each report heads its job before the printer choice; the job's end keeps it"},
@@ -224,12 +225,12 @@ const std::vector<std::pair<const char*, const char*>> report_choices = {
 };
 
 // A workbook export: the folder the user chose.
-const std::vector<std::pair<const char*, const char*>> export_choices = {
+const values_set_on_purpose export_choices = {
     {"export_folder", "the folder of the last workbook export, the attendance export's default folder"},
 };
 
-std::vector<std::pair<const char*, const char*>>
-with_export(output way, std::vector<std::pair<const char*, const char*>> values)
+values_set_on_purpose
+with_export(output way, values_set_on_purpose values)
 {
     if (way == output::workbook)
         values.insert(values.end(), export_choices.begin(), export_choices.end());
@@ -237,16 +238,16 @@ with_export(output way, std::vector<std::pair<const char*, const char*>> values)
 }
 
 // The leaver documents' options: each sets the letterhead its document prints with.
-const std::vector<std::pair<const char*, const char*>> letterheads = {
+const values_set_on_purpose letterheads = {
     {"letterhead_name", "the document's options set the letterhead the user chose for it"},
     {"briefhoof_lys", "the letterhead names, read from the school's letterhead folder"},
     {"public_arrays.briefhoof_lys", "the letterhead names, read from the school's letterhead folder"},
 };
 
 road report(int kind, const char* form_class, const char* name,
-            std::vector<std::pair<const char*, const char*>> more = {}, output way = output::cancelled)
+            values_set_on_purpose more = {}, output way = output::cancelled)
 {
-    std::vector<std::pair<const char*, const char*>> on_purpose = report_choices;
+    values_set_on_purpose on_purpose = report_choices;
     on_purpose.insert(on_purpose.end(), more.begin(), more.end());
     on_purpose = with_export(way, std::move(on_purpose));
     return {name,
@@ -280,7 +281,7 @@ road report(int kind, const char* form_class, const char* name,
 
 // The same report exported at the printer choice.
 road exported(int kind, const char* form_class, const char* name,
-              std::vector<std::pair<const char*, const char*>> more = {})
+              values_set_on_purpose more = {})
 {
     return report(kind, form_class, name, std::move(more), output::workbook);
 }
@@ -568,23 +569,6 @@ std::vector<save_case> save_cases()
          },
          {"ppl_cmp.dbf"}},
     };
-}
-
-// The values changed since the snapshot but those set on purpose.
-QStringList changes_not_on_purpose(const program_values_snapshot& before,
-                                   const std::vector<std::pair<const char*, const char*>>& set_on_purpose)
-{
-    QStringList changed = before.changes();
-    changed.removeIf([&](const QString& change) {
-        // Every key and click of the user sets the idle clock.
-        if (change.startsWith(QStringLiteral("last_activity_time:")))
-            return true;
-        for (const auto& [value, reason] : set_on_purpose)
-            if (change.startsWith(QLatin1String(value) + u':'))
-                return true;
-        return false;
-    });
-    return changed;
 }
 
 // The family's remark: a file of its own in the family folder's remarks folder, named in the
