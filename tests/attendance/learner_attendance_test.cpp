@@ -37,6 +37,23 @@ QString learner_attendance_test::grade_folder(const QString& grade)
     return sample_grade_folder(grade, 2026);
 }
 
+void learner_attendance_test::write_learners_without_fields(const QString& grade, const std::vector<int>& numbers)
+{
+    const QString table = join_suite_path(grade_folder(grade), QStringLiteral("ppl_cmp.dbf"));
+    ASSERT_TRUE(create_folder_path(grade_folder(grade)));
+    create_dbase_table(table, {dbase_field::character(QStringLiteral("PD_VAN"), 30),
+                               dbase_field::character(QStringLiteral("PD_NAME"), 30),
+                               dbase_field::number(QStringLiteral("PD_T_NR"), 8)});
+    const auto rows = dbase_table::open(table, dbase_open_mode::exclusive);
+    for (int n : numbers) {
+        rows->add_new();
+        rows->set_field(u"PD_VAN", value(QStringLiteral("SMIT")));
+        rows->set_field(u"PD_NAME", value(QStringLiteral("JAN")));
+        rows->set_field(u"PD_T_NR", value(n));
+        rows->update();
+    }
+}
+
 void learner_attendance_test::write_learners(const QString& grade, const std::vector<test_learner>& learners)
 {
     const QString folder = grade_folder(grade);

@@ -39,6 +39,8 @@ protected:
 public:
     static QString grade_folder(const QString& grade);
     static void write_learners(const QString& grade, const std::vector<test_learner>& learners);
+    // A learner table whose rows cannot be read: it lacks every field after the number.
+    static void write_learners_without_fields(const QString& grade, const std::vector<int>& numbers);
     // One record a learner number: day of the year -> mark; every other day blank.
     static void write_attendance(const QString& grade,
                                  const std::vector<std::pair<int, QMap<int, QString>>>& records);

@@ -163,20 +163,7 @@ TEST_F(AttendanceReports, NobodyCountedPrintsTheSchoolLineWithoutAPercentage)
 TEST_F(AttendanceReports, ARecordThatCannotBeReadIsNamedUnderTheSchoolTotal)
 {
     set_grades({"10"});
-    // Grade 10's table lacks every field after the number.
-    const QString table = join_suite_path(grade_folder("10"), QStringLiteral("ppl_cmp.dbf"));
-    ASSERT_TRUE(create_folder_path(grade_folder("10")));
-    create_dbase_table(table, {dbase_field::character(QStringLiteral("PD_VAN"), 30),
-                               dbase_field::character(QStringLiteral("PD_NAME"), 30),
-                               dbase_field::number(QStringLiteral("PD_T_NR"), 8)});
-    {
-        const auto rows = dbase_table::open(table, dbase_open_mode::exclusive);
-        rows->add_new();
-        rows->set_field(u"PD_VAN", value(QStringLiteral("SMIT")));
-        rows->set_field(u"PD_NAME", value(QStringLiteral("JAN")));
-        rows->set_field(u"PD_T_NR", value(1001));
-        rows->update();
-    }
+    write_learners_without_fields("10", {1001});
     begin_print_job();
     print_daily_absenteeism(march());
     EXPECT_TRUE(printed_at(QStringLiteral("GRADE 10: 1 RECORD NOT READ"), 2)) << printed().text().toStdString();

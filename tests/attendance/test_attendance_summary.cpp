@@ -148,22 +148,7 @@ TEST_F(AttendanceSummary, ARecordThatCannotBeReadIsNamedNotPassedOverInSilence)
 {
     set_grades({"9", "10"});
     write_learners("9", {{9001, "A"}});
-    // Grade 10's table lacks every field after the number.
-    const QString table = join_suite_path(grade_folder("10"), QStringLiteral("ppl_cmp.dbf"));
-    ASSERT_TRUE(create_folder_path(grade_folder("10")));
-    create_dbase_table(table, {dbase_field::character(QStringLiteral("PD_VAN"), 30),
-                               dbase_field::character(QStringLiteral("PD_NAME"), 30),
-                               dbase_field::number(QStringLiteral("PD_T_NR"), 8)});
-    {
-        const auto rows = dbase_table::open(table, dbase_open_mode::exclusive);
-        for (int n : {1001, 1002}) {
-            rows->add_new();
-            rows->set_field(u"PD_VAN", value(QStringLiteral("SMIT")));
-            rows->set_field(u"PD_NAME", value(QStringLiteral("JAN")));
-            rows->set_field(u"PD_T_NR", value(n));
-            rows->update();
-        }
-    }
+    write_learners_without_fields("10", {1001, 1002});
     const attendance_summary s = run();
     EXPECT_EQ(s.learner_count, 1) << "grade 9's learner";
     EXPECT_EQ(s.unread.note(), "GRAAD 10: 2 REKORDS NIE GELEES NIE");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
+#include "ruvavo/program_windows.h"
 #include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
@@ -7,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -30,6 +33,36 @@ inline sk9_mnu* start_ruvavo(std::unique_ptr<startup>& frame, bool afrikaans)
     QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
     click(menu->ww_ok);
     return menu;
+}
+
+// The demo school with TAVRO-RUVAVO's windows in place; the program's frame lives for the test.
+class ruvavo_sweep_test : public sweep_test {
+protected:
+    void SetUp() override
+    {
+        sweep_test::SetUp();
+        install_ruvavo_windows();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        sweep_test::TearDown();
+    }
+
+    std::unique_ptr<startup> frame;
+};
+
+// A mark typed into the first cell of the marks sheet that takes one, and stored with Enter.
+inline void type_first_mark(sk127_prg_punte& sheet)
+{
+    QTableWidget* grid = sheet.vak_pnt_grid;
+    for (int column = 1; column < grid->columnCount() && !sheet.punt_raam->isVisible(); ++column) {
+        grid->setCurrentCell(1, column);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_5);
+    }
+    ASSERT_TRUE(sheet.punt_raam->isVisible());
+    QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
 }
 
 } // namespace tavro::test

@@ -142,6 +142,25 @@ protected:
         return menu;
     }
 
+    // Grade 12 chosen from the main menu and Pieter's details shown: the browser, or null.
+    static sk91_prg* show_pieter_of_grade_12(window_sweep& sweep, sk9_mnu& menu)
+    {
+        in_modal(
+            sweep, "tavro::graad_jaar", [&] { click(menu.sk9_menu[1]); },
+            [&](QWidget& chooser) {
+                auto& c = static_cast<graad_jaar&>(chooser);
+                c.gj_data[1]->selectAll();
+                QTest::keyClicks(c.gj_data[1], QStringLiteral("12"));
+                click(c.gj_ok);
+            });
+        auto* browser = static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
+        EXPECT_NE(browser, nullptr);
+        if (browser)
+            double_click_item(browser->ppl_grid,
+                              row_showing(browser->ppl_grid, 1, QStringLiteral("VAN DER MERWE, PIETER")), 1);
+        return browser;
+    }
+
     void look_at_learners(window_sweep& sweep, sk9_mnu& menu)
     {
         in_modal(
@@ -492,18 +511,8 @@ TEST_P(RuvavoSaveTour, EachSaveChangesOnlyItsRecord)
     sweep.answer_modals(look_answers());
     sk9_mnu* menu = start();
     ASSERT_NE(menu, nullptr);
-    in_modal(
-        sweep, "tavro::graad_jaar", [&] { click(menu->sk9_menu[1]); },
-        [&](QWidget& chooser) {
-            auto& c = static_cast<graad_jaar&>(chooser);
-            c.gj_data[1]->selectAll();
-            QTest::keyClicks(c.gj_data[1], QStringLiteral("12"));
-            click(c.gj_ok);
-        });
-    auto* browser = static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
+    sk91_prg* browser = show_pieter_of_grade_12(sweep, *menu);
     ASSERT_NE(browser, nullptr);
-    double_click_item(browser->ppl_grid,
-                      row_showing(browser->ppl_grid, 1, QStringLiteral("VAN DER MERWE, PIETER")), 1);
 
     // A remark: words typed at its end, stored as the page closes with Esc.
     in_modal(
@@ -526,16 +535,8 @@ TEST_P(RuvavoSaveTour, EachSaveChangesOnlyItsRecord)
     in_modal(
         sweep, "tavro::sk127_prg_punte", [&] { click(browser->alg_opsies[3]); },
         [&](QWidget& w) {
-            auto& sheet = static_cast<sk127_prg_punte&>(w);
             const auto before = data_root_snapshot::take(root());
-            QTableWidget* grid = sheet.vak_pnt_grid;
-            for (int column = 1; column < grid->columnCount() && !sheet.punt_raam->isVisible(); ++column) {
-                grid->setCurrentCell(1, column);
-                grid->setFocus();
-                QTest::keyClick(grid, Qt::Key_5);
-            }
-            ASSERT_TRUE(sheet.punt_raam->isVisible());
-            QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+            type_first_mark(static_cast<sk127_prg_punte&>(w));
             SCOPED_TRACE("typed mark");
             expect_only_records_changed(before, data_root_snapshot::take(root()),
                                         {{grade + QStringLiteral("pnt_dta_random.txt"), 0, 492}});
@@ -675,18 +676,8 @@ TEST_P(RuvavoQuestionTour, EnterAtEveryQuestionKeepsTheData)
     ASSERT_NE(menu, nullptr);
     enter_at_questions enter;
 
-    in_modal(
-        sweep, "tavro::graad_jaar", [&] { click(menu->sk9_menu[1]); },
-        [&](QWidget& chooser) {
-            auto& c = static_cast<graad_jaar&>(chooser);
-            c.gj_data[1]->selectAll();
-            QTest::keyClicks(c.gj_data[1], QStringLiteral("12"));
-            click(c.gj_ok);
-        });
-    auto* learners = static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
+    sk91_prg* learners = show_pieter_of_grade_12(sweep, *menu);
     ASSERT_NE(learners, nullptr);
-    double_click_item(learners->ppl_grid,
-                      row_showing(learners->ppl_grid, 1, QStringLiteral("VAN DER MERWE, PIETER")), 1);
     in_modal(
         sweep, "tavro::sk127_prg_punte", [&] { click(learners->alg_opsies[3]); }, &ask_on_marks_sheet);
     click(learners->admin_exit);

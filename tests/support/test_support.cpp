@@ -3,6 +3,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/printing/class_selection.h"
+#include "common/printing/excel_export.h"
 #include "common/printing/letter_signature.h"
 #include "common/printing/letterhead_settings.h"
 #include "common/printing/output_files.h"
@@ -193,6 +194,9 @@ void use_recording_printer()
     printed().clear();
     printed().set_refuse(false);
     reset_print_state();
+    // A test may start an export and never end it, as no run of a program does.
+    export_sheet = nullptr;
+    export_workbook.reset();
     set_print_progress_view(nullptr);
     reset_print_progress();
     set_printer_device_maker(nullptr);

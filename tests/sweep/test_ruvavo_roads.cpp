@@ -56,6 +56,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <iterator>
 #include <memory>
 
 namespace tavro::test {
@@ -279,11 +280,32 @@ road report(int kind, const char* form_class, const char* name,
             on_purpose, way, true};
 }
 
-// The same report exported at the printer choice.
-road exported(int kind, const char* form_class, const char* name,
-              values_set_on_purpose more = {})
+// The report kinds of the browser's chooser: each is taken up to the printer choice and
+// cancelled there, and once more exported.
+struct report_kind {
+    int kind;
+    const char* form_class;
+    const char* name;
+    const char* exported_name;
+    values_set_on_purpose more = {};
+};
+
+std::vector<report_kind> report_kinds()
 {
-    return report(kind, form_class, name, std::move(more), output::workbook);
+    return {
+        {1, "tavro::sk125_d1_prg", "student cards", "student cards exported"},
+        {2, "tavro::sk125_d1_prg", "learner profiles", "learner profiles exported"},
+        {3, "tavro::sk125_d1_prg", "detail report", "detail report exported"},
+        {4, "tavro::sk125_d1_prg", "reference letters", "reference letters exported", letterheads},
+        {5, "tavro::sk125_d1_prg", "transfer cards", "transfer cards exported", letterheads},
+        {6, "tavro::sk125_d1_prg", "ZE-RIN requests", "ZE-RIN requests exported", letterheads},
+        {7, "tavro::sk125_d1_prg", "release forms", "release forms exported", letterheads},
+        {8, "tavro::sk125_d2_prg", "class lists", "class lists exported"},
+        {9, "tavro::sk125_d2_prg", "IQ lists", "IQ lists exported"},
+        {10, "tavro::sk125_rooster", "learner time-tables", "learner time-tables exported"},
+        {11, "tavro::sk127_puntelyste_prg", "mark lists", "mark lists exported"},
+        {12, "tavro::sk122_d4_prg", "attendance summaries and registers", "attendance summaries exported"},
+    };
 }
 
 const std::pair<const char*, const char*> shown_language = {
@@ -386,31 +408,12 @@ road staff_register_and_time_table(const char* name, output way)
 
 std::vector<road> roads()
 {
-    return {
-        report(1, "tavro::sk125_d1_prg", "student cards"),
-        report(2, "tavro::sk125_d1_prg", "learner profiles"),
-        report(3, "tavro::sk125_d1_prg", "detail report"),
-        report(4, "tavro::sk125_d1_prg", "reference letters", letterheads),
-        report(5, "tavro::sk125_d1_prg", "transfer cards", letterheads),
-        report(6, "tavro::sk125_d1_prg", "ZE-RIN requests", letterheads),
-        report(7, "tavro::sk125_d1_prg", "release forms", letterheads),
-        report(8, "tavro::sk125_d2_prg", "class lists"),
-        report(9, "tavro::sk125_d2_prg", "IQ lists"),
-        report(10, "tavro::sk125_rooster", "learner time-tables"),
-        report(11, "tavro::sk127_puntelyste_prg", "mark lists"),
-        report(12, "tavro::sk122_d4_prg", "attendance summaries and registers"),
-        exported(1, "tavro::sk125_d1_prg", "student cards exported"),
-        exported(2, "tavro::sk125_d1_prg", "learner profiles exported"),
-        exported(3, "tavro::sk125_d1_prg", "detail report exported"),
-        exported(4, "tavro::sk125_d1_prg", "reference letters exported", letterheads),
-        exported(5, "tavro::sk125_d1_prg", "transfer cards exported", letterheads),
-        exported(6, "tavro::sk125_d1_prg", "ZE-RIN requests exported", letterheads),
-        exported(7, "tavro::sk125_d1_prg", "release forms exported", letterheads),
-        exported(8, "tavro::sk125_d2_prg", "class lists exported"),
-        exported(9, "tavro::sk125_d2_prg", "IQ lists exported"),
-        exported(10, "tavro::sk125_rooster", "learner time-tables exported"),
-        exported(11, "tavro::sk127_puntelyste_prg", "mark lists exported"),
-        exported(12, "tavro::sk122_d4_prg", "attendance summaries exported"),
+    std::vector<road> all;
+    for (const report_kind& k : report_kinds())
+        all.push_back(report(k.kind, k.form_class, k.name, k.more));
+    for (const report_kind& k : report_kinds())
+        all.push_back(report(k.kind, k.form_class, k.exported_name, k.more, output::workbook));
+    std::vector<road> others = {
         report(8, "tavro::sk125_d2_prg", "class lists, save dialog cancelled", {}, output::save_cancelled),
         report(8, "tavro::sk125_d2_prg", "class lists, save failed", {}, output::save_failed),
         learner_page(1, "tavro::sk91_medies", "medical page"),
@@ -488,6 +491,8 @@ std::vector<road> roads()
              check_duplicate_admission_numbers(list, control);
          }},
     };
+    all.insert(all.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
+    return all;
 }
 
 // A value typed where a window of the shown learner stores, as a user saves it: the browser's
@@ -538,16 +543,7 @@ std::vector<save_case> save_cases()
         {"family remark", 7, "tavro::sk91_opmerkings", remark(5), {}, {}, {}, true},
         {"marks sheet", 3, "tavro::sk127_prg_punte",
          [](window_sweep&, QWidget& w) {
-             // A mark typed into the first cell that takes one, and stored with Enter.
-             auto& sheet = static_cast<sk127_prg_punte&>(w);
-             QTableWidget* grid = sheet.vak_pnt_grid;
-             for (int column = 1; column < grid->columnCount() && !sheet.punt_raam->isVisible(); ++column) {
-                 grid->setCurrentCell(1, column);
-                 grid->setFocus();
-                 QTest::keyClick(grid, Qt::Key_5);
-             }
-             ASSERT_TRUE(sheet.punt_raam->isVisible());
-             QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+             type_first_mark(static_cast<sk127_prg_punte&>(w));
              close_by_escape(w);
          },
          {},
@@ -626,23 +622,9 @@ void expect_exported(const road& r, const printer_answer& printer, const QString
     }
 }
 
-class RuvavoRoads : public sweep_test, public ::testing::WithParamInterface<bool> {
+class RuvavoRoads : public ruvavo_sweep_test, public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override
-    {
-        sweep_test::SetUp();
-        install_ruvavo_windows();
-    }
-
-    void TearDown() override
-    {
-        frame.reset();
-        sweep_test::TearDown();
-    }
-
     sk9_mnu* start() { return start_ruvavo(frame, GetParam()); }
-
-    std::unique_ptr<startup> frame;
 };
 
 TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)

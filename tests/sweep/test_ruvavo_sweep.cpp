@@ -1,5 +1,6 @@
 // Every window of TAVRO-RUVAVO that a user reaches, opened on the demo school as a user opens
 // it and measured in both languages.
+#include "tests/look_tour/ruvavo_start.h"
 #include "tests/sweep/window_sweep.h"
 
 #include "common/printing/wys_druk_vordering.h"
@@ -127,19 +128,8 @@ std::map<QString, modal_answer> ruvavo_answers()
     };
 }
 
-class RuvavoSweep : public sweep_test, public ::testing::WithParamInterface<bool> {
+class RuvavoSweep : public ruvavo_sweep_test, public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override
-    {
-        sweep_test::SetUp();
-        install_ruvavo_windows();
-    }
-
-    void TearDown() override
-    {
-        frame.reset();
-        sweep_test::TearDown();
-    }
 
     // The frame and its splash; the language is picked on the splash; the main menu unlocked.
     sk9_mnu* start(window_sweep& sweep)
@@ -411,8 +401,6 @@ protected:
         click(table.task_options[3]); // the printer choice, answered
         close_by_escape(table);
     }
-
-    std::unique_ptr<startup> frame;
 };
 
 TEST_P(RuvavoSweep, EveryWindowFitsItsTexts)
