@@ -315,6 +315,20 @@ protected:
         }
     }
 
+    // Member 1's post number changed from 12 to 4567, saved with Yes at the question whether
+    // every learner record must follow; whether the save went through.
+    bool change_post_number_to_4567()
+    {
+        opened_staff_records member = open(1);
+        set_appointment_dates(member);
+        staff_general_values v = complete(member);
+        v.post_number = QStringLiteral("4567");
+        staff_save_context context;
+        context.previous_post_number = QStringLiteral("12");
+        dialogs().answer(dialog_answer::yes);
+        return save_staff_general_details(v, member, context);
+    }
+
     static QStringList column(const char* grade, const char* table, QStringView field)
     {
         QStringList texts;
@@ -327,14 +341,7 @@ protected:
 
 TEST_F(ChangePostNumber, TheNewNumberReachesEveryGradeFolder)
 {
-    opened_staff_records member = open(1);
-    set_appointment_dates(member);
-    staff_general_values v = complete(member);
-    v.post_number = QStringLiteral("4567");
-    staff_save_context context;
-    context.previous_post_number = QStringLiteral("12");
-    dialogs().answer(dialog_answer::yes);
-    ASSERT_TRUE(save_staff_general_details(v, member, context));
+    ASSERT_TRUE(change_post_number_to_4567());
     ASSERT_EQ(dialogs().calls().size(), 2u);
     EXPECT_EQ(dialogs().calls()[0].text, "MUST ALL LEARNER RECORDS \r\n\r\n(GENERAL, CLASSES, SUBJECTS, "
                                          "BEHAVIOUR, GUARDIANS)\r\n\r\n BE ADJUSTED "
@@ -382,14 +389,7 @@ TEST_F(ChangePostNumber, AGradeFileThatCannotBeReadKeepsTheOldNumberEverywhere)
         ASSERT_TRUE(delete_file(damaged));
         ASSERT_TRUE(create_folder_path(damaged));
 
-        opened_staff_records member = open(1);
-        set_appointment_dates(member);
-        staff_general_values v = complete(member);
-        v.post_number = QStringLiteral("4567");
-        staff_save_context context;
-        context.previous_post_number = QStringLiteral("12");
-        dialogs().answer(dialog_answer::yes);
-        save_staff_general_details(v, member, context);
+        change_post_number_to_4567();
 
         const QString said = dialogs().texts().join(u'\n');
         EXPECT_TRUE(said.contains(QLatin1String(c.note))) << said.toStdString();
