@@ -56,7 +56,6 @@ void BM_TypedMarkAgainstSheetOpening(benchmark::State& state)
     double store_seconds = 0;
     int stores = 0;
     for (auto _ : state) {
-        current_learner_number = 1001;
         const stopwatch clock;
         double opening = 0;
         double stored = 0;
@@ -74,7 +73,7 @@ void BM_TypedMarkAgainstSheetOpening(benchmark::State& state)
                 stored += one.seconds();
             }
         };
-        sk127_prg::show_list();
+        sk127_prg::show_list(1001);
         state.SetIterationTime(opening);
         opening_seconds += opening;
         store_seconds += stored;
