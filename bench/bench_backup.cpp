@@ -137,10 +137,10 @@ int main(int argc, char** argv)
     const double unzip_seconds =
         seconds_of(QStringLiteral("unzip"), {"-o", "-q", root + "/all.zip", "-d", root + "/UNZIPPED"}, root);
 
-    std::printf("backup  %.2f s, zip -r -6 %.2f s: ratio %.2f (goal <= 0.50)\n", backup_seconds, zip_seconds,
-                backup_seconds / zip_seconds);
-    std::printf("restore %.2f s, unzip -o  %.2f s: ratio %.2f (goal <= 0.80)\n", restore_seconds,
-                unzip_seconds, restore_seconds / unzip_seconds);
+    std::printf("backup  %.2f s, zip -r -6 %.2f s\n", backup_seconds, zip_seconds);
+    print_ratio("backup / zip -r -6", ratio_of(backup_seconds, zip_seconds), "goal at most 0.5");
+    std::printf("restore %.2f s, unzip -o  %.2f s\n", restore_seconds, unzip_seconds);
+    print_ratio("restore / unzip -o", ratio_of(restore_seconds, unzip_seconds), "goal at most 0.8");
 
     // One large grade folder: 200 MB of data files and 25 MB of photos, which are JPEG already.
     const QString grade = admin + QStringLiteral("/L1026");
@@ -171,8 +171,10 @@ int main(int argc, char** argv)
     const double folder_zip_cpu = children_processor_seconds() - zip_cpu_before;
     // On a machine busy with other work the processor seconds show what the wall clock hides.
     std::printf(
-        "one folder of 225 MB: backup %.2f s (processor %.2f s), zip -r -6 %.2f s (processor %.2f s): "
-        "ratio %.2f (goal <= 0.60)\n",
-        folder_seconds, folder_cpu, folder_zip_seconds, folder_zip_cpu, folder_seconds / folder_zip_seconds);
+        "one folder of 225 MB: backup %.2f s (processor %.2f s), zip -r -6 %.2f s (processor %.2f s)\n",
+        folder_seconds, folder_cpu, folder_zip_seconds, folder_zip_cpu);
+    print_ratio("processor time, one folder's backup / zip -r -6", ratio_of(folder_cpu, folder_zip_cpu));
+    print_ratio("one folder's backup / zip -r -6", ratio_of(folder_seconds, folder_zip_seconds),
+                "goal at most 0.6");
     return 0;
 }

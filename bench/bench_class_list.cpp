@@ -42,7 +42,7 @@ namespace {
 using namespace tavro;
 
 constexpr int learners = large_grade_learners;
-constexpr int rounds = 3;
+const int rounds = bench_rounds(3);
 
 class_list_choices grade_list_choices()
 {
@@ -213,8 +213,7 @@ int main(int argc, char** argv)
     std::printf("grade list of %d learners, 15 columns, %d pages: %.3f s a run (processor %.3f s)\n",
                 learners, pages, list.wall / rounds, list.cpu / rounds);
     std::printf("plain pass: %.3f s a run (processor %.3f s)\n", plain.wall / rounds, plain.cpu / rounds);
-    std::printf("processor time, class list / plain pass: %.2f\n", plain.cpu > 0 ? list.cpu / plain.cpu : 0);
-    std::printf("class list / plain pass: %.2f (goal at most 2)\n",
-                plain.wall > 0 ? list.wall / plain.wall : 0);
+    print_ratio("processor time, class list / plain pass", ratio_of(list.cpu, plain.cpu));
+    print_ratio("class list / plain pass", ratio_of(list.wall, plain.wall), "goal at most 2");
     return 0;
 }

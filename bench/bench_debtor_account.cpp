@@ -152,6 +152,6 @@ void BM_RebuildAfterTheFirstAgainstOnePass(benchmark::State& state)
 BENCHMARK(BM_RebuildAfterTheFirstAgainstOnePass)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(20);
+    ->Iterations(bench_rounds(20));
 
 } // namespace

@@ -27,7 +27,7 @@ using namespace tavro;
 
 constexpr int learners = 400;
 constexpr int short_run = 20;
-constexpr int rounds = 3;
+const int rounds = bench_rounds(3);
 
 // Clicks the named button of the modal window that shows next.
 void click_when_shown(const char* button)

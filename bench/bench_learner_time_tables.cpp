@@ -79,8 +79,11 @@ void BM_LearnerTimeTables2000Against500(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 2000);
     report_ratio(state, "2,000 learners / 500 learners", ratio_of(large_seconds, small_seconds),
-                 "goal: at most 5");
+                 "goal at most 5");
 }
-BENCHMARK(BM_LearnerTimeTables2000Against500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LearnerTimeTables2000Against500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_rounds(3));
 
 } // namespace

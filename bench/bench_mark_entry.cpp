@@ -83,6 +83,9 @@ void BM_TypedMarkAgainstSheetOpening(benchmark::State& state)
         stores > 0 ? ratio_of(store_seconds / stores, opening_seconds / state.iterations()) : 0;
     report_ratio(state, "typed mark and rebuild / sheet opening", ratio, "goal at most 0.1", 3);
 }
-BENCHMARK(BM_TypedMarkAgainstSheetOpening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypedMarkAgainstSheetOpening)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_rounds(3));
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "common/services/language.h"
 #include "platform/suite_path.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -63,6 +65,17 @@ double processor_seconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+bool bench_smoke_run()
+{
+    const char* smoke = std::getenv("TAVRO_BENCH_SMOKE");
+    return smoke && *smoke && std::strcmp(smoke, "0") != 0;
+}
+
+int bench_rounds(int usual)
+{
+    return bench_smoke_run() ? 1 : usual;
+}
+
 double ratio_of(double a, double b)
 {
     return b > 0 ? a / b : 0;
@@ -70,6 +83,10 @@ double ratio_of(double a, double b)
 
 void print_ratio(const char* label, double ratio, const char* goal, int decimals)
 {
+    if (!(ratio > 0) || !std::isfinite(ratio)) {
+        std::printf("%s: no ratio%s%s%s\n", label, goal ? " (" : "", goal ? goal : "", goal ? ")" : "");
+        return;
+    }
     if (goal)
         std::printf("%s: %.*f (%s)\n", label, decimals, ratio, goal);
     else

@@ -122,9 +122,16 @@ timed_pair time_against(benchmark::State& state, Timed&& timed, Baseline&& basel
     return sums;
 }
 
+// A smoke run (TAVRO_BENCH_SMOKE=1, as scripts/bench-smoke runs them) checks that a benchmark runs
+// to its end and prints its ratio: every timed pass once, its figures meaning nothing.
+bool bench_smoke_run();
+// How many times a benchmark repeats its timed passes: `usual`, once in a smoke run.
+int bench_rounds(int usual);
+
 // a / b, or 0 when b is not above 0.
 double ratio_of(double a, double b);
-// Prints "<label>: <ratio> (<goal>)", without the goal when there is none.
+// Prints "<label>: <ratio> (<goal>)", without the goal when there is none; a ratio that is not
+// above 0 (its baseline took no time) prints as "no ratio", which the smoke run refuses.
 void print_ratio(const char* label, double ratio, const char* goal = nullptr, int decimals = 2);
 // Prints the ratio and keeps it as the benchmark's "ratio" counter.
 void report_ratio(benchmark::State& state, const char* label, double ratio, const char* goal = nullptr,

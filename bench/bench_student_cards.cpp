@@ -46,7 +46,7 @@ using namespace tavro;
 
 constexpr int learners = large_grade_learners;
 constexpr int first_number = 1001;
-constexpr int rounds = 3;
+const int rounds = bench_rounds(3);
 // 2 across, 5 down, 85 by 54 mm; the photo cell in twips.
 constexpr const char* card_layout = "2,5,13,10,5,0,85,54\r\n";
 constexpr double photo_width = 1606;
@@ -215,13 +215,13 @@ int main(int argc, char** argv)
     std::printf("the cards' drawing alone: %.3f s a run (processor %.3f s), %lld bytes\n",
                 alone.wall / rounds, alone.cpu / rounds,
                 static_cast<long long>(QFile(school.file(QStringLiteral("drawing.pdf"))).size()));
-    const auto print_pair = [](const char* label, const pass_time& a, const pass_time& b, const char* goal) {
-        std::printf("%s: %.2f, processor time %.2f%s\n", label, ratio_of(a.wall, b.wall),
-                    ratio_of(a.cpu, b.cpu), goal);
-    };
-    print_pair("cards / photos", cards, plain, "");
-    print_pair("drawing alone / photos", alone, plain, " (what the PDF engine needs for the cards' pages)");
-    print_pair("cards / drawing alone", cards, alone, " (goal at most 1.3)");
+    print_ratio("cards / photos", ratio_of(cards.wall, plain.wall));
+    print_ratio("processor time, cards / photos", ratio_of(cards.cpu, plain.cpu));
+    // What the PDF engine needs for the cards' pages.
+    print_ratio("drawing alone / photos", ratio_of(alone.wall, plain.wall));
+    print_ratio("processor time, drawing alone / photos", ratio_of(alone.cpu, plain.cpu));
+    print_ratio("processor time, cards / drawing alone", ratio_of(cards.cpu, alone.cpu));
+    print_ratio("cards / drawing alone", ratio_of(cards.wall, alone.wall), "goal at most 1.3");
     if (argc > 1) {
         QFile::remove(QString::fromLocal8Bit(argv[1]));
         QFile::copy(pdf, QString::fromLocal8Bit(argv[1]));

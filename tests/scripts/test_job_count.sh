@@ -10,10 +10,12 @@ for tool in cmake ctest; do
     printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\n' "$tool" "$fake" >"$fake/$tool"
 done
 printf '#!/bin/sh\necho "install ok installed"\n' >"$fake/dpkg-query"
-# One test binary for the shuffled run.
-mkdir -p "$fake/build/tests/some"
+# One test binary for the shuffled run, one benchmark for the smoke run.
+mkdir -p "$fake/build/tests/some" "$fake/build/bench"
 printf '#!/bin/sh\necho "test_some $*" >>"%s/calls"\n' "$fake" >"$fake/build/tests/some/test_some"
-chmod +x "$fake"/* "$fake/build/tests/some/test_some"
+printf '#!/bin/sh\necho "bench_some $TAVRO_BENCH_SMOKE" >>"%s/calls"\necho "a / b: 1.00 (goal at most 2)"\n' \
+    "$fake" >"$fake/build/bench/bench_some"
+chmod +x "$fake"/* "$fake/build/tests/some/test_some" "$fake/build/bench/bench_some"
 export PATH="$fake:$PATH" TAVRO_BUILD_DIR="$fake/build"
 
 failures=0
@@ -35,6 +37,16 @@ cores=$(nproc)
 expect "build, jobs named" "^cmake --build .* --parallel 3$" env TAVRO_JOBS=3 "$repo/scripts/build"
 expect "build, every core" "^cmake --build .* --parallel $cores$" env -u TAVRO_JOBS "$repo/scripts/build"
 expect "test run, its build" "^cmake --build .* --parallel 2$" env TAVRO_JOBS=2 "$repo/scripts/test"
+if grep -Eq -- "^cmake -S .* -DTAVRO_BUILD_BENCH=ON" "$fake/calls"; then
+    echo "ok: test run, its build takes the benchmarks"
+else
+    echo "FAIL: test run, its build takes the benchmarks"; sed 's/^/    /' "$fake/calls"; failures=$((failures + 1))
+fi
+if grep -Eq -- "^bench_some 1$" "$fake/calls"; then
+    echo "ok: test run, its benchmark smoke run"
+else
+    echo "FAIL: test run, its benchmark smoke run"; sed 's/^/    /' "$fake/calls"; failures=$((failures + 1))
+fi
 if grep -Eq -- "^ctest .*--parallel 2 .*--label-exclude real_display" "$fake/calls"; then
     echo "ok: test run, its offscreen tests"
 else
