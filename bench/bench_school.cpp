@@ -1,7 +1,10 @@
 #include "bench/bench_school.h"
 
+#include "common/printing/output_files.h"
+#include "common/services/desktop_environment.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "platform/running_programs.h"
 #include "platform/suite_path.h"
 
 #include <cmath>
@@ -30,6 +33,11 @@ bench_school::bench_school(sample_school_options options) : m_options(std::move(
     m_options.root = m_dir.path();
     if (!m_dir.isValid() || !make_sample_school(m_options))
         bench_fail("could not build the sample school");
+    // CI runs the benchmarks beside other work: nothing they do may reach the user's desktop,
+    // documents or running-program registry.
+    set_desktop_folder(m_dir.filePath(QStringLiteral("user/Desktop")));
+    set_documents_folder(m_dir.filePath(QStringLiteral("user/Documents")));
+    set_running_programs_folder(m_dir.filePath(QStringLiteral("user/run")));
 }
 
 void bench_school::start(const char* program, const QString& grade) const
