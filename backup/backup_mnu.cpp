@@ -376,6 +376,11 @@ void backup_mnu::remove_tray_icon()
 
 void backup_mnu::zip_exit_Click()
 {
+    leave_program();
+}
+
+void backup_mnu::leave_program()
+{
     herwin_lys->hide();
     // The day's archives may go to the support mail box first; the question names them.
     if (backup_done)

@@ -121,6 +121,8 @@ private:
     void remove_tray_icon();
     void set_archive_columns();
     void end_backup_program();
+    // The way out of the window: the exit button's, and a COMPLETE run's end.
+    void leave_program();
     // While a run lasts nothing else can be started from the window.
     void lock_controls(bool locked);
 };

@@ -183,8 +183,10 @@ void backup_mnu::data_ok_MouseDown(Qt::MouseButton button)
         backup_display->hide();
     }
     mark_option(run_mode - 1);
+    // A COMPLETE run ends the program as the exit button does, so a backup that went through
+    // still offers its archives for mail.
     if (complete && end != run_end::stopped) {
-        end_backup_program();
+        leave_program();
         return;
     }
     // The general folder holds the school record: the window loads itself again.

@@ -99,6 +99,16 @@ bool product_archive(int category, category_archive& a)
     }
 }
 
+// Whether the school may not have the folder. On a COMPLETE run every category's folder is the
+// one the data paths name, so one that is not there, or has no folder of the year, is a product
+// or a year the school does not have. A folder the user chose in the FROM box, or one on a drive
+// that is not there, is missing.
+bool not_the_schools(const run_choices& choices, const QString& folder)
+{
+    const QString drive = drive_part(folder);
+    return choices.complete && (drive == data_drive || drive_exists(drive));
+}
+
 // Every *.zip of the TO folder against the free space of its drive.
 bool enough_space(const QString& target)
 {
@@ -161,7 +171,8 @@ bool report_failures(const QStringList& failures, const QString& afrikaans, cons
     return true;
 }
 
-run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures)
+run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,
+                    QStringList& skipped)
 {
     const QString yy = year.right(2);
     QString source = run_path(choices.complete ? choices.source_folders.value(0) : choices.from_box, true);
@@ -206,12 +217,13 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
         } else if (category == learner_photos) {
             QString parent, sub;
             photo_folder(source, parent, sub);
-            jobs.push_back({target, parent, sub, QStringLiteral("FOTOS")});
+            jobs.push_back({target, parent, sub, QStringLiteral("FOTOS"), not_the_schools(choices, parent)});
         } else if (category_archive a; product_archive(category, a)) {
             if (category == staff)
                 check_source_depth(QStringLiteral("STAFF"), source, view);
             jobs.push_back({target, source, QLatin1String(a.folder_prefix) + (a.two_digit_folder ? yy : year),
-                            QLatin1String(a.name_prefix) + (a.two_digit_name ? yy : year)});
+                            QLatin1String(a.name_prefix) + (a.two_digit_name ? yy : year),
+                            not_the_schools(choices, source)});
         }
         const int count = int(jobs.size());
         const std::vector<zip_outcome> outcomes = make_folder_zips(jobs, [&](int done) {
@@ -219,8 +231,10 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
                 view.progress(done, count);
         });
         for (std::size_t i = 0; i < outcomes.size(); ++i) {
-            if (!outcomes[i].made && outcomes[i].source_missing && jobs[i].may_be_missing)
+            if (!outcomes[i].made && outcomes[i].source_missing && jobs[i].may_be_missing) {
+                skipped.append(outcomes[i].archive + QStringLiteral(": ") + outcomes[i].message);
                 continue;
+            }
             if (!outcomes[i].made)
                 failures.append(outcomes[i].archive + QStringLiteral(": ") + outcomes[i].message);
             else if (qsizetype(i) < grade_lines.size() && view.grade_done)
@@ -253,10 +267,11 @@ run_end run_backup(run_choices& choices, QString& following_year_path, const run
                     QStringLiteral("INSERT A FORMATTED BACKUP DISK INTO ")))
         return run_end::stopped;
     QStringList failures;
+    QStringList skipped;
     QString last_year;
     for (const QString& year : choices.years) {
         last_year = year;
-        const run_end end = backup_year(year, choices, view, failures);
+        const run_end end = backup_year(year, choices, view, failures, skipped);
         if (end != run_end::completed)
             return end;
     }
@@ -266,10 +281,14 @@ run_end run_backup(run_choices& choices, QString& following_year_path, const run
         following_year_path = replace_suite_folder_name(following_year_path, QStringLiteral("G") + last_year,
                                                         QStringLiteral("G") + next);
         if (folder_exists(following_year_path)) {
-            if (backup_year(next, choices, view, failures) == run_end::end_program)
+            if (backup_year(next, choices, view, failures, skipped) == run_end::end_program)
                 return run_end::end_program;
         }
     }
+    if (!skipped.isEmpty())
+        write_backup_log(in_language(QStringLiteral("NIE GERUGSTEUN NIE, DIE SKOOL HET DIT NIE:"),
+                                     QStringLiteral("NOT BACKED UP, THE SCHOOL HAS NONE:")),
+                         skipped.join(QStringLiteral("\r\n")));
     if (report_failures(failures, QStringLiteral("RUGSTEUN KLAAR, MET FOUTE:\r\n\r\n"),
                         QStringLiteral("BACKUP FINISHED WITH ERRORS:\r\n\r\n")))
         return run_end::with_errors;

@@ -52,10 +52,12 @@ bool report_failures(const QStringList& failures, const QString& afrikaans, cons
 
 // The backup of every ticked year (then the year after the last one, when its general folder
 // exists), one archive per category and year. BACKUP COMPLETE and backup.date only when every
-// archive was made; otherwise the failures are listed.
+// archive was made; otherwise the failures are listed. A grade, product or year the school does
+// not have makes no archive and is no failure: the log names it.
 run_end run_backup(run_choices& choices, QString& following_year_path, const run_view& view);
-// One year; the failures are added to the list.
-run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures);
+// One year; the failures and the archives of what the school does not have are added to the lists.
+run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,
+                    QStringList& skipped);
 
 // The restore of every ticked year. RESTORE COMPLETE only when every archive came back;
 // `general_restored` is set when the general folder was restored (the window then reloads).

@@ -14,7 +14,7 @@ struct zip_job {
     QString source_parent;
     QString sub_folder;
     QString zip_name; // empty: the sub-folder's name
-    // A grade or year folder that a year need not have: its absence is no failure.
+    // A grade, product or year folder the school need not have: its absence is no failure.
     bool may_be_missing = false;
 };
 

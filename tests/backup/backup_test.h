@@ -32,11 +32,17 @@ protected:
         QCoreApplication::setApplicationVersion(QStringLiteral("3.1.5"));
         backup::backup_program_folder.clear();
         backup::program_version_text.clear();
+        make_school(school_options());
+        use_backup_program();
+    }
+
+    // The school the workstation holds.
+    virtual sample_school_options school_options() const
+    {
         sample_school_options options;
         options.settings_files = true;
         options.staff = true;
-        make_school(options);
-        use_backup_program();
+        return options;
     }
 
     void TearDown() override

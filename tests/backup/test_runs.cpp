@@ -3,6 +3,7 @@
 #include "platform/suite_files.h"
 #include "tests/backup/runs_test.h"
 
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
@@ -20,7 +21,69 @@ namespace {
 
 class Runs : public test::runs_test {};
 
+// The demo school: stock, text books and the media centre are not among its products.
+class DemoSchool : public test::runs_test {
+protected:
+    sample_school_options school_options() const override { return demo_school_options(root(), 2026); }
+
+    void TearDown() override
+    {
+        ui_language_afrikaans = false;
+        runs_test::TearDown();
+    }
+};
+
 } // namespace
+
+// A COMPLETE backup archives what the school has, passes over the products it does not have
+// without a word, says it is complete, writes backup.date and offers the day's archives for mail
+// as it ends the program.
+TEST_F(DemoSchool, CompleteBackupOfASchoolWithoutSomeProductsIsComplete)
+{
+    QStringList archives = {"L826.zip",       "L926.zip",       "L1026.zip", "L1126.zip",
+                            "L1226.zip",      "G2026.zip",      "F26.zip",   "FIN_26.zip",
+                            "STAFF_2026.zip", "ROSTR_2026.zip", "FOTOS.zip"};
+    archives.sort();
+    const QString date_file = QStringLiteral("Program Files (x86)/TAVRO-BACKUP/backup.date");
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        QFile::remove(host(date_file));
+        choose(0);
+        w->datapad_regs->setText(QStringLiteral("C:\\BACKUP"));
+        click_row(w->jaar_lys, 1); // 2026 off and on again: one year, so COMPLETE is offered
+        click_row(w->jaar_lys, 1);
+        if (!w->volledig->isChecked())
+            QTest::mouseClick(w->volledig, Qt::LeftButton);
+        ASSERT_TRUE(w->volledig->isChecked());
+        // The archives carry the machine's day, the day whose archives are offered.
+        const QDate day = QDate::currentDate();
+        set_fixed_today(day);
+        test::dialogs().clear();
+        test::dialogs().answer(dialog_answer::no); // not mailed
+        EXPECT_EQ(test::program_end_of(
+                      [&] { press_continue(); },
+                      [&] {
+                          const QStringList texts = test::dialogs().texts();
+                          ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+                          EXPECT_EQ(texts[0], afrikaans ? "RUGSTEUN VOLTOOI ..." : "BACKUP COMPLETE ...");
+                          EXPECT_TRUE(texts[1].startsWith(
+                              afrikaans ? QStringLiteral("WIL U HIERDIE RUGSTEUN LEêRS "
+                                                         "MET EPOS AAN TAVRO-NIMBA STUUR?")
+                                        : QStringLiteral("DO YOU WISH TO MAIL THE BACKUP "
+                                                         "FILES TO TAVRO-NIMBA?")))
+                              << texts[1].toStdString();
+                          EXPECT_TRUE(texts[1].contains(afrikaans ? "(11 LêERS, " : "(11 FILES, "))
+                              << texts[1].toStdString();
+                      }),
+                  0);
+        QStringList written = QDir(host(QStringLiteral("BACKUP"))).entryList(QDir::Files);
+        written.sort();
+        EXPECT_EQ(written, archives);
+        EXPECT_EQ(read_host(date_file), "#" + day.toString(Qt::ISODate).toLatin1() + "#\r\n");
+        set_fixed_today(QDate(2026, 3, 4));
+    }
+}
 
 TEST_F(Runs, ContinueRefusesWhatCannotRun)
 {
