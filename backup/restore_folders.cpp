@@ -35,6 +35,34 @@ QString backup_work_folder(const QString& drive)
     return drive + QStringLiteral("\\KORVANDIS\\BACKUP");
 }
 
+QRegularExpression folder_form(const char* pattern)
+{
+    return QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption);
+}
+
+// The folder that holds a data path's year folders: the path itself, or the folder above it
+// when its own name is a year folder's.
+QString year_folders_root(const QString& path, const QRegularExpression& year_folder)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty() || !year_folder.match(suite_file_name(trimmed)).hasMatch())
+        return trimmed;
+    return parent_suite_folder(trimmed);
+}
+
+// The sub-folders of a folder whose names have the form.
+QStringList folders_of_form(const QString& folder, const QRegularExpression& form)
+{
+    QStringList found;
+    if (folder.isEmpty())
+        return found;
+    for (const QString& name : list_folders(folder)) {
+        if (form.match(name).hasMatch())
+            found.append(join_suite_path(folder, name));
+    }
+    return found;
+}
+
 std::vector<kept_folder> kept_folders()
 {
     std::vector<kept_folder> kept;
@@ -42,18 +70,54 @@ std::vector<kept_folder> kept_folders()
         if (!path.trimmed().isEmpty())
             kept.push_back({path.trimmed(), restored_as_itself});
     };
+    const QString learners = admin_data_path.trimmed();
     for (const QString& folder :
          {program_folder, backup_program_folder, running_program_folder(), program_data_folder,
-          program_settings_folder, current_folder(), admin_data_path, install_root})
+          program_settings_folder, current_folder(), learners, install_root})
         keep(folder);
     // Where backups keep the users' archives: the data root's and the program drive's.
-    if (!admin_data_path.trimmed().isEmpty())
-        keep(backup_work_folder(data_root_prefix(admin_data_path.trimmed())));
+    if (!learners.isEmpty())
+        keep(backup_work_folder(data_root_prefix(learners)));
     keep(backup_work_folder(drive_part(current_folder())));
     for (const QString& folder :
          {general_data_path, school_record_folder, family_data_path, staff_data_path, funds_data_path,
           stock_data_path, hbooks_data_path, timetable_data_path, media_data_path, budget_data_path})
         keep(folder, true);
+
+    // Every data folder is worked out here from the data paths, whatever this program has set
+    // of them: the family folder of every year and the photo folder in the learner folder, and
+    // every year's folder of the general folder and of each product, whose own folder holds
+    // them. Each is kept from a target of another name; grade folders are other_grade_overlap's.
+    if (!learners.isEmpty()) {
+        for (const QString& folder : folders_of_form(learners, folder_form("^F[0-9]{2}$")) +
+                                         folders_of_form(learners, folder_form("^FOTOS$")))
+            keep(folder, true);
+    }
+    const QRegularExpression general_year = folder_form("^G[0-9]{4}$");
+    QStringList general_roots = {year_folders_root(general_data_path, general_year)};
+    if (const QString general = general_folder_of(learners, QStringLiteral("0000")); general != learners)
+        general_roots.append(parent_suite_folder(general));
+    const struct {
+        const QString& path;
+        const char* year_folder;
+    } products[] = {{staff_data_path, "^P[0-9]{4}$"},     {funds_data_path, "^[0-9]{4}$"},
+                    {stock_data_path, "^V[0-9]{4}$"},     {hbooks_data_path, "^B[0-9]{4}$"},
+                    {timetable_data_path, "^R[0-9]{4}$"}, {media_data_path, "^B[0-9]{4}$"},
+                    {budget_data_path, "^B[0-9]{4}$"}};
+    std::vector<std::pair<QString, QRegularExpression>> year_roots;
+    for (const QString& root : general_roots)
+        year_roots.emplace_back(root, general_year);
+    for (const auto& product : products) {
+        const QRegularExpression form = folder_form(product.year_folder);
+        year_roots.emplace_back(year_folders_root(product.path, form), form);
+    }
+    for (const auto& [root, form] : year_roots) {
+        if (root.isEmpty() || names_drive_root(root))
+            continue;
+        keep(root);
+        for (const QString& folder : folders_of_form(root, form))
+            keep(folder, true);
+    }
     for (const QString& root : drive_roots())
         keep(root);
     return kept;
@@ -107,20 +171,28 @@ QString kept_overlap(const QString& target, const kept_folder& kept)
     return QString();
 }
 
+// The grade folders beside the target and those of the learner folder, other than the target by
+// its own name: a grade folder of the learner folder that a folder of the same name elsewhere
+// (a weekday folder's) reaches through a link is kept as well.
 QString other_grade_overlap(const QString& target)
 {
-    const QString parent = parent_suite_folder(target);
-    const QString own = suite_file_name(absolute_suite_path(target));
-    for (const QString& name : list_folders(parent)) {
-        if (!is_grade_folder_name(name) || name.compare(own, Qt::CaseInsensitive) == 0)
-            continue;
-        const QString other = join_suite_path(parent, name);
-        if (same_suite_path(target, other))
-            return reason(is_other_grade, other);
-        if (suite_path_within(other, target))
-            return reason(holds_other_grade, other);
-        if (suite_path_within(target, other))
-            return reason(in_other_grade, other);
+    QStringList folders = {parent_suite_folder(target)};
+    if (!admin_data_path.trimmed().isEmpty() && !same_suite_name(folders[0], admin_data_path.trimmed()))
+        folders.append(admin_data_path.trimmed());
+    for (const QString& parent : folders) {
+        for (const QString& name : list_folders(parent)) {
+            const QString other = join_suite_path(parent, name);
+            if (!is_grade_folder_name(name) || same_suite_name(target, other))
+                continue;
+            if (same_suite_path(target, other))
+                return suite_file_name(absolute_suite_path(target)).compare(name, Qt::CaseInsensitive) == 0
+                           ? reason(is_kept, other)
+                           : reason(is_other_grade, other);
+            if (suite_path_within(other, target))
+                return reason(holds_other_grade, other);
+            if (suite_path_within(target, other))
+                return reason(in_other_grade, other);
+        }
     }
     return QString();
 }

@@ -15,8 +15,10 @@ namespace tavro::backup {
 // Why a restore may not put its files into `target`, nor empty it: it is a drive's root; it is, holds, or
 // through a link lies in a folder the program needs (its own, its settings, every data path of
 // the network file, a drive's root); or it is, holds or lies in another grade's folder. A data
-// folder that a restore fills (the general, staff or family folder, ...) may be the target
-// only by its own name, never through a link of another name. Empty text when it may.
+// folder that a restore fills (the general or staff folder of any year, the family folder of any
+// year, the photo folder, a grade folder, ...) may be the target only by its own name, never
+// through a link of another name; the guard finds them all on the disk from the data paths, set
+// or not. Empty text when it may.
 QString why_not_filled(const QString& target);
 
 // A folder a restore made for itself, new, so that it may remove it again with everything in it.

@@ -204,12 +204,25 @@ enum class spelling {
     link_to_drive_root,
     link_to_general,
     link_to_staff,
-    link_to_other_grade
+    link_to_other_grade,
+    link_to_families,
+    link_to_photos,
+    link_to_last_years_general,
+    link_to_last_years_families
 };
-const spelling all_spellings[] = {
-    spelling::plain,           spelling::lower_case,    spelling::trailing_separator,
-    spelling::dot_dot,         spelling::other_drive,   spelling::link_to_drive_root,
-    spelling::link_to_general, spelling::link_to_staff, spelling::link_to_other_grade};
+const spelling all_spellings[] = {spelling::plain,
+                                  spelling::lower_case,
+                                  spelling::trailing_separator,
+                                  spelling::dot_dot,
+                                  spelling::other_drive,
+                                  spelling::link_to_drive_root,
+                                  spelling::link_to_general,
+                                  spelling::link_to_staff,
+                                  spelling::link_to_other_grade,
+                                  spelling::link_to_families,
+                                  spelling::link_to_photos,
+                                  spelling::link_to_last_years_general,
+                                  spelling::link_to_last_years_families};
 
 const char* spelling_name(spelling s)
 {
@@ -221,8 +234,35 @@ const char* spelling_name(spelling s)
                                   "a link to a drive's root",
                                   "a link to the general folder",
                                   "a link to the staff folder",
-                                  "a link to another grade"};
+                                  "a link to another grade",
+                                  "a link to the families folder",
+                                  "a link to the photo folder",
+                                  "a link to last year's general folder",
+                                  "a link to last year's families folder"};
     return names[int(s)];
+}
+
+// The host folder below drive C: a link of the spelling points to.
+QString link_target(spelling s)
+{
+    switch (s) {
+    case spelling::link_to_drive_root:
+        return QStringLiteral("drive-f");
+    case spelling::link_to_general:
+        return QStringLiteral("KORVANDIS/GENERAL/G2026");
+    case spelling::link_to_staff:
+        return QStringLiteral("KORVANDIS/STAFF/P2026");
+    case spelling::link_to_families:
+        return QStringLiteral("KORVANDIS/ADMIN/F26");
+    case spelling::link_to_photos:
+        return QStringLiteral("KORVANDIS/ADMIN/fotos");
+    case spelling::link_to_last_years_general:
+        return QStringLiteral("KORVANDIS/GENERAL/G2025");
+    case spelling::link_to_last_years_families:
+        return QStringLiteral("KORVANDIS/ADMIN/F25");
+    default:
+        return QStringLiteral("KORVANDIS/ADMIN/L1226");
+    }
 }
 
 bool is_link(spelling s)
@@ -393,6 +433,12 @@ protected:
         // Sub-folders the archives name in capitals.
         write_host(QStringLiteral("KORVANDIS/ADMIN/L1126/opmerkings/1.rtf"), "{\\rtf1 a remark}");
         write_host(QStringLiteral("KORVANDIS/ADMIN/F26/opmerkings/9.rtf"), "{\\rtf1 a family remark}");
+        // The photo folder and last year's general and families folders, which links may reach.
+        write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1001.jpg"), "a photo");
+        write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1002.jpg"), "another photo");
+        write_host(QStringLiteral("KORVANDIS/GENERAL/G2025/skl_cmp_random.txt"), "last year's school");
+        write_host(QStringLiteral("KORVANDIS/ADMIN/F25/gsn_cmp_random.txt"), "last year's families");
+        write_host(QStringLiteral("KORVANDIS/ADMIN/F25/opmerkings/9.rtf"), "{\\rtf1 last year's remark}");
         const road& r = GetParam();
         for (const location& l : locations) {
             for (const QString& name : l.archives) {
@@ -453,8 +499,10 @@ protected:
             if (r.groups && !family && !QFileInfo(host(folder)).isDir())
                 continue;
             const placing how = !r.groups ? r.how : family ? placing::beside : placing::by_groups;
+            // The folder a grade folder is through a link is that grade's too: it is left alone.
+            const bool reached = is_link(s) && folder == link_target(s);
             all.push_back({folder, family ? family_archive() : grade_archive(name), how,
-                           name == u"L1126" && chosen_fails});
+                           (name == u"L1126" && chosen_fails) || reached});
         }
         return all;
     }
@@ -497,13 +545,8 @@ protected:
     void make_link(spelling s)
     {
         const QString folder = host(target_folder());
-        const QString onto = s == spelling::link_to_drive_root ? host(QStringLiteral("drive-f"))
-                             : s == spelling::link_to_general
-                                 ? host(QStringLiteral("KORVANDIS/GENERAL/G2026"))
-                             : s == spelling::link_to_staff ? host(QStringLiteral("KORVANDIS/STAFF/P2026"))
-                                                            : host(QStringLiteral("KORVANDIS/ADMIN/L1226"));
         QDir(folder).removeRecursively();
-        ASSERT_TRUE(QFile::link(onto, folder));
+        ASSERT_TRUE(QFile::link(host(link_target(s)), folder));
     }
 
     // What the message said: success, or the reason and the log.
@@ -646,6 +689,9 @@ TEST_P(RestoreTable, OnlyTheChosenFolderChangesAndEveryArchiveStays)
     for (const location& from : locations) {
         for (const spelling s : all_spellings) {
             if (r.complete && (is_link(s) ? &from != &locations[0] : s != spelling::plain))
+                continue;
+            // A folder cannot be a link to itself.
+            if (is_link(s) && link_target(s) == target_folder())
                 continue;
             run_try(from, s, fault::none);
             if (HasFatalFailure())
