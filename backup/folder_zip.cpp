@@ -362,9 +362,22 @@ QString free_aside_name(const fs::path& from, const fs::path& target)
     }
 }
 
-// The message of a restore that could not put its files in place: what failed, whether the
-// folder's files are as they were or where they are kept, and the log. The extracted copy is
-// gone by then: the archive holds it.
+// What a failed restore left of the folder's own files: as they were, kept aside (only while
+// that folder is there), or not all put back.
+QString folder_state(bool folder_as_it_was, const QString& aside)
+{
+    if (folder_as_it_was)
+        return in_language(QStringLiteral("DIE GIDS SE LêERS IS SOOS VOORHEEN."),
+                           QStringLiteral("THE FOLDER'S FILES ARE AS THEY WERE."));
+    if (folder_exists(aside))
+        return in_language(QStringLiteral("DIE GIDS SE VORIGE LêERS IS IN ") + aside + u'.',
+                           QStringLiteral("THE FOLDER'S PREVIOUS FILES ARE KEPT IN ") + aside + u'.');
+    return in_language(QStringLiteral("NIE AL DIE GIDS SE VORIGE LêERS KON TERUGGESIT WORD NIE."),
+                       QStringLiteral("NOT ALL OF THE FOLDER'S PREVIOUS FILES COULD BE PUT BACK."));
+}
+
+// The message of a restore that could not put its files in place: what failed, what became of
+// the folder's own files, and the log. The extracted copy is gone by then: the archive holds it.
 void placement_failure(const prepared_unzip& p, unzip_outcome& outcome, const QString& what,
                        bool folder_as_it_was, const QString& aside, const QString& library_lines)
 {
@@ -374,12 +387,7 @@ void placement_failure(const prepared_unzip& p, unzip_outcome& outcome, const QS
                              QStringLiteral(" HET MISLUK:"),
                          QStringLiteral("THE RESTORE OF ") + p.archive + QStringLiteral(" INTO ") + p.target +
                              QStringLiteral(" FAILED:"))
-          << what
-          << (folder_as_it_was
-                  ? in_language(QStringLiteral("DIE GIDS SE LêERS IS SOOS VOORHEEN."),
-                                QStringLiteral("THE FOLDER'S FILES ARE AS THEY WERE."))
-                  : in_language(QStringLiteral("DIE GIDS SE VORIGE LêERS IS IN ") + aside + u'.',
-                                QStringLiteral("THE FOLDER'S PREVIOUS FILES ARE KEPT IN ") + aside + u'.'));
+          << what << folder_state(folder_as_it_was, aside);
     outcome.message = lines.join(QStringLiteral("\r\n")) + log_line(outcome.log_file);
     show_failure(outcome.message);
 }

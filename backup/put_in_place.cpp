@@ -173,6 +173,9 @@ public:
             case step_kind::made_folder:
                 fs::remove(target, ec); // only when empty again
                 break;
+            case step_kind::set_aside:
+                fs::rename(m_aside / step->target, m_to / step->source, ec);
+                break;
             }
             if (ec)
                 m_undone_whole = false;
@@ -184,7 +187,8 @@ public:
     bool undone_whole() const { return m_undone_whole; }
 
 private:
-    enum class step_kind { renamed, copied, made_folder };
+    enum class step_kind { renamed, copied, made_folder, set_aside };
+    // Paths relative to `from` and `to`; for an entry set aside, to `to` and `aside`.
     struct step {
         step_kind kind;
         fs::path source;
@@ -198,14 +202,22 @@ private:
         return false;
     }
 
-    // A live entry in the way goes aside, at the same relative place.
+    // A live entry in the way goes aside, at the same relative place. An archive with two names
+    // that differ in case only sets its own first twin aside there too: a name set aside twice
+    // takes a free name, so that the first one, perhaps the live file, is never replaced.
     bool set_aside(const fs::path& relative)
     {
+        fs::path kept = relative;
+        for (int n = 2; entry_exists(m_aside / kept); ++n)
+            kept = relative.parent_path() / (relative.filename().native() + '~' + std::to_string(n));
         std::error_code ec;
-        fs::create_directories((m_aside / relative).parent_path(), ec);
+        fs::create_directories((m_aside / kept).parent_path(), ec);
         if (!ec)
-            fs::rename(m_to / relative, m_aside / relative, ec);
-        return ec ? failed(relative, ec) : true;
+            fs::rename(m_to / relative, m_aside / kept, ec);
+        if (ec)
+            return failed(relative, ec);
+        m_steps.push_back({step_kind::set_aside, relative, kept});
+        return true;
     }
 
     // `in_place`: the live entries of the target's name in any case, the one it keeps first.

@@ -123,14 +123,23 @@ QByteArray noise(int size, quint32 seed)
 }
 
 // A grade archive names the grade's files in capitals, as a workstation that wrote them so left
-// them; PPL_NOTES.DAT is new and too large for a disk that is nearly full.
-entries grade_archive(const QString& grade)
+// them; PPL_NOTES.DAT is new and too large for a disk that is nearly full. With `twins` it holds
+// the learner table twice, in capitals and in small letters, as earlier builds left both in a
+// grade folder, and the large file comes after both (in small letters too).
+entries grade_archive(const QString& grade, bool twins = false)
 {
-    return {{QStringLiteral("PPL_ADD_RANDOM.TXT"), "restored additional data " + grade.toLatin1()},
-            {QStringLiteral("PPL_CMP.DBF"), "restored learners " + grade.toLatin1()},
-            {QStringLiteral("PI3_RANDOM.TXT"), "restored subjects " + grade.toLatin1()},
-            {QStringLiteral("PPL_NOTES.DAT"), grade == u"L1126" ? noise(400000, 11) : QByteArray("notes")},
-            {QStringLiteral("OPMERKINGS/1.RTF"), "{\\rtf1 restored remark}"}};
+    entries files = {
+        {QStringLiteral("PPL_ADD_RANDOM.TXT"), "restored additional data " + grade.toLatin1()},
+        {QStringLiteral("PPL_CMP.DBF"), "restored learners " + grade.toLatin1()},
+        {QStringLiteral("PI3_RANDOM.TXT"), "restored subjects " + grade.toLatin1()},
+        {QStringLiteral("PPL_NOTES.DAT"), grade == u"L1126" ? noise(400000, 11) : QByteArray("notes")},
+        {QStringLiteral("OPMERKINGS/1.RTF"), "{\\rtf1 restored remark}"}};
+    if (twins) {
+        files[QStringLiteral("ppl_cmp.dbf")] = "restored learners, the small-letter twin";
+        files[QStringLiteral("ppl_notes.dat")] = files.at(QStringLiteral("PPL_NOTES.DAT"));
+        files.erase(QStringLiteral("PPL_NOTES.DAT"));
+    }
+    return files;
 }
 
 entries family_archive()
@@ -176,6 +185,7 @@ struct road {
     bool complete = false;    // COMPLETE: every category from its own folder, every grade
     bool of_2006 = false;     // the archive stores whole paths, as the versions of 2006 did
     bool weekday = false;     // TO folder: the data root's weekday folder of today
+    bool twins = false;       // the grade archive holds names that differ in case only
 };
 
 const road roads[] = {
@@ -187,6 +197,7 @@ const road roads[] = {
     {"WeekdayFolder", 0, placing::beside, Qt::LeftButton, false, false, false, false, true},
     {"CompleteByGroups", 0, placing::by_groups, Qt::LeftButton, false, true, true},
     {"CompleteEmptiedWithTheRightButton", 0, placing::replacing, Qt::RightButton, false, false, true},
+    {"CaseTwinsInTheArchive", 0, placing::beside, Qt::LeftButton, false, false, false, false, false, true},
 };
 
 void PrintTo(const road& r, std::ostream* out)
@@ -443,9 +454,10 @@ protected:
         for (const location& l : locations) {
             for (const QString& name : l.archives) {
                 const bool family = name.startsWith(u'F');
-                const bool old = r.of_2006 && name == u"L1126";
+                const bool grade11 = name == u"L1126";
+                const bool old = r.of_2006 && grade11;
                 write_archive(host(QLatin1String(l.host_folder) + u'/' + name + QStringLiteral(".zip")),
-                              family ? family_archive() : grade_archive(name),
+                              family ? family_archive() : grade_archive(name, r.twins && grade11),
                               old ? QStringLiteral("korvandis/admin/l1126/") : QString(), old);
             }
         }
@@ -488,7 +500,7 @@ protected:
         if (!r.complete) {
             const bool family = r.category_row == 1;
             all.push_back({target_folder(),
-                           family ? family_archive() : grade_archive(QStringLiteral("L1126")), r.how,
+                           family ? family_archive() : grade_archive(QStringLiteral("L1126"), r.twins), r.how,
                            chosen_fails});
             return all;
         }
@@ -554,6 +566,14 @@ protected:
                         fault f) const
     {
         ASSERT_FALSE(texts.isEmpty());
+        // A folder a message says the files are kept in is there.
+        static const QRegularExpression kept_in(QStringLiteral("(?:KEPT IN|THEY ARE IN) ([^\r\n]+)\\."));
+        for (const QString& text : texts) {
+            for (auto it = kept_in.globalMatch(text); it.hasNext();) {
+                const auto at = host_path(it.next().captured(1));
+                EXPECT_TRUE(at && QFileInfo(*at).isDir()) << text.toStdString();
+            }
+        }
         const QString last = texts.last();
         const QString log = QStringLiteral("FULL LOG: ") + backup::zip_log_file();
         bool failing = false;
