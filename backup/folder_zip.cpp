@@ -262,7 +262,7 @@ struct prepared_unzip {
     bool ready = false;
     QString archive;
     QString target;           // where the files go: target parent + sub-folder, as the restore table names it
-    QStringList only_files;   // patterns of the files that go in; empty: all
+    QStringList only_files;   // groups of patterns of the files that go in; empty: all
     bool whole_paths = false; // an archive of 2006 that stored each name from the drive's root
     bool lift_admin = false;  // see unzip_job
     new_folder work_folder;
@@ -421,25 +421,46 @@ std::optional<fs::path> whole_path_folder(const fs::path& work, const QString& t
     return at;
 }
 
-// Only the files that match a pattern ("PPL*.*", letter case aside) stay in the folder; what
-// else it holds (the run extracted it) goes.
-void keep_only(const fs::path& folder, const QStringList& patterns)
+// Only the files that match a pattern of a group ("PNT*.*,OBE*.*", letter case aside) stay in
+// the folder; what else it holds (the run extracted it) goes. Gives the groups that matched no
+// file.
+QStringList keep_only(const fs::path& folder, const QStringList& groups)
 {
-    std::vector<QRegularExpression> wanted;
-    for (const QString& pattern : patterns)
-        wanted.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
-                            QRegularExpression::CaseInsensitiveOption);
+    struct pattern {
+        QRegularExpression form;
+        qsizetype group;
+    };
+    std::vector<pattern> wanted;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        for (const QString& one : groups[g].split(u',', Qt::SkipEmptyParts))
+            wanted.push_back(
+                {QRegularExpression(QRegularExpression::wildcardToRegularExpression(one.trimmed()),
+                                    QRegularExpression::CaseInsensitiveOption),
+                 g});
+    }
+    std::vector<bool> matched(std::size_t(groups.size()), false);
     std::error_code ec;
     std::vector<fs::path> unwanted;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const QString name = shown_name(it->path().filename().native());
-        const bool file = it->is_regular_file(ec);
-        if (!file || std::none_of(wanted.begin(), wanted.end(),
-                                  [&name](const QRegularExpression& w) { return w.match(name).hasMatch(); }))
+        bool keep = false;
+        if (it->is_regular_file(ec)) {
+            for (const pattern& w : wanted) {
+                if (w.form.match(name).hasMatch())
+                    keep = matched[std::size_t(w.group)] = true;
+            }
+        }
+        if (!keep)
             unwanted.push_back(it->path());
     }
     for (const fs::path& path : unwanted)
         fs::remove_all(path, ec);
+    QStringList unmatched;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (!matched[std::size_t(g)])
+            unmatched.append(groups[g]);
+    }
+    return unmatched;
 }
 
 // The sub-folder of `folder` named `name` in any case; empty when there is none.
@@ -532,8 +553,9 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
         if (is_lock_file(e.path()))
             fs::remove(e.path(), ec);
     }
+    QStringList unmatched;
     if (!p.only_files.isEmpty())
-        keep_only(from, p.only_files);
+        unmatched = keep_only(from, p.only_files);
     const QString aside_name = free_aside_name(from, p.target_path);
     const QString aside = entry_path(p.target, aside_name);
     // Nothing is deleted before the new files are in place: what the folder held waits aside. A
@@ -578,6 +600,14 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
         outcome.log_file = write_backup_log(p.archive, what);
         outcome.message = what + log_line(outcome.log_file);
         show_failure(outcome.message);
+    }
+    // A group the user chose that the archive has no file of is said, not passed over.
+    if (!unmatched.isEmpty()) {
+        const QString none =
+            in_language(QStringLiteral("GEEN LêER VAN ") + p.archive + QStringLiteral(" PAS BY "),
+                        QStringLiteral("NO FILE OF ") + p.archive + QStringLiteral(" MATCHES ")) +
+            unmatched.join(QStringLiteral("; "));
+        outcome.message = outcome.message.isEmpty() ? none : none + QStringLiteral("\r\n") + outcome.message;
     }
 }
 

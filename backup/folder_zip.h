@@ -59,8 +59,9 @@ using clear_folder_step = std::function<bool(const QString& folder)>;
 // nothing. The archive goes into a new work folder (see make_work_folder); only when every entry
 // came out whole is the target folder emptied (when clear_first says so) and are the files put in
 // as one change, each replacing the entry of its name in any case, so a damaged archive or a full
-// disk leaves the data as it was. With `only_files` (patterns such as "PPL*.*") only the files
-// that match go in. Nothing is deleted but what the run made itself, and the work folder goes at
+// disk leaves the data as it was. With `only_files` (groups of patterns, each such as "PPL*.*" or
+// "PNT*.*,OBE*.*") only the files that match go in, and a group that matches none is named in the
+// outcome's message. Nothing is deleted but what the run made itself, and the work folder goes at
 // the end whatever happened: the archive still holds its files. The failures are shown to the
 // user, each with its reason and the log that holds the rest.
 unzip_outcome unzip_data_folder(const QString& source_folder, const QString& target_parent,
@@ -74,7 +75,7 @@ struct unzip_job {
     QString target_parent;
     QString zip_name;
     QString sub_folder;
-    QStringList only_files = {};
+    QStringList only_files = {}; // groups of patterns, as for unzip_data_folder
     // A grade archive whose names may lie below KORVANDIS\ADMIN: they come up into the grade
     // folder itself, and no KORVANDIS folder of the archive is left in it.
     bool lift_admin = false;

@@ -77,6 +77,7 @@ bool restore_archive(const run_choices& choices, const QString& source, const QS
 
 // Only the chosen groups of files of one grade go into its folder, all of them or none, beside
 // what it holds; nothing is emptied. A grade without its folder in the TO folder gets nothing.
+// An archive whose names lie below KORVANDIS\ADMIN gives the same files as to a whole grade.
 void restore_grade_groups(const run_choices& choices, const QString& folder, const QString& source,
                           const QString& to_folder, restore_failures& failures)
 {
@@ -87,10 +88,8 @@ void restore_grade_groups(const run_choices& choices, const QString& folder, con
                         QStringLiteral("FOLDER ") + grade_folder + QStringLiteral(" DOES NOT EXIST")));
         return;
     }
-    QStringList patterns;
-    for (const QString& group : choices.group_patterns)
-        patterns += group.split(u',');
-    failures.add(unzip_data_folder(source, to_folder, folder, folder, {}, patterns));
+    failures.add(
+        unzip_data_folders({{source, to_folder, folder, folder, choices.group_patterns, true}}).front());
 }
 
 void restore_grades(const QString& yy, run_choices& choices, const QString& source,

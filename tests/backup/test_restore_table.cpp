@@ -185,6 +185,7 @@ struct road {
     bool complete = false;    // COMPLETE: every category from its own folder, every grade
     bool of_2006 = false;     // the archive stores whole paths, as the versions of 2006 did
     bool weekday = false;     // TO folder: the data root's weekday folder of today
+    bool admin_paths = false; // the grade archive's names lie below KORVANDIS\ADMIN\L1126, made today
     bool twins = false;       // the grade archive holds names that differ in case only
 };
 
@@ -197,7 +198,10 @@ const road roads[] = {
     {"WeekdayFolder", 0, placing::beside, Qt::LeftButton, false, false, false, false, true},
     {"CompleteByGroups", 0, placing::by_groups, Qt::LeftButton, false, true, true},
     {"CompleteEmptiedWithTheRightButton", 0, placing::replacing, Qt::RightButton, false, false, true},
-    {"CaseTwinsInTheArchive", 0, placing::beside, Qt::LeftButton, false, false, false, false, false, true},
+    {"ByGroupsFromAnArchiveOfAdminPaths", 0, placing::by_groups, Qt::LeftButton, false, true, false, false,
+     false, true},
+    {"CaseTwinsInTheArchive", 0, placing::beside, Qt::LeftButton, false, false, false, false, false, false,
+     true},
 };
 
 void PrintTo(const road& r, std::ostream* out)
@@ -458,7 +462,10 @@ protected:
                 const bool old = r.of_2006 && grade11;
                 write_archive(host(QLatin1String(l.host_folder) + u'/' + name + QStringLiteral(".zip")),
                               family ? family_archive() : grade_archive(name, r.twins && grade11),
-                              old ? QStringLiteral("korvandis/admin/l1126/") : QString(), old);
+                              old                        ? QStringLiteral("korvandis/admin/l1126/")
+                              : r.admin_paths && grade11 ? QStringLiteral("KORVANDIS/ADMIN/L1126/")
+                                                         : QString(),
+                              old);
             }
         }
     }

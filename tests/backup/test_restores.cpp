@@ -314,6 +314,38 @@ TEST_F(Restores, ArchivesAdminPathsComeUpAndTheUsersOwnFolderStays)
     }
 }
 
+// A learner file group of which the archive holds no file is named, in the user's language, and
+// no completion is claimed; the groups it does hold go in.
+TEST_F(Restores, GroupTheArchiveHasNoFileOfIsNamed)
+{
+    const QString learners = QStringLiteral("KORVANDIS/ADMIN/L1226/ppl_cmp.dbf");
+    const QByteArray archived = read_host(learners);
+    back_up_learners();
+    ASSERT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
+    ASSERT_TRUE(
+        QDir(host(QStringLiteral("KORVANDIS/ADMIN/L1226"))).entryList({QStringLiteral("VAK*")}).isEmpty());
+    choose_learner_restore({4});
+    QTest::mouseClick(w->zip_files, Qt::LeftButton);
+    click_row(w->herwin_lys, 5); // LEARNERS - GENERAL: PPL*.*
+    click_row(w->herwin_lys, 6); // LEARNERS - SUBJECTS: VAK*.*
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(language(afrikaans));
+        ui_language_afrikaans = afrikaans;
+        write_host(learners, "changed learners");
+        test::dialogs().clear();
+        press_continue();
+        EXPECT_EQ(
+            test::dialogs().texts(),
+            QStringList{in(afrikaans,
+                           "HERWIN KLAAR, MET FOUTE:\r\n\r\nGEEN LêER VAN C:\\BACKUP\\L1226.zip PAS BY "
+                           "VAK*.*\r\n",
+                           "RESTORE FINISHED WITH ERRORS:\r\n\r\nNO FILE OF C:\\BACKUP\\L1226.zip MATCHES "
+                           "VAK*.*\r\n") +
+                        full_log(afrikaans)});
+        EXPECT_EQ(read_host(learners), archived);
+    }
+}
+
 // When the old archive's files cannot be put in place, the message gives the reason in words and
 // names the log; the folder keeps its own files and no extracted copy is left anywhere.
 TEST_F(Restores, OldArchiveThatCannotBePutInPlaceSaysWhyAndLeavesNoCopy)
