@@ -63,6 +63,7 @@ struct fault_seam {
     std::optional<write_fault> fault;
     write_counts counts;
     std::function<void()> step;
+    int step_at = 0; // the write the step comes before; 0: the next
 };
 
 fault_seam& seam()
@@ -70,6 +71,9 @@ fault_seam& seam()
     static fault_seam s;
     return s;
 }
+
+// From a file's length just before a write to where the write reached.
+using added_bytes = file_change::added_range;
 
 // A change set under way: the files it touched, and the steps that put them back.
 struct change_state {
@@ -79,12 +83,14 @@ struct change_state {
     QString failed_file;
     bool put_back_whole = true;
     // Each file written in place, by device and inode, through a handle of the change's own
-    // (the caller's may be closed before the change ends), with its length before the change.
+    // (the caller's may be closed before the change ends), with its length before the change
+    // and the bytes the change added past its end.
     struct written_file {
         dev_t dev;
         ino_t ino;
         int fd;
         qint64 length;
+        std::vector<added_bytes> added;
     };
     std::vector<written_file> files;
     // A region's old bytes (file >= 0), or a name's old file: a link to it, its bytes where no
@@ -143,7 +149,7 @@ bool begin_write()
     last_error = 0;
     if (change_refuses())
         return false;
-    if (!seam().step)
+    if (!seam().step || (seam().step_at > 0 && seam().counts.writes + 1 < seam().step_at))
         return true;
     const std::function<void()> step = std::move(seam().step);
     seam().step = nullptr;
@@ -199,13 +205,45 @@ int device_write(int fd, const char* data, qint64 size, qint64 offset)
     return error;
 }
 
-// Cuts back what a failed write put past the file's old length, unless something else (another
-// workstation's append) has since grown the file past what the write reached.
-void cut_back(int fd, qint64 old_length, qint64 reached)
+void note_added_bytes(std::vector<added_bytes>& added, int fd, qint64 size, qint64 offset)
+{
+    const qint64 length = open_file_size(fd);
+    if (length >= 0 && offset + size > length)
+        added.push_back({length, offset + size});
+}
+
+// Takes the added bytes off the file's end, never below its old length. Only bytes at the very
+// end can go: what another workstation appended after them stays, and so do added bytes that
+// its append now follows, as cutting them would take its record too or move it to another
+// record number. False when added bytes had to stay (or the cut failed).
+bool cut_back_added(int fd, qint64 old_length, std::vector<added_bytes> added)
 {
     const qint64 now = open_file_size(fd);
-    if (old_length >= 0 && now > old_length && now <= std::max(reached, old_length))
-        static_cast<void>(::ftruncate(fd, static_cast<off_t>(old_length)));
+    if (old_length < 0 || now < 0)
+        return false;
+    std::sort(added.begin(), added.end(),
+              [](const added_bytes& a, const added_bytes& b) { return a.from < b.from; });
+    std::vector<added_bytes> merged;
+    for (added_bytes a : added) {
+        a.from = std::max(a.from, old_length);
+        a.to = std::min(a.to, now);
+        if (a.from >= a.to)
+            continue;
+        if (!merged.empty() && a.from <= merged.back().to)
+            merged.back().to = std::max(merged.back().to, a.to);
+        else
+            merged.push_back(a);
+    }
+    qint64 cut = now;
+    if (!merged.empty() && merged.back().to == now)
+        cut = merged.back().from;
+    bool whole = true;
+    if (cut < now)
+        whole = ::ftruncate(fd, static_cast<off_t>(cut)) == 0;
+    for (const added_bytes& a : merged)
+        if (a.from < cut)
+            whole = false;
+    return whole;
 }
 
 // The bytes of the file that a write of size bytes at the offset would replace.
@@ -248,12 +286,14 @@ bool write_checked(int fd, const char* data, qint64 size, qint64 offset)
     // The bytes the write replaces are kept to put back: a write may fail part-way, leaving
     // some of its bytes over a record's old ones.
     const QByteArray replaced = bytes_replaced(fd, size, offset, length);
+    std::vector<added_bytes> added;
+    note_added_bytes(added, fd, size, offset);
     const int error = device_write(fd, data, size, offset);
     if (error == 0)
         return true;
     if (!replaced.isEmpty())
         put_bytes(fd, replaced, offset);
-    cut_back(fd, length, offset + size);
+    cut_back_added(fd, length, added);
     last_error = error;
     fail_change(error, host_file_of(fd));
     return false;
@@ -318,7 +358,7 @@ int written_file_index(int fd)
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0)
         return -1;
-    files.push_back({st.st_dev, st.st_ino, own, static_cast<qint64>(st.st_size)});
+    files.push_back({st.st_dev, st.st_ino, own, static_cast<qint64>(st.st_size), {}});
     return static_cast<int>(files.size() - 1);
 }
 
@@ -331,9 +371,10 @@ void keep_region_for_change(int fd, qint64 size, qint64 offset)
         fail_change(EIO, host_file_of(fd));
         return;
     }
-    // Bytes past the file's length before the change go with the cut back to that length.
-    const qint64 length = change().files[static_cast<std::size_t>(file)].length;
-    const qint64 in_file = std::min(size, length - offset);
+    // The bytes the write replaces go back as they are now, also those another workstation
+    // appended since the change began; what it adds past the end is taken off again.
+    note_added_bytes(change().files[static_cast<std::size_t>(file)].added, fd, size, offset);
+    const qint64 in_file = std::min(size, open_file_size(fd) - offset);
     if (in_file <= 0)
         return;
     change_state::step step;
@@ -420,10 +461,8 @@ bool put_change_back()
         else
             whole = put_name_back(*it) && whole;
     }
-    for (const change_state::written_file& f : c.files) {
-        if (open_file_size(f.fd) > f.length)
-            whole = ::ftruncate(f.fd, static_cast<off_t>(f.length)) == 0 && whole;
-    }
+    for (const change_state::written_file& f : c.files)
+        whole = cut_back_added(f.fd, f.length, f.added) && whole;
     return whole;
 }
 
@@ -604,6 +643,7 @@ bool file_change::write(const char* data, qint64 size, qint64 offset)
         return true;
     keep_region_for_change(m_fd, size, offset);
     m_replaced.emplace_back(offset, bytes_replaced(m_fd, size, offset, open_file_size(m_fd)));
+    note_added_bytes(m_added, m_fd, size, offset);
     const int error = device_write(m_fd, data, size, offset);
     if (error == 0)
         return true;
@@ -613,14 +653,17 @@ bool file_change::write(const char* data, qint64 size, qint64 offset)
     return false;
 }
 
-void file_change::undo()
+bool file_change::undo()
 {
+    bool whole = true;
     for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it) {
         if (!it->second.isEmpty())
-            put_bytes(m_fd, it->second, it->first);
+            whole = put_bytes(m_fd, it->second, it->first) && whole;
     }
     m_replaced.clear();
-    cut_back(m_fd, m_length, open_file_size(m_fd));
+    whole = cut_back_added(m_fd, m_length, m_added) && whole;
+    m_added.clear();
+    return whole;
 }
 
 bool replace_host_file(const QString& host_file, const std::function<bool(int fd)>& fill, const QString& work_file)
@@ -786,7 +829,13 @@ write_counts writes_since_armed()
 
 void before_next_write(std::function<void()> step)
 {
+    before_write(0, std::move(step));
+}
+
+void before_write(int n, std::function<void()> step)
+{
     seam().step = std::move(step);
+    seam().step_at = n;
 }
 
 void clear_write_fault()

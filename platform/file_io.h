@@ -50,8 +50,8 @@ bool check_kept_handle(int fd, const QString& host_path);
 bool write_kept(int fd, const QString& host_path, const char* data, qint64 size, qint64 offset);
 
 // One change of an open file made by several writes. When one of them fails, or the change is
-// undone, the bytes the earlier ones replaced are put back and the file is cut back to its
-// length before the change.
+// undone, the bytes the earlier ones replaced are put back and the bytes they added past the
+// file's end are taken off, as far as nothing another program appended follows them.
 class file_change {
 public:
     explicit file_change(int fd);
@@ -60,12 +60,21 @@ public:
 
     bool write(const char* data, qint64 size, qint64 offset);
     bool write(const QByteArray& bytes, qint64 offset) { return write(bytes.constData(), bytes.size(), offset); }
-    void undo();
+    // False when the file could not be put back as it was (added bytes that another program's
+    // append follows stay).
+    bool undo();
+
+    // Bytes a write added past the file's end.
+    struct added_range {
+        qint64 from;
+        qint64 to;
+    };
 
 private:
     int m_fd;
     qint64 m_length;
     std::vector<std::pair<qint64, QByteArray>> m_replaced;
+    std::vector<added_range> m_added;
 };
 
 // One change of stored data that writes several places: records of several files, whole files,
@@ -175,6 +184,9 @@ write_counts writes_since_armed();
 // Runs the step once, just before the next write reaches its file (a file replaced or deleted
 // by another program between the open and the write).
 void before_next_write(std::function<void()> step);
+// The same just before the nth write since the fault was armed (another workstation's append
+// between a change's first write and a later one).
+void before_write(int n, std::function<void()> step);
 // Clears the fault, the counts and a step not yet run.
 void clear_write_fault();
 

@@ -162,7 +162,9 @@ void botha_family_without_notes()
 const std::vector<write_path> paths = {
     {"learner_remark", save_remark(1), learner_table, botha_family_with_a_remark},
     {"family_remark", save_remark(family_remark_option), {}, botha_family_with_a_remark},
-    {"first_family_remark", first_family_remark, family_file, botha_family_without_notes},
+    // Another workstation adds a family while the first remark's change is under way.
+    {"first_family_remark", first_family_remark, family_file, botha_family_without_notes, true, family_file,
+     int(sizeof(family_record))},
     {"learner_remark_over_another_workstations", save_remark_over_another(1), learner_table,
      botha_family_with_a_remark},
     {"family_remark_over_another_workstations",

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace tavro::test {
 
@@ -157,6 +160,73 @@ TEST_F(ChangeSet, WritesOutsideTheChangeStandWhenItIsPutBack)
     EXPECT_FALSE(set.finish());
     EXPECT_EQ(read_host("a.txt"), "old a");
     EXPECT_EQ(read_host("log.txt"), "line\n");
+}
+
+// Another process appends a record while a change of the same file is under way, and the
+// change fails: the put-back restores what the change overwrote and takes off what
+// it added at the end, but never the other record. An added record that the other one now
+// follows stays (cutting it would take the other record too), and the put-back says it is not
+// whole. Both for a change set and for one file's change.
+TEST_F(ChangeSet, APutBackRemovesOnlyWhatItsOwnChangeWrote)
+{
+    const QByteArray old_file = QByteArray(8, 'o') + QByteArray(8, 'p');
+    const QByteArray other = QByteArray(8, 'W');
+    const auto append_elsewhere = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open(QFile::encodeName(host("records.txt")).constData(), O_WRONLY | O_APPEND);
+            ::_exit(fd >= 0 && ::write(fd, other.constData(), 8) == 8 ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    struct put_back_case {
+        const char* label;
+        bool append_first; // the change appends, then rewrites record 1; else the other way round
+        QByteArray left;
+        bool whole;
+    };
+    const put_back_case cases[] = {
+        {"its append comes after the other one", false, old_file + other, true},
+        {"its append lies under the other one", true, old_file + QByteArray(8, 'n') + other, false},
+    };
+    for (const bool one_file : {false, true}) {
+        for (const put_back_case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << (one_file ? "one file's change: " : "change set: ") << c.label);
+            write_host("records.txt", old_file);
+            const int fd = open_rw("records.txt");
+            ASSERT_GE(fd, 0);
+            std::optional<change_set> set;
+            std::optional<file_change> change;
+            if (one_file)
+                change.emplace(fd);
+            else
+                set.emplace();
+            const auto write = [&](const QByteArray& bytes, qint64 offset) {
+                return one_file ? change->write(bytes, offset)
+                                : write_at(fd, bytes.constData(), bytes.size(), offset);
+            };
+            const auto append = [&] { return write(QByteArray(8, 'n'), open_file_size(fd)); };
+            const auto rewrite = [&] { return write(QByteArray(8, 'r'), 0); };
+            ASSERT_TRUE(c.append_first ? append() : rewrite());
+            append_elsewhere();
+            ASSERT_TRUE(c.append_first ? rewrite() : append());
+            if (one_file) {
+                // As a table's update undoes its change when a later step fails.
+                EXPECT_EQ(change->undo(), c.whole);
+            } else {
+                inject_write_fault({EIO, 1, false, -1});
+                EXPECT_FALSE(write(QByteArray(8, 'x'), 8));
+                clear_write_fault();
+                EXPECT_FALSE(set->finish());
+                EXPECT_EQ(set->put_back_whole(), c.whole);
+            }
+            ::close(fd);
+            EXPECT_EQ(read_host("records.txt"), c.left);
+        }
+    }
 }
 
 // A copy onto a file made read-only is refused with the reason, and the file keeps its bytes

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,7 +45,7 @@ void write_try::write(const std::function<void()>& action)
 
 namespace {
 
-enum class fault_kind { none, device, replaced, deleted };
+enum class fault_kind { none, device, replaced, deleted, appended };
 
 struct fault_case {
     std::string label;
@@ -72,7 +73,8 @@ struct try_result {
     qint64 growth = 0;
     bool wrote = false;
     digests before; // just before the write
-    digests after;  // just after it
+    digests after;  // just after it; an appended file without the record another process appended
+    int appended_kept = -1; // that record stayed (1) or was lost (0); -1: none was appended
 };
 
 // The audit trail: a line a step could not add is said by the step that failed.
@@ -195,9 +197,51 @@ bool test_failed()
     return info && info->result()->Failed();
 }
 
+// The record another workstation appended during a try, and where.
+struct appended_record {
+    QByteArray bytes;
+    qint64 offset = -1;
+};
+
+appended_record& other_append()
+{
+    static appended_record a;
+    return a;
+}
+
+// Another process appends a record to the host file, as another workstation's program would.
+void append_from_another_process(const QString& host, int record_length)
+{
+    appended_record& a = other_append();
+    a.bytes = QByteArray(record_length, 'W');
+    const QByteArray name = QFile::encodeName(host);
+    struct stat st {};
+    a.offset = ::stat(name.constData(), &st) == 0 ? qint64(st.st_size) : -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::write(fd, a.bytes.constData(), size_t(a.bytes.size())) == a.bytes.size();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the other workstation could not append to " << host.toStdString();
+        a.offset = -1;
+    }
+}
+
 void arm_fault(const fault_case& c, const write_path& path)
 {
-    inject_write_fault(c.kind == fault_kind::device ? c.fault : write_fault{});
+    inject_write_fault(c.kind == fault_kind::device || c.kind == fault_kind::appended ? c.fault
+                                                                                      : write_fault{});
+    if (c.kind == fault_kind::appended) {
+        const QString host = host_path(path.appended_file()).value_or(QString());
+        const int length = path.appended_record_length;
+        before_write(2, [host, length] { append_from_another_process(host, length); });
+        return;
+    }
     if (c.kind != fault_kind::replaced && c.kind != fault_kind::deleted)
         return;
     const QString host = host_path(path.kept_file()).value_or(QString());
@@ -231,10 +275,23 @@ void arm_fault(const fault_case& c, const write_path& path)
         before = digests_of(root);
         arm_fault(c, path);
     };
+    int appended_kept = -1;
     t.disarm = [&] {
         counts = writes_since_armed();
         clear_write_fault();
         after = digests_of(root);
+        const appended_record& a = other_append();
+        if (c.kind != fault_kind::appended || a.offset < 0)
+            return;
+        // The file as the try left it, without the other workstation's record.
+        const QString host = host_path(path.appended_file()).value_or(QString());
+        QFile f(host);
+        QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        appended_kept = bytes.mid(a.offset, a.bytes.size()) == a.bytes ? 1 : 0;
+        if (appended_kept == 1)
+            bytes.remove(a.offset, a.bytes.size());
+        const QString rel = QDir(root).relativeFilePath(host);
+        after.insert(rel, digest_of(rel, bytes));
     };
     try {
         path.road(t);
@@ -248,8 +305,8 @@ void arm_fault(const fault_case& c, const write_path& path)
     QByteArray bytes;
     {
         QDataStream s(&bytes, QIODevice::WriteOnly);
-        s << int(test_failed() && !failed_before ? 1 : 0) << dialogs().texts() << t.shown_texts() << counts.writes
-          << counts.growth << t.wrote() << before << after;
+        s << int(test_failed() && !failed_before ? 1 : 0) << dialogs().texts() << t.shown_texts()
+          << counts.writes << counts.growth << t.wrote() << before << after << appended_kept;
     }
     const qint64 size = bytes.size();
     std::cout.flush();
@@ -297,7 +354,8 @@ try_result run_try(const write_path& path, const fault_case& c, const QString& r
         QByteArray bytes(size, '\0');
         if (read_all(ends[0], bytes.data(), size)) {
             QDataStream s(bytes);
-            s >> r.failed >> r.texts >> r.shown >> r.writes >> r.growth >> r.wrote >> r.before >> r.after;
+            s >> r.failed >> r.texts >> r.shown >> r.writes >> r.growth >> r.wrote >> r.before >> r.after >>
+                r.appended_kept;
             r.ended = s.status() == QDataStream::Ok;
         }
     }
@@ -312,7 +370,7 @@ try_result run_try(const write_path& path, const fault_case& c, const QString& r
     return r;
 }
 
-std::vector<fault_case> fault_cases(const try_result& faultless, bool kept)
+std::vector<fault_case> fault_cases(const try_result& faultless, bool kept, bool appended)
 {
     std::vector<fault_case> cases;
     cases.push_back({"disk full", fault_kind::device, {ENOSPC, 0, false, 0}, ENOSPC});
@@ -331,6 +389,11 @@ std::vector<fault_case> fault_cases(const try_result& faultless, bool kept)
         cases.push_back({"file replaced", fault_kind::replaced, {}, replaced_file_error});
         cases.push_back({"file deleted", fault_kind::deleted, {}, replaced_file_error});
     }
+    for (int n = 2; appended && n <= faultless.writes; ++n)
+        cases.push_back({"another workstation appends after write 1, write " + std::to_string(n) + " fails",
+                         fault_kind::appended,
+                         {EIO, n, false, -1},
+                         EIO});
     return cases;
 }
 
@@ -385,6 +448,9 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     }
     EXPECT_EQ(r.failed, 0) << "checks inside the try failed (printed above)";
     EXPECT_TRUE(r.wrote) << "the road never reached its write";
+    if (c.kind == fault_kind::appended) {
+        EXPECT_EQ(r.appended_kept, 1) << "the record another workstation appended is gone";
+    }
 
     // Old bytes are what the files held just before the write (opening a window may write
     // files of its own); new ones what the faultless try's write left.
@@ -516,7 +582,8 @@ void run_write_faults(const write_path& path, const QString& host_root)
         ASSERT_TRUE(faultless.before.contains(kept_rel)) << kept_rel.toStdString();
     }
 
-    const std::vector<fault_case> cases = fault_cases(faultless, path.kept_file != nullptr);
+    const std::vector<fault_case> cases =
+        fault_cases(faultless, path.kept_file != nullptr, path.appended_file != nullptr);
     for (const fault_case& c : cases) {
         kept.restore();
         const try_result r = run_try(path, c, host_root);

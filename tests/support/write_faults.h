@@ -50,6 +50,12 @@ struct write_path {
     // The files the write changes are one change: all old or all new after every try. False
     // only for a road whose writes are changes of their own.
     bool one_change = true;
+    // A shared file of fixed-length records that another workstation appends to (a suite path),
+    // and its record length. The path is also tried with a record appended there by another
+    // process after the write's first write, and a later write failing: the appended record
+    // stays where it was written, and the file holds around it what it would hold without it.
+    std::function<QString()> appended_file = {};
+    int appended_record_length = 0;
 };
 
 // Runs the row's tries and checks after each: every file below the host folder holds its old
