@@ -107,30 +107,40 @@ QString stale_release_text(const lock_entry& entry)
            display_date(entry.date);
 }
 
-// Frees every entry of the record held by the user in this program: type and identification
-// blanked, the rest as it was. False when the lock file could not be read or written; a missing
-// lock file holds nothing.
-bool release_entries(const QString& file_path, const QString& user, const QString& lock_type,
-                     const QString& stored_identification)
+// Whether the entry is still the one this workstation wrote at the lock's slot: another
+// workstation may have taken it over since, or freed it and taken the slot.
+bool still_held(const lock_entry& entry, const held_lock& lock)
+{
+    return !is_free(entry) && entry.user.get().trimmed() == lock.user &&
+           entry.program.get().trimmed() == lock.program &&
+           same_lock_type(lock.lock_type, entry.lock_type.get()) &&
+           entry.identification.get().trimmed() == lock.identification && entry.date == lock.date;
+}
+
+// Frees the entries these locks of this workstation wrote in the lock file: type and
+// identification blanked, the rest as it was. A lock noted without its slot frees nothing, as
+// its entry cannot be told from the same user's on another workstation; it goes when left
+// behind. False when the lock file could not be read or written; a missing lock file holds
+// nothing.
+bool release_entries(const QString& file_path, const std::vector<held_lock>& locks)
 {
     if (!file_exists(file_path))
         return true;
-    const QString program = as_stored<20>(running_program_name());
     record_file file(sizeof(lock_entry));
     const qint64 count = file.open(file_path, true) ? file.count() : -1;
     if (count < 0)
         return false;
-    for (qint64 i = 1; i <= count; ++i) {
-        auto entry = file.read_record<lock_entry>(i);
+    for (const held_lock& lock : locks) {
+        if (lock.slot < 1 || lock.slot > count)
+            continue;
+        auto entry = file.read_record<lock_entry>(lock.slot);
         if (!entry)
             return false;
-        // Only the user's own entries: another user's lock stays until that user lets go.
-        if (same_record(*entry, lock_type, stored_identification) && entry->user.get().trimmed() == user &&
-            entry->program.get().trimmed() == program) {
-            blank_members(*entry, &lock_entry::lock_type, &lock_entry::identification);
-            if (!file.write_record(i, *entry))
-                return false;
-        }
+        if (!still_held(*entry, lock))
+            continue;
+        blank_members(*entry, &lock_entry::lock_type, &lock_entry::identification);
+        if (!file.write_record(lock.slot, *entry))
+            return false;
     }
     return true;
 }
@@ -208,15 +218,16 @@ bool lock_record(const QString& lock_type, const QString& identification)
     }
 
     bool taken = false;
+    lock_entry entry = zeroed_record<lock_entry>();
+    const qint64 slot = free_slot != 0 ? free_slot : count + 1;
     if (readable && !holder) {
-        lock_entry entry = zeroed_record<lock_entry>();
         entry.user.set(user);
         entry.date = serial_of_date(today());
         entry.program.set(running_program_name());
         entry.lock_type.set(lock_type);
         entry.working_year = to_int16(leading_number(working_year));
         entry.identification.set(identification);
-        taken = file.write_record(free_slot != 0 ? free_slot : count + 1, entry);
+        taken = file.write_record(slot, entry);
     }
     file.close(); // nobody waits on the lock file while a message is up
 
@@ -225,11 +236,12 @@ bool lock_record(const QString& lock_type, const QString& identification)
         refuse_held(lock_type, identification, *holder);
     else if (!taken)
         refuse_unavailable_file();
-    for (const lock_entry& entry : released)
-        append_audit_entry(stale_release_text(entry), true);
+    for (const lock_entry& left : released)
+        append_audit_entry(stale_release_text(left), true);
     if (!taken)
         return false;
-    remember_workstation_lock({user, lock_file(), lock_type, wanted_id});
+    remember_workstation_lock({user, lock_file(), lock_type, wanted_id, static_cast<int>(slot), entry.date,
+                               entry.program.get().trimmed()});
     // The lock is held whether or not the local trail could be written.
     append_audit_entry(lock_type + u'=' + identification.trimmed(), true);
     return true;
@@ -240,19 +252,30 @@ void unlock_record(const QString& lock_type, const QString& identification)
     const outside_change_set outside; // a lock is taken and let go whatever becomes of a change
     if (!path_folder_exists(general_data_path))
         return;
-    const held_lock lock{as_stored<50>(windows_user_name()), lock_file(), lock_type,
-                         as_stored<50>(identification)};
+    const QString user = as_stored<50>(windows_user_name());
+    const QString program = as_stored<20>(running_program_name());
+    const QString wanted_id = as_stored<50>(identification);
+    // Only what this workstation took: the same user may hold the record on another one.
+    std::vector<held_lock> mine;
+    for (const held_lock& lock : workstation_locks()) {
+        if (lock.user == user && lock.program == program && same_lock_type(lock.lock_type, lock_type) &&
+            lock.identification == wanted_id && same_suite_path(lock.lock_file, lock_file()))
+            mine.push_back(lock);
+    }
+    if (mine.empty())
+        return;
     // A lock left behind keeps others out of the record until it is cleared: said.
-    if (!release_entries(lock.lock_file, lock.user, lock.lock_type, lock.identification)) {
+    if (!release_entries(lock_file(), mine)) {
         report_write_failure(lock_file());
         return;
     }
-    forget_workstation_locks({lock});
+    forget_workstation_locks(mine);
 }
 
 void release_locks_of_earlier_runs()
 {
     const QString user = as_stored<50>(windows_user_name());
+    const QString program = as_stored<20>(running_program_name());
     std::vector<held_lock> released;
     bool all_released = true;
     for (const held_lock& lock : workstation_locks()) {
@@ -260,7 +283,11 @@ void release_locks_of_earlier_runs()
         // reach now is tried again at the next start.
         if (lock.user != user || !folder_exists(parent_suite_folder(lock.lock_file)))
             continue;
-        if (release_entries(lock.lock_file, user, lock.lock_type, lock.identification)) {
+        // Another program's locks are let go by that program's start; a lock noted without
+        // its slot frees nothing (release_entries) and is only forgotten.
+        if (lock.slot != 0 && lock.program != program)
+            continue;
+        if (release_entries(lock.lock_file, {lock})) {
             released.push_back(lock);
         } else {
             all_released = false;

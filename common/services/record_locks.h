@@ -41,10 +41,11 @@ QString lock_file();
 // file is not available. Another user's entry of an earlier day is released on the way, with
 // an audit entry.
 bool lock_record(const QString& lock_type, const QString& identification);
-// Frees every entry of the record that the caller's user holds in this program.
+// Frees the entries of the record that this workstation took for the caller's user in this
+// program; the same user's entries on another workstation stay.
 void unlock_record(const QString& lock_type, const QString& identification);
-// At the program's start: releases the entries that its user's earlier runs on this
-// workstation left in any lock file.
+// At the program's start: releases the entries that its user's earlier runs of this program on
+// this workstation left in any lock file.
 void release_locks_of_earlier_runs();
 void delete_lock_file();
 // Whether another user holds a lock of the type (any identification) taken today; nothing when

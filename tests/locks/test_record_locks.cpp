@@ -27,12 +27,12 @@ protected:
     QByteArray identification_at(qint64 slot) const { return slot_field(slot, 90, 50).trimmed(); }
     // Writes an entry as another program of the suite would, taken today unless said.
     void put_entry(qint64 slot, const QString& user, const QString& type, const QString& id,
-                   QDate taken = QDate(2026, 3, 9))
+                   QDate taken = QDate(2026, 3, 9), const QString& program = QStringLiteral("TAVRO-ADMIN"))
     {
         lock_entry e = zeroed_record<lock_entry>();
         e.user.set(user);
-        e.date = serial_of_date(taken);
-        e.program.set(QStringLiteral("TAVRO-ADMIN"));
+        e.date = taken.isValid() ? serial_of_date(taken) : 0;
+        e.program.set(program);
         e.lock_type.set(type);
         e.working_year = 2026;
         e.identification.set(id);
@@ -212,6 +212,25 @@ TEST_F(RecordLocks, AnotherUsersEntryOfAnEarlierDayNoLongerRefuses)
     }
 }
 
+// The same user may hold the record on another workstation: an unlock frees only the entries
+// this workstation's list names, and only while they are still the ones it wrote.
+TEST_F(RecordLocks, UnlockFreesOnlyWhatThisWorkstationTook)
+{
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
+    put_entry(2, QStringLiteral("ANNA"), QStringLiteral("LEARNER"), QStringLiteral("10:1"), QDate(2026, 3, 9),
+              QStringLiteral("TAVRO-RUVAVO"));
+    unlock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1"));
+    EXPECT_EQ(identification_at(1), "");
+    EXPECT_EQ(identification_at(2), "10:1") << "the entry of the same user's other workstation stays";
+
+    // Left behind, this workstation's lock was taken over (its slot freed and taken again).
+    ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:3")));
+    put_entry(1, QStringLiteral("BEN"), QStringLiteral("LEARNER"), QStringLiteral("10:3"));
+    unlock_record(QStringLiteral("LEARNER"), QStringLiteral("10:3"));
+    EXPECT_EQ(identification_at(1), "10:3") << "BEN's lock stays";
+    EXPECT_FALSE(file_exists(workstation_locks_file())) << "the workstation holds nothing now";
+}
+
 TEST_F(RecordLocks, StartReleasesWhatTheUsersEarlierRunsOnThisWorkstationLeft)
 {
     ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
@@ -219,7 +238,10 @@ TEST_F(RecordLocks, StartReleasesWhatTheUsersEarlierRunsOnThisWorkstationLeft)
     put_entry(3, QStringLiteral("ANNA"), QStringLiteral("LEARNER"), QStringLiteral("10:3"));
     set_user("BEN");
     ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:4")));
+    put_entry(5, QStringLiteral("ANNA"), QStringLiteral("LEARNER"), QStringLiteral("10:1"), QDate(2026, 3, 9),
+              QStringLiteral("TAVRO-RUVAVO"));
     // The program ends without closing its windows: nothing is released.
+    forget_locks_of_this_run();
 
     const QString general = general_data_path;
     const QString moved = general + QStringLiteral("X");
@@ -233,6 +255,7 @@ TEST_F(RecordLocks, StartReleasesWhatTheUsersEarlierRunsOnThisWorkstationLeft)
     EXPECT_EQ(identification_at(1), "");
     EXPECT_EQ(identification_at(2), "");
     EXPECT_EQ(identification_at(3), "10:3") << "the user's entry from another workstation stays";
+    EXPECT_EQ(identification_at(5), "10:1") << "also of the record this workstation held";
     EXPECT_EQ(identification_at(4), "10:4") << "another user's lock stays";
     EXPECT_TRUE(file_exists(workstation_locks_file())) << "BEN's lock is still held here";
 

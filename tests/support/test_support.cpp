@@ -13,6 +13,7 @@
 #include "common/services/desktop_environment.h"
 #include "common/services/globals.h"
 #include "common/services/program_values.h"
+#include "common/services/workstation_locks.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "platform/printer/printer.h"
@@ -233,6 +234,7 @@ void prepare_test(const QString& sandbox_folder)
     set_fixed_today(QDate());
     release_all_file_numbers();
     clear_key_states();
+    forget_locks_of_this_run();
     clear_refused_writes();
     clear_write_fault();
     reset_data_file_hooks();

@@ -1,6 +1,6 @@
-// Two programs on one data root, each its own user and workstation: a program ended without
+// Two programs on one data root, each on a workstation of its own: a program ended without
 // closing its windows leaves its locks behind, and its user's next start or the next day
-// releases them.
+// release them; nothing frees a lock that is still in use on another workstation.
 #include "common/records/learner_state.h"
 #include "common/services/audit_trail.h"
 #include "common/services/globals.h"
@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/record_layout.h"
 #include "platform/running_programs.h"
+#include "platform/suite_files.h"
 #include "ruvavo/marks_sheet/sk127_prg.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "ruvavo/program_windows.h"
@@ -60,20 +61,35 @@ protected:
         start_up_test::TearDown();
     }
 
-    // The program started by the user on that user's workstation, up to the splash's checks;
-    // then grade 10 of 2026 chosen, as the learner browser leaves it.
-    void start_program(const QByteArray& user)
+    // The program started by the user on a workstation (by default the user's own), up to the
+    // splash's checks; then grade 10 of 2026 chosen, as the learner browser leaves it.
+    void start_program(const QByteArray& user, const QString& workstation = QString())
     {
+        // This process's program before, if any, has ended.
+        unregister_running_program();
         qputenv("USER", user);
-        set_running_programs_folder(m_runtime.filePath(QString::fromLatin1(user)));
+        set_running_programs_folder(
+            m_runtime.filePath(workstation.isEmpty() ? QString::fromLatin1(user) : workstation));
         frame = std::make_unique<startup>();
         frame->Form_Load();
         if (auto* splash = frame->findChild<ruvavo_splash*>())
             splash->Timer1->stop();
         use_sample_school_paths(2026, QStringLiteral("10"));
+        on_shared_drive();
         cycle_count = 5;
         test_count = 15;
         slot_count = 20;
+    }
+
+    // The data root as workstations share it: a network drive, whose tables open shared (under
+    // C:\KORVANDIS\ADMIN they open exclusively, so two programs could not both have them open).
+    void on_shared_drive()
+    {
+        map_drive(QStringLiteral("F:"), QStringLiteral("."));
+        for (QString* path : {&admin_data_path, &general_data_path, &school_record_folder, &staff_data_path,
+                              &family_data_path, &grade_year_path})
+            if (path->startsWith(QLatin1String("C:\\KORVANDIS\\")))
+                path->replace(0, 2, QStringLiteral("F:"));
     }
 
     // Runs `while_open` in the modal window of the class once `open` shows it, then closes it;
@@ -123,13 +139,16 @@ protected:
             while_open);
     }
 
-    // ANNA's program on her workstation, killed while the window is open.
-    void killed_with_open(const std::function<bool(other_workstation&)>& open_window)
+    // The user's program on the user's workstation (ANNA's by default), killed while the window
+    // is open.
+    void killed_with_open(const std::function<bool(other_workstation&)>& open_window,
+                          const QByteArray& user = "ANNA")
     {
-        other_workstation anna("ANNA", m_runtime.filePath(QStringLiteral("ANNA")), [&](other_workstation& w) {
-            start_program("ANNA");
-            EXPECT_TRUE(open_window(w));
-        });
+        other_workstation anna(user, m_runtime.filePath(QString::fromLatin1(user)),
+                               [&](other_workstation& w) {
+                                   start_program(user);
+                                   EXPECT_TRUE(open_window(w));
+                               });
         ASSERT_TRUE(anna.await_reached());
         anna.kill();
     }
@@ -137,9 +156,9 @@ protected:
     QString refusal() const { return dialogs().calls().empty() ? QString() : dialogs().calls().back().text; }
 
     std::unique_ptr<startup> frame;
+    QTemporaryDir m_runtime;
 
 private:
-    QTemporaryDir m_runtime;
     QByteArray m_saved_user;
     QPointer<sk411_prg> m_staff;
 };
@@ -187,6 +206,39 @@ TEST_F(TwoWorkstations, LocksOfAKilledProgramGoAtItsUsersNextStartOrOnTheNextDay
     // sheet took slot 2 and his staff lock slot 1 on the next day, each released as it closed.
     EXPECT_EQ(file_bytes(lock_file()),
               released_entry("BEN", QDate(2026, 3, 3)) + released_entry("BEN", QDate(2026, 3, 2)));
+}
+
+// A school may give several workstations one Windows user. Each workstation's start and unlock
+// free only the entries it took, so another user stays out while the sheet is open anywhere.
+TEST_F(TwoWorkstations, TheSameUserOnTwoWorkstationsFreesOnlyTheLocksOfEach)
+{
+    // Workstation B, whose list of the locks it holds lies on its own disk.
+    other_workstation b("SCHOOL", m_runtime.filePath(QStringLiteral("B")), [&](other_workstation& w) {
+        start_program("SCHOOL", QStringLiteral("B"));
+        program_data_folder = QStringLiteral("C:\\ProgramData\\WORKSTATION-B");
+        EXPECT_TRUE(create_folder_path(program_data_folder));
+        EXPECT_TRUE(in_marks_sheet([&] { w.reached(); }));
+    });
+    ASSERT_TRUE(b.await_reached()) << "B's sheet is open";
+
+    // Workstation A: the same user opens the same sheet, and the program is killed.
+    killed_with_open([this](other_workstation& w) { return in_marks_sheet([&] { w.reached(); }); }, "SCHOOL");
+    start_program("SCHOOL");
+    start_program("CARL");
+    EXPECT_FALSE(in_marks_sheet()) << "A's start let go of A's lock only";
+    EXPECT_TRUE(refusal().contains(QStringLiteral("USER\tSCHOOL"))) << refusal().toStdString();
+
+    // A opens the sheet again and closes it.
+    start_program("SCHOOL");
+    dialogs().clear();
+    EXPECT_TRUE(in_marks_sheet());
+    start_program("CARL");
+    EXPECT_FALSE(in_marks_sheet()) << "A's unlock let go of A's lock only";
+
+    EXPECT_TRUE(b.finished()) << "B closed its sheet";
+    dialogs().clear();
+    EXPECT_TRUE(in_marks_sheet()) << "no one holds the sheet now";
+    EXPECT_TRUE(dialogs().calls().empty());
 }
 
 } // namespace
