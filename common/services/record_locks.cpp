@@ -15,6 +15,9 @@
 #include "platform/suite_path.h"
 #include "platform/value.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <vector>
 
 namespace tavro {
@@ -92,19 +95,57 @@ bool same_record(const lock_entry& entry, const QString& lock_type, const QStrin
            stored_identification == entry.identification.get().trimmed();
 }
 
-// A lock is taken for the day: one of an earlier day was left by a program that did not end
-// as it should, and no longer keeps anyone out.
-bool taken_before_today(const lock_entry& entry)
+// A lock is held while its window is open, and the idle lock closes the windows of a user who
+// left them. An entry counts as left behind (by a program that did not end as it should) only
+// when it has surely been held longer than a day and the idle time-out: its day ended more than
+// two days and the time-out ago. One day is for the workstation that wrote it, whose clock may be
+// a day behind this one; so a clock a day off never makes a lock in use look left behind. An
+// entry without a day is one.
+bool left_behind(const lock_entry& entry)
 {
-    return entry.date < serial_of_date(today());
+    if (entry.date <= 0)
+        return true;
+    const QDateTime at = now();
+    const double now_serial = serial_of_date(at.date()) + at.time().msecsSinceStartOfDay() / 86400000.0;
+    return now_serial > entry.date + 3 + std::max(idle_timeout_seconds, 0.0) / 86400;
 }
 
-// What the audit trail says of an entry released because it was left on an earlier day.
+// The day an entry was taken; none for an entry without one (0).
+QString taken_on(const lock_entry& entry)
+{
+    return entry.date > 0 ? display_date(entry.date) : QString();
+}
+
+// What the audit trail says of an entry released because it was left behind.
 QString stale_release_text(const lock_entry& entry)
 {
-    return QStringLiteral("RELEASED ") + entry.lock_type.get().trimmed() + u'=' +
-           entry.identification.get().trimmed() + u' ' + entry.user.get().trimmed() + u' ' +
-           display_date(entry.date);
+    return (QStringLiteral("RELEASED ") + entry.lock_type.get().trimmed() + u'=' +
+            entry.identification.get().trimmed() + u' ' + entry.user.get().trimmed() + u' ' + taken_on(entry))
+        .trimmed();
+}
+
+// The user who takes over a lock left behind is told whose it was and since when: that user
+// may still be at work on another workstation whose program has gone wrong.
+void tell_taken_over(const QString& lock_type, const QString& identification, const lock_entry& left)
+{
+    const QString user = left.user.get().trimmed();
+    const QString program = left.program.get().trimmed();
+    const QString taken = taken_on(left);
+    message_box(in_language(QStringLiteral("REKORD : SOORT = ") + lock_type +
+                                QStringLiteral(", IDENTIFIKASIE = ") + identification +
+                                QStringLiteral(" WAS NOG GESLUIT DEUR 'N PROGRAM WAT DIT NIE LOSGELAAT HET "
+                                               "NIE:\r\n     GEBRUIKER\t") +
+                                user + QStringLiteral("\r\n     STELSEL\t") + program +
+                                QStringLiteral("\r\n     DATUM\t") + taken +
+                                QStringLiteral("\r\n\r\nDIE SLOT BEHOORT NOU AAN U."),
+                            QStringLiteral("RECORD : TYPE = ") + lock_type +
+                                QStringLiteral(", IDENTIFICATION = ") + identification +
+                                QStringLiteral(" WAS STILL LOCKED BY A PROGRAM THAT DID NOT LET GO OF "
+                                               "IT:\r\n     USER\t") +
+                                user + QStringLiteral("\r\n     SYSTEM ") + program +
+                                QStringLiteral("\r\n     DATE\t") + taken +
+                                QStringLiteral("\r\n\r\nTHE LOCK IS NOW YOURS.")),
+                dialog_buttons::ok, dialog_icon::information);
 }
 
 // Whether the entry is still the one this workstation wrote at the lock's slot: another
@@ -204,7 +245,7 @@ bool lock_record(const QString& lock_type, const QString& identification)
         }
         if (!same_record(*entry, lock_type, wanted_id) || entry->user.get().trimmed() == user)
             continue;
-        if (!taken_before_today(*entry)) {
+        if (!left_behind(*entry)) {
             holder = entry;
             break;
         }
@@ -244,6 +285,8 @@ bool lock_record(const QString& lock_type, const QString& identification)
                                entry.program.get().trimmed()});
     // The lock is held whether or not the local trail could be written.
     append_audit_entry(lock_type + u'=' + identification.trimmed(), true);
+    for (const lock_entry& left : released)
+        tell_taken_over(lock_type, identification, left);
     return true;
 }
 
@@ -314,7 +357,7 @@ std::optional<bool> lock_held_by_other_user(const QString& lock_type)
         if (!entry)
             return std::nullopt;
         if (!is_free(*entry) && same_lock_type(lock_type, entry->lock_type.get()) &&
-            entry->user.get().trimmed() != user && !taken_before_today(*entry))
+            entry->user.get().trimmed() != user && !left_behind(*entry))
             return true;
     }
     return false;

@@ -37,9 +37,10 @@ QString lock_file_name();
 QString lock_file();
 
 // True when the lock was taken. False, after a message naming the holder and the day the lock
-// was taken, when another user holds the record today, or when the general folder or the lock
-// file is not available. Another user's entry of an earlier day is released on the way, with
-// an audit entry.
+// was taken, when another user holds the record, or when the general folder or the lock file is
+// not available. Another user's entry that was surely left behind (held longer than a day and
+// the idle time-out, whatever either clock says) is taken over, with an audit entry, and the
+// user is told whose it was and since when.
 bool lock_record(const QString& lock_type, const QString& identification);
 // Frees the entries of the record that this workstation took for the caller's user in this
 // program; the same user's entries on another workstation stay.
@@ -48,8 +49,8 @@ void unlock_record(const QString& lock_type, const QString& identification);
 // this workstation left in any lock file.
 void release_locks_of_earlier_runs();
 void delete_lock_file();
-// Whether another user holds a lock of the type (any identification) taken today; nothing when
-// the lock file exists but cannot be read. No general folder or no lock file: no one does.
+// Whether another user holds a lock of the type (any identification) not left behind; nothing
+// when the lock file exists but cannot be read. No general folder or no lock file: no one does.
 std::optional<bool> lock_held_by_other_user(const QString& lock_type);
 // False when the folder does not exist; otherwise clears the current user's first "L" entry
 // for the folder and returns True, whatever happens to the lock file.

@@ -136,13 +136,13 @@ const std::vector<write_path> paths = {
     {"audit_trail_line", [](write_try& t) { t.write([] { write_audit_entry(QStringLiteral("A LINE")); }); }},
     {"record_lock",
      [](write_try& t) { t.write([] { lock_record(QStringLiteral("LEARNER"), QStringLiteral("1001")); }); }},
-    {"record_lock_over_an_earlier_days_lock",
+    {"record_lock_over_a_lock_left_behind",
      [](write_try& t) { t.write([] { lock_record(QStringLiteral("LEARNER"), QStringLiteral("1001")); }); },
      {},
      [] {
          lock_entry left = zeroed_record<lock_entry>();
          left.user.set(QStringLiteral("SOMEONE ELSE"));
-         left.date = serial_of_date(today().addDays(-1));
+         left.date = serial_of_date(today().addDays(-3));
          left.program.set(QStringLiteral("TAVRO-RUVAVO"));
          left.lock_type.set(QStringLiteral("LEARNER"));
          left.working_year = 2026;

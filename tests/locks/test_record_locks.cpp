@@ -161,21 +161,30 @@ TEST_F(RecordLocks, SameUserLockingTwiceIsFreedByOneUnlock)
     EXPECT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")));
 }
 
-TEST_F(RecordLocks, AnotherUsersEntryOfAnEarlierDayNoLongerRefuses)
+// A lock in use is never taken, whatever the holder's clock says, as long as it is less than a day
+// off: only an entry whose day ended more than a day and the idle time-out (300 seconds) ago
+// is taken over, and the user who takes it is told whose it was and since when.
+TEST_F(RecordLocks, AnotherUsersEntryIsTakenOverOnlyWhenSurelyLeftBehind)
 {
     struct row {
         const char* label;
         QDate taken;
+        QTime now;
         bool refused;
     };
     const row rows[] = {
-        {"yesterday", QDate(2026, 3, 8), false},
-        {"last year", QDate(2025, 11, 20), false},
-        {"today", QDate(2026, 3, 9), true},
-        {"tomorrow, by another workstation's clock", QDate(2026, 3, 10), true},
+        {"today", QDate(2026, 3, 9), QTime(10, 0), true},
+        {"tomorrow, by a clock a day ahead", QDate(2026, 3, 10), QTime(10, 0), true},
+        {"yesterday, by a clock a day behind", QDate(2026, 3, 8), QTime(23, 59), true},
+        {"two days ago", QDate(2026, 3, 7), QTime(23, 59), true},
+        {"three days ago, within the idle time-out", QDate(2026, 3, 6), QTime(0, 4), true},
+        {"three days ago", QDate(2026, 3, 6), QTime(0, 6), false},
+        {"last year", QDate(2025, 11, 20), QTime(10, 0), false},
+        {"no day", QDate(), QTime(10, 0), false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.label);
+        set_fixed_time(r.now);
         delete_file(lock_file());
         delete_file(audit_trail_file());
         dialogs().clear();
@@ -184,17 +193,22 @@ TEST_F(RecordLocks, AnotherUsersEntryOfAnEarlierDayNoLongerRefuses)
         put_entry(3, QStringLiteral("BEN"), QStringLiteral("LEARNER"), QStringLiteral("10:2"),
                   QDate(2025, 1, 1));
         const QByteArray before = lock_bytes();
+        const QString day = r.taken.isValid() ? r.taken.toString(QStringLiteral("yyyy.MM.dd")) : QString();
 
         EXPECT_EQ(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:1")), !r.refused);
+        ASSERT_EQ(dialogs().calls().size(), 1u);
         if (r.refused) {
-            ASSERT_EQ(dialogs().calls().size(), 1u);
-            EXPECT_TRUE(dialogs().calls()[0].text.contains(QStringLiteral("DATE\t") +
-                                                           r.taken.toString(QStringLiteral("yyyy.MM.dd"))))
+            EXPECT_TRUE(dialogs().calls()[0].text.contains(QStringLiteral("DATE\t") + day))
                 << dialogs().calls()[0].text.toStdString();
             EXPECT_EQ(lock_bytes(), before) << "a refusal writes nothing";
             continue;
         }
-        EXPECT_TRUE(dialogs().calls().empty());
+        EXPECT_EQ(dialogs().calls()[0].text,
+                  QStringLiteral(
+                      "RECORD : TYPE = LEARNER, IDENTIFICATION = 10:1 WAS STILL LOCKED BY A PROGRAM THAT "
+                      "DID NOT LET GO OF IT:\r\n     USER\tBEN\r\n     SYSTEM TAVRO-ADMIN\r\n     DATE\t") +
+                      day + QStringLiteral("\r\n\r\nTHE LOCK IS NOW YOURS."));
+        EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::information);
         const QByteArray after = lock_bytes();
         ASSERT_EQ(after.size(), 3 * 140);
         EXPECT_EQ(identification_at(1), "10:1") << "the first free slot is taken";
@@ -205,9 +219,7 @@ TEST_F(RecordLocks, AnotherUsersEntryOfAnEarlierDayNoLongerRefuses)
         EXPECT_EQ(field(after, 280, 140), field(before, 280, 140)) << "another record's old entry is left";
         const QByteArray audit = file_bytes(audit_trail_file());
         ASSERT_EQ(audit.size(), 2 * 258);
-        EXPECT_EQ(field(audit, 68, 50), padded("RELEASED LEERDER=10:1 BEN " +
-                                                   r.taken.toString(QStringLiteral("yyyy.MM.dd")).toLatin1(),
-                                               50));
+        EXPECT_EQ(field(audit, 68, 50), padded("RELEASED LEERDER=10:1 BEN " + day.toLatin1(), 50));
         EXPECT_EQ(field(audit, 258 + 68, 50), padded("LEARNER=10:1", 50));
     }
 }
@@ -270,13 +282,15 @@ TEST_F(RecordLocks, StartReleasesWhatTheUsersEarlierRunsOnThisWorkstationLeft)
     EXPECT_EQ(lock_bytes(), before);
 }
 
-TEST_F(RecordLocks, LockHeldByOtherUserCountsOnlyLocksOfToday)
+TEST_F(RecordLocks, LockHeldByOtherUserCountsNoLockLeftBehind)
 {
+    set_fixed_time(QTime(10, 0));
     put_entry(1, QStringLiteral("BEN"), QStringLiteral("PERSONEEL"), QStringLiteral("S17"),
-              QDate(2026, 3, 8));
+              QDate(2026, 3, 6));
     EXPECT_EQ(lock_held_by_other_user(QStringLiteral("STAFF")), false);
-    put_entry(2, QStringLiteral("BEN"), QStringLiteral("PERSONEEL"), QStringLiteral("S18"));
-    EXPECT_EQ(lock_held_by_other_user(QStringLiteral("STAFF")), true);
+    put_entry(2, QStringLiteral("BEN"), QStringLiteral("PERSONEEL"), QStringLiteral("S18"),
+              QDate(2026, 3, 8));
+    EXPECT_EQ(lock_held_by_other_user(QStringLiteral("STAFF")), true) << "by a clock a day behind";
 }
 
 TEST_F(RecordLocks, MissingGeneralFolderRefusesTheLock)

@@ -1,5 +1,5 @@
 // Two programs on one data root, each on a workstation of its own: a program ended without
-// closing its windows leaves its locks behind, and its user's next start or the next day
+// closing its windows leaves its locks behind, and its user's next start, or the days after,
 // release them; nothing frees a lock that is still in use on another workstation.
 #include "common/records/learner_state.h"
 #include "common/services/audit_trail.h"
@@ -176,7 +176,7 @@ QByteArray released_entry(const char* user, QDate taken)
     return record_bytes(e);
 }
 
-TEST_F(TwoWorkstations, LocksOfAKilledProgramGoAtItsUsersNextStartOrOnTheNextDay)
+TEST_F(TwoWorkstations, LocksOfAKilledProgramGoAtItsUsersNextStartOrOnceSurelyLeftBehind)
 {
     killed_with_open([this](other_workstation& w) { return in_marks_sheet([&] { w.reached(); }); });
 
@@ -195,17 +195,22 @@ TEST_F(TwoWorkstations, LocksOfAKilledProgramGoAtItsUsersNextStartOrOnTheNextDay
     EXPECT_TRUE(refusal().contains(QStringLiteral("IDENTIFICATION = ") + staff_lock))
         << refusal().toStdString();
 
-    set_fixed_today(QDate(2026, 3, 3));
+    // Two days and the idle time-out after the day her lock was taken.
+    set_fixed_today(QDate(2026, 3, 5));
+    set_fixed_time(QTime(0, 6));
     dialogs().clear();
-    EXPECT_TRUE(in_staff_member()) << "a lock of the day before keeps no one out";
-    EXPECT_TRUE(dialogs().calls().empty());
+    EXPECT_TRUE(in_staff_member()) << "a lock left behind keeps no one out for good";
+    EXPECT_TRUE(
+        refusal().contains(QStringLiteral("IDENTIFICATION = ") + staff_lock +
+                           QStringLiteral(" WAS STILL LOCKED BY A PROGRAM THAT DID NOT LET GO OF IT")))
+        << refusal().toStdString();
     const QByteArray audit = file_bytes(audit_trail_file());
     EXPECT_TRUE(audit.contains("RELEASED STAFF=" + staff_lock.toLatin1() + " ANNA 2026.03.02"));
 
     // ANNA's sheet took slot 1; her start released it and her staff lock took it again; BEN's
-    // sheet took slot 2 and his staff lock slot 1 on the next day, each released as it closed.
+    // sheet took slot 2 and his staff lock slot 1 later, each released as it closed.
     EXPECT_EQ(file_bytes(lock_file()),
-              released_entry("BEN", QDate(2026, 3, 3)) + released_entry("BEN", QDate(2026, 3, 2)));
+              released_entry("BEN", QDate(2026, 3, 5)) + released_entry("BEN", QDate(2026, 3, 2)));
 }
 
 // A school may give several workstations one Windows user. Each workstation's start and unlock
@@ -239,6 +244,46 @@ TEST_F(TwoWorkstations, TheSameUserOnTwoWorkstationsFreesOnlyTheLocksOfEach)
     dialogs().clear();
     EXPECT_TRUE(in_marks_sheet()) << "no one holds the sheet now";
     EXPECT_TRUE(dialogs().calls().empty());
+}
+
+// ANNA's workstation dates her lock by its clock; BEN's clock runs a day ahead of hers. Her open
+// sheet keeps him out. Once her program is gone, he takes her lock only when it has surely been
+// held longer than a day and the idle time-out, and he is told whose it was and since when.
+TEST_F(TwoWorkstations, AClockADayAheadTakesNoLockInUse)
+{
+    other_workstation anna("ANNA", m_runtime.filePath(QStringLiteral("ANNA")), [&](other_workstation& w) {
+        start_program("ANNA");
+        EXPECT_TRUE(in_marks_sheet([&] { w.reached(); }));
+    });
+    ASSERT_TRUE(anna.await_reached()) << "ANNA's sheet is open";
+    start_program("BEN");
+    set_fixed_today(QDate(2026, 3, 3));
+    set_fixed_time(QTime(9, 0));
+    EXPECT_FALSE(in_marks_sheet()) << "her lock of the day before his clock's";
+    anna.kill();
+
+    struct try_at {
+        QDate day;
+        QTime time;
+        bool taken;
+    };
+    const try_at tries[] = {
+        {QDate(2026, 3, 4), QTime(23, 59), false},
+        {QDate(2026, 3, 5), QTime(0, 4), false}, // within the idle time-out of 300 seconds
+        {QDate(2026, 3, 5), QTime(0, 6), true},
+    };
+    for (const try_at& t : tries) {
+        SCOPED_TRACE(t.day.toString(Qt::ISODate).toStdString() + " " + t.time.toString().toStdString());
+        set_fixed_today(t.day);
+        set_fixed_time(t.time);
+        dialogs().clear();
+        EXPECT_EQ(in_marks_sheet(), t.taken);
+    }
+    EXPECT_EQ(refusal(),
+              "RECORD : TYPE = LEARNER, IDENTIFICATION = 10:1001 WAS STILL LOCKED BY A PROGRAM THAT DID "
+              "NOT LET GO OF IT:\r\n     USER\tANNA\r\n     SYSTEM TAVRO-RUVAVO\r\n     DATE\t2026.03.02"
+              "\r\n\r\nTHE LOCK IS NOW YOURS.");
+    EXPECT_EQ(dialogs().calls().back().icon, dialog_icon::information);
 }
 
 } // namespace
