@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/records/family_file.h"
 #include "common/services/field_helpers.h"
@@ -287,25 +288,46 @@ QString free_family_notes_name()
     return name;
 }
 
-bool store_family_notes_name(const QString& name)
+QString store_family_notes_name(int record_number, const QString& name)
 {
     random_file_of<family_record>& gsn = keys::GSN;
-    if (field_text(value(gsn.record.notes_name.get())) == name)
-        return true;
-    const auto stored = gsn.record.notes_name;
-    gsn.record.notes_name.set(name);
-    // A name the family file did not take would leave the remarks file without its family.
-    if (current_family_record_number >= 1 && !gsn.write(current_family_record_number)) {
-        gsn.record.notes_name = stored;
-        return false;
+    if (record_number < 1) {
+        gsn.record.notes_name.set(name);
+        return name;
     }
-    return true;
+    const auto buffer = gsn.record;
+    QString stored;
+    // Read again under the record's lock: a name another workstation gave since stays, and no
+    // other field of a record read earlier goes back over the file.
+    const bool written = change_record(gsn, record_number, [&](std::span<char>) {
+        stored = field_text(value(gsn.record.notes_name.get()));
+        if (!is_usable_notes_name(stored)) {
+            gsn.record.notes_name.set(name);
+            stored = name;
+        }
+    });
+    if (written)
+        return stored;
+    gsn.record = buffer;
+    return QString();
+}
+
+std::optional<QString> stored_family_notes_name(int record_number, QString* key)
+{
+    const random_file_of<family_record>& gsn = keys::GSN;
+    family_record r = zeroed_record<family_record>();
+    if (!gsn.is_open() || record_number < 1 || !read_record(gsn.file_number, record_number, bytes_of(r)))
+        return std::nullopt;
+    if (key)
+        *key = family_key(r);
+    const QString name = field_text(value(r.notes_name.get()));
+    return is_usable_notes_name(name) ? name : QString();
 }
 
 QString new_family_notes_name()
 {
     const QString name = free_family_notes_name();
-    return !name.isEmpty() && store_family_notes_name(name) ? name : QString();
+    return name.isEmpty() ? QString() : store_family_notes_name(current_family_record_number, name);
 }
 
 QString family_notes_name()

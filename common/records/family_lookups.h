@@ -45,15 +45,24 @@ void compact_family_file(QStringList& key_list);
 
 // A new name for the remarks file of the family in the family record buffer: up to five
 // characters of the surname and a number. It is chosen again while another family holds it
-// or a remarks file of that name exists, stored in the record's notes_name and the record
-// written back to current_family_record_number. Empty when no name was free or the record
-// could not be written (reported); the buffer then keeps its old name.
+// or a remarks file of that name exists, and stored (store_family_notes_name) in record
+// current_family_record_number. Gives the name the record then holds; empty when no name was
+// free or the record could not be written (reported).
 QString new_family_notes_name();
 // The same name, chosen but not stored; empty when no name was free.
 QString free_family_notes_name();
-// Stores the name in the buffer's notes_name and writes the record back, unless it holds the
-// name already. False (reported, the buffer as it was) when the record could not be written.
-bool store_family_notes_name(const QString& name);
+// Names the remarks file in family record n, read again under the record's lock, with only its
+// notes_name written: the name given when the record names no usable file yet, else the name
+// it holds (another workstation named the file since; nothing is written). The record as
+// stored is then in the buffer. Gives the record's name; empty, with the buffer as it was, when
+// the record could not be read or written (a failed write reported). Record number below 1:
+// the name goes into the buffer only.
+QString store_family_notes_name(int record_number, const QString& name);
+// The usable notes name family record n holds in the file now (another workstation may have
+// named the family's remarks file since the record was read), empty text when it holds none,
+// and the record's family key; nothing when the record cannot be read. The buffer is left as
+// it is.
+std::optional<QString> stored_family_notes_name(int record_number, QString* key = nullptr);
 // The name of the family's remarks file: the stored notes_name when it is a plain name,
 // otherwise a free one, stored only with the family's first remark (store_family_notes_name).
 QString family_notes_name();

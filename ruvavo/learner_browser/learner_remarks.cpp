@@ -35,6 +35,26 @@ void report_remark_not_saved(const QString& what, const QString& detail = QStrin
         dialog_buttons::ok, dialog_icon::critical);
 }
 
+void report_no_family()
+{
+    message_box(in_language(QStringLiteral("GEEN GESIN VIR HIERDIE LEERDER GEVIND NIE ..."),
+                            QStringLiteral("NO FAMILY FOUND FOR THIS LEARNER ...")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+// The family's record number in the family file as it is now: the one the page found, unless
+// another program of the suite has since rewritten the file and the family moved.
+std::optional<int> family_record_now(const family_remark_file& file)
+{
+    QString key;
+    if (stored_family_notes_name(file.family_record, &key) &&
+        key.compare(file.family_key, Qt::CaseInsensitive) == 0)
+        return file.family_record;
+    open_data_files(QStringLiteral("GSN"), family_data_path);
+    const int n = family_record_index(QStringLiteral("H"), file.family_key, false);
+    return n >= 1 ? std::optional<int>(n) : std::nullopt;
+}
+
 // The name of the remarks file at the path, as the family record holds it.
 QString notes_name_of(const QString& path)
 {
@@ -92,7 +112,7 @@ bool write_learner_remark(data_control& ppl_dta, int option, const QString& rema
     return false;
 }
 
-QString learner_family_remarks_file(const data_control& ppl_dta)
+family_remark_file learner_family_remarks_file(const data_control& ppl_dta)
 {
     QString key;
     try {
@@ -103,20 +123,19 @@ QString learner_family_remarks_file(const data_control& ppl_dta)
     }
     open_data_files(QStringLiteral("GSN"), family_data_path);
     if (key.trimmed().isEmpty() || !keys::GSN.is_open() || !read_family_by_key(key)) {
-        message_box(in_language(QStringLiteral("GEEN GESIN VIR HIERDIE LEERDER GEVIND NIE ..."),
-                                QStringLiteral("NO FAMILY FOUND FOR THIS LEARNER ...")),
-                    dialog_buttons::ok, dialog_icon::exclamation);
-        return QString();
+        report_no_family();
+        return {};
     }
+    family_remark_file file{QString(), current_family_record_number, family_key(keys::GSN.record)};
     const QString folder = join_suite_path(family_data_path, QStringLiteral("opmerkings"));
     if (!folder_exists(folder) && !create_folder_path(folder)) {
         report_remark_not_saved(folder);
-        return QString();
+        return {};
     }
-    const QString path = family_notes_path(family_notes_name());
-    if (path.isEmpty())
+    file.path = family_notes_path(family_notes_name());
+    if (file.path.isEmpty())
         report_remark_not_saved(folder);
-    return path;
+    return file;
 }
 
 QString read_family_remark(const QString& path)
@@ -132,24 +151,45 @@ QString read_family_remark(const QString& path)
     return text.mid(open + 1, close < 0 ? -1 : close - open - 1);
 }
 
-bool write_family_remark(const QString& path, const QString& remark, const QString& opened)
+bool write_family_remark(family_remark_file& file, const QString& remark, const QString& opened)
 {
-    if (!may_replace_stored_remark(opened, [&] { return read_family_remark(path); }))
-        return false;
     // The closing quote follows the RTF's closing brace, with no line end between them.
     QString text = remark;
     while (text.endsWith(u'\n') || text.endsWith(u'\r'))
         text.chop(1);
     const QByteArray bytes = '"' + encode_1252(text) + "\"\r\n";
-    const QString folder = path.left(path.lastIndexOf(u'\\'));
-    // A family's first remark also names its file in the family's record: one change.
-    stored_change change;
-    if (!store_family_notes_name(notes_name_of(path)) ||
-        (!folder_exists(folder) && !create_folder_path(folder)) || !write_file(path, bytes))
-        change.cancel();
-    if (change.finish_quietly())
-        return true;
-    report_remark_not_saved(path, QString(), change.error());
+    // A second round only when another workstation named the file between the look and the
+    // store: its remark is then asked about.
+    for (int round = 0; round < 3; ++round) {
+        const std::optional<int> n = family_record_now(file);
+        if (!n) {
+            report_no_family();
+            return false;
+        }
+        const std::optional<QString> named = stored_family_notes_name(*n);
+        if (named && !named->isEmpty())
+            file.path = family_notes_path(*named);
+        if (!may_replace_stored_remark(opened, [&] { return read_family_remark(file.path); }))
+            return false;
+        const QString name = notes_name_of(file.path);
+        const QString folder = file.path.left(file.path.lastIndexOf(u'\\'));
+        // A family's first remark also names its file in the family's record: one change.
+        stored_change change;
+        const QString stored = store_family_notes_name(*n, name);
+        const bool named_meanwhile = !stored.isEmpty() && stored != name;
+        if (stored.isEmpty() || named_meanwhile || (!folder_exists(folder) && !create_folder_path(folder)) ||
+            !write_file(file.path, bytes))
+            change.cancel();
+        if (change.finish_quietly())
+            return true;
+        if (named_meanwhile) {
+            file.path = family_notes_path(stored);
+            continue;
+        }
+        report_remark_not_saved(file.path, QString(), change.error());
+        return false;
+    }
+    report_remark_not_saved(file.path);
     return false;
 }
 

@@ -129,9 +129,9 @@ void sk91_opmerkings::oor_ok_Click()
     QString remark;
     if (option == family_remark_option) {
         m_family_file = learner_family_remarks_file(m_ppl_dta);
-        if (m_family_file.isEmpty())
+        if (m_family_file.path.isEmpty())
             return;
-        remark = read_family_remark(m_family_file);
+        remark = read_family_remark(m_family_file.path);
     } else {
         remark = read_learner_remark(m_ppl_dta, option).value_or(QString());
     }

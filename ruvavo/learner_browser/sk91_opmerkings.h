@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/windows/rich_text_tools.h"
+#include "ruvavo/learner_browser/learner_remarks.h"
 
 #include <QDialog>
 
@@ -53,7 +54,7 @@ private:
 
     data_control& m_ppl_dta;
     int m_loaded_option = 0; // 0 until a remark is loaded
-    QString m_family_file;
+    family_remark_file m_family_file;
     QString m_opened_remark; // as stored when loaded: a save checks it is still the stored one
 };
 

@@ -8,13 +8,16 @@
 #include "platform/record_layout.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "ruvavo/learner_browser/learner_remarks.h"
 #include "ruvavo/learner_browser/sk91_opmerkings.h"
 #include "tests/learner_browser/browser_window_test.h"
 #include "tests/support/other_workstation.h"
 #include "tests/support/window_system.h"
 
+#include <QDir>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -294,6 +297,73 @@ TEST_F(RemarksPage, ASaveOverARemarkStoredElsewhereSinceItOpenedAsksFirst)
         test::dialogs().clear();
         b->close();
     }
+    qputenv("USER", user);
+}
+
+// ANNA and BEN, each on a workstation of their own, open the family's first remark: no remarks
+// file yet, and each page chooses a file name of its own. ANNA saves first. BEN's save finds the
+// file the family's record names now and asks as for any remark stored elsewhere; either way the
+// family keeps one remarks file, the one its record names.
+TEST_F(RemarksPage, AFamilysFirstRemarkSavedElsewhereSinceThePageOpenedIsAskedAbout)
+{
+    map_drive(QStringLiteral("F:"), QStringLiteral("."));
+    admin_data_path = QStringLiteral("F:\\KORVANDIS\\ADMIN");
+    QTemporaryDir runtime;
+    const QByteArray user = qgetenv("USER");
+    qputenv("USER", "BEN");
+    // Many families, so that two pages seldom draw the same number for the name; and two
+    // machines draw apart, where this copy of the test process would draw as the test does.
+    QByteArray families;
+    for (int n = 1; n <= 300; ++n) {
+        auto other = zeroed_record<family_record>();
+        other.surname.set(QStringLiteral("FAMILY %1").arg(n));
+        families += record_bytes(other);
+    }
+    const QString family_file = sample_family_folder(2025) + "\\Gsn_Cmp_random.txt";
+    QByteArray file = test::file_bytes(family_file);
+    file.insert(file.size() - qsizetype(sizeof(family_record)), families); // BOTHA stays last
+    ASSERT_TRUE(write_file(family_file, file));
+    test::other_workstation anna("ANNA", runtime.filePath("ANNA"), [&](test::other_workstation& w) {
+        QRandomGenerator::global()->generate();
+        on_remarks_page(show_learner_1001(), [&](sk91_opmerkings* p) {
+            load(p, family_remark_option);
+            w.reached();
+            QTest::keyClicks(p->teks_area, "ANNA'S REMARK");
+            QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+            EXPECT_FALSE(p->isVisible());
+        });
+    });
+    ASSERT_TRUE(anna.await_reached()) << "ANNA's page is open";
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    QString annas;
+    on_remarks_page(b, [&](sk91_opmerkings* p) {
+        load(p, family_remark_option);
+        EXPECT_EQ(p->teks_area->toPlainText(), "");
+        EXPECT_TRUE(anna.finished()) << "ANNA saved";
+        annas = stored_notes_name();
+        QTest::keyClicks(p->teks_area, "BEN'S REMARK");
+        test::dialogs().clear();
+        test::dialogs().answer(dialog_answer::no);
+        QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+        EXPECT_EQ(test::dialogs().texts(),
+                  QStringList{"ANOTHER WORKSTATION CHANGED THIS REMARK AFTER YOU OPENED IT. THE REMARK NOW "
+                              "HOLDS THAT WORKSTATION'S TEXT:\r\n\r\nANNA'S REMARK\r\n\r\n"
+                              "MUST YOUR TEXT REPLACE IT?"});
+        EXPECT_TRUE(p->isVisible()) << "No: the page stays open";
+        EXPECT_EQ(p->teks_area->toPlainText(), "BEN'S REMARK");
+        test::dialogs().answer(dialog_answer::yes);
+        QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+        EXPECT_FALSE(p->isVisible()) << "Yes: saved";
+    });
+    ASSERT_FALSE(annas.isEmpty()) << "ANNA's save named the family's remarks file";
+    EXPECT_EQ(stored_notes_name(), annas) << "the family's record still names that file";
+    const QString folder = *host_path(sample_family_folder(2025) + "\\opmerkings");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{annas + ".txt"}) << "one remarks file";
+    QTextDocument document;
+    read_rtf_text(read_family_remark(sample_family_folder(2025) + "\\opmerkings\\" + annas + ".txt"),
+                  document);
+    EXPECT_EQ(document.toPlainText(), "BEN'S REMARK");
     qputenv("USER", user);
 }
 

@@ -308,19 +308,53 @@ TEST_F(FamilyLookups, StoredNotesNameIsUsedOnlyWhenItIsAPlainName)
     for (const char* stored : {"..\\..\\ADMIN\\x", "A/B", "", " SMITH2"}) {
         SCOPED_TRACE(stored);
         keys::GSN.record.notes_name.set(QString::fromUtf8(stored));
+        ASSERT_TRUE(keys::GSN.write(2));
         const QByteArray before = file_bytes(family_file());
         const QString name = family_notes_name();
         EXPECT_TRUE(name.startsWith(u"SMITH")) << name.toStdString();
         EXPECT_NE(name, QString::fromUtf8(stored));
         // Stored only with the family's first remark.
         EXPECT_EQ(file_bytes(family_file()), before);
-        EXPECT_TRUE(store_family_notes_name(name));
+        EXPECT_EQ(store_family_notes_name(2, name), name);
         EXPECT_EQ(record_in(file_bytes(family_file()), 2).notes_name.get().trimmed(), name);
     }
 
     EXPECT_EQ(family_notes_path(QStringLiteral("SMITH3")),
               "C:\\KORVANDIS\\ADMIN\\F26\\opmerkings\\SMITH3.txt");
     EXPECT_EQ(family_notes_path(QStringLiteral("..\\SMITH3")), QString());
+}
+
+// The family's record as this program read it is not written back over the file: another
+// workstation may have stored the family since, or named its remarks file.
+TEST_F(FamilyLookups, StoringANotesNameWritesOnlyTheNameOverTheRecordAsStoredNow)
+{
+    struct store_case {
+        const char* label;
+        const char* named_elsewhere; // the name the other workstation gave, or none
+        const char* stored;
+    };
+    const store_case cases[] = {
+        {"another field changed elsewhere", "", "NKOSI9"},
+        {"the file named elsewhere", "NKOSI4", "NKOSI4"},
+    };
+    for (const store_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        use_families({family("VAN DER MERWE", "J", "MNR"), family("NKOSI", "T", "MS")});
+        ASSERT_TRUE(read_family_by_key(QStringLiteral("NKOSITMS")));
+        family_record elsewhere = record_in(file_bytes(family_file()), 2);
+        elsewhere.home_phone.set(QStringLiteral("012 345 6789"));
+        elsewhere.notes_name.set(QString::fromUtf8(c.named_elsewhere));
+        QByteArray file = file_bytes(family_file());
+        file.replace(sizeof(family_record), sizeof(family_record), record_bytes(elsewhere));
+        write(family_file(), file);
+
+        EXPECT_EQ(store_family_notes_name(2, QStringLiteral("NKOSI9")), QString::fromUtf8(c.stored));
+        const family_record now = record_in(file_bytes(family_file()), 2);
+        EXPECT_EQ(now.notes_name.get().trimmed(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(now.home_phone.get().trimmed(), "012 345 6789");
+        EXPECT_EQ(keys::GSN.record.notes_name.get().trimmed(), QString::fromUtf8(c.stored))
+            << "the buffer as stored";
+    }
 }
 
 } // namespace
