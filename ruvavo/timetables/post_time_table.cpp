@@ -1,5 +1,6 @@
 #include "ruvavo/timetables/post_time_table.h"
 
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/timetable_files.h"
 #include "common/services/field_helpers.h"
 
@@ -58,20 +59,32 @@ std::optional<int> find_post_time_table(const QString& post_number)
     return std::nullopt;
 }
 
-bool rewrite_time_table_cells(int record_number, int days, int periods,
-                              const std::function<std::optional<QString>(int day, int period)>& text)
+time_table_write write_time_table_cells(int record_number, const std::vector<time_table_cell_change>& changes)
 {
+    time_table_write result;
     auto& file = keys::RSTR_POS;
-    // Read again just before the write: only these cells replace what the file holds.
-    if (record_number < 1 || record_number > file.record_count || !file.read(record_number))
-        return false;
-    const int last_day = std::min(days, max_time_table_days);
-    const int last_period = std::min(periods, max_time_table_periods);
-    for (int d = 1; d <= last_day; ++d)
-        for (int p = 1; p <= last_period; ++p)
-            if (const std::optional<QString> t = text(d, p))
-                file.record.cells[static_cast<std::size_t>(time_table_cell_index(d, p))].set(*t);
-    return file.write(record_number);
+    if (record_number < 1 || record_number > file.record_count)
+        return result;
+    result.written = change_record(file, record_number, [&](std::span<char>) {
+        for (const time_table_cell_change& c : changes) {
+            if (c.day < 1 || c.day > max_time_table_days || c.period < 1 || c.period > max_time_table_periods)
+                continue;
+            auto& cell = file.record.cells[static_cast<std::size_t>(time_table_cell_index(c.day, c.period))];
+            fixed_text<time_table_cell_width> wanted;
+            wanted.set(c.wanted);
+            const QByteArray stored(cell.bytes.data(), time_table_cell_width);
+            if (cell.bytes == wanted.bytes)
+                continue;
+            if (stored != c.known) {
+                result.changed_elsewhere.push_back({c.day, c.period, stored, c.wanted});
+                continue;
+            }
+            cell = wanted;
+        }
+    });
+    if (result.written)
+        result.stored = QByteArray(file.buffer().data(), file.record_length());
+    return result;
 }
 
 } // namespace tavro

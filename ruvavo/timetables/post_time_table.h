@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,10 +43,30 @@ std::vector<post_time_table_entry> list_post_time_tables();
 // wanted; nothing when none is.
 std::optional<int> find_post_time_table(const QString& post_number);
 
-// Reads record n again and sets the cells of days 1 to D and periods 1 to P (at most 10 and
-// 12) to the texts given, cut or filled to 15 characters; a cell given no text, and every
-// other byte, keeps what the file holds. False when the record cannot be read or written.
-bool rewrite_time_table_cells(int record_number, int days, int periods,
-                              const std::function<std::optional<QString>(int day, int period)>& text);
+// A cell of days 1 to 10 and periods 1 to 12 that a window changed: its 15 bytes as the window
+// read them and the text the user gave it.
+struct time_table_cell_change {
+    int day = 0;
+    int period = 0;
+    QByteArray known;
+    QString wanted;
+};
+
+struct time_table_write {
+    // False when the record could not be read or written (a failed write reported).
+    bool written = false;
+    // Cells another workstation changed since the window read them: not written, each with the
+    // bytes the record holds there now as `known`.
+    std::vector<time_table_cell_change> changed_elsewhere;
+    // The record as the file holds it after the write.
+    QByteArray stored;
+};
+
+// Reads record n again under the record's lock and writes the changed cells, cut or filled to
+// 15 characters, where the record still holds what the window read (or holds the wanted text
+// already); every other byte keeps what the file holds, so two workstations that change
+// different periods both keep their change.
+time_table_write write_time_table_cells(int record_number,
+                                        const std::vector<time_table_cell_change>& changes);
 
 } // namespace tavro

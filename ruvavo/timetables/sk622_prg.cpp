@@ -18,6 +18,8 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/record_layout.h"
+#include "platform/text_codec.h"
 #include "platform/value.h"
 #include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/staff_globals.h"
@@ -33,7 +35,9 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace tavro {
 
@@ -276,6 +280,7 @@ void sk622_prg::show_post_time_table()
     if (!file.read(post_time_table_record_number))
         return;
     const post_time_table_record record = file.record;
+    m_read = QByteArray(file.buffer().data(), file.record_length());
     for (int d = 1; d <= days; ++d) {
         for (int p = 1; p <= periods; ++p) {
             const QString text = time_table_cell(record, d, p);
@@ -405,31 +410,69 @@ void sk622_prg::clear_time_table_cells(bool all)
                 set_cell(r, c, blank_cell);
 }
 
+// The text a cell is to hold on file. A cell that still shows an extraordinary period keeps
+// what the record holds there: the description is the school's, not the staff member's; one
+// whose own period was freed is written empty.
+std::optional<QString> sk622_prg::wanted_cell(int day, int period) const
+{
+    const QString text = cell_text(day, period);
+    for (const extraordinary_cell& e : m_shown_extraordinary)
+        if (e.period.day == day && e.period.period == period && text == e.shown())
+            return e.freed ? std::optional<QString>(QString()) : std::nullopt;
+    return text;
+}
+
+QByteArray sk622_prg::read_cell(int day, int period) const
+{
+    return m_read.mid(35 + time_table_cell_width * time_table_cell_index(day, period), time_table_cell_width);
+}
+
+// Only the cells this window changed are written, over the record as it is stored then: a
+// period another workstation marked or freed meanwhile keeps its change, and shows here.
 void sk622_prg::save_post_time_table()
 {
     if (!m_post_shown)
         return;
     rstr_grid->viewport()->update();
-    const int days = days_per_cycle;
-    const int periods = periods_per_day;
-    progress_scope progress(days);
-    int stepped_day = 0;
-    // A cell that still shows an extraordinary period keeps what the record holds there: the
-    // description is the school's, not the staff member's; one whose own period was freed
-    // is written empty.
-    const bool written = rewrite_time_table_cells(
-        post_time_table_record_number, days, periods, [&](int d, int p) -> std::optional<QString> {
-            if (d != stepped_day) {
-                stepped_day = d;
-                progress_step();
-            }
-            const QString text = cell_text(d, p);
-            if (const extraordinary_cell* e = extraordinary_at(d, p); e && text == e->shown())
-                return e->freed ? std::optional<QString>(QString()) : std::nullopt;
-            return text;
-        });
-    if (written)
+    // Without the record as it was read, no cell can be told changed.
+    if (m_read.size() != keys::RSTR_POS.record_length()) {
+        show_failed_save();
         return;
+    }
+    const int days = std::min(days_per_cycle, max_time_table_days);
+    const int periods = std::min(periods_per_day, max_time_table_periods);
+    progress_scope progress(days);
+    std::vector<time_table_cell_change> changes;
+    for (int d = 1; d <= days; ++d) {
+        progress_step();
+        for (int p = 1; p <= periods; ++p) {
+            const std::optional<QString> wanted = wanted_cell(d, p);
+            if (!wanted)
+                continue;
+            fixed_text<time_table_cell_width> cell;
+            cell.set(*wanted);
+            const QByteArray known = read_cell(d, p);
+            if (known != QByteArray(cell.bytes.data(), time_table_cell_width))
+                changes.push_back({d, p, known, *wanted});
+        }
+    }
+    // Yes to the question stores this window's periods over the ones shown in it; one changed
+    // once more while it was open is asked about again.
+    while (!changes.empty()) {
+        const time_table_write write = write_time_table_cells(post_time_table_record_number, changes);
+        if (!write.written) {
+            show_failed_save();
+            return;
+        }
+        show_stored_cells(write.stored, changes);
+        if (write.changed_elsewhere.empty() || !ask_to_replace_periods(write.changed_elsewhere))
+            return;
+        changes = write.changed_elsewhere;
+    }
+}
+
+void sk622_prg::show_failed_save()
+{
     // A failed write was said by the write layer, with its reason; a record that could not
     // be read is said here.
     if (last_write_error() == 0) {
@@ -439,11 +482,90 @@ void sk622_prg::save_post_time_table()
                     dialog_buttons::ok, dialog_icon::critical);
     }
     // The grid shows what the file holds, not the change that was not stored.
-    for (int d = 1; d <= days; ++d)
-        for (int p = 1; p <= periods; ++p)
+    for (int d = 1; d <= days_per_cycle; ++d)
+        for (int p = 1; p <= periods_per_day; ++p)
             if (QTableWidgetItem* item = rstr_grid->item(d, p))
                 item->setBackground(QBrush());
     show_post_time_table();
+}
+
+// After a save the grid shows what the record holds: the cells another workstation changed
+// take its text, as the window would have read them (a period newly taken counts in its
+// total).
+void sk622_prg::show_stored_cells(const QByteArray& stored, const std::vector<time_table_cell_change>& asked)
+{
+    const QByteArray before = m_read;
+    m_read = stored;
+    const int days = std::min(days_per_cycle, max_time_table_days);
+    const int periods = std::min(periods_per_day, max_time_table_periods);
+    for (int d = 1; d <= days; ++d) {
+        for (int p = 1; p <= periods; ++p) {
+            const qsizetype at = 35 + time_table_cell_width * time_table_cell_index(d, p);
+            if (before.mid(at, time_table_cell_width) == stored.mid(at, time_table_cell_width))
+                continue;
+            // A cell of the save holds the user's text, or is asked about.
+            const bool ours = std::any_of(asked.begin(), asked.end(), [&](const time_table_cell_change& c) {
+                return c.day == d && c.period == p;
+            });
+            if (!ours)
+                show_stored_cell(d, p, field_text(value(decode_1252(stored.mid(at, time_table_cell_width)))));
+        }
+    }
+    rstr_grid->viewport()->update();
+}
+
+void sk622_prg::show_stored_cell(int day, int period, const QString& text)
+{
+    const bool was_free = trim_blanks(cell_text(day, period)).isEmpty();
+    if (extraordinary_cell* e = extraordinary_at(day, period)) {
+        e->own = text;
+        e->freed = false;
+        set_cell(day, period, e->shown());
+        set_cell_colour(day, period, trim_blanks(text).isEmpty() ? grey_colour : taken_colour);
+        return;
+    }
+    set_cell(day, period, text);
+    if (trim_blanks(text).isEmpty()) {
+        if (QTableWidgetItem* item = rstr_grid->item(day, period))
+            item->setBackground(QBrush());
+        return;
+    }
+    set_cell_colour(day, period, taken_colour);
+    if (was_free) {
+        const int totals = days_per_cycle + 1;
+        const int total = static_cast<int>(leading_number(cell_text(totals, period)));
+        set_cell(totals, period, QString::number(total + 1));
+    }
+}
+
+// A period changed by this window and by another workstation: the user says which stands.
+// No, the default, keeps the other workstation's period, which the grid then shows.
+bool sk622_prg::ask_to_replace_periods(const std::vector<time_table_cell_change>& changed_elsewhere)
+{
+    QString periods;
+    for (const time_table_cell_change& c : changed_elsewhere) {
+        const QString stored = field_text(value(decode_1252(c.known)));
+        periods +=
+            in_language(QStringLiteral("DAG "), QStringLiteral("DAY ")) + QString::number(c.day) +
+            in_language(QStringLiteral(", PERIODE "), QStringLiteral(", PERIOD ")) +
+            QString::number(c.period) + u'\t' +
+            (trim_blanks(stored).isEmpty() ? in_language(QStringLiteral("(VRY)"), QStringLiteral("(FREE)"))
+                                           : trim_blanks(stored)) +
+            QStringLiteral("\r\n");
+    }
+    const bool replace = ask_yes_no_default_no(in_language(
+        QStringLiteral("'N ANDER WERKSTASIE HET HIERDIE PERIODES VERANDER NADAT U HIERDIE ROOSTER OOPGEMAAK "
+                       "HET. HULLE BEVAT NOU:\r\n\r\n") +
+            periods + QStringLiteral("\r\nMOET U VERANDERINGE HULLE VERVANG?"),
+        QStringLiteral("ANOTHER WORKSTATION CHANGED THESE PERIODS AFTER YOU OPENED THIS TIME-TABLE. THEY NOW "
+                       "HOLD:\r\n\r\n") +
+            periods + QStringLiteral("\r\nMUST YOUR CHANGES REPLACE THEM?")));
+    if (!replace) {
+        for (const time_table_cell_change& c : changed_elsewhere)
+            show_stored_cell(c.day, c.period, field_text(value(decode_1252(c.known))));
+        rstr_grid->viewport()->update();
+    }
+    return replace;
 }
 
 void sk622_prg::start_time_table_print()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ruvavo/timetables/post_time_table.h"
 #include "ruvavo/timetables/time_table_school.h"
 
 #include <QDialog>
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -76,6 +78,12 @@ private:
     void set_cell(int row, int column, const QString& text);
     void set_cell_colour(int row, int column, const QColor& colour);
     void fit_columns();
+    std::optional<QString> wanted_cell(int day, int period) const;
+    QByteArray read_cell(int day, int period) const;
+    void show_failed_save();
+    void show_stored_cells(const QByteArray& stored, const std::vector<time_table_cell_change>& asked);
+    void show_stored_cell(int day, int period, const QString& text);
+    bool ask_to_replace_periods(const std::vector<time_table_cell_change>& changed_elsewhere);
 
     time_table_school m_school;
     bool m_post_shown = false;
@@ -91,6 +99,9 @@ private:
     };
     extraordinary_cell* extraordinary_at(int day, int period);
     std::vector<extraordinary_cell> m_shown_extraordinary;
+    // The post's record as this window last read or wrote it: a save writes the cells whose
+    // text differs from it.
+    QByteArray m_read;
     QImage m_mark_picture;
 };
 

@@ -86,47 +86,47 @@ TEST_F(PostTimeTable, ListingAndFindingIgnoreBlanksAndCase)
     EXPECT_FALSE(find_post_time_table(QStringLiteral("99")));
 }
 
-TEST_F(PostTimeTable, ARewriteChangesOnlyTheCellsGiven)
+// Only the cells given are written, each where the record still holds what the window read
+// there; a cell another workstation changed since is left and handed back with what it holds.
+TEST_F(PostTimeTable, AWriteChangesOnlyTheCellsGivenWhereTheRecordHoldsWhatWasRead)
 {
     const QByteArray before = patterned("12", "JAN SMIT") + patterned("13", "ANNA");
     open_posts(before);
-    ASSERT_TRUE(rewrite_time_table_cells(1, 5, 8, [](int day, int period) -> std::optional<QString> {
-        if (day == 1 && period == 1)
-            return QStringLiteral("TWENTY CHARACTERS...");
-        if (day == 2 && period == 1)
-            return QStringLiteral("ABC");
-        if (day == 3 && period == 1)
-            return std::nullopt; // kept as the file holds it
-        return QString();
-    }));
+    const auto read = [&](int day, int period) {
+        return before.mid(35 + 15 * time_table_cell_index(day, period), 15);
+    };
+    const QByteArray elsewhere = "elsewhere      ";
+    const std::vector<time_table_cell_change> changes = {
+        {1, 1, read(1, 1), QStringLiteral("TWENTY CHARACTERS...")},
+        {2, 1, read(2, 1), QStringLiteral("ABC")},
+        {3, 1, elsewhere, QString()},            // another workstation changed it since
+        {10, 12, read(10, 12), QString()},       // the last cell
+        {0, 1, read(0, 1), QStringLiteral("S")}, // day 0 is no day of the grid
+        {11, 1, read(11, 1), QStringLiteral("S")},
+    };
+    const time_table_write write = write_time_table_cells(1, changes);
+    ASSERT_TRUE(write.written);
     const QByteArray after = file_bytes(post_file());
     ASSERT_EQ(after.size(), before.size()) << "nothing appended";
+    EXPECT_EQ(write.stored, after.left(2182));
     EXPECT_EQ(after.mid(215, 15), "TWENTY CHARACTE");
     EXPECT_EQ(after.mid(230, 15), "ABC            ");
+    EXPECT_EQ(after.mid(2165, 15), QByteArray(15, ' ')) << "empty text is 15 blanks";
+    ASSERT_EQ(write.changed_elsewhere.size(), 1u);
+    EXPECT_EQ(write.changed_elsewhere[0].day, 3);
+    EXPECT_EQ(write.changed_elsewhere[0].known, read(3, 1)) << "what the record holds now";
     for (qsizetype i = 0; i < before.size(); ++i) {
-        const int cell = i >= 35 && i < 2180 ? int((i - 35) / 15) : -1;
-        const int day = cell % 11;
-        const int period = cell / 11;
-        const bool rewritten =
-            cell >= 0 && day >= 1 && day <= 5 && period >= 1 && period <= 8 && !(day == 3 && period == 1);
-        if (!rewritten && after[i] != before[i]) {
+        const bool written = (i >= 215 && i < 245) || (i >= 2165 && i < 2180);
+        if (!written && after[i] != before[i]) {
             ADD_FAILURE() << "byte " << i << " changed";
             break;
         }
     }
-    EXPECT_EQ(after.mid(260, 15), "               ") << "empty text is 15 blanks";
-    EXPECT_FALSE(rewrite_time_table_cells(3, 5, 8, [](int, int) { return QString(); })) << "no record 3";
-}
 
-TEST_F(PostTimeTable, ASchoolOfMoreDaysAndPeriodsIsWrittenWithinTheRecord)
-{
-    const QByteArray before = patterned("12", "JAN SMIT");
-    open_posts(before);
-    ASSERT_TRUE(rewrite_time_table_cells(1, 11, 13, [](int, int) { return std::optional(QStringLiteral("S")); }));
-    const QByteArray after = file_bytes(post_file());
-    EXPECT_EQ(after.mid(35, 15), before.mid(35, 15)) << "day 0 period 0";
-    EXPECT_EQ(after.mid(2165, 15), "S              ") << "day 10 period 12";
-    EXPECT_EQ(after.mid(2180), before.mid(2180));
+    // A cell that holds the wanted text already is no change elsewhere.
+    EXPECT_TRUE(
+        write_time_table_cells(1, {{2, 1, elsewhere, QStringLiteral("ABC")}}).changed_elsewhere.empty());
+    EXPECT_FALSE(write_time_table_cells(3, {{1, 1, read(1, 1), QString()}}).written) << "no record 3";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/timetables/timetable_test.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/write_faults.h"
 
 #include "common/datafiles/timetable_files.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -271,6 +273,49 @@ TEST_F(StaffTimeTable, AnotherWorkstationsChangeOutsideTheGridSurvivesASave)
     click(1, 3);
     EXPECT_EQ(stored_cell(1, 6, 1), "BIO:12:12A     ");
     EXPECT_EQ(stored_cell(1, 1, 3), "      X1X      ");
+}
+
+// ANNA and BEN have Smit's time-table open on two workstations. ANNA marks days 1 and 2 of
+// period 3. BEN, whose window still shows them free, marks day 2 too: he is asked, and No keeps
+// ANNA's period, which his window then shows with her other one. His mark of day 3 keeps both.
+TEST_F(StaffTimeTable, TwoWorkstationsKeepThePeriodsEachChanged)
+{
+    QTemporaryDir runtime;
+    other_workstation anna("ANNA", runtime.filePath(QStringLiteral("ANNA")), [&](other_workstation& w) {
+        EXPECT_TRUE(open_window());
+        w.reached();
+        click(1, 3);
+        click(2, 3);
+        w.reached();
+    });
+    ASSERT_TRUE(anna.await_reached()) << "ANNA's window is open";
+    const QByteArray user = qgetenv("USER");
+    qputenv("USER", "BEN");
+    ASSERT_TRUE(open_window());
+    anna.go_on();
+    ASSERT_TRUE(anna.await_reached()) << "ANNA marked her periods";
+    ASSERT_EQ(stored_cell(1, 2, 3), "      X2X      ");
+
+    dialogs().answer(dialog_answer::no);
+    click(2, 3);
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{"ANOTHER WORKSTATION CHANGED THESE PERIODS AFTER YOU OPENED THIS "
+                          "TIME-TABLE. THEY NOW HOLD:\r\n\r\nDAY 2, PERIOD 3\tX2X\r\n\r\n"
+                          "MUST YOUR CHANGES REPLACE THEM?"});
+    EXPECT_EQ(dialogs().calls().back().default_answer, dialog_answer::no);
+    EXPECT_EQ(stored_cell(1, 1, 3), "      X1X      ");
+    EXPECT_EQ(stored_cell(1, 2, 3), "      X2X      ");
+    EXPECT_EQ(text(1, 3).trimmed(), "X1X") << "BEN's window shows what the record holds";
+    EXPECT_EQ(text(2, 3).trimmed(), "X2X");
+    EXPECT_EQ(totals()[2], "2");
+
+    click(3, 3);
+    EXPECT_EQ(stored_cell(1, 1, 3), "      X1X      ");
+    EXPECT_EQ(stored_cell(1, 2, 3), "      X2X      ");
+    EXPECT_EQ(stored_cell(1, 3, 3), "      X2X      ") << "BEN's second mark";
+    EXPECT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(anna.finished());
+    qputenv("USER", user);
 }
 
 // A period marked under each fault a failing device or another workstation brings: the post
