@@ -298,13 +298,13 @@ TEST_F(StaffTimeTable, TwoWorkstationsKeepThePeriodsEachChanged)
 
     dialogs().answer(dialog_answer::no);
     click(2, 3);
-    EXPECT_EQ(dialogs().texts(),
+    EXPECT_EQ(stored_cell(1, 1, 3), "      X1X      ");
+    EXPECT_EQ(stored_cell(1, 2, 3), "      X2X      ");
+    ASSERT_EQ(dialogs().texts(),
               QStringList{"ANOTHER WORKSTATION CHANGED THESE PERIODS AFTER YOU OPENED THIS "
                           "TIME-TABLE. THEY NOW HOLD:\r\n\r\nDAY 2, PERIOD 3\tX2X\r\n\r\n"
                           "MUST YOUR CHANGES REPLACE THEM?"});
     EXPECT_EQ(dialogs().calls().back().default_answer, dialog_answer::no);
-    EXPECT_EQ(stored_cell(1, 1, 3), "      X1X      ");
-    EXPECT_EQ(stored_cell(1, 2, 3), "      X2X      ");
     EXPECT_EQ(text(1, 3).trimmed(), "X1X") << "BEN's window shows what the record holds";
     EXPECT_EQ(text(2, 3).trimmed(), "X2X");
     EXPECT_EQ(totals()[2], "2");

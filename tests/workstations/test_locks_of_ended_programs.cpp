@@ -279,7 +279,7 @@ TEST_F(TwoWorkstations, AClockADayAheadTakesNoLockInUse)
         dialogs().clear();
         EXPECT_EQ(in_marks_sheet(), t.taken);
     }
-    EXPECT_EQ(refusal(),
+    ASSERT_EQ(refusal(),
               "RECORD : TYPE = LEARNER, IDENTIFICATION = 10:1001 WAS STILL LOCKED BY A PROGRAM THAT DID "
               "NOT LET GO OF IT:\r\n     USER\tANNA\r\n     SYSTEM TAVRO-RUVAVO\r\n     DATE\t2026.03.02"
               "\r\n\r\nTHE LOCK IS NOW YOURS.");
