@@ -23,7 +23,7 @@ TEST_F(ShownLearner, TheMarksSheetOpensForTheBrowsersLearnerAfterADetailReportCl
     choose_learner(browser, QStringLiteral("Van Der Merwe"), QStringLiteral("Pieter"));
 
     whole_grade_next();
-    choose_report(browser, 1);
+    choose_report(browser, 3);
     auto* form = shown_window<sk125_d1_prg>();
     ASSERT_NE(form, nullptr) << "the detail report's print form";
     form->window()->close(); // its X, nothing printed
