@@ -5,6 +5,11 @@
 // cups-pdf goes through PostScript and leaves its text in fonts that pdftotext cannot read, so
 // the texts are checked on the job as the queue received it (kept in the spool folder) and
 // the queue's own PDF for its pages.
+//
+// cups-pdf takes its output folder from the machine's configuration only (the job user's PDF
+// folder), which every scheduler on the machine shares, and names a file after the job's title
+// and number. The scheduler numbers its jobs from the process's id, so the file of this test's
+// job has a name no other process's job has, and the test takes that file alone.
 
 #include "common/printing/end_report.h"
 #include "common/printing/kies_drukker.h"
@@ -65,6 +70,12 @@ QString cups_pdf_folder()
     return QString::fromLocal8Bit(user ? user->pw_dir : "/root") + QStringLiteral("/PDF");
 }
 
+// The number of the scheduler's first job: two processes never run at once with one id.
+int first_job_id()
+{
+    return static_cast<int>(getpid());
+}
+
 class CupsQueue : public print_test {
 protected:
     void SetUp() override
@@ -80,6 +91,7 @@ protected:
                                                 QFileDevice::ReadGroup);
         for (const char* folder : {"etc/ppd", "etc/ssl", "spool/tmp", "cache", "state", "log", "c"})
             ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
+        write(QStringLiteral("cache/job.cache"), QStringLiteral("NextJobId %1\n").arg(first_job_id()));
         set_drive_c(m_dir.filePath(QStringLiteral("c")));
         general_data_path = QStringLiteral("C:\\");
         socket = m_dir.filePath(QStringLiteral("cups.sock"));
@@ -113,8 +125,10 @@ protected:
             scheduler.terminate();
             scheduler.waitForFinished(10000);
         }
-        for (const QString& file : m_new_files)
-            QFile::remove(file);
+        QFile::remove(job_pdf());
+        // A later test of this process asks the machine's own server again.
+        qunsetenv("CUPS_SERVER");
+        ask_cups_server_again();
     }
 
     // The host's default printer, asked for afresh now that the scheduler runs.
@@ -155,22 +169,31 @@ protected:
         end_report(false, false);
     }
 
-    // The PDF that cups-pdf wrote for the job, once it is whole.
-    QString wait_for_cups_pdf(const QStringList& before)
+    // The PDF that cups-pdf writes for this test's job: its title, then "-job_" and the number.
+    QString job_pdf() const
+    {
+        const QStringList named =
+            QDir(cups_pdf_folder())
+                .entryList({QStringLiteral("*-job_%1.pdf").arg(first_job_id())}, QDir::Files);
+        return named.size() == 1 ? cups_pdf_folder() + u'/' + named.first() : QString();
+    }
+
+    // The job as the queue received it.
+    QString spooled_job() const
+    {
+        return m_dir.filePath(QStringLiteral("spool/d%1-001").arg(first_job_id(), 5, 10, QChar(u'0')));
+    }
+
+    // This test's PDF, once it is whole.
+    QString wait_for_cups_pdf()
     {
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 90000) {
-            const QStringList now = QDir(cups_pdf_folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-            for (const QString& name : now) {
-                if (before.contains(name))
-                    continue;
-                const QString file = cups_pdf_folder() + u'/' + name;
-                if (!m_new_files.contains(file))
-                    m_new_files << file;
-                if (QFileInfo(file).size() > 0 && pdf_info(file, QStringLiteral("Pages")).toInt() > 0)
-                    return file;
-            }
+            const QString file = job_pdf();
+            if (!file.isEmpty() && QFileInfo(file).size() > 0 &&
+                pdf_info(file, QStringLiteral("Pages")).toInt() > 0)
+                return file;
             QThread::msleep(250);
         }
         return QString();
@@ -179,7 +202,6 @@ protected:
     QTemporaryDir m_dir;
     QProcess scheduler;
     QString socket;
-    QStringList m_new_files;
 };
 
 TEST_F(CupsQueue, ChoiceShowsTheQueueAndATwoPageJobComesOutWithBothHeaders)
@@ -193,14 +215,15 @@ TEST_F(CupsQueue, ChoiceShowsTheQueueAndATwoPageJobComesOutWithBothHeaders)
     });
     EXPECT_FALSE(choose_printer());
 
-    const QStringList before = QDir(cups_pdf_folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    // A file of this name is left by an earlier process of the same id that did not end.
+    QFile::remove(job_pdf());
     report_heading = QStringLiteral("CLASS LIST 11A");
     print_two_pages();
     EXPECT_EQ(dialogs().texts().last(), QStringLiteral("PRINTING COMPLETE (2 pages)"));
-    const QString file = wait_for_cups_pdf(before);
+    const QString file = wait_for_cups_pdf();
     ASSERT_FALSE(file.isEmpty()) << "no PDF came from the queue";
     EXPECT_EQ(pdf_info(file, QStringLiteral("Pages")).toInt(), 2);
-    const QString text = pdf_text(m_dir.filePath(QStringLiteral("spool/d00001-001")));
+    const QString text = pdf_text(spooled_job());
     EXPECT_TRUE(text.contains(QStringLiteral("FIRST PAGE OF THE LIST"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("PAGE : 1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("SECOND PAGE OF THE LIST"))) << text.toStdString();
