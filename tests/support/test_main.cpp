@@ -42,6 +42,10 @@ int main(int argc, char** argv)
     // The real-display run names its platform (xcb); every other run is offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a runtime folder of the session Qt takes one fixed name in the system's temporary
+    // folder, which every run on the machine shares: the sandbox is this process's own.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", sandbox().path().toLocal8Bit());
     QApplication app(argc, argv);
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
