@@ -46,6 +46,9 @@ int main(int argc, char** argv)
     // folder, which every run on the machine shares: the sandbox is this process's own.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", sandbox().path().toLocal8Bit());
+    // The python helpers some tests start would write compiled copies of their libraries into
+    // the machine's library folder, which every run shares.
+    qputenv("PYTHONDONTWRITEBYTECODE", "1");
     QApplication app(argc, argv);
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
