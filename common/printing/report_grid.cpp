@@ -25,6 +25,22 @@ void report_grid::set_rows(int rows)
         m_rows.emplace_back().cells.resize(static_cast<std::size_t>(m_cols));
 }
 
+void report_grid::sort_rows_by_text(int first, int last, int col)
+{
+    if (first < 0 || last >= rows() || first >= last || col < 0 || col >= m_cols)
+        return;
+    // Each row's cells move as one vector: a list of hundreds of rows copies no cell.
+    std::vector<std::vector<grid_cell>> cells;
+    cells.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int r = first; r <= last; ++r)
+        cells.push_back(std::move(m_rows[static_cast<std::size_t>(r)].cells));
+    const auto at = static_cast<std::size_t>(col);
+    std::stable_sort(cells.begin(), cells.end(),
+                     [at](const auto& a, const auto& b) { return a[at].text < b[at].text; });
+    for (int r = first; r <= last; ++r)
+        m_rows[static_cast<std::size_t>(r)].cells = std::move(cells[static_cast<std::size_t>(r - first)]);
+}
+
 void report_grid::set_cols(int cols)
 {
     m_cols = std::max(0, cols);

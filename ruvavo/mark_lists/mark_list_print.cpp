@@ -588,21 +588,7 @@ void order_learner_rows(const mark_list_run& run, mark_list& list)
     report_grid& g = list.grid;
     if (run.choices.components || g.rows() < 4 || list.learner_rows < 2)
         return;
-    const int col = province_code == u"KN" ? 1 : list.key_column;
-    // The cells move out and back: a list of hundreds of learners is not copied twice.
-    std::vector<std::vector<grid_cell>> rows(static_cast<std::size_t>(list.learner_rows));
-    for (int r = 1; r <= list.learner_rows; ++r) {
-        std::vector<grid_cell>& cells = rows[static_cast<std::size_t>(r - 1)];
-        cells.reserve(static_cast<std::size_t>(g.cols()));
-        for (int c = 0; c < g.cols(); ++c)
-            cells.push_back(std::move(g.cell(r, c)));
-    }
-    std::stable_sort(rows.begin(), rows.end(), [col](const auto& a, const auto& b) {
-        return a[static_cast<std::size_t>(col)].text < b[static_cast<std::size_t>(col)].text;
-    });
-    for (int r = 1; r <= list.learner_rows; ++r)
-        for (int c = 0; c < g.cols(); ++c)
-            g.cell(r, c) = std::move(rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)]);
+    g.sort_rows_by_text(1, list.learner_rows, province_code == u"KN" ? 1 : list.key_column);
 }
 
 void page_header(const QString& subtitle)

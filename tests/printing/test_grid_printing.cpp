@@ -8,6 +8,9 @@
 #include "common/services/globals.h"
 #include "tests/printing/print_test.h"
 
+#include <tuple>
+#include <vector>
+
 namespace tavro::test {
 namespace {
 
@@ -244,6 +247,38 @@ TEST(GridCellFormatting, ShadeAndBoldStopAtTheLastColumn)
     bold_grid_cells(grid, 1, 0, 0, 12);
     EXPECT_EQ(grid.cell_font(1, 0).size, 12);
     EXPECT_FALSE(grid.cell_font(1, 1).bold);
+}
+
+TEST(ReportGridSort, RowsCellsMoveTogetherByTheColumnTextEqualTextsKeepTheirOrder)
+{
+    // Heading, four rows sorted on column 1 (two share "B"), a closing row left where it is.
+    report_grid grid(6, 2);
+    const QStringList first{"HEAD", "d", "b1", "a", "b2", "TOTAL"};
+    const QStringList key{"KEY", "D", "B", "A", "B", "~"};
+    for (int r = 0; r < 6; ++r) {
+        grid.set_text(r, 0, first[r]);
+        grid.set_text(r, 1, key[r]);
+    }
+    grid.cell(3, 0).back_colour = 7;
+    grid.set_row_height(2, 99);
+    const auto column = [&grid](int c) {
+        QStringList texts;
+        for (int r = 0; r < grid.rows(); ++r)
+            texts << grid.text(r, c);
+        return texts;
+    };
+
+    grid.sort_rows_by_text(1, 4, 1);
+    EXPECT_EQ(column(0), (QStringList{"HEAD", "a", "b1", "b2", "d", "TOTAL"}));
+    EXPECT_EQ(column(1), (QStringList{"KEY", "A", "B", "B", "D", "~"}));
+    EXPECT_EQ(grid.cell(1, 0).back_colour, 7) << "a cell's colour goes with its row's texts";
+    EXPECT_EQ(grid.row_height(2), 99) << "a row's height stays with its place";
+
+    for (const auto& [label, from, to, col] : std::vector<std::tuple<const char*, int, int, int>>{
+             {"past the last row", 1, 6, 1}, {"a column past the last", 1, 4, 2}, {"one row", 4, 4, 1}}) {
+        grid.sort_rows_by_text(from, to, col);
+        EXPECT_EQ(column(0), (QStringList{"HEAD", "a", "b1", "b2", "d", "TOTAL"})) << label;
+    }
 }
 
 } // namespace
