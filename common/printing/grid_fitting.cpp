@@ -172,7 +172,7 @@ void fit_grid_to_page(report_grid& grid, double cell_margin, std::optional<int> 
 
 QString fit_text_to_width(const QString& cell_text, double column_width)
 {
-    if (cell_text.trimmed().isEmpty())
+    if (QStringView(cell_text).trimmed().isEmpty())
         return QString();
     const printer& p = current_printer();
     QString text = cell_text;

@@ -132,14 +132,15 @@ double grid_print_call::width(int col) const
     return g.col_width(col);
 }
 
+// Asked of every cell a grid prints: looked at in place, without a trimmed copy of the text.
 bool grid_print_call::is_rotated_heading(int row, int col) const
 {
-    return g.text(row, col).trimmed().startsWith(QLatin1String("~~R~~"));
+    return QStringView(g.text(row, col)).trimmed().startsWith(u"~~R~~");
 }
 
 bool grid_print_call::is_diagonal(const QString& cell_text)
 {
-    return cell_text.trimmed() == QStringLiteral("a\u00A6a");
+    return QStringView(cell_text).trimmed() == u"a\u00A6a";
 }
 
 } // namespace tavro

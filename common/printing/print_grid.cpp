@@ -250,11 +250,10 @@ void grid_printer::print_text_cell(int k, int i)
             const std::int16_t own = cell.alignment.value_or(-1);
             const std::int16_t column = g.col_alignment(i);
             const auto either = [&](std::int16_t code) { return own == code || column == code; };
-            const QString trimmed_right = cell.text.trimmed();
             if (either(grid_centre_centre))
-                p.set_current_x(p.current_x() + (width(i) - p.text_width(trimmed_right)) / 2);
+                p.set_current_x(p.current_x() + (width(i) - p.text_width(text)) / 2);
             else if (either(grid_right_centre))
-                p.set_current_x(p.current_x() + width(i) - p.text_width(trimmed_right) - 60);
+                p.set_current_x(p.current_x() + width(i) - p.text_width(text) - 60);
             if (either(grid_centre_centre) || either(grid_right_centre) || either(grid_left_bottom)) {
                 p.print(fit_text_to_width(text, width(i)), false);
             } else if (!text.contains(crlf)) {
