@@ -59,26 +59,42 @@ void load_admission_counter()
     auto_admission_numbers = counter != -1;
 }
 
-learner_row_fault learner_row_fault_of(const dbase_table& row)
+namespace {
+
+struct checked_row {
+    learner_row_fault fault = learner_row_fault::none;
+    double number = 0; // read once the names pass
+};
+
+// The row's fault and admission number, each field read once: the check runs on every row of
+// every walk over a learner table.
+checked_row check_row_fields(const dbase_table& row)
 {
     const QString surname = field_text(row.field(u"pd_van"));
     const QString names = field_text(row.field(u"pd_name"));
     // field_text is empty for a text of blanks only.
     if (surname.isEmpty() || names.isEmpty())
-        return learner_row_fault::no_name;
+        return {learner_row_fault::no_name};
     const QChar first = surname.front();
     if (first < u'A' || first > u'Z')
-        return learner_row_fault::surname_letter;
-    if (field_number(row.field(u"pd_t_nr")) == 0)
-        return learner_row_fault::no_number;
-    return learner_row_fault::none;
+        return {learner_row_fault::surname_letter};
+    const double number = field_number(row.field(u"pd_t_nr"));
+    return {number == 0 ? learner_row_fault::no_number : learner_row_fault::none, number};
+}
+
+} // namespace
+
+learner_row_fault learner_row_fault_of(const dbase_table& row)
+{
+    return check_row_fields(row).fault;
 }
 
 bool check_learner_row(data_control& control, bool require_active)
 {
     try {
         const dbase_table& row = control.recordset();
-        switch (learner_row_fault_of(row)) {
+        const checked_row checked = check_row_fields(row);
+        switch (checked.fault) {
         case learner_row_fault::no_name:
         case learner_row_fault::surname_letter:
             set_table_field(control, QStringLiteral("PD_T_NR"), value(0));
@@ -88,7 +104,7 @@ bool check_learner_row(data_control& control, bool require_active)
         case learner_row_fault::none:
             break;
         }
-        const double number = field_number(row.field(u"pd_t_nr"));
+        const double number = checked.number;
         if (auto_admission_numbers && number < 0 && running_program_name() != u"TAVRO-RUVAVO")
             give_admission_number(control);
         if (!require_active)
