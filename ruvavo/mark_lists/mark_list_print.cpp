@@ -12,11 +12,9 @@
 #include "common/printing/print_state.h"
 #include "common/records/learner_identity.h"
 #include "common/records/learner_index.h"
-#include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
-#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "platform/printer/printer.h"
 #include "platform/value.h"
@@ -242,7 +240,6 @@ void apply_heading_format(report_grid& grid, const QString& format)
 
 mark_list build_mark_list(mark_list_run& run, const QString& group, const QString& combination)
 {
-    const keep_values keep(current_learner_number, learner_language, mark_key);
     const mark_list_choices& o = run.choices;
     mark_list list;
     const bool kzn = province_code == u"KN";
@@ -328,9 +325,15 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
     format += u'|';
     list.key_column = next;
     apply_heading_format(list.grid, format);
-    // Read once for the list's learners.
-    list.rating_scale = read_rating_scale();
-    list.weighting = read_subject_weighting(run.subject_code);
+    // Read once a run and once a subject, as the marks are.
+    if (!run.rating_scale)
+        run.rating_scale = read_rating_scale();
+    if (!run.weighting || run.weighting_code != run.subject_code) {
+        run.weighting = read_subject_weighting(run.subject_code);
+        run.weighting_code = run.subject_code;
+    }
+    list.rating_scale = *run.rating_scale;
+    list.weighting = *run.weighting;
     list.column_statistics.assign(static_cast<std::size_t>(list.grid.cols()), {0, 0});
 
     const int number_col = kzn ? 2 : 1;
@@ -340,15 +343,16 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
     fill_learner_facts(run);
     const subject_query query = make_subject_query(o.grouping, run.subject_code, group, combination);
     const QString class_group = group.trimmed();
+    const QString key_code = trim_blanks(run.subject_code);
     progress_scope progress(std::max<int>(static_cast<int>(learners.size()), 1));
     int running = 0;
     for (std::size_t at = 0; at < learners.size(); ++at) {
         const mark_list_learner& l = learners[at];
         mark_list_run::learner_facts& facts = run.facts[at];
         progress_step();
-        current_learner_number = static_cast<float>(facts.number);
+        // The learner walked is a local: nothing the list calls reads the program's current
+        // learner or language, so the run leaves both as the user had them.
         const QString& language = facts.language;
-        learner_language = language;
         const QString& class_code = facts.class_code;
         const QString& gender = facts.gender;
         if (class_list && class_code != class_group)
@@ -397,7 +401,7 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
             list.grid.set_text(row, 3, shows_post ? status.post : class_code);
             list.grid.set_text(row, 4, gender + u':' + language);
         }
-        const QString key = marks_key_of(static_cast<double>(current_learner_number), run.subject_code);
+        const QString key = facts.key + u':' + key_code; // as marks_key_of makes it
         if (const marks_record* marks = run_marks_record(run, key))
             learner_mark_values(run, list, row, *marks, status.block3 != -1, !o.blank_list);
         ++list.learner_rows;

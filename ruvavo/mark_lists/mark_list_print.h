@@ -101,6 +101,11 @@ struct mark_list_run {
     // The mark file read in blocks at the run's first list: record n at n - 1. A record
     // appended since (a learner's blank one) is read singly.
     std::optional<std::vector<marks_record>> marks;
+    // The rating scale read at the run's first list, and the weighting of the subject
+    // `weighting_code` at its first list.
+    std::optional<std::vector<rating_band>> rating_scale;
+    QString weighting_code;
+    std::optional<subject_weighting> weighting;
 };
 
 // The list of one subject for one group, built before it prints.
