@@ -4,12 +4,10 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/records/learner_row_check.h"
-#include "common/records/learner_state.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
-#include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
 #include "common/services/text_helpers.h"
@@ -156,7 +154,6 @@ QString text_field(const dbase_table& table, int field)
 bool count_grade(const QString& grade, const attendance_summary_input& input, const QDate& from,
                  const QDate& to, summary_rows& rows)
 {
-    const keep_values keep(current_learner_number, learner_language);
     attendance_summary& s = rows.summary;
     const QString folder = report_grade_folder(grade);
     if (folder.isEmpty())
@@ -192,24 +189,26 @@ bool count_grade(const QString& grade, const attendance_summary_input& input, co
             if (!field_text(table.field(inactive)).isEmpty())
                 continue;
             ++s.learner_count;
-            current_learner_number = static_cast<float>(field_number(table.field(number)));
+            // The learner counted is a local, not the program's current learner: the summary
+            // leaves the user's as it was and costs no copy a row.
+            const auto learner = static_cast<float>(field_number(table.field(number)));
             const QString klas = text_field(table, class_name);
-            const QString gender = to_upper_text(field_text(table.field(gender_code)));
-            if (gender == u"M")
+            const QString gender = field_text(table.field(gender_code));
+            if (gender.compare(u"M", Qt::CaseInsensitive) == 0)
                 ++s.male_learner_count;
             else
                 ++s.female_learner_count;
-            learner_language = text_field(table, language).toUpper();
-            if (learner_language.isEmpty())
-                learner_language = ui_language_afrikaans ? QStringLiteral("A") : QStringLiteral("E");
-            const bool same_language = learner_language == (ui_language_afrikaans ? u"A" : u"E");
+            // A learner without a language takes the interface's.
+            const QString taal = text_field(table, language);
+            const bool same_language =
+                taal.isEmpty() || taal.compare(ui_language_afrikaans ? u"A" : u"E", Qt::CaseInsensitive) == 0;
             auto class_row = class_rows.constFind(klas);
             if (class_row == class_rows.constEnd())
                 class_row = class_rows.insert(klas, rows.row_for(padded + u':' + klas));
             if (input.hostel_only && text_field(table, hostel).isEmpty())
                 continue;
 
-            const int absent = period.count(index.record_of(current_learner_number), admission);
+            const int absent = period.count(index.record_of(learner), admission);
             s.attendance_total += static_cast<float>(s.school_day_count - absent);
             const auto amounts = learner_summary_amounts(gender, same_language, s.school_day_count, absent);
             if (grade_total_row < 0) {
