@@ -128,8 +128,9 @@ QString find_entry(const QString& folder, const QString& name)
 {
     if (QFileInfo::exists(folder + u'/' + name))
         return name;
+    // Below the host's root the folder is given as "": it is "/", not the working folder.
     const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir(folder.isEmpty() ? QStringLiteral("/") : folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                QDir::Unsorted);
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)

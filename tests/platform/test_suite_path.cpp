@@ -3,6 +3,7 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -59,6 +60,9 @@ TEST_F(SuitePath, EveryHostFolderHasASuitePathOnTheHostRootDriveUnlessTheTableNa
     EXPECT_EQ(suite, QStringLiteral("Z:") + QString(outside.filePath(QStringLiteral("list.pdf"))).replace(u'/', u'\\'));
     EXPECT_EQ(host_path(suite), outside.filePath(QStringLiteral("list.pdf")));
     EXPECT_EQ(host_path(QStringLiteral("z:\\")), QStringLiteral("/"));
+    // Its names resolve in other capitals from the very first folder, as on every drive.
+    QFile(outside.filePath(QStringLiteral("list.pdf"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(host_path(suite.toUpper()), outside.filePath(QStringLiteral("list.pdf")));
     EXPECT_TRUE(drive_exists(QStringLiteral("Z:")));
     // Drive C: and the table's drives keep their own paths; a table's Z: wins.
     map_drive("F:", "srv/f");
