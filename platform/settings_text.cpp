@@ -230,8 +230,38 @@ std::vector<value> items_of(const QByteArray& line, quote_rule quotes)
 
 } // namespace
 
-QByteArray keep_unchanged_lines(const QByteArray& old_bytes, const QByteArray& rewritten, quote_rule quotes)
+QByteArray readable_settings_lines(const QByteArray& bytes)
 {
+    const qsizetype end = bytes.endsWith('\x1A') ? bytes.size() - 1 : bytes.size();
+    qsizetype whole = 0; // the length of the whole lines seen so far
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\n') {
+            whole = i + 1;
+            length = 0;
+            continue;
+        }
+        if (c == '\r')
+            continue;
+        if ((c < 0x20 && c != '\t') || ++length > longest_settings_line)
+            return bytes.left(whole);
+    }
+    if (QByteArrayView(bytes).sliced(whole, end - whole).count('"') % 2 != 0)
+        return bytes.left(whole);
+    return bytes.left(end);
+}
+
+bool is_settings_text(const QByteArray& bytes)
+{
+    const qsizetype end = bytes.endsWith('\x1A') ? bytes.size() - 1 : bytes.size();
+    return readable_settings_lines(bytes).size() == end;
+}
+
+QByteArray keep_unchanged_lines(const QByteArray& damaged_or_whole, const QByteArray& rewritten, quote_rule quotes)
+{
+    const QByteArray old_bytes =
+        is_settings_text(damaged_or_whole) ? damaged_or_whole : readable_settings_lines(damaged_or_whole);
     const QList<QByteArray> old_lines = lines_of(old_bytes);
     const QList<QByteArray> new_lines = lines_of(rewritten);
     QByteArray out;

@@ -13,6 +13,20 @@ namespace tavro {
 // quotes, flags #TRUE#/#FALSE#, dates #yyyy-mm-dd#, numbers plain, CR LF line ends.
 // Bytes are Windows-1252.
 
+// A settings file's lines are short: a school name, a data path, a flag.
+constexpr int longest_settings_line = 1024;
+
+// The whole readable lines a settings file begins with: single-byte text without NUL or other
+// control bytes but tab, CR and LF, no line longer than longest_settings_line, each line with
+// its line end. The file's last line counts without one too, unless it was cut inside a quoted
+// text (it holds an odd number of quotes). An old editor's end byte 0x1A at the very end is left
+// out. Whatever follows the first line that is not readable (the padding or random bytes a
+// crash leaves, a line cut short) is no part of it.
+QByteArray readable_settings_lines(const QByteArray& bytes);
+// Whether the whole file is readable lines, as above (an end byte 0x1A at the very end allowed).
+// A file saved as UTF-16, random bytes or a line of thousands of characters is not.
+bool is_settings_text(const QByteArray& bytes);
+
 // How a double quote inside a quoted text is kept. Plain: it is not, and the text ends at the
 // first quote, as the suite's settings files have always been written. Doubled: it is written
 // twice, and two quotes inside a quoted text read back as one (a file written plain without a
@@ -64,7 +78,8 @@ private:
 // quoting, letter bytes, blanks and line end), and the old file's lines beyond the rewritten
 // ones kept after them: a program that saves a few items leaves every other item as it was,
 // whatever it has loaded. A line that differs in any item is written as `rewritten` has it.
-// For files whose items do not run over a line end.
+// Only the old file's readable lines are kept: a damaged end (padding, random bytes, a line
+// cut short) is never written back. For files whose items do not run over a line end.
 QByteArray keep_unchanged_lines(const QByteArray& old_bytes, const QByteArray& rewritten,
                                 quote_rule quotes = quote_rule::plain);
 

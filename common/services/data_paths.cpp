@@ -55,15 +55,17 @@ constexpr int longest_path = 260;
 
 // Values missing from a shorter file leave their paths as they were. A file that holds no text
 // of paths (random bytes, UTF-16, a line of thousands of characters) gives none of its values:
-// False.
+// False. A file damaged after its first lines (the padding a crash leaves) gives the paths of
+// those lines, and is named.
 bool read_network_file()
 {
     const auto bytes = read_file(network_file());
     if (!bytes)
         return true;
-    if (!is_settings_text(*bytes))
+    const auto lines = readable_part(network_file(), *bytes);
+    if (!lines)
         return false;
-    settings_reader reader(*bytes);
+    settings_reader reader(*lines);
     QStringList values;
     while (values.size() < qsizetype(data_paths().size()) && !reader.at_end()) {
         values << reader.next_text();

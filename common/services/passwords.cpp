@@ -188,9 +188,10 @@ bool set_function_password(const QString& function_name, const QString& caption)
     }
 
     // The list as the file holds it now: another workstation may have set a password since.
+    // Only its whole readable lines are passwords: a damaged end is never written back.
     const std::optional<QByteArray> old =
         program_data_folder.isEmpty() ? std::nullopt : read_file(function_password_file());
-    std::array<QStringList, 2> lists = old ? stored_function_passwords(*old) : wagwoord_lys;
+    std::array<QStringList, 2> lists = old ? stored_function_passwords(readable_settings_lines(*old)) : wagwoord_lys;
     const qsizetype at = lists[0].indexOf(function_name);
     if (at >= 0) {
         lists[1][at] = first;

@@ -10,22 +10,6 @@
 
 namespace tavro {
 
-bool is_settings_text(const QByteArray& bytes)
-{
-    const qsizetype end = bytes.endsWith('\x1A') ? bytes.size() - 1 : bytes.size();
-    qsizetype line = 0;
-    for (qsizetype i = 0; i < end; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '\r' || c == '\n') {
-            line = 0;
-            continue;
-        }
-        if ((c < 0x20 && c != '\t') || ++line > longest_settings_line)
-            return false;
-    }
-    return true;
-}
-
 namespace {
 
 void tell_unreadable(const QString& path, const QString& afrikaans_tail, const QString& english_tail)
@@ -49,32 +33,85 @@ void report_unreadable_settings_file(const QString& path)
                         QStringLiteral("THE FILE IS LEFT AS IT IS, AND NOTHING OF IT IS USED."));
 }
 
+namespace {
+
+int line_count(const QByteArray& lines)
+{
+    return int(lines.count('\n') + (lines.endsWith('\n') || lines.isEmpty() ? 0 : 1));
+}
+
+QString lines_used_afrikaans(const QByteArray& lines)
+{
+    return QStringLiteral("SY EERSTE ") + QString::number(line_count(lines)) +
+           QStringLiteral(" REËLS WORD GEBRUIK, DIE RES NIE");
+}
+
+QString lines_used_english(const QByteArray& lines)
+{
+    return QStringLiteral("ITS FIRST ") + QString::number(line_count(lines)) +
+           QStringLiteral(" LINES ARE USED, THE REST IS NOT");
+}
+
+void tell_damaged(const QString& path, const QByteArray& lines, const QString& afrikaans_tail,
+                  const QString& english_tail)
+{
+    message_box(in_language(QStringLiteral("DIE INSTELLINGSLÊER '") + path +
+                                QStringLiteral("' IS BESKADIG NA SY LAASTE VOLLEDIGE REËL: ") +
+                                lines_used_afrikaans(lines) + QStringLiteral(".") + afrikaans_tail,
+                            QStringLiteral("THE SETTINGS FILE '") + path +
+                                QStringLiteral("' IS DAMAGED AFTER ITS LAST WHOLE LINE: ") +
+                                lines_used_english(lines) + QStringLiteral(".") + english_tail),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+} // namespace
+
+std::optional<QByteArray> readable_part(const QString& path, const QByteArray& bytes)
+{
+    if (is_settings_text(bytes))
+        return bytes;
+    const QByteArray lines = readable_settings_lines(bytes);
+    if (lines.isEmpty())
+        return std::nullopt;
+    if (first_report_of(path, "settings"))
+        tell_damaged(path, lines, QString(), QString());
+    return lines;
+}
+
 std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path)
 {
     auto bytes = read_file(path);
     if (!bytes || is_settings_text(*bytes))
         return bytes;
+    const QByteArray lines = readable_settings_lines(*bytes);
     repair_on_reading copy(path);
     // Without a copy the user has been told why, and the writes that follow are the user's.
-    if (copy.copy_aside() && first_report_of(path, "settings"))
-        tell_unreadable(path,
-                        QStringLiteral("NIKS DAARVAN WORD GEBRUIK NIE; DIT IS BEWAAR AS '") + copy.copy_path() +
-                            QStringLiteral("'."),
-                        QStringLiteral("NOTHING OF IT IS USED; IT IS KEPT AS '") + copy.copy_path() +
-                            QStringLiteral("'."));
-    return std::nullopt;
+    if (copy.copy_aside() && first_report_of(path, "settings")) {
+        const QString afrikaans_kept = QStringLiteral("DIT IS BEWAAR AS '") + copy.copy_path() + QStringLiteral("'.");
+        const QString english_kept = QStringLiteral("IT IS KEPT AS '") + copy.copy_path() + QStringLiteral("'.");
+        if (lines.isEmpty())
+            tell_unreadable(path, QStringLiteral("NIKS DAARVAN WORD GEBRUIK NIE; ") + afrikaans_kept,
+                            QStringLiteral("NOTHING OF IT IS USED; ") + english_kept);
+        else
+            tell_damaged(path, lines, QStringLiteral("\r\n\r\n") + afrikaans_kept,
+                         QStringLiteral("\r\n\r\n") + english_kept);
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
+    return lines;
 }
 
 std::optional<QByteArray> read_settings_file(const QString& path)
 {
     if (folder_exists(path))
         report_folder_in_the_way(path);
-    auto bytes = read_file(path);
-    if (bytes && !is_settings_text(*bytes)) {
+    const auto bytes = read_file(path);
+    if (!bytes)
+        return bytes;
+    const auto part = readable_part(path, *bytes);
+    if (!part)
         report_unreadable_settings_file(path);
-        return std::nullopt;
-    }
-    return bytes;
+    return part;
 }
 
 } // namespace tavro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/settings_text.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,23 +9,21 @@
 
 namespace tavro {
 
-// A settings file's lines are short: a school name, a data path, a flag.
-constexpr int longest_settings_line = 1024;
+// What a reader takes of a settings file's bytes: all of them when the whole file is readable
+// (is_settings_text); of a file damaged after its first lines (the padding a crash leaves,
+// random bytes, a last line cut short) its whole readable lines, the file named once a run;
+// nothing when not one line of it can be read (the caller says so in words of its own).
+std::optional<QByteArray> readable_part(const QString& path, const QByteArray& bytes);
 
-// Whether the bytes can be a settings text file of the suite: single-byte text without NUL or
-// other control bytes but tab, CR and LF (an old editor's end byte 0x1A at the very end is
-// allowed), and no line longer than longest_settings_line. A file saved as UTF-16, random bytes
-// or a line of thousands of characters is not one.
-bool is_settings_text(const QByteArray& bytes);
-
-// A settings file's bytes for its reader. Nothing for a file that is missing or cannot be read.
-// A file that is no settings text is named once a run and left as it is, and nothing of it is
-// given, so no value of it is taken or written anywhere.
+// A settings file's bytes for its reader (readable_part). Nothing for a file that is missing or
+// cannot be read. A file of which not one line can be read is named once a run and left as it
+// is, and nothing of it is given, so no value of it is taken or written anywhere.
 std::optional<QByteArray> read_settings_file(const QString& path);
 
 // The same for a reader whose program writes the file anew afterwards (QUORIN-LINK's network
-// file): an unreadable file is first copied aside, numbered in its folder's "save" folder, and
-// the message names the copy; without a copy it names the reason.
+// file): a damaged file is first copied aside, numbered in its folder's "save" folder, and the
+// message names the copy and the lines that are used; without a copy it names the reason. Its
+// readable lines are given, or nothing when it has none.
 std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path);
 
 // "THE SETTINGS FILE '<path>' CANNOT BE READ ..." said once a run for the file.

@@ -93,27 +93,25 @@ struct setup_read {
     std::optional<QString> province;
     std::optional<bool> afrikaans;
     QStringList carried; // pair and row items read
+    // Damaged after its whole readable lines (the padding a crash leaves): repaired whatever
+    // they hold, so that the damage is copied aside before it is left out.
+    bool damaged = false;
 };
 
-// A file cut inside a quoted text ends in a line without its line end and with an odd number of
-// quotes: that part of a line is no value.
-QByteArray whole_lines(const QByteArray& bytes)
-{
-    const qsizetype last_line = bytes.lastIndexOf('\n') + 1;
-    if (last_line == bytes.size() || bytes.mid(last_line).count('"') % 2 == 0)
-        return bytes;
-    return bytes.left(last_line);
-}
-
 // Reads item by item, as the other suite programs read the file, so the lines need not hold
-// their fields exactly.
+// their fields exactly. Only the whole readable lines count: of a file padded, cut or damaged
+// after them those lines are read, and what follows is no value.
 setup_read read_setup_bytes(const std::optional<QByteArray>& bytes, int carried_items)
 {
     setup_read result;
-    if (!bytes || !is_settings_text(*bytes))
+    if (!bytes)
         return result;
-    settings_reader reader(whole_lines(*bytes));
+    const QByteArray lines = readable_settings_lines(*bytes);
+    if (lines.isEmpty() && !is_settings_text(*bytes))
+        return result;
+    settings_reader reader(lines);
     result.outcome = read_outcome::stopped_early;
+    result.damaged = !is_settings_text(*bytes);
     if (reader.at_end())
         return result;
     result.school = reader.next_text();
@@ -153,8 +151,9 @@ bool write_setup_bytes(const QString& path, const QByteArray& bytes, const std::
     return write_stored_file(path, merged);
 }
 
-// A file that stops early or cannot be read is a repair: its copy is kept aside first, the items
-// it lacks (all of them when it cannot be read) take their defaults, and the user is told. A file
+// A file that stops early, is damaged after its lines or cannot be read is a repair: its copy
+// is kept aside first, the items it lacks (all of them when it cannot be read) take their
+// defaults, the damage is left out, and the user is told. A file
 // of which no copy can be kept is left as it is. False when the file holds no readable settings
 // afterwards.
 bool repair_setup_file(const QString& path, const setup_read& read, const std::optional<QByteArray>& old)
@@ -165,18 +164,31 @@ bool repair_setup_file(const QString& path, const setup_read& read, const std::o
     repair_on_reading repair(path);
     if (!repair.copy_aside())
         return false;
+    const bool unreadable = read.outcome == read_outcome::unreadable;
+    // What the file holds is written back as it holds it, whatever the program has loaded.
+    if (!unreadable)
+        take_carried_items(read);
     for (int i = read.carried.size(); i < loaded_items; ++i)
         *carried_item(i) = default_item(i);
-    const bool unreadable = read.outcome == read_outcome::unreadable;
     const QString school = unreadable ? school_name : read.school.value_or(school_name);
-    const QByteArray bytes = setup_file_bytes(trim_blanks(school), province_code, ui_language_afrikaans, read_rows);
+    const QString province = unreadable ? province_code : read.province.value_or(province_code);
+    const bool afrikaans = unreadable ? ui_language_afrikaans : read.afrikaans.value_or(ui_language_afrikaans);
+    const QByteArray bytes = setup_file_bytes(trim_blanks(school), province, afrikaans, read_rows);
     // Only what is missing takes its default, so the school's settings are not lost.
     const bool ok = repair.written(unreadable ? write_stored_file(path, bytes) : write_setup_bytes(path, bytes, old),
                                    QStringLiteral("SETUP.TXT HERSTEL"), QStringLiteral("SETUP.TXT REPAIRED"));
-    repair.finish(unreadable ? QStringLiteral("DIT KON NIE GELEES WORD NIE EN IS DEUR DIE VERSTEKINSTELLINGS VERVANG")
-                             : QStringLiteral("DIE INSTELLINGS WAT DIT KORTGEKOM HET, HET HUL VERSTEKWAARDES GEKRY"),
-                  unreadable ? QStringLiteral("IT COULD NOT BE READ AND HAS BEEN REPLACED BY THE DEFAULT SETTINGS")
-                             : QStringLiteral("THE SETTINGS IT LACKED HAVE TAKEN THEIR DEFAULTS"));
+    const QString afrikaans_lacked = QStringLiteral("DIE INSTELLINGS WAT DIT KORTGEKOM HET, HET HUL VERSTEKWAARDES GEKRY");
+    const QString english_lacked = QStringLiteral("THE SETTINGS IT LACKED HAVE TAKEN THEIR DEFAULTS");
+    if (unreadable)
+        repair.finish(QStringLiteral("DIT KON NIE GELEES WORD NIE EN IS DEUR DIE VERSTEKINSTELLINGS VERVANG"),
+                      QStringLiteral("IT COULD NOT BE READ AND HAS BEEN REPLACED BY THE DEFAULT SETTINGS"));
+    else if (read.damaged)
+        repair.finish(QStringLiteral("DIE BESKADIGDE GREPE NA SY LAASTE VOLLEDIGE REËL IS WEGGELAAT") +
+                          (read.outcome == read_outcome::complete ? QString() : QStringLiteral(", EN ") + afrikaans_lacked),
+                      QStringLiteral("THE DAMAGED BYTES AFTER ITS LAST WHOLE LINE HAVE BEEN LEFT OUT") +
+                          (read.outcome == read_outcome::complete ? QString() : QStringLiteral(", AND ") + english_lacked));
+    else
+        repair.finish(afrikaans_lacked, english_lacked);
     return ok;
 }
 
@@ -199,7 +211,7 @@ void load_setup_file()
             ui_language_afrikaans = *read.afrikaans;
         take_carried_items(read);
     }
-    if (read.outcome != read_outcome::complete)
+    if (read.outcome != read_outcome::complete || read.damaged)
         repair_setup_file(path, read, old);
 }
 
@@ -209,8 +221,9 @@ bool save_setup_file(bool afrikaans, const std::optional<QString>& school,
     const QString path = setup_file_path();
     std::optional<QByteArray> old = file_exists(path) ? read_file(path) : std::nullopt;
     setup_read read = read_setup_bytes(old, saved_items);
-    if (old && read.outcome == read_outcome::unreadable) {
-        // Nothing of an unreadable file is carried into the new one.
+    if (old && (read.outcome == read_outcome::unreadable || read.damaged)) {
+        // Nothing of an unreadable file is carried into the new one, and a damaged end is kept
+        // aside before it is left out.
         if (!repair_setup_file(path, read, old))
             return false;
         old = read_file(path);

@@ -142,6 +142,15 @@ TEST_F(Passwords, SetFunctionPasswordKeepsTheFilesOtherEntries)
               ("\"\"\r\n" + other_entry + "\"INL/INP:9\",\"" + encode_1252(scramble_text(QStringLiteral("geheim"))) +
                "\"\r\n").toStdString());
     EXPECT_EQ(wagwoord_lys[1], (QStringList{"abc", "Geheim"}));
+
+    // The padding a crash leaves after the entries is no entry, and is not written back.
+    ASSERT_TRUE(write_file(function_password_file(), "\"\"\r\n" + other_entry + QByteArray(512, '\0')));
+    dialogs().answer_text(QStringLiteral("Ander"));
+    dialogs().answer_text(QStringLiteral("Ander"));
+    ASSERT_TRUE(set_function_password(QStringLiteral("INL/INP:9"), QStringLiteral("INPUT MARKS")));
+    EXPECT_EQ(file_bytes(function_password_file()).toStdString(),
+              ("\"\"\r\n" + other_entry + "\"INL/INP:9\",\"" + encode_1252(scramble_text(QStringLiteral("ander"))) +
+               "\"\r\n").toStdString());
 }
 
 // The settings reader ends the file at 0x1A and a field at a double quote: a password whose

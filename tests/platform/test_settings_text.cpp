@@ -117,9 +117,47 @@ TEST(SettingsText, KeepUnchangedLinesKeepsTheBytesOfEveryItemLeftAsItWas)
         {"an empty line is an empty text", "a\r\n\r\nb\r\n", "\"a\"\r\n\"\"\r\n\"b\"\r\n", "a\r\n\r\nb\r\n"},
         {"a flag is not its text", "\"#TRUE#\"\r\n", "#TRUE#\r\n", "#TRUE#\r\n"},
         {"no old file", "", "\"a\"\r\n", "\"a\"\r\n"},
+        // A writer writes only lines it knows to be readable.
+        {"padding after the old lines is left out", QByteArray("a\r\nb\r\nc\r\n") + QByteArray(512, '\0'),
+         "\"a\"\r\n\"b\"\r\n", "a\r\nb\r\nc\r\n"},
+        {"random bytes after the rewritten lines are left out", "a\r\nb\r\nx\x02\xff\r\nreadable\r\n",
+         "\"a\"\r\n\"b\"\r\n", "a\r\nb\r\n"},
+        {"a damaged old line is rewritten", QByteArray("a\r\nb\0\0\r\n", 9), "\"a\"\r\n\"b\"\r\n",
+         "a\r\n\"b\"\r\n"},
+        {"an old last line cut inside its quotes is left out", "a\r\n\"C:\\KORV", "\"a\"\r\n", "a\r\n"},
+        {"an old file of random bytes keeps nothing", "\x01\x02\xfe\r\n\x03", "\"a\"\r\n", "\"a\"\r\n"},
     };
     for (const merge_case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(keep_unchanged_lines(c.old_bytes, c.rewritten).toStdString(), c.expected.toStdString());
+    }
+}
+
+// A reader takes every whole readable line of a file that is padded, cut or damaged after them.
+TEST(SettingsText, ReadableLinesEndAtTheFirstDamage)
+{
+    const QByteArray eight = "\"C:\\KORVANDIS\\ADMIN\"\r\n\r\nF:\\A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n";
+    struct lines_case {
+        const char* label;
+        QByteArray bytes;
+        QByteArray readable;
+        bool whole;
+    } cases[] = {
+        {"a whole file", eight, eight, true},
+        {"a last line without its end", "a\r\nb", "a\r\nb", true},
+        {"an end byte at the very end", "a\r\n\x1a", "a\r\n", true},
+        {"padding after whole lines", eight + QByteArray(512, '\0'), eight, false},
+        {"random bytes after whole lines", eight + "\xe1\x05\x80\r\nZ", eight, false},
+        {"a line damaged half-way", QByteArray("a\r\nbc\0d\r\ne\r\n", 11), "a\r\n", false},
+        {"a last line cut inside its quotes", "a\r\n\"C:\\KO", "a\r\n", false},
+        {"a line too long after whole lines", "a\r\n" + QByteArray(longest_settings_line + 1, 'X'), "a\r\n",
+         false},
+        {"damaged from the first byte", QByteArray("\0\0\0a\r\n", 6), "", false},
+        {"the end byte inside a line", "a\x1a\r\n", "", false},
+    };
+    for (const lines_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(readable_settings_lines(c.bytes).toStdString(), c.readable.toStdString());
+        EXPECT_EQ(is_settings_text(c.bytes), c.whole);
     }
 }

@@ -180,6 +180,58 @@ TEST_F(SetupFile, DamagedFileGivesNothingUnreadableAndKeepsItsCopyAside)
     }
 }
 
+// Whole lines followed by the padding a crash leaves, or by random bytes: every whole line is
+// taken and kept, only the damage is left out, with the file's copy aside.
+TEST_F(SetupFile, FileDamagedAfterItsLinesKeepsThemAll)
+{
+    const QByteArray whole = school_file(12, "#FALSE#");
+    const QByteArray first_eight = whole.left(whole.indexOf("\"P6\""));
+    const struct {
+        const char* label;
+        QByteArray file;
+        QByteArray expected;
+        const char* told;
+    } cases[] = {
+        {"fifteen lines, then the padding", whole + QByteArray(512, '\0'), whole,
+         "THE DAMAGED BYTES AFTER ITS LAST WHOLE LINE HAVE BEEN LEFT OUT."},
+        {"eight lines, then random bytes", first_eight + "\x01\xfe\x80\r\n\"P9\"\r\n",
+         school_file(5, "#FALSE#") + default_rows(6),
+         "THE DAMAGED BYTES AFTER ITS LAST WHOLE LINE HAVE BEEN LEFT OUT, AND THE SETTINGS IT LACKED HAVE "
+         "TAKEN THEIR DEFAULTS."},
+    };
+    int copies = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::dialogs().clear();
+        reset_program_globals();
+        program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+        province_code = QStringLiteral("WP");
+        write_host(setup_txt, c.file);
+        load_setup_file();
+        EXPECT_EQ(province_code, "GP");
+        EXPECT_FALSE(ui_language_afrikaans);
+        EXPECT_EQ(setup_pair[0], "ab");
+        EXPECT_EQ(product_rows.values[5], "V5");
+        EXPECT_EQ(read_host(setup_txt).toStdString(), c.expected.toStdString());
+        EXPECT_EQ(read_host(QStringLiteral("ProgramData/KORVANDIS/save/setup.%1.txt").arg(++copies)), c.file);
+        ASSERT_EQ(test::dialogs().texts().size(), 1);
+        EXPECT_TRUE(test::dialogs().texts()[0].contains(QLatin1String(c.told))) << test::dialogs().texts()[0].toStdString();
+
+        // The save keeps the product rows the file held.
+        ASSERT_TRUE(save_setup_file(false));
+        EXPECT_TRUE(read_host(setup_txt).startsWith(c.expected));
+    }
+
+    // A save that meets the damage first keeps its copy too, and writes back what the file
+    // holds, whatever the program has loaded (here, nothing yet).
+    province_code.clear();
+    write_host(setup_txt, school_file(12) + QByteArray(100, '\0'));
+    ASSERT_TRUE(save_setup_file(false));
+    EXPECT_EQ(read_host(QStringLiteral("ProgramData/KORVANDIS/save/setup.%1.txt").arg(++copies)),
+              school_file(12) + QByteArray(100, '\0'));
+    EXPECT_EQ(read_host(setup_txt).toStdString(), school_file(12, "#FALSE#").toStdString());
+}
+
 TEST_F(SetupFile, SaveOverAnUnreadableFileKeepsItsCopyAside)
 {
     school_name = QStringLiteral("HOëRSKOOL Y");

@@ -1,4 +1,6 @@
 #include "setup/network_file.h"
+#include "common/datafiles/random_file.h"
+#include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "tests/setup/setup_test.h"
 
@@ -145,6 +147,55 @@ TEST_F(NetworkFile, UnreadableFileGivesNoPathAndIsKeptAside)
               QStringList{QStringLiteral("THE SETTINGS FILE 'C:\\ProgramData\\KORVANDIS\\network.dta' CANNOT BE READ: IT IS "
                                          "NOT A TEXT FILE OF SETTINGS.\r\n\r\nNOTHING OF IT IS USED; IT IS KEPT AS "
                                          "'C:\\ProgramData\\KORVANDIS\\save\\network.1.dta'.")});
+}
+
+// A network file damaged after its lines (the padding a crash leaves, random bytes): its
+// readable paths are taken, it is kept aside, and the store writes only readable lines, so
+// the next start of every program reads it whole.
+TEST_F(NetworkFile, DamagedFileGivesItsReadableLinesAndIsStoredWithoutTheDamage)
+{
+    use_settings_folder();
+    QByteArray eight;
+    for (const QString& path : sample_paths)
+        eight += path.toLatin1() + "\r\n";
+    QByteArray random;
+    for (quint32 seed = 124, i = 0; i < 596; ++i)
+        random += char((seed = seed * 1103515245u + 12345u) >> 16);
+    struct damage_case {
+        const char* label;
+        QByteArray bytes;
+        QStringList read; // the paths held after the read
+        const char* told;
+    } cases[] = {
+        {"eight lines, then the padding a crash leaves", eight + QByteArray(512, '\0'), sample_paths,
+         "IS DAMAGED AFTER ITS LAST WHOLE LINE: ITS FIRST 8 LINES ARE USED, THE REST IS NOT."},
+        {"four lines, then random bytes", eight.left(eight.indexOf("F:\\KORVANDIS\\HBOOKS")) + random,
+         sample_paths.mid(0, 4) + QStringList(4, QStringLiteral("unchanged")),
+         "IS DAMAGED AFTER ITS LAST WHOLE LINE: ITS FIRST 4 LINES ARE USED, THE REST IS NOT."},
+        {"random bytes", random, QStringList(8, QStringLiteral("unchanged")), "NOTHING OF IT IS USED"},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::dialogs().clear();
+        clear_key_states(); // each damage is said once a run
+        QFile::remove(host(settings("save/network.1.dta")));
+        write_host(settings("network.dta"), c.bytes);
+        take_paths(QStringList(8, QStringLiteral("unchanged")));
+        EXPECT_EQ(read_network_paths(), c.read != QStringList(8, QStringLiteral("unchanged")));
+        EXPECT_EQ(held_paths(), c.read);
+        EXPECT_EQ(read_host(settings("save/network.1.dta")), c.bytes);
+        ASSERT_EQ(test::dialogs().texts().size(), 1);
+        EXPECT_TRUE(test::dialogs().texts()[0].contains(QLatin1String(c.told)))
+            << test::dialogs().texts()[0].toStdString();
+        EXPECT_TRUE(test::dialogs().texts()[0].contains(QStringLiteral("save\\network.1.dta")));
+
+        ASSERT_TRUE(store_network_file(QStringLiteral("N")));
+        const QByteArray now = read_host(settings("network.dta"));
+        EXPECT_EQ(now.count('\n'), 8) << "nothing after the eight paths";
+        EXPECT_EQ(read_back(), c.read);
+        EXPECT_TRUE(is_settings_text(read_host(settings("network.dta"))));
+        EXPECT_EQ(read_host(settings("network.ntw")), read_host(settings("network.dta")));
+    }
 }
 
 TEST_F(NetworkFile, FailedWriteIsReportedAndLeavesTheFileWhole)
