@@ -399,4 +399,14 @@ quint32 memo_next_free(QByteArrayView memo_head)
     return memo_head.size() < 4 ? 0 : qFromLittleEndian<quint32>(memo_head.data());
 }
 
+qint64 records_after_count(QByteArrayView after, int record_length)
+{
+    qint64 n = 0;
+    for (qint64 at = 0; at + record_length <= after.size(); at += record_length, ++n) {
+        if (after[at] != row_active && after[at] != row_deleted)
+            break;
+    }
+    return n;
+}
+
 } // namespace tavro::dbase_format

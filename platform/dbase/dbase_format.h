@@ -59,4 +59,9 @@ std::optional<quint32> memo_pointer(QByteArrayView raw);
 // The next free block a memo file's header names.
 quint32 memo_next_free(QByteArrayView memo_head);
 
+// How many records the bytes after the records a header counts hold: whole records, each marked
+// as one (its deleted flag blank or "*"), up to the first that is not. A count cut short leaves
+// such records; the end-of-file byte, padding or random bytes after the last record hold none.
+qint64 records_after_count(QByteArrayView after, int record_length);
+
 } // namespace tavro::dbase_format

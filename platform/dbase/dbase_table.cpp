@@ -215,7 +215,7 @@ std::unique_ptr<dbase_table> dbase_table::open(const QString& path, dbase_open_m
 
     QByteArray records(qsizetype(start.count) * t->m_record_length, '\0');
     read_exact(t->m_fd, records, t->m_header_length, path);
-    t->m_records_past_count = t->whole_records_in_file() - qint64(start.count);
+    t->m_records_past_count = t->records_after(start.count);
     if (has_memo)
         t->m_memo_damaged = t->memos_damaged(records);
     t->m_rows.reserve(start.count);
@@ -521,9 +521,12 @@ std::optional<quint32> dbase_table::append_memo(file_change& memo, const QString
     return next;
 }
 
-qint64 dbase_table::whole_records_in_file() const
+qint64 dbase_table::records_after(quint32 count) const
 {
-    return (open_file_size(m_fd) - m_header_length) / m_record_length;
+    const qint64 from = record_offset(count);
+    QByteArray after(std::max<qint64>(open_file_size(m_fd) - from, 0), '\0');
+    read_exact(m_fd, after, from, m_path);
+    return records_after_count(after, m_record_length);
 }
 
 bool dbase_table::memos_damaged(const QByteArray& records) const
@@ -602,8 +605,9 @@ void dbase_table::update()
         QByteArray count(4, '\0');
         read_exact(m_fd, count, count_offset, m_path);
         row = qFromLittleEndian<quint32>(count.constData());
-        // Records past a count cut short are kept until a repair has copied them aside.
-        if (whole_records_in_file() > qint64(row))
+        // Records past a count cut short are kept until a repair has copied them aside;
+        // padding after the last record holds none.
+        if (records_after(row) > 0)
             throw dbase_error(dbase_failure::disk,
                               QStringLiteral("Table '%1' holds records past the count in its header; no record "
                                              "is added over them.")

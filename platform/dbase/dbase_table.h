@@ -112,9 +112,9 @@ public:
     int record_count() const { return static_cast<int>(m_rows.size()); }
     // Damage the open found that still lets the table be read. Whole records past the count in
     // the header, as another program's append cut off before its header write leaves them: they
-    // are not read, and no append writes over them. A memo file that names a next free block
-    // past its end, a memo pointer that names no block inside it, or a last memo without its
-    // end: the memo file has been cut or overwritten.
+    // are not read, and no append writes over them (padding after the records holds none). A
+    // memo file that names a next free block past its end, a memo pointer that names no block
+    // inside it, or a last memo without its end: the memo file has been cut or overwritten.
     qint64 records_past_count() const { return m_records_past_count; }
     bool memo_damaged() const { return m_memo_damaged; }
     bool bof() const { return m_rows.empty() || m_position < 0; }
@@ -172,7 +172,8 @@ private:
     std::optional<QString> read_memo(quint32 block) const;
     std::optional<quint32> append_memo(file_change& memo, const QString& text);
     void check_files_named() const;
-    qint64 whole_records_in_file() const;
+    // The records the file holds after the first `count` (records_after_count).
+    qint64 records_after(quint32 count) const;
     bool memos_damaged(const QByteArray& records) const;
 
     QString m_path;

@@ -383,6 +383,32 @@ TEST_F(OpenTable, RecordsPastAShortCountAreNamedOnceAndNeverWrittenOver)
     EXPECT_EQ(dialogs().texts().size(), 1) << "named once a run";
 }
 
+// Padding after the last record (what a crash or a copying tool leaves) holds no record: the
+// table opens without a word, and an append writes over the padding.
+TEST_F(OpenTable, PaddingAfterTheRecordsIsNoRecord)
+{
+    const QString folder = use_grade(QStringLiteral("9"), 2026);
+    learner_table_with_remarks(folder, grade_11());
+    const QString dbf = in(folder, QStringLiteral("ppl_cmp.dbf"));
+    const QByteArray whole = file_bytes(dbf);
+    write(dbf, whole + QByteArray(4096, '\0'));
+
+    data_control ppl_dta(QStringLiteral("ppl_dta"));
+    ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
+    dbase_table& rs = ppl_dta.recordset();
+    EXPECT_EQ(rs.record_count(), 6);
+    EXPECT_EQ(rs.records_past_count(), 0);
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    rs.add_new();
+    rs.set_field(u"PD_T_NR", value(1007.0));
+    ASSERT_NO_THROW(rs.update());
+    ppl_dta.close_database();
+    ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
+    EXPECT_EQ(ppl_dta.recordset().record_count(), 7);
+    ppl_dta.recordset().move_last();
+    EXPECT_EQ(ppl_dta.recordset().field(u"PD_T_NR").text_or_empty(), "1007");
+}
+
 TEST_F(OpenTable, TableAndMemoFileAreRepairedTogetherOrNotAtAll)
 {
     const QString folder = use_grade(QStringLiteral("9"), 2026);
