@@ -206,8 +206,8 @@ bool repair_table(const QString& folder, const QString& table)
     return true;
 }
 
-// Records past a header's count are not read; the table is named once a run, as a record file
-// ending in part of a record is.
+// Records past a header's count that no repair could take in are not read; the table is named
+// once a run, as a record file ending in part of a record is.
 void report_records_past_count(const dbase_table& rs, const QString& folder, const QString& table)
 {
     if (rs.records_past_count() <= 0 || !first_report_of(rs.path(), "past count"))
@@ -286,6 +286,7 @@ bool open_table_on_data_control(QString& folder, data_control& control, bool req
     }
 
     bool repaired = false;
+    bool past_count_left = false; // its repair could not be made: the table is read as it is
     while (true) {
         if (!restore_template(folder, table))
             return false;
@@ -348,6 +349,14 @@ bool open_table_on_data_control(QString& folder, data_control& control, bool req
                     continue;
                 }
                 return false;
+            }
+            // A count cut short hides whole records from every list: repaired as the other
+            // damage is, so that the count takes them in again.
+            if (rs.records_past_count() > 0 && !repaired && !past_count_left) {
+                control.close_database();
+                repaired = repair_table(folder, table);
+                past_count_left = !repaired;
+                continue;
             }
             report_records_past_count(rs, folder, table);
             if (require_records && (rs.record_count() == 0 || rs.eof()))

@@ -77,7 +77,12 @@ table_salvage salvage_table(const QByteArray& table, const std::optional<QByteAr
     }
 
     const qint64 whole = (table.size() - start.header_length) / start.record_length;
-    const qint64 rows = std::min<qint64>(start.count, whole);
+    // A count cut short hides whole records after the ones it counts: they are kept too.
+    const qint64 after_count = start.header_length + qint64(start.count) * start.record_length;
+    const qint64 rows = whole <= qint64(start.count)
+                            ? whole
+                            : start.count + records_after_count(QByteArrayView(table).sliced(after_count),
+                                                                start.record_length);
     s.table = table.left(start.header_length);
     for (qint64 i = 0; i < rows; ++i) {
         QByteArray record = table.mid(start.header_length + i * start.record_length, start.record_length);

@@ -19,9 +19,10 @@ struct table_salvage {
     std::optional<QByteArray> memo;
 };
 
-// The records the header counts that the file holds whole (a record whose deleted flag is
-// neither blank nor "*" is not one), the header's count set to them and the end-of-file byte
-// after them. The memo file is the table's .dbt, when there is one.
+// The records the header counts that the file holds whole, and those a count cut short left
+// after them (records_after_count); a record whose deleted flag is neither blank nor "*" is not
+// one. The header's count is set to them and the end-of-file byte put after them. The memo file
+// is the table's .dbt, when there is one.
 table_salvage salvage_table(const QByteArray& table, const std::optional<QByteArray>& memo);
 
 // Whether the memo at the block is whole in the memo file's bytes: it starts after the header

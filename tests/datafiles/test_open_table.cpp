@@ -284,6 +284,7 @@ TEST_F(OpenTable, DamagedTableKeepsEveryRecordItCanRead)
     } cases[] = {
         {"cut mid-record", [&](QByteArray& t, auto&) { t.truncate(header + record * 3 + 500); }, 3, 0},
         {"header count too large", [](QByteArray& t, auto&) { t = with_count(t, 30); }, 6, 0},
+        {"header count too small", [](QByteArray& t, auto&) { t = with_count(t, 2); }, 6, 0},
         {"memo file missing", [](auto&, std::optional<QByteArray>& m) { m.reset(); }, 6, 6},
         {"memo file cut inside its header", [](auto&, std::optional<QByteArray>& m) { m->truncate(100); }, 6, 6},
         {"memo file cut inside the last text", [](auto&, std::optional<QByteArray>& m) { m->truncate(512 * 6 + 4); },
@@ -358,20 +359,25 @@ TEST_F(OpenTable, DamagedTableKeepsEveryRecordItCanRead)
     }
 }
 
-TEST_F(OpenTable, RecordsPastAShortCountAreNamedOnceAndNeverWrittenOver)
+// Without a copy aside the short count is not repaired: the records past it are named once a
+// run and never written over.
+TEST_F(OpenTable, RecordsPastAShortCountWithoutARepairAreNamedOnceAndNeverWrittenOver)
 {
     const QString folder = use_grade(QStringLiteral("9"), 2026);
     learner_table_with_remarks(folder, grade_11());
     const QString dbf = in(folder, QStringLiteral("ppl_cmp.dbf"));
     write(dbf, with_count(file_bytes(dbf), 2));
     const QByteArray table = file_bytes(dbf);
+    write(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp"), "in the way of the copies");
 
     data_control ppl_dta(QStringLiteral("ppl_dta"));
     ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
     EXPECT_EQ(ppl_dta.recordset().record_count(), 2);
-    EXPECT_EQ(dialogs().texts(),
-              QStringList{u"THE TABLE C:\\KORVANDIS\\ADMIN\\L926\\PPL_CMP.DBF HOLDS 4 RECORDS PAST THE COUNT IN ITS "
-                          u"HEADER. THEY ARE NOT READ, AND NO RECORD IS ADDED OVER THEM."_s});
+    ASSERT_EQ(dialogs().texts().size(), 2);
+    EXPECT_TRUE(dialogs().texts()[0].contains(u"NO COPY OF IT COULD BE KEPT"_s)) << dialogs().texts()[0].toStdString();
+    EXPECT_EQ(dialogs().texts()[1],
+              u"THE TABLE C:\\KORVANDIS\\ADMIN\\L926\\PPL_CMP.DBF HOLDS 4 RECORDS PAST THE COUNT IN ITS "
+              u"HEADER. THEY ARE NOT READ, AND NO RECORD IS ADDED OVER THEM."_s);
     dbase_table& rs = ppl_dta.recordset();
     rs.add_new();
     rs.set_field(u"PD_VAN", value(QStringLiteral("NEW")));
@@ -380,7 +386,7 @@ TEST_F(OpenTable, RecordsPastAShortCountAreNamedOnceAndNeverWrittenOver)
 
     ppl_dta.close_database();
     ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
-    EXPECT_EQ(dialogs().texts().size(), 1) << "named once a run";
+    EXPECT_EQ(dialogs().texts().size(), 3) << "the table is named once a run";
 }
 
 // Padding after the last record (what a crash or a copying tool leaves) holds no record: the
