@@ -65,11 +65,15 @@ protected:
     }
 };
 
-// The list's load makes several changes of its own, one a learner and step (the counter is
-// written first, so that a number is never given twice; the class file follows the classes
-// listed): each file holds its old bytes or its new ones, and a failure is said with its reason.
+// The list's load makes a change of its own for a learner that needs one: a long admission
+// number renumbered in the learner's row and files, or a hostel learner given a hostel record.
+// Each is one change, all old or all new. Apart from it stand the counter, written first so
+// that a number is never given twice, the class file, which follows the classes listed, and the
+// data-path lock the table's open makes. A failure is said with its reason.
 TEST_F(LoadWriteFaults, TheListsStoresLeaveTheirFilesOldOrNew)
 {
+    const QStringList load_apart = {QStringLiteral("skl_dta_tnr.txt"), QStringLiteral("kls_dta_random.txt"),
+                                    QStringLiteral("networklock.txt")};
     run_as(QStringLiteral("TAVRO-ADMIN"));
     const write_path paths[] = {
         {"admission_number_renumbered",
@@ -82,7 +86,10 @@ TEST_F(LoadWriteFaults, TheListsStoresLeaveTheirFilesOldOrNew)
              write(hostel_file(), record_bytes(hostel(10000000.0f, "OAKS")));
              write_learners({learner(10000000, "OAKS")});
          },
-         false},
+         true,
+         {},
+         0,
+         load_apart},
         {"hostel_record_added",
          [this](write_try& t) { t.write([&] { load(); }); },
          {},
@@ -90,7 +97,10 @@ TEST_F(LoadWriteFaults, TheListsStoresLeaveTheirFilesOldOrNew)
              write(hostel_file(), record_bytes(hostel(1001.0f, "OAKS")));
              write_learners({learner(1001, "OAKS"), learner(1002, "PINES")});
          },
-         false},
+         true,
+         {},
+         0,
+         load_apart},
     };
     for (const write_path& path : paths) {
         SCOPED_TRACE(path.name);

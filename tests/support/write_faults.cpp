@@ -438,7 +438,7 @@ bool says_success(const QString& text)
 }
 
 void check_try(const fault_case& c, const try_result& r, const try_result& faultless_try, const QString& kept,
-               bool one_change)
+               bool one_change, const QStringList& apart)
 {
     SCOPED_TRACE(c.label);
     SCOPED_TRACE("messages: " + r.texts.join(u" | ").toStdString());
@@ -494,7 +494,9 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
             ADD_FAILURE() << rel.toStdString() << " holds neither its old bytes ("
                           << describe(rel, old_bytes).toStdString() << ") nor its new ones ("
                           << describe(rel, new_bytes).toStdString() << "): " << describe(rel, now).toStdString();
-        if (old_bytes != new_bytes) {
+        // A missing data file that an open creates empty holds nothing of the change.
+        const bool opened_empty = !old_bytes && new_bytes == digest_of(rel, QByteArray());
+        if (old_bytes != new_bytes && !opened_empty) {
             if (now == new_bytes) {
                 any_new = true;
                 made_new.append(rel);
@@ -505,10 +507,11 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     }
     // A change of several files is made whole or not at all (a log line and a record lock
     // stand apart from it).
-    const auto in_change = [](const QStringList& files) {
+    const auto in_change = [&apart](const QStringList& files) {
         QStringList kept;
         for (const QString& rel : files)
-            if (!is_log(rel) && !is_lock_file(rel) && !is_workstation_lock_list(rel))
+            if (!is_log(rel) && !is_lock_file(rel) && !is_workstation_lock_list(rel) &&
+                !apart.contains(QFileInfo(rel).fileName(), Qt::CaseInsensitive))
                 kept.append(rel);
         return kept;
     };
@@ -587,7 +590,7 @@ void run_write_faults(const write_path& path, const QString& host_root)
     for (const fault_case& c : cases) {
         kept.restore();
         const try_result r = run_try(path, c, host_root);
-        check_try(c, r, faultless, kept_rel, path.one_change);
+        check_try(c, r, faultless, kept_rel, path.one_change, path.apart);
     }
     kept.restore();
     std::cout << "[ write faults ] " << path.name << ": " << cases.size() << " tries (" << faultless.writes

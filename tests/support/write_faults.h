@@ -56,6 +56,10 @@ struct write_path {
     // stays where it was written, and the file holds around it what it would hold without it.
     std::function<QString()> appended_file = {};
     int appended_record_length = 0;
+    // Names of files whose write stands apart from the change, as a log line does (a counter
+    // written first, so that a number is never given twice): each holds its old bytes or its
+    // new ones, whatever became of the change.
+    QStringList apart = {};
 };
 
 // Runs the row's tries and checks after each: every file below the host folder holds its old
