@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavro {
@@ -65,20 +66,53 @@ bool folder_exists(const QString& path)
     return !host.isEmpty() && QFileInfo(host).isDir();
 }
 
+namespace {
+
+// The folder made with mkdir, so that a failure leaves its reason (a full disk, a read-only
+// parent) as the layer's last write error.
+bool make_host_folder(const QString& host)
+{
+    if (::mkdir(QFile::encodeName(host).constData(), 0777) == 0)
+        return true;
+    const int error = errno;
+    if (QFileInfo(host).isDir())
+        return true;
+    set_last_write_error(error);
+    return false;
+}
+
+bool make_host_folder_path(const QString& host)
+{
+    if (QFileInfo(host).isDir())
+        return true;
+    const QString parent = QFileInfo(host).path();
+    if (parent != host && !make_host_folder_path(parent))
+        return false;
+    return make_host_folder(host);
+}
+
+} // namespace
+
 bool create_folder(const QString& path)
 {
     const QString host = host_or_empty(path);
-    if (host.isEmpty())
+    if (host.isEmpty()) {
+        set_last_write_error(ENOENT);
         return false;
+    }
     if (QFileInfo(host).isDir())
         return true;
-    return QDir().mkdir(host);
+    return make_host_folder(host);
 }
 
 bool create_folder_path(const QString& path)
 {
     const QString host = host_or_empty(path);
-    return !host.isEmpty() && QDir().mkpath(host);
+    if (host.isEmpty()) {
+        set_last_write_error(ENOENT);
+        return false;
+    }
+    return make_host_folder_path(host);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "common/services/language.h"
 #include "common/services/record_locks.h"
 #include "platform/dialogs.h"
+#include "platform/folder_in_making.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
@@ -61,8 +62,8 @@ bool carries_into_new_year(const QString& name)
 
 // The grade's settings files of the year before: cycle definitions, rating scale, subjects
 // and mark settings (pi*), its rt table, its flag and settings texts and the files named
-// after the grade.
-bool copy_grade_settings(const QString& from)
+// after the grade. The file that could not be copied goes to `failed`.
+bool copy_grade_settings(const QString& from, const QString& to, QString& failed)
 {
     if (!folder_exists(from))
         return true;
@@ -73,9 +74,8 @@ bool copy_grade_settings(const QString& from)
         for (const QString& name : list_files(from, pattern)) {
             if (!carries_into_new_year(name))
                 continue;
-            const QString target = join_suite_path(grade_year_path, name);
-            if (!copy_file(join_suite_path(from, name), target)) {
-                report_not_copied(target);
+            if (!copy_file(join_suite_path(from, name), join_suite_path(to, name))) {
+                failed = join_suite_path(from, name);
                 return false;
             }
         }
@@ -84,18 +84,32 @@ bool copy_grade_settings(const QString& from)
 }
 
 // A new general folder starts as a copy of the one it follows, when that one is there, without
-// its lock file: the locks of the year before are no locks of the new year.
+// its lock file: the locks of the year before are no locks of the new year. It is made whole or
+// not at all, so that a folder half copied is never taken for the year's.
 bool make_general_folder(const QString& folder, const QString& copied_from)
 {
-    if (!make_folder(folder))
-        return false;
     if (copied_from.compare(folder, Qt::CaseInsensitive) == 0 || !folder_exists(copied_from))
-        return true;
+        return make_folder(folder);
+    if (file_in_the_way(folder))
+        return false;
+    folder_in_making making(folder);
+    if (!making.begin()) {
+        report_folder_not_created(folder);
+        return false;
+    }
     QString failed;
-    if (copy_folder_contents(copied_from, folder, &failed, {lock_file_name()}))
-        return true;
-    report_not_copied(failed);
-    return false;
+    if (!copy_folder_contents(copied_from, making.work_folder(), &failed, {lock_file_name()})) {
+        // Named as the user knows it: the file of the folder copied, not of the work folder.
+        if (failed.startsWith(making.work_folder()))
+            failed = copied_from + failed.mid(making.work_folder().size());
+        report_folder_not_made(folder, failed);
+        return false;
+    }
+    if (!making.make()) {
+        report_folder_not_created(folder);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -134,16 +148,21 @@ bool file_in_the_way(const QString& folder)
 
 void report_folder_not_created(const QString& folder)
 {
-    message_box(
-        in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
-                    QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!")),
-        dialog_buttons::ok, dialog_icon::critical);
+    message_box(with_write_failure_reason(in_language(QStringLiteral("DIE GIDS ") + folder +
+                                                          QStringLiteral(" KON NIE GESKEP WORD NIE!"),
+                                                      QStringLiteral("THE FOLDER ") + folder +
+                                                          QStringLiteral(" COULD NOT BE CREATED!"))),
+                dialog_buttons::ok, dialog_icon::critical);
 }
 
-void report_not_copied(const QString& path)
+void report_folder_not_made(const QString& folder, const QString& failed)
 {
-    message_box(in_language(path + QStringLiteral(" KON NIE GEKOPIEER WORD NIE!"),
-                            path + QStringLiteral(" COULD NOT BE COPIED!")),
+    // What was copied into the folder's work folder went with it: the folder is not there.
+    message_box(with_write_failure_reason(in_language(
+                    QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" IS NIE GESKEP NIE: ") + failed +
+                        QStringLiteral(" KON NIE DAARIN GEKOPIEER WORD NIE."),
+                    QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" WAS NOT CREATED: ") + failed +
+                        QStringLiteral(" COULD NOT BE COPIED INTO IT."))),
                 dialog_buttons::ok, dialog_icon::critical);
 }
 
@@ -154,28 +173,49 @@ void report_not_written(const QString& path)
                 dialog_buttons::ok, dialog_icon::critical);
 }
 
+namespace {
+
+// The grade folder starts with last year's settings of the grade: it is made whole in its work
+// folder and renamed into place, so that a folder that lacks a settings file is never taken for
+// a whole one; a work folder a failed try left is completed by the next.
+bool make_grade_folder(const QString& last_years_folder)
+{
+    folder_in_making making(grade_year_path);
+    if (!making.begin()) {
+        report_folder_not_created(grade_year_path);
+        return false;
+    }
+    QString failed;
+    if (!copy_grade_settings(last_years_folder, making.work_folder(), failed)) {
+        report_folder_not_made(grade_year_path, failed);
+        return false;
+    }
+    if (!making.make()) {
+        report_folder_not_created(grade_year_path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 folder_creation create_grade_year_folder()
 {
     if (!ask_create_grade())
         return folder_creation::declined;
-    if (!make_folder(grade_year_path))
-        return folder_creation::failed;
 
+    // The grade folder last: once it is there, the folders it needs are there too.
     const QString before = year_before();
-    const QString last_years_folder =
-        admin_data_path + QStringLiteral("\\L") + working_grade + last_two(before);
-    if (!copy_grade_settings(last_years_folder))
-        return folder_creation::failed;
-
     family_data_path = admin_data_path + QStringLiteral("\\F") + last_two(working_year);
     if (!make_folder(family_data_path))
         return folder_creation::failed;
-
     general_data_path = general_folder_of(admin_data_path, working_year);
     if (!folder_exists(general_data_path) &&
         !make_general_folder(general_data_path, general_folder_of(admin_data_path, before)))
         return folder_creation::failed;
-    return folder_creation::created;
+
+    const QString last_years_folder = admin_data_path + QStringLiteral("\\L") + working_grade + last_two(before);
+    return make_grade_folder(last_years_folder) ? folder_creation::created : folder_creation::failed;
 }
 
 bool carry_general_folder_forward()

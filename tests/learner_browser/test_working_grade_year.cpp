@@ -2,6 +2,7 @@
 #include "common/services/public_arrays.h"
 #include "common/services/school_details.h"
 #include "platform/dbase/data_control.h"
+#include "platform/file_io.h"
 #include "platform/suite_path.h"
 #include "ruvavo/learner_browser/chooser_utilities.h"
 #include "ruvavo/learner_browser/working_grade_year.h"
@@ -333,6 +334,40 @@ TEST_F(GradeYearChoice, FolderThatCannotBeMadeStopsTheChoice)
                                          "NAME IS IN THE WAY.\r\n\r\nMOVE OR RENAME THE FILE FIRST.")});
     EXPECT_FALSE(grade_year_chosen);
     EXPECT_FALSE(QFileInfo::exists(host("ProgramData/KORVANDIS/graad_jaar.txt")));
+}
+
+// A grade folder that could not be made whole (a full disk) is not there at all: the message
+// gives the reason, and once there is room the next choice asks again and makes it whole.
+TEST_F(GradeYearChoice, HalfMadeGradeFolderIsNeverTakenAsWhole)
+{
+    make_browser_school();
+    // The year's general folder is there already: the grade folder alone is made.
+    write_host("KORVANDIS/GENERAL/G2026/skl_dta_random.txt",
+               read_host("KORVANDIS/GENERAL/G2025/skl_dta_random.txt"));
+    const QStringList settings = {"kls_dta_random.txt", "promosie_boodskappe.txt", "psmb_random.txt",
+                                  "v_p_dta_random.txt"};
+    for (const QString& name : settings)
+        write_host(QStringLiteral("KORVANDIS/ADMIN/L1225/") + name, name.toLatin1());
+    test::dialogs().answer(dialog_answer::yes);
+    // Room for one file of the four.
+    inject_write_fault({ENOSPC, 0, false, qint64(QByteArray("promosie_boodskappe.txt").size())});
+    EXPECT_EQ(choose(QStringLiteral("12"), QStringLiteral("2026")).end, choice_end::failed);
+    clear_write_fault();
+    EXPECT_FALSE(QFileInfo::exists(host("KORVANDIS/ADMIN/L1226")));
+    EXPECT_FALSE(QFileInfo::exists(host("KORVANDIS/ADMIN/L1226.new")));
+    ASSERT_EQ(test::dialogs().texts().size(), 2);
+    EXPECT_TRUE(test::dialogs().texts()[1].startsWith(
+        "THE FOLDER C:\\KORVANDIS\\ADMIN\\L1226 WAS NOT CREATED: C:\\KORVANDIS\\ADMIN\\L1225\\"))
+        << test::dialogs().texts()[1].toStdString();
+    EXPECT_TRUE(test::dialogs().texts()[1].endsWith(" COULD NOT BE COPIED INTO IT.\r\n\r\nTHE DISK IS FULL."))
+        << test::dialogs().texts()[1].toStdString();
+    EXPECT_FALSE(grade_year_chosen);
+
+    test::dialogs().answer(dialog_answer::yes);
+    EXPECT_EQ(choose(QStringLiteral("12"), QStringLiteral("2026")).end, choice_end::chosen);
+    EXPECT_EQ(test::dialogs().texts().size(), 3) << "the grade is asked for again";
+    for (const QString& name : settings)
+        EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/ADMIN/L1226/") + name), name.toLatin1()) << name.toStdString();
 }
 
 TEST_F(GradeYearChoice, UtilitiesSetTheContextWithoutTouchingTheChoice)

@@ -2,9 +2,12 @@
 #include "platform/dbase/dbase_table.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
+#include "ruvavo/learner_browser/grade_year_folder.h"
 #include "ruvavo/learner_browser/learner_remarks.h"
 #include "ruvavo/learner_browser/sk91_opmerkings.h"
+#include "ruvavo/learner_browser/working_grade_year.h"
 #include "tests/learner_browser/browser_window_test.h"
+#include "tests/learner_browser/learner_browser_test.h"
 #include "tests/support/write_faults.h"
 
 #include <QRadioButton>
@@ -181,6 +184,49 @@ TEST_P(BrowserWriteFaults, FilesHoldTheirOldBytesOrTheirNewOnesAndThePagesShowWh
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BrowserWriteFaults, ::testing::ValuesIn(paths), write_path_name);
+
+// A new grade folder and the new year's general folder, each made whole or not at all: the
+// grade of 2026 from the settings of 2025 (the year's general folder there already), and the
+// general folder of 2026 carried forward as a copy of 2025's.
+class FolderWriteFaults : public learner_browser_test {};
+
+TEST_F(FolderWriteFaults, NewFoldersAreMadeWholeOrNotAtAll)
+{
+    make_browser_school();
+    for (const char* name : {"pi3_random.txt", "psmb_random.txt", "kls_dta_random.txt", "v_p_dta_random.txt",
+                             "promosie_boodskappe.txt", "klas.12"})
+        ASSERT_TRUE(write_file(sample_grade_folder(QStringLiteral("12"), 2025) + u'\\' + QLatin1String(name), name));
+    const auto choose_2026 = [] {
+        working_grade = QStringLiteral("12");
+        working_year = QStringLiteral("2026");
+        grade_year_path = QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1226");
+    };
+    // The general folder's row first: the grade's row makes the general folder beforehand, and it
+    // stays.
+    const write_path paths[] = {
+        {"general_folder_carried_forward",
+         [&](write_try& t) {
+             choose_2026();
+             general_data_path = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2025");
+             t.write([] { carry_general_folder_forward(); });
+         }},
+        {"grade_folder_created",
+         [&](write_try& t) {
+             choose_2026();
+             dialogs().answer(dialog_answer::yes);
+             t.write([] { make_missing_grade_folder(); });
+         },
+         {},
+         [] {
+             ASSERT_TRUE(copy_folder_contents(QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2025"),
+                                              QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026")));
+         }},
+    };
+    for (const write_path& path : paths) {
+        SCOPED_TRACE(path.name);
+        run_write_faults(path, root());
+    }
+}
 
 } // namespace
 } // namespace tavro::test
