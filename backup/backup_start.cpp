@@ -15,6 +15,7 @@
 #include "common/services/settings_files.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/folder_in_making.h"
 #include "platform/program_runner.h"
 #include "platform/running_programs.h"
 #include "platform/settings_text.h"
@@ -112,14 +113,46 @@ bool write_setup_dta(const backup_settings& settings)
 }
 
 // Copies every file of the folder matching the pattern; False when one could not be copied.
-bool copy_matching(const QString& from, const QString& pattern, const QString& to)
+// False at the first file that could not be copied, named in `failed`.
+bool copy_matching(const QString& from, const QString& pattern, const QString& to, QString& failed)
 {
-    bool all = true;
     for (const QString& name : list_files(from, pattern)) {
-        if (!copy_file(join_suite_path(from, name), join_suite_path(to, name)))
-            all = false;
+        if (!copy_file(join_suite_path(from, name), join_suite_path(to, name))) {
+            failed = join_suite_path(from, name);
+            return false;
+        }
     }
-    return all;
+    return true;
+}
+
+QString year_files_folder()
+{
+    return admin_data_path + QStringLiteral("\\A") + working_year.right(2);
+}
+
+// A new year folder is made whole in its work folder and renamed into place, so that a folder
+// that lacks the school file or its settings is never taken for the year's; a try that failed
+// leaves nothing, and the next start makes it again. The A<yy> folder goes only once its files
+// are in the year folder.
+void make_new_year_folder(const QString& year_folder)
+{
+    folder_in_making making(year_folder);
+    QString failed;
+    if (making.begin() && fill_new_year_folder(making.work_folder(), &failed) && making.make()) {
+        if (folder_exists(year_files_folder()))
+            delete_folder(year_files_folder());
+        return;
+    }
+    const QString afrikaans_why = failed.isEmpty() ? QStringLiteral("DIE GIDS KON NIE GESKEP WORD NIE")
+                                                   : failed + QStringLiteral(" KON NIE DAARIN GEKOPIEER WORD NIE");
+    const QString english_why = failed.isEmpty() ? QStringLiteral("THE FOLDER COULD NOT BE MADE")
+                                                 : failed + QStringLiteral(" COULD NOT BE COPIED INTO IT");
+    message_box(with_write_failure_reason(in_language(
+                    QStringLiteral("DIE JAARGIDS ") + year_folder + QStringLiteral(" IS NIE GESKEP NIE: ") +
+                        afrikaans_why + QStringLiteral(". DIT WORD BY DIE VOLGENDE BEGIN WEER PROBEER."),
+                    QStringLiteral("THE YEAR FOLDER ") + year_folder + QStringLiteral(" WAS NOT CREATED: ") +
+                        english_why + QStringLiteral(". IT IS TRIED AGAIN AT THE NEXT START."))),
+                dialog_buttons::ok, dialog_icon::critical);
 }
 
 } // namespace
@@ -204,37 +237,32 @@ bool make_general_year_folder()
         root = data_drive;
     }
     const QString year_folder = root + QStringLiteral("\\KORVANDIS\\GENERAL\\G") + working_year;
-    const bool new_year = !folder_exists(year_folder);
     create_if_missing(root + QStringLiteral("\\KORVANDIS"));
     create_if_missing(root + QStringLiteral("\\KORVANDIS\\GENERAL"));
-    create_if_missing(year_folder);
+    if (!folder_exists(year_folder))
+        make_new_year_folder(year_folder);
     general_data_path = year_folder;
     school_record_folder = year_folder;
-    if (new_year && folder_exists(year_folder))
-        fill_new_year_folder(year_folder);
     return true;
 }
 
-void fill_new_year_folder(const QString& year_folder)
+bool fill_new_year_folder(const QString& year_folder, QString* failed)
 {
-    const QString year_files = admin_data_path + QStringLiteral("\\A") + working_year.right(2);
-    if (folder_exists(year_files)) {
-        // The folder goes only once all of its files are safe in the year folder.
-        if (copy_matching(year_files, QStringLiteral("*"), year_folder))
-            delete_folder(year_files);
-        else
-            message_box(in_language(QStringLiteral("NIE ALLE LêERS VAN ") + year_files +
-                                        QStringLiteral(" KON NA ") + year_folder +
-                                        QStringLiteral(" GEKOPIEER WORD NIE; DIE GIDS IS BEHOU."),
-                                    QStringLiteral("NOT ALL FILES OF ") + year_files +
-                                        QStringLiteral(" COULD BE COPIED TO ") + year_folder +
-                                        QStringLiteral("; THE FOLDER WAS KEPT.")),
-                        dialog_buttons::ok, dialog_icon::exclamation);
-    }
-    for (const char* pattern : {"maand_kal*.*", "*.dta", "*.bmp", "*.jpg"})
-        copy_matching(backup_program_folder, QLatin1String(pattern), year_folder);
-    for (const char* pattern : {"skl*.*", "reg*.*", "prm*.*", "brf*.*", "*.bmp", "*.jpg"})
-        copy_matching(admin_data_path, QLatin1String(pattern), year_folder);
+    QString failed_file;
+    const bool all = [&] {
+        if (folder_exists(year_files_folder()) && !copy_matching(year_files_folder(), QStringLiteral("*"), year_folder, failed_file))
+            return false;
+        for (const char* pattern : {"maand_kal*.*", "*.dta", "*.bmp", "*.jpg"})
+            if (!copy_matching(backup_program_folder, QLatin1String(pattern), year_folder, failed_file))
+                return false;
+        for (const char* pattern : {"skl*.*", "reg*.*", "prm*.*", "brf*.*", "*.bmp", "*.jpg"})
+            if (!copy_matching(admin_data_path, QLatin1String(pattern), year_folder, failed_file))
+                return false;
+        return true;
+    }();
+    if (!all && failed)
+        *failed = failed_file;
+    return all;
 }
 
 void read_backup_learner_path()

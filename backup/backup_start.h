@@ -43,12 +43,14 @@ void find_paths_and_drives();
 
 // The general folder of working_year below the data root (general_data_path, also
 // school_record_folder), created with its parents where missing. A year folder made here is
-// filled from the learner folder's A<yy> folder and the program folder's settings and pictures.
+// filled from the learner folder's A<yy> folder and the program folder's settings and pictures,
+// whole or not at all: a fill that failed is said with its reason, leaves no year folder and is
+// tried again at the next start. The A<yy> folder is deleted once the year folder holds its files.
 // False when the data root could not be found and QUORIN-LINK was started to set it.
 bool make_general_year_folder();
-// The fill of a new general year folder. The A<yy> folder is deleted only when every one of its
-// files was copied; otherwise it is kept and the user told.
-void fill_new_year_folder(const QString& year_folder);
+// The fill of a new general year folder (as it is made); false at the first file that could not
+// be copied, named in `failed`.
+bool fill_new_year_folder(const QString& year_folder, QString* failed = nullptr);
 
 // backup.dta in the current folder: a learner path that replaces admin_data_path for this run.
 void read_backup_learner_path();

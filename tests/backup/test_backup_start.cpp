@@ -4,6 +4,7 @@
 #include "common/datafiles/random_file.h"
 #include "common/services/public_arrays.h"
 #include "common/services/sorting.h"
+#include "platform/file_io.h"
 #include "platform/running_programs.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
@@ -199,11 +200,24 @@ TEST_F(BackupStart, NewYearFolderTakesTheYearFilesAndKeepsThemWhenACopyFails)
     EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/GENERAL/G2027/skl_extra.dta")), "school");
     EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/ADMIN/A27")));
 
-    // A year file that cannot be copied (a folder of its name stands in the way) keeps its folder.
+    // A year file that cannot be copied: the year folder is not made at all (a half-made one
+    // would be taken as whole at every later start), the year files stay, the reason is said;
+    // the next start, with the fault gone, makes it whole.
     working_year = QStringLiteral("2028");
     write_host(QStringLiteral("KORVANDIS/ADMIN/A28/kal.txt"), "calendar");
-    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("KORVANDIS/GENERAL/G2028/kal.txt"))));
-    backup::fill_new_year_folder(QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2028"));
+    inject_write_fault({ENOSPC, 0, false, 0});
+    ASSERT_TRUE(backup::make_general_year_folder());
+    clear_write_fault();
+    EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/GENERAL/G2028")));
+    EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/GENERAL/G2028.new")));
     EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/ADMIN/A28/kal.txt")), "calendar");
-    EXPECT_EQ(test::dialogs().texts().size(), 1);
+    ASSERT_EQ(test::dialogs().texts().size(), 1);
+    EXPECT_EQ(test::dialogs().texts()[0],
+              "THE YEAR FOLDER C:\\KORVANDIS\\GENERAL\\G2028 WAS NOT CREATED: C:\\KORVANDIS\\ADMIN\\A28\\kal.txt "
+              "COULD NOT BE COPIED INTO IT. IT IS TRIED AGAIN AT THE NEXT START.\r\n\r\nTHE DISK IS FULL.");
+    ASSERT_TRUE(backup::make_general_year_folder());
+    EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/GENERAL/G2028/kal.txt")), "calendar");
+    EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/GENERAL/G2028/skl_extra.dta")), "school");
+    EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/GENERAL/G2028.new")));
+    EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/ADMIN/A28")));
 }

@@ -85,6 +85,27 @@ TEST_F(BackupWriteFaults, ItsOwnSettingsAreWrittenWholeOrNotAtAll)
     }
 }
 
+// The new year's general folder, filled from the year files and the program's and learner
+// folder's settings: made whole or not at all.
+TEST_F(BackupWriteFaults, TheNewYearFolderIsMadeWholeOrNotAtAll)
+{
+    use_sample_school_paths(2026, QString());
+    backup::backup_program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP");
+    const write_path path{"backup_new_year_folder",
+                          [](write_try& t) {
+                              working_year = QStringLiteral("2027");
+                              t.write([] { backup::make_general_year_folder(); });
+                          },
+                          {},
+                          [] {
+                              ASSERT_TRUE(create_folder(QStringLiteral("C:\\KORVANDIS\\ADMIN\\A27")));
+                              ASSERT_TRUE(write_file(QStringLiteral("C:\\KORVANDIS\\ADMIN\\A27\\kal.txt"), "calendar"));
+                              ASSERT_TRUE(write_file(QStringLiteral("C:\\KORVANDIS\\ADMIN\\skl_extra.dta"), "school"));
+                              ASSERT_TRUE(write_file(QStringLiteral("C:\\KORVANDIS\\ADMIN\\prm_extra.dta"), "promotion"));
+                          }};
+    run_write_faults(path, root());
+}
+
 } // namespace
 
 } // namespace tavro::test
