@@ -1,5 +1,6 @@
 #include "setup/confirm_data_paths.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/text_helpers.h"
@@ -53,10 +54,10 @@ bool make_data_folders(const shown_data_paths& p)
     for (const QString& folder : {p.staff, p.timetable, p.media, p.stock}) {
         if (folder.trimmed().isEmpty() || folder_exists(folder) || make_folder_path(folder))
             continue;
-        message_box(
-            in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
-                        QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!")),
-            dialog_buttons::ok, dialog_icon::critical);
+        message_box(with_write_failure_reason(in_language(
+                        QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
+                        QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!"))),
+                    dialog_buttons::ok, dialog_icon::critical);
         return false;
     }
     return true;

@@ -34,6 +34,9 @@ QString write_failure_reason(int error)
         return in_language(
             QStringLiteral("'N ANDER PROGRAM OF WERKSTASIE HET DIE LÊER VERVANG OF GESKRAP TERWYL DIT OOP WAS."),
             QStringLiteral("ANOTHER PROGRAM OR WORKSTATION REPLACED OR DELETED THE FILE WHILE IT WAS OPEN."));
+    case EEXIST:
+        return in_language(QStringLiteral("'N LÊER OF GIDS MET DIE NAAM STAAN IN DIE PAD."),
+                           QStringLiteral("A FILE OR FOLDER OF THAT NAME IS IN THE WAY."));
     case EIO:
         return in_language(QStringLiteral("DIE SKYF OF DIE NETWERK HET GEFAAL (INVOER/AFVOERFOUT)."),
                            QStringLiteral("THE DISK OR THE NETWORK FAILED (INPUT/OUTPUT ERROR)."));

@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
+#include "common/datafiles/write_failures.h"
 #include "common/printing/print_state.h"
 #include "common/records/learner_row_check.h"
 #include "common/records/learner_state.h"
@@ -500,9 +501,11 @@ export_outcome export_attendance_workbook(const QString& from_text, const QStrin
         return failed(target, *why);
     }
     if (!replace_file(work, target)) {
+        const int error = last_write_error();
         delete_file(work);
-        return failed(target, in_language(QStringLiteral("DIE LEêR KON NIE VERVANG WORD NIE"),
-                                          QStringLiteral("THE FILE COULD NOT BE REPLACED")));
+        return failed(target, with_write_failure_reason(in_language(QStringLiteral("DIE LEêR KON NIE VERVANG WORD NIE"),
+                                                                    QStringLiteral("THE FILE COULD NOT BE REPLACED")),
+                                                        error));
     }
     message_box(
         in_language(QStringLiteral("BYWONING UITVOER NA ") + target + QStringLiteral(" VOLTOOI ...."),

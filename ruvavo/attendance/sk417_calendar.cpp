@@ -185,7 +185,7 @@ void sk417_prg::year_end_reset()
         return;
     QString failure;
     const QDate from = date_of_serial(text_to_date(value(*picked)).days);
-    if (!reset_staff_absences_to_year_end(from, &failure))
+    if (!reset_staff_absences_to_year_end(from, &failure) && !failure.isEmpty())
         message_box(failure, dialog_buttons::ok, dialog_icon::critical);
     // A shown grid would otherwise save the old marks back at exit.
     if (afw_grid->isVisible() && m_month != 0)

@@ -1,6 +1,8 @@
 #include "ruvavo/attendance/staff_absences.h"
 
 #include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/stored_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/records/staff_files.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -152,27 +154,27 @@ bool reset_staff_absences_to_year_end(const QDate& from, QString* failure)
 {
     open_staff_files(QStringLiteral("PRSAFW"), staff_data_path);
     const QString path = join_suite_path(staff_data_path, absence_file);
-    const auto fail = [&](const QString& why) {
+    if (!copy_to_save_folder(staff_data_path, absence_file)) {
         if (failure)
-            *failure = why;
+            *failure = with_write_failure_reason(
+                in_language(QStringLiteral("KON NIE ") + path + QStringLiteral(" NA 'SAVE' KOPIEER NIE. NIKS IS UITGEVEE NIE."),
+                            QStringLiteral("COULD NOT COPY ") + path + QStringLiteral(" TO 'SAVE'. NOTHING WAS ERASED.")));
         return false;
-    };
-    if (!copy_to_save_folder(staff_data_path, absence_file))
-        return fail(in_language(QStringLiteral("KON NIE ") + path + QStringLiteral(" NA 'SAVE' KOPIEER NIE"),
-                                QStringLiteral("COULD NOT COPY ") + path + QStringLiteral(" TO 'SAVE'")));
+    }
     const int p0 = staff_day_position(from);
     auto& file = absences();
-    // Every member is reset, or none: a failure part-way puts the cleared records back.
-    const record_batch reset(file.file_number);
+    // Every member is reset, or none: a failure part-way puts the cleared records back, and one
+    // message names the file and the reason.
+    stored_change reset(QStringLiteral("DIE BYWONING IS NIE UITGEVEE NIE."), QStringLiteral("THE ATTENDANCE WAS NOT ERASED."));
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             break;
         clear_positions(file.record, p0);
         if (!file.write(n))
-            return fail(in_language(QStringLiteral("KON NIE NA ") + path + QStringLiteral(" SKRYF NIE"),
-                                    QStringLiteral("COULD NOT WRITE TO ") + path));
+            break;
     }
-    return true;
+    // Said by the change itself.
+    return reset.finish();
 }
 
 } // namespace tavro

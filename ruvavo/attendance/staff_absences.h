@@ -53,7 +53,8 @@ void free_marked_staff_absence_records();
 
 // Empties positions (the date's day of its own year) to 370 of every record of the staff
 // folder's absence file, free ones included, after copying the file into the folder's "save"
-// folder. False, with the reason, when the copy or a write failed.
+// folder. False when the copy failed (`failure` says why, with the reason) or a write failed
+// (every record put back and the reason said).
 bool reset_staff_absences_to_year_end(const QDate& from, QString* failure = nullptr);
 
 } // namespace tavro

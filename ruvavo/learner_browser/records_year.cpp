@@ -41,12 +41,9 @@ void store_lurits_check(bool on)
     if (keys::SKL.record_count > 0 && keys::SKL.read(1) && lurits_check_on() == on)
         return;
     keys::SKL.record.lurits_check_year.set(on ? working_year : QStringLiteral("0"));
-    if (!keys::SKL.write(1)) {
-        message_box(in_language(QStringLiteral("KON NIE SKRYF NIE: "), QStringLiteral("COULD NOT WRITE: ")) +
-                        open_file_path(keys::SKL.file_number),
-                    dialog_buttons::ok, dialog_icon::critical);
+    // A failed write is said by the write itself, naming the file and the reason.
+    if (!keys::SKL.write(1))
         return;
-    }
     if (keys::SKL.record_count < 1)
         keys::SKL.record_count = 1;
 }

@@ -1,6 +1,7 @@
 #include "ruvavo/learner_browser/school_learner_list.h"
 
 #include "common/datafiles/open_table.h"
+#include "common/datafiles/write_failures.h"
 #include "common/records/learner_identity.h"
 #include "common/records/learner_lock.h"
 #include "common/records/learner_lurits.h"
@@ -130,8 +131,9 @@ void settle_admission_counter(double largest_admission)
         return;
     next_admission_number = wanted;
     if (!write_file(admission_counter_file(), (double_text(wanted) + QStringLiteral("\r\n")).toLatin1()))
-        message_box(in_language(QStringLiteral("KON NIE SKRYF NIE: "), QStringLiteral("COULD NOT WRITE: ")) +
-                        admission_counter_file(),
+        message_box(with_write_failure_reason(
+                        in_language(QStringLiteral("KON NIE SKRYF NIE: "), QStringLiteral("COULD NOT WRITE: ")) +
+                        admission_counter_file()),
                     dialog_buttons::ok, dialog_icon::critical);
 }
 

@@ -1,5 +1,6 @@
 #include "ruvavo/leaver_documents/sk125_d1_opsie4.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/printing/letterhead_settings.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -112,11 +113,11 @@ void sk125_d1_opsie4::load_quality_words()
     skoolbesoek_teks->clear();
     const QString file = join_suite_path(general_data_path, QLatin1String(quality_words_file_name));
     // An existing file is only read; a missing one is made once with the default words.
-    if (!file_exists(file) &&
-        (!folder_exists(general_data_path) || !write_file(file, default_words_file(ui_language_afrikaans)))) {
-        message_box(in_language(QStringLiteral("'%1' KON NIE GESKEP WORD NIE IN %2"),
-                                QStringLiteral("'%1' COULD NOT BE MADE IN %2"))
-                        .arg(QLatin1String(quality_words_file_name), general_data_path),
+    if (!file_exists(file) && !write_file(file, default_words_file(ui_language_afrikaans))) {
+        // A missing general folder is not made here: the write fails and names why.
+        message_box(with_write_failure_reason(in_language(QStringLiteral("'%1' KON NIE GESKEP WORD NIE IN %2"),
+                                                          QStringLiteral("'%1' COULD NOT BE MADE IN %2"))
+                                                  .arg(QLatin1String(quality_words_file_name), general_data_path)),
                     dialog_buttons::ok, dialog_icon::exclamation);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/open_table.h"
 #include "common/datafiles/unread_tables.h"
+#include "common/datafiles/write_failures.h"
 #include "common/printing/end_report.h"
 #include "common/printing/print_grid.h"
 #include "common/printing/print_page_header.h"
@@ -117,10 +118,10 @@ bool write_admission_counter(double next)
     const bool written = write_file_replacing(admission_counter_file(),
                                               (double_text(next) + QStringLiteral("\r\n")).toLatin1());
     if (!written) {
-        message_box(
-            in_language(QStringLiteral("KON NIE ") + admission_counter_file() + QStringLiteral(" SKRYF NIE."),
-                        QStringLiteral("COULD NOT WRITE ") + admission_counter_file() + u'.'),
-            dialog_buttons::ok, dialog_icon::critical);
+        message_box(with_write_failure_reason(in_language(
+                        QStringLiteral("KON NIE ") + admission_counter_file() + QStringLiteral(" SKRYF NIE."),
+                        QStringLiteral("COULD NOT WRITE ") + admission_counter_file() + u'.')),
+                    dialog_buttons::ok, dialog_icon::critical);
     }
     return written;
 }

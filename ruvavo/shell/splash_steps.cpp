@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/data_paths.h"
 #include "common/services/field_helpers.h"
@@ -36,9 +37,9 @@ void make_folder_or_end(const QString& folder)
 {
     if (folder_exists(folder) || create_folder_path(folder))
         return;
-    show_critical(
+    show_critical(with_write_failure_reason(
         in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
-                    QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!")));
+                    QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!"))));
     end_program(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/records/staff_files.h"
 #include "common/services/globals.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/attendance/staff_absences.h"
@@ -155,6 +156,37 @@ TEST_F(StaffAbsences, ResetClearsToYearEndInEveryRecordAndKeepsTheOldFile)
         }
     }
     EXPECT_EQ(after[2].staff_code.get().trimmed(), "..9");
+}
+
+// A reset that cannot be made says why: a copy that cannot be kept in 'save' erases nothing,
+// and a write that fails puts every cleared record back, in one message.
+TEST_F(StaffAbsences, ResetThatFailsSaysWhyAndChangesNothing)
+{
+    std::vector<staff_absence_record> records = {empty_absence_record(QStringLiteral("1")),
+                                                 empty_absence_record(QStringLiteral("2"))};
+    for (auto& r : records)
+        r.day_marks[340].set(u"a");
+    write_absence_file(records);
+    const QByteArray before = file_bytes(absence_file());
+
+    ASSERT_TRUE(write_file(join_suite_path(staff_folder(), QStringLiteral("save")), "a file in the way"));
+    QString failure;
+    EXPECT_FALSE(reset_staff_absences_to_year_end(QDate(2023, 12, 1), &failure));
+    EXPECT_EQ(failure, "COULD NOT COPY " + absence_file() +
+                           " TO 'SAVE'. NOTHING WAS ERASED.\r\n\r\nTHE FOLDER DOES NOT EXIST.");
+    EXPECT_EQ(file_bytes(absence_file()), before);
+    ASSERT_TRUE(delete_file(join_suite_path(staff_folder(), QStringLiteral("save"))));
+
+    failure.clear();
+    inject_write_fault({ENOSPC, 3, true, -1}); // the copy, the first record, then the second
+    EXPECT_FALSE(reset_staff_absences_to_year_end(QDate(2023, 12, 1), &failure));
+    clear_write_fault();
+    EXPECT_TRUE(failure.isEmpty()) << "the change says it itself";
+    EXPECT_EQ(file_bytes(absence_file()), before);
+    ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs().texts()[0].startsWith("THE ATTENDANCE WAS NOT ERASED.")) << dialogs().texts()[0].toStdString();
+    EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("prs_afw_random.txt")));
+    EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("THE DISK IS FULL.")));
 }
 
 TEST_F(StaffAbsences, FreeingBlanksOnlyCodesMarkedForIt)

@@ -93,7 +93,8 @@ TEST_F(ReferenceLetter, MissingGeneralFolderGivesAnEmptyListAndOneMessage)
     auto dialog = load();
     EXPECT_EQ(dialog->skoolbesoek_woorde->count(), 0);
     EXPECT_EQ(test::dialogs().texts(),
-              (QStringList{"'getuigskrif_opsies.txt' COULD NOT BE MADE IN C:\\KORVANDIS\\GENERAL\\G1999"}));
+              (QStringList{"'getuigskrif_opsies.txt' COULD NOT BE MADE IN C:\\KORVANDIS\\GENERAL\\G1999\r\n\r\n"
+                           "THE FOLDER DOES NOT EXIST."}));
 }
 
 TEST_F(ReferenceLetter, OkNeedsALetterheadAndTakesTheWordListsText)
