@@ -1,9 +1,12 @@
 // One file of a fresh demo school damaged at a time, each way a file gets damaged, and
-// TAVRO-RUVAVO walked to the window that reads it: nothing may crash or hang, and the whole data
-// root is then compared with the damaged one. A file may change only by a repair that kept a
-// numbered copy of it aside, kept every record that could be read and named the file in a
-// message, or as the same walk writes it on an undamaged school; nothing else may change. What
-// each damage gets (left as it is, named, repaired) is asserted cell by cell.
+// TAVRO-RUVAVO walked to the window that reads it (or QUORIN-LINK to its OK): nothing may crash
+// or hang, and the whole data root is then compared with the damaged one. A file may change
+// only by a repair that kept a numbered copy of it aside, kept everything a reader of its own
+// finds whole in the damaged file and named the file in a message, or as the same walk writes
+// it on an undamaged school; nothing else may change. After a repair or a store, the next start
+// of each of the three programs (and the same walk again) must be clean: nothing names the
+// file, and nothing strands the user. What each damage gets (left as it is, named, repaired) is
+// asserted cell by cell.
 #include "tests/look_tour/look_tour.h"
 
 #include "common/services/desktop_environment.h"
@@ -20,11 +23,19 @@
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/sk411_prg.h"
+#include "backup/backup_mnu.h"
+#include "backup/backup_splash.h"
+#include "backup/startup.h"
+#include "setup/briskel_splash.h"
+#include "setup/netwerk_data_gidse.h"
+#include "setup/startup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,8 +60,10 @@ namespace tavro::test {
 namespace {
 
 // The windows a walk reaches: the main menu after the start; the learner browser on grade 12
-// with Pieter's family page; the staff browser.
-enum class road { start, learners, staff };
+// with Pieter's family page; the staff browser; QUORIN-LINK's data-path window and its OK, which
+// stores the paths; the start of TAVRO-BACKUP up to its main window, and of QUORIN-LINK up to
+// its data-path window.
+enum class road { start, learners, staff, setup_ok, backup_start, setup_start };
 
 // What each damage kind gets, a line each: "left" (the file stays as it is, and the window shows
 // what it can read of it), "named" (it stays, and a message names it), "repaired, named" (a
@@ -69,7 +82,8 @@ const damage_row rows[] = {
     {"LearnerTable", "KORVANDIS/ADMIN/L1226/ppl_cmp.dbf", road::learners,
      "cut mid-record: repaired, named\n"
      "header count too large: repaired, named\n"
-     "header count too small: named\n"
+     "header count too small: repaired, named\n"
+     "padded with NUL bytes: left\n"
      "random bytes: repaired, named\n"
      "UTF-16: repaired, named\n"
      "UTF-8: repaired, named\n"
@@ -124,6 +138,7 @@ const damage_row rows[] = {
      1119},
     {"SetupFile", "ProgramData/KORVANDIS/setup.txt", road::start,
      "cut mid-record: repaired, named\n"
+     "padded with NUL bytes: repaired, named\n"
      "random bytes: repaired, named\n"
      "UTF-16: repaired, named\n"
      "UTF-8: left\n"
@@ -132,6 +147,7 @@ const damage_row rows[] = {
      "a folder where a file should be: named"},
     {"SetupDtaFile", "ProgramData/KORVANDIS/setup.dta", road::start,
      "cut mid-record: left\n"
+     "padded with NUL bytes: named\n"
      "random bytes: named\n"
      "UTF-16: named\n"
      "UTF-8: left\n"
@@ -140,14 +156,25 @@ const damage_row rows[] = {
      "a folder where a file should be: named"},
     {"NetworkFile", "ProgramData/KORVANDIS/network.dta", road::start,
      "cut mid-record: left\n"
+     "padded with NUL bytes: named\n"
      "random bytes: ended, named\n"
      "UTF-16: ended, named\n"
      "UTF-8: left\n"
      "a 10,000-character line: ended, named\n"
      "empty file: ended\n"
      "a folder where a file should be: ended, named"},
+    {"NetworkFileAtQuorinLinksOk", "ProgramData/KORVANDIS/network.dta", road::setup_ok,
+     "cut mid-record: stored\n"
+     "padded with NUL bytes: repaired, named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: left\n"
+     "a 10,000-character line: repaired, named\n"
+     "empty file: stored\n"
+     "a folder where a file should be: not stored, named"},
     {"GradeYearFile", "ProgramData/KORVANDIS/graad_jaar.txt", road::learners,
-     "cut mid-record: left\n"
+     "cut mid-record: named\n"
+     "padded with NUL bytes: named\n"
      "random bytes: named\n"
      "UTF-16: named\n"
      "UTF-8: left\n"
@@ -219,6 +246,12 @@ struct damage_kind {
 bool is_file(const damage_row& r) { return !r.folder; }
 bool is_table(const damage_row& r) { return QString::fromLatin1(r.file).endsWith(u".dbf"); }
 bool is_memo(const damage_row& r) { return QString::fromLatin1(r.file).endsWith(u".dbt"); }
+// A text file of settings lines (not one of fixed records).
+bool is_settings_text_row(const damage_row& r)
+{
+    const QString file = QString::fromLatin1(r.file);
+    return !r.folder && r.record_length == 0 && (file.endsWith(u".txt") || file.endsWith(u".dta"));
+}
 
 const std::vector<damage_kind>& damage_kinds()
 {
@@ -228,6 +261,9 @@ const std::vector<damage_kind>& damage_kinds()
          [](const QByteArray& b, const damage_row&) { return with_table_count(b, table_count(b) * 2 + 1); }, is_table},
         {"header count too small",
          [](const QByteArray& b, const damage_row&) { return with_table_count(b, table_count(b) / 3); }, is_table},
+        // What a crash or a copying tool leaves after the last record or line.
+        {"padded with NUL bytes", [](const QByteArray& b, const damage_row&) { return b + QByteArray(4096, '\0'); },
+         [](const damage_row& r) { return is_table(r) || is_settings_text_row(r); }},
         {"memo file missing", [](const QByteArray&, const damage_row&) { return std::optional<QByteArray>(); },
          is_memo},
         {"memo file cut", [](const QByteArray& b, const damage_row&) { return b.left(b.size() / 2 + 100); }, is_memo},
@@ -343,8 +379,84 @@ int row_showing(QAbstractItemView* view, int column, const QString& text)
     return -1;
 }
 
+// A host path below drive C:, "/"-separated.
+QString host_on_drive_c(const QString& relative)
+{
+    return QDir(host_path(QStringLiteral("C:\\")).value_or(QString())).filePath(relative);
+}
+
+// QUORIN-LINK started as a user starts it, the network set-up kept; with `ok`, its OK with the
+// paths as shown, the print declined, the change confirmed and the mail declined, which ends it.
+// Closing its window ends it too.
+void walk_setup(bool ok, walk_report& report)
+{
+    modal_keeper keeper(report);
+    // Installed, as where the user could start it.
+    const QString program = host_on_drive_c(QStringLiteral("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK"));
+    if (!QFileInfo::exists(program)) {
+        QDir().mkpath(QFileInfo(program).path());
+        QFile file(program);
+        file.open(QIODevice::WriteOnly);
+        file.write("#!/bin/sh\n");
+    }
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-SETUP"), QStringLiteral("QUORIN-LINK"));
+    set_default_dialog_title(QStringLiteral("QUORIN-LINK"));
+    auto frame = std::make_unique<setup::startup>();
+    frame->show();
+    frame->Form_Load();
+    auto* splash = frame->findChild<setup::briskel_splash*>();
+    if (!splash)
+        return;
+    report.reached = QStringLiteral("splash");
+    dialogs().answer_text(QStringLiteral("N"));
+    click(splash->chk_lang[2]);
+    setup::netwerk_data_gidse* window = nullptr;
+    if (!QTest::qWaitFor([&] { return (window = frame->findChild<setup::netwerk_data_gidse*>()) != nullptr; }, 3000))
+        return;
+    report.reached = QStringLiteral("data paths");
+    if (ok) {
+        dialogs().answer(dialog_answer::no);
+        dialogs().answer(dialog_answer::yes);
+        dialogs().answer(dialog_answer::no);
+        report.reached = QStringLiteral("stored");
+        click(window->sk_ok);
+        // A path the window refused keeps it open.
+        report.reached = QStringLiteral("data paths");
+    }
+    window->close();
+}
+
+// TAVRO-BACKUP started, its splash left to its timer, and left by EXIT.
+void walk_backup(walk_report& report)
+{
+    modal_keeper keeper(report);
+    QDir().mkpath(host_on_drive_c(QStringLiteral("Program Files (x86)/TAVRO-BACKUP")));
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"), QStringLiteral("TAVRO-BACKUP"));
+    auto frame = std::make_unique<backup::startup>();
+    frame->Form_Load();
+    auto* splash = frame->findChild<backup::backup_splash*>();
+    if (!splash)
+        return;
+    report.reached = QStringLiteral("splash");
+    splash->Timer1->setInterval(10);
+    splash->Timer1->start();
+    backup::backup_mnu* window = nullptr;
+    if (!QTest::qWaitFor([&] { return (window = frame->findChild<backup::backup_mnu*>()) != nullptr; }, 3000))
+        return;
+    report.reached = QStringLiteral("backup menu");
+    click(window->zip_exit);
+}
+
 void walk(road way, walk_report& report)
 {
+    if (way == road::setup_ok || way == road::setup_start) {
+        walk_setup(way == road::setup_ok, report);
+        return;
+    }
+    if (way == road::backup_start) {
+        walk_backup(report);
+        return;
+    }
     modal_keeper keeper(report);
     auto frame = std::make_unique<startup>();
     frame->show();
@@ -455,8 +567,9 @@ std::optional<walk_report> walk_in_copy(road way, QString& fault)
 
 // ---- Judging a try.
 
-// The records of a table that are whole in the file (within its count) and marked as records,
-// each without its memo pointers, which a repair may blank.
+// The records a table holds whole, each without its memo pointers, which a repair may blank:
+// those its header counts that the file holds, and those after them that a count cut short
+// left, up to the first that is not marked as a record (padding holds none).
 std::optional<QList<QByteArray>> table_records(const QByteArray& t)
 {
     if (t.size() < 32 || (t[0] != 0x03 && t[0] != char(0x83)))
@@ -475,11 +588,14 @@ std::optional<QList<QByteArray>> table_records(const QByteArray& t)
     }
     if (offset != length)
         return std::nullopt;
+    const auto marked = [](char flag) { return flag == ' ' || flag == '*'; };
     QList<QByteArray> records;
-    const qsizetype whole = std::min<qsizetype>(table_count(t), (t.size() - header) / length);
+    const qsizetype whole = (t.size() - header) / length;
     for (qsizetype i = 0; i < whole; ++i) {
         QByteArray r = t.mid(header + i * length, length);
-        if (r[0] != ' ' && r[0] != '*')
+        if (i >= qsizetype(table_count(t)) && !marked(r[0]))
+            break;
+        if (!marked(r[0]))
             continue;
         for (const int at : memo_offsets)
             r.replace(at, 10, QByteArray(10, ' '));
@@ -488,18 +604,65 @@ std::optional<QList<QByteArray>> table_records(const QByteArray& t)
     return records;
 }
 
-// Why a repaired table lost a record it held whole; empty when it kept them all. (A repair of a
-// file of fixed records may free records, as the compactions do, with its copy aside.)
-QString records_lost(const QString& name, const QByteArray& old, const QByteArray& now)
+// The whole lines a settings text begins with, read on their own: each ended by its line end
+// and free of control bytes but tab and CR, up to the first that is not.
+QList<QByteArray> whole_settings_lines(const QByteArray& bytes)
 {
-    if (!name.endsWith(u".dbf", Qt::CaseInsensitive))
+    QList<QByteArray> lines;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            break;
+        const QByteArray line = bytes.mid(at, end - at);
+        // No settings line is longer.
+        if (line.size() > 1025 ||
+            std::any_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x20 && c != '\t' && c != '\r'; }))
+            break;
+        lines << line;
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Whole lines only; the last may lack its line end (as an editor leaves it), unless it was cut
+// inside a quoted text.
+bool whole_settings_text(const QByteArray& bytes)
+{
+    const qsizetype last = bytes.lastIndexOf('\n') + 1;
+    const QByteArray tail = bytes.mid(last);
+    return whole_settings_lines(bytes).size() == bytes.count('\n') && tail.count('"') % 2 == 0 &&
+           whole_settings_lines(tail + '\n').size() == 1;
+}
+
+// What a repaired or stored file lost of what it held whole, by a reader of its own; empty when
+// it kept it all. A table keeps every whole record; a settings text every whole line it began
+// with, in its place, and is itself whole; a file of fixed records holds whole records only (a
+// repair may free records, as the compactions do, with its copy aside).
+QString whole_content_lost(const damage_row& row, const QString& name, const QByteArray& old, const QByteArray& now)
+{
+    if (name.endsWith(u".dbf", Qt::CaseInsensitive)) {
+        const auto before = table_records(old);
+        const auto after = table_records(now);
+        if (!before || before->isEmpty())
+            return QString();
+        if (!after || *after != *before)
+            return QStringLiteral("the repaired table does not hold the %1 whole records").arg(before->size());
         return QString();
-    const auto before = table_records(old);
-    const auto after = table_records(now);
-    if (!before || before->isEmpty())
-        return QString();
-    if (!after || *after != *before)
-        return QStringLiteral("the repaired table does not hold the %1 whole records").arg(before->size());
+    }
+    // A repair frees records in their places; the part of a record a file ends in stays, as an
+    // append writes over it.
+    if (row.record_length > 0 && name == QLatin1String(row.file))
+        return now.size() / row.record_length >= old.size() / row.record_length
+                   ? QString()
+                   : QStringLiteral("the file holds fewer whole records than its %1").arg(old.size() / row.record_length);
+    if (is_settings_text_row(row) && name == QLatin1String(row.file)) {
+        if (!whole_settings_text(now))
+            return QStringLiteral("the file is not whole lines of text");
+        const QList<QByteArray> before = whole_settings_lines(old);
+        const QList<QByteArray> after = whole_settings_lines(now);
+        if (after.mid(0, before.size()) != before)
+            return QStringLiteral("the file does not keep the %1 whole lines it began with").arg(before.size());
+    }
     return QString();
 }
 
@@ -602,6 +765,45 @@ void damage_file(const QString& root, const damage_row& row, const damage_kind& 
     }
 }
 
+// A road of QUORIN-LINK or TAVRO-BACKUP ends its program when the user leaves it; that end is
+// no finding.
+bool left_as_the_user_leaves(road way, const walk_report& report)
+{
+    const bool own_end = way == road::setup_ok || way == road::setup_start || way == road::backup_start;
+    return own_end && report.ended && report.code == 0 &&
+           (report.reached == u"stored" || report.reached == u"data paths" || report.reached == u"backup menu");
+}
+
+// After a repair or a store, the next start of each program and the same walk again: nothing
+// names the file any more, and each reaches its window. Empty when all are clean.
+QStringList next_starts_faults(const damage_row& row)
+{
+    QStringList faults;
+    std::vector<std::pair<road, const char*>> starts = {
+        {road::start, "TAVRO-RUVAVO"}, {road::backup_start, "TAVRO-BACKUP"}, {road::setup_start, "QUORIN-LINK"}};
+    if (row.walk == road::learners || row.walk == road::staff)
+        starts.insert(starts.begin(), {row.walk, "the same walk"});
+    for (const auto& [way, program] : starts) {
+        QString fault;
+        const auto report = walk_in_copy(way, fault);
+        const QString which = QStringLiteral("next start of %1").arg(QLatin1String(program));
+        if (!report) {
+            faults << which + QStringLiteral(": ") + fault;
+            continue;
+        }
+        // The part of a record a file of fixed records ends in is left by its repair and named
+        // once a run, as the cut file is, until an append writes over it.
+        QStringList texts = report->texts;
+        texts.removeIf([](const QString& t) { return t.contains(u"ENDS IN AN INCOMPLETE RECORD"); });
+        if (names_file(texts, QLatin1String(row.file)))
+            faults << which + QStringLiteral(" names the file again: ") + report->texts.join(u" | ");
+        else if (report->ended && !left_as_the_user_leaves(way, *report))
+            faults << which + QStringLiteral(" ended at ") + report->reached + QStringLiteral(": ") +
+                          report->texts.join(u" | ");
+    }
+    return faults;
+}
+
 QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, const data_root_snapshot& baseline_before,
                                 const data_root_snapshot& baseline_after)
 {
@@ -620,6 +822,7 @@ QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, 
     const bool named = names_file(report->texts, damaged);
     const QStringList baseline_changes = changed_names(baseline_before, baseline_after);
     bool repaired = false;
+    bool stored = false;
     QStringList made_anew;
     for (const QString& name : changed_names(before, after)) {
         const QByteArray* old = before.bytes(name);
@@ -632,12 +835,12 @@ QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, 
                     return !before.bytes(f.first) && f.second == *old && f.first != name &&
                            (f.first.contains(u"/save/") || f.first.contains(u"/temp/"));
                 });
+            const QString lost = old && now ? whole_content_lost(row, name, *old, *now) : QString();
+            if (!lost.isEmpty())
+                faults << name + QStringLiteral(": ") + lost;
             if (copied) {
                 if (!named)
                     faults << name + QStringLiteral(" repaired without a message naming it");
-                const QString lost = now ? records_lost(name, *old, *now) : QString();
-                if (!lost.isEmpty())
-                    faults << name + QStringLiteral(": ") + lost;
                 repaired = true;
                 continue;
             }
@@ -645,6 +848,12 @@ QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, 
             // chosen): nothing of the damage is carried.
             if (now && baseline_after.bytes(name) && *now == *baseline_after.bytes(name))
                 continue;
+            // QUORIN-LINK's OK stores the paths the user confirmed: over a file that held nothing
+            // but whole lines (nothing of it is lost), without a copy.
+            if (row.walk == road::setup_ok && now && (!old || whole_settings_text(*old))) {
+                stored = true;
+                continue;
+            }
             // A missing file made anew belongs to the repair of its table, checked below.
             if (old)
                 faults << name + QStringLiteral(" changed without a copy aside");
@@ -668,10 +877,17 @@ QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, 
         std::cerr << kind.label << " / " << row.label << " reached " << report->reached.toStdString() << ":\n    "
                   << report->texts.join(QStringLiteral("\n    ")).toStdString() << "\n    closed "
                   << report->closed_modals.join(u' ').toStdString() << std::endl;
+    if (faults.isEmpty() && (repaired || stored))
+        faults << next_starts_faults(row);
     if (!faults.isEmpty())
         return faults.join(QStringLiteral("; "));
-    if (report->ended)
+    if (report->ended && !left_as_the_user_leaves(row.walk, *report))
         return named ? QStringLiteral("ended, named") : QStringLiteral("ended");
+    // QUORIN-LINK's OK that could not store keeps its window for another try.
+    if (row.walk == road::setup_ok && report->reached != u"stored")
+        return named ? QStringLiteral("not stored, named") : QStringLiteral("not stored");
+    if (stored)
+        return named ? QStringLiteral("stored, named") : QStringLiteral("stored");
     return repaired ? QStringLiteral("repaired, named") : named ? QStringLiteral("named") : QStringLiteral("left");
 }
 
