@@ -3,6 +3,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/whole_capitals_style.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -149,12 +150,16 @@ private:
         m_opened.emplace_back(window);
     }
 
+    // A grid would otherwise walk its cells on Tab and keep the keys for ever: the arrow keys
+    // move inside it, as in every list.
     static void leave_on_tab(QObject* watched)
     {
         if (auto* plain = qobject_cast<QPlainTextEdit*>(watched))
             plain->setTabChangesFocus(true);
         else if (auto* rich = qobject_cast<QTextEdit*>(watched))
             rich->setTabChangesFocus(true);
+        else if (auto* view = qobject_cast<QAbstractItemView*>(watched))
+            view->setTabKeyNavigation(false);
     }
 
     // A program window, frame or dialog; not a drop-down list, tooltip or progress window.

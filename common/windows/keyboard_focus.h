@@ -4,7 +4,8 @@ namespace tavro {
 
 // How the keyboard works in every window of the programs, where Qt alone would leave a keyboard
 // user stuck:
-// - Tab and Shift+Tab leave a multi-line text box instead of typing a tab into its text;
+// - Tab and Shift+Tab leave a multi-line text box instead of typing a tab into its text, and a
+//   grid instead of walking its cells (the arrow keys move inside it);
 // - Enter presses the focused push or tool button, as Space does, also outside dialogs and on
 //   buttons that are no dialog's default;
 // - the focused button carries a clear mark, whatever the background or the button's own look;

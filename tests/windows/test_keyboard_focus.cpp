@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -159,15 +160,17 @@ TEST(KeyboardFocus, TheFocusedButtonIsClearlyMarked)
     }
 }
 
-TEST(KeyboardFocus, TabAndShiftTabLeaveAMultiLineBox)
+TEST(KeyboardFocus, TabAndShiftTabLeaveAMultiLineBoxAndAGrid)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* before = new QLineEdit(&window);
     auto* plain = new QPlainTextEdit(&window);
     auto* rich = new QTextEdit(&window);
+    // An empty grid walked cell by cell kept the keys for ever.
+    auto* grid = new QTableWidget(2, 2, &window);
     auto* after = new QLineEdit(&window);
-    for (QWidget* w : std::initializer_list<QWidget*>{before, plain, rich, after})
+    for (QWidget* w : std::initializer_list<QWidget*>{before, plain, rich, grid, after})
         layout->addWidget(w);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -180,8 +183,16 @@ TEST(KeyboardFocus, TabAndShiftTabLeaveAMultiLineBox)
     ASSERT_EQ(QApplication::focusWidget(), rich);
     QTest::keyClicks(rich, QStringLiteral("AWAY"));
     QTest::keyClick(rich, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), after);
     QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    // Inside the grid the arrow keys move.
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), rich);
     QTest::keyClick(rich, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), plain);
