@@ -206,6 +206,9 @@ bool sk122_d4_prg::Form_Load()
         dr_data[1]->setText(display_date(serial_of_date(now.addMonths(-1).addDays(1))));
         dr_data[2]->setText(display_date(serial_of_date(now)));
     }
+    // The keys start in the dates, which the report asks for first, not in the grid under them.
+    if (!datum_raam->isHidden())
+        dr_data[1]->setFocus();
     Timer1->start();
     return true;
 }

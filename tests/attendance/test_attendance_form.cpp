@@ -12,8 +12,12 @@
 #include "common/services/language.h"
 #include "common/printing/kies_drukker.h"
 #include "ruvavo/attendance/sk122_d4_prg.h"
+#include "ruvavo/shell/sk0_calendar.h"
+#include "platform/clock.h"
+#include "platform/value.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -113,6 +117,45 @@ TEST_F(AttendanceForm, ADateBoxTakesTheCalendarPickOrStaysAsItWas)
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     QTest::mouseClick(form->dr_data[1], Qt::LeftButton);
     EXPECT_EQ(form->dr_data[1]->text(), "") << "no pick leaves the box as it was";
+}
+
+// The form opens with the keys in its first date box: dates are typed in, Tab goes on to the
+// next box, and a box's calendar opens on the month of its date, or of today when it has none.
+TEST_F(AttendanceForm, TheDateBoxesTakeTypedDatesAndTheirCalendarOpensOnTheirMonth)
+{
+    open_form();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), form->dr_data[1]);
+    QTest::keyClicks(form->dr_data[1], QStringLiteral("2026.02.09"));
+    QTest::keyClick(form->dr_data[1], Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->dr_data[2]);
+    QTest::keyClicks(form->dr_data[2], QStringLiteral("2026.03.06"));
+    EXPECT_EQ(form->dr_data[1]->text(), "2026.02.09");
+    EXPECT_EQ(form->dr_data[2]->text(), "2026.03.06");
+
+    const QDate today = date_of_serial(serial_of_date(tavro::today()));
+    const struct {
+        const char* label;
+        int box;
+        QString text;
+        QDate shown;
+    } cases[] = {
+        {"a typed date", 1, QStringLiteral("2026.02.09"), QDate(2026, 2, 9)},
+        {"an empty box", 2, QString(), today},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        form->dr_data[std::size_t(c.box)]->setText(c.text);
+        QDate month;
+        QTimer::singleShot(0, [&month] {
+            auto* calendar = qobject_cast<sk0_calendar*>(QApplication::activeModalWidget());
+            ASSERT_NE(calendar, nullptr);
+            month = QDate(calendar->MonthView1->yearShown(), calendar->MonthView1->monthShown(), 1);
+            calendar->close();
+        });
+        QTest::mouseClick(form->dr_data[std::size_t(c.box)], Qt::LeftButton);
+        EXPECT_EQ(month, QDate(c.shown.year(), c.shown.month(), 1));
+    }
 }
 
 TEST_F(AttendanceForm, ThePrintButtonAsksForThePrinterAndCancelPrintsNothing)
