@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -112,10 +113,10 @@ protected:
             return false;
         case QEvent::WindowActivate:
             if (QWidget* window = focus_window(watched)) {
-                if (window->isVisible())
-                    put_on_top(window);
-                else
+                if (!window->isVisible())
                     take_back_late_activation(window);
+                else if (!stale_activation(window))
+                    put_on_top(window);
             }
             return false;
         case QEvent::Hide:
@@ -144,6 +145,14 @@ private:
     // Windows shown whose first control has not taken the focus yet.
     std::vector<QPointer<QWidget>> m_fresh;
 
+    // Windows shown whose activation has not come yet, with the time each was shown.
+    struct awaited_activation {
+        QPointer<QWidget> window;
+        qint64 shown;
+    };
+    std::vector<awaited_activation> m_awaited;
+    QElapsedTimer m_clock;
+
     void put_on_top(QWidget* window)
     {
         std::erase_if(m_opened, [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; });
@@ -160,6 +169,42 @@ private:
             rich->setTabChangesFocus(true);
         else if (auto* view = qobject_cast<QAbstractItemView*>(watched))
             view->setTabKeyNavigation(false);
+    }
+
+    // A modal window stands in front of the window, which cannot take the keys.
+    static bool blocked_by_modal(const QWidget* window)
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal != window && !modal->isAncestorOf(window);
+    }
+
+    // A window manager may answer the activation of a window shown earlier after a window shown
+    // since has asked for its own, and then drop the later request when a dialog shows over it: counted,
+    // the earlier window would take the focus back when that dialog closes, and the window
+    // that opened it would never have the keys. Such an answer is left, and the window waiting
+    // asks again. A window that has waited a while has been refused: the user's own choices
+    // count again.
+    bool stale_activation(QWidget* window)
+    {
+        constexpr qint64 waited_too_long = 1500;
+        const qint64 now = m_clock.isValid() ? m_clock.elapsed() : 0;
+        std::erase_if(m_awaited, [now](const awaited_activation& a) {
+            return a.window.isNull() || !a.window->isVisible() || now - a.shown > waited_too_long;
+        });
+        // The answer to the window's own request.
+        const auto own = std::find_if(m_awaited.begin(), m_awaited.end(),
+                                      [window](const awaited_activation& a) { return a.window == window; });
+        if (own != m_awaited.end()) {
+            m_awaited.erase(own);
+            return false;
+        }
+        for (auto waiting = m_awaited.rbegin(); waiting != m_awaited.rend(); ++waiting) {
+            if (!blocked_by_modal(waiting->window)) {
+                waiting->window->activateWindow();
+                return true;
+            }
+        }
+        return false;
     }
 
     // A program window, frame or dialog; not a drop-down list, tooltip or progress window.
@@ -179,6 +224,9 @@ private:
         QWidget* window = focus_window(watched);
         if (!window)
             return;
+        if (!m_clock.isValid())
+            m_clock.start();
+        m_awaited.push_back({window, m_clock.elapsed()});
         put_on_top(window);
         std::erase_if(m_fresh, [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; });
         m_fresh.emplace_back(window);

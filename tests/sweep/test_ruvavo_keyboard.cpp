@@ -1,0 +1,216 @@
+// The keys alone reach every button of TAVRO-RUVAVO's learner browser, marks sheet, report forms
+// and attendance forms: Tab and Shift+Tab move between a window's controls, and a grid keeps only
+// the arrow keys.
+#include "tests/look_tour/ruvavo_start.h"
+#include "tests/support/window_system.h"
+#include "tests/sweep/window_sweep.h"
+
+#include "common/windows/check_list_box.h"
+#include "common/windows/controls.h"
+#include "ruvavo/learner_browser/graad_jaar.h"
+#include "ruvavo/learner_browser/learner_detail_panel.h"
+#include "ruvavo/learner_browser/sk91_prg.h"
+#include "ruvavo/mark_lists/kies_siklusse_data.h"
+#include "ruvavo/mark_lists/sk127_puntelyste_opsies.h"
+#include "ruvavo/staff/sk411_prg.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSet>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeView>
+
+namespace tavro::test {
+
+namespace {
+
+QString name_of(const QWidget* control)
+{
+    const int index = array_element_index(control);
+    return index >= 0 ? control_name(control) + QStringLiteral("(%1)").arg(index) : control_name(control);
+}
+
+std::string class_of(const QWidget* window)
+{
+    return window ? window->metaObject()->className() : "no window";
+}
+
+// The buttons of the window that Tab alone does not reach, pressed from the control that has
+// the focus until the focus comes round to it again.
+QStringList buttons_tab_misses(QWidget& window)
+{
+    EXPECT_TRUE(wait_until_active(window.window()))
+        << "the keys are with " << class_of(QApplication::activeWindow());
+    QWidget* start = QApplication::focusWidget();
+    if (!start || !window.isAncestorOf(start)) {
+        QTest::keyClick(start ? start : &window, Qt::Key_Tab);
+        start = QApplication::focusWidget();
+    }
+    if (!start)
+        return {QStringLiteral("(no control has the focus)")};
+    QSet<const QWidget*> reached{start};
+    for (int presses = 0; presses < 200; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == start)
+            break;
+        reached.insert(now);
+    }
+    QStringList missed;
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->isEnabled() && button->window() == window.window() &&
+            !button->objectName().startsWith(QLatin1String("qt_")) &&
+            !qobject_cast<const QAbstractItemView*>(button->parentWidget()) && !reached.contains(button))
+            missed << name_of(button);
+    }
+    return missed;
+}
+
+void expect_tab_reaches_every_button(QWidget& window, const QString& state)
+{
+    const QStringList missed = buttons_tab_misses(window);
+    EXPECT_TRUE(missed.isEmpty()) << window.objectName().toStdString() << " (" << state.toStdString()
+                                  << "): Tab does not reach "
+                                  << missed.join(QStringLiteral(", ")).toStdString();
+}
+
+class RuvavoKeyboard : public ruvavo_sweep_test, public ::testing::WithParamInterface<bool> {
+protected:
+    // The modal windows on the way are taken as a user who goes on takes them; a report's own
+    // questions (its options, the printer choice) are left with Esc, so that its form stays.
+    void SetUp() override
+    {
+        ruvavo_sweep_test::SetUp();
+        sweep = std::make_unique<window_sweep>(QStringLiteral("TAVRO-RUVAVO"), GetParam(),
+                                               std::vector<excused_fault>{});
+        sweep->answer_modals({
+            {"tavro::druk_klas_kies", [](QWidget& w) { click(w, QStringLiteral("dkk_ok")); }},
+            // The mark lists stay once a run has printed: the first subject and series, printed;
+            // the next run's options left.
+            {"tavro::sk127_puntelyste_opsies",
+             [this](QWidget& w) {
+                 auto& options = static_cast<sk127_puntelyste_opsies&>(w);
+                 if (m_mark_list_printed || options.vak_name->count() == 0) {
+                     close_by_escape(w);
+                     return;
+                 }
+                 options.vak_name->set_ticked(0, true);
+                 click(w, QStringLiteral("or_ok"));
+             }},
+            {"tavro::kies_siklusse_data",
+             [](QWidget& w) { choose_first_series(static_cast<kies_siklusse_data&>(w)); }},
+            {"tavro::kies_drukker",
+             [this](QWidget& w) {
+                 m_mark_list_printed = true;
+                 click(w, QStringLiteral("druk_ok"));
+             }},
+        });
+        sweep->set_answer_others(true);
+    }
+    void TearDown() override
+    {
+        sweep.reset();
+        ruvavo_sweep_test::TearDown();
+    }
+
+    sk91_prg* open_browser(sk9_mnu& menu)
+    {
+        sweep->set_answer_others(false);
+        in_modal(
+            *sweep, "tavro::graad_jaar", [&] { click(menu.sk9_menu[1]); },
+            [](QWidget& w) {
+                auto& chooser = static_cast<graad_jaar&>(w);
+                chooser.gj_data[1]->selectAll();
+                QTest::keyClicks(chooser.gj_data[1], QStringLiteral("11"));
+                click(chooser.gj_ok);
+            });
+        sweep->set_answer_others(true);
+        return static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
+    }
+
+    static void choose_first_series(kies_siklusse_data& chooser)
+    {
+        if (chooser.siklus_grid->rowCount() < 2) {
+            close_by_escape(chooser);
+            return;
+        }
+        // The chooser keeps a choice made before: a second click would take it back.
+        if (const QTableWidgetItem* column = chooser.siklus_grid->item(1, 0);
+            !column || column->text().trimmed().isEmpty())
+            click_item(chooser.siklus_grid, 1, 1);
+        if (chooser.siklus_info->isVisible()) {
+            chooser.si_data[2]->clear();
+            QTest::keyClicks(chooser.si_data[2], QStringLiteral("T1"));
+            click(chooser.si_ok);
+        }
+        click(chooser.siklus_ok);
+    }
+
+    std::unique_ptr<window_sweep> sweep;
+    bool m_mark_list_printed = false;
+};
+
+TEST_P(RuvavoKeyboard, TabAloneReachesEveryButton)
+{
+    sk9_mnu* menu = start_ruvavo(frame, GetParam());
+    ASSERT_NE(menu, nullptr);
+    sk91_prg* browser = open_browser(*menu);
+    ASSERT_NE(browser, nullptr);
+    expect_tab_reaches_every_button(*browser, QStringLiteral("learner list"));
+    double_click_item(browser->ppl_grid, 1, 1);
+    ASSERT_TRUE(browser->data_raam->isVisible());
+    expect_tab_reaches_every_button(*browser, QStringLiteral("learner"));
+
+    sweep->set_answer_others(false);
+    in_modal(
+        *sweep, "tavro::sk127_prg_punte", [&] { click(browser->alg_opsies[3]); },
+        [](QWidget& sheet) {
+            expect_tab_reaches_every_button(sheet, QStringLiteral("marks"));
+            close_by_escape(sheet);
+        });
+    sweep->set_answer_others(true);
+
+    // Each report form as it stands once its questions are left.
+    const std::pair<int, const char*> reports[] = {{1, "tavro::sk125_d1_prg"},
+                                                   {8, "tavro::sk125_d2_prg"},
+                                                   {10, "tavro::sk125_rooster"},
+                                                   {11, "tavro::sk127_puntelyste_prg"},
+                                                   {12, "tavro::sk122_d4_prg"}};
+    for (const auto& [kind, form_class] : reports) {
+        SCOPED_TRACE(form_class);
+        click(browser->task_options[5]);
+        QWidget* chooser = shown_window("tavro::l_ruvavo_kies_druk");
+        ASSERT_NE(chooser, nullptr);
+        click(*chooser, QStringLiteral("dr_opsie_%1").arg(kind));
+        QTest::qWait(50);
+        QPointer<QWidget> form = shown_window(form_class);
+        ASSERT_NE(form, nullptr) << "report " << kind << ": " << dialogs().texts().join(u'|').toStdString();
+        expect_tab_reaches_every_button(*form, QStringLiteral("report %1").arg(kind));
+        if (form)
+            form->close();
+    }
+    click(browser->admin_exit);
+
+    // The staff's attendance register.
+    click(menu->sk9_menu[2]);
+    auto* staff = frame->findChild<sk411_prg*>();
+    ASSERT_NE(staff, nullptr);
+    sweep->set_answer_others(false);
+    in_modal(
+        *sweep, "tavro::sk417_prg", [&] { click(staff->alg_opsies[6]); },
+        [](QWidget& reg) {
+            expect_tab_reaches_every_button(reg, QStringLiteral("months"));
+            QTest::keyClick(&reg, Qt::Key_Escape);
+        });
+    click(staff->staff_exit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RuvavoKeyboard, ::testing::Values(false, true), language_name);
+
+} // namespace
+
+} // namespace tavro::test
