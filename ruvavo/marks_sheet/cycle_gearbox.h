@@ -31,6 +31,14 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    static QSize room_for(const QTextEdit* box);
+    void lay_out();
+    QPoint at(double left, double top) const;
+
+    double m_stretch_x = 1;
+    double m_stretch_y = 1;
 };
 
 } // namespace tavro

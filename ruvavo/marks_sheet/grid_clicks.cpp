@@ -195,10 +195,11 @@ void sk127_prg_punte::show_cycle_gearbox(const QString& code)
             slot_weights[static_cast<std::size_t>(k)] = weights.record.values[static_cast<std::size_t>(k)];
         break;
     }
+    // Filled first: the cells take the room their shares need, and the frame with them.
+    siklus_ratkas->fill(code, slot_weights);
     siklus_ratkas->show();
     siklus_ratkas->move((width() - siklus_ratkas->width()) / 2, (height() - siklus_ratkas->height()) / 2);
     siklus_ratkas->raise();
-    siklus_ratkas->fill(code, slot_weights);
 }
 
 void sk127_prg_punte::vak_prs_grid_Click(int column)

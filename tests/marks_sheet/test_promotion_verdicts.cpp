@@ -3,6 +3,7 @@
 #include "common/marks/decision_frame.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/promotion_record.h"
+#include "common/services/globals.h"
 #include "platform/file_io.h"
 #include "common/windows/form_helpers.h"
 #include "platform/suite_path.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -379,6 +381,31 @@ TEST_F(CycleGearbox, TheRightButtonShowsTheSubjectsSharesCentred)
         right_click(sheet.vak_pnt_grid, 1, 8);
         box->sr_ok->click();
         EXPECT_TRUE(box->isHidden());
+    });
+}
+
+// The shares of a long cycle name and of the whole hundred show whole, each line of each cell:
+// a cell of the design's size cut the "%" of "20.0%" and pushed an exam cell's share out of
+// sight. The cells keep their tree: none lies on another.
+TEST_F(CycleGearbox, EveryCellShowsItsLinesWhole)
+{
+    set_weights("AFR", {5, 5, 5, 10, 75});
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        cycle_names[5] = QStringLiteral("EKS / AM");
+        right_click(sheet.vak_pnt_grid, 1, 6);
+        cycle_gearbox* box = sheet.siklus_ratkas;
+        ASSERT_FALSE(box->isHidden());
+        EXPECT_EQ(boxes(sheet)[5], "EKS / AM\n75.0%");
+        for (std::size_t k = 1; k <= 7; ++k) {
+            const QTextEdit* cell = box->sr_siklus_info[k];
+            SCOPED_TRACE(cell->toPlainText().toStdString());
+            EXPECT_EQ(cell->horizontalScrollBar()->maximum(), 0) << "a line runs past the cell";
+            EXPECT_EQ(cell->verticalScrollBar()->maximum(), 0) << "a line lies below the cell";
+            EXPECT_TRUE(box->rect().contains(cell->geometry()));
+            for (std::size_t other = 1; other < k; ++other)
+                EXPECT_FALSE(cell->geometry().intersects(box->sr_siklus_info[other]->geometry())) << other;
+        }
+        EXPECT_TRUE(sheet.rect().contains(box->geometry())) << "the frame stays on the sheet";
     });
 }
 

@@ -19,7 +19,9 @@
 #include "ruvavo/mark_lists/gemiddeldes_verander_prg.h"
 #include "ruvavo/mark_lists/kies_siklusse_data.h"
 #include "ruvavo/mark_lists/sk127_puntelyste_prg.h"
+#include "ruvavo/marks_sheet/cycle_gearbox.h"
 #include "ruvavo/marks_sheet/sk127_prg.h"
+#include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "ruvavo/program_windows.h"
 #include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/sk9_mnu.h"
@@ -55,6 +57,7 @@ const std::vector<excused_fault> excused = {
     {"sk417_prg", "ag_opsies", "covers", "the entries list opens at the clicked day, as a context menu does"},
     {"sk417_prg", "mk_opsies", "covers", "the holiday kinds open at the clicked day, as a context menu does"},
     {"sk127_prg_punte", "slaagvereistes", "covers", "the pass requirements lie on the marks while asked for"},
+    {"sk127_prg_punte", "siklus_ratkas", "covers", "the cycle gearbox lies on the marks while asked for"},
     {"sk91_opmerkings", "opmerkings_opsie_raam", "covers",
      "the choice of remarks lies on the editor until a remark is chosen"},
     {"sk411_inlees", "teks_raam", "covers", "the remarks lie on the details while they are open"},
@@ -253,9 +256,18 @@ protected:
         }
     }
 
-    static void walk_marks_sheet(window_sweep& sweep, QWidget& sheet)
+    static void walk_marks_sheet(window_sweep& sweep, QWidget& w)
     {
+        auto& sheet = static_cast<sk127_prg_punte&>(w);
         sweep.measure(sheet);
+        // The first subject's cycle gearbox, and the promotion row's override list.
+        measure_after(sweep, sheet, QStringLiteral("cycle gearbox"),
+                      [&] { click_item(sheet.vak_pnt_grid, 1, 6, Qt::RightButton); });
+        click(sheet.siklus_ratkas->sr_ok);
+        measure_after(sweep, sheet, QStringLiteral("override list"),
+                      [&] { double_click_item(sheet.vak_pnt_grid, sheet.grids().promotion_row, 6); });
+        if (sheet.pbt_lys->isVisible() && sheet.pbt_lys->count() > 0)
+            double_click_item(sheet.pbt_lys, 0); // its question, answered No
         for (const char* button : {"vertoon_slaagvereistes", "wys_ander_vakke"})
             if (auto* b = sheet.findChild<QPushButton*>(QLatin1String(button)); b && b->isVisible())
                 measure_after(sweep, sheet, QLatin1String(button), [&] { click(b); });
