@@ -82,7 +82,7 @@ void sk127_prg_punte::fill_override_list()
 {
     pbt_lys->clear();
     for (const auto& [key, message] : promotion_messages.items)
-        pbt_lys->addItem(message.texts[1] + QStringLiteral(" : ") + message.texts[0].trimmed());
+        pbt_lys->addItem(override_list_entry(message, ui_language_afrikaans));
     pbt_lys->show();
     pbt_lys->raise();
 }

@@ -7,6 +7,7 @@
 #include "common/marks/promotion_decision.h"
 #include "common/marks/promotion_decision_pre_2014.h"
 #include "common/marks/promotion_files.h"
+#include "common/marks/promotion_messages.h"
 #include "common/marks/school_phases.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -144,6 +145,14 @@ bool store_promotion_override(double learner_number, int entry, const QString& c
     return change_record(file, file.current_record, [&](std::span<char>) {
         file.record.override_verdict[static_cast<std::size_t>(entry)].set(code.left(5));
     });
+}
+
+QString override_list_entry(const promotion_message& message, bool afrikaans)
+{
+    const bool english = !afrikaans && !message.texts[3].trimmed().isEmpty();
+    const QString& code = message.texts[english ? 3 : 1];
+    const QString& text = message.texts[english ? 2 : 0];
+    return code + QStringLiteral(" : ") + text.trimmed();
 }
 
 QString override_code_of(const QString& item)

@@ -7,6 +7,7 @@
 namespace tavro {
 
 struct decision_learner_row;
+struct promotion_message;
 struct marks_sheet_grids;
 
 // One display position decided by the last verdict run: the heading of its mark column and,
@@ -37,6 +38,11 @@ int override_entry_for(const QString& heading);
 // changes: the record is read fresh and written whole under the record's lock. False when
 // nothing was stored (a failed write is said).
 bool store_promotion_override(double learner_number, int entry, const QString& code);
+
+// An outcome as the override list offers it: its short code, " : " and its text, of the
+// language's pair (the first pair is Afrikaans, the second English). A school's file without an
+// English pair offers the Afrikaans one. The rules know a stored code of either pair.
+QString override_list_entry(const promotion_message& message, bool afrikaans);
 
 // The short code of an override-list item: the trimmed text before its first ":".
 QString override_code_of(const QString& item);

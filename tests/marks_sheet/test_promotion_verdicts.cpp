@@ -4,6 +4,7 @@
 #include "common/marks/promotion_messages.h"
 #include "common/marks/promotion_record.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "platform/file_io.h"
 #include "common/windows/form_helpers.h"
 #include "platform/suite_path.h"
@@ -185,50 +186,76 @@ TEST_F(PromotionVerdicts, AGradeWithoutCycleDefinitionsGetsItsYearMarksAndVerdic
     EXPECT_EQ(weights.values[5], 1.0f);
 }
 
+// The list and its question speak the language of the screen; the code stored is the one of the
+// entry chosen, which the rules know in either language.
 TEST_F(PromotionVerdicts, AnOverrideChosenFromTheListChangesOnlyItsFiveBytes)
 {
-    with_sheet(1001, [this](sk127_prg_punte& sheet) {
-        const QByteArray before = file_bytes(promotion_file());
-        const qsizetype at = record_offset(1001);
-        ASSERT_GE(at, 0);
-        const int row = sheet.grids().promotion_row;
-        const int pm = column_of(sheet.grids().vak_pnt_grid, "PM");
-        const QString system_verdict = sheet.grids().vak_pnt_grid.text(row, pm);
+    const struct {
+        const char* label;
+        bool afrikaans;
+        const char* promotion_mark;
+        const char* code;
+        const char* other_language_text;
+        const char* question;
+    } cases[] = {
+        {"English", false, "PM", "NP", "NIE BEVORDER",
+         "DO YOU REALLY WISH TO CHANGE THE LEARNERS' PROMOTION FOR %1 TO '%2'?"},
+        {"Afrikaans", true, "PP", "NB", "NOT PROMOTED",
+         "WIL U DEFNITIEF DIE LEERDER SE PROMOSIE VIR REEKS %1 VERANDER NA '%2'?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui_language_afrikaans = c.afrikaans;
+        const QByteArray file_before = file_bytes(promotion_file());
+        with_sheet(1001, [this, &c](sk127_prg_punte& sheet) {
+            const QByteArray before = file_bytes(promotion_file());
+            const qsizetype at = record_offset(1001);
+            ASSERT_GE(at, 0);
+            const int row = sheet.grids().promotion_row;
+            const int pm = column_of(sheet.grids().vak_pnt_grid, c.promotion_mark);
+            ASSERT_GE(pm, 0);
+            const QString heading = QLatin1String(c.promotion_mark);
+            const QString system_verdict = sheet.grids().vak_pnt_grid.text(row, pm);
 
-        // No leaves the file as it was and hides the list.
-        double_click(sheet.vak_pnt_grid, row, pm);
-        ASSERT_FALSE(sheet.pbt_lys->isHidden());
-        EXPECT_EQ(sheet.override_slot_heading, "PM");
-        ASSERT_GT(sheet.pbt_lys->count(), 0);
-        dialogs().answer(dialog_answer::no);
-        const QString item = choose_override(sheet, QStringLiteral("NB"));
-        EXPECT_EQ(dialogs().texts().value(0),
-                  "DO YOU REALLY WISH TO CHANGE THE LEARNERS' PROMOTION FOR PM TO '" + item + "'?");
-        EXPECT_EQ(file_bytes(promotion_file()), before);
-        EXPECT_TRUE(sheet.pbt_lys->isHidden());
-
-        double_click(sheet.vak_pnt_grid, row, pm);
-        dialogs().answer(dialog_answer::yes);
-        choose_override(sheet, QStringLiteral("NB"));
-        // The rebuild's rules write the same system verdicts again: only override 7 changed.
-        QByteArray expected = before;
-        expected.replace(at + 154, 5, "NB   ");
-        EXPECT_EQ(file_bytes(promotion_file()), expected);
-        EXPECT_EQ(sheet.grids().vak_pnt_grid.text(row, pm), "NB");
-        EXPECT_EQ(sheet.grids().vak_pnt_grid.cell(row, pm).fore_colour, overridden_verdict_colour);
-        EXPECT_NE(system_verdict, "NB");
-
-        // A symbol column and a test column name no entry: nothing is asked or written.
-        for (const int column : {pm + 1, column_of(sheet.grids().vak_pnt_grid, "T1")}) {
-            const QByteArray now = file_bytes(promotion_file());
-            dialogs().clear();
-            double_click(sheet.vak_pnt_grid, row, column);
-            choose_override(sheet, QStringLiteral("NB"));
-            EXPECT_TRUE(dialogs().calls().empty()) << column;
-            EXPECT_EQ(file_bytes(promotion_file()), now) << column;
+            // No leaves the file as it was and hides the list.
+            double_click(sheet.vak_pnt_grid, row, pm);
+            ASSERT_FALSE(sheet.pbt_lys->isHidden());
+            EXPECT_EQ(sheet.override_slot_heading, heading);
+            ASSERT_GT(sheet.pbt_lys->count(), 0);
+            for (int i = 0; i < sheet.pbt_lys->count(); ++i)
+                EXPECT_FALSE(sheet.pbt_lys->item(i)->text().contains(QLatin1String(c.other_language_text)))
+                    << sheet.pbt_lys->item(i)->text().toStdString();
+            dialogs().answer(dialog_answer::no);
+            const QString item = choose_override(sheet, QLatin1String(c.code));
+            EXPECT_EQ(dialogs().texts().value(0), QString::fromLatin1(c.question).arg(heading, item));
+            EXPECT_EQ(file_bytes(promotion_file()), before);
             EXPECT_TRUE(sheet.pbt_lys->isHidden());
-        }
-    });
+
+            double_click(sheet.vak_pnt_grid, row, pm);
+            dialogs().answer(dialog_answer::yes);
+            choose_override(sheet, QLatin1String(c.code));
+            // The rebuild's rules write the same system verdicts again: only override 7 changed.
+            QByteArray expected = before;
+            expected.replace(at + 154, 5, QByteArray(c.code).leftJustified(5, ' '));
+            EXPECT_EQ(file_bytes(promotion_file()), expected);
+            EXPECT_EQ(sheet.grids().vak_pnt_grid.text(row, pm), c.code);
+            EXPECT_EQ(sheet.grids().vak_pnt_grid.cell(row, pm).fore_colour, overridden_verdict_colour);
+            EXPECT_NE(system_verdict, c.code);
+
+            // A symbol column and a test column name no entry: nothing is asked or written.
+            for (const int column : {pm + 1, column_of(sheet.grids().vak_pnt_grid, "T1")}) {
+                const QByteArray now = file_bytes(promotion_file());
+                dialogs().clear();
+                double_click(sheet.vak_pnt_grid, row, column);
+                choose_override(sheet, QLatin1String(c.code));
+                EXPECT_TRUE(dialogs().calls().empty()) << column;
+                EXPECT_EQ(file_bytes(promotion_file()), now) << column;
+                EXPECT_TRUE(sheet.pbt_lys->isHidden());
+            }
+        });
+        dialogs().clear();
+        ASSERT_TRUE(write_file(promotion_file(), file_before));
+    }
 }
 
 TEST_F(PromotionVerdicts, ARightClickOnTheRowResetsTheOverrideAfterTheQuestion)
@@ -267,12 +294,12 @@ TEST_F(PromotionVerdicts, BeforeTwentyFourteenTheYearMarkOverrideLandsWhereTheRu
         ASSERT_EQ(ym, 12);
         double_click(sheet.vak_pnt_grid, row, ym);
         dialogs().answer(dialog_answer::yes);
-        choose_override(sheet, QStringLiteral("NB"));
-        EXPECT_EQ(override_bytes(1001, 5), "NB   ");
+        choose_override(sheet, QStringLiteral("NP"));
+        EXPECT_EQ(override_bytes(1001, 5), "NP   ");
         EXPECT_EQ(override_bytes(1001, 4), "     ") << "the last cycle's entry";
-        EXPECT_EQ(sheet.grids().vak_pnt_grid.text(row, ym), "NB");
+        EXPECT_EQ(sheet.grids().vak_pnt_grid.text(row, ym), "NP");
         EXPECT_EQ(sheet.grids().vak_pnt_grid.cell(row, ym).fore_colour, overridden_verdict_colour);
-        EXPECT_NE(sheet.grids().vak_pnt_grid.text(row, column_of(sheet.grids().vak_pnt_grid, "SK4")), "NB");
+        EXPECT_NE(sheet.grids().vak_pnt_grid.text(row, column_of(sheet.grids().vak_pnt_grid, "SK4")), "NP");
     });
 }
 
@@ -288,7 +315,7 @@ TEST_F(PromotionVerdicts, AnOverrideIntoAReadOnlyFileIsSaidAndTheRowStays)
 
         double_click(sheet.vak_pnt_grid, row, pm);
         dialogs().answer(dialog_answer::yes);
-        choose_override(sheet, QStringLiteral("NB"));
+        choose_override(sheet, QStringLiteral("NP"));
         // The rebuild's rules fail to write their verdicts too, and say so.
         ASSERT_GE(dialogs().texts().size(), 2);
         EXPECT_EQ(dialogs().texts()[1],

@@ -1,4 +1,5 @@
 #include "common/marks/marks_record.h"
+#include "common/services/language.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "tests/marks_sheet/marks_sheet_test.h"
 #include "tests/marks_sheet/sheet_data.h"
@@ -67,9 +68,11 @@ void double_click_cell(QTableWidget* grid, int row, int column)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
 }
 
-// Overrides the promotion verdict: a double-click on the promotion mark, Yes, then NB from the list.
+// Overrides the promotion verdict: a double-click on the promotion mark, Yes, then "not promoted"
+// from the list, which offers it by the screen's language's code.
 void override_verdict(write_try& t)
 {
+    const QString not_promoted = ui_language_afrikaans ? QStringLiteral("NB :") : QStringLiteral("NP :");
     sheet_road::with_sheet(1001, [&](sk127_prg_punte& sheet) {
         const int row = sheet.grids().promotion_row;
         const int pm = column_headed(sheet.grids().vak_pnt_grid, "PM");
@@ -78,7 +81,7 @@ void override_verdict(write_try& t)
         dialogs().answer(dialog_answer::yes);
         QListWidgetItem* nb = nullptr;
         for (int i = 0; i < sheet.pbt_lys->count() && !nb; ++i)
-            if (sheet.pbt_lys->item(i)->text().startsWith(u"NB"))
+            if (sheet.pbt_lys->item(i)->text().startsWith(not_promoted))
                 nb = sheet.pbt_lys->item(i);
         ASSERT_NE(nb, nullptr);
         sheet.pbt_lys->scrollToItem(nb);
