@@ -161,17 +161,6 @@ dialog_reply font_reply(const dialog_request& request, QWidget* parent)
     return reply;
 }
 
-// The window system draws a box's title in a bold face beside an icon and three buttons, and
-// shortens a title wider than that leaves ("TAVRO... VAVO" over a few words): a box is at
-// least that wide.
-int width_for_title(const QWidget* box, const QString& title)
-{
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
-    return QFontMetrics(font).horizontalAdvance(title) + 6 * bar;
-}
-
 // A box sizes itself to its few words; an empty row as wide as the title needs widens it.
 void keep_title_whole(QDialog& box)
 {
@@ -179,7 +168,7 @@ void keep_title_whole(QDialog& box)
     if (!layout)
         return;
     const QMargins margins = layout->contentsMargins();
-    auto* row = new QSpacerItem(width_for_title(&box, box.windowTitle()) - margins.left() - margins.right(),
+    auto* row = new QSpacerItem(title_bar_width(&box, box.windowTitle()) - margins.left() - margins.right(),
                                 0, QSizePolicy::Minimum);
     if (auto* grid = qobject_cast<QGridLayout*>(layout))
         grid->addItem(row, grid->rowCount(), 0, 1, grid->columnCount());
@@ -188,6 +177,14 @@ void keep_title_whole(QDialog& box)
 }
 
 } // namespace
+
+int title_bar_width(const QWidget* window, const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return QFontMetrics(font).horizontalAdvance(title) + 6 * bar;
+}
 
 QString paths_kept_whole(const QString& text)
 {

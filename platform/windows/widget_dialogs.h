@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace tavro {
 
 // The real dialogs of the programs. Their buttons speak the program's language: `afrikaans`
@@ -23,6 +25,11 @@ private:
     std::function<bool()> m_afrikaans;
     text_look m_shown;
 };
+
+// The width a window needs for the window system to draw its title whole: it draws the title in
+// a bold face beside an icon and three buttons, and shortens a title wider than that leaves
+// ("TAVRO... VAVO" over a few words).
+int title_bar_width(const QWidget* window, const QString& title);
 
 // The text with every path in it ("C:\TAVRO-BACKUP\MONDAY", a run of characters up to a blank
 // that holds a backslash or starts with a drive) held together by word joiners, so that the line

@@ -9,6 +9,7 @@
 #include "common/windows/gradient.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
+#include "platform/windows/widget_dialogs.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -136,6 +138,7 @@ void sk127_prg_akademies::set_captions(bool afrikaans)
         "FIELD OF STUDY", "TRANSFERRED (GR/YR)", "IMMIGRATION DATE (YY/MM)"};
     setWindowTitle(m_sheet_caption + (afrikaans ? QStringLiteral(" : AKADEMIESE BESONDERHEDE")
                                                 : QStringLiteral(" : ACADEMIC DETAILS")));
+    keep_title_whole();
     for (int i = 0; i < 7; ++i)
         aka_teks[i]->setText(QString::fromLatin1(afrikaans ? afrikaans_labels[i] : english_labels[i]));
     sr_lys[0]->setToolTip(afrikaans ? QStringLiteral(" Dubbelklik om te selekteer ")
@@ -143,6 +146,23 @@ void sk127_prg_akademies::set_captions(bool afrikaans)
     klas_lys->setToolTip(
         afrikaans ? QStringLiteral(" Linksklik op klas om te selekteer; Regklik om klasse te herorganiseer ")
                   : QStringLiteral(" Left click on class te select; Right click to reorganise classes "));
+}
+
+// The title names the learner, as long as the learner's name is: the dialog is as wide as its
+// title bar needs (within the screen), its frame and buttons with it.
+void sk127_prg_akademies::keep_title_whole()
+{
+    int wide = std::max(twips_to_pixels_x(this, dialog_width), title_bar_width(this, windowTitle()));
+    if (const QScreen* at = screen())
+        wide =
+            std::max(twips_to_pixels_x(this, dialog_width), std::min(wide, at->availableGeometry().width()));
+    const int extra = wide - width();
+    if (extra == 0)
+        return;
+    setFixedWidth(wide);
+    aka_raam->resize(aka_raam->width() + extra, aka_raam->height());
+    for (QWidget* button : {static_cast<QWidget*>(akademies_ok), static_cast<QWidget*>(admin_exit)})
+        button->move(button->x() + extra, button->y());
 }
 
 void sk127_prg_akademies::fill_class_lists()
@@ -158,9 +178,10 @@ void sk127_prg_akademies::fill_class_lists()
 
 void sk127_prg_akademies::Form_Load()
 {
-    centre_form(this);
     fill_class_lists();
     set_captions(ui_language_afrikaans);
+    // Placed at its width for the title.
+    centre_form(this);
     // The language of instruction is "A" or "E": only those two entries are offered.
     QStringList languages;
     fill_home_language_list(languages, true);

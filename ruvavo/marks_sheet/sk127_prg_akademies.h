@@ -42,6 +42,7 @@ protected:
 
 private:
     void set_captions(bool afrikaans);
+    void keep_title_whole();
     void fill_class_lists();
     void show_list_over(QListWidget* list, int box, double width, double height);
     void aka_info_Click(int box);

@@ -65,8 +65,6 @@ const std::vector<excused_fault> excused = {
      "the work details lie on the parent's boxes while asked for"},
     {"sk91_gesin", "gsn_knd_lys", "covers",
      "the family's learners lie on the family's details while asked for"},
-    {"sk127_prg_akademies", "(window)", "title",
-     "the title names the learner, as long as the learner's name is"},
     {"sk412_prg", "(window)", "covers part of the caption",
      "taller than the room below the staff list's caption on the sweep's screen of 800 pixels"},
     {"sk125_d1_opsie5", "ps_teks", "caption",

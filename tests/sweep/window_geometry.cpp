@@ -648,12 +648,18 @@ void check_title(fault_list& faults, const QWidget& window)
         window.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : window.windowTitle();
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
-    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    int width = window.width();
+    // A window manager's bar: as wide as its frame, its buttons as high as the frame's top.
+    if (const QWindow* handle = window.windowHandle(); handle && handle->frameMargins().top() > 0) {
+        bar = std::max(bar, handle->frameMargins().top());
+        width = handle->frameGeometry().width();
+    }
     const int needed = QFontMetrics(font).horizontalAdvance(title) + 4 * bar;
-    if (needed > window.width())
+    if (needed > width)
         faults.add(&window,
                    QStringLiteral("title ") + shown(title) +
-                       QStringLiteral(" needs %1 px, the window is %2 wide").arg(needed).arg(window.width()));
+                       QStringLiteral(" needs %1 px, the title bar is %2 wide").arg(needed).arg(width));
     if (const QString word = small_letter_among_capitals(title); !word.isEmpty())
         faults.add(&window, QStringLiteral("title has \"%1\" with a small letter among capitals").arg(word));
 }

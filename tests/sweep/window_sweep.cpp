@@ -42,8 +42,9 @@ window_sweep::window_sweep(QString program, bool afrikaans, std::vector<excused_
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         m_made_before.append(w);
-    // A window without a title of its own shows the program's name.
-    QGuiApplication::setApplicationDisplayName(m_program);
+    // A window without a title of its own shows the program's name. (A display name of its
+    // own, which the program does not set, would be added to every title on the title bar.)
+    QCoreApplication::setApplicationName(m_program);
     m_modal_timer.setInterval(5);
     QObject::connect(&m_modal_timer, &QTimer::timeout, [this] {
         measure_watched();
