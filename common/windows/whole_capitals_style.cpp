@@ -13,10 +13,13 @@ namespace {
 // texts themselves stay as they are, since some are also stored or compared.
 class whole_capitals_style : public QProxyStyle {
 public:
+    // A capital's accent reaches above the font's ascent, past the top of the text's rectangle:
+    // cut there, "LÊERS" would read "LĒERS" on a first line. The widget's own edge still bounds it.
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole role) const override
     {
-        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, whole_capitals(text), role);
+        QProxyStyle::drawItemText(painter, rect, flags | Qt::TextDontClip, palette, enabled,
+                                  whole_capitals(text), role);
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

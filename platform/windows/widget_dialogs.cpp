@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -16,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSpacerItem>
 #include <QStyle>
+
+#include <cmath>
 
 namespace tavro {
 
@@ -176,6 +179,20 @@ void keep_title_whole(QDialog& box)
         layout->addItem(row);
 }
 
+// A capital's accent reaches above the font's ascent, where a label's first line begins: the
+// label makes room for it there, or "LÊERS" reads "LĒERS" on the first line alone.
+void keep_accents_whole(QDialog& box)
+{
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QFontMetricsF metrics(label->font());
+        const double above = -metrics.tightBoundingRect(label->text()).top() - metrics.ascent();
+        if (above > 0)
+            label->setContentsMargins(0, static_cast<int>(std::ceil(above)), 0, 0);
+    }
+}
+
 } // namespace
 
 int title_bar_width(const QWidget* window, const QString& title)
@@ -243,6 +260,10 @@ dialog_reply widget_dialogs::show(const dialog_request& given)
                 box.setDefaultButton(button);
         }
         keep_title_whole(box);
+        // A text that can be selected is drawn clipped to its lines, accents and all; a message
+        // is there to be read, not copied.
+        box.setTextInteractionFlags(Qt::NoTextInteraction);
+        keep_accents_whole(box);
         box.exec();
         const auto clicked = box.standardButton(box.clickedButton());
         dialog_reply reply;
@@ -262,6 +283,7 @@ dialog_reply widget_dialogs::show(const dialog_request& given)
         dialog.setTextValue(request.start);
         (void)dialog.sizeHint(); // lays the box out, which it otherwise does as it shows
         keep_title_whole(dialog);
+        keep_accents_whole(dialog);
         if (afrikaans)
             dialog.setCancelButtonText(afrikaans_caption(QMessageBox::Cancel));
         const bool ok = dialog.exec() == QDialog::Accepted;

@@ -1,5 +1,6 @@
 #include "tests/sweep/drawn_text.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -23,8 +24,12 @@ public:
 
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
+        const QTransform& to_widget = painter()->transform();
         const QRectF box(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        texts.push_back({item.text(), painter()->transform().mapRect(box)});
+        const QRectF ink = QFontMetricsF(item.font()).tightBoundingRect(item.text()).translated(at);
+        const QRectF clip =
+            painter()->hasClipping() ? to_widget.mapRect(painter()->clipBoundingRect()) : QRectF();
+        texts.push_back({item.text(), to_widget.mapRect(box), to_widget.mapRect(ink), clip});
     }
 
     std::vector<drawn_text> texts;

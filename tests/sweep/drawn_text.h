@@ -9,11 +9,14 @@ class QWidget;
 
 namespace tavro::test {
 
-// A text as a widget's painting draws it: the characters and the box they take (from the
-// ascent above the base line to the descent below it), in the widget's coordinates.
+// A text as a widget's painting draws it: the characters, the box they take (from the ascent
+// above the base line to the descent below it), the ink of their glyphs (accents above capitals
+// included) and the painter's clip as it drew them (null for none), in the widget's coordinates.
 struct drawn_text {
     QString text;
     QRectF box;
+    QRectF ink;
+    QRectF clip;
 };
 
 // The texts that the widget's own painting draws, without its children's: what the user sees

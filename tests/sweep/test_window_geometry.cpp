@@ -113,6 +113,14 @@ const geometry_case cases[] = {
          add<painted_caption>(w, "level", {10, 10, 200, 24})->text = QString::fromUtf8("PRIMêR");
      },
      "level: draws \"PRIMêR\" with a small letter among capitals"},
+    {"a capital's accent cut at its label's top",
+     [](QWidget& w) {
+         auto* label = add<QLabel>(w, "files", {10, 10, 200, 24});
+         label->setText(QString::fromUtf8("ALLE LÊERS"));
+         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+         label->setFixedHeight(label->fontMetrics().height());
+     },
+     "files: draws \"ALLE LÊERS\" clipped at the top"},
     {"a caption shortened to its label",
      [](QWidget& w) {
          add<QLabel>(w, "prg_version", {10, 10, 200, 24})
@@ -263,8 +271,9 @@ QStringList lines_drawn_by(QWidget& label)
 }
 
 // A message box lays its text out itself, past the style the programs draw by: a word in
-// capitals shows its accented letters as capitals too, and a path breaks at no line's end,
-// wherever the line would end, in either language.
+// capitals shows its accented letters as capitals too, their accents whole on the first line as
+// on the others, and a path breaks at no line's end, wherever the line would end, in either
+// language.
 TEST(DialogBoxes, MessagesShowCapitalsWholeAndPathsUnbroken)
 {
     dialog_backend* before = current_dialog_backend();
@@ -286,15 +295,19 @@ TEST(DialogBoxes, MessagesShowCapitalsWholeAndPathsUnbroken)
             const QString text = QString::fromUtf8(c.lead) + (extra ? QString(extra, u'X') + u' ' : QString()) + path +
                                  QString::fromUtf8(c.tail);
             QStringList lines;
-            QTimer::singleShot(0, [&lines] {
+            QStringList clipped;
+            QTimer::singleShot(0, [&lines, &clipped] {
                 auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                 ASSERT_NE(box, nullptr);
                 auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
                 ASSERT_NE(label, nullptr);
                 lines = lines_drawn_by(*label);
+                clipped = geometry_faults(*box).filter(QStringLiteral("clipped"));
                 box->reject();
             });
             message_box(text, dialog_buttons::ok, dialog_icon::exclamation);
+            EXPECT_TRUE(clipped.isEmpty())
+                << "the first line's accents show whole: " << clipped.join(u'\n').toStdString();
             ASSERT_GT(lines.size(), 1) << "the text wraps";
             EXPECT_EQ(lines.filter(path).size(), 1) << lines.join(u'|').toStdString();
             EXPECT_TRUE(lines.join(u' ').contains(QString::fromUtf8(c.word))) << lines.join(u'|').toStdString();

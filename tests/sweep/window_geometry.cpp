@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdlib>
@@ -171,6 +172,13 @@ public:
 
     void add(const QWidget* w, const QString& fault) { m_faults << name_of(w) + QStringLiteral(": ") + fault; }
     QStringList faults() const { return m_faults; }
+    // Whether a fault of the control's was found already.
+    bool has(const QWidget* w) const
+    {
+        const QString name = name_of(w) + QStringLiteral(": ");
+        return std::any_of(m_faults.begin(), m_faults.end(),
+                           [&name](const QString& f) { return f.startsWith(name); });
+    }
 
     QString name_of(const QWidget* w) const
     {
@@ -591,6 +599,28 @@ QString small_letter_among_capitals(const QString& text)
     return QString();
 }
 
+// Where the ink of a drawn text reaches past what shows of it: past the painter's clip (a
+// cell's, a caption's) or the widget's edge. The edge of a list's view cuts the cells of a row or
+// column it shows in part while it scrolls: that is no cut text. A capital's side may reach a
+// pixel past its place unseen; half a pixel lost above cuts an accent to a bar.
+QString clipped_side(const drawn_text& d, const QRectF& widget, bool scrolls)
+{
+    if (d.ink.isEmpty())
+        return QString();
+    const QRectF room = (d.clip.isNull() ? widget : d.clip & widget).adjusted(-1, -0.5, 1, 0.5);
+    const QRectF edge = widget.adjusted(1, 0.5, -1, -0.5);
+    QStringList sides;
+    if (d.ink.top() < room.top() && !(scrolls && room.top() <= edge.top()))
+        sides << QStringLiteral("at the top by %1 px").arg(qCeil(room.top() - d.ink.top()));
+    if (d.ink.bottom() > room.bottom() && !(scrolls && room.bottom() >= edge.bottom()))
+        sides << QStringLiteral("at the foot by %1 px").arg(qCeil(d.ink.bottom() - room.bottom()));
+    if (d.ink.left() < room.left() && !(scrolls && room.left() <= edge.left()))
+        sides << QStringLiteral("at the left by %1 px").arg(qCeil(room.left() - d.ink.left()));
+    if (d.ink.right() > room.right() && !(scrolls && room.right() >= edge.right()))
+        sides << QStringLiteral("at the right by %1 px").arg(qCeil(d.ink.right() - room.right()));
+    return sides.join(QStringLiteral(", "));
+}
+
 // A box that is typed in shows the text as typed.
 bool typed_in(const QWidget* w)
 {
@@ -612,6 +642,10 @@ void check_drawn_texts(fault_list& faults, QWidget* w)
             faults.add(named, QStringLiteral("draws \"%1\" with a small letter among capitals").arg(word));
         if (!cells && d.text.contains(QChar(0x2026)))
             faults.add(named, QStringLiteral("draws ") + shown(d.text) + QStringLiteral(" cut short"));
+        // A text measured too large for its control is cut there: once said is enough.
+        if (const QString cut = clipped_side(d, QRectF(w->rect()), cells);
+            !cut.isEmpty() && !faults.has(named))
+            faults.add(named, QStringLiteral("draws ") + shown(d.text) + QStringLiteral(" clipped ") + cut);
     }
 }
 

@@ -13,6 +13,8 @@ namespace tavro::test {
 //   that does not fit the room its control gives it at the font it is drawn in (the style's
 //   margins, frames, indicators and sort arrows allowed for);
 // - an item of a drop-down that does not fit the drop-down's text field;
+// - a text drawn with part of its ink clipped away: an accent above a capital past the top of
+//   its label, a cell's text past the edge of its cell;
 // - a box that can be typed in whose value is padded with blanks, so that what is typed goes
 //   out of sight or past the box's limit;
 // - a control that reaches past its parent's edge, or that a sibling partly covers (a control
