@@ -114,24 +114,33 @@ std::vector<QRect> frame_captions(const QWidget* except)
     return captions;
 }
 
-// Where the window's top goes so that it covers no caption of the frame's windows in part: it
-// lies below every caption it would cut, when the screen has room for it there; else it stays.
-int top_keeping_captions_whole(const QWidget* moved, QPoint at, const QRect& screen)
+// Where the window's top goes so that it covers no caption of the frame's windows in part, and a
+// window of its own (a dialog) none whole either, as the user reads from them what it stands
+// over: it lies below every such caption, when the screen has room for it there; else it stays.
+// A window of the frame lies in the frame's stack, where the front one may hide another whole.
+int top_keeping_captions_seen(const QWidget* moved, QPoint at, const QRect& screen)
 {
     // The frame that the window system will add to a window not yet shown.
     int frame_height = moved->frameGeometry().height();
     if (moved->isWindow() && frame_height == moved->height())
         frame_height += moved->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, moved) + 4;
     const QPoint origin = moved->isWindow() ? QPoint(0, 0) : moved->parentWidget()->mapToGlobal(QPoint(0, 0));
-    const QRect frame(at + origin, QSize(moved->frameGeometry().width(), frame_height));
-    int below = frame.top();
-    for (const QRect& caption : frame_captions(moved)) {
-        if (frame.intersects(caption) && !frame.contains(caption))
-            below = std::max(below, caption.bottom() + 1);
+    QRect frame(at + origin, QSize(moved->frameGeometry().width(), frame_height));
+    const std::vector<QRect> captions = frame_captions(moved);
+    const bool whole_too = moved->isWindow();
+    // Below one caption the window may come onto another.
+    for (bool lowered = true; lowered;) {
+        lowered = false;
+        for (const QRect& caption : captions) {
+            if (frame.intersects(caption) && (whole_too || !frame.contains(caption))) {
+                frame.moveTop(caption.bottom() + 1);
+                lowered = true;
+            }
+        }
     }
-    if (below + frame_height - 1 > screen.bottom())
+    if (frame.bottom() > screen.bottom())
         return at.y();
-    return below - origin.y();
+    return frame.top() - origin.y();
 }
 
 double dpi_x(const QWidget* widget)
@@ -233,7 +242,7 @@ void centre_form(QWidget* window)
     } else {
         top = std::max(top, 0);
     }
-    moved->move(left, top_keeping_captions_whole(moved, QPoint(left, top), screen->availableGeometry()));
+    moved->move(left, top_keeping_captions_seen(moved, QPoint(left, top), screen->availableGeometry()));
 }
 
 bool dialog_placement::eventFilter(QObject* watched, QEvent* event)
@@ -253,7 +262,7 @@ bool dialog_placement::eventFilter(QObject* watched, QEvent* event)
     // below the caption by that height.
     const int frame_top = frame_top_height(dialog);
     const QPoint frame_at = dialog->pos() - QPoint(0, frame_top);
-    const int top = top_keeping_captions_whole(dialog, frame_at, screen->availableGeometry());
+    const int top = top_keeping_captions_seen(dialog, frame_at, screen->availableGeometry());
     if (top != frame_at.y()) {
         dialog->move(frame_at.x(), top + frame_top);
         // Still Qt's place: the next showing centres it afresh.

@@ -32,10 +32,11 @@ void set_column_width_keeping_contents(QTreeView* view, int column, int pixels);
 
 // Centres the window on the screen, 480 twips above the middle. A window in the frame's MDI
 // area moves its sub-window. A window that would cover part of the caption of a window in the
-// frame goes below that caption instead, when the screen has room for it there.
+// frame (a window of its own: any of it) goes below that caption instead, when the screen has
+// room for it there.
 void centre_form(QWidget* window);
 // A dialog that the program shows without placing it, which Qt centres over its parent, goes
-// below the caption of a window in the frame that it would cover part of, as centre_form does.
+// below the caption of a window in the frame that it would cover, as centre_form does.
 // Installed once, at the program's start.
 void install_dialog_placement();
 // Takes the Close command from the window: no close box, no Close in the system menu, and

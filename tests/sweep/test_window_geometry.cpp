@@ -196,9 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowGeometry, ::testing::ValuesIn(cases),
                              return name.toStdString();
                          });
 
-// A window opened over the frame covers no caption of the frame's windows in part, and those
-// captions name the grade they show.
-TEST(FrameCaptions, AHalfCoveredOrGradelessCaptionIsSeen)
+// A window opened over the frame covers no caption of the frame's windows, in part or whole, and
+// those captions name the grade they show.
+TEST(FrameCaptions, ACoveredOrGradelessCaptionIsSeen)
 {
     QMdiArea frame;
     frame.setGeometry(100, 100, 600, 500);
@@ -219,9 +219,16 @@ TEST(FrameCaptions, AHalfCoveredOrGradelessCaptionIsSeen)
     EXPECT_TRUE(faults.contains(QStringLiteral("covers part of the caption of"))) << faults.toStdString();
     EXPECT_TRUE(faults.contains(QStringLiteral("names no grade"))) << faults.toStdString();
 
+    form.resize(caption.width() + 20, 200);
+    form.move(caption.left() - 10, caption.top() - 10);
+    EXPECT_TRUE(geometry_faults(form).join(u'\n').contains(QStringLiteral("covers the caption of")))
+        << "a window of its own hides the caption whole";
+
+    form.resize(300, 200);
     form.move(caption.left() + 20, caption.bottom() + 1);
     chooser->setWindowTitle(QStringLiteral("TAVRO-ADMIN  *  2026 (C:\\KORVANDIS\\ADMIN)"));
-    EXPECT_EQ(geometry_faults(form), QStringList()) << "below the caption";
+    EXPECT_TRUE(geometry_faults(form).isEmpty())
+        << "below the caption: " << geometry_faults(form).join(u'\n').toStdString();
 }
 
 // The boxes of the dialogs service as the programs show them: each box is wide enough for its

@@ -698,8 +698,8 @@ void check_title(fault_list& faults, const QWidget& window)
         faults.add(&window, QStringLiteral("title has \"%1\" with a small letter among capitals").arg(word));
 }
 
-// The captions of the frame's windows behind the window: each is seen whole or covered whole,
-// and none names a grade-year without its grade.
+// The captions of the frame's windows behind the window: each is seen whole, or covered whole by
+// a window of the frame, and none names a grade-year without its grade.
 void check_frame_captions(fault_list& faults, QWidget& window)
 {
     auto* own = qobject_cast<QMdiSubWindow*>(window.parentWidget());
@@ -720,6 +720,9 @@ void check_frame_captions(fault_list& faults, QWidget& window)
         if (outline.intersects(band) && !outline.contains(band))
             faults.add(&window, QStringLiteral("covers part of the caption of %1 by %2")
                                     .arg(name, size_text((outline & band).size())));
+        // A window of its own hides what it stands over; a window of the frame lies in its stack.
+        else if (!own && outline.contains(band))
+            faults.add(&window, QStringLiteral("covers the caption of %1 whole").arg(name));
     }
     if (own) {
         for (const drawn_text& d : texts_drawn_by(*own)) {

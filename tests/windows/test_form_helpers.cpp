@@ -47,28 +47,41 @@ TEST(CentreForm, KeepsATallWindowsTopOnTheScreen)
     EXPECT_EQ(window.y(), window.screen()->availableGeometry().top());
 }
 
-TEST(CentreForm, KeepsTheCaptionOfAWindowInTheFrameWhole)
+// A window centred over the frame goes below the caption of a window in the frame that it would
+// cover, in part or whole: the caption says what the window stands over.
+TEST(CentreForm, KeepsTheCaptionOfAWindowInTheFrameSeen)
 {
     QWidget probe;
     probe.resize(400, 300);
     centre_form(&probe);
-    const int centred = probe.y();
+    const QPoint centred = probe.pos();
+    const struct {
+        const char* label;
+        int left;  // of the window behind, from the centred window's left
+        int width; // of the window behind
+    } cases[] = {
+        {"a caption the form would cover in part", -probe.x(), 500},
+        {"a caption the form would cover whole", 50, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QMdiArea frame;
+        frame.setGeometry(probe.screen()->availableGeometry());
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        QMdiSubWindow* behind = frame.addSubWindow(new QLabel(QStringLiteral("BROWSER")));
+        behind->resize(c.width, 400);
+        // Its caption just below the top of the window about to be centred.
+        const QPoint area = frame.viewport()->mapToGlobal(QPoint(0, 0));
+        behind->move(centred.x() + c.left - area.x(), centred.y() + 10 - area.y());
+        behind->show();
+        const int caption_foot = behind->widget()->mapToGlobal(QPoint(0, 0)).y();
 
-    QMdiArea frame;
-    frame.setGeometry(probe.screen()->availableGeometry());
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    QMdiSubWindow* behind = frame.addSubWindow(new QLabel(QStringLiteral("BROWSER")));
-    behind->resize(500, 400);
-    // Its caption just below the top of the window about to be centred.
-    behind->move(0, centred + 10 - frame.viewport()->mapToGlobal(QPoint(0, 0)).y());
-    behind->show();
-    const int caption_foot = behind->widget()->mapToGlobal(QPoint(0, 0)).y();
-
-    QWidget form;
-    form.resize(400, 300);
-    centre_form(&form);
-    EXPECT_GE(form.y(), caption_foot) << "the form lies below the caption, not on part of it";
+        QWidget form;
+        form.resize(400, 300);
+        centre_form(&form);
+        EXPECT_GE(form.y(), caption_foot) << "the form lies below the caption, not on it";
+    }
 }
 
 // A dialog the program shows without placing it, as an options dialog is: Qt centres it over
