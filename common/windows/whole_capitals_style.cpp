@@ -2,6 +2,8 @@
 
 #include "common/services/text_helpers.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOption>
 
@@ -33,6 +35,28 @@ public:
             return;
         }
         QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    // Qt fades a disabled picture towards the background only as far as its light parts go: a
+    // picture drawn in black lines looked as live disabled as enabled. Every disabled picture
+    // shows in light grey, whatever its colours.
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
+                                const QStyleOption* option) const override
+    {
+        if (mode != QIcon::Disabled)
+            return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+        QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = qGray(line[x]);
+                const int faded = grey + (255 - grey) * 11 / 20;
+                line[x] = qRgba(faded, faded, faded, qAlpha(line[x]) / 2);
+            }
+        }
+        QPixmap faded = QPixmap::fromImage(image);
+        faded.setDevicePixelRatio(pixmap.devicePixelRatio());
+        return faded;
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -121,6 +122,26 @@ const geometry_case cases[] = {
          label->setFixedHeight(label->fontMetrics().height());
      },
      "files: draws \"ALLE LÊERS\" clipped at the top"},
+    {"a disabled button whose picture stays as it was",
+     [](QWidget& w) {
+         QPixmap lines(16, 16);
+         lines.fill(Qt::black);
+         QIcon picture(lines);
+         picture.addPixmap(lines, QIcon::Disabled);
+         auto* button = add<QPushButton>(w, "marks", {10, 10, 40, 38});
+         button->setIcon(picture);
+         button->setEnabled(false);
+     },
+     "marks: looks the same disabled as enabled"},
+    {"a disabled button with a picture in black lines",
+     [](QWidget& w) {
+         QPixmap lines(16, 16);
+         lines.fill(Qt::black);
+         auto* button = add<QPushButton>(w, "marks", {10, 10, 40, 38});
+         button->setIcon(QIcon(lines));
+         button->setEnabled(false);
+     },
+     nullptr},
     {"a caption shortened to its label",
      [](QWidget& w) {
          add<QLabel>(w, "prg_version", {10, 10, 200, 24})

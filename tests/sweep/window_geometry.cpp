@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -239,8 +240,60 @@ void check_button_text(fault_list& faults, const QAbstractButton* button, const 
     check_room(faults, button, button->text(), needed, QSize(room.width(), button->height()));
 }
 
+// The button's picture in a mode, on the button's face.
+QImage picture_on_face(const QAbstractButton* button, QIcon::Mode mode, QRgb colour)
+{
+    QImage face(button->iconSize(), QImage::Format_ARGB32);
+    face.fill(colour);
+    QPainter painter(&face);
+    painter.drawPixmap(0, 0, button->icon().pixmap(button->iconSize(), mode));
+    return face;
+}
+
+// How far a colour stands from another: the largest difference of its red, green and blue.
+int colour_step(QRgb a, QRgb b)
+{
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// A disabled button shows that it is: its picture's lines change colour by a clear step from the
+// live picture's, or stand out from the button's face less than half as much (a pale picture
+// fades little), dark lines as well as light ones.
+void check_disabled_picture(fault_list& faults, QAbstractButton* button)
+{
+    if (button->isEnabled() || button->icon().isNull() || button->iconSize().isEmpty())
+        return;
+    // The face as drawn, beside the picture within the frame.
+    const QRgb face = button->grab().toImage().pixel(4, button->height() / 2);
+    const QImage lines =
+        button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage live = picture_on_face(button, QIcon::Normal, face);
+    const QImage disabled = picture_on_face(button, QIcon::Disabled, face);
+    qint64 live_contrast = 0;
+    qint64 disabled_contrast = 0;
+    qint64 change = 0;
+    qint64 counted = 0;
+    for (int y = 0; y < std::min(lines.height(), live.height()); ++y) {
+        for (int x = 0; x < std::min(lines.width(), live.width()); ++x) {
+            if (qAlpha(lines.pixel(x, y)) < 128)
+                continue;
+            live_contrast += colour_step(live.pixel(x, y), face);
+            disabled_contrast += colour_step(disabled.pixel(x, y), face);
+            change += colour_step(live.pixel(x, y), disabled.pixel(x, y));
+            ++counted;
+        }
+    }
+    constexpr int clear_change = 30;
+    if (counted > 0 && change / counted < clear_change && 2 * disabled_contrast > live_contrast)
+        faults.add(button,
+                   QStringLiteral("looks the same disabled as enabled (its picture changes by %1 of 255)")
+                       .arg(change / counted));
+}
+
 void check_button(fault_list& faults, const QAbstractButton* button)
 {
+    check_disabled_picture(faults, const_cast<QAbstractButton*>(button));
     QStyleOptionButton option;
     if (const auto* push = qobject_cast<const QPushButton*>(button)) {
         push_button_access::init(push, &option);

@@ -20,6 +20,7 @@ namespace tavro::test {
 // - a control that reaches past its parent's edge, or that a sibling partly covers (a control
 //   that lies wholly on a plain panel or picture lies on it on purpose);
 // - a widget smaller than its layout needs;
+// - a disabled button whose picture looks as it does enabled;
 // - a window that covers the caption of a window of the frame in part, or whole when it is a
 //   window of its own; a title that the window system's title bar would cut;
 // - a list whose rows or columns run past its view with no scroll bar to reach them, a grid
