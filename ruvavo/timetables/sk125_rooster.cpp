@@ -117,11 +117,11 @@ sk125_rooster::sk125_rooster(QWidget* owner)
     druk_opsies->setGeometry(rect(2400, 2700, 5055, 3000));
     set_back_colour(druk_opsies, bgr_colour(0xE0E0E0));
     druk_opsies->installEventFilter(this);
-    druk_roosters = new QCheckBox(QStringLiteral("DRUK ROOSTERS"), druk_opsies);
+    druk_roosters = new QCheckBox(druk_opsies);
     druk_roosters->setObjectName(QStringLiteral("druk_roosters"));
     druk_roosters->setGeometry(rect(240, 240, 4500, 300));
     druk_roosters->setChecked(true);
-    posnrs_opdateer = new QCheckBox(QStringLiteral("OPDATEER POSNOMMERS"), druk_opsies);
+    posnrs_opdateer = new QCheckBox(druk_opsies);
     posnrs_opdateer->setObjectName(QStringLiteral("posnrs_opdateer"));
     posnrs_opdateer->setGeometry(rect(240, 600, 4500, 300));
     posnrs_opdateer->setChecked(true);
@@ -186,6 +186,7 @@ void sk125_rooster::set_captions(bool afrikaans)
                             " 'A' = Active Records, '?' = Inactive Records, '*' = All Records "));
     druk_roosters->setText(t("DRUK ROOSTERS", "PRINT TIME TABLES"));
     druk_roosters->setToolTip(t(" Druk Leerderroosters ", " Print Learner Time tables "));
+    posnrs_opdateer->setText(t("OPDATEER POSNOMMERS", "UPDATE POST NUMBERS"));
     posnrs_opdateer->setToolTip(t(" Opdateer Leerderposnommers (per vak) vanaf TAVRO-ROSTER ",
                                   " Update Learner Post numbers (per subject) from TAVRO-ROSTER "));
     opsie2->setToolTip(t(" Druk 2 roosters per bladsy ", " Print 2 Time tables per page "));

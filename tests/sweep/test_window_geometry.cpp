@@ -5,6 +5,7 @@
 #include "common/windows/program_dialogs.h"
 #include "platform/dialogs.h"
 #include "tests/sweep/drawn_text.h"
+#include "tests/sweep/language_pairs.h"
 #include "platform/windows/widget_dialogs.h"
 
 #include <QApplication>
@@ -342,6 +343,56 @@ TEST(DialogBoxes, MessagesShowCapitalsWholeAndPathsUnbroken)
         }
     }
     set_dialog_backend(before);
+}
+
+// The text pairs the English check learns its Afrikaans words from, in each form the programs
+// write them.
+TEST(LanguagePairs, FoundInEachFormTheProgramsWriteThem)
+{
+    const struct {
+        const char* form;
+        const char* source;
+        QStringList afrikaans;
+        QStringList english;
+    } cases[] = {
+        {"in_language",
+         R"(in_language(QStringLiteral("VAN ") + date, QStringLiteral("FROM ")))",
+         {"VAN "},
+         {"FROM "}},
+        {"a choice",
+         R"(x->setText(afrikaans ? QStringLiteral("KIES") : QStringLiteral("CHOOSE"));)",
+         {"KIES"},
+         {"CHOOSE"}},
+        {"a negated choice", R"(t = !ui_language_afrikaans ? "PRINT" : "DRUK";)", {"DRUK"}, {"PRINT"}},
+        {"a choice by returns",
+         R"(if (afrikaans) return {"TYDELIK"}; return {"TEMPORARY"};)",
+         {"TYDELIK"},
+         {"TEMPORARY"}},
+        {"a helper",
+         R"(const auto pick = [afrikaans](const char* a, const char* e) { return afrikaans ? a : e; };
+                        b->setToolTip(pick(" Gaan voort ", " Continue ")); call("NOT", "A PAIR");)",
+         {" Gaan voort "},
+         {" Continue "}},
+        {"a table",
+         R"(struct row { int code; const char* label_afrikaans; const char* label_english; };
+                       const row rows[] = {{1, "OPSKRIF", "HEADING"}};)",
+         {"OPSKRIF"},
+         {"HEADING"}},
+        {"no pair", R"(f(QStringLiteral("ONE"), QStringLiteral("TWO")); // afrikaans ? "X" : "Y")", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        QStringList afrikaans;
+        QStringList english;
+        for (const language_pair& pair : language_pairs_in(QString::fromUtf8(c.source))) {
+            afrikaans += pair.afrikaans;
+            english += pair.english;
+        }
+        EXPECT_EQ(afrikaans, c.afrikaans);
+        EXPECT_EQ(english, c.english);
+    }
+    EXPECT_TRUE(afrikaans_only_words().contains(QStringLiteral("OPDATEER")));
+    EXPECT_FALSE(afrikaans_only_words().contains(QStringLiteral("PERMANENT"))) << "a word of both languages";
 }
 
 } // namespace

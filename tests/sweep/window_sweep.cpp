@@ -8,6 +8,7 @@
 #include "tests/support/window_manager.h"
 #include "tests/support/window_system.h"
 #include "tests/sweep/drawn_text.h"
+#include "tests/sweep/language_pairs.h"
 #include "tests/sweep/window_geometry.h"
 
 #include <QAbstractButton>
@@ -154,14 +155,10 @@ namespace {
 
 // Words only an Afrikaans caption holds: seen in an English pass, they show a caption the
 // window left in Afrikaans. Lists and boxes, which hold names and stored data, are not read.
-const QSet<QString> afrikaans_words = {
-    QStringLiteral("SLEGS"),  QStringLiteral("LEERDERS"), QStringLiteral("KOSHUISLEERDERS"),
-    QStringLiteral("VAKKE"),  QStringLiteral("DEBITEUR"), QStringLiteral("VERWYDER"),
-    QStringLiteral("REEKSE"), QStringLiteral("KIES"),     QStringLiteral("DRUK"),
-    QStringLiteral("GEEN"),   QStringLiteral("NIE"),      QStringLiteral("VIR"),
-    QStringLiteral("DIE"),    QStringLiteral("OPSIES"),   QStringLiteral("BESONDERHEDE"),
-    QStringLiteral("DATUM"),  QStringLiteral("JAAR"),     QStringLiteral("GRAAD"),
-};
+bool afrikaans_word(const QString& word)
+{
+    return afrikaans_only_words().contains(word.toUpper());
+}
 
 QStringList afrikaans_captions(QWidget& window)
 {
@@ -175,7 +172,7 @@ QStringList afrikaans_captions(QWidget& window)
         for (const drawn_text& d : texts_drawn_by(*w)) {
             static const QRegularExpression non_letters(QStringLiteral("[^\\p{L}]+"));
             for (const QString& word : d.text.split(non_letters, Qt::SkipEmptyParts)) {
-                if (afrikaans_words.contains(word.toUpper())) {
+                if (afrikaans_word(word)) {
                     found << control_name(w) + QStringLiteral(": caption \"%1\" is in Afrikaans").arg(d.text);
                     break;
                 }
