@@ -34,13 +34,22 @@ double foot_text_line(const printer& p, double line)
     return std::min(line, print_bottom_line - p.text_height() - 0.1);
 }
 
+// Where a text at the foot of the page ends: at the page's right edge, or on a page with a frame
+// clear inside the frame's right rule, which would otherwise run through it.
+double foot_text_right(const printer& p)
+{
+    if (print_frame_page != p.page())
+        return p.scale_width();
+    return std::min(p.scale_width(), print_page_width - 0.5);
+}
+
 void print_report_footer(printer& p)
 {
     p.set_font_size(8);
     p.move_to(2, foot_text_line(p, print_bottom_line - 0.5));
     p.print(report_heading, false);
     const QString brand = QStringLiteral("KORVANDIS (") + windows_name.trimmed() + u')';
-    p.set_current_x(p.scale_width() - p.text_width(brand));
+    p.set_current_x(foot_text_right(p) - p.text_width(brand));
     p.print(brand, true);
 }
 

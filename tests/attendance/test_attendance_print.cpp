@@ -11,6 +11,7 @@
 #include "ruvavo/attendance/attendance_summary.h"
 #include "ruvavo/attendance/attendance_summary_print.h"
 #include "tests/support/golden.h"
+#include "tests/support/paper_layout.h"
 #include "tests/support/workbook_text.h"
 
 #include <QProcess>
@@ -77,6 +78,9 @@ TEST_F(SummaryPrint, OnePageGridThenTheTotalsPage)
     EXPECT_TRUE(printed().text().contains(
         QStringLiteral("SCHOOL ATTENDANCE SUMMARY FOR PERIOD  2026.03.02 - 2026.03.27")))
         << "headed by its title";
+    // The footer of the totals page stands inside its frame, as every text does.
+    for (const drawn_text& t : read_drawing(printed().calls()).texts_struck_by_rules())
+        ADD_FAILURE() << "page " << t.page << ": " << t.text.toStdString();
 }
 
 TEST_F(SummaryPrint, TotalsAreRightAlignedAndAveragesNeedWeeks)

@@ -164,9 +164,10 @@ TEST_F(EndReport, PageFooterPrintsTheBrandLineWhereThereIsRoom)
     }
 }
 
-// The texts at the foot of a page stand clear above the page frame's bottom rule, on portrait
-// and landscape pages, whatever brand line or footer the report ends with.
-TEST_F(EndReport, FootTextsStandAboveTheFramesBottomRule)
+// The texts at the foot of a page stand clear inside the page frame, above its bottom rule and
+// left of its right rule, on portrait and landscape pages, whatever brand line or footer the
+// report ends with.
+TEST_F(EndReport, FootTextsStandInsideThePageFrame)
 {
     program_version_text = QStringLiteral("Version 1.0.0");
     const struct {
@@ -189,6 +190,7 @@ TEST_F(EndReport, FootTextsStandAboveTheFramesBottomRule)
         options.orientation = QString::fromLatin1(r.orientation);
         QString title = report_heading;
         print_page_header(title, options);
+        p.tab(2);
         p.print(QStringLiteral("body"));
         r.foot();
         const drawing d = read_drawing(printed().calls());

@@ -115,9 +115,13 @@ std::vector<drawn_text> drawing::texts_struck_by_rules() const
         const QRectF box = t.box();
         for (const drawn_line& l : lines) {
             const QLineF& r = l.line;
-            // A rule through the text's height, not one merely touching its top or foot.
-            if (l.page == t.page && r.y1() == r.y2() && r.y1() > box.top() + 1 && r.y1() < box.bottom() - 1 &&
-                std::max(r.x1(), r.x2()) > box.left() && std::min(r.x1(), r.x2()) < box.right()) {
+            // A rule through the text's height or width, not one merely touching its edge.
+            const bool across = r.y1() == r.y2() && r.y1() > box.top() + 1 && r.y1() < box.bottom() - 1 &&
+                                std::max(r.x1(), r.x2()) > box.left() &&
+                                std::min(r.x1(), r.x2()) < box.right();
+            const bool down = r.x1() == r.x2() && r.x1() > box.left() + 1 && r.x1() < box.right() - 1 &&
+                              std::max(r.y1(), r.y2()) > box.top() && std::min(r.y1(), r.y2()) < box.bottom();
+            if (l.page == t.page && (across || down)) {
                 struck.push_back(t);
                 break;
             }

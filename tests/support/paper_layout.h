@@ -83,7 +83,7 @@ struct drawing {
     std::vector<drawn_text> find(const QString& text) const;
     // The vertical lines that cross the height `y` of the page, by their x.
     std::vector<double> columns_at(int page, double y) const;
-    // The texts that a horizontal rule runs through.
+    // The texts that a rule runs through, across or down.
     std::vector<drawn_text> texts_struck_by_rules() const;
 };
 drawing read_drawing(const QStringList& calls);
