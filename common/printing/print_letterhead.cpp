@@ -150,20 +150,37 @@ void print_address_block(printer& p, double& heading_bottom)
     apply_font(p, letter_address_font);
     const QString font_name = p.font().name;
 
+    // A symbol marks an address or number the school has: standing alone it marks nothing, and
+    // the line keeps its place empty.
     const QString line_1 = school_address_1.trimmed();
-    p.set_current_x(centred_x(p, p.text_width(line_1)) - 2);
-    print_symbol(p, QStringLiteral(". "), font_name);
-    p.print(line_1, true);
+    if (line_1.isEmpty()) {
+        print_centred(p, line_1);
+    } else {
+        p.set_current_x(centred_x(p, p.text_width(line_1)) - 2);
+        print_symbol(p, QStringLiteral(". "), font_name);
+        p.print(line_1, true);
+    }
     print_centred(p, school_address_2.trimmed());
     print_centred(p, school_address_3.trimmed());
 
-    const QString phone_line = QStringLiteral("( ") + school_phone.trimmed() + QStringLiteral("     ") +
-                               QStringLiteral(") ") + school_fax;
-    p.set_current_x(centred_x(p, p.text_width(phone_line)) - 2);
-    print_symbol(p, QStringLiteral("( "), font_name);
-    p.print(school_phone + QStringLiteral("     "), false);
-    print_symbol(p, QStringLiteral(") "), font_name);
-    p.print(school_fax.trimmed(), true);
+    const bool phone = !school_phone.trimmed().isEmpty();
+    const bool fax = !school_fax.trimmed().isEmpty();
+    if (!phone && !fax) {
+        print_centred(p, QString());
+    } else {
+        const QString phone_part = phone ? QStringLiteral("( ") + school_phone.trimmed() : QString();
+        const QString gap = phone && fax ? QStringLiteral("     ") : QString();
+        const QString fax_part = fax ? QStringLiteral(") ") + school_fax : QString();
+        p.set_current_x(centred_x(p, p.text_width(phone_part + gap + fax_part)) - 2);
+        if (phone) {
+            print_symbol(p, QStringLiteral("( "), font_name);
+            p.print(school_phone + gap, !fax);
+        }
+        if (fax) {
+            print_symbol(p, QStringLiteral(") "), font_name);
+            p.print(school_fax.trimmed(), true);
+        }
+    }
 
     plain_font(p);
     print_centred(p, school_email.trimmed());

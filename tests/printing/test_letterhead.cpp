@@ -167,6 +167,51 @@ TEST_F(Letterhead, HeadingWithCrestsNameAddressAndFrame)
     EXPECT_TRUE(matches_golden(recording(), QStringLiteral("printing/letterhead_framed.golden")));
 }
 
+// A symbol marks an address or number the school has: none stands alone, and the lines keep
+// their places (the e-mail address stays on its line).
+TEST_F(Letterhead, AddressSymbolsMarkOnlyWhatTheSchoolHas)
+{
+    const struct {
+        const char* label;
+        const char* address;
+        const char* phone;
+        const char* fax;
+        QStringList symbols;
+    } rows[] = {
+        {"all", "PO BOX 12", "012 345 6789", "012 345 6790", {"\u2709 ", "\u260e ", "\u2706 "}},
+        {"no phone number", "PO BOX 12", "", "012 345 6790", {"\u2709 ", "\u2706 "}},
+        {"no fax number", "PO BOX 12", "012 345 6789", "", {"\u2709 ", "\u260e "}},
+        {"no numbers", "PO BOX 12", "", "", {"\u2709 "}},
+        {"no postal address", "", "012 345 6789", "012 345 6790", {"\u260e ", "\u2706 "}},
+    };
+    const QStringList every_symbol{QStringLiteral("\u2709 "), QStringLiteral("\u260e "),
+                                   QStringLiteral("\u2706 ")};
+    write_general(QStringLiteral("brf_hoof.txt"), "\"A1\",10,0,0,0,0,1,1,\"L\",\"S\"\r\n");
+    QString email_line;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        school_address_1 = QLatin1String(r.address);
+        school_phone = QLatin1String(r.phone);
+        school_fax = QLatin1String(r.fax);
+        letterhead_name = QStringLiteral("A");
+        printed().clear();
+        print_letterhead(QStringLiteral("A4_portrait"), 1);
+        p.kill_doc();
+        const QStringList texts = printed().calls().filter(QStringLiteral("text "));
+        QStringList symbols;
+        for (const QString& symbol : every_symbol)
+            if (!texts.filter(u'"' + symbol + u'"').isEmpty())
+                symbols << symbol;
+        EXPECT_EQ(symbols, r.symbols);
+        const QStringList email = texts.filter(QStringLiteral("info@korvandis.example"));
+        ASSERT_EQ(email.size(), 1);
+        const QString line = email[0].section(u' ', 2, 2);
+        if (email_line.isEmpty())
+            email_line = line;
+        EXPECT_EQ(line, email_line);
+    }
+}
+
 TEST_F(Letterhead, CrestBoxFollowsSizeAndAddressBlock)
 {
     struct row {
