@@ -52,7 +52,8 @@ letterhead_chooser::letterhead_chooser(QWidget* owner, const QString& in_use)
     kies_stop->setGeometry(twips_rect(this, 3840, 2880, 375, 375));
     connect(kies_ok, &QPushButton::clicked, this, &letterhead_chooser::kies_ok_Click);
     connect(kies_stop, &QPushButton::clicked, this, &QDialog::reject);
-    connect(briefhoof_keuse, &QListWidget::itemDoubleClicked, this, &letterhead_chooser::kies_ok_Click);
+    // A double-click, or Enter on the letterhead the arrow keys reached, chooses it as OK does.
+    connect(briefhoof_keuse, &QListWidget::activated, this, &letterhead_chooser::kies_ok_Click);
 }
 
 void letterhead_chooser::kies_ok_Click()

@@ -225,6 +225,22 @@ TEST_F(TransferCardOptions, LetterheadBoxOpensTheChooser)
     click(dialog->ps_data[3]);
     EXPECT_TRUE(shown);
     EXPECT_EQ(dialog->field(3), "OFFICIAL1") << "Cancel leaves the letterhead";
+
+    // The keys alone: an arrow to the other letterhead, Enter to choose it.
+    shown = false;
+    when_shown<letterhead_chooser>(
+        [](letterhead_chooser& chooser) {
+            ASSERT_EQ(chooser.briefhoof_keuse->currentRow(), 1);
+            QTest::keyClick(chooser.briefhoof_keuse, Qt::Key_Up);
+            QTest::keyClick(chooser.briefhoof_keuse, Qt::Key_Return);
+            EXPECT_FALSE(chooser.isVisible()) << "Enter chose nothing";
+            if (chooser.isVisible())
+                chooser.reject(); // a failed step leaves no chooser waiting
+        },
+        shown);
+    click(dialog->ps_data[3]);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialog->field(3), "BRIEF1") << "Enter chooses the highlighted letterhead";
 }
 
 // The chooser opens on the letterhead the box names, so OK without a look keeps it, and Esc
