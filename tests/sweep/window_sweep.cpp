@@ -29,6 +29,7 @@
 #include <QStyleOptionButton>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -219,10 +220,16 @@ void window_sweep::measure(QWidget& window, const QString& state)
     const QString label = state.isEmpty() ? name : name + u' ' + state;
     m_measured << label;
     // For a look at the windows as measured: TAVRO_SWEEP_SHOTS names a folder for their pictures.
-    if (const QString shots = qEnvironmentVariable("TAVRO_SWEEP_SHOTS"); !shots.isEmpty())
-        window.grab().save(QStringLiteral("%1/%2-%3-%4.png")
-                               .arg(shots, m_program, m_afrikaans ? QStringLiteral("af") : QStringLiteral("en"),
-                                    QString(label).replace(u' ', u'_')));
+    // On a real display the whole screen too, as the user sees the window placed and framed.
+    if (const QString shots = qEnvironmentVariable("TAVRO_SWEEP_SHOTS"); !shots.isEmpty()) {
+        const QString name =
+            QStringLiteral("%1/%2-%3-%4")
+                .arg(shots, m_program, m_afrikaans ? QStringLiteral("af") : QStringLiteral("en"),
+                     QString(label).replace(u' ', u'_').replace(u'/', u'-'));
+        window.grab().save(name + QStringLiteral(".png"));
+        if (QGuiApplication::platformName() == u"xcb" && window.screen())
+            window.screen()->grabWindow(0).save(name + QStringLiteral("-screen.png"));
+    }
     QStringList found = geometry_faults(window);
     // A window kept from before the language was chosen shows the captions it was made with.
     if (m_made_before.contains(window.window()))
