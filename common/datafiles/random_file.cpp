@@ -2,6 +2,7 @@
 
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -110,7 +112,8 @@ void report_too_many_records_once(const QString& path)
 
 // A failed append of a program without this write layer, or a write cut off by a crash, can
 // leave part of a record at the end. Read as a record it would win an index over the record a
-// later append makes, so it is not counted, and the next append writes over it.
+// later append makes, so it is not counted, and the next append writes over it (with the file
+// kept aside first: see fragment_written_over).
 void report_trailing_fragment_once(const QString& path, qint64 bytes)
 {
     if (!first_report_of(path, "fragment"))
@@ -135,6 +138,20 @@ bool path_names_open_file(const host_file& f)
 off_t record_offset(int n, int record_length)
 {
     return static_cast<off_t>(n - 1) * record_length;
+}
+
+// The part record a file ends in may hold the start of a record another workstation or program
+// was writing: a write over it, or past it (which makes it part of a record), keeps the file
+// aside first, as a repair on reading does. Nothing when the write leaves it alone.
+std::optional<qint64> fragment_written_over(const host_file& f, qint64 offset, qint64 size)
+{
+    const off_t end = ::lseek(f.fd, 0, SEEK_END);
+    if (end < 0 || f.record_length <= 0)
+        return std::nullopt;
+    const qint64 part = static_cast<qint64>(end) % f.record_length;
+    if (part == 0 || offset + size <= static_cast<qint64>(end) - part)
+        return std::nullopt;
+    return part;
 }
 
 } // namespace
@@ -364,17 +381,42 @@ bool write_record(int number, int n, std::span<const char> buffer)
         set_last_write_error(f->refused_error);
         return false;
     }
+    std::optional<repair_on_reading> fragment;
+    const std::optional<qint64> part = fragment_written_over(*f, offset, size);
+    if (part) {
+        fragment.emplace(f->path);
+        // Without a copy the file stays as it is; the user has been told.
+        if (!fragment->copy_aside()) {
+            note_write_failure_told(f->path);
+            return false;
+        }
+    }
+    bool ok = true;
     if (f->batch) {
         host_file& batched = host_files()[static_cast<std::size_t>(number)];
         if (batched.batch_error == 0 && !batched.batch->write(buffer.data(), size, offset))
             batched.batch_error = last_write_error();
         if (batched.batch_error != 0) {
             set_last_write_error(batched.batch_error);
-            return false;
+            ok = false;
         }
-    } else if (!write_kept(f->fd, f->host, buffer.data(), size, offset)) {
-        return false;
+    } else {
+        ok = write_kept(f->fd, f->host, buffer.data(), size, offset);
     }
+    if (fragment) {
+        const int error = last_write_error();
+        const QString bytes = QString::number(*part);
+        if (ok)
+            fragment->written(true,
+                              QStringLiteral("DEELREKORD (%1 GREPE) AAN DIE EINDE OORSKRYF").arg(bytes),
+                              QStringLiteral("PART RECORD (%1 BYTES) AT THE END WRITTEN OVER").arg(bytes));
+        fragment->finish(
+            QStringLiteral("DIE ONVOLLEDIGE REKORD (%1 GREPE) AAN DIE EINDE IS MET 'N NUWE REKORD OORSKRYF").arg(bytes),
+            QStringLiteral("THE INCOMPLETE RECORD (%1 BYTES) AT ITS END WAS WRITTEN OVER BY A NEW RECORD").arg(bytes));
+        set_last_write_error(error);
+    }
+    if (!ok)
+        return false;
     forget_write_failure(f->path);
     return true;
 }
@@ -387,7 +429,7 @@ int append_record(int number, std::span<const char> buffer)
     const qint64 length = open_file_length(number);
     if (length < 0)
         return 0;
-    // Whole records: a part record at the end is written over.
+    // Whole records: a part record at the end is written over, once the file is kept aside.
     const qint64 count = length / f->record_length;
     if (count >= max_record_count) {
         report_too_many_records(f->path);

@@ -86,7 +86,9 @@ bool read_record(int number, int n, std::span<char> buffer);
 int read_records(int number, int first, int count, std::span<char> buffer);
 // Writes record n through the write layer: nothing is written when the path no longer names
 // the open file (another program replaced or deleted it), and a write that grew the file and
-// failed is cut back. The reason of a failure is the layer's last_write_error.
+// failed is cut back. A write over (or past) a part record the file ends in is a repair on
+// reading (repair_on_reading): the file is kept aside first, or nothing is written. The reason
+// of a failure is the layer's last_write_error.
 bool write_record(int number, int n, std::span<const char> buffer);
 // Writes the buffer after the last whole record the file holds now (another workstation may
 // have appended since it was counted). Gives the new record number, 0 when refused (over 32767

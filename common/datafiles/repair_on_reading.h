@@ -6,11 +6,11 @@
 namespace tavro {
 
 // A repair made while a file is read or opened that cuts stored data loose from its owner: a
-// record freed, records cut off, a file replaced by its defaults. Before its first change the
-// file is copied aside under a numbered name (<name>.1.<ext>, then .2, ...), so a later repair
-// never overwrites an earlier one's copy; each change that was written gets one audit-trail
-// line; the user is told once. When no copy can be made the caller leaves the file as it is,
-// and the user is told that instead.
+// record freed, records cut off, a file replaced by its defaults, the part record a file ends
+// in written over. Before its first change the file is copied aside under a numbered name
+// (<name>.1.<ext>, then .2, ...), so a later repair never overwrites an earlier one's copy; each
+// change that was written gets one audit-trail line; the user is told once. When no copy can be
+// made the caller leaves the file as it is, and the user is told that instead.
 class repair_on_reading {
 public:
     // Copies go to keep_folder, by default the "save" folder of the file's own folder.

@@ -94,6 +94,11 @@ void report_failed_store(const QString& path)
     report_write_failure(path);
 }
 
+void note_write_failure_told(const QString& path)
+{
+    failed_write_paths().insert(path.toCaseFolded());
+}
+
 void forget_write_failure(const QString& path)
 {
     if (!failed_write_paths().isEmpty())

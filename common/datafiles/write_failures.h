@@ -26,6 +26,9 @@ QString table_failure_text(const dbase_error& e);
 void report_write_failure(const QString& path);
 // The same for a store the user asked for: said every time.
 void report_failed_store(const QString& path);
+// The user was told in words of their own why the file was not written: report_write_failure
+// stays silent for it, until a write to it succeeds.
+void note_write_failure_told(const QString& path);
 // A write to the file succeeded: its next failure is reported again.
 void forget_write_failure(const QString& path);
 void forget_write_failures();

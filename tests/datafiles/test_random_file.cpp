@@ -38,10 +38,44 @@ TEST_F(RandomFile, RecordCountCountsWholeRecordsAndReportsATrailingFragmentOnce)
     ASSERT_EQ(dialogs().texts().size(), 1);
     EXPECT_EQ(dialogs().texts()[0], "THE FILE " + path + " ENDS IN AN INCOMPLETE RECORD (10 BYTES). IT IS NOT READ AS A RECORD.");
 
-    // The last case left 8 bytes of a record.
+    // The last case left 8 bytes of a record: the append takes their place, once the file is
+    // kept aside.
     keys::B_M.record.bytes.fill('n');
     EXPECT_EQ(keys::B_M.append(), 1);
     EXPECT_EQ(file_bytes(path), QByteArray(20, 'n'));
+    EXPECT_EQ(file_bytes(in(grade_folder(), QStringLiteral("save\\bm_random.1.txt"))), QByteArray(8, 'x'));
+}
+
+// Only a write that takes the part record's bytes into a record keeps the file aside: one over
+// a whole record leaves it be.
+TEST_F(RandomFile, AWriteOverOrPastAPartRecordKeepsTheFileAsideFirst)
+{
+    struct write_case {
+        const char* label;
+        int record; // written, of a file of two 20-byte records and 8 bytes
+        bool kept;
+    };
+    const write_case cases[] = {
+        {"a whole record", 2, false},
+        {"the part record", 3, true},
+        {"past the part record", 4, true},
+    };
+    const QString path = in(grade_folder(), QStringLiteral("bm_random.txt"));
+    const QByteArray damaged = records(2, 20) + QByteArray(8, 'x');
+    for (const write_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        delete_folder(in(grade_folder(), QStringLiteral("save")));
+        write(path, damaged);
+        dialogs().clear();
+        open_data_files(QStringLiteral("B_M"), grade_folder());
+        keys::B_M.record.bytes.fill('n');
+        EXPECT_TRUE(keys::B_M.write(c.record));
+        EXPECT_EQ(file_bytes(in(grade_folder(), QStringLiteral("save\\bm_random.1.txt"))),
+                  c.kept ? damaged : QByteArray());
+        EXPECT_EQ(dialogs().texts().filter(QStringLiteral("bm_random.1.txt")).size(), c.kept ? 1 : 0)
+            << dialogs().texts().join(u'|').toStdString();
+        close_data_file(keys::B_M.file_number);
+    }
 }
 
 TEST_F(RandomFile, OverLongFileIsReportedNotWrapped)

@@ -99,6 +99,16 @@ protected:
          [&] { write(grade_file("pi4_vh_random.txt"), QByteArray(51 * 5717, 't')); },
          [] { open_anew(keys::PI4VH, "PI4VH", grade_folder()); }, "PI4VH 51 RECORDS: CUT TO 50",
          "pi4_vh1_random.txt"},
+        {"append_record over a part record", grade_file("bm_random.txt"),
+         [&] { write(grade_file("bm_random.txt"), records(2, 20) + QByteArray(8, 'x')); },
+         [&] {
+             const std::int16_t number = next_free_file_number(false);
+             open_random_file(number, grade_file("bm_random.txt"), 20);
+             append_record(number, QByteArray(20, 'n'));
+             std::int16_t closed = number;
+             close_data_file(closed);
+         },
+         "PART RECORD (8 BYTES) AT THE END WRITTEN OVER"},
         {"load_promotion_messages", grade_file("promosie_boodskappe.txt"),
          [&] {
              write(in(program_folder, QStringLiteral("promosie_boodskappe.txt")),
