@@ -165,6 +165,15 @@ bool first_report_of(const QString& path, const char* what)
     return true;
 }
 
+bool found_damaged(const QString& path)
+{
+    const QString folded = path.toCaseFolded();
+    for (const char* what : {"fragment", "too many", "unmatched"})
+        if (reported_once().contains(QLatin1String(what) + u'|' + folded))
+            return true;
+    return false;
+}
+
 void report_folder_in_the_way(const QString& path)
 {
     if (!first_report_of(path, "folder"))

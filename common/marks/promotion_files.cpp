@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/unmatched_records.h"
 #include "common/marks/record_writes.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
@@ -86,6 +87,7 @@ void load_promotion_index(const QString& folder)
     open_data_files(QStringLiteral("PPLPROM"), folder.isEmpty() ? grade_year_path : folder);
     record_index& index = promotion_index();
     index.clear();
+    free_unreadable_learner_numbers(file, "PPLPROM");
     progress_scope progress(file.record_count);
     // Read in file order, a later record of a learner replacing the earlier one.
     file.read_each([&](int n) {
@@ -129,6 +131,7 @@ void load_pig_index()
     grade_position_index().clear();
     if (file.file_number == 0)
         open_data_files(QStringLiteral("PIG"), grade_year_path);
+    free_unreadable_learner_numbers(file, "PIG");
     progress_scope progress(file.record_count);
     index_first_records(
         file, grade_position_index(), [](const grade_position_record& r) { return r.PG_T_NR; }, true);

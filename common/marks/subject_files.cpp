@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/repair_on_reading.h"
+#include "common/datafiles/unmatched_records.h"
 #include "common/marks/rebuild_subject_file.h"
 #include "common/marks/record_writes.h"
 #include "common/records/learner_state.h"
@@ -103,6 +104,7 @@ void load_subject_index()
     open_if_closed(file, "VAKDTA");
     record_index& index = subject_allocation_index();
     index.clear();
+    free_unreadable_learner_numbers(file, "VAKDTA");
     // Freeing a record cuts its subjects loose from the learner: a repair on reading.
     repair_on_reading repair(open_file_path(file.file_number));
     {
@@ -198,6 +200,7 @@ void load_mark_index()
     open_if_closed(file, "PNTDTA");
     record_index& index = marks_index();
     index.clear();
+    free_unreadable_learner_numbers(file, "PNTDTA");
     index.reserve(file.record_count);
     progress_scope progress(file.record_count);
     file.read_each([&](int n) {

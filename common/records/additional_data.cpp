@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/repair_on_reading.h"
+#include "common/datafiles/unmatched_records.h"
 #include "common/services/globals.h"
 
 namespace tavro {
@@ -39,6 +40,7 @@ void load_additional_data_index()
     record_index& index = additional_data_index();
     index.clear();
     auto& file = keys::PPLADD;
+    free_unreadable_learner_numbers(file, "PPLADD");
     // Freeing a repeated number cuts that record loose from its learner.
     repair_on_reading repair(open_file_path(file.file_number));
     file.read_each([&](int n) {

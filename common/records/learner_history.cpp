@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/unmatched_records.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -37,6 +38,7 @@ void load_history_index()
     record_index& index = history_index();
     index.clear();
     auto& file = keys::PPLHST;
+    free_unreadable_learner_numbers(file, "PPLHST");
     file.read_each([&](int n) {
         const QString key = admission_key(file.record.PH_T_NR);
         if (!index.contains(key))

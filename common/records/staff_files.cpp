@@ -2,6 +2,7 @@
 
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/stored_change.h"
+#include "common/datafiles/unmatched_records.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -453,6 +454,15 @@ bool holds_control_bytes(const fixed_text<N>& text)
                        [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x20; });
 }
 
+// A post number as it is typed: printable characters of the keyboard, or nothing.
+bool plain_post_number(std::span<const char> post)
+{
+    return std::all_of(post.begin(), post.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == 0 || (byte >= 0x20 && byte < 0x7F);
+    });
+}
+
 } // namespace
 
 bool staff_general_file_cut()
@@ -462,8 +472,18 @@ bool staff_general_file_cut()
 
 bool reads_as_garbage(const staff_general_record& record)
 {
-    return holds_control_bytes(record.post_number) || holds_control_bytes(record.title) ||
+    return !plain_post_number(record.post_number.bytes) || holds_control_bytes(record.title) ||
            holds_control_bytes(record.first_names) || holds_control_bytes(record.surname);
+}
+
+int free_unreadable_post_numbers(random_file& file, const char* key)
+{
+    return free_unmatched_records(
+        file, key,
+        [](std::span<const char> record) {
+            return record.size() >= 5 && plain_post_number(record.first(5));
+        },
+        [](std::span<char> record) { std::fill_n(record.begin(), 5, ' '); });
 }
 
 } // namespace tavro

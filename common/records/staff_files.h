@@ -29,9 +29,12 @@ extern random_file_of<lurits_staff_record> PRSLURITS;
 // records may lie shifted out of place, so nothing of them is written back or carried into
 // another file.
 bool staff_general_file_cut();
-// A record whose names or post number hold control bytes (older programs pad with NUL, never
-// with those) was read from a damaged file.
+// A record whose names hold control bytes (older programs pad with NUL, never with those), or
+// whose post number holds what no keyboard types, was read from a damaged file.
 bool reads_as_garbage(const staff_general_record& record);
+// Frees the records of a file keyed on the post number (additional, subjects) whose post number
+// cannot be read, as free_unmatched_records does: their post number blanked. Gives how many.
+int free_unreadable_post_numbers(random_file& file, const char* key);
 
 struct staff_file_key {
     const char* key;

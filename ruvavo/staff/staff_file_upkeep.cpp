@@ -205,8 +205,10 @@ staff_additional_index open_staff_browser_files()
     if (general.record_count == 0)
         return {};
     open_staff_files(QStringLiteral("PRSADD"));
+    free_unreadable_post_numbers(keys::PRSADD, "PRSADD");
     staff_additional_index index = index_additional_records();
     open_staff_files(QStringLiteral("PRSVAK"));
+    free_unreadable_post_numbers(keys::PRSVAK, "PRSVAK");
     if (staff_general_file_cut()) {
         open_staff_files(QStringLiteral("PRSNME"));
         return index;

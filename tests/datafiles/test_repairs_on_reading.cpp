@@ -81,6 +81,16 @@ protected:
              load_subject_index();
          },
          "VAKDTA DUPLICATE 4711 RECORD 3 FREED"},
+        // A lookup that adds a learner's missing record would add one beside it at every print.
+        {"free_unreadable_learner_numbers", grade_file("vak_dta_random.txt"),
+         [&] {
+             write_subjects({{4711, "ENG"}, {-1001, "AFR"}});
+         },
+         [] {
+             close_data_file(keys::VAKDTA.file_number);
+             load_subject_index();
+         },
+         "VAKDTA 1 RECORDS WITH NO READABLE OWNER FREED"},
         {"compact_learner_additional_file", grade_file("Ppl_add_random.txt"),
          [&] {
              write_additional({555, 0, 556});

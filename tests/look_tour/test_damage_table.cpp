@@ -102,7 +102,7 @@ const damage_row rows[] = {
      "a folder where a file should be: named"},
     {"GradeRecordFile", "KORVANDIS/ADMIN/L1226/Ppl_add_random.txt", road::learners,
      "cut mid-record: named\n"
-     "random bytes: left\n"
+     "random bytes: repaired, named\n"
      "UTF-16: repaired, named\n"
      "UTF-8: repaired, named\n"
      "a 10,000-character line: repaired, named\n"

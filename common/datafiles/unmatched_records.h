@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <span>
+
+namespace tavro {
+
+class random_file;
+
+// Records a lookup by owner can never find, as the owner's number or code in them cannot be read
+// (a learner number that is no whole number of up to nine digits, a post number of control bytes):
+// a lookup that adds an owner's missing record would add one beside them, and a print would
+// grow the file at every run. Before a file's index is built they are freed, the owner's field
+// cleared as in a removed record, as a repair on reading: the file kept aside first, the records
+// freed in one change, one audit line, the user told once; without a copy nothing is written.
+// `matched` judges a record's bytes, `free` clears its owner. Gives how many were freed.
+int free_unmatched_records(random_file& file, const char* key,
+                           const std::function<bool(std::span<const char> record)>& matched,
+                           const std::function<void(std::span<char> record)>& free);
+// The same for a file whose records begin with the learner's number (single precision).
+int free_unreadable_learner_numbers(random_file& file, const char* key);
+
+} // namespace tavro
