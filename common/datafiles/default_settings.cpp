@@ -96,8 +96,12 @@ void clear_slot_value(const QString& folder, int index)
 void ensure_reserved_slot(const QString& code, int value_offset)
 {
     random_file_of<cycle_definition_record>& cycles = keys::PI11;
+    // A file ending in part of its first record is written over only as a repair (the write
+    // layer keeps it aside first); a damaged record is left as it is.
     if (!cycles.read(1))
         cycles.clear_buffer();
+    else if (!reads_as_cycle_definitions(cycles.record))
+        return;
     cycle_definition_record& r = cycles.record;
     const cycle_definition_record before = r;
     const int last = std::min<int>(test_count, static_cast<int>(r.PI1_TN.size()) - 1);

@@ -422,4 +422,9 @@ void weights_count_mismatch_noop()
 {
 }
 
+bool reads_as_cycle_definitions(const cycle_definition_record& record)
+{
+    return plausible_record(record);
+}
+
 } // namespace tavro

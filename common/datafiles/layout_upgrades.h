@@ -38,4 +38,8 @@ void upgrade_averages_file_inactive(const QString& folder);
 // Called when the subject settings and the slot values differ in record count; does nothing.
 void weights_count_mismatch_noop();
 
+struct cycle_definition_record;
+// Whether a cycle definitions record holds what the programs write (the layouts' judge).
+bool reads_as_cycle_definitions(const cycle_definition_record& record);
+
 } // namespace tavro

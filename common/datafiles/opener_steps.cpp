@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/default_settings.h"
+#include "common/datafiles/layout_checks.h"
 #include "common/datafiles/layout_upgrades.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/save_folder.h"
@@ -11,6 +12,8 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
+
+#include <cmath>
 
 namespace tavro {
 
@@ -220,6 +223,18 @@ step_result fill_empty_level_table(open_call& call)
     return step_result::go_on;
 }
 
+namespace {
+
+// A record that holds what no program writes (control bytes in its texts, a number that is no
+// number) is left as it is: the repair pass would write over what may still be read of it.
+bool reads_as_subject_record(const subject_record& r)
+{
+    return plausible_text(r.pi3_v_ref) && plausible_text(r.pi3_v_naam) && plausible_text(r.pi3_s_name) &&
+           plausible_text(r.PI3_V_RES) && std::isfinite(r.PI3_V_OD) && r.PI3_V_TOT >= 0;
+}
+
+} // namespace
+
 step_result subject_settings_steps(open_call& call)
 {
     random_file_of<subject_record>& subjects = keys::PI3;
@@ -230,6 +245,8 @@ step_result subject_settings_steps(open_call& call)
     for (int n = 1; n <= subjects.record_count; ++n) {
         if (!subjects.read(n))
             break;
+        if (!reads_as_subject_record(r))
+            continue;
         if (r.PI3_V_OD == 0) {
             r.PI3_V_OD = r.PI3_V_TOT;
             if (!subjects.write(n))

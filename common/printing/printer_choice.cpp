@@ -1,5 +1,6 @@
 #include "common/printing/printer_choice.h"
 
+#include "common/datafiles/repair_on_reading.h"
 #include "common/printing/begin_print_job.h"
 #include "common/printing/excel_export.h"
 #include "common/printing/print_progress.h"
@@ -56,7 +57,21 @@ bool store_colour_printing()
 {
     settings_writer writer;
     writer.write_record({value(colour_printing)});
-    return write_file(colour_printer_file(), writer.bytes());
+    const QString path = colour_printer_file();
+    // A file that holds no readable choice may be another program's: it is kept aside before
+    // the choice takes its place, as a repair on reading.
+    if (file_length(path) > 0 && !stored_colour_printing()) {
+        repair_on_reading repair(path);
+        if (!repair.copy_aside())
+            return false;
+        const bool stored = repair.written(write_file(path, writer.bytes()),
+                                           QStringLiteral("KLEURDRUK-KEUSE GESTOOR"),
+                                           QStringLiteral("COLOUR PRINTING CHOICE STORED"));
+        repair.finish(QStringLiteral("DIT HET GEEN LEESBARE KEUSE GEHOU NIE, EN HOU NOU DIE KEUSE VAN HIERDIE DRUKTAAK"),
+                      QStringLiteral("IT HELD NO READABLE CHOICE, AND NOW HOLDS THE CHOICE OF THIS PRINT JOB"));
+        return stored;
+    }
+    return write_file(path, writer.bytes());
 }
 
 void printer_choice_activate()

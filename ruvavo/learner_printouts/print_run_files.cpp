@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/key_table.h"
+#include "common/datafiles/layout_checks.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/subject_files.h"
 #include "common/services/date_text.h"
@@ -11,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/value.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace tavro {
@@ -54,6 +56,14 @@ template <typename Record> const std::vector<Record>& records_of(const std::unor
 bool undated(double date)
 {
     return show_date(value(date_value{date})).isEmpty();
+}
+
+// A record of a damaged file is left as it is: only a learner's entry gets the day's date (an
+// unreadable date of one included, as it shows as none).
+bool reads_as_extramural(const extramural_record& r)
+{
+    return plausible_learner_number(r.learner_number) && r.learner_number > 0 && std::isfinite(r.activity_code) &&
+           std::isfinite(r.level_code);
 }
 
 } // namespace
@@ -143,7 +153,7 @@ const std::vector<print_run_files::numbered<extramural_record>>& print_run_files
         read_each_record(file, m_unread, [&](int n, const raw_record<20>& raw) {
             extramural_record r;
             std::memcpy(&r, raw.bytes.data(), sizeof r);
-            if (undated(r.date) && !write_failed) {
+            if (reads_as_extramural(r) && undated(r.date) && !write_failed) {
                 // Another workstation may have dated it since the file was read: read it again
                 // and write the whole record back only while it is still undated.
                 if (file.read(n)) {

@@ -225,6 +225,32 @@ TEST_F(PrinterChoice, ColourChoiceIsStoredOnlyByPrintAndShownAgain)
     EXPECT_TRUE(colour_printing);
 }
 
+// The choice a print stores takes the place of a damaged file only with the file kept aside and
+// the user told; with no copy possible the file stays as it is.
+TEST_F(PrinterChoice, PrintKeepsADamagedColourFileAsideBeforeStoringTheChoice)
+{
+    const QString save = general_data_path + QStringLiteral("\\save");
+    for (const bool copy_possible : {true, false}) {
+        SCOPED_TRACE(copy_possible ? "copy kept" : "no copy possible");
+        delete_folder(save);
+        if (!copy_possible)
+            ASSERT_TRUE(write_file(save, "IN THE WAY"));
+        const QByteArray garbage("\x01\xFF\x02garbage\r\n", 12);
+        ASSERT_TRUE(write_file(colour_file(), garbage));
+        dialogs().clear();
+        click_on_printer_choice("druk_ok");
+        EXPECT_TRUE(choose_printer());
+        const QString copy = save + QStringLiteral("\\kleur_drukker.1.txt");
+        EXPECT_EQ(file_bytes(colour_file()), copy_possible ? QByteArray("#FALSE#\r\n") : garbage);
+        EXPECT_EQ(file_bytes(copy), copy_possible ? garbage : QByteArray());
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_TRUE(dialogs().texts()[0].contains(copy_possible ? copy : QStringLiteral("LEFT AS IT IS")))
+            << dialogs().texts()[0].toStdString();
+        current_printer().kill_doc();
+        delete_file(save);
+    }
+}
+
 TEST_F(PrinterChoice, SelectMakesTheChosenPrinterTheProgramsPrinter)
 {
     set_printer_device_maker(&recording_printer_named);
