@@ -149,9 +149,15 @@ void grid_printer::print_row(int k)
     row_has_picture = false;
     text_y = -1;
     row_start = p.current_y();
+    // A column that would end past the page's right edge cannot be on the page: neither it nor
+    // any after it is drawn (a rating scale of thousands of levels gives a spread of thousands
+    // of columns).
     for (int i = 0; i < g.cols(); ++i) {
-        if (width(i) != 0)
-            print_cell(k, i);
+        if (width(i) == 0)
+            continue;
+        if (cell_x + width(i) + margin > right_edge + 1)
+            break;
+        print_cell(k, i);
     }
 
     const double h = height(k);
@@ -330,6 +336,8 @@ void grid_printer::print_frame(double bottom)
     for (int c = 0; c + 1 < g.cols(); ++c) {
         const double x = col_right[static_cast<std::size_t>(c)];
         const bool drawn = g.merge_col(c) ? width(c) == 0 : width(c) >= 1;
+        if (x > right_edge)
+            break;
         if (x > 0 && drawn)
             print_box(x, grid_top, x, bottom);
     }

@@ -337,18 +337,22 @@ TEST_F(MarkListPrint, ClosingLinesStayInsideThePageFrameInBothLanguages)
 }
 
 // A seven-symbol rating scale gives the spread more columns than the page holds: everything
-// printed, the spread's last column too, must still end on the page.
+// printed, the spread's last column too, must still end on the page. A damaged scale of
+// thousands of levels draws only the columns the page holds.
 TEST_F(MarkListPrint, ASpreadOfSevenSymbolsEndsOnThePage)
 {
     mark_list_choices c;
     c.grouping = mark_list_grouping::post_numbers;
     c.symbol_spread = true;
-    for (const char* language : {"E", "A"}) {
-        SCOPED_TRACE(language);
+    const std::pair<const char*, int> cases[] = {{"E", 7}, {"A", 7}, {"E", 33000}};
+    for (const auto& [language, levels] : cases) {
+        SCOPED_TRACE(language + std::to_string(levels));
         printed().clear();
         mark_list_run run = make_run(c);
         run.language = QLatin1String(language);
-        run.symbols = {"1", "2", "3", "4", "5", "6", "7"};
+        run.symbols.clear();
+        for (int level = 1; level <= levels; ++level)
+            run.symbols << QString::number(level % 10);
         run.spread_base_format = QString(10, u' ');
         for (const QString& symbol : run.symbols)
             run.spread_base_format += QStringLiteral("|^  ") + symbol + QStringLiteral("  ");

@@ -146,6 +146,36 @@ TEST_F(PrintGrid, LeavesThePrinterBelowTheGridInTheCharacterScale)
     EXPECT_EQ(grid.rows(), 4);
 }
 
+// A spread of a rating scale of thousands of levels: only what can be on the page is drawn.
+TEST_F(PrintGrid, DrawsNoColumnThatCannotBeOnThePage)
+{
+    start_job();
+    constexpr int columns = 3000;
+    report_grid grid(2, columns);
+    grid.set_fixed_rows(1);
+    for (int c = 0; c < columns; ++c) {
+        grid.set_text(0, c, QStringLiteral("H%1").arg(c));
+        grid.set_text(1, c, QString::number(c));
+        grid.set_col_width(c, 600);
+    }
+    print_page_header(report_heading);
+    EXPECT_TRUE(print_grid(grid, {}));
+    const double page = p.geometry().printable_width;
+    int drawn = 0;
+    for (const QString& call : printed().calls()) {
+        const QStringList words = call.split(u' ');
+        if (words[0] != u"text" && words[0] != u"line")
+            continue;
+        drawn += call.contains(QStringLiteral("\"H"));
+        EXPECT_LT(words[1].toDouble(), page) << call.toStdString();
+        if (words[0] == u"line")
+            EXPECT_LE(words[3].toDouble(), page) << call.toStdString();
+    }
+    EXPECT_GT(drawn, 5);
+    EXPECT_LT(drawn, 30) << "headings drawn";
+    EXPECT_EQ(grid.col_width(columns - 1), 600) << "the grid keeps its columns";
+}
+
 class FitGridToPage : public print_test {};
 
 TEST_F(FitGridToPage, WidthsFollowTheWidestTextsAndBlankColumnsShareTheRest)
