@@ -14,9 +14,11 @@
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/text_codec.h"
 
 #include <QSet>
 
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -185,7 +187,82 @@ bool replace_general_files(const compacted_files& files)
     return rewrite.finish();
 }
 
+// The files other than the general one whose records a member's post number keys: it stands in
+// the first five bytes of each record.
+const std::array<random_file*, 4> member_files = {&keys::PRSADD, &keys::PRSVAK, &keys::PRSAFW, &keys::PRSNME};
+const char* const member_keys[] = {"PRSADD", "PRSVAK", "PRSAFW", "PRSNME"};
+
+QString post_in(std::span<const char> record)
+{
+    return trim_blanks(decode_fixed_text(record.data(), 5));
+}
+
+QString remark_file(const QString& kind, const QString& post)
+{
+    return join_suite_path(staff_data_path, QStringLiteral("opmerkings\\") + kind + post);
+}
+
+const QStringList remark_kinds = {QStringLiteral("personeel_opmerkings."), QStringLiteral("privaat_opmerkings.")};
+
+// Opens a member file that exists; nothing is made for a rename.
+bool open_member_file(std::size_t i)
+{
+    for (const staff_file_key& row : staff_file_keys()) {
+        if (row.state != member_files[i])
+            continue;
+        if (!file_exists(in_staff_folder(QLatin1String(row.file_name))))
+            return true;
+        open_staff_files(QLatin1String(member_keys[i]));
+        return member_files[i]->is_open();
+    }
+    return false;
+}
+
 } // namespace
+
+QSet<QString> posts_in_member_files()
+{
+    QSet<QString> posts;
+    for (std::size_t i = 0; i < member_files.size(); ++i) {
+        if (!open_member_file(i))
+            continue;
+        random_file& file = *member_files[i];
+        file.read_each([&](int) { posts.insert(post_in(file.buffer())); });
+    }
+    return posts;
+}
+
+bool renumber_staff_member(int n, const staff_general_record& renumbered, const QString& old_post)
+{
+    const QString new_post = trimmed_field_text(renumbered.post_number);
+    stored_change change(QStringLiteral("DIE POSNOMMER %1 IS NIE NA %2 VERANDER NIE.").arg(old_post, new_post),
+                         QStringLiteral("THE POST NUMBER %1 WAS NOT CHANGED TO %2.").arg(old_post, new_post));
+    const QByteArray code = encode_1252(new_post).leftJustified(5, ' ', true);
+    for (std::size_t i = 0; i < member_files.size() && !change.failed(); ++i) {
+        // A file that could not be opened may hold the member's records: nothing is renamed.
+        if (!open_member_file(i)) {
+            change.cancel();
+            break;
+        }
+        random_file& file = *member_files[i];
+        for (int r = 1; r <= file.record_count && !change.failed(); ++r) {
+            if (!file.read(r) || post_in(file.buffer()) != old_post)
+                continue;
+            std::copy(code.begin(), code.end(), file.buffer().begin());
+            file.write(r);
+        }
+    }
+    for (const QString& kind : remark_kinds) {
+        const QString from = remark_file(kind, old_post);
+        if (!change.failed() && file_exists(from) && !move_file(from, remark_file(kind, new_post)))
+            change.cancel();
+    }
+    if (!change.failed()) {
+        keys::PRSALG.record = renumbered;
+        keys::PRSALG.write(n);
+    }
+    return change.finish();
+}
 
 void report_staff_file_not_written(const QString& file_name)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,17 @@ staff_additional_index open_staff_browser_files();
 // folder's "save" folder; a failure leaves both files as they were and says which file
 // failed. The general file and the name index are closed afterwards.
 void compact_staff_files(QStringList& prs_lys);
+
+struct staff_general_record;
+
+// The post numbers in use in the staff files keyed on them (additional, subjects, absence and
+// name-index records, remark files) other than the general file's: a member's post number may
+// change to a number none of them holds.
+QSet<QString> posts_in_member_files();
+// Gives a member the new post number of the general record (record n as it is to be written)
+// in every staff file keyed on the old one, and writes the general record, as one change: all,
+// or none and the reason said. True when made.
+bool renumber_staff_member(int n, const staff_general_record& renumbered, const QString& old_post);
 
 // Tells the user that a staff file could not be written and is as it was.
 void report_staff_file_not_written(const QString& file_name);

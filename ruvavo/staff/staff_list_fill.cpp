@@ -71,6 +71,8 @@ public:
 private:
     void fill_record(int n);
     bool repair_post_number(staff_general_record& r);
+    bool may_renumber(const QString& from, const QString& to);
+    bool write_renumbered(int n, staff_general_record& r, const QString& from);
     void ensure_subjects_record(const QString& post);
     bool write_if_changed(int n, const staff_general_record& before, const staff_general_record& after);
 
@@ -80,6 +82,12 @@ private:
     std::optional<QSet<QString>> m_subject_posts;
     std::optional<QHash<QString, QString>> m_lurits;
     int m_counter = 991;
+    // How many general records hold each post number, and the numbers the other staff files
+    // and remark files key on (read at the first renumbering).
+    QHash<QString, int> m_general_posts;
+    std::optional<QSet<QString>> m_member_posts;
+    // The post number the member's records are kept under, when the repairs change it.
+    std::optional<QString> m_renumbered_from;
     // Taking a third holder of a post number off the list cuts its record loose.
     std::optional<repair_on_reading> m_repair;
     bool m_write_reported = false;
@@ -92,6 +100,7 @@ private:
 // The post-number repairs; False when the record is not listed.
 bool list_fill::repair_post_number(staff_general_record& r)
 {
+    m_renumbered_from.reset();
     if (trimmed_field_text(r.post_number).isEmpty()) {
         r.post_number.set(QString::number(m_counter));
         ++m_counter;
@@ -99,7 +108,8 @@ bool list_fill::repair_post_number(staff_general_record& r)
     if (is_nameless(r) || trimmed_field_text(r.status_mark) == u"D")
         return false;
     const bool educator = is_educator_post(r);
-    QString working = trimmed_field_text(r.post_number);
+    const QString stored = trimmed_field_text(r.post_number);
+    QString working = stored;
     // One "0" a run: 007 becomes 07, and 7 at the next run.
     if (working.startsWith(u'0')) {
         r.post_number.set(working.mid(1));
@@ -112,19 +122,73 @@ bool list_fill::repair_post_number(staff_general_record& r)
     if (working.endsWith(u'D'))
         working.remove(u'D');
     // The first holder keeps the number, a second gets it with "D", a third is removed.
-    while (m_reserved.contains(working)) {
-        if (working.endsWith(u'D')) {
-            // Without a copy of the file the record stays as it is, unlisted.
-            if (!m_file_cut && m_repair->copy_aside())
-                r.status_mark.set(u"D");
-            return false;
+    const auto reserve = [this](QString& post) {
+        while (m_reserved.contains(post)) {
+            if (post.endsWith(u'D'))
+                return false;
+            post += u'D';
         }
-        working += u'D';
+        return true;
+    };
+    bool kept = reserve(working);
+    // A second holder's "D" splits the number: its records in the other files stay the first
+    // holder's. Any other new number is the member's own, and the member's records go with it
+    // or it is not given.
+    auto as_stored = r.post_number;
+    as_stored.set(working);
+    const QString cut = trimmed_field_text(as_stored);
+    if (kept && cut != stored && working != stored + u'D') {
+        if (may_renumber(stored, cut)) {
+            m_renumbered_from = stored;
+        } else {
+            working = stored;
+            kept = reserve(working);
+        }
+    }
+    if (!kept) {
+        // Marked removed, under the number its records are kept under. Without a copy of the
+        // file the record stays as it is, unlisted.
+        r.post_number.set(stored);
+        if (!m_file_cut && m_repair->copy_aside())
+            r.status_mark.set(u"D");
+        return false;
     }
     r.post_number.set(working);
     m_reserved.insert(working);
     m_list.prs_lys << working;
     return true;
+}
+
+// A member's post number changes only where the old number is the member's alone and the new
+// one nobody's, in the general file and every file keyed on it.
+bool list_fill::may_renumber(const QString& from, const QString& to)
+{
+    if (m_file_cut || m_general_posts.value(from) != 1 || m_general_posts.value(to) != 0)
+        return false;
+    if (!m_member_posts)
+        m_member_posts = posts_in_member_files();
+    return !m_member_posts->contains(to);
+}
+
+// The renumbered record with the member's records in the other files; on a failure (said by
+// the change) the record keeps its number and stands in the list with it.
+bool list_fill::write_renumbered(int n, staff_general_record& r, const QString& from)
+{
+    const QString to = trimmed_field_text(r.post_number);
+    if (renumber_staff_member(n, r, from)) {
+        m_general_posts[from] -= 1;
+        m_general_posts[to] += 1;
+        m_member_posts->remove(from);
+        m_member_posts->insert(to);
+        if (m_subject_posts && m_subject_posts->remove(from))
+            m_subject_posts->insert(to);
+        return true;
+    }
+    r.post_number.set(from);
+    m_reserved.remove(to);
+    m_reserved.insert(from);
+    m_list.prs_lys.back() = from;
+    return false;
 }
 
 void clear_empty_history_dates(staff_general_record& r)
@@ -186,11 +250,12 @@ void list_fill::fill_record(int n)
         return;
     staff_general_record r = before;
     const bool listed = repair_post_number(r);
-    if (listed) {
-        ensure_subjects_record(trimmed_field_text(r.post_number));
+    if (listed)
         clear_empty_history_dates(r);
-    }
-    const bool written = write_if_changed(n, before, r);
+    const bool written =
+        m_renumbered_from ? write_renumbered(n, r, *m_renumbered_from) : write_if_changed(n, before, r);
+    if (listed)
+        ensure_subjects_record(trimmed_field_text(r.post_number));
     if (trimmed_field_text(r.status_mark) == u"D" && trimmed_field_text(before.status_mark) != u"D") {
         const QString post = trimmed_field_text(before.post_number);
         m_repair->written(written, QStringLiteral("PRSALG POS %1 REKORD %2 AFGEMERK D").arg(post).arg(n),
@@ -216,6 +281,9 @@ staff_list list_fill::run()
     const int count = keys::PRSALG.record_count;
     m_repair.emplace(open_file_path(keys::PRSALG.file_number));
     m_file_cut = staff_general_file_cut();
+    for (int n = 1; n <= count; ++n)
+        if (keys::PRSALG.read(n))
+            m_general_posts[trimmed_field_text(keys::PRSALG.record.post_number)] += 1;
     progress_start(count);
     for (int n = 1; n <= count; ++n) {
         progress_step();

@@ -71,6 +71,23 @@ staff_general_record staff_test::member(const QString& post, const QString& surn
     return r;
 }
 
+QByteArray staff_test::keyed_records(int record_length, const QStringList& posts)
+{
+    QByteArray bytes;
+    for (const QString& post : posts)
+        bytes += post.toLatin1().leftJustified(5, ' ', true) + QByteArray(record_length - 5, ' ');
+    return bytes;
+}
+
+QStringList staff_test::posts_of(const QString& name, int record_length)
+{
+    const QByteArray bytes = staff_bytes(name);
+    QStringList posts;
+    for (qsizetype at = 0; at + record_length <= bytes.size(); at += record_length)
+        posts << QString::fromLatin1(bytes.mid(at, 5)).trimmed();
+    return posts;
+}
+
 void staff_test::write_general_file(const std::vector<staff_general_record>& records)
 {
     QByteArray bytes;

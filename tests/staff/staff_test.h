@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     static staff_general_record general_record(const QByteArray& file, int n);
     static std::vector<staff_general_record> general_records(const QByteArray& file);
     static void write_staff_file(const QString& name, const QByteArray& bytes);
+    // Blank records of a file keyed on the post number (its first five bytes), one a post.
+    static QByteArray keyed_records(int record_length, const QStringList& posts);
+    // The post numbers of a file keyed on them, in file order.
+    static QStringList posts_of(const QString& name, int record_length);
     // A record of the staff folder's LURITS file.
     static QByteArray lurits_record(const char* id_number, const char* lurits_number);
     // A lock entry of another user in the general folder's lock file.

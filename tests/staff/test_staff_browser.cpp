@@ -1,6 +1,7 @@
 #include "tests/staff/staff_test.h"
 #include "tests/support/cut_captions.h"
 
+#include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
@@ -235,14 +236,14 @@ TEST_F(StaffBrowser, AMemberOpensUnderItsRecordLock)
     EXPECT_EQ(staff_bytes(QStringLiteral("prs_vak_random.txt")).mid((seen.subjects_number - 1) * 1160, 5),
               "1    ");
 
-    // Nkosi's post number became A3 in the list fill: the additional record is added at opening.
-    const qsizetype additional_size = additional.size();
+    // Nkosi's post number became A3 in the list fill, her additional record with it: opening
+    // finds it, and adds none.
     double_click(row_of(QStringLiteral("Nkosi")));
     ASSERT_EQ(opened, 2);
-    const QByteArray grown = staff_bytes(QStringLiteral("prs_add_random.txt"));
-    ASSERT_EQ(grown.size(), additional_size + 195);
-    EXPECT_EQ(grown.right(195).left(5), "A3   ");
-    EXPECT_EQ(seen.additional_number, additional_size / 195 + 1);
+    EXPECT_EQ(staff_bytes(QStringLiteral("prs_add_random.txt")), additional);
+    EXPECT_EQ(additional.mid(2 * 195, 5), "A3   ");
+    EXPECT_EQ(seen.additional_number, 3);
+    EXPECT_EQ(trimmed_field_text(seen.additional.preferred_name), "Thandi");
     EXPECT_EQ(browser->prs_add_lys.value(QStringLiteral("A3")), seen.additional_number);
     EXPECT_TRUE(dialogs().calls().empty());
 }

@@ -7,10 +7,12 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "ruvavo/staff/staff_file_upkeep.h"
 #include "ruvavo/staff/staff_list_fill.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace tavro::test {
 
@@ -98,20 +100,30 @@ TEST_F(FillStaffList, RepairsPostNumbersAndListsTheSurvivors)
          1,
          {{"991", ""}, {"991D", ""}},
          {"991", "991D"}},
-        {"a 12D whose first holder went gets 12 back",
+        {"a 12D whose first holder went gets 12 back", {educator("12D")}, 1, {{"12", ""}}, {"12"}},
+        // Its records in the other files would go to the other holder, and the other's to it.
+        {"a 12D keeps its number while another holds 12",
          {educator("12D"), educator("12")},
          1,
-         {{"12", ""}, {"12D", ""}},
-         {"12", "12D"}},
+         {{"12D", ""}, {"12", ""}},
+         {"12D", "12"}},
         {"a removed record reserves nothing",
          {removed("12"), educator("12")},
          1,
          {{"12", "D"}, {"12", ""}},
          {"12"}},
     };
+    const QStringList keyed = {QStringLiteral("prs_add_random.txt"), QStringLiteral("prs_vak_random.txt")};
+    std::vector<QByteArray> first_bytes;
+    for (const QString& name : keyed)
+        first_bytes.push_back(staff_bytes(name));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        close_data_file(std::int16_t{close_all_files});
         write_general_file(c.records);
+        // Without the records an earlier case's numbers were given in the other files.
+        for (qsizetype i = 0; i < keyed.size(); ++i)
+            write_staff_file(keyed[i], first_bytes[std::size_t(i)]);
         staff_list list;
         for (int i = 0; i < c.fills; ++i) {
             close_data_file(std::int16_t{close_all_files});
@@ -222,6 +234,63 @@ TEST_F(FillStaffList, LuritsNumbersMatchOnlyAFullIdentityNumber)
     EXPECT_EQ(keys::PRSLURITS.file_number, 0);
 }
 
+// The "A" an administrative member's post number gets (Nkosi's 3) is a new number for the
+// member's records in every file keyed on it: they go with it as one change, or the number stays.
+TEST_F(FillStaffList, ARenumberedMemberTakesItsRecordsAlongOrKeepsItsNumber)
+{
+    const QString remarks = join_suite_path(staff_folder(), QStringLiteral("opmerkings"));
+    ASSERT_TRUE(create_folder_path(remarks));
+    const struct {
+        const char* label;
+        QStringList absence_posts; // the absence file's records
+        QString post;              // Nkosi's after the list
+    } cases[] = {
+        {"every file follows", {"3"}, "A3"},
+        {"a number another file holds is not given", {"3", "A3"}, "3"},
+    };
+    const int lengths[] = {195, 1160, 1118, 281};
+    const QString files[] = {QStringLiteral("prs_add_random.txt"), QStringLiteral("prs_vak_random.txt"),
+                             QStringLiteral("prs_afw_random.txt"), QStringLiteral("prs_nme_random.txt")};
+    const QByteArray general = staff_bytes(QStringLiteral("prs_alg_random.txt"));
+    const QByteArray additional = staff_bytes(files[0]);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        close_data_file(std::int16_t{close_all_files});
+        write_staff_file(QStringLiteral("prs_alg_random.txt"), general);
+        write_staff_file(files[0], additional);
+        write_staff_file(files[1], keyed_records(1160, {"1", "2", "3", "5"}));
+        write_staff_file(files[2], keyed_records(1118, c.absence_posts));
+        write_staff_file(files[3], keyed_records(281, {"1", "2", "3", "5"}));
+        for (const QString& kind : {QStringLiteral("personeel_opmerkings."), QStringLiteral("privaat_opmerkings.")}) {
+            for (const QString& post : {QStringLiteral("3"), QStringLiteral("A3")})
+                delete_file(join_suite_path(remarks, kind + post));
+            ASSERT_TRUE(write_file(join_suite_path(remarks, kind + u'3'), "{\\rtf1 Nkosi}"));
+        }
+        // The opening gives each member an additional record (Venter's 4).
+        open_staff_browser_files();
+        std::vector<QStringList> before;
+        for (std::size_t i = 0; i < 4; ++i)
+            before.push_back(posts_of(files[i], lengths[i]));
+        dialogs().clear();
+
+        const staff_list list = fill();
+        EXPECT_EQ(list.prs_lys, (QStringList{"1", "2", c.post, "5"}));
+        EXPECT_EQ(trimmed_field_text(general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 3).post_number),
+                  c.post);
+        for (std::size_t i = 0; i < 4; ++i) {
+            QStringList expected = before[i];
+            if (c.post != u"3")
+                expected.replaceInStrings(QRegularExpression(QStringLiteral("^3$")), c.post);
+            EXPECT_EQ(posts_of(files[i], lengths[i]), expected) << files[i].toStdString();
+        }
+        for (const QString& kind : {QStringLiteral("personeel_opmerkings."), QStringLiteral("privaat_opmerkings.")}) {
+            EXPECT_EQ(file_bytes(join_suite_path(remarks, kind + c.post)), "{\\rtf1 Nkosi}");
+            EXPECT_EQ(file_exists(join_suite_path(remarks, kind + u'3')), c.post == u"3");
+        }
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    }
+}
+
 TEST_F(FillStaffList, AGeneralRecordIsWrittenOnlyWhenARepairChangedIt)
 {
     const QString path = staff_file(QStringLiteral("prs_alg_random.txt"));
@@ -241,13 +310,28 @@ TEST_F(FillStaffList, AGeneralRecordIsWrittenOnlyWhenARepairChangedIt)
     EXPECT_EQ(file_date(path), old_time) << "a clean file is not written";
 
     close_data_file(std::int16_t{close_all_files});
+    // Smit's post number with a zero before it, in each file keyed on it: the list takes it off.
     auto records = general_records(clean);
     records[0].post_number.set(u"01");
     write_general_file(records);
+    const std::pair<QString, int> keyed[] = {{QStringLiteral("prs_add_random.txt"), 195},
+                                             {QStringLiteral("prs_vak_random.txt"), 1160}};
+    std::vector<QByteArray> clean_keyed;
+    for (const auto& [name, length] : keyed) {
+        clean_keyed.push_back(staff_bytes(name));
+        QByteArray bytes = clean_keyed.back();
+        for (qsizetype at = 0; at + length <= bytes.size(); at += length)
+            if (bytes.mid(at, 5) == "1    ")
+                bytes.replace(at, 5, "01   ");
+        ASSERT_NE(bytes, clean_keyed.back()) << name.toStdString();
+        write_staff_file(name, bytes);
+    }
     set_time();
     fill();
     EXPECT_NE(file_date(path), old_time);
     EXPECT_EQ(file_bytes(path), clean);
+    for (std::size_t i = 0; i < clean_keyed.size(); ++i)
+        EXPECT_EQ(staff_bytes(keyed[i].first), clean_keyed[i]) << keyed[i].first.toStdString();
 }
 
 } // namespace tavro::test

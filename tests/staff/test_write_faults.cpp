@@ -9,6 +9,7 @@
 #include "ruvavo/staff/staff_experience.h"
 #include "ruvavo/staff/staff_file_upkeep.h"
 #include "ruvavo/staff/staff_general_values.h"
+#include "ruvavo/staff/staff_list_fill.h"
 #include "ruvavo/staff/staff_remarks_frame.h"
 #include "tests/support/write_faults.h"
 
@@ -201,6 +202,36 @@ TEST_F(StaffWriteFaults, TheAbsenceFileConversionIsMadeWholeOrNotAtAll)
                           }
                           write_staff_file(QStringLiteral("prs_afw_random.txt"), old_layout);
                           delete_file(staff_file(QStringLiteral("prs_afw_2014_random.txt")));
+                      }},
+                     root());
+}
+
+// The list's "A" for Nkosi's post number 3 renames her records in every file keyed on it and her
+// remark files: all of them, or none and the number stays.
+TEST_F(StaffWriteFaults, TheListsRenumberingRenamesEveryFileOrNone)
+{
+    run_write_faults({"staff_list_renumbering",
+                      [](write_try& t) {
+                          t.write([] {
+                              open_staff_browser_files();
+                              fill_staff_list();
+                          });
+                      },
+                      {},
+                      [] {
+                          // Every member with the records a first look gives (Smith is 12).
+                          write_staff_file(QStringLiteral("prs_add_random.txt"),
+                                           keyed_records(195, {"12", "2", "3", "4", "5"}));
+                          write_staff_file(QStringLiteral("prs_vak_random.txt"),
+                                           keyed_records(1160, {"12", "2", "3", "5"}));
+                          write_staff_file(QStringLiteral("prs_afw_random.txt"), keyed_records(1118, {"3"}));
+                          write_staff_file(QStringLiteral("prs_nme_random.txt"),
+                                           keyed_records(281, {"12", "2", "3", "5"}));
+                          write_staff_file(QStringLiteral("lurits_random.txt"), {});
+                          const QString remarks = join_suite_path(staff_folder(), QStringLiteral("opmerkings"));
+                          ASSERT_TRUE(create_folder_path(remarks));
+                          ASSERT_TRUE(write_file(join_suite_path(remarks, QStringLiteral("privaat_opmerkings.3")),
+                                                 "{\\rtf1 Nkosi}"));
                       }},
                      root());
 }
