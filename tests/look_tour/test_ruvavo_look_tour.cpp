@@ -362,24 +362,6 @@ protected:
     }
 };
 
-// The staff general file after the first staff list and the exit rewrite: the list fill gives
-// the administrative member's post number (Nkosi's 3) its "A", and the rewrite drops the removed
-// member (Venter, "D") and keeps the order of the rest.
-QByteArray staff_file_after_upkeep(const QByteArray& old)
-{
-    constexpr qsizetype length = 4103;
-    QByteArray kept;
-    for (qsizetype at = 0; at + length <= old.size(); at += length) {
-        QByteArray record = old.mid(at, length);
-        if (record[5] == 'D')
-            continue;
-        if (record.left(5) == "3    ")
-            record.replace(0, 5, "A3   ");
-        kept += record;
-    }
-    return kept;
-}
-
 bool is_empty(const QByteArray& bytes)
 {
     return bytes.isEmpty();
@@ -432,25 +414,9 @@ std::vector<allowed_change> ruvavo_changes(const tour_case& where)
                  "the normal ages of the grades, written once a year when the chooser takes a grade")},
             {general + QStringLiteral("prm_prom_random.txt"), c::created,
              QStringLiteral("the promotion settings get their defaults when the year has none")},
-            {staff + QStringLiteral("lurits_random.txt"),
-             c::created,
-             QStringLiteral(
-                 "the staff LURITS file is made when missing (the demo school keeps no staff LURITS "
-                 "numbers)"),
-             {},
-             &is_empty},
-            {staff + QStringLiteral("prs_alg_random.txt"), c::becomes,
-             QStringLiteral("the staff list's post-number repair and the staff browser's exit rewrite"),
-             &staff_file_after_upkeep},
-            {staff + QStringLiteral("prs_nme_random.txt"), c::created,
-             QStringLiteral("the exit rewrite builds the staff name index, which the demo school lacks")},
             {staff + QStringLiteral("prs_afw_random.txt"), c::appended,
              QStringLiteral("a month chosen in the staff register gives each member it lists without an "
                             "absence record an empty one")},
-            {staff + QStringLiteral("prs_vak_random.txt"), c::appended,
-             QStringLiteral("the staff list gives the post number A3 its subjects record")},
-            {staff + QStringLiteral("save/prs_alg_random.?.txt"), c::created,
-             QStringLiteral("the exit rewrite keeps the general file it replaces, in a numbered copy")},
             {program + QStringLiteral("bmi_kde.txt"), c::created,
              QStringLiteral("the extramural codes are copied into the program folder when it has none")},
             {program + QStringLiteral("password.txt"), c::created,

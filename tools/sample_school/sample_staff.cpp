@@ -2,6 +2,7 @@
 
 #include "common/records/attendance_code_record.h"
 #include "common/records/staff_general_record.h"
+#include "common/records/staff_lists.h"
 #include "common/records/staff_records.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
@@ -78,10 +79,16 @@ std::vector<roll_member> roll_members()
     members[1].post_level = 2;
     members[7].post_level = 2;
     for (const sample_staff_member& s : sample_staff) {
-        const QString post = QString::fromLatin1(s.post_number);
+        QString post = QString::fromLatin1(s.post_number);
         if (std::any_of(members.begin(), members.end(),
                         [&](const roll_member& m) { return m.post_number == post; }))
             continue;
+        // As the staff list and its exit rewrite leave them: a member of the other staff has
+        // an "A" before the post number, and a removed member is gone.
+        if (QLatin1String(s.status_mark) == u"D")
+            continue;
+        if (QLatin1String(s.class_name) == u"ADMIN")
+            post.prepend(u'A');
         members.push_back({post,
                            QString::fromLatin1(s.status_mark),
                            QString::fromLatin1(s.title),
@@ -335,16 +342,30 @@ QByteArray staff_attendance_codes()
 
 } // namespace
 
+// The name index as the staff browser's exit rewrite builds it: the post number and the title,
+// first name and surname.
+staff_teaching_record name_index_record(const roll_member& m)
+{
+    staff_teaching_record record;
+    std::memset(static_cast<void*>(&record), ' ', sizeof record);
+    record.staff_code.set(m.post_number);
+    QString names = m.first_names;
+    record.staff_name.set(m.title + u' ' + first_word_of(names) + u' ' + m.surname);
+    return record;
+}
+
 bool make_roll_staff(const QString& folder, int year)
 {
     QByteArray general;
     QByteArray additional;
     QByteArray subjects;
     QByteArray absences;
+    QByteArray name_index;
     bool ok = create_folder_path(join_suite_path(folder, QStringLiteral("opmerkings")));
     int i = 0;
     for (const roll_member& m : roll_members()) {
         general += record_bytes(full_general_record(m, i, year));
+        name_index += record_bytes(name_index_record(m));
         additional += record_bytes(full_additional_record(m, i));
         subjects += record_bytes(subjects_record(m, i));
         absences += record_bytes(absence_record(m, i, year));
@@ -363,7 +384,8 @@ bool make_roll_staff(const QString& folder, int year)
     return write_file(in("prs_alg_random.txt"), general) &&
            write_file(in("prs_add_random.txt"), additional) &&
            write_file(in("prs_add_2016_random.txt"), {}) && write_file(in("prs_vak_random.txt"), subjects) &&
-           write_file(in("prs_afw_random.txt"), absences) &&
+           write_file(in("prs_afw_random.txt"), absences) && write_file(in("prs_nme_random.txt"), name_index) &&
+           write_file(in("lurits_random.txt"), {}) &&
            write_file(in("sbi_kde_random.txt"), staff_attendance_codes()) && ok;
 }
 
