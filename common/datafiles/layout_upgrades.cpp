@@ -422,9 +422,17 @@ void weights_count_mismatch_noop()
 {
 }
 
-bool reads_as_cycle_definitions(const cycle_definition_record& record)
+bool reads_as_slot_values(const subject_slot_values_record& record)
 {
     return plausible_record(record);
+}
+
+bool reads_as_cycle_definitions(const cycle_definition_record& record)
+{
+    // A test's target cycle out of range is a fault the academic load repairs, not damage.
+    cycle_definition_record judged = record;
+    judged.PI1_TR.fill(0);
+    return plausible_record(judged);
 }
 
 } // namespace tavro

@@ -39,7 +39,11 @@ void upgrade_averages_file_inactive(const QString& folder);
 void weights_count_mismatch_noop();
 
 struct cycle_definition_record;
-// Whether a cycle definitions record holds what the programs write (the layouts' judge).
+struct subject_slot_values_record;
+// Whether a subject's slot values record holds what the programs write.
+bool reads_as_slot_values(const subject_slot_values_record& record);
+// Whether a cycle definitions record holds what the programs write (the layouts' judge), its
+// test targets aside.
 bool reads_as_cycle_definitions(const cycle_definition_record& record);
 
 } // namespace tavro

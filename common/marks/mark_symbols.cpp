@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/grade_settings_records.h"
+#include "common/datafiles/layout_upgrades.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/mark_numbers.h"
 #include "common/marks/school_phases.h"
@@ -67,8 +68,17 @@ std::vector<double> subject_weights(const QString& code, int n)
 {
     auto& pi5 = keys::PI5;
     open_if_closed(pi5, "PI5");
+    // A file holding records no program writes may hold the subject's under a code that cannot
+    // be read: the weights are worked out, and nothing is added beside them at every look.
+    bool damaged = false;
     for (int r = 1; r <= pi5.record_count; ++r) {
-        if (!pi5.read(r) || trim_blanks(pi5.record.subject_code.get()) != code)
+        if (!pi5.read(r))
+            continue;
+        if (!reads_as_slot_values(pi5.record)) {
+            damaged = true;
+            continue;
+        }
+        if (trim_blanks(pi5.record.subject_code.get()) != code)
             continue;
         if (set_ones_when_all_zero(pi5.record, n))
             pi5.write(r);
@@ -79,7 +89,8 @@ std::vector<double> subject_weights(const QString& code, int n)
     for (int i = 1; i <= n; ++i)
         pi5.record.values.set(static_cast<std::size_t>(i), cycle_factors[static_cast<std::size_t>(i)]);
     set_ones_when_all_zero(pi5.record, n);
-    pi5.append();
+    if (!damaged)
+        pi5.append();
     return weights_of(pi5.record, n);
 }
 

@@ -1,6 +1,7 @@
 #include "ruvavo/marks_sheet/academic_load.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/layout_upgrades.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/datafiles/random_file.h"
@@ -42,6 +43,17 @@ QString number_text(float x)
     return trim_blanks(field_text(value(x)));
 }
 
+bool reads_as_written(const cycle_definition_record& r)
+{
+    return reads_as_cycle_definitions(r);
+}
+
+// The layout before 2014 has its targets never repaired.
+bool reads_as_written(const cycle_definition_record_pi1&)
+{
+    return true;
+}
+
 // Names and factors of the cycles and tests of one cycle-file layout; `check_targets` repairs
 // test links past the cycles (from 2014).
 template <typename Record>
@@ -80,8 +92,8 @@ void read_cycle_record(random_file_of<Record>& file, academic_lists& lists, int 
             lists.siklusse_nie_edit.append(cycle);
     }
     // One write of the whole record once every test is checked; a failure is said once and the
-    // repaired targets hold in memory.
-    if (repaired)
+    // repaired targets hold in memory. A damaged record keeps its bytes.
+    if (repaired && reads_as_written(r))
         write_or_report(file, 1);
 }
 
