@@ -111,9 +111,13 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
                            QStringLiteral("THE PROMOTION VERDICTS WERE NOT STORED."));
     promotion_record_for(current_learner_number);
     decided_positions decided = decide_positions(sheet, row);
-    // Marks read from a damaged file (named as it was read) may be another learner's or none:
-    // the sheet shows what they give, and stores nothing of it.
-    if (keys::PNTDTA.is_open() && found_damaged(open_file_path(keys::PNTDTA.file_number))) {
+    // Marks read from a damaged file (named as it was read) may be another learner's or none,
+    // and the record found in a damaged promotion file may be another's: the sheet shows what
+    // they give, and stores nothing of it.
+    const auto damaged = [](const random_file& file) {
+        return file.is_open() && found_damaged(open_file_path(file.file_number));
+    };
+    if (damaged(keys::PNTDTA) || damaged(keys::PPLPROM)) {
         verdicts.cancel();
         verdicts.finish_quietly();
         return decided;

@@ -1,5 +1,6 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/grade_settings_records.h"
+#include "common/datafiles/random_file.h"
 #include "common/marks/decision_frame.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/promotion_record.h"
@@ -7,6 +8,7 @@
 #include "common/services/language.h"
 #include "platform/file_io.h"
 #include "common/windows/form_helpers.h"
+#include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/marks_sheet/cycle_gearbox.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
@@ -355,6 +357,46 @@ TEST_F(PromotionVerdicts, VerdictsTheDiskRefusedAreWrittenWholeAtTheNextFill)
         ASSERT_GE(record_offset(learner), before.size());
         const auto r = record_from_bytes<promotion_record>(file_bytes(promotion_file()).mid(record_offset(learner)));
         EXPECT_FALSE(r.system_verdict[1].get().trimmed().isEmpty()) << "the verdicts are written";
+    }
+}
+
+// Marks read from a marks file that ends in part of a record may be another learner's or none:
+// the sheet shows the verdicts they give and stores none, and a part record the sheet writes over
+// is kept aside first and named.
+TEST_F(PromotionVerdicts, VerdictsFromADamagedMarksFileAreShownButNotStored)
+{
+    set_marks(1001, "AFR", {{1, "50"}, {2, "60"}, {3, "70"}, {4, "80"}, {5, "90"}});
+    const QString marks = grade_file("pnt_dta_random.txt");
+    const QByteArray whole = file_bytes(marks);
+    ASSERT_FALSE(whole.isEmpty());
+    QByteArray noise(whole.size() + 30, '\0');
+    quint32 seed = 124;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    const struct {
+        const char* label;
+        QByteArray bytes;
+    } cases[] = {
+        {"another learner's record cut short at the end", whole + whole.left(30)},
+        {"random bytes", noise},
+    };
+    const QString copy = grade_file("save\\pnt_dta_random.1.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        delete_folder(grade_file("save"));
+        ASSERT_TRUE(write_file(marks, c.bytes));
+        const QByteArray promotions = file_bytes(promotion_file());
+        dialogs().clear();
+        with_sheet(1001, [](sk127_prg_punte&) {});
+        EXPECT_EQ(file_bytes(promotion_file()), promotions) << "no verdict stored";
+        if (file_bytes(marks) != c.bytes) {
+            EXPECT_EQ(file_bytes(copy), c.bytes) << "the marks file kept aside before it was written";
+            EXPECT_FALSE(dialogs().texts().filter(copy).isEmpty()) << dialogs().texts().join(u'|').toStdString();
+        }
     }
 }
 
