@@ -74,6 +74,7 @@ bool sk127_prg_punte::grid_KeyPress(QTableWidget* grid, QKeyEvent* key)
     else if (key->key() != Qt::Key_Backspace)
         start = key->text();
     open_entry(grid, row, column, start);
+    entry_opened_text = enter ? start : QString();
     return true;
 }
 
@@ -120,16 +121,25 @@ void sk127_prg_punte::store_entry()
     if (!grid)
         return;
     const marks_grid_kind kind = kind_of(grid);
-    const typed_mark_result result =
-        store_typed_mark(kind, cell_text(grid, entry_row, 3), slot_of_column(kind, entry_column),
-                         entry_buffer, current_learner_number, cell_text(grid, entry_row, 0).trimmed());
+    // The cell's text confirmed as Enter opened it is no mark typed: a percentage shown rounded
+    // would otherwise come back as another raw mark.
+    typed_mark_result result;
+    if (!entry_opened_text.isNull() && entry_buffer == entry_opened_text)
+        result.status = typed_mark_status::unchanged;
+    else
+        result =
+            store_typed_mark(kind, cell_text(grid, entry_row, 3), slot_of_column(kind, entry_column),
+                             entry_buffer, current_learner_number, cell_text(grid, entry_row, 0).trimmed());
     // A refused or unwritten mark leaves the entry open with its text; the cells show what the
     // file holds (another program may have replaced it).
     if (result.status == typed_mark_status::not_stored)
         refresh();
-    if (result.status != typed_mark_status::stored)
+    if (result.status == typed_mark_status::not_stored || result.status == typed_mark_status::refused)
         return;
-    refresh();
+    // A mark the slot already held changes nothing the grids show: no rebuild, whose verdicts
+    // the promotion record would take.
+    if (result.status == typed_mark_status::stored)
+        refresh();
     grid->setCurrentCell(std::min(entry_row + 1, grid->rowCount() - 1), entry_column);
     grid->setFocus();
     punt_raam->hide();

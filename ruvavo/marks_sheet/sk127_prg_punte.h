@@ -81,6 +81,8 @@ public:
 
     // The typed entry in progress: its grid and cell and the characters typed so far.
     QString entry_buffer;
+    // The cell's own text when Enter opened the entry on it; null for an entry begun by typing.
+    QString entry_opened_text;
     QTableWidget* entry_grid = nullptr;
     int entry_row = -1;
     int entry_column = -1;

@@ -58,6 +58,19 @@ void reopen_replaced_marks_file()
     current_learner_number = learner;
 }
 
+// The slot already holds the mark the new text stands for: the same text, or the same number
+// to the one decimal the sheet keeps.
+bool same_mark(const QString& stored, const QString& text)
+{
+    const QString old_mark = stored.trimmed();
+    const QString new_mark = text.trimmed();
+    if (old_mark == new_mark)
+        return true;
+    const std::optional<double> old_number = whole_number(old_mark);
+    const std::optional<double> new_number = whole_number(new_mark);
+    return old_number && new_number && one_decimal(*old_number) == one_decimal(*new_number);
+}
+
 } // namespace
 
 int slot_of_column(marks_grid_kind kind, int column)
@@ -112,17 +125,21 @@ typed_mark_result store_typed_mark(marks_grid_kind kind, const QString& total, i
     auto& marks = keys::PNTDTA;
     if (marks.file_number == 0)
         open_data_files(QStringLiteral("PNTDTA"), grade_year_path);
-    const bool written =
-        mark_record_for(marks_key_of(learner_number, subject_code), true) && marks.current_record >= 1 &&
-        change_record(marks, marks.current_record, [&](std::span<char>) {
-            marks.record.PD_PNT[static_cast<std::size_t>(slot)].set(*text);
-        });
+    bool unchanged = false;
+    const bool written = mark_record_for(marks_key_of(learner_number, subject_code), true) &&
+                         marks.current_record >= 1 &&
+                         change_record(marks, marks.current_record, [&](std::span<char>) {
+                             auto& stored = marks.record.PD_PNT[static_cast<std::size_t>(slot)];
+                             unchanged = same_mark(stored.get(), *text);
+                             if (!unchanged)
+                                 stored.set(*text);
+                         });
     if (!written) {
         reopen_replaced_marks_file();
         return result;
     }
-    result.status = typed_mark_status::stored;
-    result.slot_text = *text;
+    result.status = unchanged ? typed_mark_status::unchanged : typed_mark_status::stored;
+    result.slot_text = marks.record.PD_PNT[static_cast<std::size_t>(slot)].get();
     return result;
 }
 

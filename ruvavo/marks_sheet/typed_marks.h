@@ -9,6 +9,7 @@ enum class marks_grid_kind { raw, percentage };
 
 enum class typed_mark_status {
     stored,     // the slot holds the text now
+    unchanged,  // the slot already held this mark: nothing written
     refused,    // not a mark the subject can have: a beep, nothing written
     not_stored, // the marks file could not be written (said)
 };
@@ -33,7 +34,8 @@ std::optional<QString> typed_mark_slot_text(marks_grid_kind kind, const QString&
 // Stores a mark typed on the sheet into slot j of the learner's marks record for the subject
 // (appended when the learner has none): the record is read just before the change and written
 // back whole under its lock, with only the slot changed. A refused text beeps and writes
-// nothing.
+// nothing; so does a mark the slot already holds, in whatever form ("45" for "45.0"), so that
+// confirming a cell without a change keeps its stored bytes.
 typed_mark_result store_typed_mark(marks_grid_kind kind, const QString& total, int slot, const QString& typed,
                                    double learner_number, const QString& subject_code);
 

@@ -157,13 +157,10 @@ TEST_F(TypedMarks, KeysOpenTheOverlayAndEnterStoresAndMovesDown)
         EXPECT_EQ(grid->currentRow(), 2);
         EXPECT_EQ(grid->currentColumn(), 8);
 
-        // Enter opens the cell's own text; a second Enter stores it normalised.
+        // Enter opens the cell's own text.
         grid->setCurrentCell(2, 6);
         QTest::keyClick(grid, Qt::Key_Return);
         EXPECT_EQ(sheet.punt_raam->text(), "45");
-        QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
-        EXPECT_EQ(slot_bytes(1001, "ENG", 1), "45.0 ");
-        EXPECT_EQ(cell(grid, 2, 6), "45.0");
 
         // Delete takes the first character; a refused text keeps the entry open.
         grid->setCurrentCell(1, 6);
@@ -184,6 +181,48 @@ TEST_F(TypedMarks, KeysOpenTheOverlayAndEnterStoresAndMovesDown)
             EXPECT_FALSE(sheet.punt_raam->isVisible()) << row << ":" << column;
         }
     });
+}
+
+// A mark confirmed as it stands, or typed again in another form, keeps its stored bytes, and the
+// sheet is not rebuilt: its verdicts would go into blank slots of the promotion record.
+TEST_F(TypedMarks, ConfirmingAMarkWithoutAChangeWritesNothing)
+{
+    set_marks(1001, "ENG", {{1, "45"}});
+    const struct {
+        const char* label;
+        bool percentage;
+        const char* typed; // nullptr: Enter opens the cell's own text
+    } entries[] = {
+        {"Enter, Enter", false, nullptr},
+        {"the same mark with its decimal", false, "45.0"},
+        {"the same mark as a percentage", true, "45"},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.label);
+        const QByteArray marks = file_bytes(marks_file());
+        with_sheet(1001, [&](sk127_prg_punte& sheet) {
+            if (e.percentage)
+                QTest::mouseClick(sheet.pnt_roupunt_persentasie, Qt::LeftButton);
+            QTableWidget* grid = e.percentage ? sheet.vak_prs_grid : sheet.vak_pnt_grid;
+            const QByteArray opened = file_bytes(grade_file("Ppl_prom_random.txt"));
+            grid->setFocus();
+            grid->setCurrentCell(2, 6);
+            // The first key opens the entry, which takes the others.
+            if (e.typed) {
+                const QString typed = QLatin1String(e.typed);
+                QTest::keyClicks(grid, typed.left(1));
+                QTest::keyClicks(sheet.punt_raam, typed.mid(1));
+            } else {
+                QTest::keyClick(grid, Qt::Key_Return);
+            }
+            ASSERT_TRUE(sheet.punt_raam->isVisible());
+            QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+            EXPECT_FALSE(sheet.punt_raam->isVisible());
+            EXPECT_EQ(grid->currentRow(), 3) << "the entry closes and moves down as a store does";
+            EXPECT_EQ(file_bytes(marks_file()), marks);
+            EXPECT_EQ(file_bytes(grade_file("Ppl_prom_random.txt")), opened);
+        });
+    }
 }
 
 TEST_F(TypedMarks, ThePercentageGridTakesKeysInTheCycleColumnsOnly)
@@ -357,14 +396,14 @@ TEST_F(TypedMarks, AStoreWaitsForAnotherWorkstationsStoreOfTheRecord)
     }
     char signal = 0;
     ASSERT_EQ(::read(locked[0], &signal, 1), 1);
-    EXPECT_EQ(store_typed_mark(marks_grid_kind::raw, QStringLiteral("100"), 3, QStringLiteral("66"), 1001,
+    EXPECT_EQ(store_typed_mark(marks_grid_kind::raw, QStringLiteral("100"), 3, QStringLiteral("67"), 1001,
                                QStringLiteral("AFR"))
                   .status,
               typed_mark_status::stored);
     int status = 0;
     ASSERT_EQ(::waitpid(other, &status, 0), other);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(slot_bytes(1001, "AFR", 3), "66.0 ");
+    EXPECT_EQ(slot_bytes(1001, "AFR", 3), "67.0 ");
     EXPECT_EQ(slot_bytes(1001, "AFR", 4), "77.0 ");
     ::close(locked[0]);
     ::close(locked[1]);
