@@ -7,6 +7,9 @@
 #include "platform/dbase/dbase_table.h"
 #include "platform/value.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tavro {
 
 namespace {
@@ -57,22 +60,37 @@ QString chosen_code(const QString& entry)
     return blank < 0 ? QString() : trimmed.left(blank);
 }
 
-QString store_academic_details(data_control& ppl_dta, const academic_details& details)
+QString store_academic_details(data_control& ppl_dta, const academic_details& opened,
+                               const academic_details& details)
 {
     const auto& b = details.boxes;
+    const auto changed = [&](std::size_t box) { return b[box] != opened.boxes[box]; };
+    // Each field with the box it is typed in and the value the table takes from it.
+    const struct {
+        const char* field;
+        bool changed;
+        value stored;
+    } fields[] = {
+        {"pd_klas", changed(0), value(b[0])},
+        {"pd_v_pos", changed(1), value(b[1])},
+        {"pd_taal", details.language_code != opened.language_code, value(details.language_code)},
+        {"pd_jre_st", changed(3), value(leading_number(b[3]))},
+        {"pd_ogp_st", changed(5), value(b[5])},
+        {"pd_ogp_jr", changed(6), value(value_in(b[6].right(2), 4, QStringLiteral(" ")))},
+        {"pd_imm_j", changed(7), value(value_in(b[7], 2, QStringLiteral("0")))},
+        {"pd_imm_m", changed(8), value(value_in(b[8], 2, QStringLiteral("0")))},
+    };
+    if (std::none_of(std::begin(fields), std::end(fields), [](const auto& f) { return f.changed; }))
+        return QString();
     dbase_table* t = nullptr;
     try {
         t = &ppl_dta.recordset();
+        // The edit reads the row as it is now.
         t->edit();
-        t->set_field(u"pd_klas", value(b[0]));
-        t->set_field(u"pd_v_pos", value(b[1]));
-        t->set_field(u"pd_taal", value(details.language_code));
-        t->set_field(u"pd_jre_st", value(leading_number(b[3])));
-        t->set_field(u"pd_ogp_st", value(b[5]));
-        t->set_field(u"pd_ogp_jr", value(value_in(b[6].right(2), 4, QStringLiteral(" "))));
-        t->set_field(u"pd_imm_j", value(value_in(b[7], 2, QStringLiteral("0"))));
-        t->set_field(u"pd_imm_m", value(value_in(b[8], 2, QStringLiteral("0"))));
-        // One write of the whole row: either all eight fields reach the table or none.
+        for (const auto& f : fields)
+            if (f.changed)
+                t->set_field(QLatin1String(f.field), f.stored);
+        // One write of the whole row: either all the changed fields reach the table or none.
         t->update();
         return QString();
     } catch (const dbase_error& e) {

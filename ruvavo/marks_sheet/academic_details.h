@@ -33,9 +33,12 @@ language_choice chosen_language(const QString& entry);
 // the description): empty for the "NUUT"/"NEW" entry, which carries none.
 QString chosen_code(const QString& entry);
 
-// Stores the eight fields of the row in one update of the row, all or none. Gives an empty
-// text when stored, else what went wrong; the row is then as it was. The caller holds the
-// learner's record lock.
-QString store_academic_details(data_control& ppl_dta, const academic_details& details);
+// Stores the fields whose boxes differ from those the dialog opened with, over the row as the
+// table holds it now, in one update of the row, all or none: a field the user left keeps its
+// stored bytes (a blank stays blank), another program's change to it included, and nothing
+// is written when no box changed. Gives an empty text when stored, else what went wrong; the
+// row is then as it was. The caller holds the learner's record lock.
+QString store_academic_details(data_control& ppl_dta, const academic_details& opened,
+                               const academic_details& details);
 
 } // namespace tavro

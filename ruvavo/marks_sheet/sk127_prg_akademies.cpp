@@ -191,6 +191,7 @@ void sk127_prg_akademies::Form_Load()
             taal_lys->addItem(entry);
 
     m_details = read_academic_details(m_ppl_dta);
+    m_opened = m_details;
     for (int i = 0; i < 9; ++i)
         aka_info[i]->setText(m_details.boxes[static_cast<std::size_t>(i)]);
     aka_info[4]->setEnabled(false);
@@ -261,7 +262,7 @@ void sk127_prg_akademies::akademies_ok_Click()
 {
     for (int i = 0; i < 9; ++i)
         m_details.boxes[static_cast<std::size_t>(i)] = aka_info[i]->text();
-    const QString failure = store_academic_details(m_ppl_dta, m_details);
+    const QString failure = store_academic_details(m_ppl_dta, m_opened, m_details);
     if (!failure.isEmpty()) {
         // The boxes stay as typed, so the user can try again or close.
         message_box(failure, dialog_buttons::ok, dialog_icon::critical);

@@ -54,6 +54,8 @@ private:
     data_control& m_ppl_dta;
     QString m_sheet_caption;
     academic_details m_details;
+    // The boxes as the dialog opened: OK stores only the fields whose boxes differ.
+    academic_details m_opened;
 };
 
 } // namespace tavro

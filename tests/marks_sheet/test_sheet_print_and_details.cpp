@@ -227,6 +227,46 @@ TEST_F(SheetPrintAndDetails, DetailsStoreTheBoxesAsTheTableKeepsThem)
     });
 }
 
+// OK stores only the boxes the user changed, over the row as it is now: blank fields stay
+// blank, another program's change to another field stays, and OK without a change writes
+// nothing.
+TEST_F(SheetPrintAndDetails, DetailsStoreOnlyTheBoxesTheUserChanged)
+{
+    const char* const blank_fields[] = {"pd_ogp_st", "pd_ogp_jr", "pd_imm_j", "pd_imm_m"};
+    with_sheet(1002, [&](sk127_prg_punte& sheet, sk127_prg& list) {
+        dbase_table& t = list.ppl_dta.recordset();
+        t.edit();
+        for (const char* field : blank_fields)
+            t.set_field(QLatin1String(field), value());
+        t.update();
+        const QByteArray blank = file_bytes(table_path());
+        with_details(sheet,
+                     [](sk127_prg_akademies& d) { QTest::mouseClick(d.akademies_ok, Qt::LeftButton); });
+        EXPECT_EQ(file_bytes(table_path()), blank) << "OK without a change";
+
+        int years = 0;
+        with_details(sheet, [&](sk127_prg_akademies& d) {
+            years = d.aka_info[3]->text().toInt() + 1;
+            type_into(d.aka_info[3], QString::number(years));
+            const auto other = dbase_table::open(table_path(), dbase_open_mode::shared);
+            for (other->move_first(); !other->eof(); other->move_next())
+                if (other->field(u"pd_t_nr").number().value_or(0) == 1002) {
+                    other->edit();
+                    other->set_field(u"pd_klas", value(QStringLiteral("8B")));
+                    other->update();
+                    break;
+                }
+            QTest::mouseClick(d.akademies_ok, Qt::LeftButton);
+        });
+        EXPECT_EQ(learner_field(1002, "pd_jre_st").number(), double(years));
+        EXPECT_EQ(learner_field(1002, "pd_klas").text_or_empty(), "8B ") << "another program's change";
+        for (const char* field : blank_fields) {
+            const value v = learner_field(1002, field);
+            EXPECT_TRUE(v.is_null() || (v.is_text() && v.text_or_empty().trimmed().isEmpty())) << field;
+        }
+    });
+}
+
 // Each pick list opens over its box and within the dialog's frame, so no entry is cut off at
 // the dialog's edge.
 TEST_F(SheetPrintAndDetails, EachPickListOpensWithinTheFrame)
