@@ -46,6 +46,8 @@ public:
     QString next_text();
     // The rest of the current line, without its line end.
     QString line();
+    // Where the next item begins, as an offset into the bytes.
+    qsizetype position() const { return m_pos; }
 
 private:
     void skip_blanks();
@@ -66,6 +68,8 @@ public:
     void write_record(std::initializer_list<value> values);
     // One raw line, then CR LF.
     void write_line(const QString& text);
+    // Bytes as another file held them, line ends included.
+    void write_bytes(const QByteArray& bytes) { m_bytes += bytes; }
     const QByteArray& bytes() const { return m_bytes; }
 
 private:

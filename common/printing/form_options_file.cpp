@@ -21,6 +21,7 @@ std::vector<saved_control> read_lines(const QByteArray& bytes)
     std::vector<saved_control> lines;
     settings_reader reader(bytes, option_quotes);
     while (!reader.at_end()) {
+        const qsizetype start = reader.position();
         const value name = reader.next();
         const value index = reader.next();
         const value saved = reader.next();
@@ -28,7 +29,8 @@ std::vector<saved_control> read_lines(const QByteArray& bytes)
         if (!name.is_text() || !index.is_text() || !number || *number != static_cast<int>(*number) ||
             saved.is_empty())
             break;
-        lines.push_back({name.text_or_empty(), static_cast<int>(*number), saved});
+        lines.push_back({name.text_or_empty(), static_cast<int>(*number), saved,
+                         bytes.mid(start, reader.position() - start)});
     }
     return lines;
 }
@@ -38,10 +40,7 @@ std::vector<saved_control> read_lines(const QByteArray& bytes)
 QString form_options_folder()
 {
     const QString base = running_program_name() == u"TAVRO-SCHOOL" ? general_data_path : grade_year_path;
-    const QString folder = base + QStringLiteral("\\opsies");
-    if (!folder_exists(folder))
-        create_folder(folder);
-    return folder;
+    return base + QStringLiteral("\\opsies");
 }
 
 QString form_options_file(const QString& form_name)
@@ -68,12 +67,32 @@ std::vector<saved_control> read_form_options(const QString& form_name, bool* old
     return {};
 }
 
+saved_control renamed_line(const saved_control& line, const QString& name, int index)
+{
+    settings_reader reader(line.stored_bytes, option_quotes);
+    reader.next();
+    reader.next();
+    settings_writer writer(option_quotes);
+    writer.write_record({value(name), value(static_cast<std::int32_t>(index))});
+    QByteArray bytes = writer.bytes();
+    bytes.chop(2); // the record's line end: the value follows
+    return {name, index, line.saved, bytes + ',' + line.stored_bytes.mid(reader.position())};
+}
+
 bool write_form_options(const QString& form_name, const std::vector<saved_control>& lines)
 {
     settings_writer writer(option_quotes);
-    for (const saved_control& line : lines)
-        writer.write_record({value(line.name), value(static_cast<std::int32_t>(line.index)), line.saved});
+    for (const saved_control& line : lines) {
+        if (!line.stored_bytes.isEmpty())
+            writer.write_bytes(line.stored_bytes.endsWith('\n') ? line.stored_bytes
+                                                                : line.stored_bytes + "\r\n");
+        else
+            writer.write_record({value(line.name), value(static_cast<std::int32_t>(line.index)), line.saved});
+    }
     const QString path = form_options_file(form_name);
+    // Made by the first save, not by a look at the options.
+    if (const QString folder = form_options_folder(); !folder_exists(folder))
+        create_folder(folder);
     if (!write_file_replacing(path, writer.bytes())) {
         message_box(with_write_failure_reason(in_language(
                         QStringLiteral("DIE LÊER ") + path + QStringLiteral(" KON NIE GESKRYF WORD NIE!"),

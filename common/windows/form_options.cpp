@@ -6,10 +6,13 @@
 #include "platform/rtf/rtf_writer.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace tavro {
 
@@ -96,6 +99,80 @@ bool matches(const QWidget* form, const QWidget* control, const saved_control& l
     return control_name(control).trimmed() == line.name.trimmed();
 }
 
+// A control's value as a text that is equal exactly when the values are.
+QString comparable(QWidget* control)
+{
+    const value v = saved_value(control);
+    if (v.is_flag())
+        return v.flag() ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#");
+    if (const std::optional<double> n = v.number(); n && !v.is_text())
+        return QString::number(*n);
+    return v.text_or_empty();
+}
+
+// The values the controls showed when the user took the form over.
+class shown_options : public QObject {
+public:
+    explicit shown_options(QWidget* form) : QObject(form) { setObjectName(QLatin1String(name)); }
+
+    // Not a Q_OBJECT class: found by its name.
+    static shown_options* of(const QWidget* form)
+    {
+        return dynamic_cast<shown_options*>(
+            form->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly));
+    }
+
+    void keep(const QWidget* form)
+    {
+        m_values.clear();
+        for (QWidget* control : saved_controls(form))
+            m_values.insert(control, comparable(control));
+    }
+
+    bool changed(QWidget* control) const
+    {
+        const auto it = m_values.constFind(control);
+        return it == m_values.constEnd() || *it != comparable(control);
+    }
+
+private:
+    static constexpr const char* name = "form_options_shown";
+    QHash<const QWidget*, QString> m_values;
+};
+
+// An older file's lines in the new file's form, as the load read them: each line goes to the
+// first control its name matches as it stands, the last line of a control wins, and a line no
+// control took is left out (the new file matches names trimmed and by index, so the same bytes
+// would mean another thing there).
+std::vector<saved_control> as_new_lines(const QWidget* form, const std::vector<saved_control>& old_lines)
+{
+    const QList<QWidget*> controls = saved_controls(form);
+    std::vector<saved_control> lines;
+    for (const saved_control& line : old_lines) {
+        const auto control = std::find_if(controls.begin(), controls.end(),
+                                          [&](const QWidget* c) { return matches(form, c, line, true); });
+        if (control == controls.end())
+            continue;
+        const saved_control converted =
+            renamed_line(line, control_name(*control), control_array_index(form, *control));
+        const auto kept = std::find_if(lines.begin(), lines.end(), [&](const saved_control& l) {
+            return l.name == converted.name && l.index == converted.index;
+        });
+        if (kept != lines.end())
+            *kept = converted;
+        else
+            lines.push_back(converted);
+    }
+    return lines;
+}
+
+// Without a load there is nothing the user started from: every control counts as changed.
+bool changed(const QWidget* form, QWidget* control)
+{
+    const shown_options* shown = shown_options::of(form);
+    return !shown || shown->changed(control);
+}
+
 } // namespace
 
 int control_array_index(const QWidget* form, const QWidget* control)
@@ -114,22 +191,63 @@ void load_form_options(QWidget* form, int)
     const std::vector<saved_control> lines = read_form_options(form->objectName(), &old_file);
     const QList<QWidget*> controls = saved_controls(form);
     for (const saved_control& line : lines) {
-        for (QWidget* control : controls) {
-            if (!matches(form, control, line, old_file))
-                continue;
-            if (!restore_value(control, line.saved))
-                return;
+        const auto restored = [&] {
+            for (QWidget* control : controls)
+                if (matches(form, control, line, old_file))
+                    return restore_value(control, line.saved);
+            return true;
+        };
+        if (!restored())
             break;
-        }
     }
+    keep_shown_form_options(form);
 }
 
-void save_form_options(QWidget* form)
+void keep_shown_form_options(QWidget* form)
 {
-    std::vector<saved_control> lines;
+    shown_options* shown = shown_options::of(form);
+    if (!shown)
+        shown = new shown_options(form);
+    shown->keep(form);
+}
+
+bool form_options_changed(const QWidget* form)
+{
+    const QList<QWidget*> controls = saved_controls(form);
+    return std::any_of(controls.begin(), controls.end(), [&](QWidget* c) { return changed(form, c); });
+}
+
+bool save_form_options(QWidget* form, const form_options_layout& layout)
+{
+    std::vector<QWidget*> changed_controls;
     for (QWidget* control : saved_controls(form))
-        lines.push_back({control_name(control), control_array_index(form, control), saved_value(control)});
-    write_form_options(form->objectName(), lines);
+        if (changed(form, control))
+            changed_controls.push_back(control);
+    if (changed_controls.empty())
+        return true;
+    // The file as it is now: another workstation's options, and what the load worked out
+    // without the user, stay as they stand.
+    bool old_file = false;
+    std::vector<saved_control> lines = read_form_options(form->objectName(), &old_file);
+    if (old_file)
+        lines = as_new_lines(form, lines);
+    if (layout.arrange)
+        layout.arrange(lines);
+    for (QWidget* control : changed_controls) {
+        const QWidget* under = layout.stored_under ? layout.stored_under(control) : control;
+        const value now = saved_value(control);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const saved_control& l) {
+            return matches(form, under, l, false);
+        });
+        if (line != lines.end())
+            *line = {line->name, line->index, now};
+        else
+            lines.push_back({control_name(under), control_array_index(form, under), now});
+    }
+    if (!write_form_options(form->objectName(), lines))
+        return false;
+    keep_shown_form_options(form);
+    return true;
 }
 
 } // namespace tavro

@@ -209,6 +209,7 @@ bool sk122_d4_prg::Form_Load()
     // The keys start in the dates, which the report asks for first, not in the grid under them.
     if (!datum_raam->isHidden())
         dr_data[1]->setFocus();
+    keep_shown_form_options(this);
     Timer1->start();
     return true;
 }

@@ -378,6 +378,7 @@ void sk125_d2_opsies::Form_Load()
     fill_numbers(do_kolomme, 1, largest, QString::number(largest));
     fill_numbers(do_lyne, 0, largest, QStringLiteral("3"));
     do_lynhoogte->setText(QString::number(smaller_value(value(200.0), value(m_grid_row_height))));
+    keep_shown_form_options(this);
     update();
 }
 
@@ -402,6 +403,9 @@ void sk125_d2_opsies::landscape_Click()
 
 void sk125_d2_opsies::or_ok_Click()
 {
+    // The choices OK makes for the user below are kept only with a change of the user's own:
+    // the next load shows the same and OK makes them again.
+    const bool changed = form_options_changed(this);
     const auto tick_both = [this](int a, int b) {
         if (!ticked(a) && !ticked(b)) {
             do_opsie[static_cast<std::size_t>(a)]->setChecked(true);
@@ -419,7 +423,8 @@ void sk125_d2_opsies::or_ok_Click()
     // The e-mail addresses need the width of a landscape page.
     if (column_ticked(24) || column_ticked(25))
         do_opsie[5]->setChecked(true);
-    save_form_options(this);
+    if (changed)
+        save_form_options(this);
     done(QDialog::Accepted);
 }
 

@@ -138,6 +138,8 @@ void card_layout_window::Form_Load(const std::array<QString, 9>& values)
     static const std::array<const char*, 9> common_sheet{"", "2", "5", "13.5", "15", "10", "0", "85", "54"};
     for (std::size_t i = 1; i <= 8; ++i)
         etiket_data[i]->setText(none ? QString::fromLatin1(common_sheet[i]) : values[i]);
+    m_shown_measures = measures();
+    keep_shown_form_options(this);
 }
 
 std::array<QString, 9> card_layout_window::measures() const
@@ -162,11 +164,19 @@ void card_layout_window::uitleg_stoor_Click()
         message_box(problem, dialog_buttons::ok, dialog_icon::exclamation);
         return;
     }
+    if (m == m_shown_measures)
+        return;
+    // Only the measures typed here replace the file's: the others stay as the file holds them
+    // now, whatever this window showed of them.
+    std::array<QString, 9> stored = m_shown_measures;
+    read_card_layout_file(stored);
     QByteArray bytes;
     for (std::size_t i = 1; i <= 8; ++i)
-        bytes += m[i].toLatin1() + "\r\n";
+        bytes += (m[i] != m_shown_measures[i] ? m[i] : stored[i].trimmed()).toLatin1() + "\r\n";
     const QString file = join_suite_path(program_folder, QLatin1String(card_layout_file_name));
-    if (!write_file_replacing(file, bytes))
+    if (write_file_replacing(file, bytes))
+        m_shown_measures = m;
+    else
         message_box(
             with_write_failure_reason(in_language(QStringLiteral("DIE UITLEG KON NIE GESTOOR WORD NIE: "),
                                                   QStringLiteral("THE LAYOUT COULD NOT BE SAVED: ")) +

@@ -39,6 +39,10 @@ public:
     QPushButton* uitleg_ok = nullptr;
 
     void reject() override { uitleg_ok_Click(); }
+
+private:
+    // The measures as the window showed them: SAVE writes only those the user changed.
+    std::array<QString, 9> m_shown_measures{};
 };
 
 } // namespace tavro

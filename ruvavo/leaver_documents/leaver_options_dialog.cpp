@@ -1,5 +1,6 @@
 #include "ruvavo/leaver_documents/leaver_options_dialog.h"
 
+#include "common/printing/form_options_file.h"
 #include "common/printing/letterhead_settings.h"
 #include "common/printing/print_rich_text.h"
 #include "common/services/date_text.h"
@@ -34,19 +35,34 @@ QString interface_language_letter()
     return ui_language_afrikaans ? QStringLiteral("A") : QStringLiteral("E");
 }
 
-// How much more a text reads as Afrikaans than as English: its common words that the other
-// language does not use, counted for Afrikaans and against it for English.
+// How much more a text reads as Afrikaans than as English: its words that the other language
+// does not use, counted for Afrikaans and against it for English. Besides the common words,
+// the words schools put into these texts: reasons for leaving, items, fees.
 int afrikaans_lead(const QString& text)
 {
-    static const QStringList afrikaans{"DIE", "EN",  "VAN", "VIR", "NIE",  "GEEN", "HET", "OM",
-                                       "TE",  "MET", "SAL", "OOK", "WORD", "JAAR", "NA",  "OP"};
-    static const QStringList english{"THE",  "AND",  "OF",   "FOR", "NOT",  "NONE", "HAS",  "TO",
-                                     "WITH", "WILL", "ALSO", "ARE", "YEAR", "BE",   "FROM", "ON"};
+    static const QStringList afrikaans =
+        QStringLiteral("DIE EN VAN VIR NIE GEEN HET OM TE MET SAL OOK WORD JAAR NA OP GESIN TREK VERHUIS "
+                       "BOEKE BOEK SKOOLGELD BETAAL GELD SKOOL ANDER UITSTAANDE TERUG ONBETAAL VERSKULDIG "
+                       "BIBLIOTEEKBOEKE HANDBOEKE")
+            .split(u' ');
+    static const QStringList english =
+        QStringLiteral(
+            "THE AND OF FOR NOT NONE HAS TO WITH WILL ALSO ARE YEAR BE FROM ON FAMILY MOVES MOVED "
+            "MOVING AWAY BOOKS BOOK FEES PAID SCHOOL OTHER OUTSTANDING RETURNED UNPAID OWED LIBRARY "
+            "TEXTBOOKS")
+            .split(u' ');
     int lead = 0;
     static const QRegularExpression separators(QStringLiteral("[^[:alpha:]]+"));
     for (const QString& word : text.toUpper().split(separators, Qt::SkipEmptyParts))
         lead += afrikaans.contains(word) ? 1 : english.contains(word) ? -1 : 0;
     return lead;
+}
+
+// "A" or "E" as a file notes it; anything else is no note.
+QString noted_language(const QString& text)
+{
+    const QString noted = text.trimmed();
+    return noted == u"A" || noted == u"E" ? noted : QString();
 }
 
 } // namespace
@@ -136,13 +152,14 @@ void leaver_options_dialog::place_ok(double left, double top)
 
 void leaver_options_dialog::set_language_pairs(std::vector<std::pair<QWidget*, QWidget*>> pairs)
 {
-    m_language_pairs = std::move(pairs);
+    m_language_pairs.clear();
+    for (const auto& [own, other] : pairs)
+        m_language_pairs.push_back({own, other});
     if (!m_saved_language) {
         m_saved_language = new QLineEdit(raam);
         m_saved_language->setObjectName(QStringLiteral("opsie_taal"));
         m_saved_language->hide();
     }
-    m_saved_language->setText(interface_language_letter());
 }
 
 void leaver_options_dialog::restore_options(QLineEdit* letterhead_box)
@@ -154,34 +171,92 @@ void leaver_options_dialog::restore_options(QLineEdit* letterhead_box)
         m_saved_language->clear();
     load_form_options(this);
     if (m_saved_language) {
-        // Texts saved in the other language stand in the other boxes.
-        const QString noted = m_saved_language->text().trimmed();
-        for (const auto& [own, other] : m_language_pairs) {
-            const QString saved = noted.isEmpty() ? language_of_pair(own, other) : noted;
-            if (saved != interface_language_letter()) {
-                const QString text = box_text(own);
-                set_box_text(own, box_text(other));
-                set_box_text(other, text);
+        // Texts whose language the file keeps in its second boxes stand in the first ones.
+        const QString noted = noted_language(m_saved_language->text());
+        for (language_pair& pair : m_language_pairs) {
+            const QString first =
+                noted.isEmpty() ? language_of_pair(box_text(pair.own), box_text(pair.other)) : noted;
+            pair.swapped = first != interface_language_letter();
+            if (pair.swapped) {
+                const QString text = box_text(pair.own);
+                set_box_text(pair.own, box_text(pair.other));
+                set_box_text(pair.other, text);
             }
         }
-        m_saved_language->setText(interface_language_letter());
     }
     if (!letterhead_known(letterhead_box->text()))
         letterhead_box->clear();
 }
 
-QString leaver_options_dialog::language_of_pair(const QWidget* own, const QWidget* other)
+void leaver_options_dialog::ready_for_user()
+{
+    keep_shown_form_options(this);
+}
+
+QString leaver_options_dialog::language_of_pair(const QString& first, const QString& second)
 {
     // A file from before the language was noted, one pair at a time (pairs may have been typed
-    // in different sessions): the box whose text reads as Afrikaans is the Afrikaans one. A pair
-    // that tells nothing (names, codes, words of neither list) stays in the boxes the file
-    // names.
-    const int lead = afrikaans_lead(box_text(own)) - afrikaans_lead(box_text(other));
-    if (lead > 0)
-        return QStringLiteral("A");
-    if (lead < 0)
-        return QStringLiteral("E");
-    return interface_language_letter();
+    // in different sessions): the box whose text reads as Afrikaans is the Afrikaans one. A
+    // pair that tells nothing (names, codes, words of neither list) is read as the file was
+    // laid out before the note, Afrikaans first, whatever language the reader's interface
+    // speaks.
+    return afrikaans_lead(first) - afrikaans_lead(second) < 0 ? QStringLiteral("E") : QStringLiteral("A");
+}
+
+const QWidget* leaver_options_dialog::stored_under(const QWidget* shown) const
+{
+    for (const language_pair& pair : m_language_pairs) {
+        if (pair.swapped && shown == pair.own)
+            return pair.other;
+        if (pair.swapped && shown == pair.other)
+            return pair.own;
+    }
+    return shown;
+}
+
+void leaver_options_dialog::save_options()
+{
+    form_options_layout layout;
+    layout.stored_under = [this](const QWidget* shown) { return stored_under(shown); };
+    // The file as it stands at the save decides where each language goes: a noted file keeps its
+    // note and its boxes; an unnoted one is laid out Afrikaans first and noted so, each pair
+    // moved only when its words say the file holds it the other way round.
+    layout.arrange = [this](std::vector<saved_control>& lines) {
+        if (!m_saved_language)
+            return;
+        const auto line_of = [&](const QWidget* box) -> saved_control* {
+            for (saved_control& line : lines)
+                if (line.name == control_name(box) && line.index == control_array_index(this, box))
+                    return &line;
+            return nullptr;
+        };
+        saved_control* note = line_of(m_saved_language);
+        QString first = note ? noted_language(note->saved.text_or_empty()) : QString();
+        const bool noted = !first.isEmpty();
+        if (!noted)
+            first = QStringLiteral("A");
+        for (language_pair& pair : m_language_pairs) {
+            saved_control* own = line_of(pair.own);
+            saved_control* other = line_of(pair.other);
+            const QString own_text = own ? own->saved.text_or_empty() : QString();
+            const QString other_text = other ? other->saved.text_or_empty() : QString();
+            if (!noted && language_of_pair(own_text, other_text) != first) {
+                if (own)
+                    *own = {own->name, own->index, value(other_text)};
+                if (other)
+                    *other = {other->name, other->index, value(own_text)};
+            }
+            pair.swapped = first != interface_language_letter();
+        }
+        if (!noted) {
+            if (note)
+                *note = {note->name, note->index, value(first)};
+            else
+                lines.push_back({control_name(m_saved_language), control_array_index(this, m_saved_language),
+                                 value(first)});
+        }
+    };
+    save_form_options(this, layout);
 }
 
 void leaver_options_dialog::letterhead_box_click(QLineEdit* letterhead_box)
@@ -206,7 +281,7 @@ void leaver_options_dialog::date_box_click(QLineEdit* date_box)
 void leaver_options_dialog::confirm(QLineEdit* letterhead_box)
 {
     letterhead_name = letterhead_box->text();
-    save_form_options(this);
+    save_options();
     hide();
 }
 
@@ -237,14 +312,17 @@ bool leaver_options_dialog::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-    } else if (event->type() == QEvent::FocusOut && box && m_capitals) {
-        if (auto* line = qobject_cast<QLineEdit*>(box))
-            line->setText(to_upper_text(line->text()));
-        else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
-            const QString upper = to_upper_text(text->toPlainText());
-            if (upper != text->toPlainText())
-                text->setPlainText(upper);
-        }
+    } else if (event->type() == QEvent::FocusIn && box && m_capitals &&
+               (qobject_cast<QLineEdit*>(box) || qobject_cast<QPlainTextEdit*>(box))) {
+        m_text_at_focus = box_text(box);
+    } else if (event->type() == QEvent::FocusOut && box && m_capitals &&
+               (qobject_cast<QLineEdit*>(box) || qobject_cast<QPlainTextEdit*>(box))) {
+        // Only a text the user edited (pasted in small letters, say): a stored text left as it
+        // was keeps its letters, as a save must keep it.
+        const QString text = box_text(box);
+        const QString upper = to_upper_text(text);
+        if (text != m_text_at_focus && upper != text)
+            set_box_text(box, upper);
     }
     return QDialog::eventFilter(watched, event);
 }

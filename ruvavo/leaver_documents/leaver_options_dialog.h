@@ -54,17 +54,23 @@ protected:
     void place_ok(double left, double top);
 
     // Pairs of boxes that hold one text in both languages: the first labelled in the
-    // interface's language, the second in the other. The options file notes the interface's
-    // language when it is saved, so a session in the other language finds each text under the
-    // label of its own language. In a file without the note each pair counts as saved in the
-    // language its texts read as (Afrikaans or English common words), else as the file names
-    // its boxes.
+    // interface's language, the second in the other. The options file notes which language
+    // its first boxes hold, so a session in the other language finds each text under the
+    // label of its own language. In a file without the note each pair is read by its own words
+    // (Afrikaans or English common words), the same in either interface; a pair whose words
+    // tell nothing holds Afrikaans first, as the file was laid out before the note.
     void set_language_pairs(std::vector<std::pair<QWidget*, QWidget*>> pairs);
 
     // Fills the shared letterhead list, restores the saved options (the texts of the language
     // pairs under their own language's labels) and empties the letterhead box when its name
     // is no letterhead of the file.
     void restore_options(QLineEdit* letterhead_box);
+    // The end of a load: what the boxes show now is what the user starts from, so that OK
+    // stores only what the user changes.
+    void ready_for_user();
+    // The options the user changed, into the file as it stands, each text of a language pair
+    // into the box of the file that holds its language.
+    void save_options();
     // The letterhead box clicked: the chooser, then the box shows letterhead_name.
     void letterhead_box_click(QLineEdit* letterhead_box);
     // The date box clicked: today when empty, then the calendar on its date; the box keeps the
@@ -81,12 +87,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The interface's language ("A" or "E") a pair of an unnoted file was saved in.
-    static QString language_of_pair(const QWidget* own, const QWidget* other);
+    // The language ("A" or "E") the first box of a pair of an unnoted file holds, by the
+    // words of the two texts.
+    static QString language_of_pair(const QString& first, const QString& second);
+    // The box whose line in the file holds what the box shows.
+    const QWidget* stored_under(const QWidget* shown) const;
 
-    std::vector<std::pair<QWidget*, QWidget*>> m_language_pairs;
-    // Hidden: the interface's language ("A" or "E") the options were saved in.
+    struct language_pair {
+        QWidget* own;
+        QWidget* other;
+        // The file holds the pair the other way round from the boxes.
+        bool swapped = false;
+    };
+    std::vector<language_pair> m_language_pairs;
+    // Hidden: the language ("A" or "E") the first box of each pair holds in the file; empty in
+    // a file of an older program.
     QLineEdit* m_saved_language = nullptr;
+    // The text of the box that has the focus, as it was when the box took it.
+    QString m_text_at_focus;
 };
 
 } // namespace tavro

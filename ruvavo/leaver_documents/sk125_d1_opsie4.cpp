@@ -144,6 +144,7 @@ void sk125_d1_opsie4::Form_Load()
     const int line = twips_rect(this, 0, 0, 0, 285).height();
     skoolbesoek_teks->setGeometry(0, 0, skoolbesoek_lys->width(), line);
     skoolbesoek_woorde->setGeometry(0, line, skoolbesoek_lys->width(), skoolbesoek_lys->height() - line);
+    ready_for_user();
 }
 
 QString sk125_d1_opsie4::field(int i) const
@@ -199,7 +200,7 @@ bool sk125_d1_opsie4::eventFilter(QObject* watched, QEvent* event)
 void sk125_d1_opsie4::gr_ok_Click()
 {
     letterhead_name = field(2);
-    save_form_options(this);
+    save_options();
     if (word_list_open()) {
         set_field(3, skoolbesoek_teks->text());
         skoolbesoek_lys->hide();

@@ -128,6 +128,7 @@ void sk125_d1_opsie5::Form_Load()
     const bool year_end = now.month() >= 11;
     set_field(2, QString::number(year_end ? grade : grade - 1));
     set_field(0, QString::number(year_end ? now.year() : now.year() - 1));
+    ready_for_user();
 }
 
 QString sk125_d1_opsie5::field(int i) const

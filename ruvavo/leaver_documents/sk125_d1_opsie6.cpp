@@ -175,6 +175,7 @@ void sk125_d1_opsie6::Form_Load()
         set_field(9, ui_language_afrikaans ? afrikaans_heading : english_heading);
     if (field(10).trimmed().isEmpty())
         set_field(10, ui_language_afrikaans ? english_heading : afrikaans_heading);
+    ready_for_user();
 }
 
 QString sk125_d1_opsie6::field(int i) const
@@ -225,7 +226,7 @@ void sk125_d1_opsie6::ea_ok_Click()
         return;
     }
     letterhead_name = field(8);
-    save_form_options(this);
+    save_options();
     list->hide();
     // The ticked places of the sorted list are added to whatever the field holds.
     QString positions;

@@ -72,6 +72,7 @@ void sk125_d1_opsie7::Form_Load()
         ontslag_items->add_item(QString::fromUtf8(ui_language_afrikaans ? c.afrikaans : c.english), false);
     restore_options(or_data[2]);
     or_data[1]->setText(show_date(value(date_value{serial_of_date(today())})));
+    ready_for_user();
 }
 
 void sk125_d1_opsie7::box_clicked(QWidget* box)

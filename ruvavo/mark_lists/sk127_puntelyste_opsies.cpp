@@ -346,6 +346,7 @@ void sk127_puntelyste_opsies::Form_Load()
         do_opsie[18]->setChecked(false);
         do_opsie[18]->setEnabled(false);
     }
+    keep_shown_form_options(this);
 }
 
 void sk127_puntelyste_opsies::or_ok_Click()
@@ -355,6 +356,8 @@ void sk127_puntelyste_opsies::or_ok_Click()
         return;
     }
     unrounded_marks = ticked(18);
+    // The choices OK makes for the user below are kept only with a change of the user's own.
+    const bool changed = form_options_changed(this);
     if (chosen(druk_taal) < 0)
         druk_taal[0]->setChecked(true);
     if (number_column() < 0)
@@ -365,7 +368,8 @@ void sk127_puntelyste_opsies::or_ok_Click()
         do_druk_r_p[0]->setChecked(true);
     if (grouping() != 0)
         do_opsie[2]->setChecked(false);
-    save_form_options(this);
+    if (changed)
+        save_form_options(this);
     done(QDialog::Accepted);
 }
 

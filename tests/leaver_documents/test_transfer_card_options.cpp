@@ -136,43 +136,116 @@ TEST_F(TransferCardOptions, OkSavesTheOptionsAndTheNextLoadRestoresThem)
     EXPECT_EQ(load()->field(3), "");
 }
 
-// Options saved before the file noted its language: each pair of texts goes under the labels of
-// the language its own words speak, whatever the other pairs say; a pair whose words tell
-// nothing stays in the boxes the file names.
+// Options saved before the file noted its language: each pair of texts is read once, by its own
+// words, the same in either interface: the reason typed in an Afrikaans session, the items in an
+// English one, and the fees message and a pair of words of neither language as the file was
+// laid out then, Afrikaans first.
 TEST_F(TransferCardOptions, EachPairOfAnUnnotedFileFindsTheLabelsOfItsLanguage)
 {
     const auto text = [](const char* t) { return value(QString::fromLatin1(t)); };
-    // The reason typed in an Afrikaans session, the items later in an English one.
-    ASSERT_TRUE(write_form_options(QStringLiteral("sk125_d1_opsie5"),
-                                   {{QStringLiteral("ps_data"), 4, text("DIE GESIN TREK NA DIE KAAP")},
-                                    {QStringLiteral("ps_data"), 5, text("THE LIBRARY BOOKS")},
-                                    {QStringLiteral("ps_data"), 6, text("THE FAMILY MOVES TO THE CAPE")},
-                                    {QStringLiteral("ps_data"), 7, text("DIE BIBLIOTEEKBOEKE")},
-                                    {QStringLiteral("ps_data"), 8, text("SKOOLGELD BETAAL")},
-                                    {QStringLiteral("ps_data"), 9, text("FEES PAID")}}));
     const struct {
-        bool afrikaans;
-        const char* upper[3]; // ps_data 4, 5 and 8, labelled in the interface's language
-        const char* lower[3]; // ps_data 6, 7 and 9
-    } sessions[] = {
-        {false,
-         {"THE FAMILY MOVES TO THE CAPE", "THE LIBRARY BOOKS", "SKOOLGELD BETAAL"},
-         {"DIE GESIN TREK NA DIE KAAP", "DIE BIBLIOTEEKBOEKE", "FEES PAID"}},
-        {true,
+        const char* label;
+        const char* file[6];      // ps_data 4 to 9 as the file lays them out
+        const char* afrikaans[3]; // the reason, the items and the fees message in Afrikaans
+        const char* english[3];
+    } files[] = {
+        {"texts of both languages",
+         {"DIE GESIN TREK NA DIE KAAP", "THE LIBRARY BOOKS", "THE FAMILY MOVES TO THE CAPE",
+          "DIE BIBLIOTEEKBOEKE", "SKOOLGELD BETAAL", "FEES PAID"},
          {"DIE GESIN TREK NA DIE KAAP", "DIE BIBLIOTEEKBOEKE", "SKOOLGELD BETAAL"},
          {"THE FAMILY MOVES TO THE CAPE", "THE LIBRARY BOOKS", "FEES PAID"}},
+        {"an English session's texts",
+         {"MOVED AWAY", "BOOKS", "VERHUIS", "BOEKE", "FEES PAID", "SKOOLGELD BETAAL"},
+         {"VERHUIS", "BOEKE", "SKOOLGELD BETAAL"},
+         {"MOVED AWAY", "BOOKS", "FEES PAID"}},
+        {"words that tell nothing",
+         {"ZAMBIE", "R250", "VERTREK X", "R350", "-", "--"},
+         {"ZAMBIE", "R250", "-"},
+         {"VERTREK X", "R350", "--"}},
     };
-    for (const auto& session : sessions) {
-        SCOPED_TRACE(session.afrikaans ? "Afrikaans interface" : "English interface");
-        ui_language_afrikaans = session.afrikaans;
-        auto dialog = load();
-        const int upper[] = {4, 5, 8};
-        const int lower[] = {6, 7, 9};
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(dialog->field(upper[i]), QString::fromLatin1(session.upper[i]));
-            EXPECT_EQ(dialog->field(lower[i]), QString::fromLatin1(session.lower[i]));
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.label);
+        std::vector<saved_control> lines;
+        for (int i = 0; i < 6; ++i)
+            lines.push_back({QStringLiteral("ps_data"), 4 + i, text(f.file[i])});
+        ASSERT_TRUE(write_form_options(QStringLiteral("sk125_d1_opsie5"), lines));
+        for (const bool afrikaans : {false, true}) {
+            SCOPED_TRACE(afrikaans ? "Afrikaans interface" : "English interface");
+            ui_language_afrikaans = afrikaans;
+            auto dialog = load();
+            const int upper[] = {4, 5, 8}; // labelled in the interface's language
+            const int lower[] = {6, 7, 9};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(dialog->field(upper[i]),
+                          QString::fromLatin1(afrikaans ? f.afrikaans[i] : f.english[i]));
+                EXPECT_EQ(dialog->field(lower[i]),
+                          QString::fromLatin1(afrikaans ? f.english[i] : f.afrikaans[i]));
+            }
         }
     }
+}
+
+// OK and Esc store only what the user changed: opened in either language and left without a
+// change, a noted and an unnoted file keep their bytes; a change goes into the box of its
+// language, and an unnoted file is then noted, its other pairs laid out Afrikaans first with
+// their texts as they were.
+TEST_F(TransferCardOptions, ConfirmingStoresOnlyWhatTheUserChanged)
+{
+    const QString file =
+        join_suite_path(grade_year_path, QStringLiteral("opsies\\sk125_d1_opsie5_opsies_v2.txt"));
+    const auto text = [](const char* t) { return value(QString::fromLatin1(t)); };
+    const auto write_unnoted = [&] {
+        ASSERT_TRUE(write_form_options(QStringLiteral("sk125_d1_opsie5"),
+                                       {{QStringLiteral("ps_data"), 1, text("2020.01.01")},
+                                        {QStringLiteral("ps_data"), 4, text("Verhuis")},
+                                        {QStringLiteral("ps_data"), 5, text("THE BOOKS")},
+                                        {QStringLiteral("ps_data"), 6, text("Moved away")},
+                                        {QStringLiteral("ps_data"), 7, text("DIE BOEKE")}}));
+    };
+    write_unnoted();
+    const QByteArray unnoted = *read_file(file);
+    ui_language_afrikaans = true;
+    {
+        auto dialog = load();
+        dialog->set_field(9, QStringLiteral("FEES PAID"));
+        QTest::mouseClick(dialog->or_ok, Qt::LeftButton);
+    }
+    const QByteArray noted = *read_file(file);
+    for (const bool afrikaans : {false, true}) {
+        for (const bool escape : {false, true}) {
+            SCOPED_TRACE(std::string(afrikaans ? "Afrikaans" : "English") + (escape ? ", Esc" : ", OK"));
+            for (const QByteArray& stored : {unnoted, noted}) {
+                ASSERT_TRUE(write_file(file, stored));
+                ui_language_afrikaans = afrikaans;
+                auto dialog = load();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+                // A box looked into and left.
+                QTest::mouseClick(dialog->ps_data[4], Qt::LeftButton);
+                if (escape)
+                    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+                else
+                    QTest::mouseClick(dialog->or_ok, Qt::LeftButton);
+                EXPECT_FALSE(dialog->isVisible());
+                EXPECT_EQ(*read_file(file), stored);
+            }
+        }
+    }
+
+    // The change made in the Afrikaans session: the fees message under its English label, the
+    // other pairs in the layout the note now tells.
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "read in Afrikaans" : "read in English");
+        ASSERT_TRUE(write_file(file, noted));
+        ui_language_afrikaans = afrikaans;
+        auto dialog = load();
+        const int reason = afrikaans ? 4 : 6, items = afrikaans ? 5 : 7, fees = afrikaans ? 9 : 8;
+        EXPECT_EQ(dialog->field(reason), "Verhuis");
+        EXPECT_EQ(dialog->field(items), "DIE BOEKE");
+        EXPECT_EQ(dialog->field(fees), "FEES PAID");
+        EXPECT_EQ(dialog->field(afrikaans ? 6 : 4), "Moved away");
+    }
+    EXPECT_TRUE(noted.contains("\"2020.01.01\"")) << "the date the load set today is no change of the user's";
+    EXPECT_TRUE(noted.contains("\"opsie_taal\",-1,\"A\""));
 }
 
 TEST_F(TransferCardOptions, TabLeavesTheReasonBoxAndNoTabIsStored)

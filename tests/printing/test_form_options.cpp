@@ -125,16 +125,23 @@ TEST_F(FormOptions, EveryKindOfControlRoundTrips)
     EXPECT_EQ(restored.brief->document()->blockCount(), 2);
 }
 
-TEST_F(FormOptions, MissingFolderIsCreatedAndNothingRestored)
+// A look at the options makes no folder; the first save of a change does.
+TEST_F(FormOptions, MissingFolderIsMadeByTheFirstChangeSavedAndNothingRestored)
 {
     const QString folder = grade_year_path + QStringLiteral("\\opsies");
     ASSERT_FALSE(folder_exists(folder));
     options_form form;
     load_form_options(&form);
-    EXPECT_TRUE(folder_exists(folder));
     EXPECT_TRUE(form.volgorde[0]->isChecked());
     EXPECT_FALSE(form.opsie_kleur->isChecked());
     EXPECT_EQ(form.kleur_changes, 0);
+    EXPECT_TRUE(save_form_options(&form));
+    EXPECT_FALSE(folder_exists(folder)) << "confirmed without a change";
+
+    form.opsie_kleur->setChecked(true);
+    EXPECT_TRUE(save_form_options(&form));
+    EXPECT_TRUE(folder_exists(folder));
+    EXPECT_EQ(test::file_bytes(options_file()), "\"opsie_kleur\",-1,1\r\n");
 }
 
 TEST_F(FormOptions, ReadingSkipsUnknownControlsAndStopsAtADamagedLine)
@@ -183,8 +190,22 @@ TEST_F(FormOptions, OlderFileGivesEveryArrayLineToTheFirstElementAndIsReplacedAt
     EXPECT_EQ(form.opskrif->text(), "") << "the older file matches names as they stand";
 
     save_form_options(&form);
+    EXPECT_TRUE(file_exists(options_file("_opsies.txt"))) << "confirmed without a change";
+    EXPECT_FALSE(file_exists(options_file()));
+
+    // A change replaces it with a new file that reads as the older one did.
+    form.opsie_kleur->setChecked(true);
+    save_form_options(&form);
     EXPECT_FALSE(file_exists(options_file("_opsies.txt")));
-    EXPECT_TRUE(test::file_bytes(options_file()).contains("\"kol\",0,2\r\n\"kol\",1,0\r\n"));
+    EXPECT_TRUE(test::file_bytes(options_file()).startsWith("\"kol\",0,2\r\n"))
+        << test::file_bytes(options_file()).toStdString();
+    options_form replaced;
+    load_form_options(&replaced);
+    EXPECT_EQ(replaced.kol[0]->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(replaced.kol[1]->checkState(), Qt::Unchecked);
+    EXPECT_EQ(replaced.kol[2]->checkState(), Qt::Unchecked);
+    EXPECT_EQ(replaced.opskrif->text(), "") << "a line no control took stays out";
+    EXPECT_TRUE(replaced.opsie_kleur->isChecked());
 
     // With both files present the new one wins.
     write_options("\"kol\",1,1\r\n", "_opsies.txt");
