@@ -196,6 +196,7 @@ void kies_siklusse_data::Form_Load()
     }
     set_captions(afrikaans);
     m_last_column_number = restore_series_choice(m_rows, series_options_file(), slot_count);
+    m_shown_rows = m_rows;
     show_rows();
     for (int n = 1; n <= 5; ++n)
         eval_siklus[static_cast<std::size_t>(n)]->hide();
@@ -306,7 +307,8 @@ void kies_siklusse_data::siklus_ok_Click()
             return;
     }
     fill_series_results(m_rows, cycle_count);
-    store_series_choice(m_rows, series_options_file());
+    if (store_series_choice(m_rows, m_shown_rows, series_options_file()))
+        m_shown_rows = m_rows;
     done(QDialog::Accepted);
 }
 

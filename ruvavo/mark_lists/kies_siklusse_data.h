@@ -70,6 +70,8 @@ private:
     void show_row(int r);
 
     std::vector<series_row> m_rows;
+    // The rows as the window showed them: OK stores only the rows the user changed.
+    std::vector<series_row> m_shown_rows;
     QString m_loaded_for;
     int m_last_column_number = 0;
     int m_panel_row = 0;

@@ -177,26 +177,55 @@ int restore_series_choice(std::vector<series_row>& rows, const QString& path, in
     return highest;
 }
 
+namespace {
+
+QString series_line(const series_row& row)
+{
+    // A quote inside a value would end it early when the file is read back.
+    QString column = row.column;
+    QString name = row.name;
+    column.replace(u'"', u'\'');
+    name.replace(u'"', u'\'');
+    return u'"' + column + QStringLiteral("\",\"") + name + QStringLiteral("\",") +
+           number_text(leading_number(row.total));
+}
+
+bool same_choice(const series_row& a, const series_row& b)
+{
+    return a.column == b.column && a.name == b.name && a.total == b.total;
+}
+
+} // namespace
+
 QByteArray series_file_bytes(const std::vector<series_row>& rows)
 {
     QString text;
-    for (const series_row& row : rows) {
-        // A quote inside a value would end it early when the file is read back.
-        QString column = row.column;
-        QString name = row.name;
-        column.replace(u'"', u'\'');
-        name.replace(u'"', u'\'');
-        text += u'"' + column + QStringLiteral("\",\"") + name + QStringLiteral("\",") +
-                number_text(leading_number(row.total)) + QStringLiteral("\r\n");
-    }
+    for (const series_row& row : rows)
+        text += series_line(row) + QStringLiteral("\r\n");
     return encode_1252(text);
 }
 
-bool store_series_choice(const std::vector<series_row>& rows, const QString& path)
+bool store_series_choice(const std::vector<series_row>& rows, const std::vector<series_row>& shown,
+                         const QString& path)
 {
     if (path.isEmpty())
         return false;
-    if (write_file_replacing(path, series_file_bytes(rows)))
+    const auto left = [&](std::size_t r) { return r < shown.size() && same_choice(rows[r], shown[r]); };
+    bool changed = false;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        changed = changed || !left(r);
+    if (!changed)
+        return true;
+    QStringList stored;
+    if (const std::optional<QByteArray> bytes = read_file(path))
+        stored = decode_1252(*bytes).split(QStringLiteral("\r\n"));
+    QString text;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto at = static_cast<qsizetype>(r);
+        text +=
+            (left(r) && at < stored.size() - 1 ? stored[at] : series_line(rows[r])) + QStringLiteral("\r\n");
+    }
+    if (write_file_replacing(path, encode_1252(text)))
         return true;
     report_write_failure(path);
     return false;

@@ -44,9 +44,12 @@ int restore_series_choice(std::vector<series_row>& rows, const QString& path, in
 // The file's bytes for the rows: one line a row, print column and name quoted, the total's
 // number, CR LF.
 QByteArray series_file_bytes(const std::vector<series_row>& rows);
-// Writes the file through a work file renamed over it; a failure is said and gives False, and
-// the last good file stays.
-bool store_series_choice(const std::vector<series_row>& rows, const QString& path);
+// Writes the rows that differ from those the window showed (`shown`, in the same order) into
+// the file as it is now, through a work file renamed over it: a row the user left keeps the
+// file's line, and nothing is written when no row changed. A failure is said and gives False,
+// and the last good file stays.
+bool store_series_choice(const std::vector<series_row>& rows, const std::vector<series_row>& shown,
+                         const QString& path);
 
 // The renumbering of OK: the print names gathered by column number (the last row of a number
 // wins), the names compacted over every number 1 to 20, and each row whose name won a place

@@ -98,6 +98,33 @@ TEST_F(SeriesChooser, TwoChosenRowsAreStoredAndHandedOn)
     EXPECT_EQ(again.last_column_number(), 2);
 }
 
+// OK and Esc store only the rows the user changed: without a change nothing is written (no
+// file is made), and a row chosen later leaves the rows another workstation chose as stored.
+TEST_F(SeriesChooser, OkStoresOnlyTheRowsTheUserChanged)
+{
+    const QString file = series_file_of(QStringLiteral("10"));
+    for (const bool escape : {false, true}) {
+        kies_siklusse_data& chooser = series_chooser();
+        chooser.show();
+        if (escape)
+            QTest::keyClick(&chooser, Qt::Key_Escape);
+        else
+            QTest::mouseClick(chooser.siklus_ok, Qt::LeftButton);
+        EXPECT_FALSE(chooser.isVisible());
+        EXPECT_FALSE(file_exists(file)) << (escape ? "Esc" : "OK");
+        unload_series_chooser();
+    }
+
+    kies_siklusse_data& chooser = series_chooser();
+    chooser.show();
+    // Another workstation chooses the first cycle meanwhile, in a line of its own making.
+    ASSERT_TRUE(write_file(file, "\"1\",\"OTHER\",100\r\n"));
+    choose_series_row(chooser, 2, QStringLiteral("AK2"));
+    QTest::mouseClick(chooser.siklus_ok, Qt::LeftButton);
+    EXPECT_TRUE(file_bytes(file).startsWith("\"1\",\"OTHER\",100\r\n\"1\",\"AK2\",100\r\n"))
+        << file_bytes(file).toStdString();
+}
+
 TEST_F(SeriesChooser, ColumnsOneThreeAndThreeAreRenumberedAfterTheQuestion)
 {
     kies_siklusse_data& chooser = series_chooser();
