@@ -78,6 +78,42 @@ QString post_of(QStringView field)
     return trim_blanks(field);
 }
 
+// The member's records as the files hold them now, with the dates that the window's pages
+// changed in its copy: what the user left keeps what another workstation stored meanwhile.
+// False, after a message, when a record no longer holds the member opened.
+bool take_stored_records(opened_staff_records& member, const opened_staff_records& opened)
+{
+    const QString post = post_of(opened.general.post_number.get());
+    const auto stored = [&](auto& file, const char* key, const char* file_name, int number,
+                            const auto& post_of_record) {
+        if (!file.is_open())
+            open_staff_files(QLatin1String(key));
+        if (number >= 1 && file.is_open() && file.read(number) &&
+            post_of(post_of_record(file.record)) == post)
+            return true;
+        message_box(
+            in_language(
+                QStringLiteral("POSNOMMER %1 STAAN NIE MEER OP SY PLEK IN %2 NIE - NIKS IS GESTOOR NIE!"),
+                QStringLiteral("POST NUMBER %1 IS NO LONGER IN ITS PLACE IN %2 - NOTHING WAS STORED!"))
+                .arg(post, QLatin1String(file_name)),
+            dialog_buttons::ok, dialog_icon::critical);
+        return false;
+    };
+    if (!stored(keys::PRSALG, "PRSALG", "prs_alg_random.txt", member.general_number,
+                [](const staff_general_record& r) { return r.post_number.get(); }) ||
+        !stored(keys::PRSADD, "PRSADD", "prs_add_random.txt", member.additional_number,
+                [](const staff_additional_record& r) { return r.staff_code.get(); }))
+        return false;
+    staff_general_record general = keys::PRSALG.record;
+    if (member.general.department_appointment_date != opened.general.department_appointment_date)
+        general.department_appointment_date = member.general.department_appointment_date;
+    if (member.general.school_appointment_date != opened.general.school_appointment_date)
+        general.school_appointment_date = member.general.school_appointment_date;
+    member.general = general;
+    member.additional = keys::PRSADD.record;
+    return true;
+}
+
 } // namespace
 
 bool save_staff_general_details(const staff_general_values& values, opened_staff_records& member,
@@ -100,7 +136,10 @@ bool save_staff_general_details(const staff_general_values& values, opened_staff
     if (!birth.valid)
         return refuse(QStringLiteral("GEBOORTEDATUM VERKEERD!"), QStringLiteral("DATE OF BIRTH INCORRECT!"));
 
-    store_general_values(values, birth.days, member);
+    if (context.opened_values && context.opened_member &&
+        !take_stored_records(member, *context.opened_member))
+        return false;
+    store_general_values(values, birth.days, member, context.opened_values);
     // The general and the additional record are one change.
     stored_change change(QStringLiteral("DIE BESONDERHEDE VAN DIE PERSONEELLID IS NIE GESTOOR NIE."),
                          QStringLiteral("THE STAFF MEMBER'S DETAILS WERE NOT SAVED."));

@@ -18,9 +18,15 @@ struct staff_save_context {
     QStringList prs_lys;
     QString previous_post_number;
     std::function<void(opened_staff_records&)> appointments_page;
+    // An existing member as the window opened it: its boxes and its records. The save then
+    // stores only the boxes, and the dates of the window's pages, that the user changed, over
+    // the records as the files hold them now.
+    const staff_general_values* opened_values = nullptr;
+    const opened_staff_records* opened_member = nullptr;
 };
 
 // Refuses an empty post number, and a new member's post number that is already on file.
+// (Opened by the window, a member whose records another workstation moved is refused too.)
 // TAVRO-RUVAVO then answers True without writing. The editing programs store the boxes into
 // both records and write them at their numbers, insist once on the appointment dates, and
 // offer to carry a changed post number into every grade folder. True when the window may

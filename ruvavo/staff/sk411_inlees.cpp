@@ -474,6 +474,8 @@ void sk411_inlees::showEvent(QShowEvent* event)
         m_activated = true;
         paint_backdrop(dr_shadow, data_raam);
         Form_Activate();
+        m_opened_values = values();
+        m_opened_member = m_member;
     }
 }
 
@@ -718,7 +720,17 @@ bool sk411_inlees::save()
             detail_pages[4](this, member);
             Form_Activate();
         };
-    return save_staff_general_details(values(), m_member, context);
+    // A member on file: only what the user changed since the window showed is stored.
+    if (m_activated && !new_record_flag) {
+        context.opened_values = &m_opened_values;
+        context.opened_member = &m_opened_member;
+    }
+    const staff_general_values shown = values();
+    if (!save_staff_general_details(shown, m_member, context))
+        return false;
+    m_opened_values = shown;
+    m_opened_member = m_member;
+    return true;
 }
 
 void sk411_inlees::data_ok_Click()

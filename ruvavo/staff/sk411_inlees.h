@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ruvavo/staff/opened_staff_records.h"
+#include "ruvavo/staff/staff_general_values.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -19,7 +20,6 @@ class QRadioButton;
 namespace tavro {
 
 class staff_remarks_frame;
-struct staff_general_values;
 
 // The general details of one staff member, opened modally from the staff browser under the
 // member's record lock. It works on the browser's copy of the member's records; its buttons
@@ -95,6 +95,10 @@ private:
     bool educator() const;
 
     opened_staff_records& m_member;
+    // The boxes and the member's records as the window showed them: the save stores what
+    // differs from them.
+    staff_general_values m_opened_values;
+    opened_staff_records m_opened_member;
     QStringList m_prs_lys;
     QString m_previous_post_number;
     bool m_placeholder_shown = false;

@@ -202,6 +202,7 @@ void sk416_prg::Form_Load()
 void sk416_prg::fill_grids()
 {
     const experience_values v = experience_values_of(m_member);
+    m_opened = v;
     jre_data[0]->setText(v.post_level);
     for (std::size_t i = 1; i <= 8; ++i)
         jre_data[i]->setText(v.years[i]);
@@ -281,7 +282,7 @@ void sk416_prg::posvlak_lys_Click()
 
 void sk416_prg::jre_ok_Click()
 {
-    if (store_experience(shown_values(), m_member))
+    if (store_experience(m_opened, shown_values(), m_member))
         accept();
 }
 
@@ -297,6 +298,7 @@ void sk416_prg::kwl_vakke_MouseDown()
         return;
     clear_experience_subjects(m_member);
     fill_experience_subjects_grid();
+    m_opened.subjects = experience_subject_rows(m_member);
 }
 
 } // namespace tavro

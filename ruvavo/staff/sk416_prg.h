@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ruvavo/staff/staff_experience.h"
 #include "ruvavo/staff/staff_page.h"
 
 #include <array>
@@ -14,7 +15,6 @@ class QTableWidget;
 namespace tavro {
 
 struct opened_staff_records;
-struct experience_values;
 
 // Page 5 of a staff member's details: the post level, the years by kind, other schools,
 // subjects taught and activities. Its OK stores the page into the opened member's records in
@@ -67,6 +67,8 @@ private:
     void kwl_vakke_MouseDown();
 
     opened_staff_records& m_member;
+    // The boxes and cells as the page showed them: OK stores only what the user changed.
+    experience_values m_opened;
 };
 
 } // namespace tavro

@@ -202,53 +202,81 @@ QString experience_years_name(std::size_t box)
     return in_language(QString::fromUtf8(years_names[box].first), QString::fromUtf8(years_names[box].second));
 }
 
-bool store_experience(const experience_values& v, opened_staff_records& member)
+bool store_experience(const experience_values& opened, const experience_values& v,
+                      opened_staff_records& member)
 {
-    // Everything is read into copies first; the member's records change only once all is sound.
-    value_reader read;
-    staff_additional_record additional = member.additional;
-    staff_general_record g = member.general;
-    staff_subjects_record s = member.subjects;
+    const QString post = trimmed_field_text(member.general.post_number);
+    // The records as the files hold them now: a box or cell the user left keeps what is
+    // stored, another workstation's change to it included.
+    if (!still_members(
+            keys::PRSADD, "PRSADD", "prs_add_random.txt", member.additional_number,
+            [](const staff_additional_record& r) { return r.staff_code; }, post))
+        return false;
+    staff_additional_record additional = keys::PRSADD.record;
+    if (!general_still_members(member, post))
+        return false;
+    staff_general_record g = keys::PRSALG.record;
+    if (!subjects_still_members(member, post))
+        return false;
+    staff_subjects_record s = keys::PRSVAK.record;
 
-    additional.post_level = read.number(v.post_level, experience_years_name(0));
+    // Every changed value is read into the copies first; the files change only once all is
+    // sound.
+    value_reader read;
+    const auto changed = [](const QString& now, const QString& before) { return now != before; };
+    if (changed(v.post_level, opened.post_level))
+        additional.post_level = read.number(v.post_level, experience_years_name(0));
     for (std::size_t i = 1; i <= 8; ++i)
-        set_member(g, years_fields[i - 1], read.number(v.years[i], experience_years_name(i)));
+        if (changed(v.years[i], opened.years[i]))
+            set_member(g, years_fields[i - 1], read.number(v.years[i], experience_years_name(i)));
 
     for (std::size_t e = 1; e <= 5; ++e) {
         const int row = static_cast<int>(e);
         const auto& school = v.other_schools[e];
-        g.other_school_institution[e].set(school[0]);
-        g.other_school_from_date.set(
-            e, read.date(school[1],
-                         row_name(QStringLiteral("ANDER SKOLE RY"), QStringLiteral("OTHER SCHOOLS ROW"), row,
-                                  QStringLiteral("VAN DATUM"), QStringLiteral("FROM DATE"))));
-        g.other_school_to_date.set(
-            e, read.date(school[2],
-                         row_name(QStringLiteral("ANDER SKOLE RY"), QStringLiteral("OTHER SCHOOLS ROW"), row,
-                                  QStringLiteral("TOT DATUM"), QStringLiteral("TO DATE"))));
-        g.other_school_years.set(
-            e, read.number(school[3],
-                           row_name(QStringLiteral("ANDER SKOLE RY"), QStringLiteral("OTHER SCHOOLS ROW"),
-                                    row, QStringLiteral("JARE"), QStringLiteral("YEARS"))));
+        const auto& school_before = opened.other_schools[e];
+        const auto school_cell = [&](const char* af, const char* en) {
+            return row_name(QStringLiteral("ANDER SKOLE RY"), QStringLiteral("OTHER SCHOOLS ROW"), row,
+                            QString::fromLatin1(af), QString::fromLatin1(en));
+        };
+        if (changed(school[0], school_before[0]))
+            g.other_school_institution[e].set(school[0]);
+        if (changed(school[1], school_before[1]))
+            g.other_school_from_date.set(e, read.date(school[1], school_cell("VAN DATUM", "FROM DATE")));
+        if (changed(school[2], school_before[2]))
+            g.other_school_to_date.set(e, read.date(school[2], school_cell("TOT DATUM", "TO DATE")));
+        if (changed(school[3], school_before[3]))
+            g.other_school_years.set(e, read.number(school[3], school_cell("JARE", "YEARS")));
 
         const auto& mural = v.extramural[e];
-        g.activity_name[e].set(mural[0]);
-        g.activity_team[e].set(mural[1]);
-        g.activity_years.set(
-            e,
-            read.number(mural[2], row_name(QStringLiteral("BUITEMUURS RY"), QStringLiteral("EXTRA-MURAL ROW"),
-                                           row, QStringLiteral("JARE"), QStringLiteral("YEARS"))));
+        const auto& mural_before = opened.extramural[e];
+        if (changed(mural[0], mural_before[0]))
+            g.activity_name[e].set(mural[0]);
+        if (changed(mural[1], mural_before[1]))
+            g.activity_team[e].set(mural[1]);
+        if (changed(mural[2], mural_before[2]))
+            g.activity_years.set(
+                e, read.number(mural[2],
+                               row_name(QStringLiteral("BUITEMUURS RY"), QStringLiteral("EXTRA-MURAL ROW"),
+                                        row, QStringLiteral("JARE"), QStringLiteral("YEARS"))));
         const auto& curricular = v.extracurricular[e];
-        g.outside_place[e].set(curricular[0]);
-        g.outside_position[e].set(curricular[1]);
-        g.outside_years.set(
-            e, read.number(curricular[2], row_name(QStringLiteral("BUITE-ONDERRIG RY"),
-                                                   QStringLiteral("EXTRA-CURRICULAR ROW"), row,
-                                                   QStringLiteral("JARE"), QStringLiteral("YEARS"))));
+        const auto& curricular_before = opened.extracurricular[e];
+        if (changed(curricular[0], curricular_before[0]))
+            g.outside_place[e].set(curricular[0]);
+        if (changed(curricular[1], curricular_before[1]))
+            g.outside_position[e].set(curricular[1]);
+        if (changed(curricular[2], curricular_before[2]))
+            g.outside_years.set(
+                e, read.number(curricular[2], row_name(QStringLiteral("BUITE-ONDERRIG RY"),
+                                                       QStringLiteral("EXTRA-CURRICULAR ROW"), row,
+                                                       QStringLiteral("JARE"), QStringLiteral("YEARS"))));
     }
     for (std::size_t e = 1; e <= 10; ++e) {
         const int row = static_cast<int>(e);
         const auto& subject = v.subjects[e];
+        const auto& subject_before = opened.subjects[e];
+        if (subject == subject_before)
+            continue;
+        // A row whose subject the user emptied is taken out whole.
         if (trim_blanks(subject[0]).isEmpty()) {
             s.subject_code[e].set(QString());
             s.subject_grade[e].set(QString());
@@ -257,27 +285,26 @@ bool store_experience(const experience_values& v, opened_staff_records& member)
             continue;
         }
         // The cell shows the code and its name; the code is what stands before the first blank.
-        s.subject_code[e].set(subject[0].section(u' ', 0, 0));
-        s.subject_grade[e].set(subject[1]);
-        s.years_training.set(
-            e, read.number(subject[2],
-                           row_name(QStringLiteral("VAKKE RY"), QStringLiteral("SUBJECTS ROW"), row,
-                                    QStringLiteral("JARE OPLEIDING"), QStringLiteral("YEARS TRAINING"))));
-        s.years_teaching.set(
-            e, read.number(subject[3],
-                           row_name(QStringLiteral("VAKKE RY"), QStringLiteral("SUBJECTS ROW"), row,
-                                    QStringLiteral("JARE ONDERWYS"), QStringLiteral("YEARS TEACHING"))));
+        if (changed(subject[0], subject_before[0]))
+            s.subject_code[e].set(subject[0].section(u' ', 0, 0));
+        if (changed(subject[1], subject_before[1]))
+            s.subject_grade[e].set(subject[1]);
+        if (changed(subject[2], subject_before[2]))
+            s.years_training.set(
+                e, read.number(subject[2],
+                               row_name(QStringLiteral("VAKKE RY"), QStringLiteral("SUBJECTS ROW"), row,
+                                        QStringLiteral("JARE OPLEIDING"), QStringLiteral("YEARS TRAINING"))));
+        if (changed(subject[3], subject_before[3]))
+            s.years_teaching.set(
+                e, read.number(subject[3],
+                               row_name(QStringLiteral("VAKKE RY"), QStringLiteral("SUBJECTS ROW"), row,
+                                        QStringLiteral("JARE ONDERWYS"), QStringLiteral("YEARS TEACHING"))));
     }
     if (read.fault()) {
         message_box(*read.fault(), dialog_buttons::ok, dialog_icon::critical);
         return false;
     }
-
-    const QString post = trimmed_field_text(member.general.post_number);
-    if (!still_members(keys::PRSADD, "PRSADD", "prs_add_random.txt", member.additional_number,
-                       [](const staff_additional_record& r) { return r.staff_code; }, post) ||
-        !general_still_members(member, post) || !subjects_still_members(member, post))
-        return false;
+    // Records that hold what they held are not written again (the write layer keeps their bytes).
     return write_member_records(member, additional, g, s);
 }
 

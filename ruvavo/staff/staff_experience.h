@@ -28,11 +28,14 @@ experience_values experience_values_of(const opened_staff_records& member);
 // The subjects grid's rows alone (the subject clearing refills it).
 std::array<std::array<QString, 4>, 11> experience_subject_rows(const opened_staff_records& member);
 
-// Stores the page into the member's general, additional and subjects records and writes them
-// at their numbers. Every value is checked first (dates, and numbers from -32768 to 32767,
-// halves to even), and every record on file is checked to still be the member's; a refusal is
-// shown, names the box or cell, and writes nothing.
-bool store_experience(const experience_values& values, opened_staff_records& member);
+// Stores the boxes and cells that differ from those the page opened with (`opened`) into the
+// member's general, additional and subjects records as the files hold them now, and writes
+// them at their numbers: what the user left keeps its stored bytes. Every changed value is
+// checked first (dates, and numbers from -32768 to 32767, halves to even), and every record on
+// file is checked to still be the member's; a refusal is shown, names the box or cell, and
+// writes nothing.
+bool store_experience(const experience_values& opened, const experience_values& values,
+                      opened_staff_records& member);
 
 // Empties the subjects of the member's experience table (subjects record) and the older table
 // of the general record, entries 1 to 10, and writes both records. False after a message.

@@ -98,46 +98,96 @@ birth_date_reading read_birth_date_box(const QString& box, const QString& id_num
     return {true, date->days};
 }
 
-void store_general_values(const staff_general_values& v, double birth_date, opened_staff_records& member)
+void store_general_values(const staff_general_values& v, double birth_date, opened_staff_records& member,
+                          const staff_general_values* opened)
 {
+    const auto changed = [&](auto box) { return !opened || v.*box != opened->*box; };
+    using V = staff_general_values;
+    const std::initializer_list<bool> boxes_changed = {changed(&V::post_number),
+                                                       changed(&V::surname),
+                                                       changed(&V::first_names),
+                                                       changed(&V::title),
+                                                       changed(&V::maiden_name),
+                                                       changed(&V::persal_number),
+                                                       changed(&V::gender),
+                                                       changed(&V::id_number),
+                                                       changed(&V::birth_date),
+                                                       changed(&V::marital_status),
+                                                       changed(&V::breadwinner),
+                                                       changed(&V::union_name),
+                                                       changed(&V::appointing_body),
+                                                       changed(&V::population_group),
+                                                       changed(&V::home_language),
+                                                       changed(&V::disability),
+                                                       changed(&V::tenure),
+                                                       changed(&V::language_ability),
+                                                       changed(&V::reqv),
+                                                       changed(&V::class_name),
+                                                       changed(&V::register_class),
+                                                       changed(&V::ict_level),
+                                                       changed(&V::sace_number),
+                                                       changed(&V::qualification),
+                                                       changed(&V::preferred_name),
+                                                       changed(&V::passport_number),
+                                                       changed(&V::work_permit_number),
+                                                       changed(&V::teaching_level),
+                                                       changed(&V::union_number)};
+    if (std::none_of(boxes_changed.begin(), boxes_changed.end(), [](bool b) { return b; }))
+        return;
+
     staff_general_record& g = member.general;
+    staff_additional_record& a = member.additional;
     const QString post = trim_blanks(v.post_number);
-    g.post_number.set(post);
-    g.surname.set(v.surname);
-    g.first_names.set(v.first_names);
-    g.title.set(v.title);
-    g.maiden_name.set(v.maiden_name);
-    g.persal_number.set(v.persal_number);
-    g.gender.set(v.gender);
-    g.id_number.set(v.id_number);
-    g.birth_date = birth_date;
-    g.marital_status.set(v.marital_status);
-    g.breadwinner_mark.set(v.breadwinner ? QStringLiteral("J") : QStringLiteral("N"));
-    g.union_name.set(v.union_name);
-    g.appointing_body.set(v.appointing_body == 1 ? QStringLiteral("B") : QStringLiteral("O"));
-    g.population_group.set(v.population_group);
-    g.home_language.set(v.home_language);
-    g.disability.set(v.disability);
-    g.tenure.set(v.tenure == 1 ? QStringLiteral("T") : QStringLiteral("P"));
-    g.language_ability.set(v.language_ability);
-    g.reqv_level = box_number(v.reqv);
-    g.class_name.set(v.class_name);
-    g.register_class.set(v.register_class);
-    g.ict_level = box_number(v.ict_level);
-    g.sace_number.set(v.sace_number);
-    g.highest_qualification.set(QString::number(box_number(v.qualification)));
+    if (changed(&V::post_number)) {
+        g.post_number.set(post);
+        a.staff_code.set(post);
+    }
+    const auto text = [&](auto box, auto& field) {
+        if (changed(box))
+            field.set(v.*box);
+    };
+    text(&V::surname, g.surname);
+    text(&V::first_names, g.first_names);
+    text(&V::title, g.title);
+    text(&V::maiden_name, g.maiden_name);
+    text(&V::persal_number, g.persal_number);
+    text(&V::gender, g.gender);
+    text(&V::id_number, g.id_number);
+    // The birth date comes from its box, or from the identity number when the box is empty.
+    if (changed(&V::birth_date) || changed(&V::id_number))
+        g.birth_date = birth_date;
+    text(&V::marital_status, g.marital_status);
+    if (changed(&V::breadwinner))
+        g.breadwinner_mark.set(v.breadwinner ? QStringLiteral("J") : QStringLiteral("N"));
+    text(&V::union_name, g.union_name);
+    if (changed(&V::appointing_body))
+        g.appointing_body.set(v.appointing_body == 1 ? QStringLiteral("B") : QStringLiteral("O"));
+    text(&V::population_group, g.population_group);
+    text(&V::home_language, g.home_language);
+    text(&V::disability, g.disability);
+    if (changed(&V::tenure))
+        g.tenure.set(v.tenure == 1 ? QStringLiteral("T") : QStringLiteral("P"));
+    text(&V::language_ability, g.language_ability);
+    if (changed(&V::reqv))
+        g.reqv_level = box_number(v.reqv);
+    text(&V::class_name, g.class_name);
+    text(&V::register_class, g.register_class);
+    if (changed(&V::ict_level))
+        g.ict_level = box_number(v.ict_level);
+    text(&V::sace_number, g.sace_number);
+    if (changed(&V::qualification)) {
+        g.highest_qualification.set(QString::number(box_number(v.qualification)));
+        a.highest_qualification_code = box_number(v.qualification);
+    }
     g.years_in_education =
         std::max({g.years_in_education, std::int16_t{1}, g.years_at_school, g.years_in_province});
 
-    staff_additional_record& a = member.additional;
-    a.staff_code.set(post);
-    a.preferred_name.set(v.preferred_name);
-    a.passport_number.set(v.passport_number);
-    a.work_permit_number.set(v.work_permit_number);
-    if (v.teaching_level >= 0 && v.teaching_level <= 5)
+    text(&V::preferred_name, a.preferred_name);
+    text(&V::passport_number, a.passport_number);
+    text(&V::work_permit_number, a.work_permit_number);
+    if (changed(&V::teaching_level) && v.teaching_level >= 0 && v.teaching_level <= 5)
         a.education_type.set(QString::number(v.teaching_level));
-    a.highest_qualification_code = box_number(v.qualification);
-    a.staff_category.set(v.union_number);
+    text(&V::union_number, a.staff_category);
 }
 
 } // namespace tavro

@@ -59,8 +59,10 @@ birth_date_reading read_birth_date_box(const QString& box, const QString& id_num
 
 // Puts the boxes into the member's general and additional records, as the save stores them:
 // texts cut or padded, coded boxes by their leading number, years in education at least 1 and
-// at least the years at the school and in the province. Every other field stays as read.
-void store_general_values(const staff_general_values& values, double birth_date,
-                          opened_staff_records& member);
+// at least the years at the school and in the province. Every other field stays as read. With
+// the boxes as the window opened (`opened`), only the boxes that differ from them are put, and
+// nothing at all when none does.
+void store_general_values(const staff_general_values& values, double birth_date, opened_staff_records& member,
+                          const staff_general_values* opened = nullptr);
 
 } // namespace tavro

@@ -91,6 +91,45 @@ TEST_F(SaveStaffGeneralDetails, YearsInEducationAreAtLeastTheOthersAndOne)
     EXPECT_TRUE(dialogs().calls().empty());
 }
 
+// A member the window opened: the save stores only the boxes and page dates the user changed,
+// over the records as the files hold them now. A change another workstation made meanwhile
+// stays, and a save without a change writes nothing.
+TEST_F(SaveStaffGeneralDetails, AnOpenedMemberKeepsWhatTheUserLeft)
+{
+    opened_staff_records opened = open(1);
+    opened.general.school_appointment_date = 45000;
+    opened.general.department_appointment_date = 44000;
+    keys::PRSALG.record = opened.general;
+    ASSERT_TRUE(keys::PRSALG.write(1));
+    const staff_general_values shown = general_values_of(opened);
+    staff_save_context context;
+    context.opened_values = &shown;
+    context.opened_member = &opened;
+
+    const QByteArray before = staff_bytes(QStringLiteral("prs_alg_random.txt"));
+    const QByteArray additional = staff_bytes(QStringLiteral("prs_add_random.txt"));
+    opened_staff_records member = opened;
+    ASSERT_TRUE(save_staff_general_details(shown, member, context));
+    EXPECT_EQ(staff_bytes(QStringLiteral("prs_alg_random.txt")), before) << "a save without a change";
+    EXPECT_EQ(staff_bytes(QStringLiteral("prs_add_random.txt")), additional);
+
+    // Another workstation changes the surname and the years at the school.
+    ASSERT_TRUE(keys::PRSALG.read(1));
+    keys::PRSALG.record.surname.set(u"NKOSI-DLAMINI");
+    keys::PRSALG.record.years_at_school = 11;
+    ASSERT_TRUE(keys::PRSALG.write(1));
+    staff_general_values v = shown;
+    v.title = QStringLiteral("DR");
+    member.general.school_appointment_date = 45100; // set on the appointments page
+    ASSERT_TRUE(save_staff_general_details(v, member, context));
+    const auto g = general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 1);
+    EXPECT_EQ(trim_blanks(g.title.get()), "DR");
+    EXPECT_EQ(trim_blanks(g.surname.get()), "NKOSI-DLAMINI");
+    EXPECT_EQ(copy_of(g.years_at_school), 11);
+    EXPECT_EQ(copy_of(g.school_appointment_date), 45100.0);
+    EXPECT_EQ(copy_of(g.department_appointment_date), 44000.0);
+}
+
 TEST_F(SaveStaffGeneralDetails, StoresTheBoxesIntoBothRecordsAtTheirNumbers)
 {
     opened_staff_records member = open(2);
@@ -398,10 +437,12 @@ TEST_F(ChangePostNumber, AGradeFileThatCannotBeReadKeepsTheOldNumberEverywhere)
         EXPECT_EQ(column("11", "ppl_cmp.dbf", u"PD_V_POS").value(0), "12");
         EXPECT_EQ(column("12", "kls_dta.dbf", u"KD_POS_NR"), (QStringList{"12", "7"}));
         EXPECT_EQ(column("11", "v_p_dta.dbf", u"VD_POS"), (QStringList{"12", "120"}));
-        if (QLatin1String(c.file) != QLatin1String("vak_dta_random.txt"))
+        if (QLatin1String(c.file) != QLatin1String("vak_dta_random.txt")) {
             EXPECT_EQ(file_bytes(grade_file("11", "vak_dta_random.txt")), allocation);
-        if (QLatin1String(c.file) != QLatin1String("hw_random.txt"))
+        }
+        if (QLatin1String(c.file) != QLatin1String("hw_random.txt")) {
             EXPECT_EQ(file_bytes(grade_file("12", "hw_random.txt")), behaviour);
+        }
         EXPECT_EQ(grade_year_path, "C:\\SOMEWHERE");
 
         release_all_file_numbers();

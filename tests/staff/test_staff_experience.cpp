@@ -2,12 +2,14 @@
 
 #include "platform/dialogs.h"
 #include "platform/packed_member.h"
+#include "platform/suite_path.h"
 #include "ruvavo/staff/sk414_prg.h"
 #include "ruvavo/staff/sk416_prg.h"
 #include "ruvavo/staff/staff_page.h"
 #include "ruvavo/staff/staff_experience.h"
 #include "ruvavo/staff/staff_qualifications.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -100,13 +102,20 @@ TEST_F(StaffExperience, TheStoreRoundsCutsAndClearsAsTheFilesHoldThem)
     m.general.activity_name[2].set(u"");
     m.general.activity_team[2].set(u"FIRST TEAM");
     m.general.activity_years.set(2, 3);
-    experience_values v = experience_values_of(m);
-    EXPECT_TRUE(v.extramural[2][0].isEmpty()) << "an entry without its first text is a blank row";
+    EXPECT_TRUE(experience_values_of(m).extramural[2][0].isEmpty())
+        << "an entry without its first text is a blank row";
+    m.general.activity_name[2].set(u"CHESS");
+    ASSERT_TRUE(keys::PRSALG.read(1));
+    keys::PRSALG.record = m.general;
+    ASSERT_TRUE(keys::PRSALG.write(1));
+    const experience_values opened = experience_values_of(m);
+    experience_values v = opened;
     v.years[1] = QStringLiteral("3.5");
     v.years[2] = QStringLiteral("2.5");
     v.subjects[1] = {QStringLiteral("MATH WISKUNDE"), QStringLiteral("10ABCDE"), QStringLiteral("2"), QStringLiteral("")};
+    v.extramural[2] = {};
     v.extramural[3] = {QStringLiteral("RUGBY"), QStringLiteral("U16"), QStringLiteral("1")};
-    ASSERT_TRUE(store_experience(v, m));
+    ASSERT_TRUE(store_experience(opened, v, m));
 
     const staff_general_record g = general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 1);
     EXPECT_EQ(copy_of(g.years_at_school), 4);
@@ -138,10 +147,11 @@ TEST_F(StaffExperience, TheStoreKeepsToTheOpenedMemberAndRefusesBadValues)
     for (const auto& [label, change] : refusals) {
         SCOPED_TRACE(label);
         dialogs().clear();
-        experience_values v = experience_values_of(m);
+        const experience_values opened = experience_values_of(m);
+        experience_values v = opened;
         v.years[1] = QStringLiteral("7");
         change(v);
-        EXPECT_FALSE(store_experience(v, m));
+        EXPECT_FALSE(store_experience(opened, v, m));
         EXPECT_EQ(dialogs().calls().size(), 1u);
         EXPECT_EQ(staff_files(), before) << "nothing written";
     }
@@ -163,6 +173,37 @@ TEST_F(StaffExperience, TheStoreKeepsToTheOpenedMemberAndRefusesBadValues)
     EXPECT_EQ(general.left(3032), earlier.left(3032)) << "only the experience fields change";
     EXPECT_EQ(general.mid(4103), earlier.mid(4103)) << "no other member changes";
     EXPECT_EQ(int16_at(general, 3032), 9);
+}
+
+// OK stores only the boxes the user changed, over the records as the files hold them then:
+// another workstation's change since the page opened stays, and OK without a change writes
+// nothing.
+TEST_F(StaffExperience, OkStoresOnlyWhatTheUserChanged)
+{
+    opened_staff_records& m = open_member(1);
+    const auto before = staff_files();
+    auto unchanged = shown_page(new sk416_prg(m));
+    QTest::mouseClick(unchanged->jre_ok, Qt::LeftButton);
+    EXPECT_FALSE(unchanged->isVisible());
+    EXPECT_EQ(staff_files(), before) << "OK without a change";
+
+    auto page = shown_page(new sk416_prg(m));
+    // Another workstation writes the member's record in place meanwhile.
+    staff_general_record other = general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 1);
+    other.years_in_province = 17;
+    other.surname.set(u"SMITH-JONES");
+    QFile file(*host_path(staff_file(QStringLiteral("prs_alg_random.txt"))));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(record_bytes(other));
+    file.close();
+
+    page->jre_data[1]->setText(QStringLiteral("9"));
+    QTest::mouseClick(page->jre_ok, Qt::LeftButton);
+    EXPECT_FALSE(page->isVisible());
+    const staff_general_record g = general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 1);
+    EXPECT_EQ(copy_of(g.years_at_school), 9);
+    EXPECT_EQ(copy_of(g.years_in_province), 17);
+    EXPECT_EQ(g.surname.get().trimmed(), "SMITH-JONES");
 }
 
 TEST_F(StaffExperience, TheSubjectClearingAsksTwice)

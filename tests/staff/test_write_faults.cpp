@@ -97,11 +97,12 @@ protected:
     void experience(write_try& t)
     {
         opened_staff_records& m = open_member(1);
-        experience_values v = experience_values_of(m);
+        const experience_values opened = experience_values_of(m);
+        experience_values v = opened;
         v.years[1] = QStringLiteral("7");
         v.subjects[1] = {QStringLiteral("MATH WISKUNDE"), QStringLiteral("10A"), QStringLiteral("2"), QString()};
         v.extramural[3] = {QStringLiteral("RUGBY"), QStringLiteral("U16"), QStringLiteral("1")};
-        t.write([&] { store_experience(v, m); });
+        t.write([&] { store_experience(opened, v, m); });
     }
 
     // Remarks typed into the member's remarks and OK; opened again they show what is stored.
