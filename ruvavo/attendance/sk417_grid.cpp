@@ -181,6 +181,7 @@ void sk417_prg::fill_staff_attendance_grid()
             QTableWidgetItem* cell = item_at(afw_grid, row, first_day_column + d - 1);
             cell->setText(day.text);
             cell->setData(reason_role, day.reason);
+            cell->setData(shown_role, QStringList{day.text, day.reason});
         }
     }
 
@@ -267,13 +268,20 @@ void sk417_prg::save_staff_attendance_grid()
         const int n = index.find(code);
         if (n == 0 || !file.read(n))
             continue;
+        // Only the days the user changed: a day another workstation marked meanwhile keeps its
+        // mark, and a member whose days all stand as shown is not written.
+        bool changed = false;
         for (int d = 1; d <= m_span.days; ++d) {
             const QTableWidgetItem* cell = afw_grid->item(row, first_day_column + d - 1);
             const QString text = cell ? cell->text() : QString();
-            store_staff_day(file.record, m_span.first + d - 1, text,
-                            text.trimmed().isEmpty() ? QString() : reason_of(cell));
+            const QString reason = text.trimmed().isEmpty() ? QString() : reason_of(cell);
+            const QStringList shown = cell ? cell->data(shown_role).toStringList() : QStringList();
+            if (shown.size() == 2 && shown[0] == text && (text.trimmed().isEmpty() || shown[1] == reason))
+                continue;
+            store_staff_day(file.record, m_span.first + d - 1, text, reason);
+            changed = true;
         }
-        if (!file.write(n))
+        if (changed && !file.write(n))
             break;
     }
     progress_finish();

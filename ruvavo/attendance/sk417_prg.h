@@ -29,6 +29,9 @@ public:
     // Each day cell keeps its reason number (text, blank for none) under this role, so the
     // cell and its reason always move together.
     static constexpr int reason_role = Qt::UserRole + 1;
+    // A day cell's text and reason as the month showed them: a save writes only the cells that
+    // differ.
+    static constexpr int shown_role = Qt::UserRole + 2;
 
     explicit sk417_prg(QWidget* owner = nullptr);
 

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -293,7 +294,37 @@ TEST_F(StaffRegister, EditingModeKeepsAMarkOnAShadedDay)
     const auto records = absence_records();
     EXPECT_EQ(mark_at(records[0], march_first), "v");
     EXPECT_EQ(reason_at(records[0], march_first), " 3");
-    EXPECT_EQ(mark_at(records[0], march_first + 3), "a") << "\"*\" is written back as \"a\"";
+    EXPECT_EQ(mark_at(records[0], march_first + 3), "*") << "a day the user left keeps its stored mark";
+}
+
+// The month's save in the editing programs writes only the days the user changed, over the
+// records as the file holds them: a day another workstation marked meanwhile keeps its mark, and
+// an exit without a change writes nothing.
+TEST_F(StaffRegister, TheMonthsSaveWritesOnlyTheDaysTheUserChanged)
+{
+    ruvavo_mode_flag = false;
+    write_absence_file(
+        {empty_absence_record(QStringLiteral("1")), empty_absence_record(QStringLiteral("2"))});
+    const QByteArray before = file_bytes(absence_file());
+    open_register();
+    choose_month(march);
+    exit_window();
+    EXPECT_EQ(file_bytes(absence_file()), before) << "an exit without a change";
+
+    open_register();
+    choose_month(march);
+    // Another workstation marks Smit's Tuesday in place meanwhile.
+    auto other = absence_records()[0];
+    other.day_marks[march_first + 2].set(u"s");
+    QFile file(*host_path(absence_file()));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(record_bytes(other));
+    file.close();
+    click(row_of("1"), monday_2nd);
+    exit_window();
+    const auto records = absence_records();
+    EXPECT_EQ(mark_at(records[0], march_first + 1), "a") << "the day the user marked";
+    EXPECT_EQ(mark_at(records[0], march_first + 2), "s") << "the day marked elsewhere";
 }
 
 TEST_F(StaffRegister, ResetClosedWithoutAPickAsksNothing)
