@@ -246,6 +246,13 @@ void sk23_kinders::show_debtor_learner()
                                                          : language_text("AKTIEF", "ACTIVE"));
     dk_data[7]->setText(stored_text(d.DK_KHS_[n]));
     dk_data[8]->setText(stored_text(d.DK_BUS_[n]));
+    keep_shown_boxes();
+}
+
+void sk23_kinders::keep_shown_boxes()
+{
+    for (std::size_t i = 0; i < dk_data.size(); ++i)
+        m_shown_boxes[i] = dk_data[i]->text();
 }
 
 void sk23_kinders::leerder_grid_Click(int row)
@@ -288,6 +295,8 @@ void sk23_kinders::lrdr_inlees_Click()
     show_heading();
     for (int i = 0; i <= 6; ++i)
         dk_data[std::size_t(i)]->clear();
+    // A new learner's slot: everything typed into it is new.
+    m_shown_boxes.fill(QStringLiteral("\x01"));
 }
 
 void sk23_kinders::data_ok_Click()
@@ -309,21 +318,33 @@ void sk23_kinders::data_ok_Click()
         return;
     }
     // Read and written under the record's lock: another workstation may be posting to the
-    // debtor; a failed store is said.
+    // debtor; a failed store is said. Only the boxes the user changed are stored: the others
+    // keep what the record holds now.
+    const auto changed = [this](std::size_t i) { return dk_data[i]->text() != m_shown_boxes[i]; };
     auto& dbt = keys::DBTCMP;
-    change_record(dbt, current_debtor_record, [&](std::span<char>) {
+    const bool stored = change_record(dbt, current_debtor_record, [&](std::span<char>) {
         debtor_record& d = dbt.record;
         d.DK_AANTAL = float(std::max(learner_count(), shown_slot));
         const auto n = std::size_t(shown_slot);
-        d.DK_VAN_[n].set(dk_data[0]->text());
-        d.DK_NME_[n].set(dk_data[1]->text());
-        d.DK_GRD_[n].set(dk_data[2]->text());
-        d.DK_KLS_[n].set(dk_data[3]->text());
-        d.DK_TNR_.set(n, float(leading_number(dk_data[4]->text())));
-        d.DK_DTM_.set(n, admitted->days);
-        d.DK_KHS_[n].set(dk_data[7]->text());
-        d.DK_BUS_[n].set(dk_data[8]->text());
+        if (changed(0))
+            d.DK_VAN_[n].set(dk_data[0]->text());
+        if (changed(1))
+            d.DK_NME_[n].set(dk_data[1]->text());
+        if (changed(2))
+            d.DK_GRD_[n].set(dk_data[2]->text());
+        if (changed(3))
+            d.DK_KLS_[n].set(dk_data[3]->text());
+        if (changed(4))
+            d.DK_TNR_.set(n, float(leading_number(dk_data[4]->text())));
+        if (changed(5))
+            d.DK_DTM_.set(n, admitted->days);
+        if (changed(7))
+            d.DK_KHS_[n].set(dk_data[7]->text());
+        if (changed(8))
+            d.DK_BUS_[n].set(dk_data[8]->text());
     });
+    if (stored)
+        keep_shown_boxes();
     fill_debtor_learner_grid();
 }
 

@@ -55,6 +55,10 @@ private:
     void show_heading();
     int learner_count() const;
     bool shown_inactive() const;
+    void keep_shown_boxes();
+
+    // The boxes as the learner's slot showed them: OK stores only the boxes the user changed.
+    std::array<QString, 9> m_shown_boxes{};
 };
 
 } // namespace tavro

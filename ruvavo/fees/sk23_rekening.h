@@ -118,6 +118,8 @@ private:
     bool m_closed = false;
     // The payment-type entries in the order they were last clicked.
     std::vector<QListWidgetItem*> m_type_clicks;
+    // The transaction's boxes as the detail panel showed them: OK stores only those changed.
+    std::array<QString, 9> m_shown_detail{};
 };
 
 } // namespace tavro

@@ -125,6 +125,8 @@ void sk23_rekening::dbt_trn_grid_Click(int row)
     td_data[6]->setText(QString::number(t.DT_BGN_MND));
     td_data[7]->setText(QString::number(t.DT_MAANDE));
     td_data[8]->setText(trimmed_field_text(t.DT_MST_NR));
+    for (std::size_t i = 0; i < td_data.size(); ++i)
+        m_shown_detail[i] = td_data[i]->text();
     tran_detail->show();
     tran_detail->raise();
 }
@@ -160,20 +162,26 @@ void sk23_rekening::td_ok_Click()
         return;
     tran_detail->hide();
     debtor_transaction_record& t = trn.record;
-    t.DT_DATUM = text_to_date(value(date_text)).days;
+    // The boxes the user left keep what the record holds now.
+    const auto changed = [this](std::size_t i) { return td_data[i]->text() != m_shown_detail[i]; };
+    if (changed(0))
+        t.DT_DATUM = text_to_date(value(date_text)).days;
     const cents amount = cents_of_text(td_data[2]->text());
-    if (amount != cents_of(t.DT_BEDRAG)) {
+    if (changed(2) && amount != cents_of(t.DT_BEDRAG)) {
         t.DT_BEDRAG = amount_of(amount);
         account_changed = true;
     }
-    t.DT_DOKUMNT.set(td_data[3]->text());
-    t.DT_BESK.set(td_data[4]->text());
-    t.DT_TKSC.set(td_data[5]->text());
-    if (*start != t.DT_BGN_MND) {
+    if (changed(3))
+        t.DT_DOKUMNT.set(td_data[3]->text());
+    if (changed(4))
+        t.DT_BESK.set(td_data[4]->text());
+    if (changed(5))
+        t.DT_TKSC.set(td_data[5]->text());
+    if (changed(6) && *start != t.DT_BGN_MND) {
         t.DT_BGN_MND = *start;
         account_changed = true;
     }
-    if (*months != t.DT_MAANDE) {
+    if (changed(7) && *months != t.DT_MAANDE) {
         t.DT_MAANDE = *months;
         account_changed = true;
     }

@@ -62,6 +62,25 @@ TEST_F(Sk23Kinders, AddNeverPassesTheTenthLearner)
     EXPECT_EQ(copy_of(stored().DK_AANTAL), 10.0f);
 }
 
+// OK stores only the boxes the user changed, over the debtor as the file holds it: a class
+// another workstation changed meanwhile stays, and OK without a change writes nothing.
+TEST_F(Sk23Kinders, OkStoresOnlyTheBoxesTheUserChanged)
+{
+    use_debtor(2);
+    click_row(window.leerder_grid, 2);
+    const QByteArray before = file_bytes(fees(QStringLiteral("dbt_cmp_random.txt")));
+    click(window.data_ok);
+    EXPECT_EQ(file_bytes(fees(QStringLiteral("dbt_cmp_random.txt"))), before) << "OK without a change";
+
+    auto other = stored();
+    other.DK_KLS_[2].set(u"7B");
+    write_records(QStringLiteral("dbt_cmp_random.txt"), std::vector{other});
+    window.dk_data[1]->setText(QStringLiteral("ANNA"));
+    click(window.data_ok);
+    EXPECT_EQ(trimmed_field_text(stored().DK_NME_[2]), QStringLiteral("ANNA"));
+    EXPECT_EQ(trimmed_field_text(stored().DK_KLS_[2]), QStringLiteral("7B")) << "another workstation's class";
+}
+
 TEST_F(Sk23Kinders, SecondRemovePressMovesTheLastLearnerIn)
 {
     use_debtor(4);
