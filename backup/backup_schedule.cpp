@@ -118,10 +118,28 @@ void backup_schedule::dag_name_Click(int row)
     const QStringList times = read_schedule(m_drive, m_day);
     for (int r = 0; r < dag_tye->count(); ++r)
         dag_tye->set_ticked(r, times.contains(dag_tye->item(r)->text()));
+    m_shown_times = dag_tye->ticked_texts();
 }
 
 void backup_schedule::dtr_ok_Click()
 {
+    // The list opens with no time ticked, whatever the day's file holds: before a day is
+    // clicked, only the times the user ticked or cleared are put into the day's schedule.
+    const QStringList ticked = dag_tye->ticked_texts();
+    QStringList times = read_schedule(m_drive, m_day);
+    bool changed = false;
+    for (const QString& time : schedule_times()) {
+        const bool on = ticked.contains(time);
+        if (on == m_shown_times.contains(time))
+            continue;
+        changed = true;
+        if (on && !times.contains(time))
+            times.append(time);
+        else if (!on)
+            times.removeAll(time);
+    }
+    if (!changed)
+        return;
     // A fresh install has no schedule folder yet: it is made, or the user is told why not.
     const QString folder = parent_suite_folder(backup_schedule_file(m_drive, m_day));
     QString failure;
@@ -129,7 +147,7 @@ void backup_schedule::dtr_ok_Click()
         failure =
             in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE."),
                         QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED."));
-    else if (!write_schedule(m_drive, m_day, dag_tye->ticked_texts()))
+    else if (!write_schedule(m_drive, m_day, times))
         failure = with_write_failure_reason(
             in_language(QStringLiteral("DIE LêER ") + backup_schedule_file(m_drive, m_day) +
                             QStringLiteral(" KON NIE GESKRYF WORD NIE."),

@@ -43,6 +43,9 @@ public:
 private:
     QString m_drive;
     int m_day = 0;
+    // The times ticked as the list showed them: OK puts only the ticks the user changed into the
+    // day's schedule as the file holds it, and writes nothing when none changed.
+    QStringList m_shown_times;
 };
 
 // The remarks of the day's mail, edited before it is sent.

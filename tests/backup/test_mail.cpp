@@ -325,6 +325,29 @@ TEST_F(Mail, ScheduleOfAFreshInstallMakesItsFolderOrSaysItCannot)
         QStringList{"THE SCHEDULE WAS NOT SAVED: THE FOLDER C:\\KORVANDIS\\RUGSTEUN COULD NOT BE CREATED."});
 }
 
+// The list opens with no time ticked, whatever a day holds: OK puts only the ticks the user
+// changed into the day's schedule as the file holds it, and writes nothing without a change.
+TEST_F(Mail, ScheduleOkStoresOnlyTheTicksTheUserChanged)
+{
+    write_host(QStringLiteral("KORVANDIS/RUGSTEUN/backup.sch0"), "\"06:00\"\r\n");
+    set_current_folder(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"));
+    backup::backup_schedule dialog;
+    QTest::mouseClick(dialog.dtr_ok, Qt::LeftButton);
+    EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/RUGSTEUN/backup.sch0")), "\"06:00\"\r\n")
+        << "OK before a day is clicked, without a tick";
+    dialog.dag_tye->set_ticked(16, true);
+    QTest::mouseClick(dialog.dtr_ok, Qt::LeftButton);
+    EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/RUGSTEUN/backup.sch0")), "\"06:00\"\r\n\"08:00\"\r\n");
+
+    dialog.show();
+    QListWidget* days = dialog.dag_name;
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualItemRect(days->item(1)).center());
+    QTest::mouseClick(dialog.dtr_ok, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(host(QStringLiteral("KORVANDIS/RUGSTEUN/backup.sch1"))))
+        << "a day left as it was";
+    EXPECT_EQ(test::dialogs().texts(), QStringList{});
+}
+
 TEST_F(Mail, ScheduleRoundTripsTheTicksOfEachDay)
 {
     ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("KORVANDIS/RUGSTEUN"))));

@@ -108,6 +108,35 @@ TEST_P(BackupLookTour, LeavesTheDataRootAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Workstations, BackupLookTour, ::testing::ValuesIn(tour_cases()), &tour_case_name);
 
+using BackupSaveTour = BackupLookTour;
+
+// The schedule saved as it stands, before a day is chosen and after: nothing changes.
+TEST_P(BackupSaveTour, ConfirmingTheScheduleWithoutAChangeWritesNothing)
+{
+    window_sweep sweep(QStringLiteral("TAVRO-BACKUP"), afrikaans(), {});
+    sweep.answer_modals({});
+    sweep.set_answer_others(true);
+    backup::backup_mnu* window = start();
+    ASSERT_NE(window, nullptr);
+    in_modal(
+        sweep, "tavro::backup::backup_schedule", [&] { click(window->icon_schedule); },
+        [](QWidget& w) {
+            auto& schedule = static_cast<backup::backup_schedule&>(w);
+            click(schedule.dtr_ok);
+            for (int day : {0, 3}) {
+                click_item(schedule.dag_name, day);
+                click(schedule.dtr_ok);
+            }
+            close_by_escape(schedule);
+        });
+    EXPECT_EQ(program_end_of([&] { click(window->zip_exit); }), 0);
+    expect_root_as_before(backup_changes(GetParam()));
+}
+
+// Both languages on the test's own folder.
+INSTANTIATE_TEST_SUITE_P(Workstations, BackupSaveTour, ::testing::Values(tour_cases()[0], tour_cases()[1]),
+                         &tour_case_name);
+
 } // namespace
 
 } // namespace tavro::test
