@@ -1,9 +1,12 @@
 #include "ruvavo/shell/password_file.h"
 
+#include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
+#include "common/services/language.h"
 #include "common/services/globals.h"
 #include "common/services/passwords.h"
 #include "common/services/program_values.h"
+#include "platform/dialogs.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -141,6 +144,40 @@ bool save_password_line(password_line changed)
         lines << (i == std::size_t(changed) || !stored[i] ? held[i] : *stored[i]);
     const QByteArray bytes = keep_unchanged_lines(*old, file_bytes(lines));
     return bytes == *old || write_file_replacing(password_file(), bytes);
+}
+
+bool password_unlocks(const QString& typed)
+{
+    // The supervisor's password is tried first: when both are the same it never unlocks.
+    if (password_matches(typed, held_passwords.supervisor_hash)) {
+        const auto answer = password_box(QStringLiteral("NEW USER PASSWORD"));
+        if (answer && !trim_blanks(*answer).isEmpty()) {
+            const menu_passwords before = held_passwords;
+            held_passwords.user_hash = hash_password(trim_blanks(*answer));
+            if (!save_password_line(password_line::user)) {
+                held_passwords = before;
+                report_unsaved_password_file();
+                return false;
+            }
+        }
+        beep();
+        return false;
+    }
+    if (password_matches(typed, held_passwords.user_hash))
+        return true;
+    beep();
+    return false;
+}
+
+void report_unsaved_password_file()
+{
+    const QString file = password_file();
+    message_box(with_write_failure_reason(
+                    in_language(QStringLiteral("DIE LÊER ") + file +
+                                    QStringLiteral(" KAN NIE GESKRYF WORD NIE.\r\n\r\nNIKS IS VERANDER NIE."),
+                                QStringLiteral("THE FILE ") + file +
+                                    QStringLiteral(" CANNOT BE WRITTEN.\r\n\r\nNOTHING WAS CHANGED."))),
+                dialog_buttons::ok, dialog_icon::critical);
 }
 
 double entered_timeout_seconds(const QString& answer)

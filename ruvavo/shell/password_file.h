@@ -42,6 +42,13 @@ enum class password_line { user, supervisor, timeout };
 // held. False when the file could not be written.
 bool save_password_line(password_line changed);
 
+// A password typed at a locked panel: the user's unlocks (True). The supervisor's asks for a new
+// user password and keeps it when the file takes it (a failure is said); it, like any other
+// text, beeps and unlocks nothing.
+bool password_unlocks(const QString& typed);
+// Says that the passwords file could not be written and that nothing was changed.
+void report_unsaved_password_file();
+
 // The time-out an answer to "TIME OUT IN MINUTES" gives: its leading number of minutes in
 // seconds, at least 60.
 double entered_timeout_seconds(const QString& answer);

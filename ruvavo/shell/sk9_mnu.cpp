@@ -239,34 +239,19 @@ void sk9_mnu::ww_ok_Click()
 {
     const QString typed = trim_blanks(ww_data->text());
     ww_data->clear();
-    // The supervisor's password is tried first: when both are the same it never unlocks.
-    const bool supervisor = password_matches(typed, held_passwords.supervisor_hash);
     if (!timeout_entry_mode) {
-        if (supervisor) {
-            const auto answer = password_box(QStringLiteral("NEW USER PASSWORD"));
-            if (answer && !trim_blanks(*answer).isEmpty()) {
-                const menu_passwords before = held_passwords;
-                held_passwords.user_hash = hash_password(trim_blanks(*answer));
-                if (!save_password_line(password_line::user)) {
-                    held_passwords = before;
-                    report_unsaved_password_file();
-                    return;
-                }
-            }
-            beep();
-        } else if (password_matches(typed, held_passwords.user_hash)) {
+        if (password_unlocks(typed)) {
             ww_raam->hide();
             set_locked(false);
             // The keyboard goes on where the hidden panel leaves it: at the first large button.
             sk9_menu[1]->setFocus(Qt::TabFocusReason);
         } else {
-            beep();
             ww_data->setFocus();
         }
         return;
     }
 
-    if (supervisor) {
+    if (password_matches(typed, held_passwords.supervisor_hash)) {
         const double before = idle_timeout_seconds;
         const auto answer = input_box(QStringLiteral("TIME OUT IN MINUTES"), QString(),
                                       timeout_minutes_text(idle_timeout_seconds));
@@ -293,17 +278,6 @@ void sk9_mnu::ww_ok_Click()
         m_focus_before_panel->setFocus(Qt::OtherFocusReason);
     else
         sk9_menu[1]->setFocus(Qt::OtherFocusReason);
-}
-
-void sk9_mnu::report_unsaved_password_file()
-{
-    const QString file = password_file();
-    message_box(with_write_failure_reason(
-                    in_language(QStringLiteral("DIE LÊER ") + file +
-                                    QStringLiteral(" KAN NIE GESKRYF WORD NIE.\r\n\r\nNIKS IS VERANDER NIE."),
-                                QStringLiteral("THE FILE ") + file +
-                                    QStringLiteral(" CANNOT BE WRITTEN.\r\n\r\nNOTHING WAS CHANGED."))),
-                dialog_buttons::ok, dialog_icon::critical);
 }
 
 void sk9_mnu::timeout_Click()

@@ -82,7 +82,6 @@ private:
     void set_captions(bool afrikaans);
     bool Form_KeyDown(QKeyEvent* event);
     void set_locked(bool locked);
-    void report_unsaved_password_file();
     void start_data_path_tool_from(click_label* label, QString& kept, const QString& path);
 
     notify_icon_data m_tray;

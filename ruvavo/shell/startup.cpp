@@ -9,6 +9,7 @@
 #include "common/windows/program_frame.h"
 #include "common/windows/progress_bar.h"
 #include "common/windows/window_look.h"
+#include "ruvavo/shell/idle_lock_screen.h"
 #include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/shell_helpers.h"
 #include "ruvavo/shell/sk12_mnu.h"
@@ -16,14 +17,10 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
-#include <QThread>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace tavro {
 
@@ -32,25 +29,6 @@ namespace {
 startup* running_frame = nullptr;
 
 constexpr int idle_watch_ms = 100;
-
-// A modal dialog is closed first and its caller gets control back; the windows go at a later
-// tick, when no handler waits in a dialog of theirs any more.
-bool close_modal_dialog()
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal)
-        return false;
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-        dialog->reject();
-    else
-        modal->close();
-    return true;
-}
-
-bool is_program_window(const QWidget* widget)
-{
-    return QString::fromLatin1(widget->metaObject()->className()).startsWith(QStringLiteral("tavro::"));
-}
 
 } // namespace
 
@@ -153,20 +131,6 @@ sk9_mnu* startup::show_main_menu()
     return menu;
 }
 
-void startup::unload_all_but_start_form()
-{
-    for (QMdiSubWindow* sub : mdi_area->subWindowList()) {
-        sub->hide();
-        sub->deleteLater();
-    }
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window == this || !is_program_window(window))
-            continue;
-        window->hide();
-        window->deleteLater();
-    }
-}
-
 void startup::tmrCheckMouse_Timer()
 {
     const QPoint position = cursor_position();
@@ -177,30 +141,47 @@ void startup::tmrCheckMouse_Timer()
     }
     m_cursor = position;
 
-    // The ticks of the program's own event loop come at its lowest loop level; a tick at a
-    // higher one runs inside a handler that waits in a loop of its own.
-    const int loop_level = QThread::currentThread()->loopLevel();
-    m_event_loop_level = m_event_loop_level < 0 ? loop_level : std::min(m_event_loop_level, loop_level);
-
+    // Locked, the program waits for the password, however long.
+    if (m_lock_screen)
+        return;
     if (m_lock_armed && idle_clock_seconds() > last_activity_time + idle_timeout_seconds)
         m_lock_due = true;
     if (m_lock_due)
         idle_lock();
 }
 
+bool startup::is_locked() const
+{
+    return !m_lock_screen.isNull();
+}
+
+idle_lock_screen* startup::lock_screen() const
+{
+    return m_lock_screen;
+}
+
 void startup::idle_lock()
 {
-    // Once due, the lock comes whatever happens meanwhile: dialogs are closed first and their
-    // callers return; a long step that lets this tick run from inside its handler, or a
-    // handler that waits in an event loop of its own, ends first, as its windows must outlive
-    // it.
-    if (close_modal_dialog() || inside_long_step() ||
-        QThread::currentThread()->loopLevel() > m_event_loop_level)
+    // A long step that lets this tick run from inside its handler ends first: the messages it
+    // shows as it ends would come up over the lock.
+    if (inside_long_step())
         return;
     m_lock_due = false;
-    progress_finish();
-    unload_all_but_start_form();
-    show_main_menu();
+    // Nothing but the locked menu is on screen: it is its own lock.
+    const auto shows_only_locked_menu = [this] {
+        for (QMdiSubWindow* sub : mdi_area->subWindowList())
+            if (sub->isVisible() &&
+                !(qobject_cast<sk9_mnu*>(sub->widget()) && static_cast<sk9_mnu*>(sub->widget())->is_locked()))
+                return false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != this && window->isVisible())
+                return false;
+        return true;
+    };
+    if (!shows_only_locked_menu()) {
+        m_lock_screen = idle_lock_screen::lock(this);
+        connect(m_lock_screen, &idle_lock_screen::unlocked, this, [this] { m_lock_screen.clear(); });
+    }
     reset_idle_clock();
 }
 

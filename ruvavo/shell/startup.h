@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 
@@ -12,11 +13,14 @@ class QTimer;
 
 namespace tavro {
 
+class idle_lock_screen;
 class sk9_mnu;
 
 // TAVRO-RUVAVO's frame window: the MDI frame of the splash, the main menu and the browsers,
 // the progress bar of long steps, and the idle watch that locks the program when nobody has
-// moved the mouse, pressed a mouse button or a key for idle_timeout_seconds.
+// moved the mouse, pressed a mouse button or a key for idle_timeout_seconds. The lock hides
+// the windows until the user password is typed and then gives them back as they were; it
+// closes none of them and stores nothing.
 class startup : public QMainWindow {
     Q_OBJECT
 public:
@@ -38,10 +42,12 @@ public:
     static void host_fixed_window(QWidget* window, Qt::WindowFlags flags);
     // Loads the main menu afresh, locked; from then on the idle lock is armed.
     sk9_mnu* show_main_menu();
-    // Every window but the frame goes: MDI children, the program's own windows, dialogs.
-    void unload_all_but_start_form();
 
     void tmrCheckMouse_Timer();
+    // The idle lock is on: the windows are hidden behind the password.
+    bool is_locked() const;
+    // The lock's screen while the lock is on, else null.
+    idle_lock_screen* lock_screen() const;
 
     QMdiArea* mdi_area = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
@@ -62,9 +68,9 @@ private:
     QPoint m_cursor;
     // The lock waits until the splash has handed over to the main menu.
     bool m_lock_armed = false;
-    // The time-out ran out; the lock comes at the first tick that can unload the windows.
+    // The time-out ran out; the lock comes at the first tick outside a long step.
     bool m_lock_due = false;
-    int m_event_loop_level = -1;
+    QPointer<idle_lock_screen> m_lock_screen;
 };
 
 } // namespace tavro

@@ -8,6 +8,7 @@
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/shell/MathCalc.h"
 #include "ruvavo/shell/sk9_mnu.h"
+#include "ruvavo/shell/idle_lock_screen.h"
 #include "ruvavo/shell/startup.h"
 #include "tests/learner_browser/browser_window_test.h"
 #include "tests/support/window_system.h"
@@ -373,16 +374,18 @@ TEST_F(LearnerBrowser, TheKeysAloneOpenAGradeAndALearnerFromTheMenu)
     sk9_mnu::learner_browser = nullptr;
 }
 
-// The idle lock closes the question whether a new grade is to be created (as No does) and then
-// the chooser: the menu it loads shows the grade and year in use, not the one never created.
-TEST_F(LearnerBrowser, ANewGradeLeftUncreatedByTheIdleLockLeavesTheGradeAndYearInUse)
+// The idle lock comes while the chooser waits for a grade that the user declined to create: it
+// closes nothing, and after the password the chooser is back with what was typed; left then,
+// the grade and year in use stay and nothing is created.
+TEST_F(LearnerBrowser, ANewGradeLeftUncreatedOverTheIdleLockLeavesTheGradeAndYearInUse)
 {
     startup frame;
     sk9_mnu* menu = unlocked_main_menu(frame);
     const QString in_use = menu->dir_disp->text();
     const QString year_in_use = working_year;
     bool asked = false;
-    QTimer::singleShot(0, [&asked] {
+    bool given_back = false;
+    QTimer::singleShot(0, [&] {
         auto* chooser = qobject_cast<graad_jaar*>(QApplication::activeModalWidget());
         ASSERT_NE(chooser, nullptr);
         chooser->gj_data[1]->setText(QStringLiteral("12"));
@@ -394,13 +397,22 @@ TEST_F(LearnerBrowser, ANewGradeLeftUncreatedByTheIdleLockLeavesTheGradeAndYearI
         set_idle_clock({});
         reset_idle_clock();
         idle_timeout_seconds = 0.3;
+        QTimer::singleShot(0, chooser, [&frame, chooser, &given_back] {
+            const bool locked = QTest::qWaitFor([&] { return frame.is_locked(); }, 10000);
+            if (idle_lock_screen* screen = frame.lock_screen(); locked && screen) {
+                QTest::keyClicks(screen->ww_data, QStringLiteral("tulco"));
+                QTest::keyClick(screen->ww_data, Qt::Key_Return);
+            }
+            given_back = locked && !frame.is_locked() && chooser->isVisible() &&
+                         chooser->gj_data[1]->text() == QStringLiteral("12") &&
+                         chooser->gj_data[2]->text() == QStringLiteral("2027");
+            QTest::mouseClick(chooser->gj_exit, Qt::LeftButton);
+        });
     });
-    QPointer<sk9_mnu> first = menu;
     QTest::mouseClick(menu->sk9_menu[1], Qt::LeftButton);
     ASSERT_TRUE(asked);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull() && frame.findChild<sk9_mnu*>(); }, 10000))
-        << "the lock loaded the menu afresh";
-    EXPECT_EQ(frame.findChild<sk9_mnu*>()->dir_disp->text(), in_use);
+    EXPECT_TRUE(given_back);
+    EXPECT_EQ(menu->dir_disp->text(), in_use);
     EXPECT_EQ(working_year, year_in_use);
     EXPECT_FALSE(file_exists(QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1227")));
     sk9_mnu::learner_browser = nullptr;

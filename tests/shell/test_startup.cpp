@@ -1,7 +1,9 @@
 #include "common/services/progress.h"
 #include "common/services/running_check.h"
+#include "ruvavo/shell/idle_lock_screen.h"
 #include "ruvavo/shell/statistics.h"
 #include "tests/shell/ruvavo_start_test.h"
+#include "tests/support/data_root_snapshot.h"
 #include "tests/support/window_system.h"
 
 #include <QApplication>
@@ -44,11 +46,20 @@ protected:
         return m->is_locked() ? nullptr : m;
     }
 
-    // The menu that the idle lock loaded in place of the given one.
-    bool relocked(const QPointer<sk9_mnu>& before)
+    // The idle lock's screen, once the lock has come.
+    idle_lock_screen* lock_screen(int wait = wait_ms)
     {
-        return QTest::qWaitFor([&] { return before.isNull() && menu() != nullptr; }, wait_ms) &&
-               menu()->is_locked() && menu()->ww_raam->isVisible();
+        if (!QTest::qWaitFor([this] { return frame->is_locked(); }, wait))
+            return nullptr;
+        return frame->lock_screen();
+    }
+
+    // The user password typed on the lock's screen, as a user types it.
+    bool unlock(idle_lock_screen* screen)
+    {
+        QTest::keyClicks(screen->ww_data, QStringLiteral("tulco"));
+        QTest::keyClick(screen->ww_data, Qt::Key_Return);
+        return !frame->is_locked();
     }
 
     // The idle watch's own clock, with a time-out that runs out while the test waits.
@@ -81,26 +92,53 @@ TEST_F(Startup, FrameRegistersItselfAndRefusesASecondCopy)
     EXPECT_EQ(admin_data_path, "") << "no data path is read before the refusal";
 }
 
-TEST_F(Startup, IdleTimeOutLocksTheMainMenuAgain)
+// The lock hides every window, the frame's own and the others, without closing any: after the
+// password each is back as it was, with what was typed in it and nothing stored.
+TEST_F(Startup, IdleLockHidesTheWindowsAndThePasswordGivesThemBack)
 {
-    QPointer<sk9_mnu> first = open_unlocked_menu();
-    ASSERT_FALSE(first.isNull());
-    auto* other = new statistics; // a window of the program outside the MDI area
+    QPointer<sk9_mnu> menu = open_unlocked_menu();
+    ASSERT_FALSE(menu.isNull());
+    QPointer<statistics> other = new statistics; // a window of the program outside the MDI area
     other->show();
-    QPointer<statistics> other_alive = other;
+    QLineEdit typed; // a window with unsaved typing
+    typed.show();
+    QTest::keyClicks(&typed, QStringLiteral("MOVED TO DURBAN"));
     EXPECT_EQ(tray_icons(), 1);
+    test::age_files(root());
+    const test::data_root_snapshot before = test::data_root_snapshot::take(root());
 
     use_real_clock(0.3);
-    ASSERT_TRUE(relocked(first));
-    EXPECT_EQ(frame->findChildren<sk9_mnu*>().size(), 1);
-    EXPECT_TRUE(other_alive.isNull()) << "every window but the frame goes";
-    EXPECT_EQ(tray_icons(), 1) << "a relock adds no second icon";
-    EXPECT_GE(idle_timeout_seconds, 60) << "the new menu reads the passwords file";
+    idle_lock_screen* screen = lock_screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(screen->ww_teks->text(), "PASSWORD");
+    ASSERT_FALSE(menu.isNull());
+    ASSERT_FALSE(other.isNull()) << "the lock closes no window";
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(other->isVisible());
+    EXPECT_FALSE(typed.isVisible());
+    EXPECT_GE(idle_timeout_seconds, 60) << "the lock reads the passwords file";
 
-    // Left alone, the locked menu is loaded again at the next time-out.
-    QPointer<sk9_mnu> second = menu();
+    // Nothing else takes the keys, and a wrong password keeps the lock.
+    QTest::keyClicks(screen->ww_data, QStringLiteral("wrong"));
+    QTest::keyClick(screen->ww_data, Qt::Key_Return);
+    EXPECT_TRUE(frame->is_locked());
+    EXPECT_EQ(typed.text(), "MOVED TO DURBAN");
+    ASSERT_TRUE(unlock(screen));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(menu->is_locked()) << "the menu is as the user left it";
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_TRUE(typed.isVisible());
+    EXPECT_EQ(typed.text(), "MOVED TO DURBAN");
+    EXPECT_EQ(tray_icons(), 1);
+    EXPECT_EQ(test::unexplained_changes(before, test::data_root_snapshot::take(root()), {}), QStringList())
+        << "the lock stores nothing";
+
+    // Left alone again, the program locks again.
     idle_timeout_seconds = 0.3;
-    EXPECT_TRUE(relocked(second));
+    ASSERT_NE(lock_screen(), nullptr);
+    EXPECT_FALSE(other->isVisible());
+    delete other.data();
 }
 
 TEST_F(Startup, LockComesOnlyAfterTheDeadlineAndActivityPutsItOff)
@@ -116,7 +154,7 @@ TEST_F(Startup, LockComesOnlyAfterTheDeadlineAndActivityPutsItOff)
     clock = last_activity_time + 100000;
     frame->cursor_position = [this] { return cursor += QPoint(1, 0); };
     QTest::qWait(400);
-    EXPECT_EQ(menu(), first);
+    EXPECT_FALSE(frame->is_locked());
     EXPECT_EQ(last_activity_time, clock) << "a moved pointer is activity";
     frame->cursor_position = [this] { return cursor; };
 
@@ -127,69 +165,64 @@ TEST_F(Startup, LockComesOnlyAfterTheDeadlineAndActivityPutsItOff)
 
     clock = last_activity_time + 300;
     QTest::qWait(400);
-    EXPECT_EQ(menu(), first) << "not yet: the deadline must be passed";
+    EXPECT_FALSE(frame->is_locked()) << "not yet: the deadline must be passed";
     clock += 1;
-    EXPECT_TRUE(relocked(first));
+    EXPECT_NE(lock_screen(), nullptr);
     EXPECT_EQ(last_activity_time, clock);
 }
 
-TEST_F(Startup, LockClosesAnOpenModalDialogFirst)
+// A modal dialog cannot be hidden without ending it, as its caller would take for its answer
+// (an options dialog's Esc is its OK): it is covered, and waits with its caller.
+TEST_F(Startup, LockCoversAnOpenModalDialogAndGivesItBack)
 {
     QPointer<sk9_mnu> first = open_unlocked_menu();
     ASSERT_FALSE(first.isNull());
     bool closed = false;
-    bool menu_outlived_dialog = false;
+    bool covered = false;
+    bool given_back = false;
     QTimer::singleShot(0, first.data(), [&] {
         statistics dialog(first.data());
-        use_real_clock(0.3);
+        QTimer::singleShot(0, &dialog, [&] {
+            use_real_clock(0.3);
+            idle_lock_screen* screen = lock_screen();
+            if (!screen)
+                return;
+            const QWidget* cover = dialog.findChild<QWidget*>(QStringLiteral("idle_lock_cover"));
+            covered = dialog.isVisible() && cover && cover->isVisible() &&
+                      cover->geometry() == dialog.rect() && QApplication::activeModalWidget() == screen;
+            if (unlock(screen))
+                given_back =
+                    dialog.isVisible() && !dialog.findChild<QWidget*>(QStringLiteral("idle_lock_cover"));
+            dialog.accept();
+        });
         dialog.exec();
-        menu_outlived_dialog = !first.isNull();
-        closed = true;
+        closed = dialog.result() == QDialog::Accepted;
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, wait_ms));
-    EXPECT_TRUE(menu_outlived_dialog) << "the windows go once the dialog's caller returned";
-    EXPECT_TRUE(relocked(first));
+    EXPECT_TRUE(covered);
+    EXPECT_TRUE(given_back);
 }
 
 TEST_F(Startup, LockWaitsForALongStepToEnd)
 {
-    // A step that lets messages run, and a handler that waits in an event loop of its own.
-    const std::pair<const char*, std::function<void()>> steps[] = {
-        {"pumping messages",
-         [] {
-             QElapsedTimer running;
-             running.start();
-             while (running.elapsed() < 800) {
-                 process_pending_messages();
-                 QThread::msleep(5);
-             }
-         }},
-        {"waiting in a loop",
-         [] {
-             QEventLoop pause;
-             QTimer::singleShot(800, &pause, &QEventLoop::quit);
-             pause.exec(QEventLoop::ExcludeUserInputEvents);
-         }},
-    };
-    for (const auto& [label, step] : steps) {
-        SCOPED_TRACE(label);
-        QPointer<sk9_mnu> first = menu() ? menu() : open_unlocked_menu();
-        ASSERT_FALSE(first.isNull());
-        QPointer<QWidget> step_window = new statistics;
-        step_window->show();
-        bool window_outlived_step = false;
-        bool step_done = false;
-        QTimer::singleShot(0, first.data(), [&] {
-            use_real_clock(0.2);
-            step();
-            window_outlived_step = !step_window.isNull();
-            step_done = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return step_done; }, wait_ms));
-        EXPECT_TRUE(window_outlived_step);
-        EXPECT_TRUE(relocked(first)) << "the lock comes when the step has ended";
-        EXPECT_TRUE(step_window.isNull());
-    }
+    QPointer<sk9_mnu> first = open_unlocked_menu();
+    ASSERT_FALSE(first.isNull());
+    bool locked_in_step = true;
+    bool step_done = false;
+    QTimer::singleShot(0, first.data(), [&] {
+        use_real_clock(0.2);
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < 800) {
+            process_pending_messages();
+            QThread::msleep(5);
+        }
+        locked_in_step = frame->is_locked();
+        step_done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return step_done; }, wait_ms));
+    EXPECT_FALSE(locked_in_step);
+    EXPECT_NE(lock_screen(), nullptr) << "the lock comes when the step has ended";
 }
 
 TEST_F(Startup, LockComesWhileAProgressBarIsUp)
@@ -200,8 +233,23 @@ TEST_F(Startup, LockComesWhileAProgressBarIsUp)
     ASSERT_TRUE(frame->ProgressBar1->isVisible());
 
     use_real_clock(0.3);
-    EXPECT_TRUE(relocked(first));
-    EXPECT_FALSE(frame->ProgressBar1->isVisible()) << "the lock leaves no bar from the step before";
+    EXPECT_NE(lock_screen(), nullptr);
+    progress_finish();
+}
+
+// Nothing but the locked menu on screen: the menu is its own lock.
+TEST_F(Startup, ALockedMenuAloneIsNotLockedAgain)
+{
+    load();
+    frame->show();
+    splash()->Timer1->setInterval(10);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return menu() != nullptr; }, wait_ms));
+    QPointer<sk9_mnu> locked = menu();
+    use_real_clock(0.1);
+    QTest::qWait(400);
+    EXPECT_FALSE(frame->is_locked());
+    EXPECT_EQ(menu(), locked);
+    EXPECT_TRUE(locked->ww_raam->isVisible());
 }
 
 TEST_F(Startup, NoLockWhileTheSplashIsAtWork)

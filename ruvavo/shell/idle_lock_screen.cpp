@@ -1,0 +1,214 @@
+#include "ruvavo/shell/idle_lock_screen.h"
+
+#include "common/services/field_helpers.h"
+#include "common/services/language.h"
+#include "common/windows/controls.h"
+#include "ruvavo/shell/password_file.h"
+#include "ruvavo/shell/shell_helpers.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+
+#include <vector>
+
+namespace tavro {
+
+namespace {
+
+// The colour of the frame's empty work area.
+const QColor backdrop(0, 128, 128);
+
+void paint_backdrop_of(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, backdrop);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+bool is_modal(const QWidget* window)
+{
+    return window->windowModality() != Qt::NonModal;
+}
+
+// Menus and lists that drop down close when they lose the mouse; a tooltip goes by itself.
+bool is_passing(const QWidget* window)
+{
+    return window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip;
+}
+
+} // namespace
+
+idle_lock_screen::idle_lock_screen(QWidget* frame)
+    : QWidget(frame, Qt::Window | Qt::FramelessWindowHint), m_frame(frame)
+{
+    setObjectName(QStringLiteral("idle_lock_screen"));
+    setWindowTitle(frame->windowTitle());
+    setWindowModality(Qt::ApplicationModal);
+    paint_backdrop_of(this);
+
+    ww_raam = new QFrame(this);
+    ww_raam->setObjectName(QStringLiteral("ww_raam"));
+    ww_raam->setFixedSize(300, 112);
+    ww_raam->setStyleSheet(QStringLiteral("QFrame#ww_raam { background: #f4f0e0; border: 2px solid #006060;"
+                                          " border-radius: 10px; }"));
+    ww_teks = make_label(ww_raam, QStringLiteral("ww_teks"), shell_font(14, true), QColor(0, 70, 70),
+                         Qt::AlignCenter);
+    ww_teks->setGeometry(10, 10, 280, 24);
+    ww_teks->setText(in_language(QStringLiteral("WAGWOORD"), QStringLiteral("PASSWORD")));
+    ww_data = new QLineEdit(ww_raam);
+    ww_data->setObjectName(QStringLiteral("ww_data"));
+    ww_data->setEchoMode(QLineEdit::Password);
+    ww_data->setGeometry(30, 44, 180, 28);
+    ww_ok = new QPushButton(QStringLiteral("OK"), ww_raam);
+    ww_ok->setObjectName(QStringLiteral("ww_ok"));
+    ww_ok->setGeometry(220, 44, 50, 28);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ww_raam);
+    row->addStretch();
+    auto* column = new QVBoxLayout(this);
+    column->addStretch();
+    column->addLayout(row);
+    column->addStretch();
+
+    connect(ww_ok, &QPushButton::clicked, this, &idle_lock_screen::ww_ok_Click);
+    connect(ww_data, &QLineEdit::returnPressed, this, &idle_lock_screen::ww_ok_Click);
+}
+
+idle_lock_screen* idle_lock_screen::lock(QWidget* frame)
+{
+    auto* screen = new idle_lock_screen(frame);
+    screen->m_active_window = QApplication::activeWindow();
+    screen->m_focus = QApplication::focusWidget();
+    if (auto* area = frame->findChild<QMdiArea*>()) {
+        screen->m_active_sub = area->activeSubWindow();
+        for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
+            if (!sub->isVisible())
+                continue;
+            sub->hide();
+            screen->m_hidden.emplace_back(sub);
+        }
+    }
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != frame && window != screen && window->isVisible())
+            screen->take_away(window);
+    // A password changed at another workstation holds from this lock on.
+    load_password_file();
+    screen->setGeometry(frame->geometry());
+    screen->put_in_front();
+    // A window that shows while the program is locked is taken away as well.
+    qApp->installEventFilter(screen);
+    return screen;
+}
+
+void idle_lock_screen::take_away(QWidget* window)
+{
+    if (is_passing(window)) {
+        window->hide();
+        return;
+    }
+    if (!is_modal(window)) {
+        window->hide();
+        m_hidden.emplace_back(window);
+        // One that its own code ends meanwhile stays ended.
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            connect(dialog, &QDialog::finished, this, [this, dialog] { std::erase(m_hidden, dialog); });
+        return;
+    }
+    auto* cover = new QWidget(window);
+    cover->setObjectName(QStringLiteral("idle_lock_cover"));
+    paint_backdrop_of(cover);
+    cover->setGeometry(window->rect());
+    cover->show();
+    cover->raise();
+    m_covered.push_back({window, cover, window->windowTitle()});
+    // The caption may name a learner.
+    window->setWindowTitle(m_frame->windowTitle());
+}
+
+void idle_lock_screen::put_in_front()
+{
+    // Shown last, the screen is the modal window that takes the keys, over any modal dialog.
+    hide();
+    show();
+    raise();
+    activateWindow();
+    ww_data->setFocus(Qt::OtherFocusReason);
+}
+
+bool idle_lock_screen::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !widget->isWindow() || widget == this || isAncestorOf(widget))
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize) {
+        for (const covered_window& c : m_covered)
+            if (c.window == widget && c.cover)
+                c.cover->setGeometry(widget->rect());
+    } else if (event->type() == QEvent::Show && widget != m_frame) {
+        // A step that ends while the program is locked may show its message: it waits behind
+        // the lock like the rest.
+        QPointer<QWidget> shown = widget;
+        QTimer::singleShot(0, this, [this, shown] {
+            if (!shown || !shown->isVisible())
+                return;
+            for (const covered_window& c : m_covered)
+                if (c.window == shown)
+                    return;
+            const bool modal = is_modal(shown);
+            take_away(shown);
+            if (modal)
+                put_in_front();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void idle_lock_screen::ww_ok_Click()
+{
+    const QString typed = trim_blanks(ww_data->text());
+    ww_data->clear();
+    if (!password_unlocks(typed)) {
+        ww_data->setFocus();
+        return;
+    }
+    qApp->removeEventFilter(this);
+    give_back();
+    Q_EMIT unlocked();
+    deleteLater();
+}
+
+void idle_lock_screen::give_back()
+{
+    hide();
+    for (const covered_window& c : m_covered) {
+        delete c.cover.data();
+        if (c.window)
+            c.window->setWindowTitle(c.caption);
+    }
+    for (const QPointer<QWidget>& window : m_hidden)
+        if (window)
+            window->show();
+    if (m_active_sub)
+        if (auto* area = m_active_sub->mdiArea())
+            area->setActiveSubWindow(m_active_sub);
+    if (m_active_window) {
+        m_active_window->raise();
+        m_active_window->activateWindow();
+    }
+    if (m_focus)
+        m_focus->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace tavro
