@@ -137,6 +137,34 @@ TEST_P(SetupQuestionTour, EnterAtTheStoreQuestionKeepsThePaths)
 INSTANTIATE_TEST_SUITE_P(Workstations, SetupQuestionTour, ::testing::Values(tour_cases()[2], tour_cases()[3]),
                          &tour_case_name);
 
+using SetupSaveTour = SetupLookTour;
+
+// OK with the paths as shown and Yes at the question that stores them: confirmed without a
+// change, the paths are stored as they stand and nothing changes.
+TEST_P(SetupSaveTour, ConfirmingThePathsAsShownWritesNothing)
+{
+    window_sweep sweep(QStringLiteral("QUORIN-LINK"), afrikaans(), {});
+    setup::netwerk_data_gidse* window = start();
+    ASSERT_NE(window, nullptr);
+    dialogs().answer(dialog_answer::no);  // no print-out
+    dialogs().answer(dialog_answer::yes); // store the paths
+    dialogs().answer(dialog_answer::no);  // no mail
+    EXPECT_EQ(program_end_of([&] { click(window->sk_ok); }), 0);
+    std::vector<allowed_change> allowed = setup_changes(GetParam());
+    const QString year = QString::number(GetParam().year());
+    for (const QString& folder :
+         {QStringLiteral("KORVANDIS/MEDIA/"), QStringLiteral("KORVANDIS/MEDIA/B") + year + u'/',
+          QStringLiteral("KORVANDIS/STOCK/"), QStringLiteral("KORVANDIS/STOCK/V") + year + u'/'})
+        allowed.push_back(
+            {folder, allowed_change::created,
+             QStringLiteral("OK makes the data folders that the paths name and the demo school lacks")});
+    expect_root_as_before(allowed);
+}
+
+// Both languages, installed, today.
+INSTANTIATE_TEST_SUITE_P(Workstations, SetupSaveTour, ::testing::Values(tour_cases()[2], tour_cases()[3]),
+                         &tour_case_name);
+
 } // namespace
 
 } // namespace tavro::test
