@@ -35,6 +35,7 @@ void sk417_prg::load_staff_month_calendar(int month)
                         found.path,
                     dialog_buttons::ok, dialog_icon::critical);
     m_calendar = found.calendar ? *found.calendar : month_calendar::fresh(month, year);
+    m_shown_calendar = m_calendar;
     m_noted_cells.fill(false);
 
     maand_kalender->clear();
@@ -148,18 +149,32 @@ void sk417_prg::mk_save_Click()
     mk_opsies->hide();
     if (m_month == 0)
         return;
-    month_calendar shown;
+    // Only the cells the user changed, into the calendar as the file holds it now: a day another
+    // workstation noted meanwhile keeps its note, and a save without a change writes nothing (not
+    // even the calendar a month without a file shows).
+    const int year = working_year_number();
+    const month_calendar_read found = read_month_calendar(program_folder, m_month, year, ui_language_afrikaans);
+    month_calendar stored = found.calendar ? *found.calendar : month_calendar::fresh(m_month, year);
+    bool changed = false;
     for (int r = 0; r < month_calendar::size; ++r)
-        for (int c = 0; c < month_calendar::size; ++c)
-            if (const QTableWidgetItem* cell = maand_kalender->item(r, c))
-                shown.cell(r, c) = cell->text();
+        for (int c = 0; c < month_calendar::size; ++c) {
+            const QTableWidgetItem* cell = maand_kalender->item(r, c);
+            const QString text = cell ? cell->text() : QString();
+            if (text == m_shown_calendar.cell(r, c))
+                continue;
+            stored.cell(r, c) = text;
+            changed = true;
+        }
+    if (!changed)
+        return;
     // The register goes by the calendar the file holds.
     QString failure;
-    if (write_month_calendar(program_folder, m_month, working_year_number(), ui_language_afrikaans, shown,
-                             &failure))
-        m_calendar = shown;
-    else
+    if (write_month_calendar(program_folder, m_month, year, ui_language_afrikaans, stored, &failure)) {
+        m_calendar = stored;
+        m_shown_calendar = stored;
+    } else {
         message_box(failure, dialog_buttons::ok, dialog_icon::critical);
+    }
 }
 
 void sk417_prg::mk_undo_Click()

@@ -112,6 +112,8 @@ private:
     int m_month = 0;
     staff_month m_span;
     month_calendar m_calendar;
+    // The calendar as the panel showed it: a save stores only the cells that differ.
+    month_calendar m_shown_calendar;
     std::array<QString, 32> m_day_notes;
     std::array<bool, 32> m_school_days{};
     bool m_one_shot = true;

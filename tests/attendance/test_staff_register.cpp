@@ -377,6 +377,38 @@ TEST_F(StaffRegister, CalendarPanelMarksSavesAndUndoes)
     EXPECT_TRUE(window->maand_kalender_raam->isVisible());
 }
 
+// SAVE stores only the cells the user changed, into the calendar as the file holds it: without
+// a change nothing is written, and a day another workstation noted meanwhile keeps its note.
+TEST_F(StaffRegister, CalendarSaveStoresOnlyTheCellsTheUserChanged)
+{
+    open_register();
+    const QString june = join_suite_path(program_folder, QStringLiteral("maand_kalender_JUNE.2026"));
+    const auto open_june = [this] {
+        window->maand_lys->setCurrentRow(5);
+        QTest::mousePress(window->maand_lys->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(window->maand_kalender_raam->isVisible());
+    };
+    open_june();
+    QTest::mouseClick(window->mk_save, Qt::LeftButton);
+    EXPECT_FALSE(file_exists(june)) << "saved without a change";
+
+    open_june();
+    month_calendar elsewhere = month_calendar::fresh(6, 2026);
+    elsewhere.cell(2, 3) = QStringLiteral("10(H)"); // Wednesday 10 June
+    ASSERT_TRUE(write_month_calendar(program_folder, 6, 2026, false, elsewhere));
+    QTableWidget* calendar = window->maand_kalender;
+    const QPoint sixteenth = calendar->visualItemRect(calendar->item(3, 2)).center();
+    QTest::mouseClick(calendar->viewport(), Qt::LeftButton, {}, sixteenth);
+    QTest::mouseDClick(calendar->viewport(), Qt::LeftButton, {}, sixteenth);
+    QListWidget* kinds = window->mk_opsies;
+    QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, kinds->visualItemRect(kinds->item(1)).center());
+    QTest::mouseClick(window->mk_save, Qt::LeftButton);
+    const month_calendar_read saved = read_month_calendar(program_folder, 6, 2026, false);
+    ASSERT_TRUE(saved.calendar);
+    EXPECT_EQ(saved.calendar->cell(2, 3), "10(H)");
+    EXPECT_EQ(saved.calendar->cell(3, 2), "16(P)");
+}
+
 // A mark saved on leaving the register, under each fault a failing device or another
 // workstation brings: the absence file holds its old records or the new ones, and the register
 // opened again shows which. The records of removed members, freed as the month is saved, are
