@@ -168,8 +168,9 @@ TEST_F(PrintGrid, DrawsNoColumnThatCannotBeOnThePage)
             continue;
         drawn += call.contains(QStringLiteral("\"H"));
         EXPECT_LT(words[1].toDouble(), page) << call.toStdString();
-        if (words[0] == u"line")
+        if (words[0] == u"line") {
             EXPECT_LE(words[3].toDouble(), page) << call.toStdString();
+        }
     }
     EXPECT_GT(drawn, 5);
     EXPECT_LT(drawn, 30) << "headings drawn";

@@ -233,8 +233,9 @@ TEST_F(PrinterChoice, PrintKeepsADamagedColourFileAsideBeforeStoringTheChoice)
     for (const bool copy_possible : {true, false}) {
         SCOPED_TRACE(copy_possible ? "copy kept" : "no copy possible");
         delete_folder(save);
-        if (!copy_possible)
+        if (!copy_possible) {
             ASSERT_TRUE(write_file(save, "IN THE WAY"));
+        }
         const QByteArray garbage("\x01\xFF\x02garbage\r\n", 12);
         ASSERT_TRUE(write_file(colour_file(), garbage));
         dialogs().clear();
