@@ -56,22 +56,8 @@ idle_lock_screen::idle_lock_screen(QWidget* frame)
     setWindowModality(Qt::ApplicationModal);
     paint_backdrop_of(this);
 
-    ww_raam = new QFrame(this);
-    ww_raam->setObjectName(QStringLiteral("ww_raam"));
-    ww_raam->setFixedSize(300, 112);
-    ww_raam->setStyleSheet(QStringLiteral("QFrame#ww_raam { background: #f4f0e0; border: 2px solid #006060;"
-                                          " border-radius: 10px; }"));
-    ww_teks = make_label(ww_raam, QStringLiteral("ww_teks"), shell_font(14, true), QColor(0, 70, 70),
-                         Qt::AlignCenter);
-    ww_teks->setGeometry(10, 10, 280, 24);
+    make_password_panel(this).hand_to(*this);
     ww_teks->setText(in_language(QStringLiteral("WAGWOORD"), QStringLiteral("PASSWORD")));
-    ww_data = new QLineEdit(ww_raam);
-    ww_data->setObjectName(QStringLiteral("ww_data"));
-    ww_data->setEchoMode(QLineEdit::Password);
-    ww_data->setGeometry(30, 44, 180, 28);
-    ww_ok = new QPushButton(QStringLiteral("OK"), ww_raam);
-    ww_ok->setObjectName(QStringLiteral("ww_ok"));
-    ww_ok->setGeometry(220, 44, 50, 28);
 
     auto* row = new QHBoxLayout;
     row->addStretch();

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QFrame>
 #include <QMdiSubWindow>
@@ -29,6 +30,27 @@ QFont shell_font(int pixel_size, bool bold)
 QIcon ruvavo_icon()
 {
     return program_icon(QColor(0, 150, 150), QColor(0, 80, 80), QColor(255, 192, 158), u'R');
+}
+
+password_panel make_password_panel(QWidget* window)
+{
+    password_panel p;
+    p.ww_raam = new QFrame(window);
+    p.ww_raam->setObjectName(QStringLiteral("ww_raam"));
+    p.ww_raam->setFixedSize(300, 112);
+    p.ww_raam->setStyleSheet(QStringLiteral("QFrame#ww_raam { background: #f4f0e0; border: 2px solid #006060;"
+                                            " border-radius: 10px; }"));
+    p.ww_teks = make_label(p.ww_raam, QStringLiteral("ww_teks"), shell_font(14, true), QColor(0, 70, 70),
+                           Qt::AlignCenter);
+    p.ww_teks->setGeometry(10, 10, 280, 24);
+    p.ww_data = new QLineEdit(p.ww_raam);
+    p.ww_data->setObjectName(QStringLiteral("ww_data"));
+    p.ww_data->setEchoMode(QLineEdit::Password);
+    p.ww_data->setGeometry(30, 44, 180, 28);
+    p.ww_ok = new QPushButton(QStringLiteral("OK"), p.ww_raam);
+    p.ww_ok->setObjectName(QStringLiteral("ww_ok"));
+    p.ww_ok->setGeometry(220, 44, 50, 28);
+    return p;
 }
 
 window_header make_window_header(QWidget* window, int title_pixel_size)

@@ -7,8 +7,10 @@
 #include <functional>
 
 class QFont;
+class QFrame;
 class QIcon;
 class QKeyEvent;
+class QLineEdit;
 class QPushButton;
 class QString;
 class QWidget;
@@ -44,6 +46,24 @@ struct window_header {
     }
 };
 window_header make_window_header(QWidget* window, int title_pixel_size);
+
+// The password box of the main menu and of the idle lock: a rounded frame with its caption, a
+// hidden-text line and OK. The caller places the frame and sets the caption's text.
+struct password_panel {
+    QFrame* ww_raam = nullptr;
+    QLabel* ww_teks = nullptr;
+    QLineEdit* ww_data = nullptr;
+    QPushButton* ww_ok = nullptr;
+
+    template <typename Window> void hand_to(Window& window) const
+    {
+        window.ww_raam = ww_raam;
+        window.ww_teks = ww_teks;
+        window.ww_data = ww_data;
+        window.ww_ok = ww_ok;
+    }
+};
+password_panel make_password_panel(QWidget* window);
 
 // Lets a window see every key press before its controls do, as a window that previews keys.
 // The handler returns True to take the key from the control.

@@ -105,21 +105,8 @@ sk9_mnu::sk9_mnu(QWidget* parent) : QWidget(parent)
     timeout->setAutoRaise(true);
     timeout->setGeometry((width() - 48) / 2, 108, 48, 48);
 
-    ww_raam = new QFrame(this);
-    ww_raam->setObjectName(QStringLiteral("ww_raam"));
+    make_password_panel(this).hand_to(*this);
     ww_raam->setGeometry((width() - 300) / 2, 196, 300, 112);
-    ww_raam->setStyleSheet(QStringLiteral("QFrame#ww_raam { background: #f4f0e0; border: 2px solid #006060;"
-                                          " border-radius: 10px; }"));
-    ww_teks = make_label(ww_raam, QStringLiteral("ww_teks"), shell_font(14, true), QColor(0, 70, 70),
-                         Qt::AlignCenter);
-    ww_teks->setGeometry(10, 10, 280, 24);
-    ww_data = new QLineEdit(ww_raam);
-    ww_data->setObjectName(QStringLiteral("ww_data"));
-    ww_data->setEchoMode(QLineEdit::Password);
-    ww_data->setGeometry(30, 44, 180, 28);
-    ww_ok = new QPushButton(QStringLiteral("OK"), ww_raam);
-    ww_ok->setObjectName(QStringLiteral("ww_ok"));
-    ww_ok->setGeometry(220, 44, 50, 28);
 
     admin_dir = make_framed_label(this, QStringLiteral("admin_dir"));
     admin_dir->setGeometry(40, 350, width() - 80, 26);
