@@ -12,6 +12,7 @@
 int main(int argc, char** argv)
 {
     tavro::use_offscreen_unless_named();
+    tavro::use_own_runtime_folder();
     QApplication app(argc, argv);
     tavro::substitute_windows_faces();
     // A smoke run takes the first iteration of a benchmark that finds its own count; those of a

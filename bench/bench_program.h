@@ -12,7 +12,7 @@ namespace tavro {
 // answered OK while it lives.
 class bench_program {
 public:
-    bench_program(int& argc, char** argv) : m_app((use_offscreen_unless_named(), argc), argv)
+    bench_program(int& argc, char** argv) : m_app((use_offscreen_unless_named(), use_own_runtime_folder(), argc), argv)
     {
         substitute_windows_faces();
         set_dialog_backend(&m_dialogs);

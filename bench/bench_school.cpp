@@ -28,6 +28,17 @@ void use_offscreen_unless_named()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+void use_own_runtime_folder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    // Removed when the program ends; made readable by its owner alone, as Qt wants it.
+    static const QTemporaryDir folder;
+    if (!folder.isValid())
+        bench_fail("could not make a runtime folder");
+    qputenv("XDG_RUNTIME_DIR", folder.path().toLocal8Bit());
+}
+
 bench_school::bench_school(sample_school_options options) : m_options(std::move(options))
 {
     m_options.root = m_dir.path();

@@ -25,6 +25,10 @@ inline constexpr int large_grade_learners = 2000;
 // The windows the benchmarks open need an application, offscreen unless a platform is named.
 void use_offscreen_unless_named();
 
+// Gives the process a runtime folder of its own unless one is named: without it Qt takes one
+// fixed name in the system's temporary folder, which every run on the machine shares.
+void use_own_runtime_folder();
+
 // A sample school built in its own temporary folder (drive C:), removed when it goes. Name the
 // options in place: bench_school school({.grades = {"10"}, .learners_per_grade = 2000});
 class bench_school {
