@@ -41,6 +41,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 namespace tavro::test {
@@ -220,18 +221,25 @@ protected:
                     close_by_escape(w);
                 });
         }
-        for (std::size_t option = 1; option <= 5; ++option) {
-            in_modal(
-                sweep, "tavro::sk91_opmerkings", [&] { click(browser.alg_opsies[7]); },
-                [&](QWidget& w) {
-                    auto& remarks = static_cast<sk91_opmerkings&>(w);
-                    if (remarks.oor_opsie[option]->isEnabled()) {
-                        click(remarks.oor_opsie[option]);
-                        click(remarks.oor_ok);
-                    }
-                    close_by_escape(w);
-                });
-        }
+        for (std::size_t option = 1; option <= 5; ++option)
+            in_remark(sweep, browser, option, [](sk91_opmerkings& remarks) { close_by_escape(remarks); });
+    }
+
+    // The remarks page opened from the browser with the remark of the option loaded, where the
+    // page offers it; then the steps, which close the page.
+    static void in_remark(window_sweep& sweep, sk91_prg& browser, std::size_t option,
+                          const std::function<void(sk91_opmerkings&)>& steps)
+    {
+        in_modal(
+            sweep, "tavro::sk91_opmerkings", [&] { click(browser.alg_opsies[7]); },
+            [&](QWidget& w) {
+                auto& remarks = static_cast<sk91_opmerkings&>(w);
+                if (remarks.oor_opsie[option]->isEnabled()) {
+                    click(remarks.oor_opsie[option]);
+                    click(remarks.oor_ok);
+                }
+                steps(remarks);
+            });
     }
 
     static void look_at_marks_sheet(QWidget& sheet)

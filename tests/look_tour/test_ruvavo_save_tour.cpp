@@ -83,18 +83,8 @@ protected:
     // Each remark loaded and closed with its OK as it stands.
     static void confirm_remarks(window_sweep& sweep, sk91_prg& browser)
     {
-        for (std::size_t option = 1; option <= 5; ++option) {
-            in_modal(
-                sweep, "tavro::sk91_opmerkings", [&] { click(browser.alg_opsies[7]); },
-                [&](QWidget& w) {
-                    auto& remarks = static_cast<sk91_opmerkings&>(w);
-                    if (remarks.oor_opsie[option]->isEnabled()) {
-                        click(remarks.oor_opsie[option]);
-                        click(remarks.oor_ok);
-                    }
-                    click(remarks.teks_ok);
-                });
-        }
+        for (std::size_t option = 1; option <= 5; ++option)
+            in_remark(sweep, browser, option, [](sk91_opmerkings& remarks) { click(remarks.teks_ok); });
     }
 
     // The member's details, each page and the remarks confirmed with their OK as they stand.
@@ -163,21 +153,16 @@ TEST_P(RuvavoSaveTour, EachSaveChangesOnlyItsRecord)
     ASSERT_NE(browser, nullptr);
 
     // A remark: words typed at its end, stored as the page closes with Esc.
-    in_modal(
-        sweep, "tavro::sk91_opmerkings", [&] { click(browser->alg_opsies[7]); },
-        [&](QWidget& w) {
-            auto& remarks = static_cast<sk91_opmerkings&>(w);
-            click(remarks.oor_opsie[1]);
-            click(remarks.oor_ok);
-            const auto before = data_root_snapshot::take(root());
-            remarks.teks_area->moveCursor(QTextCursor::End);
-            QTest::keyClicks(remarks.teks_area, QStringLiteral(" LOOKED AT"));
-            close_by_escape(w);
-            SCOPED_TRACE("remark");
-            expect_only_records_changed(before, data_root_snapshot::take(root()),
-                                        {table_records(before, grade + QStringLiteral("ppl_cmp.dbf")),
-                                         {grade + QStringLiteral("ppl_cmp.dbt")}});
-        });
+    in_remark(sweep, *browser, 1, [&](sk91_opmerkings& remarks) {
+        const auto before = data_root_snapshot::take(root());
+        remarks.teks_area->moveCursor(QTextCursor::End);
+        QTest::keyClicks(remarks.teks_area, QStringLiteral(" LOOKED AT"));
+        close_by_escape(remarks);
+        SCOPED_TRACE("remark");
+        expect_only_records_changed(before, data_root_snapshot::take(root()),
+                                    {table_records(before, grade + QStringLiteral("ppl_cmp.dbf")),
+                                     {grade + QStringLiteral("ppl_cmp.dbt")}});
+    });
 
     // A mark typed into the first cell of the marks sheet that takes one.
     in_modal(
@@ -302,18 +287,13 @@ TEST_P(RuvavoSaveTour, TheIdleLockKeepsTypedWorkAndStoresNothing)
     sk91_prg* browser = show_pieter_of_grade_12(sweep, *menu);
     ASSERT_NE(browser, nullptr);
 
-    in_modal(
-        sweep, "tavro::sk91_opmerkings", [&] { click(browser->alg_opsies[7]); },
-        [&](QWidget& w) {
-            auto& remarks = static_cast<sk91_opmerkings&>(w);
-            click(remarks.oor_opsie[1]);
-            click(remarks.oor_ok);
-            const QString typed = remarks.teks_area->toPlainText() + QStringLiteral(" LOCKED");
-            remarks.teks_area->moveCursor(QTextCursor::End);
-            QTest::keyClicks(remarks.teks_area, QStringLiteral(" LOCKED"));
-            over_the_lock([&] { return remarks.teks_area->toPlainText(); }, typed);
-            remarks.close(); // the close box keeps the stored remark
-        });
+    in_remark(sweep, *browser, 1, [&](sk91_opmerkings& remarks) {
+        const QString typed = remarks.teks_area->toPlainText() + QStringLiteral(" LOCKED");
+        remarks.teks_area->moveCursor(QTextCursor::End);
+        QTest::keyClicks(remarks.teks_area, QStringLiteral(" LOCKED"));
+        over_the_lock([&] { return remarks.teks_area->toPlainText(); }, typed);
+        remarks.close(); // the close box keeps the stored remark
+    });
     in_modal(
         sweep, "tavro::sk127_prg_punte", [&] { click(browser->alg_opsies[3]); },
         [&](QWidget& w) {

@@ -3,6 +3,7 @@
 // the arrow keys.
 #include "tests/look_tour/ruvavo_start.h"
 #include "tests/support/window_system.h"
+#include "tests/sweep/series_choice.h"
 #include "tests/sweep/window_sweep.h"
 
 #include "common/windows/check_list_box.h"
@@ -130,24 +131,6 @@ protected:
             });
         sweep->set_answer_others(true);
         return static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
-    }
-
-    static void choose_first_series(kies_siklusse_data& chooser)
-    {
-        if (chooser.siklus_grid->rowCount() < 2) {
-            close_by_escape(chooser);
-            return;
-        }
-        // The chooser keeps a choice made before: a second click would take it back.
-        if (const QTableWidgetItem* column = chooser.siklus_grid->item(1, 0);
-            !column || column->text().trimmed().isEmpty())
-            click_item(chooser.siklus_grid, 1, 1);
-        if (chooser.siklus_info->isVisible()) {
-            chooser.si_data[2]->clear();
-            QTest::keyClicks(chooser.si_data[2], QStringLiteral("T1"));
-            click(chooser.si_ok);
-        }
-        click(chooser.siklus_ok);
     }
 
     std::unique_ptr<window_sweep> sweep;

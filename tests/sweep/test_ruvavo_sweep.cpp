@@ -1,6 +1,7 @@
 // Every window of TAVRO-RUVAVO that a user reaches, opened on the demo school as a user opens
 // it and measured in both languages.
 #include "tests/look_tour/ruvavo_start.h"
+#include "tests/sweep/series_choice.h"
 #include "tests/sweep/window_sweep.h"
 
 #include "common/printing/wys_druk_vordering.h"
@@ -84,22 +85,6 @@ const std::vector<excused_fault> excused = {
 
 void press(QWidget& window, const char* button) { click(window, QLatin1String(button)); }
 
-// The first series of the chooser, named, with its information panel measured on the way.
-void choose_series(kies_siklusse_data& chooser)
-{
-    if (chooser.siklus_grid->rowCount() < 2) {
-        close_by_escape(chooser);
-        return;
-    }
-    click_item(chooser.siklus_grid, 1, 1);
-    if (chooser.siklus_info->isVisible()) {
-        chooser.si_data[2]->clear();
-        QTest::keyClicks(chooser.si_data[2], QStringLiteral("T1"));
-        click(chooser.si_ok);
-    }
-    click(chooser.siklus_ok);
-}
-
 // The modal windows met on the way to others, each measured and then answered as a user
 // going on would answer it.
 std::map<QString, modal_answer> ruvavo_answers()
@@ -124,7 +109,7 @@ std::map<QString, modal_answer> ruvavo_answers()
         {"tavro::sk0_calendar", [](QWidget& w) { close_by_escape(w); }},
         {"tavro::statistics", [](QWidget& w) { close_by_escape(w); }},
         {"tavro::MathCalc", [](QWidget& w) { close_by_escape(w); }},
-        {"tavro::kies_siklusse_data", [](QWidget& w) { choose_series(static_cast<kies_siklusse_data&>(w)); }},
+        {"tavro::kies_siklusse_data", [](QWidget& w) { choose_first_series(static_cast<kies_siklusse_data&>(w)); }},
         {"tavro::sk127_prg_akademies", [](QWidget& w) { close_by_escape(w); }},
     };
 }
