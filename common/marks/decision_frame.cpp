@@ -1,7 +1,9 @@
 #include "common/marks/decision_frame.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/layout_checks.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/random_file.h"
 #include "common/marks/mark_numbers.h"
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_messages.h"
@@ -10,11 +12,13 @@
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "common/services/program_values.h"
 #include "common/services/public_arrays.h"
 #include "common/services/text_helpers.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/dialogs.h"
 
 namespace tavro {
 
@@ -83,6 +87,30 @@ bool is_absent_mark(const QString& mark)
 {
     const QString t = mark.trimmed();
     return t.isEmpty() || t.toUpper() == u"A" || leading_number(t) == -1;
+}
+
+// Whether the learner's promotion record just read holds what the programs write. A verdict
+// stored into one that does not would write over bytes nobody can read back, and an override
+// read from it would be noise: it is named once and left as it is.
+bool promotion_record_whole()
+{
+    const auto& file = keys::PPLPROM;
+    const promotion_record& r = file.record;
+    if (file.current_record < 1 ||
+        (plausible_texts(r.system_verdict) && plausible_texts(r.override_verdict) &&
+         plausible_numbers(r.verdict_date, -1e6, 1e6)))
+        return true;
+    const QString path = open_file_path(file.file_number);
+    const QString learner = QString::number(current_learner_number, 'f', 0);
+    if (first_report_of(path + u'|' + learner, "damaged record"))
+        message_box(in_language(
+            QStringLiteral("DIE BEVORDERINGSREKORD VAN LEERDER %1 IN %2 KAN NIE GELEES WORD NIE. DIT BLY SOOS "
+                           "DIT IS: DIE BESLUITE WORD GEWYS, NIE GESTOOR NIE.")
+                .arg(learner, path),
+            QStringLiteral("THE PROMOTION RECORD OF LEARNER %1 IN %2 CANNOT BE READ. IT IS LEFT AS IT IS: THE "
+                           "VERDICTS ARE SHOWN, NOT STORED.")
+                .arg(learner, path)));
+    return false;
 }
 
 } // namespace
@@ -251,6 +279,9 @@ void record_verdict(promotion_result& result, int slot, const promotion_outcome_
     if (slot < 0 || slot > 22)
         return;
     promotion_record_for(current_learner_number);
+    override_flags[static_cast<std::size_t>(slot)] = false;
+    if (!promotion_record_whole())
+        return;
     auto& file = keys::PPLPROM;
     auto& record = file.record;
     record.system_verdict[static_cast<std::size_t>(slot)].set(result[2].left(5));
@@ -258,7 +289,6 @@ void record_verdict(promotion_result& result, int slot, const promotion_outcome_
         clear_adjustment_notes();
     if (file.current_record > 0)
         write_or_report(file, file.current_record);
-    override_flags[static_cast<std::size_t>(slot)] = false;
     const QString chosen = trim_blanks(record.override_verdict[static_cast<std::size_t>(slot)].get());
     if (chosen.isEmpty() || chosen.front().unicode() == 0)
         return;

@@ -400,6 +400,31 @@ TEST_F(PromotionVerdicts, VerdictsFromADamagedMarksFileAreShownButNotStored)
     }
 }
 
+// A learner's promotion record holding bytes no program writes is left as it is, named once; the
+// sheet still shows the verdicts, and a whole record of another learner is stored as before.
+TEST_F(PromotionVerdicts, ADamagedPromotionRecordIsNamedAndNotWrittenOver)
+{
+    with_sheet(1001, [](sk127_prg_punte&) {});
+    with_sheet(1002, [](sk127_prg_punte&) {});
+    const qsizetype at = record_offset(1001);
+    ASSERT_GE(at, 0);
+    QByteArray bytes = file_bytes(promotion_file());
+    const char garbage[] = "\x01\xFFQ\x1B\x7F\x02zz\x90\x05";
+    bytes.replace(at + 7, 10, QByteArray(garbage, 10));
+    ASSERT_TRUE(write_file(promotion_file(), bytes));
+    close_data_file(std::int16_t{close_all_files});
+    clear_key_states();
+    dialogs().clear();
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        const int row = sheet.grids().promotion_row;
+        EXPECT_FALSE(sheet.grids().vak_pnt_grid.text(row, column_of(sheet.grids().vak_pnt_grid, "SK1")).isEmpty());
+    });
+    with_sheet(1001, [](sk127_prg_punte&) {});
+    EXPECT_EQ(file_bytes(promotion_file()), bytes);
+    EXPECT_EQ(dialogs().texts().filter(QStringLiteral("THE PROMOTION RECORD OF LEARNER 1001")).size(), 1)
+        << dialogs().texts().join(u'|').toStdString();
+}
+
 class CycleGearbox : public PromotionVerdicts {
 protected:
     static void set_weights(const char* code, std::initializer_list<float> weights)
