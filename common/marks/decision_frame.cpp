@@ -20,6 +20,8 @@
 #include "platform/dbase/dbase_table.h"
 #include "platform/dialogs.h"
 
+#include <cstring>
+
 namespace tavro {
 
 std::int16_t promotion_slot = 0;
@@ -110,6 +112,22 @@ bool promotion_record_whole()
             QStringLiteral("THE PROMOTION RECORD OF LEARNER %1 IN %2 CANNOT BE READ. IT IS LEFT AS IT IS: THE "
                            "VERDICTS ARE SHOWN, NOT STORED.")
                 .arg(learner, path)));
+    return false;
+}
+
+// Whether a stored verdict is the outcome just decided, in either language's short text: a
+// workstation working in the other language that only looks leaves it as it is.
+bool same_outcome(const QString& stored, const promotion_result& result, const promotion_outcome_table& table)
+{
+    if (stored == result[2].left(5).trimmed())
+        return true;
+    const QString code = result[3].trimmed();
+    if (stored.isEmpty() || code.isEmpty())
+        return false;
+    for (const outcome_entry& e : table) {
+        if (e.code.trimmed() == code)
+            return stored == e.texts[1].left(5).trimmed() || stored == e.texts[3].left(5).trimmed();
+    }
     return false;
 }
 
@@ -284,10 +302,14 @@ void record_verdict(promotion_result& result, int slot, const promotion_outcome_
         return;
     auto& file = keys::PPLPROM;
     auto& record = file.record;
-    record.system_verdict[static_cast<std::size_t>(slot)].set(result[2].left(5));
+    const promotion_record before = record;
+    auto& stored = record.system_verdict[static_cast<std::size_t>(slot)];
+    if (!same_outcome(trim_blanks(stored.get()), result, table))
+        stored.set(result[2].left(5));
     if (result[3].trimmed() != u"P3" && is_senior_phase())
         clear_adjustment_notes();
-    if (file.current_record > 0)
+    // A verdict as it was stored is not written again (the file's time is what backups see).
+    if (file.current_record > 0 && std::memcmp(&before, &record, sizeof record) != 0)
         write_or_report(file, file.current_record);
     const QString chosen = trim_blanks(record.override_verdict[static_cast<std::size_t>(slot)].get());
     if (chosen.isEmpty() || chosen.front().unicode() == 0)

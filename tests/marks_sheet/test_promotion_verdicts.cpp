@@ -425,6 +425,25 @@ TEST_F(PromotionVerdicts, ADamagedPromotionRecordIsNamedAndNotWrittenOver)
         << dialogs().texts().join(u'|').toStdString();
 }
 
+// Each language shows its own verdict text; the one stored by a workstation of the other
+// language is the same outcome and is not written again.
+TEST_F(PromotionVerdicts, AnOpeningInTheOtherLanguageRewritesNoVerdict)
+{
+    QStringList shown;
+    for (const bool afrikaans : {false, true, false}) {
+        ui_language_afrikaans = afrikaans;
+        const QByteArray before = file_bytes(promotion_file());
+        with_sheet(1001, [&](sk127_prg_punte& sheet) {
+            const int row = sheet.grids().promotion_row;
+            shown << sheet.grids().vak_pnt_grid.text(row, column_of(sheet.grids().vak_pnt_grid, "SK1"));
+        });
+        if (shown.size() > 1) {
+            EXPECT_EQ(file_bytes(promotion_file()), before) << "afrikaans " << afrikaans;
+        }
+    }
+    EXPECT_NE(shown[0], shown[1]) << "each language shows its own text";
+}
+
 class CycleGearbox : public PromotionVerdicts {
 protected:
     static void set_weights(const char* code, std::initializer_list<float> weights)
