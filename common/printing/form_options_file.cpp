@@ -1,5 +1,6 @@
 #include "common/printing/form_options_file.h"
 
+#include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -7,6 +8,9 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace tavro {
 
@@ -16,10 +20,12 @@ namespace {
 // rich-text box holds none (the RTF writer escapes it), so its line is as it always was.
 constexpr quote_rule option_quotes = quote_rule::doubled;
 
-std::vector<saved_control> read_lines(const QByteArray& bytes)
+// The whole lines a file begins with; `read_to` is set to where they end.
+std::vector<saved_control> read_lines(const QByteArray& bytes, qsizetype* read_to = nullptr)
 {
     std::vector<saved_control> lines;
     settings_reader reader(bytes, option_quotes);
+    qsizetype end = 0;
     while (!reader.at_end()) {
         const qsizetype start = reader.position();
         const value name = reader.next();
@@ -31,8 +37,25 @@ std::vector<saved_control> read_lines(const QByteArray& bytes)
             break;
         lines.push_back({name.text_or_empty(), static_cast<int>(*number), saved,
                          bytes.mid(start, reader.position() - start)});
+        end = reader.position();
     }
+    if (read_to)
+        *read_to = end;
     return lines;
+}
+
+// Whether the file holds more than its readable lines and blanks: what a write of the lines
+// alone would lose.
+bool holds_unread_bytes(const QString& path)
+{
+    const std::optional<QByteArray> bytes = read_file(path);
+    if (!bytes)
+        return false;
+    qsizetype read_to = 0;
+    read_lines(*bytes, &read_to);
+    return std::any_of(bytes->begin() + read_to, bytes->end(), [](char c) {
+        return c != '\0' && c != ' ' && c != '\r' && c != '\n' && c != '\t';
+    });
 }
 
 } // namespace
@@ -90,17 +113,38 @@ bool write_form_options(const QString& form_name, const std::vector<saved_contro
             writer.write_record({value(line.name), value(static_cast<std::int32_t>(line.index)), line.saved});
     }
     const QString path = form_options_file(form_name);
+    const QString old_path = old_form_options_file(form_name);
     // Made by the first save, not by a look at the options.
     if (const QString folder = form_options_folder(); !folder_exists(folder))
         create_folder(folder);
-    if (!write_file_replacing(path, writer.bytes())) {
+    // The file the lines were read from, when it holds more than they do, is kept aside first:
+    // only readable lines are written back.
+    const QString read_from = file_exists(path) ? path : old_path;
+    std::optional<repair_on_reading> repair;
+    if (holds_unread_bytes(read_from)) {
+        repair.emplace(read_from);
+        if (!repair->copy_aside())
+            return false;
+    }
+    const bool written = write_file_replacing(path, writer.bytes());
+    if (repair) {
+        repair->written(written, QStringLiteral("OPSIES %1: NET DIE LEESBARE REËLS GESKRYF").arg(form_name.trimmed()),
+                        QStringLiteral("OPTIONS %1: ONLY THE READABLE LINES WRITTEN").arg(form_name.trimmed()));
+        repair->finish(QStringLiteral("DIE OPSIELÊER HET REËLS GEHOU WAT NIE GELEES KAN WORD NIE; NET DIE "
+                                      "LEESBARE IS GESKRYF."),
+                       QStringLiteral("THE OPTIONS FILE HELD LINES THAT CANNOT BE READ; ONLY THE READABLE ONES "
+                                      "WERE WRITTEN."));
+    }
+    // A repair has said its own failure.
+    if (!written && !repair) {
         message_box(with_write_failure_reason(in_language(
                         QStringLiteral("DIE LÊER ") + path + QStringLiteral(" KON NIE GESKRYF WORD NIE!"),
                         QStringLiteral("THE FILE ") + path + QStringLiteral(" COULD NOT BE WRITTEN!"))),
                     dialog_buttons::ok, dialog_icon::critical);
         return false;
     }
-    const QString old_path = old_form_options_file(form_name);
+    if (!written)
+        return false;
     if (file_exists(old_path))
         delete_file(old_path);
     return true;

@@ -215,6 +215,39 @@ TEST_F(FormOptions, OlderFileGivesEveryArrayLineToTheFirstElementAndIsReplacedAt
     EXPECT_EQ(again.kol[1]->checkState(), Qt::Unchecked);
 }
 
+// A save writes the readable lines back with its change; what followed them that cannot be read
+// is kept aside first and named, and padding alone is no loss.
+TEST_F(FormOptions, ASaveOverUnreadableLinesKeepsTheFileAsideFirst)
+{
+    const QByteArray lines = "\"opskrif\",-1,\"KLASLYS\"\r\n";
+    const struct {
+        const char* label;
+        QByteArray after;
+        bool kept;
+    } cases[] = {
+        {"bytes that read as no line", QByteArray("\x01\xFF\x02 noise \x1B", 12), true},
+        {"a line cut short", "\"kol\",1", true},
+        {"NUL padding", QByteArray(64, '\0'), false},
+    };
+    const QString copy = grade_year_path + QStringLiteral("\\opsies\\save\\sk_klaslys_opsies_opsies_v2.1.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        delete_folder(grade_year_path + QStringLiteral("\\opsies"));
+        write_options(lines + c.after);
+        test::dialogs().clear();
+        options_form form;
+        load_form_options(&form);
+        form.opsie_kleur->setChecked(true);
+        ASSERT_TRUE(save_form_options(&form));
+        EXPECT_EQ(test::file_bytes(options_file()), lines + "\"opsie_kleur\",-1,1\r\n");
+        EXPECT_EQ(file_exists(copy), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(test::file_bytes(copy), lines + c.after);
+            EXPECT_FALSE(test::dialogs().texts().filter(copy).isEmpty()) << test::dialogs().texts().join(u'|').toStdString();
+        }
+    }
+}
+
 TEST_F(FormOptions, FileThatCannotBeWrittenIsReportedAndKept)
 {
     write_options("\"opsie_kleur\",-1,1\r\n");
