@@ -1,5 +1,7 @@
 #include "common/services/program_values.h"
 
+#include <algorithm>
+
 namespace tavro {
 
 namespace program_value_detail {
@@ -18,6 +20,54 @@ void enter(std::unique_ptr<entry> value)
 {
     entries().push_back(std::move(value));
 }
+
+namespace {
+
+struct state_functions {
+    QString name;
+    std::function<QString()> text;
+    std::function<void(const QString&)> put_back;
+    int stage = 0;
+};
+
+class state_copy final : public program_value_copy {
+public:
+    explicit state_copy(const state_functions& state) : m_state(state), m_copy(state.text()) {}
+    const QString& name() const override { return m_state.name; }
+    bool unchanged() const override { return m_state.text() == m_copy; }
+    QString copied_text() const override { return state_text(m_copy); }
+    QString current_text() const override { return state_text(m_state.text()); }
+    void put_back() override
+    {
+        if (!unchanged())
+            m_state.put_back(m_copy);
+    }
+    bool is_state() const override { return true; }
+    int stage() const { return m_state.stage; }
+
+private:
+    static QString state_text(const QString& text) { return text.isEmpty() ? QStringLiteral("none") : text; }
+
+    const state_functions& m_state;
+    QString m_copy;
+};
+
+class state_entry final : public entry {
+public:
+    explicit state_entry(state_functions state) : m_state(std::move(state)) {}
+    const QString& name() const override { return m_state.name; }
+    std::unique_ptr<program_value_copy> copy() const override
+    {
+        return std::make_unique<state_copy>(m_state);
+    }
+    void reset() override { m_state.put_back(QString()); }
+    bool is_state() const override { return true; }
+
+private:
+    state_functions m_state;
+};
+
+} // namespace
 
 QStringList split_names(const char* names)
 {
@@ -63,15 +113,42 @@ QStringList program_values_snapshot::names() const
 
 void program_values_snapshot::put_back(const QStringList& except) const
 {
-    for (const auto& copy : m_copies)
-        if (!except.contains(copy->name()))
+    using program_value_detail::state_copy;
+    std::vector<state_copy*> states;
+    for (const auto& copy : m_copies) {
+        if (except.contains(copy->name()))
+            continue;
+        if (copy->is_state())
+            states.push_back(static_cast<state_copy*>(copy.get()));
+        else
             copy->put_back();
+    }
+    std::stable_sort(states.begin(), states.end(),
+                     [](const state_copy* a, const state_copy* b) { return a->stage() < b->stage(); });
+    for (state_copy* state : states)
+        state->put_back();
 }
 
 void reset_program_values()
 {
     for (const auto& value : program_value_detail::entries())
         value->reset();
+}
+
+void enter_program_state(const QString& name, std::function<QString()> text,
+                         std::function<void(const QString&)> put_back, int stage)
+{
+    program_value_detail::enter(std::make_unique<program_value_detail::state_entry>(
+        program_value_detail::state_functions{name, std::move(text), std::move(put_back), stage}));
+}
+
+QStringList program_state_names()
+{
+    QStringList names;
+    for (const auto& value : program_value_detail::entries())
+        if (value->is_state())
+            names << value->name();
+    return names;
 }
 
 } // namespace tavro

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <concepts>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -15,7 +16,11 @@ namespace tavro {
 // The program-wide values: what any routine may set and a window read later (the working
 // context, the current learner, the report heading, the promotion messages...). Each is entered
 // here beside its definition (TAVRO_PROGRAM_VALUES), so that a snapshot and a reset take every
-// one of them, also one added later. Open data files and a print job's handles are not values.
+// one of them, also one added later. A print job's handles are not values.
+//
+// Program-wide state that is no plain value is entered too (enter_program_state): the file each
+// data-file key has open and the grade and year folder each record index was built for. A
+// snapshot takes it by its text; putting it back opens the file again or builds the index again.
 
 // What one program-wide value held at one moment.
 class program_value_copy {
@@ -26,6 +31,8 @@ public:
     virtual QString copied_text() const = 0;
     virtual QString current_text() const = 0;
     virtual void put_back() = 0;
+    // State that names a folder (an open file, an index built for a grade), not a plain value.
+    virtual bool is_state() const { return false; }
 };
 
 // Every program-wide value as it stands when the snapshot is taken.
@@ -38,15 +45,28 @@ public:
     QStringList changes() const;
     // The names of the values taken, in order.
     QStringList names() const;
-    // Every value back to what it held when the snapshot was taken, but the values named.
+    // Every value back to what it held when the snapshot was taken, but the values named. The
+    // plain values go back first, then the state, in the order it was entered in, since a file
+    // opens and an index builds in the folders the values name.
     void put_back(const QStringList& except = {}) const;
+    // The copies taken, in order (the checks read them).
+    const std::vector<std::unique_ptr<program_value_copy>>& copies() const { return m_copies; }
 
 private:
     std::vector<std::unique_ptr<program_value_copy>> m_copies;
 };
 
-// Every program-wide value back to what it held when the program started (tests).
+// Every program-wide value back to what it held when the program started (tests); the state
+// back to none: files closed, indexes emptied.
 void reset_program_values();
+
+// Enters program-wide state under its name: `text` tells what it is now (empty: none), and
+// `put_back` brings it back to what a text names (empty: none). Entered state is put back in
+// ascending `stage`, then in the order entered.
+void enter_program_state(const QString& name, std::function<QString()> text,
+                         std::function<void(const QString&)> put_back, int stage = 0);
+// The names of every state entered, in the order entered.
+QStringList program_state_names();
 
 // Puts the values given back as they were when it was made, on every way out of its scope: a
 // road that walks records and sets them on the way leaves them as it found them.
@@ -107,6 +127,7 @@ public:
     virtual const QString& name() const = 0;
     virtual std::unique_ptr<program_value_copy> copy() const = 0;
     virtual void reset() = 0;
+    virtual bool is_state() const { return false; }
 };
 
 void enter(std::unique_ptr<entry> value);
