@@ -29,6 +29,8 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
+#include <QRegularExpression>
+
 namespace tavro {
 
 namespace {
@@ -107,11 +109,30 @@ step_result leave_closed(open_call& call)
     return step_result::go_on;
 }
 
+// A learner file that a road would make outside a grade folder (a window that took the staff
+// folder for its grade) is not made; the folder is named once a run.
+bool refuse_outside_grade_folder(const open_call& call)
+{
+    if (call.row->folder != folder_kind::grade || is_grade_folder(call.folder) || file_exists(call.path()))
+        return false;
+    if (first_report_of(call.folder, "no grade folder"))
+        message_box(
+            in_language(QStringLiteral("DIE GIDS ") + call.folder +
+                            QStringLiteral(" IS GEEN GRAADGIDS NIE: GEEN LEERDERLÊER WORD DAAR GESKEP NIE."),
+                        QStringLiteral("THE FOLDER ") + call.folder +
+                            QStringLiteral(" IS NO GRADE FOLDER: NO LEARNER FILE IS CREATED THERE.")),
+            dialog_buttons::ok, dialog_icon::exclamation);
+    return true;
+}
+
 step_result open_key(open_call& call)
 {
     const data_file_key& row = *call.row;
     random_file& state = call.state();
     const QString key = QLatin1String(row.key);
+
+    if (refuse_outside_grade_folder(call))
+        return leave_closed(call);
 
     // A conversion or upgrade that failed in this folder is not tried (and reported) again
     // in this run; the next program start tries again.
@@ -219,6 +240,32 @@ QString default_grade_folder()
 void open_data_files(const QString& key, const QString& folder, const QString& second_path)
 {
     open_in_folder(key, folder.trimmed().isEmpty() ? default_grade_folder() : folder, second_path);
+}
+
+bool data_file_open_in(const QString& key, const QString& folder)
+{
+    const data_file_key* row = find_data_file_key(key);
+    if (!row || !row->state->is_open())
+        return false;
+    const int number = row->state->file_number;
+    // A file replaced or deleted behind the open one is the write layer's to find and report.
+    return same_suite_path(open_file_path(number), join_suite_path(folder, QLatin1String(row->file_name)));
+}
+
+void open_data_file_in(const QString& key, const QString& folder)
+{
+    if (!data_file_open_in(key, folder))
+        open_data_files(key, folder);
+}
+
+bool is_grade_folder(const QString& folder)
+{
+    static const QRegularExpression grade_year(QStringLiteral("^L.+\\d\\d$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString trimmed = folder.trimmed();
+    while (trimmed.endsWith(u'\\') || trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    return grade_year.match(suite_file_name(trimmed)).hasMatch();
 }
 
 void open_data_files(const QString& key, QString* folder_variable, const QString& second_path)

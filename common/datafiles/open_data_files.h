@@ -82,6 +82,18 @@ void open_data_files(const QString& key = QStringLiteral("*"), const QString& fo
 // The same, and a blank folder variable receives the default folder.
 void open_data_files(const QString& key, QString* folder_variable, const QString& second_path = QString());
 
+// Opens the data file of one key of the key table in the folder unless it is open there
+// already: a file of the key that another grade's window left open is closed first. Callers
+// that used to open a key only when it was closed use this, so they never work on another
+// grade's file.
+void open_data_file_in(const QString& key, const QString& folder);
+// Whether the key's open file lies in the folder (compared as suite paths).
+bool data_file_open_in(const QString& key, const QString& folder);
+
+// A learner grade and year folder by its name, L<grade><yy>: learner files are made nowhere
+// else.
+bool is_grade_folder(const QString& folder);
+
 // The learner folder of the working grade and year: admin_data_path\L<grade><yy>.
 QString default_grade_folder();
 

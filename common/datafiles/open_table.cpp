@@ -2,6 +2,7 @@
 
 #include "common/datafiles/combined_learner_table.h"
 #include "common/datafiles/drive_check.h"
+#include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/stored_change.h"
@@ -275,6 +276,10 @@ bool open_table_on_data_control(QString& folder, data_control& control, bool req
     if (table == u"ppl_dta") {
         control.set_caption(QStringLiteral("ppl_cmp"));
         table = QStringLiteral("ppl_cmp");
+        // A learner table is never made outside a grade folder (the staff folder, which the
+        // staff browser makes the program's folder).
+        if (!file_exists(file_in(folder, QStringLiteral("Ppl_cmp"), ".dbf")) && !is_grade_folder(folder))
+            return false;
         if (!file_exists(file_in(folder, QStringLiteral("Ppl_cmp"), ".dbf"))) {
             build_combined_learner_table(folder, control);
             // A build that could not finish leaves the older tables where they are; an empty

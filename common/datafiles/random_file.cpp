@@ -6,9 +6,11 @@
 #include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/program_values.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/program_runner.h"
+#include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
 #include <QFile>
@@ -217,6 +219,9 @@ void register_open_file(int number, const QString& folder, const QString& key)
     open_file_entry& e = registry()[static_cast<std::size_t>(number)];
     e.folder = folder.trimmed();
     e.key = key.trimmed();
+    for (random_file* file : key_objects())
+        if (file->file_number == number)
+            file->note_registered();
 }
 
 bool reuse_open_file(std::int16_t& number, const QString& folder, const QString& key)
@@ -497,6 +502,31 @@ random_file::random_file(const char* key, std::span<char> buffer) : m_key(key), 
 {
     number_variables().push_back(&file_number);
     key_objects().push_back(this);
+    enter_program_state(
+        QStringLiteral("open file of ") + QLatin1String(key),
+        [this] { return is_open() ? open_file_path(file_number) : QString(); },
+        [this](const QString& path) { open_again(path); }, open_file_stage);
+}
+
+void random_file::open_again(const QString& path)
+{
+    if (file_number != 0)
+        close_data_file(file_number);
+    record_count = 0;
+    // A file deleted since is not made again: opening creates what is missing.
+    if (path.isEmpty() || !file_exists(path))
+        return;
+    file_number = next_free_file_number(false);
+    if (!open_random_file(file_number, path, record_length())) {
+        close_data_file(file_number);
+        return;
+    }
+    if (m_registers)
+        register_open_file(file_number, parent_suite_folder(path), QLatin1String(m_key));
+    recount();
+    // The buffer holds the current record of this file again, not of the one closed.
+    if (current_record >= 1 && current_record <= record_count)
+        read(current_record);
 }
 
 random_file::~random_file()

@@ -172,13 +172,22 @@ public:
     std::int16_t record_count = 0;
     std::int16_t current_record = 0;
 
+    // The file open under the key is a program-wide state ("open file of <key>"): a snapshot
+    // takes its path, and putting it back opens that file again (one deleted since stays
+    // closed), counted, with the current record read again.
+    static constexpr int open_file_stage = 1;
+    void note_registered() { m_registers = true; }
+
 protected:
     random_file(const char* key, std::span<char> buffer);
     ~random_file();
 
 private:
+    void open_again(const QString& path);
+
     const char* m_key;
     std::span<char> m_buffer;
+    bool m_registers = false; // entered in the open-file registry when opened
 };
 
 template <typename Layout> class random_file_of : public random_file {

@@ -28,8 +28,7 @@ std::array<double, 2> count_absent_days(const QString& from_date, const QString&
     double absent = 0;
     double late = 0;
     auto& attendance = keys::S_B;
-    if (attendance.file_number == 0)
-        open_data_files(QStringLiteral("S_B"), grade_year_path);
+    open_data_file_in(QStringLiteral("S_B"), grade_year_path);
     const double learner = stored_number(current_learner_number);
     for (int n = 1; n <= attendance.record_count; ++n) {
         if (!attendance.read(n) || stored_number(attendance.record.SD_T_NR) != learner)

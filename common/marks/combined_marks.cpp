@@ -37,8 +37,7 @@ template <std::size_t N> QString text_of(const fixed_text<N>& member)
 double subject_total(const QString& code, double previous)
 {
     auto& pi3 = keys::PI3;
-    if (pi3.file_number == 0)
-        open_data_files(QStringLiteral("PI3"), grade_year_path);
+    open_data_file_in(QStringLiteral("PI3"), grade_year_path);
     for (int n = 1; n <= pi3.record_count; ++n) {
         if (pi3.read(n) && text_of(pi3.record.pi3_v_ref) == code)
             return pi3.record.PI3_V_TOT;

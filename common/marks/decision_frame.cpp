@@ -205,8 +205,7 @@ bool gather_subjects(decision_working_set& w, const QStringList& marks_list, con
     int stopped = 0;
     const compulsory_scan scan = scan_compulsory_slots(static_cast<int>(marks_list.size()));
     auto& pi3 = keys::PI3;
-    if (pi3.file_number == 0)
-        open_data_files(QStringLiteral("PI3"), grade_year_path);
+    open_data_file_in(QStringLiteral("PI3"), grade_year_path);
     const auto& codes = keys::VAKDTA.record.VD_A_VAK;
     for (int i = 1; i <= 20; ++i) {
         const QString code = trim_blanks(codes[static_cast<std::size_t>(i)].get());
@@ -268,8 +267,7 @@ bool slot_adjustment_flag()
     if (promotion_slot < 0 || promotion_slot > cycle_count + 2 || promotion_slot > 7)
         return false;
     auto& file = keys::PI1SMA;
-    if (file.file_number == 0)
-        open_data_files(QStringLiteral("PI1SMA"), grade_year_path);
+    open_data_file_in(QStringLiteral("PI1SMA"), grade_year_path);
     // An empty file has no flags: the adjustment does not apply.
     if (!file.is_open() || !file.read(1))
         return false;

@@ -60,8 +60,7 @@ void fill_average_grid_from_file(report_grid& grid)
     grid.set_rows(0);
     grid.set_cols(slot_count * 2 + 4);
     auto& file = keys::GEMDTA;
-    if (file.file_number == 0)
-        open_data_files(QStringLiteral("GEMDTA"), grade_year_path);
+    open_data_file_in(QStringLiteral("GEMDTA"), grade_year_path);
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             continue;

@@ -22,17 +22,16 @@ TAVRO_PROGRAM_VALUES(year_mark_text, promotion_mark_text);
 
 namespace {
 
-void open_if_closed(random_file& file, const char* key)
+void open_in_grade_folder(const char* key)
 {
-    if (file.file_number == 0)
-        open_data_files(QString::fromLatin1(key), grade_year_path);
+    open_data_file_in(QString::fromLatin1(key), grade_year_path);
 }
 
 // The subject's total in the settings, 0 when the subject is not there.
 double subject_total(const QString& code)
 {
     auto& pi3 = keys::PI3;
-    open_if_closed(pi3, "PI3");
+    open_in_grade_folder("PI3");
     for (int n = 1; n <= pi3.record_count; ++n) {
         if (pi3.read(n) && trim_blanks(pi3.record.pi3_v_ref.get()) == code)
             return pi3.record.PI3_V_TOT;
@@ -67,7 +66,7 @@ bool set_ones_when_all_zero(subject_slot_values_record& r, int n)
 std::vector<double> subject_weights(const QString& code, int n)
 {
     auto& pi5 = keys::PI5;
-    open_if_closed(pi5, "PI5");
+    open_in_grade_folder("PI5");
     // A file holding records no program writes may hold the subject's under a code that cannot
     // be read: the weights are worked out, and nothing is added beside them at every look.
     bool damaged = false;
@@ -173,7 +172,7 @@ value mark_symbol(value& mark, const value& total, bool one_decimal)
     if (basis.answer)
         return *basis.answer;
     auto& pi2 = keys::PI2;
-    open_if_closed(pi2, "PI2");
+    open_in_grade_folder("PI2");
     const int last = std::min<int>(pi2.record_count, rating_scale_records);
     for (int r = 1; r <= last; ++r) {
         if (!pi2.read(r))
@@ -188,7 +187,7 @@ value mark_symbol(value& mark, const value& total, bool one_decimal)
 std::vector<rating_band> read_rating_scale()
 {
     auto& pi2 = keys::PI2;
-    open_if_closed(pi2, "PI2");
+    open_in_grade_folder("PI2");
     std::vector<rating_band> bands;
     const int last = std::min<int>(pi2.record_count, rating_scale_records);
     for (int r = 1; r <= last; ++r) {

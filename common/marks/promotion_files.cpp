@@ -63,30 +63,35 @@ int last_record_of(double learner_number)
 
 } // namespace
 
-record_index& promotion_index()
+grade_index& promotion_index()
 {
-    static record_index index;
+    static grade_index index;
     return index;
 }
+TAVRO_GRADE_INDEX(promotion_index, [] { load_promotion_index(); });
 
-record_index& grade_position_index()
+grade_index& grade_position_index()
 {
-    static record_index index;
+    static grade_index index;
     return index;
 }
+TAVRO_GRADE_INDEX(grade_position_index, load_pig_index);
 
-record_index& subject_change_index()
+grade_index& subject_change_index()
 {
-    static record_index index;
+    static grade_index index;
     return index;
 }
+TAVRO_GRADE_INDEX(subject_change_index, load_subject_change_index);
 
 void load_promotion_index(const QString& folder)
 {
     auto& file = keys::PPLPROM;
-    open_data_files(QStringLiteral("PPLPROM"), folder.isEmpty() ? grade_year_path : folder);
-    record_index& index = promotion_index();
+    const QString built_for = folder.isEmpty() ? grade_year_path : folder;
+    open_data_files(QStringLiteral("PPLPROM"), built_for);
+    grade_index& index = promotion_index();
     index.clear();
+    index.built_for = built_for;
     free_unreadable_learner_numbers(file, "PPLPROM");
     progress_scope progress(file.record_count);
     // Read in file order, a later record of a learner replacing the earlier one.
@@ -102,8 +107,10 @@ void load_promotion_index(const QString& folder)
 bool promotion_record_for(double learner_number)
 {
     auto& file = keys::PPLPROM;
-    if (file.file_number == 0)
-        open_data_files(QStringLiteral("PPLPROM"), grade_year_path);
+    // An index of another grade's file would find another learner's record.
+    if (promotion_index().built_for_another(grade_year_path))
+        load_promotion_index();
+    open_data_file_in(QStringLiteral("PPLPROM"), grade_year_path);
     const QString key = admission_key(learner_number);
     const auto found = promotion_index().find(key);
     if (found != promotion_index().end()) {
@@ -129,8 +136,8 @@ void load_pig_index()
 {
     auto& file = keys::PIG;
     grade_position_index().clear();
-    if (file.file_number == 0)
-        open_data_files(QStringLiteral("PIG"), grade_year_path);
+    grade_position_index().built_for = grade_year_path;
+    open_data_file_in(QStringLiteral("PIG"), grade_year_path);
     free_unreadable_learner_numbers(file, "PIG");
     progress_scope progress(file.record_count);
     index_first_records(
@@ -140,6 +147,10 @@ void load_pig_index()
 void pig_record_for(double learner_number, bool read)
 {
     auto& file = keys::PIG;
+    // An index of another grade's file would have this learner appended to the wrong file.
+    if (grade_position_index().built_for_another(grade_year_path))
+        load_pig_index();
+    open_data_file_in(QStringLiteral("PIG"), grade_year_path);
     const QString key = admission_key(learner_number);
     const auto found = grade_position_index().constFind(key);
     if (found != grade_position_index().cend()) {
@@ -158,8 +169,8 @@ void load_subject_change_index()
 {
     auto& file = keys::PPLVAKVERANDER;
     subject_change_index().clear();
-    if (file.file_number == 0)
-        open_data_files(QStringLiteral("PPLVAKVERANDER"), grade_year_path);
+    subject_change_index().built_for = grade_year_path;
+    open_data_file_in(QStringLiteral("PPLVAKVERANDER"), grade_year_path);
     index_first_records(
         file, subject_change_index(), [](const subject_change_record& r) { return r.VV_T_NR; }, false);
 }
@@ -167,12 +178,13 @@ void load_subject_change_index()
 bool subject_change_record_for(double learner_number)
 {
     auto& file = keys::PPLVAKVERANDER;
+    if (subject_change_index().built_for_another(grade_year_path))
+        load_subject_change_index();
     const auto found = subject_change_index().constFind(admission_key(learner_number));
     if (found == subject_change_index().cend())
         return false;
     // The index outlives a close of every file (the academic list closes them as it unloads).
-    if (file.file_number == 0)
-        open_data_files(QStringLiteral("PPLVAKVERANDER"), grade_year_path);
+    open_data_file_in(QStringLiteral("PPLVAKVERANDER"), grade_year_path);
     return file.read(*found);
 }
 

@@ -10,9 +10,9 @@ namespace tavro {
 // file (key "PPLVAKVERANDER") of grade_year_path, found through their record indexes keyed by
 // the learner number as admission_key gives it.
 
-record_index& promotion_index();
-record_index& grade_position_index();
-record_index& subject_change_index();
+grade_index& promotion_index();
+grade_index& grade_position_index();
+grade_index& subject_change_index();
 
 // Indexes the promotion file of the folder (default grade_year_path): a learner's record with
 // the highest number wins; learners the grade's learner index lacks are left out.

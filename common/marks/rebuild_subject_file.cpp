@@ -44,8 +44,7 @@ void list_settings_subjects()
     lists.vak_afk.clear();
     lists.vak_afk_records.clear();
     auto& pi3 = keys::PI3;
-    if (pi3.file_number == 0)
-        open_data_files(QStringLiteral("PI3"), grade_year_path);
+    open_data_file_in(QStringLiteral("PI3"), grade_year_path);
     for (int n = 1; n <= pi3.record_count; ++n) {
         if (!pi3.read(n))
             continue;

@@ -58,10 +58,9 @@ template <std::size_t N> QString set_mark_key(float learner, const fixed_text<N>
     return index_key(mark_key);
 }
 
-void open_if_closed(random_file& file, const char* key)
+void open_in_grade_folder(const char* key)
 {
-    if (file.file_number == 0)
-        open_data_files(QString::fromLatin1(key), grade_year_path);
+    open_data_file_in(QString::fromLatin1(key), grade_year_path);
 }
 
 // A record never written holds code-0 characters; field_text reads those as empty.
@@ -81,17 +80,19 @@ void blank_marks(marks_record& r)
 
 } // namespace
 
-record_index& subject_allocation_index()
+grade_index& subject_allocation_index()
 {
-    static record_index index;
+    static grade_index index;
     return index;
 }
+TAVRO_GRADE_INDEX(subject_allocation_index, load_subject_index);
 
-record_index& marks_index()
+grade_index& marks_index()
 {
-    static record_index index;
+    static grade_index index;
     return index;
 }
+TAVRO_GRADE_INDEX(marks_index, load_mark_index);
 
 QString marks_key_of(double learner_number, const QString& subject_code)
 {
@@ -101,9 +102,10 @@ QString marks_key_of(double learner_number, const QString& subject_code)
 void load_subject_index()
 {
     auto& file = keys::VAKDTA;
-    open_if_closed(file, "VAKDTA");
-    record_index& index = subject_allocation_index();
+    open_in_grade_folder("VAKDTA");
+    grade_index& index = subject_allocation_index();
     index.clear();
+    index.built_for = grade_year_path;
     free_unreadable_learner_numbers(file, "VAKDTA");
     // Freeing a record cuts its subjects loose from the learner: a repair on reading.
     repair_on_reading repair(open_file_path(file.file_number));
@@ -171,7 +173,10 @@ void subject_record_for(double learner_number, bool read)
 {
     const keep_values keep(current_learner_number);
     auto& file = keys::VAKDTA;
-    open_if_closed(file, "VAKDTA");
+    // An index of another grade's file would have this learner appended to the wrong file.
+    if (subject_allocation_index().built_for_another(grade_year_path))
+        load_subject_index();
+    open_in_grade_folder("VAKDTA");
     const QString key = index_key(admission_key(learner_number));
     const auto found = subject_allocation_index().constFind(key);
     if (found != subject_allocation_index().cend()) {
@@ -197,9 +202,10 @@ void load_mark_index()
 {
     const keep_values keep(current_learner_number, mark_key);
     auto& file = keys::PNTDTA;
-    open_if_closed(file, "PNTDTA");
-    record_index& index = marks_index();
+    open_in_grade_folder("PNTDTA");
+    grade_index& index = marks_index();
     index.clear();
+    index.built_for = grade_year_path;
     free_unreadable_learner_numbers(file, "PNTDTA");
     index.reserve(file.record_count);
     progress_scope progress(file.record_count);
@@ -224,10 +230,12 @@ int mark_record_number(const QString& key)
 bool mark_record_for(const QString& key, bool create)
 {
     auto& file = keys::PNTDTA;
+    if (marks_index().built_for_another(grade_year_path))
+        load_mark_index();
     const auto found = marks_index().constFind(index_key(key));
     if (found != marks_index().cend()) {
         if (create) {
-            open_if_closed(file, "PNTDTA");
+            open_in_grade_folder("PNTDTA");
             file.read(*found);
         }
         return true;

@@ -10,8 +10,8 @@ namespace tavro {
 // found through their record indexes. Keys are learner numbers as admission_key gives them;
 // mark keys add ":" and the trimmed subject code. Keys compare without regard to letter case.
 
-record_index& subject_allocation_index();
-record_index& marks_index();
+grade_index& subject_allocation_index();
+grade_index& marks_index();
 // The last key built for the mark index; callers set it to the key they look up.
 extern QString mark_key;
 

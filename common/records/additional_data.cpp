@@ -10,10 +10,9 @@ namespace tavro {
 
 namespace {
 
-void open_if_closed()
+void open_in_grade_folder()
 {
-    if (keys::PPLADD.file_number == 0)
-        open_data_files(QStringLiteral("PPLADD"), grade_year_path);
+    open_data_file_in(QStringLiteral("PPLADD"), grade_year_path);
 }
 
 // A new record: nothing of the record read last.
@@ -28,17 +27,19 @@ learner_additional_record new_record(double admission_number)
 
 } // namespace
 
-record_index& additional_data_index()
+grade_index& additional_data_index()
 {
-    static record_index index;
+    static grade_index index;
     return index;
 }
+TAVRO_GRADE_INDEX(additional_data_index, load_additional_data_index);
 
 void load_additional_data_index()
 {
-    open_if_closed();
-    record_index& index = additional_data_index();
+    open_in_grade_folder();
+    grade_index& index = additional_data_index();
     index.clear();
+    index.built_for = grade_year_path;
     auto& file = keys::PPLADD;
     free_unreadable_learner_numbers(file, "PPLADD");
     // Freeing a repeated number cuts that record loose from its learner.
@@ -63,7 +64,10 @@ void load_additional_data_index()
 
 bool additional_data_record_for(double admission_number)
 {
-    open_if_closed();
+    // An index of another grade's file would have this learner appended to the wrong file.
+    if (additional_data_index().built_for_another(grade_year_path))
+        load_additional_data_index();
+    open_in_grade_folder();
     auto& file = keys::PPLADD;
     const QString key = admission_key(admission_number);
     const auto found = additional_data_index().constFind(key);

@@ -11,10 +11,9 @@ namespace tavro {
 
 namespace {
 
-void open_if_closed()
+void open_in_grade_folder()
 {
-    if (keys::PPLHST.file_number == 0)
-        open_data_files(QStringLiteral("PPLHST"), grade_year_path);
+    open_data_file_in(QStringLiteral("PPLHST"), grade_year_path);
 }
 
 learner_history_record new_record(double admission_number)
@@ -26,17 +25,19 @@ learner_history_record new_record(double admission_number)
 
 } // namespace
 
-record_index& history_index()
+grade_index& history_index()
 {
-    static record_index index;
+    static grade_index index;
     return index;
 }
+TAVRO_GRADE_INDEX(history_index, load_history_index);
 
 void load_history_index()
 {
-    open_if_closed();
-    record_index& index = history_index();
+    open_in_grade_folder();
+    grade_index& index = history_index();
     index.clear();
+    index.built_for = grade_year_path;
     auto& file = keys::PPLHST;
     free_unreadable_learner_numbers(file, "PPLHST");
     file.read_each([&](int n) {
@@ -49,7 +50,10 @@ void load_history_index()
 void history_year_count(double admission_number)
 {
     years_in_phase = 1;
-    open_if_closed();
+    // An index of another grade's file would have this learner appended to the wrong file.
+    if (history_index().built_for_another(grade_year_path))
+        load_history_index();
+    open_in_grade_folder();
     auto& file = keys::PPLHST;
     if (file.record_count == 0)
         return;

@@ -6,16 +6,16 @@ namespace tavro {
 
 // The learners' records in the history file of grade_year_path (key "PPLHST"): the admission
 // key to the record number.
-record_index& history_index();
+grade_index& history_index();
 
-// Rebuilds history_index from the file in one pass, opening the file when it is not open; the
-// first record of a number is the learner's.
+// Rebuilds history_index from the file of grade_year_path in one pass, opening it there when it
+// is not open there; the first record of a number is the learner's.
 void load_history_index();
 
 // Sets years_in_phase for the learner: 1 for this year and 1 for each of history entries 1 to
 // 4 that names a grade. An entry dated in the working year is cleared in the file and does not
 // count. A learner without a record gets an empty one, appended, unless the file is empty or
-// holds 32000 records. Relies on the index being loaded for the folder.
+// holds 32000 records. An index built for another folder is built again first.
 void history_year_count(double admission_number);
 
 // The most records the history file is let grow to.

@@ -106,8 +106,7 @@ bool grade_valid_for_function(const QStringList& grades)
 QString class_name_of(const QString& class_code)
 {
     auto& file = keys::KLS;
-    if (file.file_number == 0)
-        open_data_files(QStringLiteral("KLS"), grade_year_path);
+    open_data_file_in(QStringLiteral("KLS"), grade_year_path);
     if (file.record_count == 0)
         return QString();
 

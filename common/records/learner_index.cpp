@@ -25,11 +25,59 @@ QString admission_key(const value& key)
     return key.text_or_empty();
 }
 
-record_index& learner_index()
+grade_index& learner_index()
 {
-    static record_index index;
+    static grade_index index;
     return index;
 }
+
+void enter_grade_index(const char* name, grade_index& (*index)(), void (*build_for)(const QString& built_for),
+                       int stage)
+{
+    enter_program_state(
+        QLatin1String(name) + QStringLiteral(" built for"), [index] { return index().built_for; },
+        [index, build_for](const QString& built_for) {
+            if (built_for.isEmpty())
+                index().clear();
+            else
+                build_for(built_for);
+        },
+        stage);
+}
+
+void enter_grade_index(const char* name, grade_index& (*index)(), void (*load)(), int stage)
+{
+    enter_program_state(
+        QLatin1String(name) + QStringLiteral(" built for"), [index] { return index().built_for; },
+        [index, load](const QString& folder) {
+            if (folder.isEmpty()) {
+                index().clear();
+                return;
+            }
+            const keep_values keep(grade_year_path);
+            grade_year_path = folder;
+            load();
+        },
+        stage);
+}
+
+namespace {
+
+const QLatin1StringView active_only_mark(" (active)");
+
+// Built again on a control of its own, as the grade and year chooser builds it.
+void build_learner_index_for(const QString& built_for)
+{
+    const bool active_only = built_for.endsWith(active_only_mark);
+    const keep_values keep(grade_year_path);
+    grade_year_path = active_only ? built_for.chopped(active_only_mark.size()) : built_for;
+    data_control control(QStringLiteral("ppl_dta"));
+    index_active_learners(control, active_only);
+}
+
+} // namespace
+
+TAVRO_GRADE_INDEX(learner_index, build_learner_index_for, learner_index_stage);
 
 keyed_learner_index& grade_key_index()
 {
@@ -40,15 +88,18 @@ keyed_learner_index& grade_key_index()
 bool index_active_learners(data_control& control, bool leave_out_inactive)
 {
     const keep_values keep(current_learner_number);
-    record_index& index = learner_index();
+    grade_index& index = learner_index();
     index.clear();
+    index.built_for = leave_out_inactive ? grade_year_path + active_only_mark : grade_year_path;
     if (!file_exists(join_suite_path(grade_year_path, QStringLiteral("ppl_cmp.dbf"))) ||
         file_exists(join_suite_path(grade_year_path, QStringLiteral("ppl_dta.dbf"))))
         return true;
 
     const bool has_rows = open_table_on_data_control(grade_year_path, control, true);
-    if (!control.has_database())
+    if (!control.has_database()) {
+        index.built_for.clear();
         return false;
+    }
     dbase_table& table = control.recordset();
     try {
         if (has_rows) {

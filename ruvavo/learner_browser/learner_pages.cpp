@@ -86,8 +86,7 @@ std::vector<extramural_row> read_extramural_entries(float learner_number, bool a
     std::vector<extramural_row> rows;
     // The browser opened the file with the grade; a page opened after the marks sheet closed
     // every file opens it again.
-    if (!keys::B_M.is_open())
-        open_data_files(QStringLiteral("B_M"), grade_year_path);
+    open_data_file_in(QStringLiteral("B_M"), grade_year_path);
     if (!keys::B_M.is_open())
         return rows;
     const browser_code_lists& lists = browser_lists();

@@ -26,8 +26,7 @@ template <typename Layout, typename Each>
 void read_each_record(random_file_of<Layout>& file, unread_tables& unread, Each each)
 {
     const QString key = QLatin1String(file.key());
-    if (!file.is_open())
-        open_data_files(key, grade_year_path);
+    open_data_file_in(key, grade_year_path);
     const data_file_key* row = find_data_file_key(key);
     const QString name = row ? QLatin1String(row->file_name) : key;
     if (!file.is_open()) {

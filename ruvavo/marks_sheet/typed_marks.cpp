@@ -123,8 +123,7 @@ typed_mark_result store_typed_mark(marks_grid_kind kind, const QString& total, i
     }
     result.status = typed_mark_status::not_stored;
     auto& marks = keys::PNTDTA;
-    if (marks.file_number == 0)
-        open_data_files(QStringLiteral("PNTDTA"), grade_year_path);
+    open_data_file_in(QStringLiteral("PNTDTA"), grade_year_path);
     bool unchanged = false;
     const bool written = mark_record_for(marks_key_of(learner_number, subject_code), true) &&
                          marks.current_record >= 1 &&
