@@ -69,14 +69,21 @@ QList<summary_total_line> summary_total_lines(const attendance_summary& s)
     return lines;
 }
 
+QString attendance_summary_heading(const attendance_summary& summary, const QString& from_text,
+                                   const QString& to_text)
+{
+    QString heading = in_language(QStringLiteral("SKOOLBESOEK-OPSOMMING VIR PERIODE "),
+                                  QStringLiteral("SCHOOL ATTENDANCE SUMMARY FOR PERIOD ")) +
+                      u' ' + from_text + QStringLiteral(" - ") + to_text;
+    if (const QString missing = summary.unread.note(); !missing.isEmpty())
+        heading += QStringLiteral(" - ") + missing;
+    return heading;
+}
+
 void print_attendance_summary(attendance_summary& summary, const QString& from_text, const QString& to_text)
 {
     printer& p = current_printer();
-    report_heading = in_language(QStringLiteral("SKOOLBESOEK-OPSOMMING VIR PERIODE "),
-                                 QStringLiteral("SCHOOL ATTENDANCE SUMMARY FOR PERIOD ")) +
-                     u' ' + from_text + QStringLiteral(" - ") + to_text;
-    if (const QString missing = summary.unread.note(); !missing.isEmpty())
-        report_heading += QStringLiteral(" - ") + missing;
+    report_heading = attendance_summary_heading(summary, from_text, to_text);
 
     report_grid& grid = summary.grid;
     {

@@ -10,6 +10,9 @@ struct attendance_summary;
 // then the totals block on a page of its own, and ends the report. The job must have been
 // started (paper or workbook). The grid's printed rows are used up.
 void print_attendance_summary(attendance_summary& summary, const QString& from_text, const QString& to_text);
+// The summary's heading: the period, and what it could not count.
+QString attendance_summary_heading(const attendance_summary& summary, const QString& from_text,
+                                   const QString& to_text);
 
 // The nine lines of the totals block: label and value as printed (a value "" leaves the line
 // out; an empty label is a blank line).

@@ -243,6 +243,8 @@ void sk122_d4_prg::dr_ok_Click()
         return;
     }
     if (attendance_report_kind == 5) {
+        // The job's own heading, not the one a job cancelled before it left.
+        report_heading = admin_ops->text();
         if (!printer_choice || !printer_choice())
             return;
         print_job_state[0] = -1;
@@ -332,6 +334,8 @@ void sk122_d4_prg::dr_data_Click(int index)
 
 void sk122_d4_prg::print_grid_Click()
 {
+    // The job's own heading, not the one a job cancelled before it left.
+    report_heading = attendance_summary_heading(m_summary, dr_data[1]->text(), dr_data[2]->text());
     if (!printer_choice || !printer_choice())
         return;
     repaint();

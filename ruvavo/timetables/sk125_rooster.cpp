@@ -367,6 +367,9 @@ void sk125_rooster::do_ok_Click()
     druk_opsies->hide();
     const bool print = druk_roosters->isChecked();
     if (print) {
+        // The job's own heading, not the one a job cancelled before it left.
+        report_heading = heading_for_classes(
+            in_language(QStringLiteral("LEERDERROOSTERS"), QStringLiteral("PUPIL TIME TABLES")), m_classes);
         if (!choose_printer())
             return;
         if (m_per_page == 4 && !export_to_excel) {

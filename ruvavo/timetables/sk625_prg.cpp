@@ -4,6 +4,7 @@
 #include "common/datafiles/timetable_files.h"
 #include "common/printing/end_report.h"
 #include "common/printing/kies_drukker.h"
+#include "common/printing/print_state.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -458,6 +459,8 @@ void sk625_prg::print_staff_time_tables()
     prs_grid->show();
     sort_staff_list(od_opsie[1]->isChecked() ? post_column : surname_column);
     rstr_grid->show();
+    // The job's own heading (the window's title), not the one a job cancelled before it left.
+    report_heading = in_language(QStringLiteral("PERSONEEL ROOSTERS"), QStringLiteral("STAFF TIME TABLES"));
     if (!choose_printer())
         return;
     repaint();

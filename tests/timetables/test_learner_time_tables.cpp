@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -104,6 +105,22 @@ protected:
     std::unique_ptr<sk125_rooster> owned;
     sk125_rooster* window = nullptr;
 };
+
+// A class list job cancelled before leaves its heading: the time-tables show their own in the
+// printer choice.
+TEST_F(LearnerTimeTables, TheJobShowsItsOwnHeadingAfterACancelledJob)
+{
+    report_heading = QStringLiteral("CLASS LISTS : 11/11A 11B 2026");
+    print_grade_name = QStringLiteral("11");
+    ASSERT_NE(open_window({QStringLiteral("11A"), QStringLiteral("11B")}), nullptr);
+    QString shown;
+    on_printer_choice([&shown](kies_drukker& choice) {
+        shown = choice.drukwerk_naam->text();
+        QTest::mouseClick(choice.findChild<QPushButton*>(QStringLiteral("druk_stop")), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->do_ok, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringLiteral("PUPIL TIME TABLES : 11/11A 11B 2026"));
+}
 
 TEST_F(LearnerTimeTables, OnlyGradesTenToTwelve)
 {

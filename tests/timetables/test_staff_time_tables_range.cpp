@@ -143,6 +143,21 @@ TEST_F(StaffTimeTablesRange, ARangePrintsAPageAMember)
     EXPECT_TRUE(page_titles().isEmpty());
 }
 
+// A class list job cancelled before leaves its heading: the range shows its own in the printer
+// choice.
+TEST_F(StaffTimeTablesRange, TheJobShowsItsOwnHeadingAfterACancelledJob)
+{
+    open_window();
+    report_heading = QStringLiteral("CLASS LISTS : 11/11A 11B 2026");
+    QString shown;
+    on_printer_choice([&shown](kies_drukker& choice) {
+        shown = choice.drukwerk_naam->text();
+        QTest::mouseClick(choice.findChild<QPushButton*>(QStringLiteral("druk_stop")), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->data_ok, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringLiteral("STAFF TIME TABLES"));
+}
+
 TEST_F(StaffTimeTablesRange, TheBoxesNameMembersWhateverTheOrder)
 {
     open_window();
