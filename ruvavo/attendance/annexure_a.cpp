@@ -17,6 +17,7 @@
 #include "common/services/public_arrays.h"
 #include "common/services/school_details.h"
 #include "common/services/text_helpers.h"
+#include "common/services/window_grade.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
@@ -309,6 +310,7 @@ std::optional<int> annexure_average(int actual, int possible)
 annexure_counts count_annexure_a(const QString& from_text, const QString& to_text)
 {
     const keep_values keep(current_learner_number);
+    const keep_grade walk_over_grades;
     annexure_counts counts;
     const QDate from = date_box(from_text);
     const QDate to = date_box(to_text);

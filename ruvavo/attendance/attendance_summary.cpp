@@ -11,6 +11,7 @@
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
 #include "common/services/text_helpers.h"
+#include "common/services/window_grade.h"
 #include "platform/dbase/data_control.h"
 #include "platform/printer/printer.h"
 #include "platform/suite_files.h"
@@ -288,6 +289,7 @@ attendance_summary unrun_attendance_summary()
 
 attendance_summary build_attendance_summary(const attendance_summary_input& input)
 {
+    const keep_grade walk_over_grades;
     attendance_summary s;
     const QDate from = date_of_serial(text_to_date(value(input.from_text)).days);
     const QDate to = date_of_serial(text_to_date(value(input.to_text)).days);

@@ -19,6 +19,7 @@
 #include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
+#include "common/services/window_grade.h"
 #include "platform/dbase/data_control.h"
 #include "platform/printer/printer.h"
 #include "platform/suite_files.h"
@@ -145,6 +146,7 @@ void print_daily_absenteeism(const absenteeism_input& input)
     start_page(p);
 
     absentee_count school;
+    const keep_grade walk_over_grades;
     unread_tables unread;
     const QStringList& grades = public_arrays.valid_grades;
     for (int i = 1; i < grades.size(); ++i) {

@@ -1,6 +1,9 @@
 #include "ruvavo/attendance/sk122_d4_prg.h"
 
 #include "common/printing/begin_print_job.h"
+#include "common/printing/class_selection.h"
+#include "common/printing/druk_klas_kies.h"
+#include "common/printing/end_report.h"
 #include "common/printing/kies_drukker.h"
 #include "common/printing/print_state.h"
 #include "common/printing/report_grid_view.h"
@@ -10,10 +13,12 @@
 #include "common/services/program_values.h"
 #include "common/services/public_arrays.h"
 #include "common/services/sorting.h"
+#include "common/services/window_grade.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/form_options.h"
+#include "common/windows/grade_windows.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -21,13 +26,10 @@
 #include "ruvavo/attendance/annexure_a.h"
 #include "ruvavo/attendance/attendance_counts.h"
 #include "ruvavo/attendance/attendance_register.h"
+#include "ruvavo/attendance/attendance_summary_print.h"
 #include "ruvavo/attendance/daily_absenteeism.h"
 #include "ruvavo/attendance/staff_control_sheet.h"
-#include "common/printing/druk_klas_kies.h"
-#include "common/printing/class_selection.h"
-#include "common/printing/end_report.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
-#include "ruvavo/attendance/attendance_summary_print.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/shell/sk0_calendar.h"
 
@@ -182,6 +184,7 @@ bool sk122_d4_prg::Form_Load()
         break;
     }
     dr_blanko_lyne->setEnabled(false);
+    keep_window_grade(*this, window_grade::current());
     load_form_options(this);
     export_mode = false;
 
@@ -293,8 +296,11 @@ bool sk122_d4_prg::ask_register_grade_year()
 {
     grade_year_chosen = false;
     graad_jaar::choose(this);
-    if (grade_year_chosen)
+    if (grade_year_chosen) {
         dir_disp->setText(show_data_context(this, false).text_or_empty());
+        // The register's grade is the one chosen now.
+        keep_window_grade(*this, window_grade::current());
+    }
     return grade_year_chosen;
 }
 

@@ -14,6 +14,7 @@
 #include "common/services/language.h"
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
+#include "common/services/window_grade.h"
 #include "platform/clock.h"
 #include "platform/printer/printer.h"
 #include "platform/suite_files.h"
@@ -163,6 +164,7 @@ void print_staff_control_sheet()
         QString::number(week);
     start_page(p);
 
+    const keep_grade walk_over_grades;
     unread_tables unread;
     const std::vector<register_duty_record> duties = read_duties(unread);
     const QStringList& grades = public_arrays.valid_grades;

@@ -4,6 +4,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/printing/class_selection.h"
+#include "common/printing/code39.h"
 #include "common/printing/druk_klas_kies.h"
 #include "common/printing/end_report.h"
 #include "common/printing/kies_drukker.h"
@@ -15,9 +16,11 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/program_values.h"
+#include "common/services/window_grade.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/grade_windows.h"
 #include "common/windows/learner_list_view.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -27,7 +30,6 @@
 #include "ruvavo/class_lists/barcode_lists.h"
 #include "ruvavo/class_lists/class_list_print.h"
 #include "ruvavo/class_lists/sk125_d2_opsies.h"
-#include "common/printing/code39.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 
 #include <QEvent>
@@ -179,6 +181,7 @@ bool sk125_d2_prg::Form_Load()
     load_history_index();
     load_additional_data_index();
     load_class_list_learners();
+    keep_window_grade(*this, window_grade::current());
     Timer1->start();
     show();
     nuwe_graad_klas_Click();

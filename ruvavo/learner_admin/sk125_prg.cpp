@@ -11,9 +11,11 @@
 #include "common/services/globals.h"
 #include "common/services/help_documents.h"
 #include "common/services/language.h"
+#include "common/services/window_grade.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/grade_windows.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/suite_files.h"
@@ -335,6 +337,8 @@ bool sk125_prg::Form_Load()
         return false;
     }
     ppl_grid->repaint();
+    // The list stands beside the browsers: its grade stays its own.
+    keep_window_grade(*this, window_grade::current());
     tv_opskrif->setText(print_grade_name + u'/' + working_year);
     wys_rooster->setEnabled(
         working_grade_number() >= 10 &&

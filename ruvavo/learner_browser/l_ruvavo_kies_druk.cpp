@@ -4,6 +4,7 @@
 #include "common/services/language.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/grade_windows.h"
 #include "common/windows/gradient.h"
 #include "common/windows/window_look.h"
 
@@ -152,6 +153,9 @@ l_ruvavo_kies_druk* l_ruvavo_kies_druk::show_chooser(QWidget* parent)
 
 void l_ruvavo_kies_druk::Form_Load()
 {
+    // The browser made its grade the program's before it opened the chooser.
+    m_grade = window_grade::current();
+    keep_window_grade(*this, m_grade);
     centre_form(this);
     report_kind = 0;
     for (int kind = 1; kind <= 12; ++kind) {
@@ -200,7 +204,10 @@ void l_ruvavo_kies_druk::dr_opsie_Click(int index)
     report_kind = static_cast<std::int16_t>(index);
     // The chooser is gone before the report window shows, also when that window fails.
     std::function<void()> open = report_windows[index];
+    const window_grade grade = m_grade;
     close();
+    // Another browser may have made its grade the program's since the chooser opened.
+    grade.make_current();
     if (open)
         open();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/services/window_grade.h"
+
 #include <QDialog>
 
 #include <array>
@@ -13,7 +15,7 @@ namespace tavro {
 
 // The report chooser of the learner browser: a click on one of twelve report options stores
 // report_kind and report_title, closes the chooser and shows the window that prints that
-// report.
+// report, on the grade of the browser that opened the chooser.
 class l_ruvavo_kies_druk : public QDialog {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ private:
     void set_captions(bool afrikaans);
     void reset_report_option_fonts();
     void dr_opsie_Click(int index);
+
+    window_grade m_grade;
 };
 
 } // namespace tavro

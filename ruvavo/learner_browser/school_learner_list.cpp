@@ -14,6 +14,7 @@
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
 #include "common/services/record_locks.h"
+#include "common/services/window_grade.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
@@ -95,7 +96,8 @@ bool read_grade(data_control& ppl_dta, school_list& list, QSet<QString>& seen)
 school_list read_school_list(data_control& ppl_dta)
 {
     // The walk passes every grade and learner: the user's grade and learner stay as they were.
-    const keep_values keep(working_grade, grade_year_path, current_learner_number);
+    const keep_values keep(current_learner_number);
+    const keep_grade walk_over_grades;
     school_list list;
     QSet<QString> seen;
     const int count = static_cast<int>(grade_count);

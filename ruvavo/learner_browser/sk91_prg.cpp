@@ -8,14 +8,15 @@
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
-#include "common/services/text_helpers.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
 #include "common/services/program_values.h"
 #include "common/services/school_pictures.h"
+#include "common/services/text_helpers.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/grade_windows.h"
 #include "common/windows/gradient.h"
 #include "common/windows/learner_list_view.h"
 #include "common/windows/report_list_model.h"
@@ -57,6 +58,13 @@ namespace tavro {
 std::function<void(float learner)> sk91_prg::academic_learner_list;
 
 namespace {
+
+// The browser whose code lists are the program's: the one that loaded or acted last.
+QPointer<sk91_prg>& code_lists_owner()
+{
+    static QPointer<sk91_prg> owner;
+    return owner;
+}
 
 constexpr int options_width = 1815;
 constexpr int options_width_with_thumbnail = 2415;
@@ -250,6 +258,7 @@ void sk91_prg::Form_Load()
     current_learner_number = 0;
     m_shown_learner = 0;
     ppl_grid->hide();
+    take_code_lists();
     browser_lists() = {};
     show_grade_year_chooser();
     if (!grade_year_chosen) {
@@ -308,9 +317,8 @@ bool sk91_prg::load_grade_learners()
     fill_learner_list();
     // The walk passes every learner; none is current until one is shown.
     current_learner_number = 0;
-    m_grade = working_grade;
-    m_year = working_year;
-    m_grade_year_path = grade_year_path;
+    m_grade = window_grade::current();
+    keep_window_grade(*this, m_grade);
     ppl_grid->show();
     ppl_grid->setFocus(); // the keys work the list first, as its double click does
     foto_raam->hide();
@@ -328,6 +336,8 @@ void sk91_prg::fill_learner_list()
 
 void sk91_prg::show_selected_learner()
 {
+    // The code lists the panel's tooltips come from are this browser's grade's.
+    take_code_lists();
     QModelIndex at = ppl_grid->currentIndex();
     if (!at.isValid() || !ppl_grid->selectionModel()->isRowSelected(at.row(), at.parent())) {
         const QModelIndexList rows = ppl_grid->selectionModel()->selectedRows();
@@ -454,11 +464,22 @@ bool sk91_prg::Form_KeyDown(QKeyEvent* event)
     return false;
 }
 
+void sk91_prg::take_code_lists()
+{
+    QPointer<sk91_prg>& owner = code_lists_owner();
+    if (owner == this)
+        return;
+    // What the other browser's lists became (a class list filled) stays its own.
+    if (owner)
+        owner->m_lists = browser_lists();
+    browser_lists() = m_lists;
+    owner = this;
+}
+
 bool sk91_prg::hand_over_shown_learner()
 {
-    working_grade = m_grade;
-    working_year = m_year;
-    grade_year_path = m_grade_year_path;
+    m_grade.make_current();
+    take_code_lists();
     try {
         dbase_table& table = ppl_dta.recordset();
         table.move_first();
@@ -548,10 +569,13 @@ void sk91_prg::alg_opsies_Click(int index)
 
 void sk91_prg::task_options_Click(int index)
 {
-    if (index == 4)
+    if (index == 4) {
         search_list_view(ppl_grid);
-    else if (index == 5)
+    } else if (index == 5) {
+        // The chooser and the report it opens act on the browser's grade.
+        m_grade.make_current();
         l_ruvavo_kies_druk::show_chooser(nullptr);
+    }
 }
 
 void sk91_prg::calculator_Click()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/services/window_grade.h"
 #include "platform/dbase/data_control.h"
+#include "ruvavo/learner_browser/browser_code_lists.h"
 
 #include <QWidget>
 
@@ -41,6 +43,9 @@ public:
 
     void Form_Load();
     bool load_grade_learners();
+    // The grade and year the browser lists, with their files and indexes: the staff browser or a
+    // second learner browser points the program's at others meanwhile.
+    const window_grade& grade() const { return m_grade; }
 
     QLabel* admin_ops = nullptr;
     QLabel* admin_titel = nullptr;
@@ -104,22 +109,23 @@ private:
     void admin_exit_Click();
     void Timer1_Timer();
 
-    // Stands the grade's table on the shown learner and makes the browser's grade and year and
-    // that learner the program's current ones, with the learner's language (the pages take
-    // it), for the page about to open. False when the table no longer holds that learner at
-    // its row.
+    // Stands the grade's table on the shown learner and makes the browser's grade and year (with
+    // its files and indexes) and that learner the program's current ones, with the learner's
+    // language (the pages take it), for the page about to open. False when the table no longer
+    // holds that learner at its row.
     bool hand_over_shown_learner();
+    // Makes the browser's code lists the program's, which the panel and the pages read; the
+    // lists of the browser whose they were are kept with it.
+    void take_code_lists();
 
     // The learner of the last double-click: its number, the list row it stood on and its list
     // texts, from which the page titles are built. The pages open for it whatever a road taken
     // meanwhile (a report's list fill, a print run) left in the program's current learner.
     float m_shown_learner = 0;
     int m_shown_position = 0;
-    // The grade and year the browser lists, with their folder: the staff browser of the main
-    // menu points the program's folder at the staff data meanwhile.
-    QString m_grade;
-    QString m_year;
-    QString m_grade_year_path;
+    window_grade m_grade;
+    // The browser's own code lists while another browser's are the program's.
+    browser_code_lists m_lists;
     QString m_shown_title;
     bool m_panel_shown = false;
 };

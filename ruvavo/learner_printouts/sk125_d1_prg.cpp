@@ -9,9 +9,11 @@
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/window_grade.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/grade_windows.h"
 #include "common/windows/learner_list_view.h"
 #include "common/windows/report_list_model.h"
 #include "common/windows/window_look.h"
@@ -268,6 +270,7 @@ bool sk125_d1_prg::Form_Load()
 
     store.previous_school_filter.clear();
     form_report_kind = static_cast<float>(report_kind);
+    keep_window_grade(*this, window_grade::current());
     Timer1->start();
     return true;
 }

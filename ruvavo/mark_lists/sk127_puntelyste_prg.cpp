@@ -4,19 +4,21 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/marks/subject_files.h"
-#include "common/records/learner_list.h"
 #include "common/marks/task_list.h"
 #include "common/printing/end_report.h"
 #include "common/printing/kies_drukker.h"
 #include "common/printing/print_state.h"
+#include "common/records/learner_list.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/window_grade.h"
 #include "common/windows/check_list_box.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/grade_windows.h"
 #include "common/windows/report_list_model.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -160,6 +162,7 @@ bool sk127_puntelyste_prg::Form_Load()
         unload();
         return false;
     }
+    keep_window_grade(*this, window_grade::current());
 
     QPointer<sk127_puntelyste_prg> alive(this);
     run_mark_lists();

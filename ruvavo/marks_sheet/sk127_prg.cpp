@@ -13,9 +13,11 @@
 #include "common/services/record_locks.h"
 #include "common/services/text_helpers.h"
 #include "common/printing/report_grid.h"
+#include "common/services/window_grade.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/grade_windows.h"
 #include "common/windows/learner_list_view.h"
 #include "common/windows/report_list_model.h"
 #include "platform/clock.h"
@@ -303,6 +305,8 @@ void sk127_prg::Form_Load(float learner)
         return;
     }
     fill_academic_learner_list();
+    // The list stands beside the browsers: its grade stays its own.
+    keep_window_grade(*this, window_grade::current());
     ppl_grid->show();
     keuse_raam->setVisible(!hide_admin_menu);
     if (hide_admin_menu) {

@@ -22,6 +22,7 @@
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
 #include "common/services/record_locks.h"
+#include "common/services/window_grade.h"
 #include "platform/clock.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
@@ -307,6 +308,7 @@ admin_list wrong_id_numbers(data_control& control)
 bool check_duplicate_admission_numbers(admin_list& list, data_control& control)
 {
     const keep_values keep(working_grade);
+    const keep_grade walk_over_grades;
     if (!admission_number_collection().empty())
         return false;
     list.columns = duplicate_columns();
@@ -432,7 +434,8 @@ void print_shown_list(const admin_list& list, const QString& kind)
 
 void change_duplicate_admission_numbers(admin_list& list, data_control& control)
 {
-    const keep_values keep(current_learner_number, grade_year_path);
+    const keep_values keep(current_learner_number);
+    const keep_grade walk_over_grades;
     if (list.rows.empty())
         return;
     if (!ask_yes_no_default_no(in_language(

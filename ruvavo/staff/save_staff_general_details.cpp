@@ -11,6 +11,7 @@
 #include "common/services/language.h"
 #include "common/services/progress.h"
 #include "common/services/public_arrays.h"
+#include "common/services/window_grade.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/dialogs.h"
@@ -177,7 +178,7 @@ bool change_post_number(const QString& old_post, const QString& new_post)
     // teacher's learners between two numbers.
     stored_change change(QStringLiteral("POSNOMMER %1 IS NIE MET %2 VERVANG NIE.").arg(old_post, new_post),
                          QStringLiteral("POST NUMBER %1 WAS NOT REPLACED WITH %2.").arg(old_post, new_post));
-    const QString kept_path = grade_year_path;
+    const keep_grade walk_over_grades;
     data_control ppl_tmp(QStringLiteral("ppl_tmp"));
     const QStringList& grades = public_arrays.valid_grades;
     const int count = std::min(static_cast<int>(grade_count), static_cast<int>(grades.size()) - 1);
@@ -200,7 +201,6 @@ bool change_post_number(const QString& old_post, const QString& new_post)
                               new_post);
     }
     ppl_tmp.close_database();
-    grade_year_path = kept_path;
     // A grade refused with the in-use message keeps the old number: so do all the others.
     if (unread.closed_out())
         change.cancel();

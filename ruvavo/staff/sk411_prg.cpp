@@ -9,9 +9,11 @@
 #include "common/services/passwords.h"
 #include "common/services/record_locks.h"
 #include "common/services/text_helpers.h"
+#include "common/services/window_grade.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/grade_windows.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -193,6 +195,9 @@ void sk411_prg::Form_Load()
         task_options[1]->setEnabled(false);
     prs_add_lys = open_staff_browser_files();
     fill_list();
+    // The staff folder of the year, which the main menu made the program's folder, with the
+    // staff files: a learner browser of another year points the program's elsewhere meanwhile.
+    keep_window_grade(*this, window_grade::current());
     Timer1->start();
 }
 

@@ -13,14 +13,16 @@
 #include "common/printing/sk1_merk_leerders.h"
 #include "common/records/learner_identity.h"
 #include "common/records/learner_state.h"
-#include "common/services/field_helpers.h"
 #include "common/services/date_text.h"
+#include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/window_grade.h"
 #include "common/windows/check_list_box.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/grade_windows.h"
 #include "common/windows/learner_list_view.h"
 #include "common/windows/report_list_model.h"
 #include "common/windows/window_look.h"
@@ -239,6 +241,7 @@ bool sk125_rooster::Form_Load()
     reload_learner_time_table_list();
     druk_opsies_Click();
     mark_layout();
+    keep_window_grade(*this, window_grade::current());
     Timer1->start();
     choose_learner_time_table_classes();
     return true;

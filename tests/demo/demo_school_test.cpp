@@ -109,9 +109,8 @@ void demo_school_test::choose_learner(sk91_prg* browser, const QString& surname,
 void choose_report(sk91_prg* browser, int kind)
 {
     QTest::mouseClick(browser->task_options[5], Qt::LeftButton);
-    l_ruvavo_kies_druk* chooser = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        chooser = chooser ? chooser : qobject_cast<l_ruvavo_kies_druk*>(w);
+    // The chooser the click showed: one closed before may wait for its deletion still.
+    auto* chooser = shown_window<l_ruvavo_kies_druk>();
     ASSERT_NE(chooser, nullptr);
     QTest::mouseClick(chooser->dr_opsie[static_cast<std::size_t>(kind)], Qt::LeftButton);
 }

@@ -317,9 +317,10 @@ TEST_F(StudentCards, WithoutALayoutFileTheWindowOffersACommonCardSheetInFullView
 
 TEST_F(StudentCards, CardContent)
 {
-    ASSERT_NE(open_form(1), nullptr);
+    // The grade and year the form is opened for: a window's grade is its own.
     working_grade = QStringLiteral("10");
     working_year = QStringLiteral("2024");
+    ASSERT_NE(open_form(1), nullptr);
     change_learner(0, [](dbase_table& t) { t.set_field(u"PD_KLAS", QStringLiteral("B")); });
     const report_grid& lines = m_form->store.druk_grid[2];
     struct subjects_case {

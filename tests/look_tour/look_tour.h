@@ -22,7 +22,8 @@ struct tour_case {
     bool afrikaans = false;
     bool installed = false;
     QDate day; // invalid: today, as the clock says
-    // TAVRO-RUVAVO's roads in the other order: the reports before the marks sheet.
+    // TAVRO-RUVAVO's roads in the other order: the reports, after a visit to the staff browser,
+    // before the marks sheet.
     bool reports_first = false;
     // The school year walked: the day's.
     int year() const;

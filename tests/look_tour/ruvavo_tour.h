@@ -170,8 +170,12 @@ protected:
         double_click_item(browser->ppl_grid,
                           row_showing(browser->ppl_grid, 1, QStringLiteral("VAN DER MERWE, PIETER")), 1);
         look_at_learner_pages(sweep, *browser);
-        if (GetParam().reports_first)
+        if (GetParam().reports_first) {
+            // The staff browser points the program's folder at the staff data: the reports
+            // after it still act on the browser's grade, and make no file elsewhere.
+            visit_staff_browser(menu);
             look_at_reports(sweep, *browser);
+        }
         in_modal(
             sweep, "tavro::sk127_prg_punte", [&] { click(browser->alg_opsies[3]); },
             [&](QWidget& sheet) { look_at_marks_sheet(sheet); });
@@ -182,6 +186,16 @@ protected:
             [&](QWidget& chooser) { look_at_grade_averages(sweep, static_cast<graad_jaar&>(chooser)); });
         if (auto* again = static_cast<sk91_prg*>(shown_window("tavro::sk91_prg")))
             click(again->admin_exit);
+    }
+
+    // STAFF DETAILS, and the staff browser left by its exit.
+    static void visit_staff_browser(sk9_mnu& menu)
+    {
+        click(menu.sk9_menu[2]);
+        auto* staff = static_cast<sk411_prg*>(shown_window("tavro::sk411_prg"));
+        ASSERT_NE(staff, nullptr);
+        click(staff->staff_exit);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The school-wide learner list and the year records on the way, then grade 12.
