@@ -12,14 +12,23 @@
 #include <utility>
 #include <vector>
 
+namespace tavro {
+class window_grade;
+}
+
 namespace tavro::test {
 
 // The values a road sets for the user on purpose, each with the reason: {value, reason}.
 using values_set_on_purpose = std::vector<std::pair<const char*, const char*>>;
 
 // The program-wide values changed since the snapshot, one line each (name, old and new
-// content), but those set on purpose and the idle clock, which every key and click sets.
+// content), but those set on purpose and the idle clock, which every key and click sets. The
+// grade state (the file each key has open, the grade each index was built for) is left out.
 QStringList changes_not_on_purpose(const program_values_snapshot& before, const values_set_on_purpose& set_on_purpose);
+// The same with the grade state: a key's open file or an index that changed to point at another
+// grade or year than the window in front works on.
+QStringList changes_not_on_purpose(const program_values_snapshot& before,
+                                   const values_set_on_purpose& set_on_purpose, const window_grade& front);
 
 // The messages shown since it was made.
 class shown_messages {

@@ -6,6 +6,7 @@
 #include "tests/sweep/program_roads.h"
 
 #include "common/printing/excel_export.h"
+#include "common/printing/print_state.h"
 #include "common/printing/sk1_merk_leerders.h"
 #include "common/windows/check_list_box.h"
 #include "common/services/globals.h"
@@ -41,9 +42,11 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -79,11 +82,14 @@ struct printer_answer {
     QStringList files; // suite paths, without the extension the export adds
     int named = 0;     // across roads, so that no export meets an earlier one's file
     int choices = 0;   // printer choices answered on the road
+    QStringList headings; // the job heading each printer choice showed
 };
 
 void answer_printer_choice(QWidget& choice, printer_answer& answer)
 {
     ++answer.choices;
+    if (const auto* heading = choice.findChild<QLabel*>(QStringLiteral("drukwerk_naam")))
+        answer.headings << heading->text();
     switch (answer.way) {
     case output::cancelled:
         press(choice, "druk_stop");
@@ -179,12 +185,13 @@ void expect_caption_of(const QWidget& window, const QString& number)
 }
 
 struct road {
-    const char* name;
+    std::string name;
     std::function<void(road_context&)> take;
     // The values the road sets for the user on purpose, each with the reason.
     values_set_on_purpose set_on_purpose = {};
     output way = output::cancelled;
     bool prints = false; // the road goes up to the printer choice
+    bool learner_report = false; // a report of the browser's chooser, on the learners of its grade
 };
 
 sk91_prg* shown_browser()
@@ -277,7 +284,7 @@ road report(int kind, const char* form_class, const char* name,
                 if (form && form->isVisible())
                     form->close();
             },
-            on_purpose, way, true};
+            on_purpose, way, true, true};
 }
 
 // The report kinds of the browser's chooser: each is taken up to the printer choice and
@@ -406,11 +413,39 @@ road staff_register_and_time_table(const char* name, output way)
         way, true};
 }
 
-std::vector<road> roads()
+// STAFF DETAILS on the main menu, and the staff browser left by its exit: the menu points the
+// program's folder at the staff data for it.
+void visit_staff_browser(road_context& c)
+{
+    click(c.menu.sk9_menu[2]);
+    auto* staff = static_cast<sk411_prg*>(shown_window("tavro::sk411_prg"));
+    ASSERT_NE(staff, nullptr);
+    click(staff->staff_exit);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The road taken after a visit to the staff browser.
+road after_staff_browser(road r)
+{
+    r.name += " after the staff browser";
+    r.take = [take = std::move(r.take)](road_context& c) {
+        visit_staff_browser(c);
+        take(c);
+    };
+    return r;
+}
+
+std::vector<road> report_roads()
 {
     std::vector<road> all;
     for (const report_kind& k : report_kinds())
         all.push_back(report(k.kind, k.form_class, k.name, k.more));
+    return all;
+}
+
+std::vector<road> roads()
+{
+    std::vector<road> all = report_roads();
     for (const report_kind& k : report_kinds())
         all.push_back(report(k.kind, k.form_class, k.exported_name, k.more, output::workbook));
     std::vector<road> others = {
@@ -492,6 +527,8 @@ std::vector<road> roads()
          }},
     };
     all.insert(all.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
+    for (road& r : report_roads())
+        all.push_back(after_staff_browser(std::move(r)));
     return all;
 }
 
@@ -622,51 +659,69 @@ void expect_exported(const road& r, const printer_answer& printer, const QString
     }
 }
 
-class RuvavoRoads : public ruvavo_sweep_test, public ::testing::WithParamInterface<bool> {
-protected:
-    sk9_mnu* start() { return start_ruvavo(frame, GetParam()); }
-};
+// What a job that another job cancelled before left as the heading: every job heads itself.
+const QString earlier_heading = QStringLiteral("AN EARLIER JOB : CANCELLED");
 
-TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
+// The files below C:\KORVANDIS, as names relative to it.
+QStringList korvandis_files()
 {
-    window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), GetParam(), {});
-    printer_answer printer;
-    sweep.answer_modals(road_answers(printer));
-    sweep.set_answer_others(true);
-    sk9_mnu* menu = start();
-    ASSERT_NE(menu, nullptr);
-    in_modal(
-        sweep, "tavro::graad_jaar", [&] { click(menu->sk9_menu[1]); },
-        [](QWidget& w) {
-            auto& chooser = static_cast<graad_jaar&>(w);
-            choose_grade(chooser);
-            click(chooser.gj_ok);
-        });
-    road_context c{sweep, *menu, nullptr, {}, {}};
-    c.browser = shown_browser();
-    ASSERT_NE(c.browser, nullptr);
-    c.learner = c.browser->ppl_grid->model()->index(1, 1).data().toString();
-    c.number = c.browser->ppl_grid->model()->index(1, 2).data().toString().trimmed();
-    const QString& number = c.number;
-    ASSERT_FALSE(number.isEmpty());
-    show_learner(c);
-    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
+    QStringList names;
+    const QString top = host_path(QStringLiteral("C:\\KORVANDIS")).value_or(QString());
+    for (QDirIterator it(top, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        names << QDir(top).relativeFilePath(it.next());
+    return names;
+}
 
-    for (const road& r : roads()) {
-        SCOPED_TRACE(r.name);
-        printer.way = r.way;
-        printer.files.clear();
-        printer.choices = 0;
-        dialogs().clear();
-        const QStringList files_before = export_folder_files();
-        const program_values_snapshot before;
-        r.take(c);
-        ASSERT_NE(c.browser, nullptr);
-        expect_exported(r, printer, files_before);
-        const QStringList changed = changes_not_on_purpose(before, r.set_on_purpose);
-        EXPECT_TRUE(changed.isEmpty()) << r.name << " left changed:\n" << changed.join(u'\n').toStdString();
+// A printing road heads its own job; a learner report makes no file outside the folder of the
+// browser's grade but the general folder of its year (the reference letters' quality words).
+void expect_own_job(const road& r, const printer_answer& printer, const QStringList& files_before,
+                    const window_grade& grade)
+{
+    for (const QString& heading : printer.headings)
+        EXPECT_NE(heading, earlier_heading) << r.name << " showed the heading an earlier job left";
+    if (!r.learner_report)
+        return;
+    const QString grade_folder = QStringLiteral("ADMIN/") + suite_file_name(grade.folder()) + u'/';
+    const QString general_folder = QStringLiteral("GENERAL/G") + grade.year() + u'/';
+    for (const QString& name : korvandis_files()) {
+        if (files_before.contains(name))
+            continue;
+        EXPECT_TRUE(name.startsWith(grade_folder, Qt::CaseInsensitive) ||
+                    name.startsWith(general_folder, Qt::CaseInsensitive))
+            << r.name << " made KORVANDIS/" << name.toStdString() << " outside the grade's folder";
     }
-    // After every road the marks sheet still opens for the learner the browser shows.
+}
+
+// Takes the road from the browser of the context and checks what it leaves: the program-wide
+// values, the grade state (no key's file and no index of another grade than the browser's), the
+// job's heading, its exports and the files it made.
+void take_and_check(road_context& c, const road& r, printer_answer& printer)
+{
+    SCOPED_TRACE(r.name);
+    printer.way = r.way;
+    printer.files.clear();
+    printer.choices = 0;
+    printer.headings.clear();
+    dialogs().clear();
+    const QStringList files_before = export_folder_files();
+    const QStringList data_before = korvandis_files();
+    report_heading = earlier_heading;
+    const program_values_snapshot before;
+    r.take(c);
+    ASSERT_NE(c.browser, nullptr);
+    expect_exported(r, printer, files_before);
+    if (r.prints)
+        expect_own_job(r, printer, data_before, c.browser->grade());
+    const QStringList changed = changes_not_on_purpose(before, r.set_on_purpose, c.browser->grade());
+    EXPECT_TRUE(changed.isEmpty()) << r.name << " left changed:\n" << changed.join(u'\n').toStdString();
+}
+
+// The marks sheet, then a value saved in each window that stores, for the learner the browser
+// shows and no other, in the browser's grade folder.
+void save_in_each_window(road_context& c)
+{
+    window_sweep& sweep = c.sweep;
+    const QString& number = c.number;
     QString caption;
     in_modal(
         sweep, "tavro::sk127_prg_punte", [&] { click(c.browser->alg_opsies[3]); },
@@ -677,11 +732,11 @@ TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
     EXPECT_TRUE(caption.contains(u'(' + number + u')'))
         << caption.toStdString() << " for " << number.toStdString();
 
-    // Then a value saved in each window that stores, for the learner shown and no other.
-    const QString folder = QStringLiteral("KORVANDIS/ADMIN/L1126/");
+    const QString folder =
+        QStringLiteral("KORVANDIS/ADMIN/") + suite_file_name(c.browser->grade().folder()) + u'/';
     for (const save_case& save : save_cases()) {
         SCOPED_TRACE(save.name);
-        const auto before = data_root_snapshot::take(root());
+        const auto before = data_root_snapshot::take(drive_c_host_folder());
         const program_values_snapshot values;
         in_modal(
             sweep, save.window, [&] { click(c.browser->alg_opsies[std::size_t(save.button)]); },
@@ -689,8 +744,8 @@ TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
                 expect_caption_of(w, number);
                 save.type_and_save(sweep, w);
             });
-        const auto after = data_root_snapshot::take(root());
-        const QStringList changed = changes_not_on_purpose(values, {});
+        const auto after = data_root_snapshot::take(drive_c_host_folder());
+        const QStringList changed = changes_not_on_purpose(values, {}, c.browser->grade());
         EXPECT_TRUE(changed.isEmpty()) << save.name << " left changed:\n" << changed.join(u'\n').toStdString();
         if (save.family_remark) {
             expect_family_remark(before, after, c.learner.section(u',', 0, 0).trimmed());
@@ -707,6 +762,88 @@ TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
             records.push_back({folder + QLatin1String(memo)});
         expect_only_records_changed(before, after, records);
     }
+}
+
+class RuvavoRoads : public ruvavo_sweep_test, public ::testing::WithParamInterface<bool> {
+protected:
+    sk9_mnu* start() { return start_ruvavo(frame, GetParam()); }
+
+    // LEARNER DETAILS on the main menu and the grade chosen: the browser it opens.
+    sk91_prg* open_browser(window_sweep& sweep, sk9_mnu& menu, const QString& grade)
+    {
+        const QList<sk91_prg*> before = frame->findChildren<sk91_prg*>();
+        in_modal(
+            sweep, "tavro::graad_jaar", [&] { click(menu.sk9_menu[1]); },
+            [&grade](QWidget& w) {
+                auto& chooser = static_cast<graad_jaar&>(w);
+                chooser.gj_data[1]->selectAll();
+                QTest::keyClicks(chooser.gj_data[1], grade);
+                click(chooser.gj_ok);
+            });
+        for (sk91_prg* browser : frame->findChildren<sk91_prg*>())
+            if (!before.contains(browser) && browser->isVisible())
+                return browser;
+        return nullptr;
+    }
+
+    // The browser of grade 11 with its second learner shown.
+    void show_second_learner(road_context& c)
+    {
+        ASSERT_NE(c.browser, nullptr);
+        c.learner = c.browser->ppl_grid->model()->index(1, 1).data().toString();
+        c.number = c.browser->ppl_grid->model()->index(1, 2).data().toString().trimmed();
+        ASSERT_FALSE(c.number.isEmpty());
+        double_click_item(c.browser->ppl_grid, 1, 1);
+    }
+};
+
+TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
+{
+    window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), GetParam(), {});
+    printer_answer printer;
+    sweep.answer_modals(road_answers(printer));
+    sweep.set_answer_others(true);
+    sk9_mnu* menu = start();
+    ASSERT_NE(menu, nullptr);
+    road_context c{sweep, *menu, open_browser(sweep, *menu, QStringLiteral("11")), {}, {}};
+    show_second_learner(c);
+    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
+
+    for (const road& r : roads())
+        take_and_check(c, r, printer);
+    // After every road the marks sheet still opens for the learner the browser shows, and each
+    // window stores for that learner.
+    save_in_each_window(c);
+}
+
+// Beside a second browser on grade 12, every report, page and save of the browser of grade 11
+// acts on grade 11: a window's grade is its own.
+TEST_P(RuvavoRoads, EachRoadBesideASecondBrowserActsOnItsOwnGrade)
+{
+    window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), GetParam(), {});
+    printer_answer printer;
+    sweep.answer_modals(road_answers(printer));
+    sweep.set_answer_others(true);
+    sk9_mnu* menu = start();
+    ASSERT_NE(menu, nullptr);
+    road_context c{sweep, *menu, open_browser(sweep, *menu, QStringLiteral("11")), {}, {}};
+    show_second_learner(c);
+    sk91_prg* twelve = open_browser(sweep, *menu, QStringLiteral("12"));
+    ASSERT_NE(twelve, nullptr);
+    ASSERT_NE(twelve, c.browser);
+    // The user goes back to the first browser, to its list, and shows the learner again.
+    click(c.browser->data_ok);
+    double_click_item(c.browser->ppl_grid, 1, 1);
+
+    std::vector<road> beside = report_roads();
+    beside.push_back(learner_page(1, "tavro::sk91_medies", "medical page"));
+    beside.push_back(learner_page(2, "tavro::sk91_gesin", "family page"));
+    beside.push_back(learner_page(5, "tavro::sk91_gedrag", "merits page"));
+    beside.push_back(learner_page(6, "tavro::sk91_buitemuurs", "extra-mural page"));
+    beside.push_back(learner_page(7, "tavro::sk91_opmerkings", "remarks page"));
+    for (const road& r : beside)
+        take_and_check(c, r, printer);
+    save_in_each_window(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RuvavoRoads, ::testing::Values(false, true),
