@@ -1,0 +1,148 @@
+# Prints the namespace-level and static mutable variables of C++ sources, one a line:
+# "<file>:<line>: <name> <kind> <declaration>", kind "variable" (namespace level, also a class's
+# static member defined there) or "local" (a static inside a function; the name is the function's
+# that holds it); and the names entered as program-wide values or state, one a line:
+# "entered <name>" (each name of a TAVRO_PROGRAM_VALUES list, the index function of a
+# TAVRO_GRADE_INDEX).
+function strip(s,    out, i, c, q) {
+    # Comments and the contents of string and character literals go; a block comment may span lines.
+    out = ""; q = ""
+    for (i = 1; i <= length(s); i++) {
+        c = substr(s, i, 1)
+        if (in_block) { if (substr(s, i, 2) == "*/") { in_block = 0; i++ } continue }
+        if (q != "") { if (c == "\\") { i++; continue } if (c == q) { out = out c; q = "" } continue }
+        if (substr(s, i, 2) == "//") break
+        if (substr(s, i, 2) == "/*") { in_block = 1; i++; continue }
+        if (c == "\"" || c == "'") { q = c; out = out c; continue }
+        out = out c
+    }
+    return out
+}
+function at_namespace_level(    i) {
+    for (i = 1; i <= depth; i++) if (kind[i] != "ns") return 0
+    return 1
+}
+function innermost() { return depth > 0 ? kind[depth] : "ns" }
+function function_name(s,    i, c, level, at, m) {
+    # The name before the last "(" outside parentheses: the parameters of a function header
+    # ("std::function<void()> f" inside them is passed over).
+    level = 0; at = 0
+    for (i = 1; i <= length(s); i++) {
+        c = substr(s, i, 1)
+        if (c == "(") { if (level == 0) at = i; level++ }
+        else if (c == ")") level--
+    }
+    if (at == 0) return ""
+    m = substr(s, 1, at - 1)
+    sub(/[ \t]*$/, "", m)
+    if (match(m, /[A-Za-z_~][A-Za-z_0-9:~]*$/)) return substr(m, RSTART)
+    return ""
+}
+function is_function_declaration(rest) {
+    # "name(...)" whose parentheses hold parameters (a type and a name), not constructor
+    # arguments.
+    if (rest !~ /^\(/) return 0
+    if (rest ~ /^\([ \t]*\)/) return 1
+    return rest ~ /[A-Za-z_0-9>&*][ \t]+[&*]*[A-Za-z_]/
+}
+# The declaration without its initializer: up to the first "=" or "{" outside parentheses.
+function cut_initializer(d,    i, c, level) {
+    level = 0
+    for (i = 1; i <= length(d); i++) {
+        c = substr(d, i, 1)
+        if (c == "(") level++
+        else if (c == ")") level--
+        else if (level == 0 && (c == "=" || c == "{")) return substr(d, 1, i - 1)
+    }
+    return d
+}
+function split_declaration(d,    e, level, i, c, start) {
+    sub(/[ \t;]*$/, "", d)
+    sub(/[ \t]*\[[^]]*\]$/, "", d)
+    decl_args = ""
+    if (d ~ /\)$/) {
+        level = 0
+        for (i = length(d); i >= 1; i--) {
+            c = substr(d, i, 1)
+            if (c == ")") level++
+            else if (c == "(") { level--; if (level == 0) break }
+        }
+        decl_args = substr(d, i)
+        d = substr(d, 1, i - 1)
+        sub(/[ \t]*$/, "", d)
+    }
+    decl_name = ""; decl_head = d
+    if (match(d, /[A-Za-z_][A-Za-z_0-9]*(::[A-Za-z_][A-Za-z_0-9]*)*$/)) {
+        decl_name = substr(d, RSTART)
+        decl_head = substr(d, 1, RSTART - 1)
+    }
+}
+function report(name, what, line) {
+    gsub(/^[ \t]+/, "", line)
+    print FILENAME ":" FNR ": " name " " what " " line
+}
+BEGIN { depth = 0; in_block = 0; last_header = ""; entering = "" }
+FNR == 1 { depth = 0; in_block = 0; last_header = "" }
+{
+    raw = $0
+    s = strip(raw)
+    if (s ~ /^[ \t]*#/) next
+    if (entering != "" || s ~ /TAVRO_(PROGRAM_VALUES|GRADE_INDEX)\(/) {
+        entering = entering " " s
+        if (entering ~ /\)[ \t]*;/) {
+            grade_index = entering ~ /TAVRO_GRADE_INDEX\(/
+            sub(/^.*TAVRO_(PROGRAM_VALUES|GRADE_INDEX)\(/, "", entering)
+            sub(/\)[ \t]*;.*$/, "", entering)
+            if (grade_index) sub(/,.*$/, "", entering)
+            count = split(entering, words, /[^A-Za-z_0-9]+/)
+            for (w = 1; w <= count; w++)
+                if (words[w] ~ /^[A-Za-z_]/) print "entered " words[w]
+            entering = ""
+        }
+        next
+    }
+    if (at_namespace_level() && s ~ /^[A-Za-z_~]/ && s !~ /;[ \t]*$/ && s ~ /\(/)
+        last_header = function_name(s)
+    else if (innermost() == "class" && s ~ /\(/ && s !~ /;[ \t]*$/)
+        last_header = function_name(s)
+
+    if (at_namespace_level() && s ~ /^[A-Za-z_]/ &&
+        s !~ /^(using|typedef|namespace|template|struct|class|enum|union|return|extern|friend|static_assert|inline constexpr|constexpr|const |Q_|TAVRO_)/) {
+        decl = cut_initializer(s)
+        sub(/[ \t]*$/, "", decl)
+        if (decl !~ /(^|[ \t<,])const([ \t&*>]|$)/ && (s ~ /;[ \t]*$/ || s ~ /(=|\{)[ \t{]*$/)) {
+            split_declaration(decl)
+            # A reference names another variable, which is taken where it is defined.
+            if (decl_head ~ /[A-Za-z_>*]/ && decl_head !~ /&[ \t]*$/ && !is_function_declaration(decl_args) && decl_name !~ /^operator/ &&
+                decl_name != "")
+                report(decl_name, "variable", raw)
+        }
+    }
+    if (!at_namespace_level() && innermost() != "class" &&
+        s ~ /^[ \t]+static[ \t]/ && s !~ /^[ \t]+static[ \t]+(const|constexpr|inline|_assert)[ \t(]/ &&
+        s !~ /^[ \t]+static_assert/) {
+        decl = cut_initializer(s)
+        if (decl !~ /(^|[ \t<,])const([ \t&*>]|$)/) {
+            split_declaration(decl)
+            if (decl_name != "" && !is_function_declaration(decl_args))
+                report(outer_function, "local", raw)
+        }
+    }
+
+    n = length(s)
+    for (i = 1; i <= n; i++) {
+        c = substr(s, i, 1)
+        if (c == "{") {
+            k = "fn"
+            if (at_namespace_level() && s ~ /^[ \t]*(inline[ \t]+)?namespace([ \t]|$|\{)/) k = "ns"
+            else if (at_namespace_level() && s ~ /^[ \t]*extern "/) k = "ns"
+            else if (s ~ /^[ \t]*(template[ \t]*<.*>[ \t]*)?(class|struct|union)[ \t]/ && s !~ /\(/) k = "class"
+            else if (s ~ /^[ \t]*(enum)([ \t]|$)/) k = "class"
+            if (k == "fn" && (at_namespace_level() || innermost() == "class") && last_header != "")
+                outer_function = last_header
+            depth++; kind[depth] = k
+        } else if (c == "}") {
+            if (depth > 0) depth--
+        }
+    }
+}
