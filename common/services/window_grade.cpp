@@ -13,6 +13,8 @@ QStringList grade_value_names()
             "working_grade working_year last_chosen_grade last_chosen_year "
             "grade_year_path family_data_path general_data_path school_record_folder "
             "staff_data_path grade_year_chosen active_learners_only "
+            // The count of the grade's list the window filled.
+            "listed_active_count "
             // The year's counts and the grade's settings.
             "cycle_count test_count slot_count cycle_names cycle_factors cycle_weights "
             "print_grade_name mark_rounding unrounded_marks sma_mark_switch "
