@@ -22,4 +22,11 @@ int free_unmatched_records(random_file& file, const char* key,
 // The same for a file whose records begin with the learner's number (single precision).
 int free_unreadable_learner_numbers(random_file& file, const char* key);
 
+// Builds an index of a file whose records begin with the learner's number in one pass: `start`
+// empties it, `visit` takes record n. A file with a record whose number cannot be read has those
+// freed first (free_unreadable_learner_numbers) and is walked again, so a whole file, the usual
+// one, is read once.
+void index_learner_records(random_file& file, const char* key, const std::function<void()>& start,
+                           const std::function<void(int n)>& visit);
+
 } // namespace tavro

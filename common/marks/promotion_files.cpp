@@ -90,18 +90,21 @@ void load_promotion_index(const QString& folder)
     const QString built_for = folder.isEmpty() ? grade_year_path : folder;
     open_data_files(QStringLiteral("PPLPROM"), built_for);
     grade_index& index = promotion_index();
-    index.clear();
-    index.built_for = built_for;
-    free_unreadable_learner_numbers(file, "PPLPROM");
     progress_scope progress(file.record_count);
     // Read in file order, a later record of a learner replacing the earlier one.
-    file.read_each([&](int n) {
-        progress_step();
-        const double number = number_of(file.record.PP_T_NR);
-        if (learner_index_of(value(number)) == -1 || number <= 0)
-            return;
-        index.insert(admission_key(number), static_cast<std::int16_t>(n));
-    });
+    index_learner_records(
+        file, "PPLPROM",
+        [&] {
+            index.clear();
+            index.built_for = built_for;
+        },
+        [&](int n) {
+            progress_step();
+            const double number = number_of(file.record.PP_T_NR);
+            if (learner_index_of(value(number)) == -1 || number <= 0)
+                return;
+            index.insert(admission_key(number), static_cast<std::int16_t>(n));
+        });
 }
 
 bool promotion_record_for(double learner_number)

@@ -204,22 +204,25 @@ void load_mark_index()
     auto& file = keys::PNTDTA;
     open_in_grade_folder("PNTDTA");
     grade_index& index = marks_index();
-    index.clear();
-    index.built_for = grade_year_path;
-    free_unreadable_learner_numbers(file, "PNTDTA");
-    index.reserve(file.record_count);
     progress_scope progress(file.record_count);
-    file.read_each([&](int n) {
-        current_learner_number = static_cast<float>(learner_number_of(file.record.PD_T_NR));
-        if (current_learner_number == 0)
-            return;
-        progress_step();
-        const QString key = set_mark_key(current_learner_number, file.record.PD_VAK_NR);
-        // Record numbers start at 1, so a new key's slot holds 0: the first record of a key wins.
-        std::int16_t& slot = index[key];
-        if (slot == 0)
-            slot = static_cast<std::int16_t>(n);
-    });
+    index_learner_records(
+        file, "PNTDTA",
+        [&] {
+            index.clear();
+            index.built_for = grade_year_path;
+            index.reserve(file.record_count);
+        },
+        [&](int n) {
+            current_learner_number = static_cast<float>(learner_number_of(file.record.PD_T_NR));
+            if (current_learner_number == 0)
+                return;
+            progress_step();
+            const QString key = set_mark_key(current_learner_number, file.record.PD_VAK_NR);
+            // Record numbers start at 1, so a new key's slot holds 0: the first record of a key wins.
+            std::int16_t& slot = index[key];
+            if (slot == 0)
+                slot = static_cast<std::int16_t>(n);
+        });
 }
 
 int mark_record_number(const QString& key)

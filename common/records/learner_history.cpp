@@ -36,15 +36,18 @@ void load_history_index()
 {
     open_in_grade_folder();
     grade_index& index = history_index();
-    index.clear();
-    index.built_for = grade_year_path;
     auto& file = keys::PPLHST;
-    free_unreadable_learner_numbers(file, "PPLHST");
-    file.read_each([&](int n) {
-        const QString key = admission_key(file.record.PH_T_NR);
-        if (!index.contains(key))
-            index.insert(key, static_cast<std::int16_t>(n));
-    });
+    index_learner_records(
+        file, "PPLHST",
+        [&] {
+            index.clear();
+            index.built_for = grade_year_path;
+        },
+        [&](int n) {
+            const QString key = admission_key(file.record.PH_T_NR);
+            if (!index.contains(key))
+                index.insert(key, static_cast<std::int16_t>(n));
+        });
 }
 
 void history_year_count(double admission_number)

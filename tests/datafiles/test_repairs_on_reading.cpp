@@ -5,6 +5,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/save_folder.h"
+#include "common/marks/marks_record.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/subject_files.h"
 #include "common/records/additional_data.h"
@@ -12,6 +13,7 @@
 #include "platform/record_layout.h"
 
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 namespace tavro::test {
@@ -50,6 +52,18 @@ protected:
             bytes += record_bytes(r);
         }
         write(grade_file("vak_dta_random.txt"), bytes);
+    }
+
+    void write_marks(std::initializer_list<std::pair<float, const char*>> marks) const
+    {
+        QByteArray bytes;
+        for (const auto& [number, subject] : marks) {
+            auto r = zeroed_record<marks_record>();
+            r.PD_T_NR = number;
+            r.PD_VAK_NR.set(QString::fromLatin1(subject));
+            bytes += record_bytes(r);
+        }
+        write(grade_file("pnt_dta_random.txt"), bytes);
     }
 
     static void open_anew(random_file& file, const char* key, const QString& folder)
@@ -91,6 +105,16 @@ protected:
              load_subject_index();
          },
          "VAKDTA 1 RECORDS WITH NO READABLE OWNER FREED"},
+        // The marks index checks owners in the pass that builds it.
+        {"load_mark_index", grade_file("pnt_dta_random.txt"),
+         [&] {
+             write_marks({{4711, "ENG"}, {std::numeric_limits<float>::quiet_NaN(), "ENG"}});
+         },
+         [] {
+             close_data_file(keys::PNTDTA.file_number);
+             load_mark_index();
+         },
+         "PNTDTA 1 RECORDS WITH NO READABLE OWNER FREED"},
         {"compact_learner_additional_file", grade_file("Ppl_add_random.txt"),
          [&] {
              write_additional({555, 0, 556});
@@ -135,6 +159,16 @@ TEST_F(RepairsOnReading, EveryRepairKeepsACopyWritesItsAuditLineAndSaysSo)
 {
     for (const repair_case& c : repair_cases())
         check_repair_case(c);
+}
+
+// A record freed part-way through the pass that builds the index leaves no half-built index.
+TEST_F(RepairsOnReading, AMarksIndexBuiltAcrossAFreedRecordFindsEveryLearner)
+{
+    write_marks({{4711, "ENG"}, {-1, "ENG"}, {4712, "AFR"}});
+    load_mark_index();
+    EXPECT_EQ(mark_record_number(marks_key_of(4711, QStringLiteral("ENG"))), 1);
+    EXPECT_EQ(mark_record_number(marks_key_of(4712, QStringLiteral("AFR"))), 3);
+    EXPECT_EQ(marks_index().size(), 2);
 }
 
 // The repairs' copies, writes and audit lines under each fault a failing device brings.
