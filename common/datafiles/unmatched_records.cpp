@@ -54,16 +54,12 @@ int free_unmatched_records(random_file& file, const char* key,
     return written ? count : 0;
 }
 
-namespace {
-
 bool learner_number_readable(std::span<const char> record)
 {
     // Numbers past seven digits are looked up by their text, and still found.
     const float number = record.size() >= 4 ? qFromLittleEndian<float>(record.data()) : -1.0f;
     return plausible_number(number, 0, 999999999) && number == std::trunc(number);
 }
-
-} // namespace
 
 int free_unreadable_learner_numbers(random_file& file, const char* key)
 {
@@ -72,14 +68,15 @@ int free_unreadable_learner_numbers(random_file& file, const char* key)
 }
 
 void index_learner_records(random_file& file, const char* key, const std::function<void()>& start,
-                           const std::function<void(int n)>& visit)
+                           const std::function<void(int n)>& visit,
+                           const std::function<bool(std::span<const char> record)>& owned)
 {
     start();
     if (!file.is_open())
         return;
     bool unreadable = false;
     file.read_each([&](int n) {
-        if (unreadable || !learner_number_readable(file.buffer()))
+        if (unreadable || !owned(file.buffer()))
             unreadable = true;
         else
             visit(n);
@@ -87,7 +84,7 @@ void index_learner_records(random_file& file, const char* key, const std::functi
     if (!unreadable)
         return;
     start();
-    free_unreadable_learner_numbers(file, key);
+    free_unmatched_records(file, key, owned, [](std::span<char> record) { qToLittleEndian(0.0f, record.data()); });
     file.read_each(visit);
 }
 

@@ -22,11 +22,15 @@ int free_unmatched_records(random_file& file, const char* key,
 // The same for a file whose records begin with the learner's number (single precision).
 int free_unreadable_learner_numbers(random_file& file, const char* key);
 
-// Builds an index of a file whose records begin with the learner's number in one pass: `start`
-// empties it, `visit` takes record n. A file with a record whose number cannot be read has those
-// freed first (free_unreadable_learner_numbers) and is walked again, so a whole file, the usual
-// one, is read once.
+// Whether a record's first four bytes are a learner number a lookup can find.
+bool learner_number_readable(std::span<const char> record);
+
+// Builds an index in one pass over a file whose records each belong to one owner: `start`
+// empties it, `visit` takes record n. A file with a record whose owner cannot be read (`owned`
+// judges its bytes; by default its learner number) has those freed first, as
+// free_unmatched_records does, and is walked again, so a whole file, the usual one, is read once.
 void index_learner_records(random_file& file, const char* key, const std::function<void()>& start,
-                           const std::function<void(int n)>& visit);
+                           const std::function<void(int n)>& visit,
+                           const std::function<bool(std::span<const char> record)>& owned = learner_number_readable);
 
 } // namespace tavro

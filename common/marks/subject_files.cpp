@@ -1,6 +1,7 @@
 #include "common/marks/subject_files.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/layout_checks.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/unmatched_records.h"
@@ -222,6 +223,12 @@ void load_mark_index()
             std::int16_t& slot = index[key];
             if (slot == 0)
                 slot = static_cast<std::int16_t>(n);
+        },
+        // A record whose subject code cannot be read is no subject's: a lookup would add the
+        // subject's record beside it.
+        [](std::span<const char> record) {
+            return learner_number_readable(record) &&
+                   plausible_text(record.subspan(offsetof(marks_record, PD_VAK_NR), sizeof(marks_record::PD_VAK_NR)));
         });
 }
 

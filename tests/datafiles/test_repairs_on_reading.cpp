@@ -105,16 +105,16 @@ protected:
              load_subject_index();
          },
          "VAKDTA 1 RECORDS WITH NO READABLE OWNER FREED"},
-        // The marks index checks owners in the pass that builds it.
+        // The marks index checks owners, learner and subject, in the pass that builds it.
         {"load_mark_index", grade_file("pnt_dta_random.txt"),
          [&] {
-             write_marks({{4711, "ENG"}, {std::numeric_limits<float>::quiet_NaN(), "ENG"}});
+             write_marks({{4711, "ENG"}, {std::numeric_limits<float>::quiet_NaN(), "ENG"}, {4711, "\x01\x7F"}});
          },
          [] {
              close_data_file(keys::PNTDTA.file_number);
              load_mark_index();
          },
-         "PNTDTA 1 RECORDS WITH NO READABLE OWNER FREED"},
+         "PNTDTA 2 RECORDS WITH NO READABLE OWNER FREED"},
         {"compact_learner_additional_file", grade_file("Ppl_add_random.txt"),
          [&] {
              write_additional({555, 0, 556});
