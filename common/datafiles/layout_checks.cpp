@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace tavro {
@@ -50,8 +51,21 @@ int layout_index(QByteArrayView bytes, std::span<const record_layout_check> layo
         if (layouts[i].length > 0 && bytes.size() % layouts[i].length == 0)
             fitting.push_back(static_cast<int>(i));
     }
-    if (fitting.size() == 1)
-        return fitting.front();
+    if (fitting.size() == 1) {
+        // A file of the current layout cut inside a record can have the length of whole
+        // records of an older one, which would be converted: records that do not read as the
+        // older layout's, where whole current records before a part record do read, leave the
+        // length undecided.
+        const int i = fitting.front();
+        const record_layout_check& layout = layouts[static_cast<std::size_t>(i)];
+        const record_layout_check& current = layouts.back();
+        const qsizetype whole = bytes.size() / std::max(current.length, 1) * current.length;
+        const bool older = static_cast<std::size_t>(i) + 1 < layouts.size();
+        if (older && layout.plausible && current.plausible && whole > 0 && !every_record_plausible(bytes, layout) &&
+            every_record_plausible(bytes.first(whole), current))
+            return -1;
+        return i;
+    }
     int found = -1;
     for (int i : fitting) {
         const record_layout_check& layout = layouts[static_cast<std::size_t>(i)];

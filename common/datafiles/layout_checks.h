@@ -25,8 +25,11 @@ struct record_layout_check {
 };
 
 // The index of the one layout that the bytes are whole records of; where the length fits
-// several, the one layout among them whose every record is plausible. -1 when no single
-// layout is known. Empty bytes fit every layout and give -1 as well.
+// several, the one layout among them whose every record is plausible. The layouts go from the
+// oldest to the current one; an older one that the length alone fits is not taken when its
+// records are not plausible and the bytes read as plausible current records followed by part
+// of one (a cut current file).
+// -1 when no single layout is known. Empty bytes fit every layout and give -1 as well.
 int layout_index(QByteArrayView bytes, std::span<const record_layout_check> layouts);
 
 enum class found_layout {

@@ -140,6 +140,34 @@ TEST_F(LayoutDetection, FilesOfBothLengthsAreDecidedByTheirRecords)
     EXPECT_EQ(file_bytes(in(older, QStringLiteral("PH2014_random.txt"))), old);
 }
 
+// A current file cut inside a record can have the length of whole old records: 8.5 history
+// records are 22 old ones. Converted, it became 22 records of garbage under learner numbers
+// read from the middle of records.
+TEST_F(LayoutDetection, AnOldLengthAloneConvertsNothingWhoseRecordsAreNotOld)
+{
+    const QString folder = use_grade(QStringLiteral("8"), 2014);
+    const QByteArray cut = current_history(9).left(8 * 88 + 44);
+    ASSERT_EQ(cut.size() % 34, 0);
+    const QString path = in(folder, QStringLiteral("Ppl_hst_random.txt"));
+    write(path, cut);
+
+    open_data_files(QStringLiteral("PPLHST"), folder);
+
+    EXPECT_EQ(file_bytes(path), cut);
+    EXPECT_FALSE(file_exists(in(folder, QStringLiteral("PH2014_random.txt"))));
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(u"Ppl_hst_random.txt")) << dialogs().texts()[0].toStdString();
+
+    // Old records that read as old ones, or that do not read as current ones before a part
+    // record, are converted as before.
+    static const record_layout_check judged[] = {{34, [](QByteArrayView r) { return r[0] == 'o'; }},
+                                                 {88, [](QByteArrayView r) { return r[0] == 'n'; }}};
+    EXPECT_EQ(layout_index(QByteArray(34 * 3, 'o'), judged), 0);
+    EXPECT_EQ(layout_index(QByteArray(34 * 3, 'x'), judged), 0);
+    EXPECT_EQ(layout_index(QByteArray(34 * 3, 'n'), judged), -1);
+    EXPECT_EQ(layout_index(QByteArray(34, 'n'), judged), 0);
+}
+
 TEST_F(LayoutDetection, FilesWhoseRecordsDoNotDecideAreLeftClosedAndReportedOnce)
 {
     const QString folder = use_grade(QStringLiteral("8"), 2014);
