@@ -554,6 +554,11 @@ bool change_set_under_way()
     return change_under_way();
 }
 
+int change_set_refusal()
+{
+    return change_under_way() ? change().error : 0;
+}
+
 void keep_name_for_change(const QString& host_file)
 {
     keep_name(QFile::encodeName(host_file));

@@ -121,6 +121,9 @@ public:
 
 // A change set is under way and this write would belong to it.
 bool change_set_under_way();
+// The error with which a change under way refuses every further write (it failed or was
+// cancelled); 0 when it takes them.
+int change_set_refusal();
 
 // A name the caller is about to replace, delete or create by a rename or a removal of its own
 // (a work file renamed over a file): a change under way keeps what the name holds now.

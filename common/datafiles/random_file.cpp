@@ -397,6 +397,11 @@ bool write_record(int number, int n, std::span<const char> buffer)
     }
     std::optional<repair_on_reading> fragment;
     const std::optional<qint64> part = fragment_written_over(*f, offset, size);
+    // A change that will be put back writes nothing: no copy is kept for it, and nothing said.
+    if (const int refused = part ? change_set_refusal() : 0) {
+        set_last_write_error(refused);
+        return false;
+    }
     if (part) {
         fragment.emplace(f->path);
         // Without a copy the file stays as it is; the user has been told.

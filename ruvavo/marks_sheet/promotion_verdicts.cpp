@@ -109,15 +109,20 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
     // sheet shows the verdicts it worked out; the next fill writes them again.
     stored_change verdicts(QStringLiteral("DIE BEVORDERINGSBESLUITE IS NIE GESTOOR NIE."),
                            QStringLiteral("THE PROMOTION VERDICTS WERE NOT STORED."));
-    promotion_record_for(current_learner_number);
-    decided_positions decided = decide_positions(sheet, row);
     // Marks read from a damaged file (named as it was read) may be another learner's or none,
     // and the record found in a damaged promotion file may be another's: the sheet shows what
-    // they give, and stores nothing of it.
+    // they give, and stores nothing of it. Cancelled before the first write, the change writes
+    // nothing at all, so there is nothing to put back (and no part record to keep aside).
     const auto damaged = [](const random_file& file) {
         return file.is_open() && found_damaged(open_file_path(file.file_number));
     };
-    if (damaged(keys::PNTDTA) || damaged(keys::PPLPROM)) {
+    const auto stores = [&] { return !damaged(keys::PNTDTA) && !damaged(keys::PPLPROM); };
+    if (!stores())
+        verdicts.cancel();
+    promotion_record_for(current_learner_number);
+    decided_positions decided = decide_positions(sheet, row);
+    // Damage first found on the way is put back.
+    if (!stores()) {
         verdicts.cancel();
         verdicts.finish_quietly();
         return decided;

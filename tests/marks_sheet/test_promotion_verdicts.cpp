@@ -444,6 +444,26 @@ TEST_F(PromotionVerdicts, AnOpeningInTheOtherLanguageRewritesNoVerdict)
     EXPECT_NE(shown[0], shown[1]) << "each language shows its own text";
 }
 
+// Nor from a promotion file that ends in part of a record: the record the sheet would add for
+// the learner would go over the part record, kept aside and said to be repaired, and then be put
+// back with the verdicts, its copy gone. The sheet writes nothing to it at all.
+TEST_F(PromotionVerdicts, APromotionFileEndingInPartOfARecordIsNotWrittenAtAll)
+{
+    set_marks(1001, "AFR", {{1, "50"}, {2, "60"}, {3, "70"}, {4, "80"}, {5, "90"}});
+    const QByteArray part(promotion_length / 2, 'P');
+    ASSERT_TRUE(write_file(promotion_file(), part));
+    const QString save = grade_file("save");
+    delete_folder(save);
+    dialogs().clear();
+
+    with_sheet(1001, [](sk127_prg_punte&) {});
+
+    EXPECT_EQ(file_bytes(promotion_file()), part);
+    EXPECT_TRUE(list_files(save).isEmpty()) << list_files(save).join(u' ').toStdString();
+    EXPECT_TRUE(dialogs().texts().filter(QStringLiteral("REPAIRED")).isEmpty())
+        << dialogs().texts().join(u'|').toStdString();
+}
+
 class CycleGearbox : public PromotionVerdicts {
 protected:
     static void set_weights(const char* code, std::initializer_list<float> weights)
