@@ -13,6 +13,8 @@
 #include "common/services/program_values.h"
 #include "common/services/progress.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -225,10 +227,12 @@ void load_mark_index()
                 slot = static_cast<std::int16_t>(n);
         },
         // A record whose subject code cannot be read is no subject's: a lookup would add the
-        // subject's record beside it.
+        // subject's record beside it. A freed record (learner 0) keeps its code and stays free:
+        // freed again, it was copied aside and named at every start.
         [](std::span<const char> record) {
             return learner_number_readable(record) &&
-                   plausible_text(record.subspan(offsetof(marks_record, PD_VAK_NR), sizeof(marks_record::PD_VAK_NR)));
+                   (qFromLittleEndian<float>(record.data()) == 0.0f ||
+                    plausible_text(record.subspan(offsetof(marks_record, PD_VAK_NR), sizeof(marks_record::PD_VAK_NR))));
         });
 }
 
