@@ -2,24 +2,23 @@
 // TAVRO-RUVAVO walked to the window that reads it (or QUORIN-LINK to its OK): nothing may crash
 // or hang, and the whole data root is then compared with the damaged one. A file may change
 // only by a repair that kept a numbered copy of it aside, kept everything a reader of its own
-// finds whole in the damaged file and named the file in a message, or as the same walk writes
-// it on an undamaged school; nothing else may change. After a repair or a store, the next start
+// finds whole in the damaged file and named the file in a message, as the same walk writes it
+// on an undamaged school, or (an empty file) by the records the walk stores into it; nothing
+// else may change. The marks sheet and the staff browser are each opened twice in one walk. After a repair or a store, the next start
 // of each of the three programs (and the same walk again) must be clean: nothing names the
 // file, and nothing strands the user. What each damage gets (left as it is, named, repaired) is
 // asserted cell by cell.
+#include "tests/look_tour/damage_walk.h"
 #include "tests/look_tour/look_tour.h"
 
 #include "common/services/desktop_environment.h"
-#include "common/services/passwords.h"
 #include "platform/clock.h"
-#include "platform/program_runner.h"
 #include "platform/running_programs.h"
 #include "platform/suite_path.h"
 #include "platform/text_codec.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/program_windows.h"
-#include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/sk411_prg.h"
@@ -31,8 +30,6 @@
 #include "setup/startup.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,18 +38,12 @@
 #include <QRadioButton>
 #include <QTreeView>
 #include <QTest>
-#include <QTimer>
 #include <QtEndian>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <memory>
 
 namespace tavro::test {
@@ -60,15 +51,16 @@ namespace tavro::test {
 namespace {
 
 // The windows a walk reaches: the main menu after the start; the learner browser on grade 12
-// with Pieter's family page; the staff browser; QUORIN-LINK's data-path window and its OK, which
+// with Pieter's family page, or with his marks sheet opened twice; the staff browser twice; QUORIN-LINK's data-path window and its OK, which
 // stores the paths; the start of TAVRO-BACKUP up to its main window, and of QUORIN-LINK up to
 // its data-path window.
-enum class road { start, learners, staff, setup_ok, backup_start, setup_start };
+enum class road { start, learners, marks_sheet, staff, setup_ok, backup_start, setup_start };
 
 // What each damage kind gets, a line each: "left" (the file stays as it is, and the window shows
 // what it can read of it), "named" (it stays, and a message names it), "repaired, named" (a
-// repair with its copy aside), "ended[, named]" (the program ends, as it does without data
-// paths). Anything else is the fault the try found.
+// repair with its copy aside), "stored" (the walk stored into an empty file, or QUORIN-LINK's
+// OK over whole lines), "ended[, named]" (the program ends, as it does without data paths).
+// Anything else is the fault the try found.
 struct damage_row {
     const char* label;
     const char* file; // below the root, "/"-separated; a folder for the folder rows
@@ -118,6 +110,42 @@ const damage_row rows[] = {
      "empty file: left\n"
      "a folder where a file should be: named",
      2120},
+    {"MarksFileAtTheMarksSheet", "KORVANDIS/ADMIN/L1226/pnt_dta_random.txt", road::marks_sheet,
+     "cut mid-record: repaired, named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: repaired, named\n"
+     "a 10,000-character line: repaired, named\n"
+     "empty file: left\n"
+     "a folder where a file should be: named",
+     492},
+    {"PromotionFileAtTheMarksSheet", "KORVANDIS/ADMIN/L1226/Ppl_prom_random.txt", road::marks_sheet,
+     "cut mid-record: named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: repaired, named\n"
+     "a 10,000-character line: repaired, named\n"
+     "empty file: stored\n"
+     "a folder where a file should be: named",
+     418},
+    {"HistoryFileAtTheMarksSheet", "KORVANDIS/ADMIN/L1226/Ppl_hst_random.txt", road::marks_sheet,
+     "cut mid-record: named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: named\n"
+     "UTF-8: named\n"
+     "a 10,000-character line: named\n"
+     "empty file: left\n"
+     "a folder where a file should be: named",
+     88},
+    {"StaffAdditionalFile", "KORVANDIS/STAFF/P2026/prs_add_random.txt", road::staff,
+     "cut mid-record: repaired, named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: left\n"
+     "a 10,000-character line: repaired, named\n"
+     "empty file: stored\n"
+     "a folder where a file should be: named",
+     195},
     {"StaffFile", "KORVANDIS/STAFF/P2026/prs_alg_random.txt", road::staff,
      "cut mid-record: named\n"
      "random bytes: named\n"
@@ -282,103 +310,6 @@ const std::vector<damage_kind>& damage_kinds()
 
 // ---- The walk, in a copy of the test process.
 
-struct walk_report {
-    QString reached;
-    QStringList texts;
-    bool ended = false;
-    int code = 0;
-    QStringList closed_modals;
-};
-
-QByteArray bytes_of(const walk_report& r)
-{
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s << r.reached << r.texts << r.ended << r.code << r.closed_modals;
-    return b;
-}
-
-walk_report report_of(const QByteArray& b)
-{
-    walk_report r;
-    QDataStream s(b);
-    s >> r.reached >> r.texts >> r.ended >> r.code >> r.closed_modals;
-    return r;
-}
-
-void send_and_leave(int out, const walk_report& r)
-{
-    const QByteArray b = bytes_of(r);
-    const quint32 size = quint32(b.size());
-    [[maybe_unused]] const auto a = ::write(out, &size, sizeof size);
-    [[maybe_unused]] const auto c = ::write(out, b.constData(), b.size());
-    ::_exit(0);
-}
-
-// Modal windows the walk does not wait for are closed as a user leaves them, with Esc; the
-// ones it waits for get their steps.
-class modal_keeper {
-public:
-    modal_keeper(walk_report& report) : m_report(report)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
-        m_timer.start(10);
-    }
-    void expect(const char* class_name, std::function<void(QWidget&)> steps) { m_steps[class_name] = steps; }
-
-private:
-    void look()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        const QString name = QString::fromLatin1(modal->metaObject()->className());
-        if (modal != m_last) {
-            m_last = modal;
-            m_tries = 0;
-            const auto it = m_steps.find(name);
-            if (it != m_steps.end()) {
-                auto steps = it->second;
-                m_steps.erase(it);
-                steps(*modal);
-                return;
-            }
-        }
-        // A window the walk does not wait for, or one that stayed after its steps: left as a
-        // user leaves it, with Esc, then its close button.
-        if (m_tries == 0)
-            m_report.closed_modals << name;
-        if (m_tries++ % 2 == 0)
-            close_by_escape(*modal);
-        else
-            modal->close();
-    }
-
-    walk_report& m_report;
-    QTimer m_timer;
-    QWidget* m_last = nullptr;
-    int m_tries = 0;
-    std::map<QString, std::function<void(QWidget&)>> m_steps;
-};
-
-template <typename W>
-W* wait_for_window(const char* class_name, int ms = 4000)
-{
-    W* found = nullptr;
-    return QTest::qWaitFor([&] { return (found = static_cast<W*>(shown_window(class_name))) != nullptr; }, ms)
-               ? found
-               : nullptr;
-}
-
-int row_showing(QAbstractItemView* view, int column, const QString& text)
-{
-    const QAbstractItemModel* model = view->model();
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->index(r, column).data().toString().startsWith(text, Qt::CaseInsensitive))
-            return r;
-    return -1;
-}
-
 // A host path below drive C:, "/"-separated.
 QString host_on_drive_c(const QString& relative)
 {
@@ -459,20 +390,10 @@ void walk(road way, walk_report& report)
     }
     modal_keeper keeper(report);
     auto frame = std::make_unique<startup>();
-    frame->show();
-    frame->Form_Load();
-    auto* splash = frame->findChild<ruvavo_splash*>();
-    if (!splash)
+    sk9_mnu* menu = walk_to_menu(*frame, report);
+    if (!menu)
         return;
-    report.reached = QStringLiteral("splash");
-    click(splash->chk_lang[2]);
-    if (!QTest::qWaitFor([&] { return frame->findChild<sk9_mnu*>() != nullptr; }, 3000))
-        return;
-    auto* menu = frame->findChild<sk9_mnu*>();
-    QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
-    click(menu->ww_ok);
-    report.reached = QStringLiteral("menu");
-    if (way == road::learners) {
+    if (way == road::learners || way == road::marks_sheet) {
         keeper.expect("tavro::graad_jaar", [](QWidget& w) {
             auto& chooser = static_cast<graad_jaar&>(w);
             chooser.gj_data[1]->selectAll();
@@ -480,89 +401,48 @@ void walk(road way, walk_report& report)
             click(chooser.gj_ok);
         });
         click(menu->sk9_menu[1]);
-        auto* browser = wait_for_window<sk91_prg>("tavro::sk91_prg");
+        auto* browser = static_cast<sk91_prg*>(wait_for_shown("tavro::sk91_prg"));
         if (!browser)
             return;
         report.reached = QStringLiteral("learner browser");
-        const int pieter = row_showing(browser->ppl_grid, 1, QStringLiteral("VAN DER MERWE, PIETER"));
-        if (pieter >= 0) {
-            double_click_item(browser->ppl_grid, pieter, 1);
-            bool shown = false;
-            keeper.expect("tavro::sk91_gesin", [&](QWidget& w) {
-                shown = true;
+        const int pieter = row_beginning(browser->ppl_grid, 1, QStringLiteral("VAN DER MERWE, PIETER"));
+        // Pieter's family page; or his marks sheet twice, left at once each time: what the first
+        // opening repaired, the second finds as it was left.
+        const bool family = way == road::learners;
+        const char* page = family ? "tavro::sk91_gesin" : "tavro::sk127_prg_punte";
+        int shown = 0;
+        for (int look = 0; pieter >= 0 && look < (family ? 1 : 2); ++look) {
+            if (look == 0)
+                double_click_item(browser->ppl_grid, pieter, 1);
+            keeper.expect(page, [&](QWidget& w) {
+                ++shown;
                 close_by_escape(w);
             });
-            click(browser->alg_opsies[2]);
-            if (QTest::qWaitFor([&] { return shown; }, 2000))
-                report.reached = QStringLiteral("family page");
+            click(browser->alg_opsies[family ? 2 : 3]);
+            if (!QTest::qWaitFor([&] { return shown > look && !shown_window(page); }, 4000))
+                break;
+            report.reached = family ? QStringLiteral("family page") : QStringLiteral("marks sheet, %1 times").arg(shown);
         }
         if (shown_window("tavro::sk91_prg"))
             click(browser->admin_exit);
     } else if (way == road::staff) {
-        click(menu->sk9_menu[2]);
-        auto* browser = wait_for_window<sk411_prg>("tavro::sk411_prg");
-        if (!browser)
-            return;
-        report.reached = QStringLiteral("staff browser");
-        click(browser->staff_exit);
+        // Twice: what the first look repaired, the second finds as it was left.
+        for (int look = 0; look < 2; ++look) {
+            click(menu->sk9_menu[2]);
+            auto* browser = static_cast<sk411_prg*>(wait_for_shown("tavro::sk411_prg"));
+            if (!browser)
+                return;
+            report.reached = QStringLiteral("staff browser, %1 times").arg(look + 1);
+            click(browser->staff_exit);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Runs the walk in a copy of this process: a crash or a hang there is a finding, not the end of
-// the test.
-std::optional<walk_report> walk_in_copy(road way, QString& fault)
+std::optional<walk_report> walk_road_in_copy(road way, QString& fault)
 {
-    int ends[2];
-    if (::pipe(ends) != 0) {
-        fault = QStringLiteral("no pipe");
-        return std::nullopt;
-    }
-    const pid_t pid = fork_test_copy();
-    if (pid == 0) {
-        ::close(ends[0]);
-        walk_report report;
-        set_program_end_handler([&](int code) {
-            report.ended = true;
-            report.code = code;
-            report.texts = dialogs().texts();
-            send_and_leave(ends[1], report);
-        });
-        walk(way, report);
-        report.texts = dialogs().texts();
-        send_and_leave(ends[1], report);
-    }
-    ::close(ends[1]);
-    QByteArray got;
-    quint32 size = 0;
-    bool hung = false;
-    for (;;) {
-        pollfd ready{ends[0], POLLIN, 0};
-        if (::poll(&ready, 1, 20000) == 0) {
-            hung = true;
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        char buffer[4096];
-        const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        got.append(buffer, n);
-    }
-    ::close(ends[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (hung) {
-        fault = QStringLiteral("hung");
-        return std::nullopt;
-    }
-    if (!WIFEXITED(status) || got.size() < 4) {
-        fault = QStringLiteral("crashed (status %1)").arg(status);
-        return std::nullopt;
-    }
-    size = qFromUnaligned<quint32>(got.constData());
-    return report_of(got.mid(4, size));
+    return walk_in_copy([way](walk_report& report) { walk(way, report); }, fault);
 }
 
 // ---- Judging a try.
@@ -666,41 +546,13 @@ QString whole_content_lost(const damage_row& row, const QString& name, const QBy
     return QString();
 }
 
-bool names_file(const QStringList& texts, const QString& name)
-{
-    QString base = suite_file_name(QString(name).replace(u'/', u'\\'));
-    if (base.contains(u'.') && !base.endsWith(u".txt", Qt::CaseInsensitive) && !base.endsWith(u".dta", Qt::CaseInsensitive))
-        base = base.left(base.lastIndexOf(u'.'));
-    for (const QString& t : texts)
-        if (t.contains(base, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 class DamageTable : public ::testing::TestWithParam<damage_row> {
 protected:
     static void SetUpTestSuite()
     {
         s_master = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(make_sample_school(demo_school_options(s_master->path(), 2026)));
-        // The grade and year the chooser stored last, as a workstation holds it.
-        QFile last(s_master->path() + QStringLiteral("/ProgramData/KORVANDIS/graad_jaar.txt"));
-        ASSERT_TRUE(last.open(QIODevice::WriteOnly));
-        last.write("\"12\"\r\n\"2026\"\r\n");
-        // The splash's second settings file, as another program of the suite leaves it.
-        QFile setup_dta(s_master->path() + QStringLiteral("/ProgramData/KORVANDIS/setup.dta"));
-        ASSERT_TRUE(setup_dta.open(QIODevice::WriteOnly));
-        setup_dta.write("\"HO\xCBRSKOOL KORVANDIS\",\"GP\"\r\n#FALSE#\r\n\"\",\"\"\r\n");
-        for (const char* product : {"TAVRO-ADMIN", "TAVRO-FUNDS", "TAVRO-STOCK", "TAVRO-STAFF", "TAVRO-BOOKS",
-                                    "TAVRO-ROSTR", "TAVRO-MEDIA", "TAVRO-BUDGT", "TAVRO-MARKS", "TAVRO-MBOOK"})
-            setup_dta.write(QByteArray("\"") + product + "\",\"0\"\r\n");
-        // The passwords with a single round of hashing: each walk unlocks the menu, and the
-        // rounds of a real file would take most of its time.
-        QFile passwords(s_master->path() + QStringLiteral("/Program Files (x86)/TAVRO-RUVAVO/password.txt"));
-        ASSERT_TRUE(passwords.open(QIODevice::WriteOnly));
-        passwords.write((hash_password(QStringLiteral("tulco"), 1) + QStringLiteral("\r\n") +
-                         hash_password(QStringLiteral("$lanket$ow"), 1) + QStringLiteral("\r\n300\r\n"))
-                            .toLatin1());
+        ASSERT_TRUE(ready_for_walks(s_master->path()));
     }
     static void TearDownTestSuite() { s_master.reset(); }
 
@@ -781,11 +633,11 @@ QStringList next_starts_faults(const damage_row& row)
     QStringList faults;
     std::vector<std::pair<road, const char*>> starts = {
         {road::start, "TAVRO-RUVAVO"}, {road::backup_start, "TAVRO-BACKUP"}, {road::setup_start, "QUORIN-LINK"}};
-    if (row.walk == road::learners || row.walk == road::staff)
+    if (row.walk == road::learners || row.walk == road::marks_sheet || row.walk == road::staff)
         starts.insert(starts.begin(), {row.walk, "the same walk"});
     for (const auto& [way, program] : starts) {
         QString fault;
-        const auto report = walk_in_copy(way, fault);
+        const auto report = walk_road_in_copy(way, fault);
         const QString which = QStringLiteral("next start of %1").arg(QLatin1String(program));
         if (!report) {
             faults << which + QStringLiteral(": ") + fault;
@@ -808,73 +660,42 @@ QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, 
                                 const data_root_snapshot& baseline_after)
 {
     QTemporaryDir dir;
+    dir.setAutoRemove(!qEnvironmentVariableIsSet("TAVRO_DAMAGE_KEEP"));
     fresh_root(dir.path());
     damage_file(dir.path(), row, kind);
     const auto before = data_root_snapshot::take(dir.path());
     QString fault;
-    const auto report = walk_in_copy(row.walk, fault);
+    const auto report = walk_road_in_copy(row.walk, fault);
     if (!report)
         return fault;
     const auto after = data_root_snapshot::take(dir.path());
 
-    QStringList faults;
     const QString damaged = QLatin1String(row.file);
     const bool named = names_file(report->texts, damaged);
-    const QStringList baseline_changes = changed_names(baseline_before, baseline_after);
-    bool repaired = false;
-    bool stored = false;
-    QStringList made_anew;
-    for (const QString& name : changed_names(before, after)) {
-        const QByteArray* old = before.bytes(name);
-        const QByteArray* now = after.bytes(name);
-        const bool damaged_file = name == damaged || ((is_table(row) || is_memo(row)) &&
-                                                      name.left(name.size() - 4) == damaged.left(damaged.size() - 4));
-        if (damaged_file) {
-            const bool copied =
-                old && std::any_of(after.files().begin(), after.files().end(), [&](const auto& f) {
-                    return !before.bytes(f.first) && f.second == *old && f.first != name &&
-                           (f.first.contains(u"/save/") || f.first.contains(u"/temp/"));
-                });
-            const QString lost = old && now ? whole_content_lost(row, name, *old, *now) : QString();
-            if (!lost.isEmpty())
-                faults << name + QStringLiteral(": ") + lost;
-            if (copied) {
-                if (!named)
-                    faults << name + QStringLiteral(" repaired without a message naming it");
-                repaired = true;
-                continue;
-            }
-            // As the walk leaves it on an undamaged school (the chooser stores the grade and year
-            // chosen): nothing of the damage is carried.
-            if (now && baseline_after.bytes(name) && *now == *baseline_after.bytes(name))
-                continue;
-            // QUORIN-LINK's OK stores the paths the user confirmed: over a file that held nothing
-            // but whole lines (nothing of it is lost), without a copy.
-            if (row.walk == road::setup_ok && now && (!old || whole_settings_text(*old))) {
-                stored = true;
-                continue;
-            }
-            // A missing file made anew belongs to the repair of its table, checked below.
-            if (old)
-                faults << name + QStringLiteral(" changed without a copy aside");
-            else
-                made_anew << name;
-            continue;
-        }
-        if (!before.bytes(name) && (name.contains(u"/save/") || name.contains(u"/temp/")))
-            continue; // a copy aside, checked above
-        if (baseline_changes.contains(name) || name.endsWith(u"Audit_Trail.txt") ||
-            name.contains(u"user_lock_record.txt"))
-            continue;
-        faults << name + QStringLiteral(" changed (%1 bytes, then %2)")
-                             .arg(old ? old->size() : -1)
-                             .arg(now ? now->size() : -1);
+    damage_case judged_case{damaged,
+                            [&](const QString& name) {
+                                // A table and its memo file are one.
+                                return (is_table(row) || is_memo(row)) &&
+                                       name.left(name.size() - 4) == damaged.left(damaged.size() - 4);
+                            },
+                            &before, &after, &*report, &baseline_before, &baseline_after};
+    // QUORIN-LINK's OK stores the paths the user confirmed: over a file that held nothing but
+    // whole lines (nothing of it is lost), without a copy.
+    if (row.walk == road::setup_ok)
+        judged_case.stores = [](const QByteArray* old, const QByteArray&) { return !old || whole_settings_text(*old); };
+    const damage_judgement judged = judge_damage(judged_case);
+    QStringList faults;
+    for (const QString& name : judged.changed_files) {
+        const QString lost = whole_content_lost(row, name, *before.bytes(name), *after.bytes(name));
+        if (!lost.isEmpty())
+            faults << name + QStringLiteral(": ") + lost;
     }
-    for (const QString& name : std::as_const(made_anew))
-        if (!repaired)
-            faults << name + QStringLiteral(" made without a repair");
+    faults << judged.faults;
+    const bool repaired = judged.repaired;
+    const bool stored = judged.stored;
     if (qEnvironmentVariableIsSet("TAVRO_DAMAGE_TEXTS"))
-        std::cerr << kind.label << " / " << row.label << " reached " << report->reached.toStdString() << ":\n    "
+        std::cerr << kind.label << " / " << row.label << " in " << dir.path().toStdString() << " reached "
+                  << report->reached.toStdString() << ":\n    "
                   << report->texts.join(QStringLiteral("\n    ")).toStdString() << "\n    closed "
                   << report->closed_modals.join(u' ').toStdString() << std::endl;
     if (faults.isEmpty() && (repaired || stored))
@@ -899,7 +720,7 @@ TEST_P(DamageTable, EachDamageCostsOnlyWhatIsDamaged)
     fresh_root(dir.path());
     const auto baseline_before = data_root_snapshot::take(dir.path());
     QString fault;
-    const auto baseline = walk_in_copy(row.walk, fault);
+    const auto baseline = walk_road_in_copy(row.walk, fault);
     ASSERT_TRUE(baseline) << fault.toStdString();
     const auto baseline_after = data_root_snapshot::take(dir.path());
 

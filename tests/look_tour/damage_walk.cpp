@@ -1,0 +1,305 @@
+#include "tests/look_tour/damage_walk.h"
+
+#include "common/services/passwords.h"
+#include "platform/program_runner.h"
+#include "platform/suite_path.h"
+#include "tests/support/test_support.h"
+#include "ruvavo/shell/ruvavo_splash.h"
+#include "ruvavo/shell/sk9_mnu.h"
+#include "ruvavo/shell/startup.h"
+#include "tests/sweep/window_sweep.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtEndian>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace tavro::test {
+
+namespace {
+
+QByteArray bytes_of(const walk_report& r)
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s << r.reached << r.texts << r.ended << r.code << r.closed_modals;
+    return b;
+}
+
+walk_report report_of(const QByteArray& b)
+{
+    walk_report r;
+    QDataStream s(b);
+    s >> r.reached >> r.texts >> r.ended >> r.code >> r.closed_modals;
+    return r;
+}
+
+[[noreturn]] void send_and_leave(int out, const walk_report& r)
+{
+    const QByteArray b = bytes_of(r);
+    const quint32 size = quint32(b.size());
+    [[maybe_unused]] const auto a = ::write(out, &size, sizeof size);
+    [[maybe_unused]] const auto c = ::write(out, b.constData(), b.size());
+    ::_exit(0);
+}
+
+bool matches_any(const QString& name, const QStringList& wildcards)
+{
+    return std::any_of(wildcards.begin(), wildcards.end(), [&](const QString& w) {
+        return QRegularExpression::fromWildcard(w, Qt::CaseSensitive, QRegularExpression::UnanchoredWildcardConversion)
+            .match(name)
+            .hasMatch();
+    });
+}
+
+// The audit trail, and the numbered files it continues in once one is full.
+bool is_audit_trail(const QString& name)
+{
+    static const QRegularExpression trail(QStringLiteral("Audit_Trail(\\.\\d+)?\\.txt$"));
+    return trail.match(name).hasMatch();
+}
+
+bool is_kept_copy(const QString& name)
+{
+    return name.contains(u"/save/") || name.contains(u"/temp/");
+}
+
+} // namespace
+
+bool ready_for_walks(const QString& root)
+{
+    QFile last(root + QStringLiteral("/ProgramData/KORVANDIS/graad_jaar.txt"));
+    if (!last.open(QIODevice::WriteOnly) || last.write("\"12\"\r\n\"2026\"\r\n") < 0)
+        return false;
+    QFile setup_dta(root + QStringLiteral("/ProgramData/KORVANDIS/setup.dta"));
+    if (!setup_dta.open(QIODevice::WriteOnly))
+        return false;
+    setup_dta.write("\"HO\xCBRSKOOL KORVANDIS\",\"GP\"\r\n#FALSE#\r\n\"\",\"\"\r\n");
+    for (const char* product : {"TAVRO-ADMIN", "TAVRO-FUNDS", "TAVRO-STOCK", "TAVRO-STAFF", "TAVRO-BOOKS",
+                                "TAVRO-ROSTR", "TAVRO-MEDIA", "TAVRO-BUDGT", "TAVRO-MARKS", "TAVRO-MBOOK"})
+        setup_dta.write(QByteArray("\"") + product + "\",\"0\"\r\n");
+    QFile passwords(root + QStringLiteral("/Program Files (x86)/TAVRO-RUVAVO/password.txt"));
+    return passwords.open(QIODevice::WriteOnly) &&
+           passwords.write((hash_password(QStringLiteral("tulco"), 1) + QStringLiteral("\r\n") +
+                            hash_password(QStringLiteral("$lanket$ow"), 1) + QStringLiteral("\r\n300\r\n"))
+                               .toLatin1()) > 0;
+}
+
+sk9_mnu* walk_to_menu(startup& frame, walk_report& report)
+{
+    frame.show();
+    frame.Form_Load();
+    auto* splash = frame.findChild<ruvavo_splash*>();
+    if (!splash)
+        return nullptr;
+    report.reached = QStringLiteral("splash");
+    click(splash->chk_lang[2]);
+    if (!QTest::qWaitFor([&] { return frame.findChild<sk9_mnu*>() != nullptr; }, 3000))
+        return nullptr;
+    auto* menu = frame.findChild<sk9_mnu*>();
+    QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
+    click(menu->ww_ok);
+    report.reached = QStringLiteral("menu");
+    return menu;
+}
+
+std::optional<walk_report> walk_in_copy(const std::function<void(walk_report&)>& walk, QString& fault)
+{
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        fault = QStringLiteral("no pipe");
+        return std::nullopt;
+    }
+    const pid_t pid = fork_test_copy();
+    if (pid == 0) {
+        ::close(ends[0]);
+        walk_report report;
+        set_program_end_handler([&](int code) {
+            report.ended = true;
+            report.code = code;
+            report.texts = dialogs().texts();
+            send_and_leave(ends[1], report);
+        });
+        walk(report);
+        report.texts = dialogs().texts();
+        send_and_leave(ends[1], report);
+    }
+    ::close(ends[1]);
+    QByteArray got;
+    bool hung = false;
+    for (;;) {
+        pollfd ready{ends[0], POLLIN, 0};
+        if (::poll(&ready, 1, 20000) == 0) {
+            hung = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got.append(buffer, n);
+    }
+    ::close(ends[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (hung) {
+        fault = QStringLiteral("hung");
+        return std::nullopt;
+    }
+    if (!WIFEXITED(status) || got.size() < 4) {
+        fault = QStringLiteral("crashed (status %1)").arg(status);
+        return std::nullopt;
+    }
+    const quint32 size = qFromUnaligned<quint32>(got.constData());
+    return report_of(got.mid(4, size));
+}
+
+modal_keeper::modal_keeper(walk_report& report) : m_report(report)
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+    m_timer.start(10);
+}
+
+void modal_keeper::look()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    // A window opened later at the address of one closed is another window.
+    if (!modal)
+        m_last = nullptr;
+    // A window whose steps are under way is theirs to close.
+    if (!modal || m_running.contains(modal))
+        return;
+    const QString name = QString::fromLatin1(modal->metaObject()->className());
+    if (modal != m_last) {
+        m_last = modal;
+        m_tries = 0;
+        // The steps run outside this timer's call, so that a window they open is looked after too.
+        const auto run = [this, modal](std::function<void(QWidget&)> steps) {
+            m_running.insert(modal);
+            QTimer::singleShot(0, modal, [this, modal, steps] {
+                steps(*modal);
+                m_running.remove(modal);
+            });
+        };
+        if (const auto it = m_once.find(name); it != m_once.end()) {
+            run(it->second);
+            m_once.erase(it);
+            return;
+        }
+        if (const auto it = m_always.find(name); it != m_always.end()) {
+            run(it->second);
+            return;
+        }
+    }
+    // A window the walk does not wait for, or one that stayed after its steps: left as a user
+    // leaves it, with Esc, then its close button.
+    if (m_tries == 0)
+        m_report.closed_modals << name;
+    if (m_tries++ % 2 == 0)
+        close_by_escape(*modal);
+    else
+        modal->close();
+}
+
+QWidget* wait_for_shown(const char* class_name, int ms)
+{
+    QWidget* found = nullptr;
+    return QTest::qWaitFor([&] { return (found = shown_window(class_name)) != nullptr; }, ms) ? found : nullptr;
+}
+
+int row_beginning(QAbstractItemView* view, int column, const QString& text)
+{
+    const QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, column).data().toString().startsWith(text, Qt::CaseInsensitive))
+            return r;
+    return -1;
+}
+
+bool names_file(const QStringList& texts, const QString& name)
+{
+    QString base = suite_file_name(QString(name).replace(u'/', u'\\'));
+    if (base.contains(u'.') && !base.endsWith(u".txt", Qt::CaseInsensitive) && !base.endsWith(u".dta", Qt::CaseInsensitive))
+        base = base.left(base.lastIndexOf(u'.'));
+    for (const QString& t : texts)
+        if (t.contains(base, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+damage_judgement judge_damage(const damage_case& c)
+{
+    damage_judgement j;
+    const data_root_snapshot& before = *c.before;
+    const data_root_snapshot& after = *c.after;
+    const bool named = names_file(c.report->texts, c.damaged);
+    const QStringList baseline_changes = changed_names(*c.baseline_before, *c.baseline_after);
+    QStringList made_anew;
+    for (const QString& name : changed_names(before, after)) {
+        const QByteArray* old = before.bytes(name);
+        const QByteArray* now = after.bytes(name);
+        if (name == c.damaged || (c.belongs && c.belongs(name))) {
+            j.changed = true;
+            if (old && now)
+                j.changed_files << name;
+            const bool copied =
+                old && std::any_of(after.files().begin(), after.files().end(), [&](const auto& f) {
+                    return !before.bytes(f.first) && f.second == *old && f.first != name && is_kept_copy(f.first);
+                });
+            if (copied) {
+                if (!named)
+                    j.faults << name + QStringLiteral(" repaired without a message naming it");
+                j.repaired = true;
+                j.repaired_files << name;
+                continue;
+            }
+            // As the walk leaves it on an undamaged school: nothing of the damage is carried.
+            if (now && c.baseline_after->bytes(name) && *now == *c.baseline_after->bytes(name))
+                continue;
+            // A file that held nothing loses nothing to the records the walk stores into it
+            // (a look stores a learner's missing record where it finds none).
+            if (now && ((old && old->isEmpty()) || (c.stores && c.stores(old, *now)))) {
+                j.stored = true;
+                continue;
+            }
+            // A missing file made anew belongs to the repair of the file it goes with.
+            if (old)
+                j.faults << name + QStringLiteral(" changed without a copy aside");
+            else
+                made_anew << name;
+            continue;
+        }
+        if (!before.bytes(name) && is_kept_copy(name))
+            continue; // a copy aside, checked above
+        if (baseline_changes.contains(name) || is_audit_trail(name) || name.contains(u"user_lock_record.txt") ||
+            matches_any(name, c.ignored))
+            continue;
+        j.faults << name + QStringLiteral(" changed (%1 bytes, then %2)")
+                               .arg(old ? old->size() : -1)
+                               .arg(now ? now->size() : -1);
+    }
+    for (const QString& name : std::as_const(made_anew))
+        if (!j.repaired)
+            j.faults << name + QStringLiteral(" made without a repair");
+    return j;
+}
+
+} // namespace tavro::test

@@ -1,0 +1,112 @@
+#pragma once
+
+// What the damage tests share: a walk of TAVRO-RUVAVO in a copy of the test process (a crash or
+// a hang there is a finding, not the end of the test), the modal windows met on the way, and
+// the judgement of what a walk did to a data root in which one file was damaged.
+
+#include "tests/support/data_root_snapshot.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include <QSet>
+#include <QTimer>
+
+class QAbstractItemView;
+class QWidget;
+
+namespace tavro {
+class startup;
+class sk9_mnu;
+} // namespace tavro
+
+namespace tavro::test {
+
+// Leaves the demo school in the host folder as a workstation that walked it before holds it:
+// grade 12 of the year chosen last, the splash's second settings file as another program of
+// the suite leaves it, and the passwords with a single round of hashing (each walk unlocks the
+// menu, and the rounds of a real file would take most of its time). False when a file could not
+// be written.
+bool ready_for_walks(const QString& root);
+
+// What a walk reached and what it was told.
+struct walk_report {
+    QString reached;
+    QStringList texts;
+    bool ended = false; // the program ended, as it does without data paths
+    int code = 0;
+    QStringList closed_modals; // windows met that the walk left with Esc
+};
+
+// From the splash in English, with the password, to the main menu of the program's frame; null
+// when the walk did not get there (the report says how far it came).
+sk9_mnu* walk_to_menu(startup& frame, walk_report& report);
+
+// Runs the walk in a copy of this process, with the messages it was shown. Nothing, and the
+// fault ("hung", "crashed ..."), when the copy did not come back.
+std::optional<walk_report> walk_in_copy(const std::function<void(walk_report&)>& walk, QString& fault);
+
+// Modal windows the walk does not wait for are left as a user leaves them, with Esc, then the
+// close button; the ones it waits for get their steps (once, or every time they show).
+class modal_keeper {
+public:
+    explicit modal_keeper(walk_report& report);
+    void expect(const char* class_name, std::function<void(QWidget&)> steps) { m_once[class_name] = steps; }
+    void answer(const char* class_name, std::function<void(QWidget&)> steps) { m_always[class_name] = steps; }
+
+private:
+    void look();
+
+    walk_report& m_report;
+    QTimer m_timer;
+    QWidget* m_last = nullptr;
+    QSet<QWidget*> m_running;
+    int m_tries = 0;
+    std::map<QString, std::function<void(QWidget&)>> m_once;
+    std::map<QString, std::function<void(QWidget&)>> m_always;
+};
+
+// The shown window of the class, waited for; null when it did not show.
+QWidget* wait_for_shown(const char* class_name, int ms = 4000);
+// The row of the list whose column begins with the text, -1 when none does.
+int row_beginning(QAbstractItemView* view, int column, const QString& text);
+
+// Whether a message names the file ("/"-separated below the root; a table by its name without
+// the extension, as the table messages name it).
+bool names_file(const QStringList& texts, const QString& name);
+
+// What a walk did to the damaged file and to the rest of the root. A damaged file may change
+// only by a repair that kept a numbered copy of its old bytes in a save or temp folder and named
+// it in a message, or into what the same walk makes of it on the undamaged school; no other
+// file may change but what the walk changes there, the audit trail and the lock file.
+struct damage_judgement {
+    QStringList faults;
+    bool repaired = false;      // the damaged file changed, with its copy aside
+    bool changed = false;       // the damaged file changed at all
+    bool stored = false;        // the walk stored into it: it was empty, or damage_case::stores
+    QStringList repaired_files; // the files a repair changed (a table and its memo file)
+    QStringList changed_files;  // the damaged files that changed and are still there
+};
+struct damage_case {
+    QString damaged; // "/"-separated below the root
+    // Files that belong to the damaged one (a table's memo file): judged like it.
+    std::function<bool(const QString& name)> belongs = {};
+    const data_root_snapshot* before = nullptr;
+    const data_root_snapshot* after = nullptr;
+    const walk_report* report = nullptr;
+    // The same walk on the undamaged root.
+    const data_root_snapshot* baseline_before = nullptr;
+    const data_root_snapshot* baseline_after = nullptr;
+    // Names that change on every walk whatever it reads (an export's workbook), as wildcards.
+    QStringList ignored = {};
+    // Whether a change without a copy is the store the walk's user confirmed (a settings file
+    // written over whole lines, of which nothing is lost).
+    std::function<bool(const QByteArray* old, const QByteArray& now)> stores = {};
+};
+damage_judgement judge_damage(const damage_case& c);
+
+} // namespace tavro::test
