@@ -143,7 +143,9 @@ std::optional<walk_report> walk_in_copy(const std::function<void(walk_report&)>&
     bool hung = false;
     for (;;) {
         pollfd ready{ends[0], POLLIN, 0};
-        if (::poll(&ready, 1, 20000) == 0) {
+        // A walk over a file of 32,768 records takes some seconds, many more on a machine that
+        // builds beside the tests; a hang is still found, only later.
+        if (::poll(&ready, 1, 60000) == 0) {
             hung = true;
             ::kill(pid, SIGKILL);
             break;

@@ -47,7 +47,7 @@ struct walk_report {
 sk9_mnu* walk_to_menu(startup& frame, walk_report& report);
 
 // Runs the walk in a copy of this process, with the messages it was shown. Nothing, and the
-// fault ("hung", "crashed ..."), when the copy did not come back.
+// fault ("hung": no end within a minute, "crashed ..."), when the copy did not come back.
 std::optional<walk_report> walk_in_copy(const std::function<void(walk_report&)>& walk, QString& fault);
 
 // Modal windows the walk does not wait for are left as a user leaves them, with Esc, then the
