@@ -103,6 +103,8 @@ QFrame* make_print_heading(QWidget* form, const print_heading_members& members, 
     members.title->setGeometry(rect(120, 360, 6000, 360));
     members.info = make_label(band, info_name, point_font(QStringLiteral("Arial"), 8.25), Qt::red);
     members.info->setGeometry(rect(120, 780, 7315, 250));
+    mark_form_caption(members.title);
+    mark_form_caption(members.info);
     const date_panel dates = make_date_panel(band, QStringLiteral("datum_kop"));
     members.ops_datum = dates.ops_datum;
     members.ops_tyd = dates.ops_tyd;

@@ -177,9 +177,12 @@ value show_data_context(QWidget* form, bool year_only)
 {
     if (!form)
         return value();
+    // The window's title and data context say what a dialog opened over it is about.
+    mark_form_caption(form->findChild<QWidget*>(QStringLiteral("admin_ops")));
     // The first in the window's order, as decorate_form walks it.
     const QList<QWidget*> labels = form->findChildren<QWidget*>(QStringLiteral("dir_disp"));
     if (QWidget* label = labels.value(0)) {
+        mark_form_caption(label);
         label->setFont(point_font(QStringLiteral("ARIAL"), 12, true));
         set_text_colour(label, QColor(128, 0, 128));
         set_top(label, running_program_name() == u"TAVRO-STAFF" ? 710 : 750);

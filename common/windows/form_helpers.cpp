@@ -84,9 +84,26 @@ QMdiSubWindow* mdi_sub_window(QWidget* window)
     return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
 }
 
+const char* const form_caption_property = "tavro_form_caption";
+
+// The captions inside a frame's window (marked by mark_form_caption) that show, in screen
+// coordinates. `seen` is what shows of the window.
+void add_form_captions(std::vector<QRect>& captions, const QMdiSubWindow* sub, const QRegion& seen)
+{
+    for (const QWidget* label : sub->widget()->findChildren<QWidget*>()) {
+        // A window of its own that the form owns is no part of it.
+        if (!is_form_caption(label) || label->window() != sub->window() || !label->isVisibleTo(sub))
+            continue;
+        const QRect at(label->mapTo(sub, QPoint(0, 0)) + sub->pos(), label->size());
+        if (!(seen & at).isEmpty())
+            captions.push_back(at);
+    }
+}
+
 // The title bars of the frame's windows that show (not wholly under a later window of the
-// frame), in screen coordinates; the window itself left out.
-std::vector<QRect> frame_captions(const QWidget* except)
+// frame), in screen coordinates; the window itself left out. With `in_forms`, also the captions
+// that the windows show inside (their titles and grade-years).
+std::vector<QRect> frame_captions(const QWidget* except, bool in_forms)
 {
     std::vector<QRect> captions;
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -101,17 +118,40 @@ std::vector<QRect> frame_captions(const QWidget* except)
                 const QMdiSubWindow* sub = stack[i];
                 if (sub == except || !sub->isVisible() || sub->isMinimized() || !sub->widget())
                     continue;
+                const QPoint viewport = area->viewport()->mapToGlobal(QPoint(0, 0));
                 const QRect band(sub->pos(), QSize(sub->width(), sub->widget()->y()));
-                QRegion seen(band);
+                QRegion seen(sub->geometry());
                 for (qsizetype above = i + 1; above < stack.size(); ++above)
                     if (stack[above] != except && stack[above]->isVisible())
                         seen -= stack[above]->geometry();
-                if (!seen.isEmpty())
-                    captions.push_back(band.translated(area->viewport()->mapToGlobal(QPoint(0, 0))));
+                if (!(seen & band).isEmpty())
+                    captions.push_back(band.translated(viewport));
+                if (in_forms) {
+                    std::vector<QRect> inside;
+                    add_form_captions(inside, sub, seen);
+                    for (const QRect& caption : inside)
+                        captions.push_back(caption.translated(viewport));
+                }
             }
         }
     }
     return captions;
+}
+
+// The frame moved down below each caption it covers (with `whole_too`, also one it covers whole).
+QRect below_captions(QRect frame, const std::vector<QRect>& captions, bool whole_too)
+{
+    // Below one caption the window may come onto another.
+    for (bool lowered = true; lowered;) {
+        lowered = false;
+        for (const QRect& caption : captions) {
+            if (frame.intersects(caption) && (whole_too || !frame.contains(caption))) {
+                frame.moveTop(caption.bottom() + 1);
+                lowered = true;
+            }
+        }
+    }
+    return frame;
 }
 
 // Where the window's top goes so that it covers no caption of the frame's windows in part, and a
@@ -125,22 +165,19 @@ int top_keeping_captions_seen(const QWidget* moved, QPoint at, const QRect& scre
     if (moved->isWindow() && frame_height == moved->height())
         frame_height += moved->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, moved) + 4;
     const QPoint origin = moved->isWindow() ? QPoint(0, 0) : moved->parentWidget()->mapToGlobal(QPoint(0, 0));
-    QRect frame(at + origin, QSize(moved->frameGeometry().width(), frame_height));
-    const std::vector<QRect> captions = frame_captions(moved);
+    const QRect frame(at + origin, QSize(moved->frameGeometry().width(), frame_height));
     const bool whole_too = moved->isWindow();
-    // Below one caption the window may come onto another.
-    for (bool lowered = true; lowered;) {
-        lowered = false;
-        for (const QRect& caption : captions) {
-            if (frame.intersects(caption) && (whole_too || !frame.contains(caption))) {
-                frame.moveTop(caption.bottom() + 1);
-                lowered = true;
-            }
-        }
+    // Below the headings inside the frame's windows too where the screen has room, else below
+    // their title bars alone; a window of the frame may stand over another's inside, as the
+    // frame's stack allows.
+    for (const bool in_forms : {whole_too, false}) {
+        const QRect lowered = below_captions(frame, frame_captions(moved, in_forms), whole_too);
+        if (lowered.bottom() <= screen.bottom())
+            return lowered.top() - origin.y();
+        if (!in_forms)
+            break;
     }
-    if (frame.bottom() > screen.bottom())
-        return at.y();
-    return frame.top() - origin.y();
+    return at.y();
 }
 
 double dpi_x(const QWidget* widget)
@@ -269,6 +306,17 @@ bool dialog_placement::eventFilter(QObject* watched, QEvent* event)
         dialog->setAttribute(Qt::WA_Moved, false);
     }
     return false;
+}
+
+void mark_form_caption(QWidget* label)
+{
+    if (label)
+        label->setProperty(form_caption_property, true);
+}
+
+bool is_form_caption(const QWidget* label)
+{
+    return label && label->property(form_caption_property).toBool();
 }
 
 void install_dialog_placement() { qApp->installEventFilter(new dialog_placement(qApp)); }

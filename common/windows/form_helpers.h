@@ -36,9 +36,15 @@ void set_column_width_keeping_contents(QTreeView* view, int column, int pixels);
 // room for it there.
 void centre_form(QWidget* window);
 // A dialog that the program shows without placing it, which Qt centres over its parent, goes
-// below the caption of a window in the frame that it would cover, as centre_form does.
+// below the caption of a window in the frame that it would cover, as centre_form does: below
+// the window's headings too (see mark_form_caption) where the screen has room for that.
 // Installed once, at the program's start.
 void install_dialog_placement();
+// Marks a label of a window in the frame as one of its captions (its title, its grade-year):
+// a window of its own that centre_form or Qt places goes below it too, as it does below the
+// window's title bar, since the user reads from it what the window stands over.
+void mark_form_caption(QWidget* label);
+bool is_form_caption(const QWidget* label);
 // Takes the Close command from the window: no close box, no Close in the system menu, and
 // a close asked for by the window system (Alt+F4) is ignored. The program may still close it.
 void disable_close_button(QWidget* window);

@@ -2,6 +2,7 @@
 // shapes that are meant (a frame round its contents, a text that fits).
 #include "tests/sweep/window_geometry.h"
 
+#include "common/windows/form_helpers.h"
 #include "common/windows/program_dialogs.h"
 #include "platform/dialogs.h"
 #include "tests/sweep/drawn_text.h"
@@ -22,6 +23,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -251,6 +253,43 @@ TEST(FrameCaptions, ACoveredOrGradelessCaptionIsSeen)
     chooser->setWindowTitle(QStringLiteral("TAVRO-ADMIN  *  2026 (C:\\KORVANDIS\\ADMIN)"));
     EXPECT_TRUE(geometry_faults(form).isEmpty())
         << "below the caption: " << geometry_faults(form).join(u'\n').toStdString();
+}
+
+// A window of its own covers no heading inside a window of the frame (its title, its grade-year)
+// when the screen has room for it below; without that room it may.
+TEST(FrameCaptions, AHeadingCoveredWithRoomBelowIsAFault)
+{
+    QMdiArea frame;
+    frame.setGeometry(frame.screen()->availableGeometry());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("class_lists"));
+    auto* dir_disp = new QLabel(QStringLiteral("GR. 12/2026"), form);
+    dir_disp->setGeometry(10, 40, 200, 20);
+    mark_form_caption(dir_disp);
+    QMdiSubWindow* sub = frame.addSubWindow(form);
+    sub->setGeometry(0, 0, 500, 300);
+    sub->show();
+    const QRect heading(dir_disp->mapToGlobal(QPoint(0, 0)), dir_disp->size());
+
+    QWidget options;
+    options.setGeometry(heading.left(), heading.top() - 10, 300, 200);
+    options.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+    const QString faults = geometry_faults(options).join(u'\n');
+    EXPECT_TRUE(
+        faults.contains(QStringLiteral("covers the heading \"GR. 12/2026\" of class_lists, with room")))
+        << faults.toStdString();
+
+    options.move(heading.left(), heading.bottom() + 1);
+    EXPECT_FALSE(geometry_faults(options).join(u'\n').contains(QStringLiteral("heading")))
+        << "below the heading";
+
+    options.setGeometry(heading.left(), heading.top() - 10, 300,
+                        frame.screen()->availableGeometry().height());
+    EXPECT_FALSE(geometry_faults(options).join(u'\n').contains(QStringLiteral("heading")))
+        << "no room below it";
 }
 
 // The boxes of the dialogs service as the programs show them: each box is wide enough for its

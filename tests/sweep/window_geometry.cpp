@@ -1,6 +1,7 @@
 #include "tests/sweep/window_geometry.h"
 
 #include "common/services/field_helpers.h"
+#include "common/windows/form_helpers.h"
 #include "common/windows/view_rows.h"
 #include "tests/sweep/drawn_text.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -751,6 +753,70 @@ void check_title(fault_list& faults, const QWidget& window)
         faults.add(&window, QStringLiteral("title has \"%1\" with a small letter among capitals").arg(word));
 }
 
+// The headings inside the frame's windows (their titles, their grade-years) that show, as the
+// placement of a window of its own sees them, each with its text and window.
+struct form_heading {
+    QRect at;
+    QString text;
+};
+
+std::vector<form_heading> form_headings_seen(const QMdiSubWindow* sub)
+{
+    const QMdiArea* area = sub->mdiArea();
+    QRegion seen(QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size()));
+    const QList<QMdiSubWindow*> stack =
+        area ? area->subWindowList(QMdiArea::StackingOrder) : QList<QMdiSubWindow*>();
+    for (qsizetype i = stack.indexOf(const_cast<QMdiSubWindow*>(sub)) + 1; i > 0 && i < stack.size(); ++i)
+        if (stack[i]->isVisible())
+            seen -= QRect(stack[i]->mapToGlobal(QPoint(0, 0)), stack[i]->size());
+    std::vector<form_heading> headings;
+    for (const QWidget* heading : sub->findChildren<QWidget*>()) {
+        if (!is_form_caption(heading) || heading->window() != sub->window() || !heading->isVisible())
+            continue;
+        const QRect at(heading->mapToGlobal(QPoint(0, 0)), heading->size());
+        const auto* label = qobject_cast<const QLabel*>(heading);
+        const QString name = sub->widget() ? sub->widget()->objectName() : sub->objectName();
+        if (!(seen & at).isEmpty())
+            headings.push_back(
+                {at, shown(label ? label->text() : heading->objectName()) + QStringLiteral(" of ") + name});
+    }
+    return headings;
+}
+
+// A window of its own covers none of those headings where the screen had room for it below them
+// all and the frame's captions: one may lead onto the next.
+void check_form_headings(fault_list& faults, const QWidget& window, const QRect& outline,
+                         std::vector<QRect> captions, const std::vector<form_heading>& headings)
+{
+    QStringList covered;
+    for (const form_heading& heading : headings) {
+        captions.push_back(heading.at);
+        if (outline.intersects(heading.at))
+            covered << heading.text;
+    }
+    if (covered.isEmpty())
+        return;
+    // The placement keeps room for a frame as high as a title bar, before the window is framed.
+    QRect below = outline;
+    below.setHeight(std::max(outline.height(),
+                             window.height() + 4 +
+                                 window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window)));
+    for (bool lowered = true; lowered;) {
+        lowered = false;
+        for (const QRect& caption : captions)
+            if (below.intersects(caption)) {
+                below.moveTop(caption.bottom() + 1);
+                lowered = true;
+            }
+    }
+    const QRect screen = window.screen() ? window.screen()->availableGeometry()
+                                         : QGuiApplication::primaryScreen()->availableGeometry();
+    if (below.bottom() > screen.bottom())
+        return;
+    for (const QString& heading : covered)
+        faults.add(&window, QStringLiteral("covers the heading %1, with room below it").arg(heading));
+}
+
 // The captions of the frame's windows behind the window: each is seen whole, or covered whole by
 // a window of the frame, and none names a grade-year without its grade.
 void check_frame_captions(fault_list& faults, QWidget& window)
@@ -760,10 +826,17 @@ void check_frame_captions(fault_list& faults, QWidget& window)
     const QRect outline = own                     ? QRect(own->mapToGlobal(QPoint(0, 0)), own->size())
                           : window.windowHandle() ? window.windowHandle()->frameGeometry()
                                                   : window.frameGeometry();
+    std::vector<QRect> captions;
+    std::vector<form_heading> headings;
     for (QWidget* w : QApplication::allWidgets()) {
         auto* sub = qobject_cast<QMdiSubWindow*>(w);
-        if (!sub || sub == own || !sub->isVisible() || sub->isMinimized() || sub->isAncestorOf(&window) ||
-            !caption_seen(sub))
+        if (!sub || sub == own || !sub->isVisible() || sub->isMinimized() || sub->isAncestorOf(&window))
+            continue;
+        if (!own) {
+            const std::vector<form_heading> inside = form_headings_seen(sub);
+            headings.insert(headings.end(), inside.begin(), inside.end());
+        }
+        if (!caption_seen(sub))
             continue;
         const QString name = sub->widget() ? sub->widget()->objectName() : sub->objectName();
         if (sub->windowTitle().contains(QStringLiteral("GR. /")))
@@ -776,7 +849,10 @@ void check_frame_captions(fault_list& faults, QWidget& window)
         // A window of its own hides what it stands over; a window of the frame lies in its stack.
         else if (!own && outline.contains(band))
             faults.add(&window, QStringLiteral("covers the caption of %1 whole").arg(name));
+        captions.push_back(band);
     }
+    if (!own)
+        check_form_headings(faults, window, outline, captions, headings);
     if (own) {
         for (const drawn_text& d : texts_drawn_by(*own)) {
             if (d.text.contains(QChar(0x2026)))

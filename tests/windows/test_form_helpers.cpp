@@ -1,4 +1,5 @@
 #include "common/services/window_helpers.h"
+#include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/report_list_model.h"
 #include "common/windows/tray_icon.h"
@@ -110,6 +111,68 @@ TEST(DialogPlacement, ADialogPlacedByQtKeepsTheCaptionOfAWindowInTheFrameWhole)
             << "showing " << showing << ": the dialog's frame starts at " << options.frameGeometry().top()
             << ", on the caption that ends at " << caption_foot;
         options.hide();
+    }
+}
+
+// The heading inside a window of the frame (its title, its grade-year) says what a dialog opened
+// over it is about, as its title bar does: a dialog Qt centres over them goes below them when the
+// screen has room there, and stays where Qt put it when it has not.
+TEST(DialogPlacement, ADialogPlacedByQtKeepsTheHeadingOfAWindowInTheFrameSeen)
+{
+    const struct {
+        const char* label;
+        int dialog_height;
+        bool room_below;
+    } cases[] = {
+        {"a dialog with room below the heading", 200, true},
+        {"a dialog too tall to go below it", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QMdiArea frame;
+        frame.setGeometry(frame.screen()->availableGeometry());
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        auto* form = new QWidget;
+        form->resize(600, 500);
+        QLabel* ops_ops1 = nullptr;
+        QLabel* admin_ops = nullptr;
+        QLabel* dir_disp = nullptr;
+        QLabel* ops_datum = nullptr;
+        QLabel* ops_tyd = nullptr;
+        QLabel* prg_version = nullptr;
+        make_print_heading(form, {ops_ops1, admin_ops, dir_disp, ops_datum, ops_tyd, prg_version});
+        QMdiSubWindow* behind = frame.addSubWindow(form);
+        behind->resize(620, 540);
+        // Its heading within where a dialog 200 high is centred.
+        const int middle = frame.mapToGlobal(frame.rect().center()).y();
+        const int bar = form->y();
+        behind->move(0, middle - 80 - bar - admin_ops->y() - frame.viewport()->mapToGlobal(QPoint(0, 0)).y());
+        behind->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return admin_ops->isVisible(); }));
+        const int heading_top = admin_ops->mapToGlobal(QPoint(0, 0)).y();
+        const int heading_foot = dir_disp->mapToGlobal(QPoint(0, dir_disp->height())).y();
+
+        QDialog options(&frame);
+        const int height = c.dialog_height ? c.dialog_height
+                                           : frame.screen()->availableGeometry().bottom() - heading_foot + 40;
+        options.resize(400, height);
+        for (int showing = 1; showing <= 2; ++showing) {
+            options.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+            if (c.room_below) {
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return options.frameGeometry().top() >= heading_foot; }, 2000))
+                    << "showing " << showing << ": the dialog's frame starts at "
+                    << options.frameGeometry().top() << ", on the heading from " << heading_top << " to "
+                    << heading_foot;
+                EXPECT_LE(options.frameGeometry().bottom(), frame.screen()->availableGeometry().bottom());
+            } else {
+                QTest::qWait(100);
+                EXPECT_LT(options.frameGeometry().top(), heading_top) << "showing " << showing;
+            }
+            options.hide();
+        }
     }
 }
 
