@@ -43,14 +43,15 @@ sk0_calendar::sk0_calendar(QWidget* owner)
     // that the programs' dates and numbers keep their fixed forms.
     MonthView1->setLocale(ui_language_afrikaans ? QLocale(QLocale::Afrikaans, QLocale::SouthAfrica)
                                                 : QLocale(QLocale::English, QLocale::SouthAfrica));
-    const QSize view = MonthView1->sizeHint();
+    // The month fills the laid-out window, or the window grows to the month's fonts: the window
+    // then ends with the shadow, with no empty band where the month is smaller than the layout.
     const QSize shadow = twips_to_size(this, shadow_twips, shadow_twips);
+    const QSize room = size() - QSize(2 * margin + shadow.width(), 2 * margin + shadow.height());
+    const QSize view = MonthView1->sizeHint().expandedTo(room);
     MonthView1->setGeometry(margin, margin, view.width(), view.height());
-    dr_shadow->setGeometry(margin + shadow.width(), margin + shadow.height(), view.width() + 2,
-                           view.height() + 2);
+    dr_shadow->setGeometry(margin + shadow.width(), margin + shadow.height(), view.width(), view.height());
     dr_shadow->lower();
-    resize(std::max(width(), view.width() + 2 * margin + shadow.width()),
-           std::max(height(), view.height() + 2 * margin + shadow.height()));
+    setFixedSize(view.width() + 2 * margin + shadow.width(), view.height() + 2 * margin + shadow.height());
 
     set_captions(ui_language_afrikaans);
     MonthView1->setSelectedDate(today());

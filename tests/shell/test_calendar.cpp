@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLocale>
+#include <QScreen>
 #include <QToolButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace tavro;
 
@@ -127,4 +129,27 @@ TEST_F(CalendarDialog, MonthAndDayNamesFollowTheProgramsLanguage)
         EXPECT_LE(dialog.MonthView1->sizeHint().width(), dialog.MonthView1->width()) << "no name is cut";
     }
     EXPECT_EQ(QLocale(), machine) << "the programs' own numbers and dates keep their rules";
+}
+
+// The month fills the window but for its margin and shadow, every day row shows in full, and the
+// window with its frame lies on the screen, in both languages and under a window manager.
+TEST_F(CalendarDialog, ShowsWholeWithNoEmptyBand)
+{
+    for (const bool afrikaans : {true, false}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        sk0_calendar dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QRect month = dialog.MonthView1->geometry();
+        const QRect shadow = dialog.dr_shadow->geometry();
+        EXPECT_LE(dialog.width() - shadow.right() - 1, month.left()) << "no band right of the shadow";
+        EXPECT_LE(dialog.height() - shadow.bottom() - 1, month.top()) << "no band below the shadow";
+        EXPECT_TRUE(dialog.rect().contains(shadow | month));
+        EXPECT_GE(month.height(), dialog.MonthView1->sizeHint().height()) << "no day row cut";
+        EXPECT_GE(month.width(), dialog.MonthView1->sizeHint().width());
+        const QRect frame = dialog.windowHandle()->frameGeometry();
+        EXPECT_TRUE(dialog.screen()->availableGeometry().contains(frame))
+            << "the frame from " << frame.top() << " to " << frame.bottom();
+    }
 }
