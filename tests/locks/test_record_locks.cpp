@@ -355,7 +355,7 @@ std::vector<int> race(int children, const std::function<bool(int)>& attempt)
         return {};
     std::vector<pid_t> pids;
     for (int i = 0; i < children; ++i) {
-        const pid_t pid = ::fork();
+        const pid_t pid = fork_test_copy();
         if (pid == 0) {
             ::close(gate[1]);
             char c;

@@ -354,7 +354,7 @@ TEST_F(TypedMarks, TwoWorkstationsStoringOneRecordKeepEachOthersSlots)
         }
         return lost;
     };
-    const pid_t other = ::fork();
+    const pid_t other = fork_test_copy();
     ASSERT_GE(other, 0);
     if (other == 0) {
         // The other workstation opens the file itself.
@@ -380,7 +380,7 @@ TEST_F(TypedMarks, AStoreWaitsForAnotherWorkstationsStoreOfTheRecord)
     ASSERT_GE(at, 0);
     int locked[2];
     ASSERT_EQ(::pipe(locked), 0);
-    const pid_t other = ::fork();
+    const pid_t other = fork_test_copy();
     ASSERT_GE(other, 0);
     if (other == 0) {
         const int fd = open_host(QFile::encodeName(*host_path(marks_file())).constData(), O_RDWR);

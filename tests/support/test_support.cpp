@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QThreadPool>
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,7 +36,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <string>
 
 namespace tavro::test {
 
@@ -111,6 +114,34 @@ struct end_report {
 
 } // namespace
 
+namespace {
+
+// True once no thread of a thread pool is left in this process. A pool's thread that its pool
+// let go may still be ending after the pool stopped waiting for it.
+bool no_pool_thread_left()
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return true;
+    bool none = true;
+    while (const dirent* task = ::readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        char name[32] = {};
+        const std::string comm = std::string("/proc/self/task/") + task->d_name + "/comm";
+        if (FILE* f = std::fopen(comm.c_str(), "r")) {
+            none = !std::fgets(name, sizeof name, f) || std::strncmp(name, "Thread (pooled", 14) != 0;
+            std::fclose(f);
+        }
+        if (!none)
+            break;
+    }
+    ::closedir(tasks);
+    return none;
+}
+
+} // namespace
+
 pid_t fork_test_copy()
 {
     // The copy has this thread only: a pool that still counts threads from here would wait on
@@ -118,6 +149,10 @@ pid_t fork_test_copy()
     QThreadPool::globalInstance()->waitForDone();
     for (QThreadPool* pool : qApp->findChildren<QThreadPool*>())
         pool->waitForDone();
+    // A thread still ending can hold the allocator's lock (the sanitizers' allocator takes none
+    // around a fork), and the copy would then wait on it for ever at its first allocation.
+    for (int tries = 0; tries < 5000 && !no_pool_thread_left(); ++tries)
+        ::usleep(1000);
     // Output not yet written would otherwise be written twice.
     std::cout.flush();
     std::fflush(nullptr);
