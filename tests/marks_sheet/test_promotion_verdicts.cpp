@@ -447,7 +447,7 @@ TEST_F(PromotionVerdicts, AnOpeningInTheOtherLanguageRewritesNoVerdict)
 // Nor from a promotion file that ends in part of a record: the record the sheet would add for
 // the learner would go over the part record, kept aside and said to be repaired, and then be put
 // back with the verdicts, its copy gone. The sheet writes nothing to it at all.
-TEST_F(PromotionVerdicts, APromotionFileEndingInPartOfARecordIsNotWrittenAtAll)
+TEST_F(PromotionVerdicts, APromotionFileEndingInAPartRecordIsNotWrittenAtAll)
 {
     set_marks(1001, "AFR", {{1, "50"}, {2, "60"}, {3, "70"}, {4, "80"}, {5, "90"}});
     const QByteArray part(promotion_length / 2, 'P');
