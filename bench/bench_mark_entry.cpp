@@ -80,7 +80,7 @@ void BM_TypedMarkAgainstSheetOpening(benchmark::State& state)
         stores += stores_per_opening;
     }
     const double ratio =
-        stores > 0 ? ratio_of(store_seconds / stores, opening_seconds / state.iterations()) : 0;
+        stores > 0 ? ratio_of(store_seconds / stores, opening_seconds / state.iterations()) : ratio_of(0, 0);
     report_ratio(state, "typed mark and rebuild / sheet opening", ratio, "goal at most 0.1", 3);
 }
 BENCHMARK(BM_TypedMarkAgainstSheetOpening)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 namespace tavro {
@@ -97,12 +98,12 @@ int bench_rounds(int usual)
 
 double ratio_of(double a, double b)
 {
-    return b > 0 ? a / b : 0;
+    return b > 0 ? a / b : std::numeric_limits<double>::quiet_NaN();
 }
 
 void print_ratio(const char* label, double ratio, const char* goal, int decimals)
 {
-    if (!(ratio > 0) || !std::isfinite(ratio)) {
+    if (!std::isfinite(ratio)) {
         std::printf("%s: no ratio%s%s%s\n", label, goal ? " (" : "", goal ? goal : "", goal ? ")" : "");
         return;
     }

@@ -103,7 +103,7 @@ private:
 struct timed_pair {
     double timed = 0;
     double baseline = 0;
-    // The timed part against the baseline; 0 when the baseline took no time.
+    // The timed part against the baseline; not a number when the baseline took no time.
     double ratio() const;
 };
 
@@ -132,10 +132,11 @@ bool bench_smoke_run();
 // How many times a benchmark repeats its timed passes: `usual`, once in a smoke run.
 int bench_rounds(int usual);
 
-// a / b, or 0 when b is not above 0.
+// a / b, or NaN when b is not above 0.
 double ratio_of(double a, double b);
-// Prints "<label>: <ratio> (<goal>)", without the goal when there is none; a ratio that is not
-// above 0 (its baseline took no time) prints as "no ratio", which the smoke run refuses.
+// Prints "<label>: <ratio> (<goal>)", without the goal when there is none; a ratio that is not a
+// number (its baseline took no time) prints as "no ratio", which the smoke run refuses. A
+// difference ratio may be below 0 in a single noisy pass, and prints as it is.
 void print_ratio(const char* label, double ratio, const char* goal = nullptr, int decimals = 2);
 // Prints the ratio and keeps it as the benchmark's "ratio" counter.
 void report_ratio(benchmark::State& state, const char* label, double ratio, const char* goal = nullptr,
