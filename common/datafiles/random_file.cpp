@@ -510,7 +510,7 @@ random_file::random_file(const char* key, std::span<char> buffer) : m_key(key), 
     enter_program_state(
         QStringLiteral("open file of ") + QLatin1String(key),
         [this] { return is_open() ? open_file_path(file_number) : QString(); },
-        [this](const QString& path) { open_again(path); }, open_file_stage);
+        [this](const QString& path) { open_again(path); }, open_file_stage, this);
 }
 
 void random_file::open_again(const QString& path)
@@ -536,6 +536,7 @@ void random_file::open_again(const QString& path)
 
 random_file::~random_file()
 {
+    leave_program_state(this);
     forget_variable(&file_number);
     auto& v = key_objects();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());

@@ -28,43 +28,55 @@ struct state_functions {
     std::function<QString()> text;
     std::function<void(const QString&)> put_back;
     int stage = 0;
+    const void* owner = nullptr;
 };
 
+// A copy outlives its state when the state's owner goes first (a key made for one task): it
+// then holds what was copied and puts nothing back.
 class state_copy final : public program_value_copy {
 public:
-    explicit state_copy(const state_functions& state) : m_state(state), m_copy(state.text()) {}
-    const QString& name() const override { return m_state.name; }
-    bool unchanged() const override { return m_state.text() == m_copy; }
+    explicit state_copy(const std::shared_ptr<const state_functions>& state)
+        : m_state(state), m_name(state->name), m_stage(state->stage), m_copy(state->text())
+    {
+    }
+    const QString& name() const override { return m_name; }
+    bool unchanged() const override { return current() == m_copy; }
     QString copied_text() const override { return state_text(m_copy); }
-    QString current_text() const override { return state_text(m_state.text()); }
+    QString current_text() const override { return state_text(current()); }
     void put_back() override
     {
-        if (!unchanged())
-            m_state.put_back(m_copy);
+        const auto state = m_state.lock();
+        if (state && state->text() != m_copy)
+            state->put_back(m_copy);
     }
     bool is_state() const override { return true; }
-    int stage() const { return m_state.stage; }
+    int stage() const { return m_stage; }
 
 private:
     static QString state_text(const QString& text) { return text.isEmpty() ? QStringLiteral("none") : text; }
+    QString current() const
+    {
+        const auto state = m_state.lock();
+        return state ? state->text() : m_copy;
+    }
 
-    const state_functions& m_state;
+    std::weak_ptr<const state_functions> m_state;
+    QString m_name;
+    int m_stage;
     QString m_copy;
 };
 
 class state_entry final : public entry {
 public:
-    explicit state_entry(state_functions state) : m_state(std::move(state)) {}
-    const QString& name() const override { return m_state.name; }
-    std::unique_ptr<program_value_copy> copy() const override
-    {
-        return std::make_unique<state_copy>(m_state);
-    }
-    void reset() override { m_state.put_back(QString()); }
+    explicit state_entry(state_functions state) : m_state(std::make_shared<const state_functions>(std::move(state))) {}
+    const QString& name() const override { return m_state->name; }
+    std::unique_ptr<program_value_copy> copy() const override { return std::make_unique<state_copy>(m_state); }
+    void reset() override { m_state->put_back(QString()); }
     bool is_state() const override { return true; }
+    const void* owner() const { return m_state->owner; }
 
 private:
-    state_functions m_state;
+    std::shared_ptr<const state_functions> m_state;
 };
 
 } // namespace
@@ -136,10 +148,19 @@ void reset_program_values()
 }
 
 void enter_program_state(const QString& name, std::function<QString()> text,
-                         std::function<void(const QString&)> put_back, int stage)
+                         std::function<void(const QString&)> put_back, int stage, const void* owner)
 {
     program_value_detail::enter(std::make_unique<program_value_detail::state_entry>(
-        program_value_detail::state_functions{name, std::move(text), std::move(put_back), stage}));
+        program_value_detail::state_functions{name, std::move(text), std::move(put_back), stage, owner}));
+}
+
+void leave_program_state(const void* owner)
+{
+    using program_value_detail::state_entry;
+    auto& all = program_value_detail::entries();
+    std::erase_if(all, [owner](const std::unique_ptr<program_value_detail::entry>& value) {
+        return value->is_state() && static_cast<const state_entry*>(value.get())->owner() == owner;
+    });
 }
 
 QStringList program_state_names()

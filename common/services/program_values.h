@@ -62,9 +62,13 @@ void reset_program_values();
 
 // Enters program-wide state under its name: `text` tells what it is now (empty: none), and
 // `put_back` brings it back to what a text names (empty: none). Entered state is put back in
-// ascending `stage`, then in the order entered.
+// ascending `stage`, then in the order entered. State of an object that may go before the
+// program ends names it as `owner`, and the object leaves it on going (leave_program_state).
 void enter_program_state(const QString& name, std::function<QString()> text,
-                         std::function<void(const QString&)> put_back, int stage = 0);
+                         std::function<void(const QString&)> put_back, int stage = 0,
+                         const void* owner = nullptr);
+// Takes out every state `owner` entered; snapshots taken before keep it but put nothing back.
+void leave_program_state(const void* owner);
 // The names of every state entered, in the order entered.
 QStringList program_state_names();
 

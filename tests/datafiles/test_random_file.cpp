@@ -5,8 +5,12 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/globals.h"
+#include "common/services/program_values.h"
 #include "platform/program_runner.h"
 #include "platform/suite_files.h"
+
+#include <array>
+#include <optional>
 
 namespace tavro::test {
 
@@ -262,6 +266,31 @@ TEST_F(RandomFile, CloseAllLeavesOnlyTheSchoolFileOpen)
         EXPECT_TRUE(e.folder.isEmpty() && e.key.isEmpty());
     }
     EXPECT_EQ(in_use, 1);
+}
+
+// A key made for one task (a conversion's) leaves the program's state with it: a reset or an
+// older snapshot must not reopen a file through a key that is gone.
+TEST_F(RandomFile, AKeyThatGoesTakesItsOpenFileStateAlong)
+{
+    struct task_record {
+        std::array<char, 20> bytes;
+    };
+    const QString path = in(grade_folder(), QStringLiteral("bm_random.txt"));
+    write(path, records(2, 20));
+    std::optional<program_values_snapshot> before;
+    {
+        random_file_of<task_record> task_key{"TASK"};
+        task_key.file_number = next_free_file_number(false);
+        ASSERT_TRUE(open_random_file(task_key.file_number, path, 20));
+        before.emplace();
+        EXPECT_TRUE(program_state_names().contains(QStringLiteral("open file of TASK")));
+        task_key.close();
+    }
+    EXPECT_FALSE(program_state_names().contains(QStringLiteral("open file of TASK")));
+    EXPECT_TRUE(before->changes().filter(QStringLiteral("TASK")).isEmpty());
+    before->put_back();
+    reset_program_values();
+    EXPECT_EQ(file_bytes(path), records(2, 20));
 }
 
 } // namespace
