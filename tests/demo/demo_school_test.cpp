@@ -80,6 +80,13 @@ sk91_prg* demo_school_test::open_learner_browser(const QString& grade, bool afri
     sk9_mnu* menu = unlocked_menu(afrikaans);
     if (!menu)
         return nullptr;
+    choose_grade_next(grade);
+    QTest::mouseClick(menu->sk9_menu[1], Qt::LeftButton);
+    return frame->findChild<sk91_prg*>();
+}
+
+void demo_school_test::choose_grade_next(const QString& grade)
+{
     QTimer::singleShot(0, [grade] {
         auto* chooser = qobject_cast<graad_jaar*>(QApplication::activeModalWidget());
         ASSERT_NE(chooser, nullptr);
@@ -87,8 +94,6 @@ sk91_prg* demo_school_test::open_learner_browser(const QString& grade, bool afri
         QTest::keyClicks(chooser->gj_data[1], grade);
         QTest::mouseClick(chooser->gj_ok, Qt::LeftButton);
     });
-    QTest::mouseClick(menu->sk9_menu[1], Qt::LeftButton);
-    return frame->findChild<sk91_prg*>();
 }
 
 void demo_school_test::choose_learner(sk91_prg* browser, const QString& surname, const QString& names)

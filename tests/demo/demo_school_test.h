@@ -29,6 +29,8 @@ protected:
     sk9_mnu* unlocked_menu(bool afrikaans = false);
     // LEARNER DETAILS, the grade typed into the chooser: the learner browser.
     sk91_prg* open_learner_browser(const QString& grade, bool afrikaans = false);
+    // Answers the grade chooser that shows next with the grade typed and its OK.
+    static void choose_grade_next(const QString& grade);
     // Double-clicks the learner's row in the browser: surname and names as listed.
     static void choose_learner(sk91_prg* browser, const QString& surname, const QString& names);
 

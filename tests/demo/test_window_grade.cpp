@@ -5,7 +5,6 @@
 #include "common/windows/check_list_box.h"
 #include "ruvavo/class_lists/sk125_d2_opsies.h"
 #include "ruvavo/class_lists/sk125_d2_prg.h"
-#include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
@@ -20,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace tavro::test {
 namespace {
@@ -36,13 +34,7 @@ protected:
     sk91_prg* another_learner_browser(const QString& grade)
     {
         const QList<sk91_prg*> before = frame->findChildren<sk91_prg*>();
-        QTimer::singleShot(0, [grade] {
-            auto* chooser = qobject_cast<graad_jaar*>(QApplication::activeModalWidget());
-            ASSERT_NE(chooser, nullptr);
-            chooser->gj_data[1]->selectAll();
-            QTest::keyClicks(chooser->gj_data[1], grade);
-            QTest::mouseClick(chooser->gj_ok, Qt::LeftButton);
-        });
+        choose_grade_next(grade);
         QTest::mouseClick(menu()->sk9_menu[1], Qt::LeftButton);
         for (sk91_prg* browser : frame->findChildren<sk91_prg*>())
             if (!before.contains(browser) && browser->isVisible())
