@@ -61,6 +61,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace tavro::test {
 
@@ -795,18 +796,33 @@ protected:
         ASSERT_FALSE(c.number.isEmpty());
         double_click_item(c.browser->ppl_grid, 1, 1);
     }
+
+    // The program started with the sweep answering its questions, and the browser of grade 11
+    // open with its second learner shown: where the roads start.
+    std::optional<road_context> start_on_grade_11(window_sweep& sweep, printer_answer& printer)
+    {
+        sweep.answer_modals(road_answers(printer));
+        sweep.set_answer_others(true);
+        sk9_mnu* menu = start();
+        if (!menu) {
+            ADD_FAILURE() << "no main menu";
+            return std::nullopt;
+        }
+        road_context c{sweep, *menu, open_browser(sweep, *menu, QStringLiteral("11")), {}, {}};
+        show_second_learner(c);
+        if (HasFatalFailure())
+            return std::nullopt;
+        return c;
+    }
 };
 
 TEST_P(RuvavoRoads, EachRoadLeavesTheProgramValuesAsItFoundThem)
 {
     window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), GetParam(), {});
     printer_answer printer;
-    sweep.answer_modals(road_answers(printer));
-    sweep.set_answer_others(true);
-    sk9_mnu* menu = start();
-    ASSERT_NE(menu, nullptr);
-    road_context c{sweep, *menu, open_browser(sweep, *menu, QStringLiteral("11")), {}, {}};
-    show_second_learner(c);
+    std::optional<road_context> started = start_on_grade_11(sweep, printer);
+    ASSERT_TRUE(started.has_value());
+    road_context& c = *started;
     ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\EXPORT")));
 
     for (const road& r : roads())
@@ -822,13 +838,10 @@ TEST_P(RuvavoRoads, EachRoadBesideASecondBrowserActsOnItsOwnGrade)
 {
     window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), GetParam(), {});
     printer_answer printer;
-    sweep.answer_modals(road_answers(printer));
-    sweep.set_answer_others(true);
-    sk9_mnu* menu = start();
-    ASSERT_NE(menu, nullptr);
-    road_context c{sweep, *menu, open_browser(sweep, *menu, QStringLiteral("11")), {}, {}};
-    show_second_learner(c);
-    sk91_prg* twelve = open_browser(sweep, *menu, QStringLiteral("12"));
+    std::optional<road_context> started = start_on_grade_11(sweep, printer);
+    ASSERT_TRUE(started.has_value());
+    road_context& c = *started;
+    sk91_prg* twelve = open_browser(sweep, c.menu, QStringLiteral("12"));
     ASSERT_NE(twelve, nullptr);
     ASSERT_NE(twelve, c.browser);
     // The user goes back to the first browser, to its list, and shows the learner again.
