@@ -1,8 +1,12 @@
 #include "tests/look_tour/damage_walk.h"
 
+#include "common/services/desktop_environment.h"
 #include "common/services/passwords.h"
+#include "platform/clock.h"
 #include "platform/program_runner.h"
+#include "platform/running_programs.h"
 #include "platform/suite_path.h"
+#include "ruvavo/program_windows.h"
 #include "tests/support/test_support.h"
 #include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/sk9_mnu.h"
@@ -27,6 +31,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 namespace tavro::test {
 
@@ -79,6 +84,48 @@ bool is_kept_copy(const QString& name)
 }
 
 } // namespace
+
+std::unique_ptr<QTemporaryDir> damage_walk_test::s_master;
+int damage_walk_test::s_year = 0;
+
+void damage_walk_test::make_master(sample_school_options options)
+{
+    s_master = std::make_unique<QTemporaryDir>();
+    s_year = options.year;
+    options.root = s_master->path();
+    ASSERT_TRUE(make_sample_school(options));
+    ASSERT_TRUE(ready_for_walks(s_master->path()));
+}
+
+void damage_walk_test::TearDownTestSuite()
+{
+    s_master.reset();
+}
+
+void damage_walk_test::SetUp()
+{
+    ASSERT_TRUE(m_user.isValid());
+    install_ruvavo_windows();
+    set_fixed_today(QDate(s_year, 3, 2));
+    set_running_programs_folder(m_user.filePath(QStringLiteral("run")));
+    set_desktop_folder(m_user.filePath(QStringLiteral("Desktop")));
+    dialogs().set_unexpected_handler([](const dialog_request&) {});
+}
+
+void damage_walk_test::TearDown()
+{
+    dialogs().set_unexpected_handler([](const dialog_request& r) {
+        ADD_FAILURE() << "unexpected dialog: " << r.text.toStdString();
+    });
+}
+
+void damage_walk_test::fresh_root(const QString& root)
+{
+    std::filesystem::copy(s_master->path().toStdString(), root.toStdString(),
+                          std::filesystem::copy_options::recursive);
+    set_drive_c(root);
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
+}
 
 bool ready_for_walks(const QString& root)
 {

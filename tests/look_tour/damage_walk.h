@@ -5,12 +5,15 @@
 // the judgement of what a walk did to a data root in which one file was damaged.
 
 #include "tests/support/data_root_snapshot.h"
+#include "tests/support/test_support.h"
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <QSet>
@@ -25,6 +28,25 @@ class sk9_mnu;
 } // namespace tavro
 
 namespace tavro::test {
+
+// A test that walks copies of one demo school, made once for its suite: each test walks as a
+// user of its own on 2 March of the school's year, TAVRO-RUVAVO's windows in place and the
+// dialogs a walk meets let through (the walk in the copy reports them).
+class damage_walk_test : public ::testing::Test {
+protected:
+    // The suite's school from the options (their folder is set here), readied for walks.
+    static void make_master(sample_school_options options);
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+    // A fresh copy of the suite's school as drive C:.
+    static void fresh_root(const QString& root);
+
+private:
+    static std::unique_ptr<QTemporaryDir> s_master;
+    static int s_year;
+    QTemporaryDir m_user;
+};
 
 // Leaves the demo school in the host folder as a workstation that walked it before holds it:
 // grade 12 of the year chosen last, the splash's second settings file as another program of

@@ -38,7 +38,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -398,52 +397,20 @@ struct sweep_counts {
     int changed_without_copy = 0;
 };
 
-class DamageSweep : public ::testing::TestWithParam<sweep_part> {
+class DamageSweep : public damage_walk_test, public ::testing::WithParamInterface<sweep_part> {
 protected:
     static void SetUpTestSuite()
     {
-        s_master = std::make_unique<QTemporaryDir>();
         // The demo school of one grade.
-        sample_school_options o = demo_school_options(s_master->path(), year);
+        sample_school_options o = demo_school_options(QString(), year);
         o.grades = {QStringLiteral("12")};
         o.learner_photos = false;
         o.fees = false;
         o.timetable = false;
         o.leaver_settings = false;
-        ASSERT_TRUE(make_sample_school(o));
-        ASSERT_TRUE(ready_for_walks(s_master->path()));
+        make_master(o);
     }
-    static void TearDownTestSuite() { s_master.reset(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_user.isValid());
-        install_ruvavo_windows();
-        set_fixed_today(QDate(year, 3, 2));
-        set_running_programs_folder(m_user.filePath(QStringLiteral("run")));
-        set_desktop_folder(m_user.filePath(QStringLiteral("Desktop")));
-        dialogs().set_unexpected_handler([](const dialog_request&) {});
-    }
-    void TearDown() override
-    {
-        dialogs().set_unexpected_handler([](const dialog_request& r) {
-            ADD_FAILURE() << "unexpected dialog: " << r.text.toStdString();
-        });
-    }
-
-    static void fresh_root(const QString& root)
-    {
-        std::filesystem::copy(s_master->path().toStdString(), root.toStdString(),
-                              std::filesystem::copy_options::recursive);
-        set_drive_c(root);
-        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
-    }
-
-    static std::unique_ptr<QTemporaryDir> s_master;
-    QTemporaryDir m_user;
 };
-
-std::unique_ptr<QTemporaryDir> DamageSweep::s_master;
 
 TEST_P(DamageSweep, ADamagedFileIsLeftOrRepairedWithItsCopyAside)
 {

@@ -41,7 +41,6 @@
 #include <QtEndian>
 
 
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -546,50 +545,14 @@ QString whole_content_lost(const damage_row& row, const QString& name, const QBy
     return QString();
 }
 
-class DamageTable : public ::testing::TestWithParam<damage_row> {
+class DamageTable : public damage_walk_test, public ::testing::WithParamInterface<damage_row> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_master = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(make_sample_school(demo_school_options(s_master->path(), 2026)));
-        ASSERT_TRUE(ready_for_walks(s_master->path()));
-    }
-    static void TearDownTestSuite() { s_master.reset(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_user.isValid());
-        install_ruvavo_windows();
-        set_fixed_today(QDate(2026, 3, 2));
-        set_running_programs_folder(m_user.filePath(QStringLiteral("run")));
-        set_desktop_folder(m_user.filePath(QStringLiteral("Desktop")));
-        dialogs().set_unexpected_handler([](const dialog_request&) {});
-    }
-    void TearDown() override
-    {
-        dialogs().set_unexpected_handler([](const dialog_request& r) {
-            ADD_FAILURE() << "unexpected dialog: " << r.text.toStdString();
-        });
-    }
-
-    // A fresh copy of the demo school as drive C:.
-    static void fresh_root(const QString& root)
-    {
-        std::filesystem::copy(s_master->path().toStdString(), root.toStdString(),
-                              std::filesystem::copy_options::recursive);
-        set_drive_c(root);
-        set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
-    }
+    static void SetUpTestSuite() { make_master(demo_school_options(QString(), 2026)); }
 
     // What a try of the kind on the row gives, or what went wrong.
     QString try_damage(const damage_row& row, const damage_kind& kind, const data_root_snapshot& baseline_before,
                        const data_root_snapshot& baseline_after);
-
-    static std::unique_ptr<QTemporaryDir> s_master;
-    QTemporaryDir m_user;
 };
-
-std::unique_ptr<QTemporaryDir> DamageTable::s_master;
 
 void damage_file(const QString& root, const damage_row& row, const damage_kind& kind)
 {
