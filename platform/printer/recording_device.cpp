@@ -1,6 +1,8 @@
 #include "platform/printer/recording_device.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace tavro {
 
@@ -9,6 +11,14 @@ namespace {
 QString whole(double twips)
 {
     return QString::number(std::lround(twips));
+}
+
+// As whole() writes it, without a text of its own.
+void append_whole(QString& s, double twips)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, std::lround(twips)).ptr;
+    s += QLatin1String(digits, end);
 }
 
 QString colour_text(QRgb colour)
@@ -45,28 +55,58 @@ public:
         m_calls->append(QStringLiteral("page %1 %2").arg(m_page).arg(orientation_text(orientation)));
     }
 
+    // Print runs record hundreds of thousands of texts: each line is built in one
+    // buffer, and a font's and a colour's texts are made once for the calls that repeat them.
     void draw_text(const QPointF& at, const QString& text, const print_font& font, QRgb colour, bool opaque,
                    double angle) override
     {
-        QString s = QStringLiteral("text ") + whole(at.x()) + u' ' + whole(at.y()) + u' ' + font_text(font) +
-                    (opaque ? QStringLiteral(" opaque ") : QStringLiteral(" transparent ")) +
-                    colour_text(colour);
-        if (angle != 0)
-            s += QStringLiteral(" angle ") + QString::number(angle);
-        m_calls->append(s + QStringLiteral(" \"") + text + u'"');
+        QString s;
+        s.reserve(64 + text.size());
+        s += QLatin1String("text ");
+        append_whole(s, at.x());
+        s += u' ';
+        append_whole(s, at.y());
+        s += u' ';
+        s += font_text_of(font);
+        s += opaque ? QLatin1String(" opaque ") : QLatin1String(" transparent ");
+        s += colour_text_of(colour);
+        if (angle != 0) {
+            s += QLatin1String(" angle ");
+            s += QString::number(angle);
+        }
+        s += QLatin1String(" \"");
+        s += text;
+        s += u'"';
+        m_calls->append(std::move(s));
     }
 
     void draw_line(const QPointF& from, const QPointF& to, double width, QRgb colour) override
     {
-        m_calls->append(QStringLiteral("line ") + whole(from.x()) + u' ' + whole(from.y()) + u' ' +
-                        whole(to.x()) + u' ' + whole(to.y()) + QStringLiteral(" width ") + whole(width) +
-                        u' ' + colour_text(colour));
+        QString s;
+        s.reserve(48);
+        s += QLatin1String("line ");
+        for (const double v : {from.x(), from.y(), to.x(), to.y()}) {
+            append_whole(s, v);
+            s += u' ';
+        }
+        s += QLatin1String("width ");
+        append_whole(s, width);
+        s += u' ';
+        s += colour_text_of(colour);
+        m_calls->append(std::move(s));
     }
 
     void fill_rect(const QRectF& rect, QRgb colour) override
     {
-        m_calls->append(QStringLiteral("fill ") + whole(rect.x()) + u' ' + whole(rect.y()) + u' ' +
-                        whole(rect.width()) + u' ' + whole(rect.height()) + u' ' + colour_text(colour));
+        QString s;
+        s.reserve(48);
+        s += QLatin1String("fill ");
+        for (const double v : {rect.x(), rect.y(), rect.width(), rect.height()}) {
+            append_whole(s, v);
+            s += u' ';
+        }
+        s += colour_text_of(colour);
+        m_calls->append(std::move(s));
     }
 
     void draw_picture(const QRectF& rect, const QImage& picture) override
@@ -85,8 +125,30 @@ public:
     void discard() override { m_calls->append(QStringLiteral("discarded")); }
 
 private:
+    const QString& font_text_of(const print_font& font)
+    {
+        if (!m_font || !(*m_font == font)) {
+            m_font = font;
+            m_font_text = font_text(font);
+        }
+        return m_font_text;
+    }
+
+    const QString& colour_text_of(QRgb colour)
+    {
+        if (!m_colour || *m_colour != colour) {
+            m_colour = colour;
+            m_colour_text = colour_text(colour);
+        }
+        return m_colour_text;
+    }
+
     std::shared_ptr<QStringList> m_calls;
     int m_page = 1;
+    std::optional<print_font> m_font;
+    QString m_font_text;
+    std::optional<QRgb> m_colour;
+    QString m_colour_text;
 };
 
 } // namespace
