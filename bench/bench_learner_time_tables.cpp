@@ -68,6 +68,11 @@ void BM_LearnerTimeTables2000Against500(benchmark::State& state)
 {
     static const school_of large(2000);
     static const school_of small(500);
+    // A first run of each, untimed: what the first run of a program pays once (faces loaded,
+    // the heap grown to a run's size) is no part of the growth with learners, and would fall on
+    // the large school alone, which runs first.
+    static const bool warmed = (large.run(), small.run(), true);
+    (void)warmed;
     double large_seconds = 0;
     double small_seconds = 0;
     for (auto _ : state) {
