@@ -109,8 +109,9 @@ void grid_print_call::print_outline(double bottom)
 
 void grid_print_call::remove_rows(int first, int last)
 {
-    for (int n = last - first + 1; n > 0; --n)
-        g.remove_item(first);
+    // A long list prints a page at a time: the rows printed go in one step, not one by one
+    // with every later row moved each time.
+    g.remove_items(first, last - first + 1);
 }
 
 void grid_print_call::leave_printer(double bottom)
@@ -132,10 +133,16 @@ double grid_print_call::width(int col) const
     return g.col_width(col);
 }
 
-// Asked of every cell a grid prints: looked at in place, without a trimmed copy of the text.
+// Asked of every cell a grid prints: looked at in place, without a trimmed copy of the text,
+// and trimmed only when it starts with a blank.
 bool grid_print_call::is_rotated_heading(int row, int col) const
 {
-    return QStringView(g.text(row, col)).trimmed().startsWith(u"~~R~~");
+    const QStringView text = g.text(row, col);
+    if (text.isEmpty())
+        return false;
+    if (!text.front().isSpace())
+        return text.startsWith(u"~~R~~");
+    return text.trimmed().startsWith(u"~~R~~");
 }
 
 bool grid_print_call::is_diagonal(const QString& cell_text)

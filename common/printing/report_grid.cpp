@@ -87,6 +87,14 @@ bool report_grid::remove_item(int row)
     return true;
 }
 
+void report_grid::remove_items(int first, int count)
+{
+    if (count <= 0 || first < m_fixed_rows || first >= rows())
+        return;
+    const auto begin = m_rows.begin() + first;
+    m_rows.erase(begin, begin + std::min(count, rows() - first));
+}
+
 void shade_grid_cells(report_grid& grid, int row, int first_col, int last_col, bool halve_height)
 {
     if (halve_height)

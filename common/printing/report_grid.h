@@ -78,6 +78,9 @@ public:
     void add_item(const QString& tab_separated, std::optional<int> before = std::nullopt);
     // Removes a row; False (and nothing removed) for a fixed row or one that does not exist.
     bool remove_item(int row);
+    // Removes `count` rows from `first` on (those that exist), as that many remove_item(first)
+    // calls would, in one step.
+    void remove_items(int first, int count);
     // Orders the cells of rows first to last by the text of a column, equal texts in the order
     // they had; the rows' heights and merging stay where they are. Nothing outside the grid.
     void sort_rows_by_text(int first, int last, int col);

@@ -106,6 +106,26 @@ TEST_F(PrintGrid, RotatedHeadingsEnlargeTheirRowWhilePrinting)
     EXPECT_TRUE(matches_golden(r, QStringLiteral("printing/grid_rotated_heading.golden")));
 }
 
+TEST_F(PrintGrid, RotatedHeadingAfterBlanksPrintsAsWithout)
+{
+    // Blanks and a tab before the marker are the heading's own: it prints turned all the same.
+    const auto drawn = [this](const QString& heading) {
+        printed().clear();
+        start_job();
+        report_grid grid = class_list(2);
+        grid.set_text(1, 3, heading);
+        grid.set_col_width(3, 400);
+        print_page_header(report_heading);
+        EXPECT_TRUE(print_grid(grid, {}));
+        p.end_doc();
+        return recording();
+    };
+    const QString plain = drawn(QStringLiteral("~~R~~DATE OF BIRTH"));
+    EXPECT_TRUE(plain.contains(QStringLiteral("angle 90 \"DATE OF BIRTH  \"")));
+    EXPECT_EQ(drawn(QStringLiteral(" \t ~~R~~DATE OF BIRTH")), plain);
+    EXPECT_FALSE(drawn(QStringLiteral("x~~R~~DATE OF BIRTH")).contains(QStringLiteral("angle 90")));
+}
+
 TEST_F(PrintGrid, HeadingsTallerThanThePageStillPrintABodyRow)
 {
     start_job();
@@ -309,6 +329,30 @@ TEST(ReportGridSort, RowsCellsMoveTogetherByTheColumnTextEqualTextsKeepTheirOrde
              {"past the last row", 1, 6, 1}, {"a column past the last", 1, 4, 2}, {"one row", 4, 4, 1}}) {
         grid.sort_rows_by_text(from, to, col);
         EXPECT_EQ(column(0), (QStringList{"HEAD", "a", "b1", "b2", "d", "TOTAL"})) << label;
+    }
+}
+
+TEST(ReportGridRemoveItems, RemovesTheRowsThatExistAndNoFixedRow)
+{
+    const auto left = [](int first, int count) {
+        report_grid grid(6, 1);
+        grid.set_fixed_rows(2);
+        for (int r = 0; r < 6; ++r)
+            grid.set_text(r, 0, QString::number(r));
+        grid.remove_items(first, count);
+        QStringList texts;
+        for (int r = 0; r < grid.rows(); ++r)
+            texts << grid.text(r, 0);
+        return texts.join(u',');
+    };
+    for (const auto& [label, first, count, expected] : std::vector<std::tuple<const char*, int, int, QString>>{
+             {"two body rows", 2, 2, "0,1,4,5"},
+             {"more than there are", 4, 9, "0,1,2,3"},
+             {"none asked", 2, 0, "0,1,2,3,4,5"},
+             {"a count below 0", 2, -3, "0,1,2,3,4,5"},
+             {"from a fixed row", 1, 2, "0,1,2,3,4,5"},
+             {"from past the last row", 6, 1, "0,1,2,3,4,5"}}) {
+        EXPECT_EQ(left(first, count), expected) << label;
     }
 }
 
