@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QStyle>
@@ -79,6 +80,24 @@ int frame_top_height(const QWidget* window)
     return 0;
 }
 
+// The windows of their own as they were activated, the latest last. A window shown as another
+// closes comes before the window manager gives the one under it back its activation, so the
+// active window does not always say what the user works in.
+std::vector<QPointer<QWidget>>& activations()
+{
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void note_activation(QWidget* window)
+{
+    std::vector<QPointer<QWidget>>& windows = activations();
+    std::erase_if(windows, [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; });
+    windows.emplace_back(window);
+    if (windows.size() > 32)
+        windows.erase(windows.begin());
+}
+
 QMdiSubWindow* mdi_sub_window(QWidget* window)
 {
     return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
@@ -138,6 +157,20 @@ std::vector<QRect> frame_captions(const QWidget* except, bool in_forms)
     return captions;
 }
 
+// The headings of the window of its own that `moved` is opened over, in screen coordinates: a
+// report form stands over the frame, and the options it opens over itself leave its title and
+// grade-year seen as they do those of the frame's windows.
+void add_opener_headings(std::vector<QRect>& captions, const QWidget* moved)
+{
+    const QWidget* opener = opened_over(moved);
+    // The frame's own windows are counted with the frame, by its stack.
+    if (!opener || !opener->isVisible() || opener->findChild<QMdiArea*>())
+        return;
+    for (const QWidget* label : opener->findChildren<QWidget*>())
+        if (is_form_caption(label) && label->window() == opener && label->isVisible())
+            captions.emplace_back(label->mapToGlobal(QPoint(0, 0)), label->size());
+}
+
 // The frame moved down below each caption it covers (with `whole_too`, also one it covers whole).
 QRect below_captions(QRect frame, const std::vector<QRect>& captions, bool whole_too)
 {
@@ -167,15 +200,22 @@ int top_keeping_captions_seen(const QWidget* moved, QPoint at, const QRect& scre
     const QPoint origin = moved->isWindow() ? QPoint(0, 0) : moved->parentWidget()->mapToGlobal(QPoint(0, 0));
     const QRect frame(at + origin, QSize(moved->frameGeometry().width(), frame_height));
     const bool whole_too = moved->isWindow();
-    // Below the headings inside the frame's windows too where the screen has room, else below
-    // their title bars alone; a window of the frame may stand over another's inside, as the
-    // frame's stack allows.
-    for (const bool in_forms : {whole_too, false}) {
-        const QRect lowered = below_captions(frame, frame_captions(moved, in_forms), whole_too);
+    // Below the headings of the window it opens over and inside the frame's windows too where the
+    // screen has room, else below the frame's alone, else below their title bars alone; a window
+    // of the frame may stand over another's inside, as the frame's stack allows.
+    struct pass {
+        bool in_forms;
+        bool opener;
+    };
+    for (const pass p : {pass{true, true}, pass{true, false}, pass{false, false}}) {
+        if (p.in_forms && !whole_too)
+            continue;
+        std::vector<QRect> captions = frame_captions(moved, p.in_forms);
+        if (p.opener)
+            add_opener_headings(captions, moved);
+        const QRect lowered = below_captions(frame, captions, whole_too);
         if (lowered.bottom() <= screen.bottom())
             return lowered.top() - origin.y();
-        if (!in_forms)
-            break;
     }
     return at.y();
 }
@@ -284,6 +324,11 @@ void centre_form(QWidget* window)
 
 bool dialog_placement::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+        note_activation(static_cast<QWidget*>(watched));
+        return false;
+    }
     // Qt centres a dialog in its show event; this comes after it.
     if (event->type() != QEvent::ShowToParent)
         return false;
@@ -317,6 +362,20 @@ void mark_form_caption(QWidget* label)
 bool is_form_caption(const QWidget* label)
 {
     return label && label->property(form_caption_property).toBool();
+}
+
+QWidget* opened_over(const QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return nullptr;
+    if (window->parentWidget())
+        return window->parentWidget()->window();
+    // Made without a parent, it opens over the window the user last worked in.
+    const std::vector<QPointer<QWidget>>& windows = activations();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (*it && *it != window && (*it)->isVisible())
+            return *it;
+    return nullptr;
 }
 
 void install_dialog_placement() { qApp->installEventFilter(new dialog_placement(qApp)); }

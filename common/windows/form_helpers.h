@@ -45,6 +45,9 @@ void install_dialog_placement();
 // window's title bar, since the user reads from it what the window stands over.
 void mark_form_caption(QWidget* label);
 bool is_form_caption(const QWidget* label);
+// The window that a window of its own opens (or was opened) over: its parent's window, else the
+// window of its own last activated that still shows. Null for none.
+QWidget* opened_over(const QWidget* window);
 // Takes the Close command from the window: no close box, no Close in the system menu, and
 // a close asked for by the window system (Alt+F4) is ignored. The program may still close it.
 void disable_close_button(QWidget* window);

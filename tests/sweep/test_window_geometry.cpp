@@ -292,6 +292,38 @@ TEST(FrameCaptions, AHeadingCoveredWithRoomBelowIsAFault)
         << "no room below it";
 }
 
+// A report form is a window of its own: the options opened over it cover none of its headings
+// where the screen has room below them; a form they were not opened over is no part of them.
+TEST(FrameCaptions, AHeadingOfTheFormOpenedOverCoveredWithRoomBelowIsAFault)
+{
+    QDialog form;
+    form.setObjectName(QStringLiteral("sk125_d1_prg"));
+    form.setGeometry(100, 100, 600, 300);
+    auto* admin_ops = new QLabel(QStringLiteral("TRANSFER CARDS"), &form);
+    admin_ops->setGeometry(10, 20, 300, 20);
+    mark_form_caption(admin_ops);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QWidget other;
+    other.setGeometry(form.geometry());
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    const QRect heading(admin_ops->mapToGlobal(QPoint(0, 0)), admin_ops->size());
+    for (QWidget* opener : {static_cast<QWidget*>(&form), &other}) {
+        const bool over_the_form = opener == &form;
+        SCOPED_TRACE(over_the_form ? "opened over the form" : "opened over another window");
+        QDialog options(opener);
+        options.setGeometry(heading.left(), heading.top() - 10, 300, 200);
+        options.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+        const QString faults = geometry_faults(options).join(u'\n');
+        EXPECT_EQ(faults.contains(
+                      QStringLiteral("covers the heading \"TRANSFER CARDS\" of sk125_d1_prg, with room")),
+                  over_the_form)
+            << faults.toStdString();
+    }
+}
+
 // The boxes of the dialogs service as the programs show them: each box is wide enough for its
 // title, whatever its few words ("TAVRO-RUVAVO" over "TIME OUT IN MINUTES").
 TEST(DialogBoxes, TheirTitlesShowWhole)

@@ -783,9 +783,28 @@ std::vector<form_heading> form_headings_seen(const QMdiSubWindow* sub)
     return headings;
 }
 
+// The headings of the window of its own that the window was opened over (a report form under its
+// options); the frame's windows are counted with the frame.
+std::vector<form_heading> opener_headings(const QWidget& window)
+{
+    std::vector<form_heading> headings;
+    const QWidget* opener = opened_over(&window);
+    if (!opener || !opener->isVisible() || opener->findChild<QMdiArea*>())
+        return headings;
+    for (const QWidget* heading : opener->findChildren<QWidget*>()) {
+        if (!is_form_caption(heading) || heading->window() != opener || !heading->isVisible())
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(heading);
+        headings.push_back({QRect(heading->mapToGlobal(QPoint(0, 0)), heading->size()),
+                            shown(label ? label->text() : heading->objectName()) + QStringLiteral(" of ") +
+                                opener->objectName()});
+    }
+    return headings;
+}
+
 // A window of its own covers none of those headings where the screen had room for it below them
-// all and the frame's captions: one may lead onto the next.
-void check_form_headings(fault_list& faults, const QWidget& window, const QRect& outline,
+// all and the frame's captions: one may lead onto the next. False when it had no room there.
+bool check_form_headings(fault_list& faults, const QWidget& window, const QRect& outline,
                          std::vector<QRect> captions, const std::vector<form_heading>& headings)
 {
     QStringList covered;
@@ -795,7 +814,7 @@ void check_form_headings(fault_list& faults, const QWidget& window, const QRect&
             covered << heading.text;
     }
     if (covered.isEmpty())
-        return;
+        return true;
     // The placement keeps room for a frame as high as a title bar, before the window is framed.
     QRect below = outline;
     below.setHeight(std::max(outline.height(),
@@ -812,9 +831,10 @@ void check_form_headings(fault_list& faults, const QWidget& window, const QRect&
     const QRect screen = window.screen() ? window.screen()->availableGeometry()
                                          : QGuiApplication::primaryScreen()->availableGeometry();
     if (below.bottom() > screen.bottom())
-        return;
+        return false;
     for (const QString& heading : covered)
         faults.add(&window, QStringLiteral("covers the heading %1, with room below it").arg(heading));
+    return true;
 }
 
 // The captions of the frame's windows behind the window: each is seen whole, or covered whole by
@@ -851,8 +871,13 @@ void check_frame_captions(fault_list& faults, QWidget& window)
             faults.add(&window, QStringLiteral("covers the caption of %1 whole").arg(name));
         captions.push_back(band);
     }
-    if (!own)
-        check_form_headings(faults, window, outline, captions, headings);
+    if (!own) {
+        // Where there is no room below the opener's headings as well, the frame's alone count.
+        std::vector<form_heading> all = opener_headings(window);
+        all.insert(all.end(), headings.begin(), headings.end());
+        if (!check_form_headings(faults, window, outline, captions, all))
+            check_form_headings(faults, window, outline, captions, headings);
+    }
     if (own) {
         for (const drawn_text& d : texts_drawn_by(*own)) {
             if (d.text.contains(QChar(0x2026)))

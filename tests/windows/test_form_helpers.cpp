@@ -176,6 +176,114 @@ TEST(DialogPlacement, ADialogPlacedByQtKeepsTheHeadingOfAWindowInTheFrameSeen)
     }
 }
 
+// A report form is a window of its own over the frame, and opens its options (TRANSFER CARD
+// OPTIONS, CLASS LIST OPTIONS) as a modal window without a parent, which Qt centres over the form,
+// often the moment its learner choice closes, before the window manager has given the form back
+// its activation: they go below the form's heading when the screen has room there, and stay where
+// Qt put them when it has not. A form the dialog was not opened over is no part of it and may be
+// covered. Without room below the form's heading, the heading of a window in the frame above it
+// still counts where there is room below that.
+TEST(DialogPlacement, OptionsOpenedOverAFormOfItsOwnKeepItsHeadingSeen)
+{
+    const struct {
+        const char* label;
+        bool tall;
+        bool over_the_form;
+        bool after_a_choice;
+        bool frame_heading_above = false;
+    } cases[] = {
+        {"options with room below the form's heading", false, true, false},
+        {"options as the form's learner choice closes", false, true, true},
+        {"options too tall to go below it", true, true, false},
+        {"options with room below the frame's heading alone", true, true, false, true},
+        {"a dialog opened over another window", false, false, false},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QMdiArea frame;
+    frame.setGeometry(screen);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDialog form;
+        form.resize(600, 300);
+        QLabel* ops_ops1 = nullptr;
+        QLabel* admin_ops = nullptr;
+        QLabel* dir_disp = nullptr;
+        QLabel* ops_datum = nullptr;
+        QLabel* ops_tyd = nullptr;
+        QLabel* prg_version = nullptr;
+        make_print_heading(&form, {ops_ops1, admin_ops, dir_disp, ops_datum, ops_tyd, prg_version});
+        form.move(screen.center() - QPoint(300, 150));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        // Another window, standing where the form does, for the dialog opened over it.
+        QWidget other;
+        other.setGeometry(form.geometry());
+        if (!c.over_the_form) {
+            other.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        }
+        QWidget* opener = c.over_the_form ? static_cast<QWidget*>(&form) : &other;
+        opener->activateWindow();
+        ASSERT_TRUE(test::wait_until_active(opener));
+        if (c.after_a_choice) {
+            QDialog choice;
+            choice.setWindowModality(Qt::ApplicationModal);
+            choice.resize(200, 100);
+            choice.show();
+            ASSERT_TRUE(test::wait_until_active(&choice));
+            choice.hide();
+        }
+        const int heading_top = admin_ops->mapToGlobal(QPoint(0, 0)).y();
+        const int heading_foot = dir_disp->mapToGlobal(QPoint(0, dir_disp->height())).y();
+        // A browser in the frame across the screen, its heading ending 60 pixels above the form's.
+        QLabel* browser_heading = nullptr;
+        const int frame_heading_foot = heading_foot - 60;
+        if (c.frame_heading_above) {
+            auto* browser = new QWidget;
+            browser->resize(screen.width() - 20, 400);
+            browser_heading = new QLabel(QStringLiteral("GR. 11/2026"), browser);
+            browser_heading->setGeometry(10, 100, screen.width() - 40, 20);
+            mark_form_caption(browser_heading);
+            QMdiSubWindow* sub = frame.addSubWindow(browser);
+            sub->resize(screen.width(), 440);
+            sub->show();
+            sub->move(sub->x(), sub->y() + frame_heading_foot -
+                                    browser_heading->mapToGlobal(QPoint(0, browser_heading->height())).y());
+            form.raise();
+            QApplication::processEvents();
+        }
+
+        QDialog options;
+        options.setWindowModality(Qt::ApplicationModal);
+        // As high as the form and more: centred over it, it covers the heading.
+        options.resize(400, c.tall ? screen.bottom() - heading_foot + 20 : 280);
+        options.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+        if (c.frame_heading_above) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return options.frameGeometry().top() >= frame_heading_foot; }, 2000))
+                << "the dialog's frame starts at " << options.frameGeometry().top()
+                << ", on the frame's heading that ends at " << frame_heading_foot;
+            EXPECT_LT(options.frameGeometry().top(), heading_top);
+            options.hide();
+            qDeleteAll(frame.subWindowList());
+            continue;
+        }
+        if (c.over_the_form && !c.tall) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return options.frameGeometry().top() >= heading_foot; }, 2000))
+                << "the dialog's frame starts at " << options.frameGeometry().top()
+                << ", on the heading from " << heading_top << " to " << heading_foot;
+            EXPECT_LE(options.frameGeometry().bottom(), screen.bottom());
+        } else {
+            QTest::qWait(100);
+            EXPECT_LT(options.frameGeometry().top(), heading_top);
+        }
+        options.hide();
+    }
+}
+
 TEST(CentreForm, MovesTheSubWindowOfAnMdiChild)
 {
     QMdiArea area;
