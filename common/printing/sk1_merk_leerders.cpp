@@ -70,10 +70,8 @@ void sk1_merk_leerders::add_learner(const QString& text, int position, bool tick
 std::optional<QList<int>> sk1_merk_leerders::choose_learners(QWidget* opener)
 {
     QPointer<sk1_merk_leerders> dialog = form();
-    if (opener) {
-        const QWidget* window = opener->window();
-        dialog->move(window->geometry().center() - dialog->rect().center());
-    }
+    // Over its form, below the form's heading where the screen has room.
+    centre_over(dialog, opener);
     const int result = dialog->exec();
     if (!dialog || result != QDialog::Accepted)
         return std::nullopt;

@@ -157,12 +157,11 @@ std::vector<QRect> frame_captions(const QWidget* except, bool in_forms)
     return captions;
 }
 
-// The headings of the window of its own that `moved` is opened over, in screen coordinates: a
+// The headings of the window of its own that a window is opened over, in screen coordinates: a
 // report form stands over the frame, and the options it opens over itself leave its title and
 // grade-year seen as they do those of the frame's windows.
-void add_opener_headings(std::vector<QRect>& captions, const QWidget* moved)
+void add_opener_headings(std::vector<QRect>& captions, const QWidget* opener)
 {
-    const QWidget* opener = opened_over(moved);
     // The frame's own windows are counted with the frame, by its stack.
     if (!opener || !opener->isVisible() || opener->findChild<QMdiArea*>())
         return;
@@ -191,7 +190,8 @@ QRect below_captions(QRect frame, const std::vector<QRect>& captions, bool whole
 // window of its own (a dialog) none whole either, as the user reads from them what it stands
 // over: it lies below every such caption, when the screen has room for it there; else it stays.
 // A window of the frame lies in the frame's stack, where the front one may hide another whole.
-int top_keeping_captions_seen(const QWidget* moved, QPoint at, const QRect& screen)
+// `opener` is the window of its own that it opens over, if any.
+int top_keeping_captions_seen(const QWidget* moved, QPoint at, const QRect& screen, const QWidget* opener)
 {
     // The frame that the window system will add to a window not yet shown.
     int frame_height = moved->frameGeometry().height();
@@ -212,7 +212,7 @@ int top_keeping_captions_seen(const QWidget* moved, QPoint at, const QRect& scre
             continue;
         std::vector<QRect> captions = frame_captions(moved, p.in_forms);
         if (p.opener)
-            add_opener_headings(captions, moved);
+            add_opener_headings(captions, opener);
         const QRect lowered = below_captions(frame, captions, whole_too);
         if (lowered.bottom() <= screen.bottom())
             return lowered.top() - origin.y();
@@ -319,7 +319,22 @@ void centre_form(QWidget* window)
     } else {
         top = std::max(top, 0);
     }
-    moved->move(left, top_keeping_captions_seen(moved, QPoint(left, top), screen->availableGeometry()));
+    moved->move(left, top_keeping_captions_seen(moved, QPoint(left, top), screen->availableGeometry(),
+                                                opened_over(moved)));
+}
+
+void centre_over(QWidget* window, const QWidget* opener)
+{
+    if (!window || !opener)
+        return;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QPoint at = opener->window()->geometry().center() - window->rect().center();
+    if (!screen) {
+        window->move(at);
+        return;
+    }
+    window->move(at.x(),
+                 top_keeping_captions_seen(window, at, screen->availableGeometry(), opener->window()));
 }
 
 bool dialog_placement::eventFilter(QObject* watched, QEvent* event)
@@ -344,7 +359,8 @@ bool dialog_placement::eventFilter(QObject* watched, QEvent* event)
     // below the caption by that height.
     const int frame_top = frame_top_height(dialog);
     const QPoint frame_at = dialog->pos() - QPoint(0, frame_top);
-    const int top = top_keeping_captions_seen(dialog, frame_at, screen->availableGeometry());
+    const int top =
+        top_keeping_captions_seen(dialog, frame_at, screen->availableGeometry(), opened_over(dialog));
     if (top != frame_at.y()) {
         dialog->move(frame_at.x(), top + frame_top);
         // Still Qt's place: the next showing centres it afresh.

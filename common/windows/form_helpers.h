@@ -35,6 +35,9 @@ void set_column_width_keeping_contents(QTreeView* view, int column, int pixels);
 // frame (a window of its own: any of it) goes below that caption instead, when the screen has
 // room for it there.
 void centre_form(QWidget* window);
+// Centres a window of its own over the window of `opener`, then keeps the captions and headings
+// it would cover seen, as centre_form does.
+void centre_over(QWidget* window, const QWidget* opener);
 // A dialog that the program shows without placing it, which Qt centres over its parent, goes
 // below the caption of a window in the frame that it would cover, as centre_form does: below
 // the window's headings too (see mark_form_caption) where the screen has room for that.
