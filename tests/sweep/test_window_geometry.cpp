@@ -416,6 +416,52 @@ TEST(DialogBoxes, MessagesShowCapitalsWholeAndPathsUnbroken)
     set_dialog_backend(before);
 }
 
+// The backup questions and message that open with a capital's accent, in the program's own boxes:
+// the accent shows whole on the first line ("LEÊRS", not "LEËRS"; "LÊERS", not "LĒERS"), on a
+// real display in the display's own fonts too.
+TEST(DialogBoxes, AnAccentedCapitalOnTheFirstLineShowsWhole)
+{
+    dialog_backend* before = current_dialog_backend();
+    widget_dialogs boxes = program_dialogs();
+    set_dialog_backend(&boxes);
+    const struct {
+        const char* text;
+        const char* word; // as it shows
+        bool question;
+    } cases[] = {
+        {"WIL U HIERDIE RUGSTEUN LEêRS MET EPOS AAN TAVRO-NIMBA STUUR?\r\n\r\n(2 LêERS, 1,024 BYTES)",
+         "LEÊRS", true},
+        {"WIL U EERS ALLE LêERS OP C:\\KORVANDIS\\ADMIN UITVEE VOOR DIE GEKOSE LêERS HERWIN WORD?", "LÊERS",
+         true},
+        {"RUGSTEUN LêERS GESTUUR AAN TAVRO-NIMBA", "LÊERS", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList lines;
+        QStringList clipped;
+        QTimer::singleShot(0, [&lines, &clipped] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            lines = lines_drawn_by(*label);
+            clipped = geometry_faults(*box).filter(QStringLiteral("clipped"));
+            // For a look at the box on the display: TAVRO_SWEEP_SHOTS names a folder.
+            if (const QString shots = qEnvironmentVariable("TAVRO_SWEEP_SHOTS"); !shots.isEmpty())
+                box->screen()->grabWindow(0).save(
+                    QStringLiteral("%1/accent-%2.png").arg(shots).arg(QDateTime::currentMSecsSinceEpoch()));
+            box->reject();
+        });
+        message_box(QString::fromUtf8(c.text), c.question ? dialog_buttons::yes_no : dialog_buttons::ok,
+                    c.question ? dialog_icon::question : dialog_icon::information);
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.front().contains(QString::fromUtf8(c.word))) << lines.join(u'|').toStdString();
+    }
+    set_dialog_backend(before);
+}
+
 // The text pairs the English check learns its Afrikaans words from, in each form the programs
 // write them.
 TEST(LanguagePairs, FoundInEachFormTheProgramsWriteThem)
