@@ -10,6 +10,7 @@
 #include "common/services/language.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/packed_member.h"
 #include "platform/value.h"
 
 #include <cmath>
@@ -109,7 +110,7 @@ const std::vector<marks_record>& print_run_files::marks_of(float learner)
         m_marks.emplace();
         ++m_reads[QStringLiteral("PNTDTA")];
         read_each_record(keys::PNTDTA, m_unread, [this](int, const marks_record& r) {
-            (*m_marks)[r.PD_T_NR].push_back(r);
+            (*m_marks)[copy_of(r.PD_T_NR)].push_back(r);
         });
     }
     return records_of(*m_marks, learner);
@@ -123,7 +124,7 @@ const learner_attendance_record* print_run_files::attendance_of(float learner)
         read_each_record(keys::S_B, m_unread, [this](int, const learner_attendance_record& r) {
             // The first record of a learner counts; number 0 is no learner.
             if (r.SD_T_NR != 0)
-                m_attendance->try_emplace(r.SD_T_NR, r);
+                m_attendance->try_emplace(copy_of(r.SD_T_NR), r);
         });
     }
     const auto found = m_attendance->find(learner);
@@ -136,7 +137,7 @@ const std::vector<print_run_files::numbered<behaviour_record>>& print_run_files:
         m_behaviour.emplace();
         ++m_reads[QStringLiteral("H_W")];
         read_each_record(keys::H_W, m_unread, [this](int n, const behaviour_record& r) {
-            (*m_behaviour)[r.hd_t_nr].push_back({n, r});
+            (*m_behaviour)[copy_of(r.hd_t_nr)].push_back({n, r});
         });
     }
     return records_of(*m_behaviour, learner);
@@ -171,7 +172,7 @@ const std::vector<print_run_files::numbered<extramural_record>>& print_run_files
                     }
                 }
             }
-            (*m_extramurals)[r.learner_number].push_back({n, r});
+            (*m_extramurals)[copy_of(r.learner_number)].push_back({n, r});
         });
     }
     return records_of(*m_extramurals, learner);

@@ -4,6 +4,7 @@
 #include "common/marks/record_writes.h"
 #include "common/services/field_helpers.h"
 #include "common/services/progress.h"
+#include "platform/packed_member.h"
 #include "platform/record_layout.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ void learner_subject_index::index_record(int n)
     auto& file = keys::VAKDTA;
     m_scanned = std::max(m_scanned, n);
     if (file.read(n) && file.record.VD_T_NR > 0)
-        m_records.try_emplace(file.record.VD_T_NR, n);
+        m_records.try_emplace(copy_of(file.record.VD_T_NR), n);
 }
 
 std::optional<int> learner_subject_index::find(double learner_number) const
