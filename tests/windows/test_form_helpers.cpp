@@ -24,9 +24,23 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace tavro {
 namespace {
+
+// A report form's print heading made on `form`: its title and its grade-year line.
+std::pair<QLabel*, QLabel*> make_heading(QWidget* form)
+{
+    QLabel* ops_ops1 = nullptr;
+    QLabel* admin_ops = nullptr;
+    QLabel* dir_disp = nullptr;
+    QLabel* ops_datum = nullptr;
+    QLabel* ops_tyd = nullptr;
+    QLabel* prg_version = nullptr;
+    make_print_heading(form, {ops_ops1, admin_ops, dir_disp, ops_datum, ops_tyd, prg_version});
+    return {admin_ops, dir_disp};
+}
 
 TEST(CentreForm, PlacesTheWindow480TwipsAboveTheMiddle)
 {
@@ -135,13 +149,7 @@ TEST(DialogPlacement, ADialogPlacedByQtKeepsTheHeadingOfAWindowInTheFrameSeen)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
         auto* form = new QWidget;
         form->resize(600, 500);
-        QLabel* ops_ops1 = nullptr;
-        QLabel* admin_ops = nullptr;
-        QLabel* dir_disp = nullptr;
-        QLabel* ops_datum = nullptr;
-        QLabel* ops_tyd = nullptr;
-        QLabel* prg_version = nullptr;
-        make_print_heading(form, {ops_ops1, admin_ops, dir_disp, ops_datum, ops_tyd, prg_version});
+        const auto [admin_ops, dir_disp] = make_heading(form);
         QMdiSubWindow* behind = frame.addSubWindow(form);
         behind->resize(620, 540);
         // Its heading within where a dialog 200 high is centred.
@@ -207,13 +215,7 @@ TEST(DialogPlacement, OptionsOpenedOverAFormOfItsOwnKeepItsHeadingSeen)
         SCOPED_TRACE(c.label);
         QDialog form;
         form.resize(600, 300);
-        QLabel* ops_ops1 = nullptr;
-        QLabel* admin_ops = nullptr;
-        QLabel* dir_disp = nullptr;
-        QLabel* ops_datum = nullptr;
-        QLabel* ops_tyd = nullptr;
-        QLabel* prg_version = nullptr;
-        make_print_heading(&form, {ops_ops1, admin_ops, dir_disp, ops_datum, ops_tyd, prg_version});
+        const auto [admin_ops, dir_disp] = make_heading(&form);
         form.move(screen.center() - QPoint(300, 150));
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
