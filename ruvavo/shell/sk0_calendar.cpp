@@ -39,6 +39,9 @@ sk0_calendar::sk0_calendar(QWidget* owner)
     MonthView1 = new QCalendarWidget(this);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Dates are typed into the box the calendar fills; the month's own digit editor passed
+    // through invalid dates on the way to a month such as 02 and took years such as 229.
+    MonthView1->setDateEditEnabled(false);
     // The month and day names speak the program's language; the calendar's own locale only, so
     // that the programs' dates and numbers keep their fixed forms.
     MonthView1->setLocale(ui_language_afrikaans ? QLocale(QLocale::Afrikaans, QLocale::SouthAfrica)

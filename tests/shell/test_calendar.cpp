@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLocale>
 #include <QScreen>
 #include <QToolButton>
@@ -151,5 +152,34 @@ TEST_F(CalendarDialog, ShowsWholeWithNoEmptyBand)
         const QRect frame = dialog.windowHandle()->frameGeometry();
         EXPECT_TRUE(dialog.screen()->availableGeometry().contains(frame))
             << "the frame from " << frame.top() << " to " << frame.bottom();
+    }
+}
+
+// Digits typed on the month pick nothing: the box the calendar fills takes typed dates itself,
+// and the month's own editor passed through invalid dates ("2026/-2147483648/00" on the way to
+// February) and took years such as 229.
+TEST_F(CalendarDialog, DigitsTypedOnTheMonthChangeNothing)
+{
+    for (const char* typed : {"20240229", "0229"}) {
+        SCOPED_TRACE(typed);
+        QTimer::singleShot(0, [typed] {
+            auto* dialog = qobject_cast<sk0_calendar*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* view = dialog->MonthView1->findChild<QTableView*>("qt_calendar_calendarview");
+            ASSERT_NE(view, nullptr);
+            view->setFocus();
+            if (!QTest::qWaitFor([view] { return QApplication::focusWidget() == view; })) {
+                ADD_FAILURE() << "the month has no focus";
+                dialog->reject();
+                return;
+            }
+            QTest::keyClicks(view, QString::fromLatin1(typed));
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                EXPECT_FALSE(label->isVisible()) << "an editor shows " << label->text().toStdString();
+            QTest::keyClick(view, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        EXPECT_EQ(sk0_calendar::pick_date(nullptr, QDate(2026, 3, 5)), QString("2026.03.05"));
     }
 }
