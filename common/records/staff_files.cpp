@@ -476,6 +476,32 @@ bool reads_as_garbage(const staff_general_record& record)
            holds_control_bytes(record.first_names) || holds_control_bytes(record.surname);
 }
 
+QString unreadable_staff_records_text(const std::vector<int>& records)
+{
+    if (records.empty())
+        return QString();
+    QStringList numbers;
+    for (const int n : records)
+        numbers << QString::number(n);
+    const QString list = numbers.join(QStringLiteral(", "));
+    const QString file = QStringLiteral("prs_alg_random.txt");
+    return in_language(QStringLiteral("REKORDS %1 VAN %2 KAN NIE GELEES WORD NIE: DIE PERSONEELLEDE DAARIN "
+                                      "WORD NIE GELYS NIE.\r\n\r\nDIE REKORDS BLY SOOS HULLE IS.")
+                           .arg(list, file),
+                       QStringLiteral("RECORDS %1 OF %2 CANNOT BE READ: THE STAFF MEMBERS THEY HOLD ARE NOT "
+                                      "LISTED.\r\n\r\nTHOSE RECORDS ARE LEFT AS THEY ARE.")
+                           .arg(list, file));
+}
+
+void unreadable_staff_records::say(const std::vector<int>& records)
+{
+    if (records == m_named)
+        return;
+    m_named = records;
+    if (const QString text = unreadable_staff_records_text(records); !text.isEmpty())
+        message_box(text, dialog_buttons::ok, dialog_icon::exclamation);
+}
+
 int free_unreadable_post_numbers(random_file& file, const char* key)
 {
     return free_unmatched_records(

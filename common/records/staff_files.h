@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <span>
+#include <vector>
 
 namespace tavro {
 
@@ -32,6 +33,16 @@ bool staff_general_file_cut();
 // A record whose names hold control bytes (older programs pad with NUL, never with those), or
 // whose post number holds what no keyboard types, was read from a damaged file.
 bool reads_as_garbage(const staff_general_record& record);
+// Names the general records a staff list could not read (and so leaves out), once while they
+// stay the same: a list that could not read all it covers says which part is missing.
+class unreadable_staff_records {
+public:
+    void say(const std::vector<int>& records);
+
+private:
+    std::vector<int> m_named;
+};
+QString unreadable_staff_records_text(const std::vector<int>& records);
 // Frees the records of a file keyed on the post number (additional, subjects) whose post number
 // cannot be read, as free_unmatched_records does: their post number blanked. Gives how many.
 int free_unreadable_post_numbers(random_file& file, const char* key);

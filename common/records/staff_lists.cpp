@@ -49,8 +49,15 @@ void fill_staff_lists(std::vector<staff_list_item>& code_list, QStringList& name
     open_staff_files(QStringLiteral("PRSADD"), staff_data_path);
     auto& general = keys::PRSALG;
     const int last = std::min<int>(general.record_count, staff_list_limit);
+    std::vector<int> unreadable;
     for (int n = 1; n <= last; ++n) {
-        if (!general.read(n) || !is_listed(general.record))
+        if (!general.read(n))
+            continue;
+        if (reads_as_garbage(general.record)) {
+            unreadable.push_back(n);
+            continue;
+        }
+        if (!is_listed(general.record))
             continue;
         const QString post_number = trimmed_field_text(general.record.post_number);
         const QString code = pad_left(value(post_number), 3);
@@ -62,6 +69,7 @@ void fill_staff_lists(std::vector<staff_list_item>& code_list, QStringList& name
                          names_with_initials(value(name), 1) + QStringLiteral("  ") +
                          trimmed_field_text(general.record.surname);
     }
+    unreadable_staff_records().say(unreadable);
     if (general.record_count > staff_list_limit && listed_staff_beyond_limit()) {
         message_box(in_language(QStringLiteral("SLEGS DIE EERSTE 200 PERSONEELREKORDS WORD GELYS; "
                                                "DIE PERSONEELLÊER HOU MEER PERSONEELLEDE."),

@@ -121,9 +121,15 @@ void sk417_prg::fill_staff_attendance_grid()
 
     staff_absence_index index;
     index.build();
+    // A record of bytes no program writes gets no row and no absence record of its own.
+    std::vector<int> unreadable;
     for (int n = 1; n <= general.record_count; ++n) {
         if (!general.read(n))
             break;
+        if (reads_as_garbage(general.record)) {
+            unreadable.push_back(n);
+            continue;
+        }
         const staff_general_record& g = general.record;
         const QString code = g.post_number.get().trimmed();
         if (!g.status_mark.get().trimmed().isEmpty() || code.isEmpty() ||
@@ -207,6 +213,7 @@ void sk417_prg::fill_staff_attendance_grid()
             if (row < first_staff_row || c < first_day_column)
                 set_cell_colour(row, c, closed_day_colour);
     afw_grid->setUpdatesEnabled(true);
+    m_unreadable.say(unreadable);
 }
 
 void sk417_prg::set_row_indexes()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/records/staff_files.h"
 #include "ruvavo/attendance/month_calendar.h"
 #include "ruvavo/attendance/staff_absences.h"
 
@@ -122,6 +123,7 @@ private:
     QPoint m_pointer_cell{-1, -1};
     int m_sort_column = 1;
     std::array<bool, 7 * 7> m_noted_cells{};
+    unreadable_staff_records m_unreadable;
 };
 
 // Opens the register modally; after an exit that saved, it is shown again.

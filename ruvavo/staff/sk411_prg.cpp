@@ -207,6 +207,7 @@ void sk411_prg::fill_list(const QString& keep_post)
     const QString kept = !keep_post.isEmpty() ? keep_post : current ? current->text(post_column) : QString();
     const staff_list list = fill_staff_list();
     prs_lys = list.prs_lys;
+    m_unreadable.say(list.unreadable_records);
 
     // The list sorts only when told: the window decides what a heading click does.
     prs_grid->clear();

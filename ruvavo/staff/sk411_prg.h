@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/records/staff_files.h"
 #include "ruvavo/staff/staff_file_upkeep.h"
 
 #include <QStringList>
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -81,6 +83,7 @@ private:
     int m_sort_order = 0; // 0 ascending, 1 descending
     int m_blink_counter = 0;
     QString m_toggle_style;
+    unreadable_staff_records m_unreadable;
 };
 
 // Makes STAFF DETAILS of the main menu open the staff browser.

@@ -243,11 +243,11 @@ bool list_fill::write_if_changed(int n, const staff_general_record& before, cons
 void list_fill::fill_record(int n)
 {
     auto& general = keys::PRSALG;
-    if (!general.read(n))
+    if (!general.read(n) || reads_as_garbage(general.record)) {
+        m_list.unreadable_records.push_back(n);
         return;
+    }
     const staff_general_record before = general.record;
-    if (reads_as_garbage(before))
-        return;
     staff_general_record r = before;
     const bool listed = repair_post_number(r);
     if (listed)

@@ -19,6 +19,9 @@ struct staff_list_row {
 struct staff_list {
     std::vector<staff_list_row> rows;
     QStringList prs_lys; // the post numbers reserved, in the order reserved
+    // General records that could not be read (bytes no program writes): neither listed nor
+    // repaired.
+    std::vector<int> unreadable_records;
 };
 
 // The ten column headings in the program's language, and their widths in twips (0 hidden,
@@ -34,6 +37,7 @@ std::array<int, 10> staff_list_widths();
 // history entries cleared, and a subjects record for every listed member. A record is written
 // once, and only when a repair changed it; a file that refuses a write is reported once.
 staff_list fill_staff_list();
+
 
 // Identity number -> LURITS number as stored, from the staff folder's LURITS file; the first
 // record of a number counts, and only a full 13-character number can match.

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
 
 namespace tavro::test {
@@ -124,6 +125,25 @@ TEST_F(StaffRegister, OpenedFromTheBrowserListsTheActiveMembersOfTheChosenKind)
     }
     EXPECT_EQ(absence_records().size(), 3u) << "an empty record for each listed member";
     delete browser;
+}
+
+// A general record of bytes no program writes gets no row and no absence record keyed on its
+// noise; the register names it once, not again for the next month.
+TEST_F(StaffRegister, AnUnreadableMemberRecordIsNamedAndGetsNoRecord)
+{
+    auto records = general_records(staff_bytes(QStringLiteral("prs_alg_random.txt")));
+    ASSERT_GE(records.size(), 2u);
+    std::memset(static_cast<void*>(&records[1]), 0xFF, sizeof records[1]);
+    write_general_file(records);
+    open_register();
+    choose_month(march);
+    EXPECT_EQ(row_of(QStringLiteral("1")), 2);
+    EXPECT_EQ(grid()->rowCount(), 3) << "Botha's record is noise: Smit alone";
+    ASSERT_EQ(absence_records().size(), 1u);
+    EXPECT_EQ(absence_records()[0].staff_code.get().trimmed(), "1");
+    choose_month(march + 1);
+    EXPECT_EQ(dialogs().texts(), QStringList{"RECORDS 2 OF prs_alg_random.txt CANNOT BE READ: THE STAFF MEMBERS "
+                                             "THEY HOLD ARE NOT LISTED.\r\n\r\nTHOSE RECORDS ARE LEFT AS THEY ARE."});
 }
 
 TEST_F(StaffRegister, HeaderShowsTheYearNotTheLearnersGrade)

@@ -64,12 +64,15 @@ TEST_F(FillStaffLists, RemovedAndUnnumberedStaffAreLeftOutAndLongPostNumbersCut)
     write_staff(staff_record("7", "", "DR", "Pieter Willem", "Swart") +
                 staff_record("8", "D", "MNR", "Gert", "Removed") +
                 staff_record("", "", "MNR", "No", "Number") +
-                staff_record("12345", "", "MNR", "Koos", "Kruger"));
+                staff_record("12345", "", "MNR", "Koos", "Kruger") + QByteArray(4103, '\xFF'));
 
     fill_staff_lists(codes, names);
 
     EXPECT_EQ(entries(codes), (entry_list{{"  7", 1}, {"345", 4}}));
     EXPECT_EQ(names, (QStringList{"  7:DR Pieter W  Swart", "345:MNR Koos  Kruger"}));
+    EXPECT_EQ(dialogs().texts(), QStringList{"RECORDS 5 OF prs_alg_random.txt CANNOT BE READ: THE STAFF MEMBERS "
+                                             "THEY HOLD ARE NOT LISTED.\r\n\r\nTHOSE RECORDS ARE LEFT AS THEY ARE."})
+        << "a record of noise is named, not listed";
 }
 
 TEST_F(FillStaffLists, OnlyTheFirst200RecordsAreListedAndTheUserIsTold)

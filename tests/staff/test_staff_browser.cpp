@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cstring>
 #include <memory>
 
 namespace tavro::test {
@@ -173,6 +174,36 @@ TEST_F(StaffBrowser, TheToggleChoosesTheGroupAndThePrintButtonOnlyTells)
     ASSERT_EQ(dialogs().calls().size(), 1u);
     EXPECT_EQ(dialogs().calls()[0].text, "NOT AVAILABLE IN RUVAVO PROGRAM ...");
     EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::none);
+}
+
+// A member whose record cannot be read is not listed in silence: the browser names the record
+// once, and a fill that finds the same records again says nothing more.
+TEST_F(StaffBrowser, UnreadableRecordsAreNamedOnce)
+{
+    auto records = general_records(staff_bytes(QStringLiteral("prs_alg_random.txt")));
+    ASSERT_GE(records.size(), 2u);
+    std::memset(static_cast<void*>(&records[1]), 0xFF, sizeof records[1]);
+    write_general_file(records);
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        open_browser();
+        const QString named = afrikaans ? QStringLiteral("REKORDS 2 VAN prs_alg_random.txt KAN NIE GELEES WORD NIE")
+                                        : QStringLiteral("RECORDS 2 OF prs_alg_random.txt CANNOT BE READ");
+        const auto naming = [&] {
+            int count = 0;
+            for (const QString& text : dialogs().texts())
+                count += text.startsWith(named);
+            return count;
+        };
+        EXPECT_EQ(naming(), 1) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_EQ(column(3).size(), static_cast<int>(records.size()) - 2) << "neither the removed nor the unreadable";
+        QTest::mouseClick(browser->personeel_tipe, Qt::LeftButton);
+        EXPECT_EQ(naming(), 1) << "named once";
+        delete browser.data();
+        flush();
+        dialogs().clear();
+    }
 }
 
 TEST_F(StaffBrowser, BothGroupsCaptionsFitInBothLanguages)

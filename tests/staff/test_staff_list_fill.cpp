@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace tavro::test {
 
 namespace {
@@ -152,6 +154,31 @@ TEST_F(FillStaffList, TakingAThirdHolderOffTheListIsARepairOnReading)
                            fill();
                        },
                        "PRSALG POST 12 RECORD 3 MARKED D"});
+}
+
+// Records of bytes no program writes are neither listed nor repaired, and the list names them.
+TEST_F(FillStaffList, UnreadableRecordsAreNamedNotListed)
+{
+    ui_language_afrikaans = false;
+    auto noise = educator("8");
+    std::memset(static_cast<void*>(&noise), 0xFF, sizeof noise);
+    auto control_bytes = educator("9");
+    control_bytes.surname.bytes[2] = '\x07';
+    write_general_file({educator("07"), noise, control_bytes, educator("10")});
+    const auto records_2_and_3 = [] {
+        return staff_bytes(QStringLiteral("prs_alg_random.txt")).mid(sizeof(staff_general_record), 2 * sizeof(staff_general_record));
+    };
+    const QByteArray damaged = records_2_and_3();
+
+    const staff_list list = fill();
+    EXPECT_EQ(column(list, 1), (QStringList{"7", "10"}));
+    EXPECT_EQ(list.unreadable_records, (std::vector<int>{2, 3}));
+    close_data_file(std::int16_t{close_all_files});
+    EXPECT_EQ(records_2_and_3(), damaged) << "the unreadable records are left as they are";
+    EXPECT_EQ(unreadable_staff_records_text(list.unreadable_records),
+              "RECORDS 2, 3 OF prs_alg_random.txt CANNOT BE READ: THE STAFF MEMBERS THEY HOLD ARE NOT "
+              "LISTED.\r\n\r\nTHOSE RECORDS ARE LEFT AS THEY ARE.");
+    EXPECT_TRUE(unreadable_staff_records_text({}).isEmpty());
 }
 
 TEST_F(FillStaffList, RowsOfTheSampleSchool)
