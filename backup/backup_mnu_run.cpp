@@ -79,6 +79,10 @@ void backup_mnu::data_ok_MouseDown(Qt::MouseButton button)
                                     QStringLiteral(" NOEM GEEN AANDRYWER (SOOS C:) NIE."),
                                 QStringLiteral("THE TO FOLDER ") + to_folder +
                                     QStringLiteral(" NAMES NO DRIVE (SUCH AS C:)."));
+        else if (to_folder.isEmpty())
+            text += QStringLiteral("\r\n") +
+                    in_language(QStringLiteral("DIE NA-GIDS IS LEEG: TIK OF KIES DIE GIDS (SOOS C:\\RUGSTEUN)."),
+                                QStringLiteral("THE TO FOLDER IS EMPTY: TYPE OR CHOOSE THE FOLDER (SUCH AS C:\\BACKUP)."));
         message_box(text, dialog_buttons::ok, dialog_icon::critical);
         return;
     }

@@ -96,7 +96,7 @@ TEST_F(Runs, ContinueRefusesWhatCannotRun)
     press_continue();
     EXPECT_EQ(test::dialogs().texts(),
               (QStringList{
-                  "DISK DRIVE    NOT AVAILABLE!",
+                  "DISK DRIVE    NOT AVAILABLE!\r\nTHE TO FOLDER IS EMPTY: TYPE OR CHOOSE THE FOLDER (SUCH AS C:\\BACKUP).",
                   "YOU ARE PROBABLY ONE FOLDER LEVEL TOO DEEP!\r\nTHE YEAR OF THE BACKUP HAS ALREADY BEEN "
                   "SELECTED ABOVE -\r\nPLEASE DOUBLE CLICK ON THE MAIN FOLDER OF THE FINANCIAL SYSTEM .."}));
     EXPECT_FALSE(host_exists(QStringLiteral("BACKUP/FIN_26.zip")));
@@ -131,6 +131,8 @@ TEST_F(Runs, WeekdayFolderIsTakenByContinueAndAMissingDriveIsNamed)
          "AANDRYWER    NIE BESKIKBAAR NIE!\r\nDIE NA-GIDS \\BACKUP\\WEDNESDAY NOEM GEEN AANDRYWER (SOOS C:) "
          "NIE.",
          "DISK DRIVE    NOT AVAILABLE!\r\nTHE TO FOLDER \\BACKUP\\WEDNESDAY NAMES NO DRIVE (SUCH AS C:)."},
+        {"", "AANDRYWER    NIE BESKIKBAAR NIE!\r\nDIE NA-GIDS IS LEEG: TIK OF KIES DIE GIDS (SOOS C:\\RUGSTEUN).",
+         "DISK DRIVE    NOT AVAILABLE!\r\nTHE TO FOLDER IS EMPTY: TYPE OR CHOOSE THE FOLDER (SUCH AS C:\\BACKUP)."},
     };
     for (const auto& r : refused) {
         for (const bool afrikaans : {false, true}) {
