@@ -80,6 +80,21 @@ int frame_top_height(const QWidget* window)
     return 0;
 }
 
+// The height that the window system's frame adds to a window: its own when it has been shown,
+// else that of another window shown with a frame (its border below taken as wide as its sides,
+// which a maximised window lacks), else none.
+int frame_height_to_come(const QWidget* window)
+{
+    if (const QMargins own = frame_margins(window); own.top() > 0)
+        return own.top() + own.bottom();
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        const QMargins frame = frame_margins(other);
+        if (other != window && other->isVisible() && frame.top() > 0)
+            return frame.top() + std::max({frame.bottom(), frame.left(), 1});
+    }
+    return 0;
+}
+
 // The windows of their own as they were activated, the latest last. A window shown as another
 // closes comes before the window manager gives the one under it back its activation, so the
 // active window does not always say what the user works in.
@@ -193,10 +208,11 @@ QRect below_captions(QRect frame, const std::vector<QRect>& captions, bool whole
 // `opener` is the window of its own that it opens over, if any.
 int top_keeping_captions_seen(const QWidget* moved, QPoint at, const QRect& screen, const QWidget* opener)
 {
-    // The frame that the window system will add to a window not yet shown.
+    // The frame that the window system will add to a window not yet shown: as high as the others'
+    // (none without a window manager, where a title bar's worth would leave no room below).
     int frame_height = moved->frameGeometry().height();
     if (moved->isWindow() && frame_height == moved->height())
-        frame_height += moved->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, moved) + 4;
+        frame_height += frame_height_to_come(moved);
     const QPoint origin = moved->isWindow() ? QPoint(0, 0) : moved->parentWidget()->mapToGlobal(QPoint(0, 0));
     const QRect frame(at + origin, QSize(moved->frameGeometry().width(), frame_height));
     const bool whole_too = moved->isWindow();

@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,14 @@ TEST(FrameCaptions, AHeadingCoveredWithRoomBelowIsAFault)
     options.move(heading.left(), heading.bottom() + 1);
     EXPECT_FALSE(geometry_faults(options).join(u'\n').contains(QStringLiteral("heading")))
         << "below the heading";
+
+    // The room below is the window as the display frames it, with nothing more kept for a title bar.
+    const QRect screen = frame.screen()->availableGeometry();
+    const QMargins framed = options.windowHandle()->frameMargins();
+    options.setGeometry(heading.left(), heading.top() - 10, 300,
+                        screen.bottom() - heading.bottom() - framed.top() - framed.bottom());
+    EXPECT_TRUE(geometry_faults(options).join(u'\n').contains(QStringLiteral("covers the heading")))
+        << "just room below it";
 
     options.setGeometry(heading.left(), heading.top() - 10, 300,
                         frame.screen()->availableGeometry().height());

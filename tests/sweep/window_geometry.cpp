@@ -815,11 +815,8 @@ bool check_form_headings(fault_list& faults, const QWidget& window, const QRect&
     }
     if (covered.isEmpty())
         return true;
-    // The placement keeps room for a frame as high as a title bar, before the window is framed.
+    // The window as the display frames it (without a window manager, not at all) is what must fit.
     QRect below = outline;
-    below.setHeight(std::max(outline.height(),
-                             window.height() + 4 +
-                                 window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window)));
     for (bool lowered = true; lowered;) {
         lowered = false;
         for (const QRect& caption : captions)

@@ -193,18 +193,23 @@ TEST(DialogPlacement, ADialogPlacedByQtKeepsTheHeadingOfAWindowInTheFrameSeen)
 // still counts where there is room below that.
 TEST(DialogPlacement, OptionsOpenedOverAFormOfItsOwnKeepItsHeadingSeen)
 {
+    enum height { low, just_fits, tall };
     const struct {
         const char* label;
-        bool tall;
+        height high;
         bool over_the_form;
         bool after_a_choice;
         bool frame_heading_above = false;
+        bool placed_over_the_form = false;
     } cases[] = {
-        {"options with room below the form's heading", false, true, false},
-        {"options as the form's learner choice closes", false, true, true},
-        {"options too tall to go below it", true, true, false},
-        {"options with room below the frame's heading alone", true, true, false, true},
-        {"a dialog opened over another window", false, false, false},
+        {"options with room below the form's heading", low, true, false},
+        {"options as the form's learner choice closes", low, true, true},
+        {"options too tall to go below it", tall, true, false},
+        {"options with room below the frame's heading alone", tall, true, false, true},
+        {"a dialog opened over another window", low, false, false},
+        // The room is the display's frame and no more: none on a display without a window manager.
+        {"options that just fit below it", just_fits, true, false},
+        {"options placed over the form that just fit below it", just_fits, true, false, false, true},
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QMdiArea frame;
@@ -260,7 +265,14 @@ TEST(DialogPlacement, OptionsOpenedOverAFormOfItsOwnKeepItsHeadingSeen)
         QDialog options;
         options.setWindowModality(Qt::ApplicationModal);
         // As high as the form and more: centred over it, it covers the heading.
-        options.resize(400, c.tall ? screen.bottom() - heading_foot + 20 : 280);
+        const int frame_height =
+            form.windowHandle()->frameMargins().top() + form.windowHandle()->frameMargins().bottom();
+        const int below_heading = screen.bottom() + 1 - heading_foot - frame_height;
+        options.setFixedSize(400, c.high == tall        ? below_heading + 20
+                                  : c.high == just_fits ? below_heading - 2
+                                                        : 280);
+        if (c.placed_over_the_form)
+            centre_over(&options, &form);
         options.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
         if (c.frame_heading_above) {
@@ -273,7 +285,7 @@ TEST(DialogPlacement, OptionsOpenedOverAFormOfItsOwnKeepItsHeadingSeen)
             qDeleteAll(frame.subWindowList());
             continue;
         }
-        if (c.over_the_form && !c.tall) {
+        if (c.over_the_form && c.high != tall) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return options.frameGeometry().top() >= heading_foot; }, 2000))
                 << "the dialog's frame starts at " << options.frameGeometry().top()
                 << ", on the heading from " << heading_top << " to " << heading_foot;
