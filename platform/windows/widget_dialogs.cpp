@@ -286,6 +286,9 @@ dialog_reply widget_dialogs::show(const dialog_request& given)
         keep_accents_whole(dialog);
         if (afrikaans)
             dialog.setCancelButtonText(afrikaans_caption(QMessageBox::Cancel));
+        // Of the size it is laid out for, as a message box is: a box the user may resize gets the
+        // window manager's grip, an empty band below its buttons.
+        dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
         const bool ok = dialog.exec() == QDialog::Accepted;
         dialog_reply reply;
         reply.accepted = ok;

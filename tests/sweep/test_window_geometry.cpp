@@ -367,6 +367,44 @@ TEST(DialogBoxes, TheirTitlesShowWhole)
     QGuiApplication::setApplicationDisplayName(name);
 }
 
+// The boxes of the dialogs service keep the size they are laid out for, as the display draws them:
+// a box the user may resize gets the window manager's grip, an empty band below its buttons
+// ("TIME OUT IN MINUTES").
+TEST(DialogBoxes, HaveNoBandBelowTheirButtons)
+{
+    dialog_backend* before = current_dialog_backend();
+    widget_dialogs boxes = program_dialogs();
+    set_dialog_backend(&boxes);
+    const std::pair<const char*, std::function<void()>> shows[] = {
+        {"input box",
+         [] { input_box(QStringLiteral("TIME OUT IN MINUTES"), QString(), QStringLiteral("5")); }},
+        {"message", [] { message_box(QStringLiteral("NO"), dialog_buttons::ok, dialog_icon::none); }},
+    };
+    for (const auto& [name, show] : shows) {
+        SCOPED_TRACE(name);
+        QSize least;
+        QSize most;
+        QMargins frame;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            least = box->minimumSize();
+            most = box->maximumSize();
+            frame = box->windowHandle()->frameMargins();
+            // For a look at the box on the display: TAVRO_SWEEP_SHOTS names a folder.
+            if (const QString shots = qEnvironmentVariable("TAVRO_SWEEP_SHOTS"); !shots.isEmpty())
+                box->screen()->grabWindow(0).save(
+                    QStringLiteral("%1/box-%2.png").arg(shots).arg(QDateTime::currentMSecsSinceEpoch()));
+            box->reject();
+        });
+        show();
+        EXPECT_EQ(least, most) << "a box the user may resize";
+        EXPECT_LE(frame.bottom(), frame.left()) << "the frame's foot is wider than its sides";
+    }
+    set_dialog_backend(before);
+}
+
 // The lines a label draws, each as one text without the marks that draw nothing.
 QStringList lines_drawn_by(QWidget& label)
 {
