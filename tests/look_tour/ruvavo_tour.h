@@ -270,27 +270,34 @@ protected:
     {
         for (int kind : {1, 2, 5, 6, 7, 8, 9, 10, 11, 12}) {
             SCOPED_TRACE(kind);
-            click(browser.task_options[5]);
-            auto* chooser = static_cast<l_ruvavo_kies_druk*>(shown_window("tavro::l_ruvavo_kies_druk"));
-            ASSERT_NE(chooser, nullptr);
-            click(*chooser, QStringLiteral("dr_opsie_%1").arg(kind));
-            for (QWidget* form :
-                 {shown_window("tavro::sk125_d1_prg"), shown_window("tavro::sk125_d2_prg"),
-                  shown_window("tavro::sk125_rooster"), shown_window("tavro::sk127_puntelyste_prg"),
-                  shown_window("tavro::sk122_d4_prg")}) {
-                if (!form)
-                    continue;
-                const QPointer<QWidget> alive(form);
-                for (const char* button : {"sk_ok_0", "sk_ok_1", "dr_ok", "vak_name_ok", "print_grid"}) {
-                    if (!alive)
-                        break;
-                    if (auto* b = form->findChild<QPushButton*>(QLatin1String(button));
-                        b && b->isVisible() && b->isEnabled())
-                        measure_after(sweep, *form, QString(), [&] { click(b); });
-                }
-                if (alive)
-                    alive->close();
+            look_at_report(sweep, browser, kind);
+        }
+    }
+
+    // One report of the chooser (its kind as the chooser numbers it), its form with its dialogs
+    // up to the printer choice, which the sweep's answer takes.
+    static void look_at_report(window_sweep& sweep, sk91_prg& browser, int kind)
+    {
+        click(browser.task_options[5]);
+        auto* chooser = static_cast<l_ruvavo_kies_druk*>(shown_window("tavro::l_ruvavo_kies_druk"));
+        ASSERT_NE(chooser, nullptr);
+        click(*chooser, QStringLiteral("dr_opsie_%1").arg(kind));
+        for (QWidget* form :
+             {shown_window("tavro::sk125_d1_prg"), shown_window("tavro::sk125_d2_prg"),
+              shown_window("tavro::sk125_rooster"), shown_window("tavro::sk127_puntelyste_prg"),
+              shown_window("tavro::sk122_d4_prg")}) {
+            if (!form)
+                continue;
+            const QPointer<QWidget> alive(form);
+            for (const char* button : {"sk_ok_0", "sk_ok_1", "dr_ok", "vak_name_ok", "print_grid"}) {
+                if (!alive)
+                    break;
+                if (auto* b = form->findChild<QPushButton*>(QLatin1String(button));
+                    b && b->isVisible() && b->isEnabled())
+                    measure_after(sweep, *form, QString(), [&] { click(b); });
             }
+            if (alive)
+                alive->close();
         }
     }
 
@@ -392,7 +399,6 @@ inline std::vector<allowed_change> ruvavo_changes(const tour_case& where)
 {
     using c = allowed_change;
     const QString grade = grade_folder(where, QStringLiteral("12"));
-    const QString general = general_folder(where);
     const QString staff = staff_folder(where);
     const QString settings = QStringLiteral("ProgramData/KORVANDIS/");
     const QString program = QStringLiteral("Program Files (x86)/TAVRO-RUVAVO/");
@@ -400,36 +406,6 @@ inline std::vector<allowed_change> ruvavo_changes(const tour_case& where)
     allowed.insert(
         allowed.end(),
         {
-            {grade + QStringLiteral("*_random.txt"),
-             c::created,
-             QStringLiteral(
-                 "the key opener makes each missing data file of the grade it opens, empty, and the "
-                 "layout upgrades leave their empty markers (PH2014, pig2014, pi54)"),
-             {},
-             &is_empty},
-            {grade + QStringLiteral("Ppl_prom_random.txt"), c::any,
-             QStringLiteral("opening the marks sheet stores the system's verdicts in the learner's promotion "
-                            "record, appended when the learner has none")},
-            {grade + QStringLiteral("promosie_boodskappe.txt"),
-             c::created,
-             QStringLiteral("a grade without its promotion messages gets the program folder's template when "
-                            "it opens"),
-             {},
-             [](const QByteArray& bytes) {
-                 return bytes == file_bytes(QStringLiteral(
-                                     "C:\\Program Files (x86)\\TAVRO-RUVAVO\\promosie_boodskappe.txt"));
-             }},
-            {grade + QStringLiteral("pi5_random.txt"), c::created,
-             QStringLiteral(
-                 "the cycle files' upgrade makes the subject slot values the grade does not have yet")},
-            {grade + QStringLiteral("pi?_dta.dbf"), c::created,
-             QStringLiteral(
-                 "the browser's cycle and weight tables are made from their empty templates when missing")},
-            {general + QStringLiteral("graad_ouderdomme.txt"), c::created,
-             QStringLiteral(
-                 "the normal ages of the grades, written once a year when the chooser takes a grade")},
-            {general + QStringLiteral("prm_prom_random.txt"), c::created,
-             QStringLiteral("the promotion settings get their defaults when the year has none")},
             {staff + QStringLiteral("prs_afw_random.txt"), c::appended,
              QStringLiteral("a month chosen in the staff register gives each member it lists without an "
                             "absence record an empty one")},

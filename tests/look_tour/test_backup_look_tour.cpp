@@ -64,9 +64,6 @@ std::vector<allowed_change> backup_changes(const tour_case& where)
     allowed.insert(
         allowed.end(),
         {
-            {general_folder(where) + QStringLiteral("skl_epos_random.txt"), c::created,
-             QStringLiteral(
-                 "the school's mail settings file is made with its one default record when missing")},
             {settings + QStringLiteral("TAVRO-BACKUP/path_names.txt"), c::created,
              QStringLiteral("with TAVRO-BACKUP installed, each start writes the backup program's list of "
                             "data folders")},

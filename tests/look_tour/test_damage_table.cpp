@@ -127,12 +127,13 @@ const damage_row rows[] = {
      "empty file: stored\n"
      "a folder where a file should be: named",
      418},
+    // The sheet's verdicts read the learner's years in the phase from the history.
     {"HistoryFileAtTheMarksSheet", "KORVANDIS/ADMIN/L1226/Ppl_hst_random.txt", road::marks_sheet,
-     "cut mid-record: named\n"
+     "cut mid-record: repaired, named\n"
      "random bytes: repaired, named\n"
-     "UTF-16: named\n"
-     "UTF-8: named\n"
-     "a 10,000-character line: named\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: repaired, named\n"
+     "a 10,000-character line: repaired, named\n"
      "empty file: left\n"
      "a folder where a file should be: named",
      88},

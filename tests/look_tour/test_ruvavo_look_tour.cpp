@@ -5,6 +5,7 @@
 
 #include "tests/support/enter_at_questions.h"
 
+#include "common/marks/promotion_record.h"
 #include "ruvavo/attendance/sk417_prg.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "ruvavo/staff/sk411_inlees.h"
@@ -21,6 +22,18 @@
 namespace tavro::test {
 
 namespace {
+
+// Whether a record of the promotion file holds a verdict of the system.
+bool holds_system_verdict(const QByteArray& file)
+{
+    for (qsizetype at = 0; at + qsizetype(sizeof(promotion_record)) <= file.size(); at += sizeof(promotion_record)) {
+        const auto record = record_from_bytes<promotion_record>(file.mid(at, sizeof(promotion_record)));
+        for (const auto& verdict : record.system_verdict)
+            if (!verdict.get().trimmed().isEmpty())
+                return true;
+    }
+    return false;
+}
 
 TEST_P(RuvavoLookTour, LeavesTheDataRootAsItWas)
 {
@@ -48,12 +61,11 @@ TEST_P(RuvavoLookTour, LeavesTheDataRootAsItWas)
     for (const auto& [answered, answer] : look_answers())
         reached << answered;
     expect_shown_windows(reached);
-    // With the program folder's promotion messages the sheet has verdicts to store.
-    if (installed()) {
-        EXPECT_TRUE(changed_since_before().contains(grade_folder(GetParam(), QStringLiteral("12")) +
-                                                    QStringLiteral("Ppl_prom_random.txt")))
-            << "the marks sheet stored no verdicts";
-    }
+    // The sheet decides verdicts on opening: the demo school holds them as it stores them.
+    const QByteArray* promotions =
+        before().bytes(grade_folder(GetParam(), QStringLiteral("12")) + QStringLiteral("Ppl_prom_random.txt"));
+    ASSERT_NE(promotions, nullptr);
+    EXPECT_TRUE(holds_system_verdict(*promotions)) << "the demo school holds no verdicts";
     expect_root_as_before(ruvavo_changes(GetParam()));
 }
 

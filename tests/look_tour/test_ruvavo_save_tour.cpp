@@ -171,8 +171,11 @@ TEST_P(RuvavoSaveTour, EachSaveChangesOnlyItsRecord)
             const auto before = data_root_snapshot::take(root());
             type_first_mark(static_cast<sk127_prg_punte&>(w));
             SCOPED_TRACE("typed mark");
+            // The mark changes the verdict of its position, which the sheet stores in the
+            // learner's promotion record.
             expect_only_records_changed(before, data_root_snapshot::take(root()),
-                                        {{grade + QStringLiteral("pnt_dta_random.txt"), 0, 492}});
+                                        {{grade + QStringLiteral("pnt_dta_random.txt"), 0, 492},
+                                         {grade + QStringLiteral("Ppl_prom_random.txt"), 0, 418}});
             close_by_escape(w);
         });
     click(browser->admin_exit);

@@ -586,7 +586,8 @@ std::vector<save_case> save_cases()
          },
          {},
          {},
-         {{"pnt_dta_random.txt", 492}}},
+         // The mark changes its position's verdict, stored in the learner's promotion record.
+         {{"pnt_dta_random.txt", 492}, {"Ppl_prom_random.txt", 418}}},
         {"academic details", 3, "tavro::sk127_prg_punte",
          [](window_sweep& sweep, QWidget& w) {
              // The years in the grade, typed in the sheet's academic details and stored with OK.

@@ -2,15 +2,19 @@
 #include "platform/clock.h"
 #include "tools/sample_school/sample_school.h"
 
-#include <QCoreApplication>
 #include <QDate>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Settling the marks sheets lays out their grids, which measures text: a screen is not
+    // needed for that.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: make-sample-school <folder> [year]\n");

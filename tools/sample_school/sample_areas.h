@@ -260,4 +260,10 @@ bool write_leaver_settings(const sample_school_options& o, const QString& progra
 // The sport-team and school code files of the general folder.
 bool write_school_code_files(const QString& general_folder);
 
+// sample_settled.cpp: what the programs' first look writes (sample_school_options::settled).
+bool settle_sample_school(const sample_school_options& o);
+// sample_first_look.cpp: the grade chosen as the grade and year chooser chooses it, and with
+// marks every learner's marks sheet opened, which stores the system's verdicts.
+bool open_sample_grade(const sample_school_options& o, const QString& grade);
+
 } // namespace tavro

@@ -118,6 +118,7 @@ sample_school_options demo_school_options(const QString& root, int year)
     o.learner_photos = true;
     o.fees = true;
     o.leaver_settings = true;
+    o.settled = true;
     return o;
 }
 
@@ -195,6 +196,8 @@ bool make_sample_school(const sample_school_options& o)
         ok = write_document_code_files(general, o.school_roll) && ok;
     if (o.leaver_settings)
         ok = write_leaver_settings(o, program_folder_path) && ok;
+    if (o.settled)
+        ok = settle_sample_school(o) && ok;
     return ok;
 }
 

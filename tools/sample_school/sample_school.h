@@ -96,6 +96,12 @@ struct sample_school_options {
     // The settings a workstation keeps: the network file with the default data paths of the
     // year, and setup.txt (English).
     bool settings_files = false;
+    // The school as the programs leave it once they have looked at it: every data file a
+    // window asks for by key in the grade, family, general and staff folders made, with the
+    // opener's defaults and markers, and what the first look writes besides (each grade as
+    // the grade chooser leaves it, the browser's tables, every learner's verdicts as the marks
+    // sheet stores them, the printer's colour choice), so that looking at it changes nothing.
+    bool settled = false;
 };
 
 // Builds a suite root in a host folder: drive C: with the program folder holding the table
