@@ -116,7 +116,10 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
     const auto damaged = [](const random_file& file) {
         return file.is_open() && found_damaged(open_file_path(file.file_number));
     };
-    const auto stores = [&] { return !damaged(keys::PNTDTA) && !damaged(keys::PPLPROM); };
+    // The subjects and cycles the positions are built from count the same way.
+    const auto stores = [&] {
+        return !damaged(keys::PNTDTA) && !damaged(keys::PPLPROM) && !damaged(keys::PI3) && !damaged(keys::PI11);
+    };
     if (!stores())
         verdicts.cancel();
     promotion_record_for(current_learner_number);
