@@ -170,7 +170,7 @@ bool first_report_of(const QString& path, const char* what)
 bool found_damaged(const QString& path)
 {
     const QString folded = path.toCaseFolded();
-    for (const char* what : {"fragment", "too many", "unmatched"})
+    for (const char* what : {"fragment", "too many", "unmatched", "unreadable"})
         if (reported_once().contains(QLatin1String(what) + u'|' + folded))
             return true;
     return false;

@@ -66,7 +66,8 @@ void recount_open_keys();
 // file is named once, not at every open (clear_key_states forgets them).
 bool first_report_of(const QString& path, const char* what);
 // Whether this run found the file damaged: it ends in part of a record, holds more records than
-// can be counted, or held records whose owner could not be read (free_unmatched_records). What
+// can be counted, held records whose owner could not be read (free_unmatched_records), or held
+// records no program writes (reported through first_report_of(path, "unreadable")). What
 // is computed from such a file (a verdict from marks that could not be read) is not stored.
 bool found_damaged(const QString& path);
 // A folder stands where the file should be: named once a run, as it cannot be read or made.

@@ -198,6 +198,24 @@ int minimum_subject_count()
     return 0;
 }
 
+bool subject_record_whole(const subject_record& r)
+{
+    if (plausible_text(r.pi3_v_ref) && plausible_text(r.pi3_v_naam) && plausible_text(r.pi3_s_name) &&
+        plausible_text(r.pi3_v_vlak) && plausible_text(r.PI3_V_GRP) && plausible_texts(r.PI3_V_OPS) &&
+        plausible_text(r.PI3_V_SSIN) && plausible_text(r.PI3_V_RES) && plausible_number(r.PI3_V_OD, -1e6, 1e6))
+        return true;
+    const QString path = open_file_path(keys::PI3.file_number);
+    if (first_report_of(path, "unreadable"))
+        message_box(in_language(
+            QStringLiteral("DIE VAKLÊER %1 HOU REKORDS WAT NIE GELEES KAN WORD NIE. DIT BLY SOOS DIT IS: DIE "
+                           "BESLUITE WORD GEWYS, NIE GESTOOR NIE.")
+                .arg(path),
+            QStringLiteral("THE SUBJECT FILE %1 HOLDS RECORDS THAT CANNOT BE READ. IT IS LEFT AS IT IS: THE "
+                           "VERDICTS ARE SHOWN, NOT STORED.")
+                .arg(path)));
+    return false;
+}
+
 bool gather_subjects(decision_working_set& w, const QStringList& marks_list, const gathering_rules& rules)
 {
     w.decision_subject_count = 0;
@@ -225,7 +243,7 @@ bool gather_subjects(decision_working_set& w, const QStringList& marks_list, con
         }
         int found = 0;
         for (int r = 1; r <= pi3.record_count && found == 0; ++r) {
-            if (pi3.read(r) && trim_blanks(pi3.record.pi3_v_ref.get()) == code)
+            if (pi3.read(r) && subject_record_whole(pi3.record) && trim_blanks(pi3.record.pi3_v_ref.get()) == code)
                 found = r;
         }
         if (found == 0)

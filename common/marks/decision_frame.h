@@ -14,6 +14,7 @@
 namespace tavro {
 
 class data_control;
+struct subject_record;
 
 // The fields of the learner's row that the promotion decisions read.
 struct decision_learner_row {
@@ -43,6 +44,10 @@ bool in_mathematics_group(const QString& code);
 // The first gathered subject whose code starts with one of the codes; 0 when none.
 int first_subject_with(const decision_working_set& w, std::initializer_list<const char*> codes);
 
+// Whether a subject record just read through key PI3 holds what the programs write. One that
+// does not may hide the learner's subject or give a total nobody set: its file is named once
+// and counts as damaged (found_damaged), so nothing decided from it is stored.
+bool subject_record_whole(const subject_record& r);
 // The gathering both decisions share: the marks list into decision_marks, the subjects of the
 // current learner's first block with a mark into the working set. False when the learner gets
 // no decision (every mark blank, a subject the settings lack, too many missing marks, too few

@@ -5,6 +5,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/datafiles/random_file.h"
+#include "common/marks/decision_frame.h"
 #include "common/marks/grade_averages.h"
 #include "common/marks/promotion_decision_pre_2014.h"
 #include "common/marks/promotion_files.h"
@@ -130,6 +131,8 @@ void load_subject_lists(academic_lists& lists)
         if (!file.read(n))
             continue;
         const subject_record& r = file.record;
+        // Shown as it reads; the positions built from it decide no verdict that is stored.
+        subject_record_whole(r);
         const QString code = trimmed_field_text(r.pi3_v_ref);
         if (code.isEmpty())
             continue;

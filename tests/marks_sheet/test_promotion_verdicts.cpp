@@ -4,6 +4,7 @@
 #include "common/marks/decision_frame.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/promotion_record.h"
+#include "common/marks/subject_record.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/file_io.h"
@@ -423,6 +424,45 @@ TEST_F(PromotionVerdicts, ADamagedPromotionRecordIsNamedAndNotWrittenOver)
     EXPECT_EQ(file_bytes(promotion_file()), bytes);
     EXPECT_EQ(dialogs().texts().filter(QStringLiteral("THE PROMOTION RECORD OF LEARNER 1001")).size(), 1)
         << dialogs().texts().join(u'|').toStdString();
+}
+
+// A subject record holding what no program writes may hide the learner's subject or give a
+// total nobody set: what the sheet works out from it is not stored, and the subject file is
+// named once, not at every opening.
+TEST_F(PromotionVerdicts, VerdictsFromANoiseSubjectRecordAreShownButNotStored)
+{
+    with_sheet(1001, [](sk127_prg_punte&) {});
+    const QString subjects = grade_file("pi3_random.txt");
+    const QByteArray whole = file_bytes(subjects);
+    const qsizetype length = sizeof(subject_record);
+    ASSERT_GE(whole.size(), 2 * length);
+    QByteArray noise(length, '\0');
+    quint32 seed = 129;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    const struct {
+        const char* label;
+        QByteArray bytes;
+    } cases[] = {
+        {"the first record random bytes", noise + whole.mid(length)},
+        {"every record 0xFF", QByteArray(whole.size(), '\xFF')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        ASSERT_TRUE(write_file(subjects, c.bytes));
+        const QByteArray promotions = file_bytes(promotion_file());
+        dialogs().clear();
+        with_sheet(1001, [](sk127_prg_punte&) {});
+        with_sheet(1001, [](sk127_prg_punte&) {});
+        EXPECT_EQ(file_bytes(promotion_file()), promotions) << "no verdict stored";
+        EXPECT_EQ(file_bytes(subjects), c.bytes);
+        EXPECT_EQ(dialogs().texts().filter(QStringLiteral("THE SUBJECT FILE")).size(), 1)
+            << dialogs().texts().join(u'|').toStdString();
+    }
 }
 
 // Each language shows its own verdict text; the one stored by a workstation of the other
