@@ -148,6 +148,9 @@ int print_learner_time_tables(const learner_time_table_run& run,
     if (!shape)
         return 0;
     printer& p = current_printer();
+    // Named only once the run is sure to end its document, so that no name outlives it.
+    if (run.print_time_tables && !export_to_excel && !run.document_name.isEmpty())
+        p.set_document_name(run.document_name);
     int printed = 0;
     double top = 3;
     report_grid grid;

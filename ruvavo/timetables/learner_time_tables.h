@@ -37,6 +37,7 @@ struct learner_time_table_run {
     // On paper each class's run ends its own document; an export of several classes is one
     // workbook, which the caller ends after the last class.
     bool end_document = true;
+    QString document_name; // on paper, the name its document (and a PDF of it) goes under
 };
 
 // The days and periods of the time-table school record; nothing (after its message, and with

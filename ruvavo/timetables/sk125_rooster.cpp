@@ -63,6 +63,13 @@ bool point_timetable_folder_at_working_year()
     return true;
 }
 
+// The job's heading for the classes given (none: the whole grade).
+QString learner_time_tables_heading(const QStringList& classes)
+{
+    return heading_for_classes(
+        in_language(QStringLiteral("LEERDERROOSTERS"), QStringLiteral("PUPIL TIME TABLES")), classes);
+}
+
 } // namespace
 
 sk125_rooster::sk125_rooster(QWidget* owner)
@@ -371,8 +378,7 @@ void sk125_rooster::do_ok_Click()
     const bool print = druk_roosters->isChecked();
     if (print) {
         // The job's own heading, not the one a job cancelled before it left.
-        report_heading = heading_for_classes(
-            in_language(QStringLiteral("LEERDERROOSTERS"), QStringLiteral("PUPIL TIME TABLES")), m_classes);
+        report_heading = learner_time_tables_heading(m_classes);
         if (!choose_printer())
             return;
         if (m_per_page == 4 && !export_to_excel) {
@@ -392,6 +398,11 @@ void sk125_rooster::do_ok_Click()
     const QStringList classes = m_classes.isEmpty() ? QStringList{QString()} : m_classes;
     for (const QString& line : classes) {
         run.class_line = line;
+        // On paper each class is a document of its own: headed and named for that class alone.
+        if (print && run.end_document && !line.isEmpty()) {
+            report_heading = learner_time_tables_heading({line});
+            run.document_name = report_heading;
+        }
         print_learner_time_tables(run, m_ticked, roster, run.update_post_numbers ? &m_index : nullptr,
                                   [this](const QString& caption) { admin_titel->setText(caption); });
     }

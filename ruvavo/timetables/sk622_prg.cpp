@@ -575,6 +575,8 @@ void sk622_prg::start_time_table_print()
     report_heading = report_title;
     if (!choose_printer())
         return;
+    // Its page shows the bare post number: a PDF of it is named for the time-table instead.
+    name_print_job(report_heading);
     repaint();
     print_time_table();
 }

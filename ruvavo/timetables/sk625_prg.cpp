@@ -468,6 +468,9 @@ void sk625_prg::print_staff_time_tables()
     // members the boxes show, at their new places.
     const int from = row_of_record(m_box_records[1]);
     const int to = row_of_record(m_box_records[2]);
+    // The first page names its member alone: a document of several is named for the job.
+    if (to > from)
+        name_print_job(report_heading);
     for (int row = from; from >= 0 && row <= to; ++row) {
         if (row > from)
             current_printer().new_page();

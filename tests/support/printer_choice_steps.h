@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/printing/kies_drukker.h"
+#include "tests/support/test_support.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +38,26 @@ inline void click_on_printer_choice(const char* button)
         }
         QTest::mouseClick(b, Qt::LeftButton);
     });
+}
+
+// With no printer installed, each document offers a PDF file instead: yes to the offer, then
+// Cancel in the save dialog, `documents` times. Enough to see the file each one proposes.
+inline void decline_pdf_saves(int documents = 1)
+{
+    for (int i = 0; i < documents; ++i) {
+        dialogs().answer(dialog_answer::yes);
+        dialogs().answer_cancel();
+    }
+}
+
+// The files the save dialogs proposed, in order, without their folder.
+inline QStringList proposed_files()
+{
+    QStringList files;
+    for (const dialog_request& call : dialogs().calls())
+        if (call.kind == dialog_kind::save_file)
+            files << call.start.section(u'\\', -1);
+    return files;
 }
 
 } // namespace tavro::test

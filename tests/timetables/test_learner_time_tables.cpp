@@ -8,6 +8,7 @@
 #include "common/printing/print_state.h"
 #include "common/printing/report_grid.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "common/windows/check_list_box.h"
 #include "platform/printer/printer.h"
 #include "platform/suite_files.h"
@@ -120,6 +121,34 @@ TEST_F(LearnerTimeTables, TheJobShowsItsOwnHeadingAfterACancelledJob)
     });
     QTest::mouseClick(window->do_ok, Qt::LeftButton);
     EXPECT_EQ(shown, QStringLiteral("PUPIL TIME TABLES : 11/11A 11B 2026"));
+}
+
+// With no printer, each class's document offers its PDF under that class alone.
+TEST_F(LearnerTimeTables, EachClassDocumentIsProposedUnderItsClass)
+{
+    print_grade_name = QStringLiteral("11");
+    printed().set_refuse(true);
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans);
+        ui_language_afrikaans = afrikaans;
+        dialogs().clear();
+        ASSERT_NE(open_window({QStringLiteral("11A"), QStringLiteral("11B")}), nullptr);
+        press_sk_ok(0);
+        decline_pdf_saves(2);
+        print();
+        const QString kind =
+            afrikaans ? QStringLiteral("LEERDERROOSTERS") : QStringLiteral("PUPIL TIME TABLES");
+        EXPECT_EQ(proposed_files(), QStringList({kind + QStringLiteral(" 11 11A 2026.pdf"),
+                                                 kind + QStringLiteral(" 11 11B 2026.pdf")}));
+    }
+
+    // A run stopped before its first page (no school record) leaves no name for the next document.
+    ASSERT_NE(open_window({QStringLiteral("11A"), QStringLiteral("11B")}), nullptr);
+    ASSERT_TRUE(write_file(timetable_file(QStringLiteral("skl_dta_random.txt")), {}));
+    press_sk_ok(0);
+    print();
+    EXPECT_TRUE(dialogs().texts().last().startsWith(QStringLiteral("GEEN DAGROOSTERS OPGESTEL NIE")));
+    EXPECT_EQ(current_printer().document_name(), QString());
 }
 
 TEST_F(LearnerTimeTables, OnlyGradesTenToTwelve)

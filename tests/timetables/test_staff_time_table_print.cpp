@@ -94,6 +94,27 @@ TEST_F(StaffTimeTablePrint, ThePrintButtonPrintsTheWindowsTimeTableOnALandscapeP
     EXPECT_EQ(report_title, "TIME TABLE 1");
 }
 
+// With no printer, the PDF a member's time-table offers is named for the member's post, not
+// for the bare number its page shows.
+TEST_F(StaffTimeTablePrint, APdfOfAMembersTimeTableIsProposedUnderItsTitle)
+{
+    selected_staff_post_number = QStringLiteral("1");
+    printed().set_refuse(true);
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans);
+        ui_language_afrikaans = afrikaans;
+        dialogs().clear();
+        sk622_prg window;
+        ASSERT_TRUE(window.Form_Load());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        click_on_printer_choice("druk_ok");
+        decline_pdf_saves();
+        QTest::mouseClick(window.task_options[3], Qt::LeftButton);
+        EXPECT_EQ(proposed_files(), QStringList{afrikaans ? "ROOSTER 1.pdf" : "TIME TABLE 1.pdf"});
+    }
+}
+
 TEST_F(StaffTimeTablePrint, ThickLinesAndTimesFollowTheBreaks)
 {
     time_table_school school = sample_school();

@@ -158,6 +158,30 @@ TEST_F(StaffTimeTablesRange, TheJobShowsItsOwnHeadingAfterACancelledJob)
     EXPECT_EQ(shown, QStringLiteral("STAFF TIME TABLES"));
 }
 
+// With no printer, the PDF of a range is proposed under the job's heading, not under the first
+// member its first page names; a range of one member keeps that member's page title.
+TEST_F(StaffTimeTablesRange, APdfOfTheRangeIsProposedUnderWhatItHolds)
+{
+    printed().set_refuse(true);
+    const struct {
+        bool afrikaans;
+        int from, to;
+        const char* proposed;
+    } cases[] = {{false, 1, 3, "STAFF TIME TABLES.pdf"},
+                 {true, 1, 3, "PERSONEEL ROOSTERS.pdf"},
+                 {false, 2, 2, "PERSONAL TIME TABLE 2 BOTHA.pdf"},
+                 {true, 2, 2, "PERSOONLIKE ROOSTER 2 BOTHA.pdf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        ui_language_afrikaans = c.afrikaans;
+        dialogs().clear();
+        open_window();
+        decline_pdf_saves();
+        print_range(c.from, c.to);
+        EXPECT_EQ(proposed_files(), QStringList{QString::fromLatin1(c.proposed)});
+    }
+}
+
 TEST_F(StaffTimeTablesRange, TheBoxesNameMembersWhateverTheOrder)
 {
     open_window();
