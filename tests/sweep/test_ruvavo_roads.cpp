@@ -4,6 +4,7 @@
 #include "tests/look_tour/look_tour.h"
 #include "tests/look_tour/ruvavo_start.h"
 #include "tests/sweep/program_roads.h"
+#include "tests/support/printer_choice_steps.h"
 
 #include "common/printing/excel_export.h"
 #include "common/printing/print_state.h"
@@ -60,6 +61,7 @@
 #include <QTreeWidget>
 
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -74,8 +76,9 @@ void press(QWidget& window, const char* button)
 
 // Where a road's report goes at the printer choice: nowhere (cancelled there), into a workbook
 // under C:\EXPORT, nowhere after EXCEL (cancelled at the save dialog), or into a workbook in a
-// folder that is not there (the save fails).
-enum class output { cancelled, workbook, save_cancelled, save_failed };
+// folder that is not there (the save fails), or on paper where no printer is installed (the PDF
+// offered in its place, its save dialog cancelled).
+enum class output { cancelled, workbook, save_cancelled, save_failed, pdf_offered };
 
 // The printer choice's answer for the road under way, and the workbooks it named.
 struct printer_answer {
@@ -105,6 +108,10 @@ void answer_printer_choice(QWidget& choice, printer_answer& answer)
     case output::save_failed:
         dialogs().answer_text(QStringLiteral("C:\\GONE\\ROAD %1").arg(++answer.named));
         break;
+    case output::pdf_offered:
+        decline_pdf_saves();
+        press(choice, "druk_ok");
+        return;
     }
     press(choice, "kies_excel");
 }
@@ -858,6 +865,60 @@ TEST_P(RuvavoRoads, EachRoadBesideASecondBrowserActsOnItsOwnGrade)
     for (const road& r : beside)
         take_and_check(c, r, printer);
     save_in_each_window(c);
+}
+
+// With no printer installed, the PDF each printing road offers is proposed under a name that
+// says what its document holds: the report and its grade, classes or member. (The IQ lists are
+// the class-list form's lists, headed alike.)
+TEST_P(RuvavoRoads, EachDocumentIsProposedUnderWhatItHolds)
+{
+    window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), GetParam(), {});
+    printer_answer printer;
+    std::optional<road_context> started = start_on_grade_11(sweep, printer);
+    ASSERT_TRUE(started.has_value());
+    road_context& c = *started;
+    printed().set_refuse(true);
+
+    const bool afrikaans = GetParam();
+    const auto named = [afrikaans](const char* english, const char* in_afrikaans) {
+        return QString::fromUtf8(afrikaans ? in_afrikaans : english) + QStringLiteral(".pdf");
+    };
+    const std::map<std::string, QString> proposed = {
+        {"student cards", named("STUDENT CARD 11 11A 11B 2026", "STUDENTEKAART 11 11A 11B 2026")},
+        {"learner profiles", named("LEARNER PROFILE 11 11A 11B 2026", "LEERDERPROFIEL 11 11A 11B 2026")},
+        {"detail report", named("DETAIL REPORT 11 11A 11B 2026", "DETAILVERSLAG 11 11A 11B 2026")},
+        {"reference letters", named("REFERENCE 11 11A 11B 2026", "GETUIGSKRIF 11 11A 11B 2026")},
+        {"transfer cards", named("TRANSFER CARDS 11 11A 11B 2026", "OORPLASINGSKAARTE 11 11A 11B 2026")},
+        {"ZE-RIN requests", named("ZE-RIN REQUEST 11 11A 11B 2026", "ZE-RIN AANVRAAG 11 11A 11B 2026")},
+        {"release forms", named("RELEASE FORM 11 11A 11B 2026", "ONTSLAGVORM 11 11A 11B 2026")},
+        {"class lists", named("CLASS LISTS 11 11A 11B 2026", "KLASLYSTE 11 11A 11B 2026")},
+        {"IQ lists", named("CLASS LISTS 11 11A 11B 2026", "KLASLYSTE 11 11A 11B 2026")},
+        {"learner time-tables", named("PUPIL TIME TABLES 11 11A 2026", "LEERDERROOSTERS 11 11A 2026")},
+        {"mark lists", named("MARK LIST 11 2026", "PUNTELYS 11 2026")},
+        {"attendance summaries and registers",
+         named("SCHOOL ATTENDANCE SUMMARY FOR PERIOD -", "SKOOLBESOEK-OPSOMMING VIR PERIODE -")},
+        {"grade averages", named("GRADE AVERAGES 11 2026", "GRAADGEMIDDELDES 11 2026")},
+        {"staff time-table", named("TIME TABLE 2", "ROOSTER 2")},
+    };
+
+    std::vector<road> documents;
+    for (const report_kind& k : report_kinds()) {
+        values_set_on_purpose more = k.more;
+        // Printed, a letter's signature block keeps the class teacher it printed last.
+        if (k.kind == 4)
+            more.push_back(
+                {"letter_signature_texts", "the signature block stores the class teacher it prints"});
+        documents.push_back(report(k.kind, k.form_class, k.name, more, output::pdf_offered));
+    }
+    documents.push_back(grade_averages("grade averages", output::pdf_offered));
+    documents.push_back(staff_register_and_time_table("staff time-table", output::pdf_offered));
+    for (const road& r : documents) {
+        take_and_check(c, r, printer);
+        const QStringList files = proposed_files();
+        EXPECT_FALSE(files.isEmpty()) << r.name << " offered no PDF";
+        for (const QString& file : files)
+            EXPECT_EQ(file, proposed.at(r.name)) << r.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RuvavoRoads, ::testing::Values(false, true),
