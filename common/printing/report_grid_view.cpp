@@ -2,6 +2,7 @@
 
 #include "common/printing/report_grid.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/keyboard_focus.h"
 #include "common/windows/window_look.h"
 
 #include <QHeaderView>
@@ -42,7 +43,7 @@ QFont qt_font(const print_font& f)
 class grid_cell_style : public QProxyStyle {
 public:
     grid_cell_style(int text_margin, QObject* owner)
-        : m_text_margin(text_margin)
+        : QProxyStyle(make_program_style()), m_text_margin(text_margin)
     {
         setParent(owner);
     }

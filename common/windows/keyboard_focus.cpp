@@ -59,18 +59,34 @@ public:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
-    // The desktop's style marks a focused push button only faintly, and only after a Tab.
+    // The desktop's style marks a focused push button only faintly, and only after a Tab. A list
+    // or grid it marks by its current row alone: without one, or with its selection shown
+    // alike with the focus and without it, Tab would stop there unseen. Its frame shows the mark.
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
         QProxyStyle::drawControl(element, option, painter, widget);
         if (element == CE_PushButton && (option->state & State_HasFocus) && widget)
             draw_mark(painter, inside_edge(widget));
+        if (element == CE_ShapedFrame && (option->state & State_HasFocus) &&
+            qobject_cast<const QAbstractItemView*>(widget))
+            draw_frame_mark(painter, option->rect);
     }
 
 private:
     // Just inside a push button's own edge, clear of a caption that fills the button.
     static QRect inside_edge(const QWidget* button) { return button->rect().adjusted(2, 2, -2, -2); }
+
+    // A dark line on the frame itself: the view's rows cover what lies inside it.
+    static void draw_frame_mark(QPainter* painter, const QRect& rect)
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(QColor(0, 0, 0), 1));
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
 
     static void draw_mark(QPainter* painter, const QRect& rect)
     {
@@ -381,9 +397,14 @@ private:
 
 } // namespace
 
+QStyle* make_program_style()
+{
+    return new focus_mark_style(make_whole_capitals_style());
+}
+
 void install_keyboard_focus()
 {
-    QApplication::setStyle(new focus_mark_style(make_whole_capitals_style()));
+    QApplication::setStyle(make_program_style());
     qApp->installEventFilter(new keyboard_focus(qApp));
 }
 

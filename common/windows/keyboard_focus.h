@@ -1,5 +1,7 @@
 #pragma once
 
+class QStyle;
+
 namespace tavro {
 
 // How the keyboard works in every window of the programs, where Qt alone would leave a keyboard
@@ -16,5 +18,8 @@ namespace tavro {
 //   another keeps it there when it comes to the front again.
 // Installed once, at the program's start, before the first window is made.
 void install_keyboard_focus();
+// A new copy of the style the programs draw by, focus marks and all, as the base of a style of a
+// control's own (a style that names no base draws by the desktop's plain style instead).
+QStyle* make_program_style();
 
 } // namespace tavro

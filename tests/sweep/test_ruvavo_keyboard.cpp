@@ -1,6 +1,6 @@
 // The keys alone reach every button of TAVRO-RUVAVO's learner browser, marks sheet, report forms
 // and attendance forms: Tab and Shift+Tab move between a window's controls, and a grid keeps only
-// the arrow keys.
+// the arrow keys. Every stop of Tab shows that it has the focus.
 #include "tests/look_tour/ruvavo_start.h"
 #include "tests/support/window_system.h"
 #include "tests/sweep/series_choice.h"
@@ -18,12 +18,16 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace tavro::test {
 
@@ -40,9 +44,40 @@ std::string class_of(const QWidget* window)
     return window ? window->metaObject()->className() : "no window";
 }
 
-// The buttons of the window that Tab alone does not reach, pressed from the control that has
-// the focus until the focus comes round to it again.
-QStringList buttons_tab_misses(QWidget& window)
+// The control as the user sees it in its window, with whatever stands over it.
+QImage as_seen(const QWidget& control)
+{
+    QWidget* window = control.window();
+    return window->grab(QRect(control.mapTo(window, QPoint(0, 0)), control.size())).toImage();
+}
+
+// Whether the focus shows: enough of the control changes plainly when it takes the focus (a
+// shade that the eye does not tell from white is no focus).
+bool focus_shows(const QImage& focused, const QImage& unfocused)
+{
+    if (focused.size() != unfocused.size())
+        return true;
+    int changed = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            const QColor a = focused.pixelColor(x, y);
+            const QColor b = unfocused.pixelColor(x, y);
+            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                          std::abs(a.blue() - b.blue())}) >= 64)
+                ++changed;
+        }
+    }
+    return changed >= 8;
+}
+
+struct tab_walk {
+    QStringList missed; // buttons that Tab alone does not reach
+    QStringList unseen; // stops that show no focus
+};
+
+// A walk with Tab through the window, pressed from the control that has the focus until the
+// focus comes round to it again.
+tab_walk walk_with_tab(QWidget& window)
 {
     EXPECT_TRUE(wait_until_active(window.window()))
         << "the keys are with " << class_of(QApplication::activeWindow());
@@ -52,11 +87,17 @@ QStringList buttons_tab_misses(QWidget& window)
         start = QApplication::focusWidget();
     }
     if (!start)
-        return {QStringLiteral("(no control has the focus)")};
+        return {{QStringLiteral("(no control has the focus)")}, {}};
     QSet<const QWidget*> reached{start};
+    QStringList unseen;
     for (int presses = 0; presses < 200; ++presses) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* before = QApplication::focusWidget();
+        const QImage focused = as_seen(*before);
+        QTest::keyClick(before, Qt::Key_Tab);
         QWidget* now = QApplication::focusWidget();
+        // A stop the user cannot see: it looks the same with the focus and without it.
+        if (now != before && !focus_shows(focused, as_seen(*before)))
+            unseen << name_of(before);
         if (!now || now == start)
             break;
         reached.insert(now);
@@ -68,15 +109,18 @@ QStringList buttons_tab_misses(QWidget& window)
             !qobject_cast<const QAbstractItemView*>(button->parentWidget()) && !reached.contains(button))
             missed << name_of(button);
     }
-    return missed;
+    return {missed, unseen};
 }
 
 void expect_tab_reaches_every_button(QWidget& window, const QString& state)
 {
-    const QStringList missed = buttons_tab_misses(window);
-    EXPECT_TRUE(missed.isEmpty()) << window.objectName().toStdString() << " (" << state.toStdString()
-                                  << "): Tab does not reach "
-                                  << missed.join(QStringLiteral(", ")).toStdString();
+    const tab_walk walk = walk_with_tab(window);
+    EXPECT_TRUE(walk.missed.isEmpty())
+        << window.objectName().toStdString() << " (" << state.toStdString() << "): Tab does not reach "
+        << walk.missed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(walk.unseen.isEmpty())
+        << window.objectName().toStdString() << " (" << state.toStdString() << "): Tab stops unseen at "
+        << walk.unseen.join(QStringLiteral(", ")).toStdString();
 }
 
 class RuvavoKeyboard : public ruvavo_sweep_test, public ::testing::WithParamInterface<bool> {

@@ -1,5 +1,7 @@
 // The keyboard rules that every window of the programs runs under (installed by the test main
 // as by the programs' own).
+#include "common/printing/report_grid.h"
+#include "common/printing/report_grid_view.h"
 #include "common/windows/controls.h"
 #include "common/windows/program_frame.h"
 #include "tests/support/window_system.h"
@@ -10,6 +12,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -157,6 +160,52 @@ TEST(KeyboardFocus, TheFocusedButtonIsClearlyMarked)
             const int edges = 2 * (w.button->width() + w.button->height());
             EXPECT_GE(marked_pixels(unfocused, focused), edges);
         }
+    }
+}
+
+// A list or grid that takes the focus shows it on its frame: its own look of the focus is its
+// current row, which an empty grid lacks and a shown selection does not change. A grid with a
+// cell style of its own keeps the mark too.
+TEST(KeyboardFocus, AFocusedListOrGridIsMarkedOnItsFrame)
+{
+    const std::pair<const char*, std::function<QAbstractItemView*(QWidget*)>> cases[] = {
+        {"list with a row selected",
+         [](QWidget* w) {
+             auto* list = new QListWidget(w);
+             list->addItems({QStringLiteral("AKTIEF"), QStringLiteral("ONAKTIEF")});
+             list->setCurrentRow(0);
+             return list;
+         }},
+        {"empty grid", [](QWidget* w) { return new QTableWidget(2, 2, w); }},
+        {"grid with its own cell style",
+         [](QWidget* w) {
+             report_grid shown;
+             shown.set_rows(3);
+             shown.set_cols(3);
+             shown.set_text(1, 1, QStringLiteral("69"));
+             auto* grid = new QTableWidget(w);
+             show_report_grid(shown, grid);
+             return grid;
+         }},
+    };
+    for (const auto& [label, make] : cases) {
+        SCOPED_TRACE(label);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit(&window);
+        layout->addWidget(before);
+        QAbstractItemView* view = make(&window);
+        layout->addWidget(view);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const QImage unfocused = view->grab().toImage();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(view->hasFocus());
+        const QImage focused = view->grab().toImage();
+        ASSERT_EQ(unfocused.size(), focused.size());
+        // A line round the view: most of the length of its edges.
+        EXPECT_GE(marked_pixels(unfocused, focused), view->width() + view->height());
     }
 }
 
