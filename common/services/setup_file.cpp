@@ -215,6 +215,17 @@ void load_setup_file()
         repair_setup_file(path, read, old);
 }
 
+std::optional<bool> stored_language_afrikaans()
+{
+    QString path = setup_file_path();
+    if (!file_exists(path))
+        path = program_folder + QStringLiteral("\\setup.txt");
+    if (!file_exists(path))
+        return std::nullopt;
+    const setup_read read = read_setup_bytes(read_file(path), loaded_items);
+    return read.outcome == read_outcome::unreadable ? std::nullopt : read.afrikaans;
+}
+
 bool save_setup_file(bool afrikaans, const std::optional<QString>& school,
                      const std::optional<QString>& province)
 {

@@ -17,6 +17,10 @@ namespace tavro {
 // field is no flag, is replaced by the default file.
 void load_setup_file();
 
+// The language flag the workstation's settings file holds (the older file in the program folder
+// where the settings folder has none), read before the program takes it; none where neither file
+// holds a readable flag. Nothing is copied or repaired.
+std::optional<bool> stored_language_afrikaans();
 // Stores the language flag, and the school name (trimmed) and province code when they are
 // given. Everything else goes back as the file holds it: the school name and province code not
 // given (school_name and province_code only for a file without them), the pair and product rows

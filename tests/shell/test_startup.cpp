@@ -1,5 +1,6 @@
 #include "common/services/progress.h"
 #include "common/services/running_check.h"
+#include "common/services/setup_file.h"
 #include "ruvavo/shell/idle_lock_screen.h"
 #include "ruvavo/shell/statistics.h"
 #include "tests/shell/ruvavo_start_test.h"
@@ -90,6 +91,15 @@ TEST_F(Startup, FrameRegistersItselfAndRefusesASecondCopy)
     EXPECT_EQ(test::dialogs().texts(), QStringList{"TAVRO-RUVAVO already loaded - see TASK BAR ..."});
     EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
     EXPECT_EQ(admin_data_path, "") << "no data path is read before the refusal";
+
+    // An Afrikaans workstation is told in Afrikaans, though the program has not taken its
+    // language from the settings file yet.
+    ASSERT_TRUE(save_setup_file(true));
+    reset_program_globals();
+    ui_language_afrikaans = false;
+    test::dialogs().clear();
+    EXPECT_THROW(load(), program_ended);
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"TAVRO-RUVAVO reeds gelaai - sien 'TASK BAR' ..."});
 }
 
 // The lock hides every window, the frame's own and the others, without closing any: after the
