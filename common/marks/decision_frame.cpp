@@ -111,7 +111,8 @@ bool promotion_record_whole()
                 .arg(learner, path),
             QStringLiteral("THE PROMOTION RECORD OF LEARNER %1 IN %2 CANNOT BE READ. IT IS LEFT AS IT IS: THE "
                            "VERDICTS ARE SHOWN, NOT STORED.")
-                .arg(learner, path)));
+                .arg(learner, path)),
+            dialog_buttons::ok, dialog_icon::exclamation);
     return false;
 }
 
@@ -212,7 +213,8 @@ bool subject_record_whole(const subject_record& r)
                 .arg(path),
             QStringLiteral("THE SUBJECT FILE %1 HOLDS RECORDS THAT CANNOT BE READ. IT IS LEFT AS IT IS: THE "
                            "VERDICTS ARE SHOWN, NOT STORED.")
-                .arg(path)));
+                .arg(path)),
+            dialog_buttons::ok, dialog_icon::exclamation);
     return false;
 }
 

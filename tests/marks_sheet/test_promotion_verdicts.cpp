@@ -462,6 +462,8 @@ TEST_F(PromotionVerdicts, VerdictsFromANoiseSubjectRecordAreShownButNotStored)
         EXPECT_EQ(file_bytes(subjects), c.bytes);
         EXPECT_EQ(dialogs().texts().filter(QStringLiteral("THE SUBJECT FILE")).size(), 1)
             << dialogs().texts().join(u'|').toStdString();
+        for (const dialog_request& call : dialogs().calls())
+            EXPECT_EQ(call.icon, dialog_icon::exclamation) << "a warning, as the other damage messages";
     }
 }
 
