@@ -42,6 +42,9 @@ sk0_calendar::sk0_calendar(QWidget* owner)
     // Dates are typed into the box the calendar fills; the month's own digit editor passed
     // through invalid dates on the way to a month such as 02 and took years such as 229.
     MonthView1->setDateEditEnabled(false);
+    // The year typed in the month's heading stays within the dates the programs keep (day
+    // numbers count from 1899/12/30): a year such as 229 would reach the box as 0229.
+    MonthView1->setMinimumDate(QDate(1900, 1, 1));
     // The month and day names speak the program's language; the calendar's own locale only, so
     // that the programs' dates and numbers keep their fixed forms.
     MonthView1->setLocale(ui_language_afrikaans ? QLocale(QLocale::Afrikaans, QLocale::SouthAfrica)

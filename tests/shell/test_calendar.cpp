@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QTableView>
 #include <QTest>
@@ -182,4 +183,34 @@ TEST_F(CalendarDialog, DigitsTypedOnTheMonthChangeNothing)
         });
         EXPECT_EQ(sk0_calendar::pick_date(nullptr, QDate(2026, 3, 5)), QString("2026.03.05"));
     }
+}
+
+// A year typed in the month's heading goes no lower than the programs' dates go.
+TEST_F(CalendarDialog, AYearTypedInTheHeadingStaysWithinTheProgramsDates)
+{
+    sk0_calendar dialog;
+    dialog.MonthView1->setSelectedDate(QDate(2026, 12, 16));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* year_button = dialog.MonthView1->findChild<QToolButton*>("qt_calendar_yearbutton");
+    ASSERT_NE(year_button, nullptr);
+    QTest::mouseClick(year_button, Qt::LeftButton);
+    auto* year = dialog.MonthView1->findChild<QSpinBox*>("qt_calendar_yearedit");
+    ASSERT_NE(year, nullptr);
+    ASSERT_TRUE(year->isVisible());
+    QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(year, QStringLiteral("0229"));
+    QTest::keyClick(year, Qt::Key_Return);
+    // The 16th of the month shown, where the user sees it (rows above hold the heading and the
+    // days of the month before).
+    auto* view = dialog.MonthView1->findChild<QTableView*>("qt_calendar_calendarview");
+    ASSERT_NE(view, nullptr);
+    QModelIndex sixteenth;
+    for (int row = 2; row < view->model()->rowCount() && !sixteenth.isValid(); ++row)
+        for (int column = 0; column < view->model()->columnCount(); ++column)
+            if (view->model()->index(row, column).data().toInt() == 16)
+                sixteenth = view->model()->index(row, column);
+    ASSERT_TRUE(sixteenth.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(sixteenth).center());
+    EXPECT_GE(QDate::fromString(calendar_date, QStringLiteral("yyyy.MM.dd")).year(), 1900) << calendar_date.toStdString();
 }
