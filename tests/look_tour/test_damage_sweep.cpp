@@ -318,13 +318,7 @@ bool keyed_by_learner(const QByteArray& bytes, int length)
 
 QByteArray random_bytes(qsizetype size)
 {
-    QByteArray bytes;
-    quint32 seed = 129;
-    for (qsizetype i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes += char(seed >> 16);
-    }
-    return bytes;
+    return seeded_random_bytes(size, 129);
 }
 
 QByteArray with_learner_numbers(QByteArray bytes, int length, float number)

@@ -249,13 +249,7 @@ QByteArray cut_mid_record(const QByteArray& bytes, const damage_row& row)
 
 QByteArray random_bytes(qsizetype size)
 {
-    QByteArray bytes;
-    quint32 seed = 115;
-    for (qsizetype i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes += char(seed >> 16);
-    }
-    return bytes;
+    return seeded_random_bytes(size, 115);
 }
 
 QByteArray as_utf16(const QByteArray& bytes)

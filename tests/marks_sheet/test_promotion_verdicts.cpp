@@ -370,12 +370,7 @@ TEST_F(PromotionVerdicts, VerdictsFromADamagedMarksFileAreShownButNotStored)
     const QString marks = grade_file("pnt_dta_random.txt");
     const QByteArray whole = file_bytes(marks);
     ASSERT_FALSE(whole.isEmpty());
-    QByteArray noise(whole.size() + 30, '\0');
-    quint32 seed = 124;
-    for (char& c : noise) {
-        seed = seed * 1103515245u + 12345u;
-        c = char(seed >> 16);
-    }
+    const QByteArray noise = seeded_random_bytes(whole.size() + 30, 124);
     const struct {
         const char* label;
         QByteArray bytes;
@@ -436,12 +431,7 @@ TEST_F(PromotionVerdicts, VerdictsFromANoiseSubjectRecordAreShownButNotStored)
     const QByteArray whole = file_bytes(subjects);
     const qsizetype length = sizeof(subject_record);
     ASSERT_GE(whole.size(), 2 * length);
-    QByteArray noise(length, '\0');
-    quint32 seed = 129;
-    for (char& c : noise) {
-        seed = seed * 1103515245u + 12345u;
-        c = char(seed >> 16);
-    }
+    const QByteArray noise = seeded_random_bytes(length, 129);
     const struct {
         const char* label;
         QByteArray bytes;

@@ -293,12 +293,7 @@ TEST_F(DataPaths, LearnerRootAndMappingFaults)
 // QUORIN-LINK is started to set the paths again, as for the other path faults.
 TEST_F(DataPaths, UnreadableNetworkFileIsNamedAndNothingOfItTaken)
 {
-    QByteArray random_bytes;
-    quint32 seed = 102;
-    for (int i = 0; i < 400; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        random_bytes += char(seed >> 16);
-    }
+    const QByteArray random_bytes = test::seeded_random_bytes(400, 102);
     QByteArray utf16("\xFF\xFE");
     for (const char c : QByteArray("C:\\KORVANDIS\\ADMIN\r\n"))
         utf16 += QByteArray(1, c) + '\0';

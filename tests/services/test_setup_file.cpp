@@ -125,12 +125,7 @@ TEST_F(SetupFile, DamagedFileGivesNothingUnreadableAndKeepsItsCopyAside)
     QByteArray utf16 = QByteArray("\xFF\xFE");
     for (const char c : school_file(10))
         utf16 += QByteArray(1, c) + '\0';
-    QByteArray random_bytes;
-    quint32 seed = 115;
-    for (int i = 0; i < 700; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        random_bytes += char(seed >> 16);
-    }
+    const QByteArray random_bytes = test::seeded_random_bytes(700, 115);
     const QByteArray cut = school_file(10).left(school_file(10).size() - 4);
     const struct {
         const char* label;

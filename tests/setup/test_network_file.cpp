@@ -158,9 +158,7 @@ TEST_F(NetworkFile, DamagedFileGivesItsReadableLinesAndIsStoredWithoutTheDamage)
     QByteArray eight;
     for (const QString& path : sample_paths)
         eight += path.toLatin1() + "\r\n";
-    QByteArray random;
-    for (quint32 seed = 124, i = 0; i < 596; ++i)
-        random += char((seed = seed * 1103515245u + 12345u) >> 16);
+    const QByteArray random = test::seeded_random_bytes(596, 124);
     struct damage_case {
         const char* label;
         QByteArray bytes;

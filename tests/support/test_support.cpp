@@ -341,4 +341,14 @@ QString fixture_path(const QString& relative)
     return QStringLiteral(TAVRO_TEST_FIXTURES) + u'/' + relative;
 }
 
+QByteArray seeded_random_bytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    return bytes;
+}
+
 } // namespace tavro::test

@@ -77,4 +77,7 @@ QByteArray file_bytes(const QString& suite_path);
 // Path of a committed fixture file.
 QString fixture_path(const QString& relative);
 
+// Bytes no program writes, the same for the same seed: a damaged file's stand-in.
+QByteArray seeded_random_bytes(qsizetype size, quint32 seed);
+
 } // namespace tavro::test
