@@ -106,6 +106,7 @@ struct change_state {
     };
     std::vector<step> steps;
     std::vector<QByteArray> kept_names;
+    std::vector<std::function<void()>> when_kept;
 };
 
 change_state& change()
@@ -477,6 +478,7 @@ void end_change()
         ::close(f.fd);
     c.files.clear();
     c.steps.clear();
+    c.when_kept.clear();
 }
 
 } // namespace
@@ -535,7 +537,12 @@ bool change_set::finish()
     const bool kept = !failed();
     if (!kept)
         change().put_back_whole = put_change_back();
+    std::vector<std::function<void()>> when_kept = std::move(change().when_kept);
     end_change();
+    // After the change, so that what they write belongs to no change.
+    if (kept)
+        for (const std::function<void()>& step : when_kept)
+            step();
     return kept;
 }
 
@@ -557,6 +564,14 @@ bool change_set_under_way()
 int change_set_refusal()
 {
     return change_under_way() ? change().error : 0;
+}
+
+void when_change_kept(std::function<void()> step)
+{
+    if (change_under_way())
+        change().when_kept.push_back(std::move(step));
+    else
+        step();
 }
 
 void keep_name_for_change(const QString& host_file)

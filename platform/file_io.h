@@ -125,6 +125,10 @@ bool change_set_under_way();
 // cancelled); 0 when it takes them.
 int change_set_refusal();
 
+// Runs the step when the change under way is kept, at once when none is under way; a change put
+// back drops it. For what tells of a write (an audit line, a message) that must not outlive it.
+void when_change_kept(std::function<void()> step);
+
 // A name the caller is about to replace, delete or create by a rename or a removal of its own
 // (a work file renamed over a file): a change under way keeps what the name holds now.
 void keep_name_for_change(const QString& host_file);

@@ -110,13 +110,13 @@ void show_repaired(const QString& folder, const QString& table, const QString& c
     const QString t = to_upper_text(table);
     const QString f = to_upper_text(folder);
     const QString k = to_upper_text(copy);
-    message_box(in_language(QStringLiteral("LEêR  '") + t + QStringLiteral("'  IN  '") + f +
-                                QStringLiteral("'  WAS BESKADIG ") + af_what +
-                                QStringLiteral(".\r\nDIE OU LEêRS IS BEWAAR AS  '") + k + QStringLiteral("' ..."),
-                            QStringLiteral("FILE  '") + t + QStringLiteral("'  IN  '") + f +
-                                QStringLiteral("'  WAS DAMAGED ") + en_what +
-                                QStringLiteral(".\r\nTHE OLD FILES ARE KEPT AS  '") + k + QStringLiteral("' ...")),
-                dialog_buttons::ok, dialog_icon::exclamation);
+    const QString text = in_language(
+        QStringLiteral("LEêR  '") + t + QStringLiteral("'  IN  '") + f + QStringLiteral("'  WAS BESKADIG ") +
+            af_what + QStringLiteral(".\r\nDIE OU LEêRS IS BEWAAR AS  '") + k + QStringLiteral("' ..."),
+        QStringLiteral("FILE  '") + t + QStringLiteral("'  IN  '") + f + QStringLiteral("'  WAS DAMAGED ") +
+            en_what + QStringLiteral(".\r\nTHE OLD FILES ARE KEPT AS  '") + k + QStringLiteral("' ..."));
+    // A change that is put back takes the repair and its copies with it.
+    when_change_kept([text] { message_box(text, dialog_buttons::ok, dialog_icon::exclamation); });
 }
 
 // A table and its memo file are repaired together or not at all: the memo pointers of the one

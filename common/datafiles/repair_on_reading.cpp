@@ -6,6 +6,7 @@
 #include "common/services/audit_trail.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
@@ -108,7 +109,8 @@ bool repair_on_reading::written(bool ok, const QString& afrikaans, const QString
         return false;
     }
     ++m_changes;
-    append_audit_entry(in_language(afrikaans, english));
+    // A change that is put back takes the repair's write and its copy with it.
+    when_change_kept([line = in_language(afrikaans, english)] { append_audit_entry(line); });
     return true;
 }
 
@@ -122,15 +124,14 @@ void repair_on_reading::finish(const QString& afrikaans, const QString& english)
     }
     const QString& path = m_files.front();
     const QString copy = copy_path();
-    message_box(in_language(QStringLiteral("DIE LÊER '") + path +
-                                QStringLiteral("' IS HERSTEL TERWYL DIT GELEES IS: ") + afrikaans +
-                                QStringLiteral(".\r\n\r\nDIE LÊER SOOS DIT WAS, IS BEWAAR AS '") + copy +
-                                QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE VERANDERING."),
-                            QStringLiteral("THE FILE '") + path +
-                                QStringLiteral("' WAS REPAIRED AS IT WAS READ: ") + english +
-                                QStringLiteral(".\r\n\r\nTHE FILE AS IT WAS IS KEPT AS '") + copy +
-                                QStringLiteral("'; THE AUDIT TRAIL NAMES EACH CHANGE.")),
-                dialog_buttons::ok, dialog_icon::exclamation);
+    const QString text = in_language(
+        QStringLiteral("DIE LÊER '") + path + QStringLiteral("' IS HERSTEL TERWYL DIT GELEES IS: ") +
+            afrikaans + QStringLiteral(".\r\n\r\nDIE LÊER SOOS DIT WAS, IS BEWAAR AS '") + copy +
+            QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE VERANDERING."),
+        QStringLiteral("THE FILE '") + path + QStringLiteral("' WAS REPAIRED AS IT WAS READ: ") + english +
+            QStringLiteral(".\r\n\r\nTHE FILE AS IT WAS IS KEPT AS '") + copy +
+            QStringLiteral("'; THE AUDIT TRAIL NAMES EACH CHANGE."));
+    when_change_kept([text] { message_box(text, dialog_buttons::ok, dialog_icon::exclamation); });
 }
 
 } // namespace tavro

@@ -25,7 +25,9 @@ public:
     // changes nothing; the user has been told.
     bool copy_aside();
     // After each write of the repair: one audit-trail line of the text when the write
-    // succeeded, else the failure reported (once a file). Gives ok.
+    // succeeded, else the failure reported (once a file). Gives ok. Inside a change under way
+    // the line, like finish's message, waits for the change to be kept: one put back takes the
+    // repair and its copy with it, and nothing may claim them.
     bool written(bool ok, const QString& afrikaans, const QString& english);
 
     int changes() const { return m_changes; }

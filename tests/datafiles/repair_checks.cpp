@@ -108,6 +108,25 @@ void check_repaired_twice(const repair_case& c)
     }
 }
 
+// A repair made inside a change that is then put back stands no more than the change: the file
+// keeps its old bytes, and neither a copy nor an audit line nor a message claims a repair.
+void check_put_back_with_its_change(const repair_case& c)
+{
+    SCOPED_TRACE("inside a change put back");
+    delete_folder(save_folder(c));
+    const QByteArray before = damaged(c);
+    {
+        change_set change;
+        c.repair();
+        change.cancel();
+    }
+    EXPECT_EQ(file_bytes(c.file), before);
+    EXPECT_FALSE(file_exists(numbered_copy(c, 1)));
+    EXPECT_TRUE(audit_lines().isEmpty()) << audit_lines().join(u'|').toStdString();
+    for (const QString& text : dialogs().texts())
+        EXPECT_FALSE(text.contains(u"REPAIRED")) << text.toStdString();
+}
+
 } // namespace
 
 void check_repair_case(const repair_case& c)
@@ -116,6 +135,7 @@ void check_repair_case(const repair_case& c)
     check_no_copy_possible(c);
     check_write_refused(c);
     check_repaired_twice(c);
+    check_put_back_with_its_change(c);
 }
 
 } // namespace tavro::test

@@ -162,6 +162,33 @@ TEST_F(ChangeSet, WritesOutsideTheChangeStandWhenItIsPutBack)
     EXPECT_EQ(read_host("log.txt"), "line\n");
 }
 
+// What tells of a change's writes (an audit line, a message) waits for the outermost change and
+// runs outside it once it is kept; a change put back drops it; with no change it runs at once.
+TEST_F(ChangeSet, WhatTellsOfAChangeWaitsUntilItIsKept)
+{
+    QStringList told;
+    const auto tell = [&told] { told << (change_set_under_way() ? "inside the change" : "told"); };
+    when_change_kept(tell);
+    EXPECT_EQ(told, QStringList{"told"});
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "put back");
+        told.clear();
+        {
+            change_set outer;
+            {
+                change_set inner;
+                when_change_kept(tell);
+                EXPECT_TRUE(inner.finish());
+            }
+            EXPECT_TRUE(told.isEmpty()) << "not before the outermost change ends";
+            if (!kept)
+                outer.cancel();
+            outer.finish();
+        }
+        EXPECT_EQ(told, kept ? QStringList{"told"} : QStringList{});
+    }
+}
+
 // Another process appends a record while a change of the same file is under way, and the
 // change fails: the put-back restores what the change overwrote and takes off what
 // it added at the end, but never the other record. An added record that the other one now
