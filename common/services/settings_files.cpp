@@ -4,6 +4,7 @@
 #include "common/datafiles/repair_on_reading.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
 
 #include <algorithm>
@@ -64,6 +65,21 @@ void tell_damaged(const QString& path, const QByteArray& lines, const QString& a
                 dialog_buttons::ok, dialog_icon::exclamation);
 }
 
+// Said once a run, naming the copy a reader whose program writes the file anew has kept.
+void tell_kept(const QString& path, const QByteArray& lines, const QString& copy)
+{
+    if (!first_report_of(path, "settings"))
+        return;
+    const QString afrikaans_kept = QStringLiteral("DIT IS BEWAAR AS '") + copy + QStringLiteral("'.");
+    const QString english_kept = QStringLiteral("IT IS KEPT AS '") + copy + QStringLiteral("'.");
+    if (lines.isEmpty())
+        tell_unreadable(path, QStringLiteral("NIKS DAARVAN WORD GEBRUIK NIE; ") + afrikaans_kept,
+                        QStringLiteral("NOTHING OF IT IS USED; ") + english_kept);
+    else
+        tell_damaged(path, lines, QStringLiteral("\r\n\r\n") + afrikaans_kept,
+                     QStringLiteral("\r\n\r\n") + english_kept);
+}
+
 } // namespace
 
 std::optional<QByteArray> readable_part(const QString& path, const QByteArray& bytes)
@@ -85,17 +101,10 @@ std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path)
         return bytes;
     const QByteArray lines = readable_settings_lines(*bytes);
     repair_on_reading copy(path);
-    // Without a copy the user has been told why, and the writes that follow are the user's.
-    if (copy.copy_aside() && first_report_of(path, "settings")) {
-        const QString afrikaans_kept = QStringLiteral("DIT IS BEWAAR AS '") + copy.copy_path() + QStringLiteral("'.");
-        const QString english_kept = QStringLiteral("IT IS KEPT AS '") + copy.copy_path() + QStringLiteral("'.");
-        if (lines.isEmpty())
-            tell_unreadable(path, QStringLiteral("NIKS DAARVAN WORD GEBRUIK NIE; ") + afrikaans_kept,
-                            QStringLiteral("NOTHING OF IT IS USED; ") + english_kept);
-        else
-            tell_damaged(path, lines, QStringLiteral("\r\n\r\n") + afrikaans_kept,
-                         QStringLiteral("\r\n\r\n") + english_kept);
-    }
+    // Without a copy the user has been told why, and the writes that follow are the user's. A
+    // change that is put back takes the copy with it: the file is named again at its next read.
+    if (copy.copy_aside())
+        when_change_kept([path, lines, kept = copy.copy_path()] { tell_kept(path, lines, kept); });
     if (lines.isEmpty())
         return std::nullopt;
     return lines;

@@ -1,5 +1,6 @@
 #include "setup/network_file.h"
 #include "common/datafiles/random_file.h"
+#include "platform/file_io.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "tests/setup/setup_test.h"
@@ -194,6 +195,29 @@ TEST_F(NetworkFile, DamagedFileGivesItsReadableLinesAndIsStoredWithoutTheDamage)
         EXPECT_TRUE(is_settings_text(read_host(settings("network.dta"))));
         EXPECT_EQ(read_host(settings("network.ntw")), read_host(settings("network.dta")));
     }
+}
+
+// Read inside a change that is then put back, the copy goes with the change: no message may
+// name it, and the next read, outside any change, keeps the file aside and says so once.
+TEST_F(NetworkFile, ACopyTakenAwayWithItsChangeIsNotNamed)
+{
+    use_settings_folder();
+    const QByteArray damaged = "F:\\KORVANDIS\\ADMIN\r\n" + QByteArray(512, '\0');
+    write_host(settings("network.dta"), damaged);
+    {
+        change_set change;
+        EXPECT_TRUE(read_network_paths());
+        change.cancel();
+    }
+    EXPECT_FALSE(host_exists(settings("save/network.1.dta")));
+    EXPECT_EQ(test::dialogs().texts(), QStringList{});
+
+    EXPECT_TRUE(read_network_paths());
+    EXPECT_EQ(read_host(settings("save/network.1.dta")), damaged);
+    ASSERT_EQ(test::dialogs().texts().size(), 1);
+    EXPECT_TRUE(test::dialogs().texts()[0].contains(QStringLiteral("IT IS KEPT AS "
+                                                                   "'C:\\ProgramData\\KORVANDIS\\save\\network.1.dta'")))
+        << test::dialogs().texts()[0].toStdString();
 }
 
 TEST_F(NetworkFile, FailedWriteIsReportedAndLeavesTheFileWhole)
