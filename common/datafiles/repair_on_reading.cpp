@@ -69,6 +69,10 @@ bool repair_on_reading::copy_aside()
     if (m_tried)
         return !m_copies.isEmpty();
     m_tried = true;
+    // A change that will be put back keeps no copy, and says why itself: no word of a copy
+    // that only its refusal kept from being made.
+    if (change_set_refusal() != 0)
+        return false;
     const QString& path = m_files.front();
     const QString folder =
         m_keep_folder.isEmpty() ? save_folder_of(parent_suite_folder(path)) : m_keep_folder;

@@ -22,7 +22,8 @@ public:
     void keep_with(const QString& path);
 
     // Makes the copy at the first call and gives whether it exists. Without it the caller
-    // changes nothing; the user has been told.
+    // changes nothing; the user has been told, or a change under way refuses its writes and
+    // says so itself.
     bool copy_aside();
     // After each write of the repair: one audit-trail line of the text when the write
     // succeeded, else the failure reported (once a file). Gives ok. Inside a change under way

@@ -109,22 +109,30 @@ void check_repaired_twice(const repair_case& c)
 }
 
 // A repair made inside a change that is then put back stands no more than the change: the file
-// keeps its old bytes, and neither a copy nor an audit line nor a message claims a repair.
+// keeps its old bytes, and neither a copy nor an audit line nor a message claims a repair. Inside
+// a change that already refuses its writes the repair gives up without a word: the change says
+// why nothing was written, and no copy was refused for want of room.
 void check_put_back_with_its_change(const repair_case& c)
 {
-    SCOPED_TRACE("inside a change put back");
-    delete_folder(save_folder(c));
-    const QByteArray before = damaged(c);
-    {
-        change_set change;
-        c.repair();
-        change.cancel();
+    for (const bool refusing : {false, true}) {
+        SCOPED_TRACE(refusing ? "inside a change that already refuses" : "inside a change put back");
+        delete_folder(save_folder(c));
+        const QByteArray before = damaged(c);
+        {
+            change_set change;
+            if (refusing)
+                change.cancel();
+            c.repair();
+            change.cancel();
+        }
+        EXPECT_EQ(file_bytes(c.file), before);
+        EXPECT_FALSE(file_exists(numbered_copy(c, 1)));
+        EXPECT_TRUE(audit_lines().isEmpty()) << audit_lines().join(u'|').toStdString();
+        for (const QString& text : dialogs().texts()) {
+            EXPECT_FALSE(text.contains(u"REPAIR")) << text.toStdString();
+            EXPECT_FALSE(text.contains(u"COPY")) << text.toStdString();
+        }
     }
-    EXPECT_EQ(file_bytes(c.file), before);
-    EXPECT_FALSE(file_exists(numbered_copy(c, 1)));
-    EXPECT_TRUE(audit_lines().isEmpty()) << audit_lines().join(u'|').toStdString();
-    for (const QString& text : dialogs().texts())
-        EXPECT_FALSE(text.contains(u"REPAIRED")) << text.toStdString();
 }
 
 } // namespace

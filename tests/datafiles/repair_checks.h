@@ -18,11 +18,12 @@ struct repair_case {
     const char* work_file = nullptr;
 };
 
-// Runs the case five ways: with no copy possible (the file stays byte for byte, nothing in the
+// Runs the case six ways: with no copy possible (the file stays byte for byte, nothing in the
 // audit trail, the user told), with its write refused (the same, and no copy left behind),
 // repaired twice (each time one message naming a new numbered copy in the save folder that
 // holds the file as it was, the first copy kept, the audit line written), and inside a change
-// that is put back (the file as it was, no copy, no audit line, no word of a repair).
+// that is put back, or that refuses its writes already (the file as it was, no copy, no audit
+// line, no word of a repair or a copy).
 void check_repair_case(const repair_case& c);
 
 } // namespace tavro::test
