@@ -485,12 +485,21 @@ QString unreadable_staff_records_text(const std::vector<int>& records)
         numbers << QString::number(n);
     const QString list = numbers.join(QStringLiteral(", "));
     const QString file = QStringLiteral("prs_alg_random.txt");
-    return in_language(QStringLiteral("REKORDS %1 VAN %2 KAN NIE GELEES WORD NIE: DIE PERSONEELLEDE DAARIN "
-                                      "WORD NIE GELYS NIE.\r\n\r\nDIE REKORDS BLY SOOS HULLE IS.")
-                           .arg(list, file),
-                       QStringLiteral("RECORDS %1 OF %2 CANNOT BE READ: THE STAFF MEMBERS THEY HOLD ARE NOT "
-                                      "LISTED.\r\n\r\nTHOSE RECORDS ARE LEFT AS THEY ARE.")
-                           .arg(list, file));
+    const bool one = records.size() == 1;
+    const QString afrikaans =
+        (one ? QStringLiteral(
+                   "REKORD %1 VAN %2 KAN NIE GELEES WORD NIE: DIE PERSONEELLID DAARIN WORD NIE GELYS "
+                   "NIE.\r\n\r\nDIE REKORD BLY SOOS DIT IS.")
+             : QStringLiteral("REKORDS %1 VAN %2 KAN NIE GELEES WORD NIE: DIE PERSONEELLEDE DAARIN WORD NIE "
+                              "GELYS NIE.\r\n\r\nDIE REKORDS BLY SOOS HULLE IS."))
+            .arg(list, file);
+    const QString english =
+        (one ? QStringLiteral("RECORD %1 OF %2 CANNOT BE READ: THE STAFF MEMBER IT HOLDS IS NOT "
+                              "LISTED.\r\n\r\nTHAT RECORD IS LEFT AS IT IS.")
+             : QStringLiteral("RECORDS %1 OF %2 CANNOT BE READ: THE STAFF MEMBERS THEY HOLD ARE NOT "
+                              "LISTED.\r\n\r\nTHOSE RECORDS ARE LEFT AS THEY ARE."))
+            .arg(list, file);
+    return in_language(afrikaans, english);
 }
 
 void unreadable_staff_records::say(const std::vector<int>& records)

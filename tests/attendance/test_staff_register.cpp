@@ -142,8 +142,9 @@ TEST_F(StaffRegister, AnUnreadableMemberRecordIsNamedAndGetsNoRecord)
     ASSERT_EQ(absence_records().size(), 1u);
     EXPECT_EQ(absence_records()[0].staff_code.get().trimmed(), "1");
     choose_month(march + 1);
-    EXPECT_EQ(dialogs().texts(), QStringList{"RECORDS 2 OF prs_alg_random.txt CANNOT BE READ: THE STAFF MEMBERS "
-                                             "THEY HOLD ARE NOT LISTED.\r\n\r\nTHOSE RECORDS ARE LEFT AS THEY ARE."});
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{"RECORD 2 OF prs_alg_random.txt CANNOT BE READ: THE STAFF MEMBER "
+                          "IT HOLDS IS NOT LISTED.\r\n\r\nTHAT RECORD IS LEFT AS IT IS."});
 }
 
 TEST_F(StaffRegister, HeaderShowsTheYearNotTheLearnersGrade)

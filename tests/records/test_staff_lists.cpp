@@ -70,8 +70,9 @@ TEST_F(FillStaffLists, RemovedAndUnnumberedStaffAreLeftOutAndLongPostNumbersCut)
 
     EXPECT_EQ(entries(codes), (entry_list{{"  7", 1}, {"345", 4}}));
     EXPECT_EQ(names, (QStringList{"  7:DR Pieter W  Swart", "345:MNR Koos  Kruger"}));
-    EXPECT_EQ(dialogs().texts(), QStringList{"RECORDS 5 OF prs_alg_random.txt CANNOT BE READ: THE STAFF MEMBERS "
-                                             "THEY HOLD ARE NOT LISTED.\r\n\r\nTHOSE RECORDS ARE LEFT AS THEY ARE."})
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{"RECORD 5 OF prs_alg_random.txt CANNOT BE READ: THE STAFF MEMBER "
+                          "IT HOLDS IS NOT LISTED.\r\n\r\nTHAT RECORD IS LEFT AS IT IS."})
         << "a record of noise is named, not listed";
 }
 

@@ -188,8 +188,9 @@ TEST_F(StaffBrowser, UnreadableRecordsAreNamedOnce)
         SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
         ui_language_afrikaans = afrikaans;
         open_browser();
-        const QString named = afrikaans ? QStringLiteral("REKORDS 2 VAN prs_alg_random.txt KAN NIE GELEES WORD NIE")
-                                        : QStringLiteral("RECORDS 2 OF prs_alg_random.txt CANNOT BE READ");
+        const QString named = afrikaans
+                                  ? QStringLiteral("REKORD 2 VAN prs_alg_random.txt KAN NIE GELEES WORD NIE")
+                                  : QStringLiteral("RECORD 2 OF prs_alg_random.txt CANNOT BE READ");
         const auto naming = [&] {
             int count = 0;
             for (const QString& text : dialogs().texts())

@@ -181,6 +181,39 @@ TEST_F(FillStaffList, UnreadableRecordsAreNamedNotListed)
     EXPECT_TRUE(unreadable_staff_records_text({}).isEmpty());
 }
 
+// One record is named as one, in both languages.
+TEST_F(FillStaffList, TheUnreadableRecordsTextAgreesWithTheirCount)
+{
+    const struct {
+        std::vector<int> records;
+        bool afrikaans;
+        const char* text;
+    } cases[] = {
+        {{2},
+         false,
+         "RECORD 2 OF prs_alg_random.txt CANNOT BE READ: THE STAFF MEMBER IT HOLDS IS NOT LISTED.\r\n\r\n"
+         "THAT RECORD IS LEFT AS IT IS."},
+        {{2, 5},
+         false,
+         "RECORDS 2, 5 OF prs_alg_random.txt CANNOT BE READ: THE STAFF MEMBERS THEY HOLD ARE NOT "
+         "LISTED.\r\n\r\n"
+         "THOSE RECORDS ARE LEFT AS THEY ARE."},
+        {{2},
+         true,
+         "REKORD 2 VAN prs_alg_random.txt KAN NIE GELEES WORD NIE: DIE PERSONEELLID DAARIN WORD NIE GELYS "
+         "NIE.\r\n\r\nDIE REKORD BLY SOOS DIT IS."},
+        {{2, 5, 11},
+         true,
+         "REKORDS 2, 5, 11 VAN prs_alg_random.txt KAN NIE GELEES WORD NIE: DIE PERSONEELLEDE DAARIN WORD NIE "
+         "GELYS NIE.\r\n\r\nDIE REKORDS BLY SOOS HULLE IS."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ui_language_afrikaans = c.afrikaans;
+        EXPECT_EQ(unreadable_staff_records_text(c.records), QString::fromUtf8(c.text));
+    }
+}
+
 TEST_F(FillStaffList, RowsOfTheSampleSchool)
 {
     ui_language_afrikaans = false;
