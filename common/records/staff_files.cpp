@@ -476,7 +476,7 @@ bool reads_as_garbage(const staff_general_record& record)
            holds_control_bytes(record.first_names) || holds_control_bytes(record.surname);
 }
 
-QString unreadable_staff_records_text(const std::vector<int>& records)
+QString unreadable_staff_records_text(const std::vector<int>& records, bool tidied_on_closing)
 {
     if (records.empty())
         return QString();
@@ -489,16 +489,23 @@ QString unreadable_staff_records_text(const std::vector<int>& records)
     const QString afrikaans =
         (one ? QStringLiteral(
                    "REKORD %1 VAN %2 KAN NIE GELEES WORD NIE: DIE PERSONEELLID DAARIN WORD NIE GELYS "
-                   "NIE.\r\n\r\nDIE REKORD BLY SOOS DIT IS.")
+                   "NIE.\r\n\r\nDIE REKORD BLY SOOS DIT IS")
              : QStringLiteral("REKORDS %1 VAN %2 KAN NIE GELEES WORD NIE: DIE PERSONEELLEDE DAARIN WORD NIE "
-                              "GELYS NIE.\r\n\r\nDIE REKORDS BLY SOOS HULLE IS."))
-            .arg(list, file);
+                              "GELYS NIE.\r\n\r\nDIE REKORDS BLY SOOS HULLE IS"))
+            .arg(list, file) +
+        (tidied_on_closing
+             ? QStringLiteral(", EN DIE PERSONEELLÊERS WORD NIE OPGERUIM WANNEER DIE PERSONEELLYS "
+                              "GESLUIT WORD NIE.")
+             : QStringLiteral("."));
     const QString english =
         (one ? QStringLiteral("RECORD %1 OF %2 CANNOT BE READ: THE STAFF MEMBER IT HOLDS IS NOT "
-                              "LISTED.\r\n\r\nTHAT RECORD IS LEFT AS IT IS.")
+                              "LISTED.\r\n\r\nTHAT RECORD IS LEFT AS IT IS")
              : QStringLiteral("RECORDS %1 OF %2 CANNOT BE READ: THE STAFF MEMBERS THEY HOLD ARE NOT "
-                              "LISTED.\r\n\r\nTHOSE RECORDS ARE LEFT AS THEY ARE."))
-            .arg(list, file);
+                              "LISTED.\r\n\r\nTHOSE RECORDS ARE LEFT AS THEY ARE"))
+            .arg(list, file) +
+        (tidied_on_closing
+             ? QStringLiteral(", AND THE STAFF FILES ARE NOT TIDIED UP WHEN THE STAFF LIST IS CLOSED.")
+             : QStringLiteral("."));
     return in_language(afrikaans, english);
 }
 
@@ -507,7 +514,7 @@ void unreadable_staff_records::say(const std::vector<int>& records)
     if (records == m_named)
         return;
     m_named = records;
-    if (const QString text = unreadable_staff_records_text(records); !text.isEmpty())
+    if (const QString text = unreadable_staff_records_text(records, m_tidied_on_closing); !text.isEmpty())
         message_box(text, dialog_buttons::ok, dialog_icon::exclamation);
 }
 

@@ -34,15 +34,23 @@ bool staff_general_file_cut();
 // whose post number holds what no keyboard types, was read from a damaged file.
 bool reads_as_garbage(const staff_general_record& record);
 // Names the general records a staff list could not read (and so leaves out), once while they
-// stay the same: a list that could not read all it covers says which part is missing.
+// stay the same: a list that could not read all it covers says which part is missing. A list
+// whose window tidies the staff files up on closing says too that the tidy-up will not be
+// made, so that the closing need not say so again.
 class unreadable_staff_records {
 public:
+    explicit unreadable_staff_records(bool tidied_on_closing = false) : m_tidied_on_closing(tidied_on_closing)
+    {
+    }
     void say(const std::vector<int>& records);
+    // The records last named (ascending): those the user knows of.
+    const std::vector<int>& named() const { return m_named; }
 
 private:
+    bool m_tidied_on_closing;
     std::vector<int> m_named;
 };
-QString unreadable_staff_records_text(const std::vector<int>& records);
+QString unreadable_staff_records_text(const std::vector<int>& records, bool tidied_on_closing = false);
 // Frees the records of a file keyed on the post number (additional, subjects) whose post number
 // cannot be read, as free_unmatched_records does: their post number blanked. Gives how many.
 int free_unreadable_post_numbers(random_file& file, const char* key);

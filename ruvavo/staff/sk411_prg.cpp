@@ -333,7 +333,7 @@ void sk411_prg::dir_disp_roster_Click()
 void sk411_prg::staff_exit_Click()
 {
     Timer1->stop();
-    compact_staff_files(prs_lys);
+    compact_staff_files(prs_lys, m_unreadable.named());
     unload_self(this);
 }
 

@@ -83,7 +83,7 @@ private:
     int m_sort_order = 0; // 0 ascending, 1 descending
     int m_blink_counter = 0;
     QString m_toggle_style;
-    unreadable_staff_records m_unreadable;
+    unreadable_staff_records m_unreadable{true};
 };
 
 // Makes STAFF DETAILS of the main menu open the staff browser.

@@ -18,6 +18,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -120,19 +121,20 @@ struct compacted_files {
     bool removes_or_renumbers = false; // a record dropped or a post number changed
 };
 
-// The kept records of the open general file, renumbered, with their name-index records.
-std::optional<compacted_files> compacted_general_file(QStringList& prs_lys)
+// The kept records of the open general file, renumbered, with their name-index records. None
+// when a record cannot be read (as the lists judge it); unreadable then holds every such record.
+std::optional<compacted_files> compacted_general_file(QStringList& prs_lys, std::vector<int>& unreadable)
 {
     compacted_files out;
     QSet<QString> reserved;
     auto& general = keys::PRSALG;
     for (int n = 1; n <= general.record_count; ++n) {
-        if (!general.read(n))
-            return std::nullopt;
-        staff_general_record r = general.record;
         // A record read from a damaged file: the file is left as it is, and the user told.
-        if (reads_as_garbage(r))
-            return std::nullopt;
+        if (!general.read(n) || reads_as_garbage(general.record)) {
+            unreadable.push_back(n);
+            continue;
+        }
+        staff_general_record r = general.record;
         if (!is_kept(r))
             continue;
         const QString stored_post = trimmed_field_text(r.post_number);
@@ -156,6 +158,8 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys)
         out.general += record_bytes(r);
         out.name_index += record_bytes(name_index_record(r, post));
     }
+    if (!unreadable.empty())
+        return std::nullopt;
     const qsizetype kept = out.general.size() / qsizetype(sizeof(staff_general_record));
     out.removes_or_renumbers = out.removes_or_renumbers || kept < general.record_count;
     return out;
@@ -310,7 +314,7 @@ staff_additional_index open_staff_browser_files()
     return index;
 }
 
-void compact_staff_files(QStringList& prs_lys)
+void compact_staff_files(QStringList& prs_lys, const std::vector<int>& named_unreadable)
 {
     const auto close_files = [] {
         close_data_file(keys::PRSALG.file_number);
@@ -329,10 +333,14 @@ void compact_staff_files(QStringList& prs_lys)
         return;
     }
     prs_lys.clear();
-    const auto files = compacted_general_file(prs_lys);
+    std::vector<int> unreadable;
+    const auto files = compacted_general_file(prs_lys, unreadable);
     close_files();
     if (!files) {
-        report_unreadable_general_file();
+        // The list named these records and said the tidy-up would not be made: once a visit.
+        if (!std::includes(named_unreadable.begin(), named_unreadable.end(), unreadable.begin(),
+                           unreadable.end()))
+            report_unreadable_general_file();
         return;
     }
     // Only a rewrite that removes a record or changes a post number is made: each one keeps a

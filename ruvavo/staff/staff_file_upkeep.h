@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace tavro {
 
 // The staff browser's index of the additional file: post number (trimmed) -> the number of
@@ -22,8 +24,10 @@ staff_additional_index open_staff_browser_files();
 // kept. Skipped while another user holds a staff record lock, as that user's record numbers
 // would point at other people afterwards. The old files are first copied to the staff
 // folder's "save" folder; a failure leaves both files as they were and says which file
-// failed. The general file and the name index are closed afterwards.
-void compact_staff_files(QStringList& prs_lys);
+// failed. The general file and the name index are closed afterwards. A file holding records
+// that cannot be read is left as it is; it is reported unless those records are among
+// named_unreadable, the ones the user was already told of (ascending).
+void compact_staff_files(QStringList& prs_lys, const std::vector<int>& named_unreadable = {});
 
 struct staff_general_record;
 

@@ -207,6 +207,62 @@ TEST_F(StaffBrowser, UnreadableRecordsAreNamedOnce)
     }
 }
 
+// The exit's tidy-up leaves a damaged general file alone. A visit tells the user so once: the
+// list's message says the tidy-up will not be made, and the exit adds nothing to it; damage the
+// list never saw is still told at the exit.
+TEST_F(StaffBrowser, AVisitOverUnreadableRecordsSaysSoOnceAndWritesNothing)
+{
+    const QString general = QStringLiteral("prs_alg_random.txt");
+    const QString name_index = QStringLiteral("prs_nme_random.txt");
+    const auto sample = general_records(staff_bytes(general));
+    ASSERT_GE(sample.size(), 2u);
+    auto damaged = sample;
+    std::memset(static_cast<void*>(&damaged[1]), 0xFF, sizeof damaged[1]);
+    const struct {
+        const char* label;
+        bool afrikaans;
+        bool damaged_before_the_list;
+        const char* message;
+        dialog_icon icon;
+    } cases[] = {
+        {"named by the list", false, true,
+         "RECORD 2 OF prs_alg_random.txt CANNOT BE READ: THE STAFF MEMBER IT HOLDS IS NOT LISTED.\r\n\r\n"
+         "THAT RECORD IS LEFT AS IT IS, AND THE STAFF FILES ARE NOT TIDIED UP WHEN THE STAFF LIST IS CLOSED.",
+         dialog_icon::exclamation},
+        {"named by the list, Afrikaans", true, true,
+         "REKORD 2 VAN prs_alg_random.txt KAN NIE GELEES WORD NIE: DIE PERSONEELLID DAARIN WORD NIE GELYS "
+         "NIE.\r\n\r\nDIE REKORD BLY SOOS DIT IS, EN DIE PERSONEELLÊERS WORD NIE OPGERUIM WANNEER DIE "
+         "PERSONEELLYS GESLUIT WORD NIE.",
+         dialog_icon::exclamation},
+        {"damaged while the list was open", false, false,
+         "THE STAFF FILES WERE NOT TIDIED UP: prs_alg_random.txt COULD NOT BE READ.\r\n\r\n"
+         "prs_alg_random.txt AND prs_nme_random.txt ARE LEFT AS THEY WERE.",
+         dialog_icon::critical},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui_language_afrikaans = c.afrikaans;
+        write_general_file(c.damaged_before_the_list ? damaged : sample);
+        write_staff_file(name_index, QByteArray(281, 'x'));
+        dialogs().clear();
+        open_browser();
+        if (!c.damaged_before_the_list)
+            write_general_file(damaged);
+        const QByteArray general_before = staff_bytes(general);
+        const QByteArray index_before = staff_bytes(name_index);
+
+        QTest::mouseClick(browser->staff_exit, Qt::LeftButton);
+        flush();
+
+        EXPECT_FALSE(browser);
+        ASSERT_EQ(dialogs().calls().size(), 1u) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs().calls()[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(dialogs().calls()[0].icon, c.icon);
+        EXPECT_EQ(staff_bytes(general), general_before);
+        EXPECT_EQ(staff_bytes(name_index), index_before);
+    }
+}
+
 TEST_F(StaffBrowser, BothGroupsCaptionsFitInBothLanguages)
 {
     for (const bool afrikaans : {false, true}) {
