@@ -3,6 +3,7 @@
 #include "platform/running_programs.h"
 #include "platform/text_codec.h"
 #include "tests/setup/setup_test.h"
+#include "tests/support/data_root_snapshot.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -131,6 +132,43 @@ TEST_F(DataPathWindow, CancelAtTheQuestionEndsTheProgramBeforeAnyPathIsRead)
     EXPECT_FALSE(host_exists(settings("briskel.dta")));
     EXPECT_EQ(read_host(settings("network.ntw")), default_network)
         << "the first copies come before the question";
+}
+
+// Cancel at the question stores nothing of the run: a first start adds only what every start of
+// the day makes (the settings folders, the day's version list) and the network file's two
+// alternatives, made before the question; a later start that is cancelled leaves every file of
+// the workstation's settings folder as it was, its time included.
+TEST_F(DataPathWindow, CancelAtTheQuestionLeavesTheWorkstationAsItWas)
+{
+    using test::allowed_change;
+    const QString workstation = host(QStringLiteral("ProgramData/KORVANDIS"));
+    const std::vector<allowed_change> first_start_writes = {
+        {QStringLiteral("QUORIN-LINK/"), allowed_change::created,
+         QStringLiteral("the program's settings folder")},
+        {QStringLiteral("TAVRO-RUVAVO/"), allowed_change::created,
+         QStringLiteral("the suite's settings folder")},
+        {QStringLiteral("Version_Numbers.txt"), allowed_change::created,
+         QStringLiteral("the day's version list")},
+        {QStringLiteral("Version_Numbers.dte"), allowed_change::created, QStringLiteral("its date")},
+        {QStringLiteral("network.ntw"), allowed_change::created, QStringLiteral("the first network copy")},
+        {QStringLiteral("network.lcl"), allowed_change::created, QStringLiteral("the first local copy")},
+    };
+    for (const bool first_start : {true, false}) {
+        SCOPED_TRACE(first_start ? "first start" : "later start");
+        test::age_files(workstation);
+        const auto before = test::data_root_snapshot::take(workstation);
+        unregister_running_program();
+        setup::briskel_splash* s = load_splash();
+        ASSERT_NE(s, nullptr);
+        test::dialogs().answer_cancel();
+        EXPECT_EQ(test::program_end_of([&] { QTest::mouseClick(s->chk_lang[2], Qt::LeftButton); }), 0);
+        frame.reset();
+        flush();
+        const auto after = test::data_root_snapshot::take(workstation);
+        const std::vector<allowed_change> allowed =
+            first_start ? first_start_writes : std::vector<allowed_change>{};
+        EXPECT_EQ(test::unexplained_changes(before, after, allowed), QStringList{});
+    }
 }
 
 TEST_F(DataPathWindow, LearnerPathWithoutKorvandisIsResetAndTheProgramEnds)
