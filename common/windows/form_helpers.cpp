@@ -1,6 +1,7 @@
 #include "common/windows/form_helpers.h"
 
 #include "common/services/window_helpers.h"
+#include "common/windows/keyboard_focus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -402,7 +403,11 @@ QWidget* opened_over(const QWidget* window)
         return nullptr;
     if (window->parentWidget())
         return window->parentWidget()->window();
-    // Made without a parent, it opens over the window the user last worked in.
+    // Made without a parent, it opens over the window the user last worked in. A window shown
+    // counts from its showing, before its activation comes, and an older window's late
+    // activation does not put that one back in front.
+    if (QWidget* front = window_in_front(window))
+        return front;
     const std::vector<QPointer<QWidget>>& windows = activations();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         if (*it && *it != window && (*it)->isVisible())

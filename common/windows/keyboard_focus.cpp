@@ -114,6 +114,14 @@ class keyboard_focus : public QObject {
 public:
     using QObject::QObject;
 
+    QWidget* in_front(const QWidget* except) const
+    {
+        for (auto w = m_opened.rbegin(); w != m_opened.rend(); ++w)
+            if (*w && *w != except && (*w)->isVisible())
+                return *w;
+        return nullptr;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -395,7 +403,18 @@ private:
     }
 };
 
+QPointer<keyboard_focus>& installed_focus()
+{
+    static QPointer<keyboard_focus> focus;
+    return focus;
+}
+
 } // namespace
+
+QWidget* window_in_front(const QWidget* except)
+{
+    return installed_focus() ? installed_focus()->in_front(except) : nullptr;
+}
 
 QStyle* make_program_style()
 {
@@ -405,7 +424,8 @@ QStyle* make_program_style()
 void install_keyboard_focus()
 {
     QApplication::setStyle(make_program_style());
-    qApp->installEventFilter(new keyboard_focus(qApp));
+    installed_focus() = new keyboard_focus(qApp);
+    qApp->installEventFilter(installed_focus());
 }
 
 } // namespace tavro

@@ -1,6 +1,7 @@
 #pragma once
 
 class QStyle;
+class QWidget;
 
 namespace tavro {
 
@@ -18,6 +19,10 @@ namespace tavro {
 //   another keeps it there when it comes to the front again.
 // Installed once, at the program's start, before the first window is made.
 void install_keyboard_focus();
+// The window the user works in: of the program's windows that show, the one last opened or
+// brought to the front, a late activation of an older window not counted (`except` left out).
+// Null before install_keyboard_focus.
+QWidget* window_in_front(const QWidget* except = nullptr);
 // A new copy of the style the programs draw by, focus marks and all, as the base of a style of a
 // control's own (a style that names no base draws by the desktop's plain style instead).
 QStyle* make_program_style();

@@ -1,5 +1,7 @@
 #include "common/windows/modal_windows.h"
 
+#include "common/windows/form_helpers.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -23,11 +25,14 @@ bool can_own(const QWidget* owner, const QWidget* modal)
     return true;
 }
 
-// The window the modal window comes in front of: the modal window before it, else the active
-// window, else the program's first window that shows.
+// The window the modal window comes in front of: the modal window before it, else the window the
+// user last worked in that still shows, else the active window, else the program's first window
+// that shows. A modal window shown as another closes comes before the window manager gives the one
+// under it back its activation: the active window may then still be none, or the frame behind a
+// report form, which a window manager would raise with the modal window over the form.
 QWidget* owner_of(const QWidget* modal)
 {
-    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+    for (QWidget* candidate : {QApplication::activeModalWidget(), opened_over(modal), QApplication::activeWindow()})
         if (candidate && can_own(candidate->window(), modal))
             return candidate->window();
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -57,8 +62,12 @@ private:
         QWindow* handle = window->windowHandle();
         if (!handle)
             return;
-        // Qt names the owner of a window made with a parent; one made without gets none.
-        if (const QWindow* owner = handle->transientParent(); owner && owner->isVisible())
+        // Without a window manager a window keeps its place in the display's stack when it is
+        // shown again: an options window loaded once would show behind a form made since.
+        handle->raise();
+        // Qt names the owner of a window made with a parent. One made without is named afresh at
+        // each showing: a window loaded once and shown again keeps the owner of its last showing.
+        if (window->parentWidget())
             return;
         if (QWidget* owner = owner_of(window))
             handle->setTransientParent(owner->windowHandle());

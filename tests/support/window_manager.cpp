@@ -1,5 +1,6 @@
 #include "tests/support/window_manager.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tavro::test {
 
@@ -65,6 +67,31 @@ void ask_window_manager(const QWidget* window, const char* request, std::uint32_
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
+}
+
+// The windows a list property of the root window names, in its order.
+std::vector<xcb_window_t> window_list(xcb_connection_t* c, const char* name)
+{
+    const auto cookie =
+        xcb_get_property(c, 0, root_window(c), atom(c, name), XCB_ATOM_WINDOW, 0, 4096);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    return {first, first + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// The root window's children from the bottom up: the windows themselves where no window
+// manager frames them.
+std::vector<xcb_window_t> root_children(xcb_connection_t* c)
+{
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> reply(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root_window(c)), nullptr), &std::free);
+    if (!reply)
+        return {};
+    const xcb_window_t* first = xcb_query_tree_children(reply.get());
+    return {first, first + xcb_query_tree_children_length(reply.get())};
 }
 
 } // namespace
@@ -123,6 +150,21 @@ void activate_through_window_manager(const QWidget* window)
 {
     constexpr std::uint32_t from_a_pager = 2;
     ask_window_manager(window, "_NET_ACTIVE_WINDOW", from_a_pager, XCB_CURRENT_TIME);
+}
+
+QList<QWidget*> stacked_windows()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const std::vector<xcb_window_t> order =
+        window_manager_runs() ? window_list(c, "_NET_CLIENT_LIST_STACKING") : root_children(c);
+    QList<QWidget*> windows;
+    for (const xcb_window_t id : order)
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->internalWinId() == id)
+                windows.append(top);
+    return windows;
 }
 
 } // namespace tavro::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QWidget;
 
 namespace tavro::test {
@@ -20,5 +22,8 @@ bool active_on_display(const QWidget* window);
 bool close_through_window_manager(const QWidget* window);
 // Brings the window to the front as a task bar or Alt+Tab does, restoring it when minimised.
 void activate_through_window_manager(const QWidget* window);
+// The program's windows that show, from the bottom up, as the display stacks them: the window
+// manager's account where one runs, else the X server's. Empty on every other platform.
+QList<QWidget*> stacked_windows();
 
 } // namespace tavro::test
