@@ -73,6 +73,18 @@ QString heading_for_classes(const QString& heading, const QStringList& class_ent
     return heading + QStringLiteral(" : ") + grade_classes_and_year(codes.join(u' '));
 }
 
+bool run_meets_a_learner(const QStringList& learner_classes, const QStringList& class_filters)
+{
+    for (const QString& filter : class_filters) {
+        const QString wanted = filter.trimmed();
+        for (const QString& learner_class : learner_classes) {
+            if (wanted.isEmpty() || wanted == learner_class.trimmed())
+                return true;
+        }
+    }
+    return false;
+}
+
 void reset_class_selection_state()
 {
     entire_grade_chosen = false;

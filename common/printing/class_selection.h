@@ -29,6 +29,11 @@ QString grade_classes_and_year(const QString& classes);
 // "GRADE LIST : 12/2026".
 QString heading_for_classes(const QString& heading, const QStringList& class_entries);
 
+// Whether a run over these class filters (an empty one: the whole grade) meets any of the
+// learners chosen, given by their classes. A run that meets none has nothing to print and
+// stops before the printer choice.
+bool run_meets_a_learner(const QStringList& learner_classes, const QStringList& class_filters);
+
 void reset_class_selection_state();
 
 } // namespace tavro

@@ -137,6 +137,10 @@ void sk125_d1_prg::sk_ok_Click(int index)
         if (!sk1_merk_leerders::choose_learners(this))
             return;
     }
+    // The ticking has no cancel (Esc is its OK): with no learner chosen the run stops as a
+    // cancel would, before the options and the printer.
+    if (!has_learners_to_print())
+        return;
     repaint();
     const int kind = static_cast<int>(form_report_kind);
     if (kind == 3) {
@@ -153,6 +157,27 @@ void sk125_d1_prg::sk_ok_Click(int index)
         show(*this);
     }
     print_admin_documents();
+}
+
+bool sk125_d1_prg::has_learners_to_print()
+{
+    QStringList classes;
+    const check_list_box* list = sk1_merk_leerders::form()->ppl_lys;
+    dbase_table& t = learners();
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->ticked(row))
+            continue;
+        move_to_learner(t, list->item(row)->data(Qt::UserRole).toInt());
+        if (!t.eof() && !status_excludes(learner_field(t, "pd_aktief")))
+            classes << learner_field(t, "pd_klas");
+    }
+    const keep_values keep(class_filter, class_filter_text);
+    QStringList filters;
+    for (const QString& line : selected_class_count == 0 ? QStringList{QString()} : m_class_lines) {
+        apply_class_line(line);
+        filters << class_filter;
+    }
+    return run_meets_a_learner(classes, filters);
 }
 
 bool sk125_d1_prg::read_student_card_layout()
@@ -177,7 +202,7 @@ void sk125_d1_prg::print_admin_documents()
     // holds; each document then heads its own pages.
     report_heading =
         heading_for_classes(report_title, selected_class_count == 0 ? QStringList{} : m_class_lines);
-    if (!choose_printer())
+    if (!has_learners_to_print() || !choose_printer())
         return;
     name_print_job(report_heading);
     print_job_state[0] = -1;

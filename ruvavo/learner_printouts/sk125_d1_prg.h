@@ -129,6 +129,7 @@ private:
     QString display_text(int row) const;
     int list_row_count() const;
     void fill_selection(int index);
+    bool has_learners_to_print();
     bool read_student_card_layout();
 
     QStringList m_class_lines;

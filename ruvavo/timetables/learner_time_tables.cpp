@@ -2,6 +2,7 @@
 
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/timetable_files.h"
+#include "common/printing/class_selection.h"
 #include "common/printing/end_report.h"
 #include "common/printing/print_grid.h"
 #include "common/printing/print_state.h"
@@ -135,6 +136,17 @@ void fill_learner_time_table_grid(report_grid& grid, int days, int periods, cons
         for (int p = 1; p <= periods && p <= cells.size(); ++p)
             grid.set_text(d, p, cells[p - 1]);
     }
+}
+
+bool runs_meet_a_learner(const std::vector<time_table_learner>& ticked, const QStringList& class_lines)
+{
+    QStringList classes;
+    for (const time_table_learner& learner : ticked)
+        classes << learner.class_code;
+    QStringList filters;
+    for (const QString& line : class_lines.isEmpty() ? QStringList{QString()} : class_lines)
+        filters << class_filter_of(line);
+    return run_meets_a_learner(classes, filters);
 }
 
 int print_learner_time_tables(const learner_time_table_run& run,

@@ -40,6 +40,9 @@ struct learner_time_table_run {
     QString document_name; // on paper, the name its document (and a PDF of it) goes under
 };
 
+// Whether a run over the class lines (none: the whole grade) meets one of the ticked learners.
+bool runs_meet_a_learner(const std::vector<time_table_learner>& ticked, const QStringList& class_lines);
+
 // The days and periods of the time-table school record; nothing (after its message, and with
 // the file closed) when the file holds no record.
 struct learner_time_table_shape {

@@ -356,6 +356,10 @@ void sk125_rooster::sk_ok_Click(int index)
     m_ticked.clear();
     for (int position : chosen)
         m_ticked.push_back(m_learners[static_cast<std::size_t>(position)]);
+    // The ticking has no cancel (Esc is its OK): with no learner chosen the run stops as a
+    // cancel would, before the options and the printer.
+    if (!runs_meet_a_learner(m_ticked, m_classes))
+        return;
     druk_opsies->show();
     druk_opsies->raise();
 }
@@ -375,6 +379,8 @@ void sk125_rooster::mark_layout()
 void sk125_rooster::do_ok_Click()
 {
     druk_opsies->hide();
+    if (!runs_meet_a_learner(m_ticked, m_classes))
+        return;
     const bool print = druk_roosters->isChecked();
     if (print) {
         // The job's own heading, not the one a job cancelled before it left.

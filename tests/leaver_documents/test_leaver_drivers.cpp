@@ -1,21 +1,29 @@
 #include "common/printing/druk_klas_kies.h"
+#include "common/printing/sk1_merk_leerders.h"
 #include "common/records/family_file.h"
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/windows/check_list_box.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/printer/printer.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/learner_printouts/detail_report_driver.h"
 #include "ruvavo/learner_printouts/print_form_store.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 #include "ruvavo/leaver_documents/leaver_drivers.h"
+#include "ruvavo/leaver_documents/leaver_options_dialog.h"
 #include "tests/leaver_documents/leaver_test.h"
+#include "tests/printing/check_list_steps.h"
 #include "tests/support/printer_choice_steps.h"
 
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace tavro;
 
@@ -202,6 +210,78 @@ TEST_F(LeaverDrivers, TransferCardLooksUpTheFamilyWhenTheLearnerNamesOne)
     m_visits.clear();
     run_leaver_driver(*m_form, QString(), recording(6));
     EXPECT_EQ(m_visits.value(0).family, first_family) << "the other documents look up no family";
+}
+
+// The ticking has no cancel (its Esc is OK): a run that meets no learner stops there, before the
+// document's options and the printer choice, and says nothing.
+TEST_F(LeaverDrivers, NoLearnerChosenStopsBeforeTheOptionsAndThePrinter)
+{
+    install_leaver_documents();
+    struct chosen_case {
+        const char* label;
+        int kind;
+        bool class_11b; // else the whole grade
+        int from, to, button;
+        QList<int> ticked;
+    };
+    const chosen_case cases[] = {
+        {"transfer card, Esc with none ticked", 5, false, 1, 6, 1, {}},
+        {"transfer card, none of the class chosen", 5, true, 1, 6, 1, {1001, 1003}},
+        {"detail report, Esc with none ticked", 3, false, 1, 6, 1, {}},
+        {"reference, a range from after its end", 4, false, 4, 2, 0, {}},
+    };
+    for (const chosen_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::dialogs().clear();
+        ASSERT_NE(open_form(c.kind,
+                            [&c](druk_klas_kies& d) {
+                                for (int r = 0; r < d.klas_lys_0->count(); ++r)
+                                    d.klas_lys_0->set_ticked(
+                                        r, c.class_11b && d.klas_lys_0->item(r)->text().contains(u"11B"));
+                                QTest::mouseClick(d.dkk_ok, Qt::LeftButton);
+                            }),
+                  nullptr);
+        m_form->ppl_data[3]->setText(QString::number(c.from));
+        m_form->ppl_data[4]->setText(QString::number(c.to));
+        // Each window the button brings up, answered as a user does: the ticking with its
+        // learners and Esc, an options window with Esc (its OK), the printer choice with CANCEL.
+        QStringList shown;
+        QPointer<QWidget> answered;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (modal == answered) {
+                // One its answer did not close (the reference asks for a letterhead first).
+                modal->hide();
+                return;
+            }
+            answered = modal;
+            shown << modal->windowTitle();
+            if (auto* ticking = qobject_cast<sk1_merk_leerders*>(modal)) {
+                for (int row = 0; row < ticking->ppl_lys->count(); ++row)
+                    for (int number : c.ticked)
+                        if (ticking->ppl_lys->item(row)->text().endsWith(QStringLiteral("(%1)").arg(number)))
+                            test::click_item(ticking->ppl_lys, row);
+                QTest::keyClick(modal, Qt::Key_Escape);
+            } else if (auto* choice = qobject_cast<kies_drukker*>(modal)) {
+                QTest::mouseClick(choice->findChild<QPushButton*>(QStringLiteral("druk_stop")),
+                                  Qt::LeftButton);
+            } else {
+                QTest::keyClick(modal, Qt::Key_Escape);
+            }
+        });
+        answer.start(50);
+        QTest::mouseClick(m_form->sk_ok[static_cast<std::size_t>(c.button)], Qt::LeftButton);
+        QTest::qWait(50);
+        answer.stop();
+        EXPECT_EQ(shown, c.button == 1 ? QStringList{"MARK LEARNERS"} : QStringList{});
+        EXPECT_FALSE(m_form->dv_raam->isVisible());
+        EXPECT_TRUE(test::printed().calls().isEmpty());
+        EXPECT_TRUE(test::dialogs().texts().isEmpty());
+        delete m_form.data();
+    }
 }
 
 TEST_F(LeaverDrivers, TransferCardsPrintWithAnEmptyPrintGrid)

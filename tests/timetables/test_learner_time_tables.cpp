@@ -7,6 +7,7 @@
 #include "common/printing/druk_klas_kies.h"
 #include "common/printing/print_state.h"
 #include "common/printing/report_grid.h"
+#include "common/printing/sk1_merk_leerders.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/windows/check_list_box.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace tavro::test {
@@ -62,10 +64,12 @@ protected:
             auto* dialog = qobject_cast<druk_klas_kies*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            for (int r = 0; r < dialog->klas_lys_0->count(); ++r)
-                for (const QString& c : classes)
-                    if (dialog->klas_lys_0->item(r)->text().trimmed().startsWith(c + u' '))
-                        dialog->klas_lys_0->set_ticked(r, true);
+            for (int r = 0; r < dialog->klas_lys_0->count(); ++r) {
+                const QString item = dialog->klas_lys_0->item(r)->text().trimmed();
+                dialog->klas_lys_0->set_ticked(
+                    r, std::any_of(classes.begin(), classes.end(),
+                                   [&item](const QString& c) { return item.startsWith(c + u' '); }));
+            }
             QTest::mouseClick(dialog->dkk_ok, Qt::LeftButton);
         });
         owned = std::make_unique<sk125_rooster>();
@@ -119,6 +123,7 @@ TEST_F(LearnerTimeTables, TheJobShowsItsOwnHeadingAfterACancelledJob)
         shown = choice.drukwerk_naam->text();
         QTest::mouseClick(choice.findChild<QPushButton*>(QStringLiteral("druk_stop")), Qt::LeftButton);
     });
+    press_sk_ok(0);
     QTest::mouseClick(window->do_ok, Qt::LeftButton);
     EXPECT_EQ(shown, QStringLiteral("PUPIL TIME TABLES : 11/11A 11B 2026"));
 }
@@ -177,15 +182,7 @@ TEST_F(LearnerTimeTables, ATitleNamesTheLearnerAndTheGridIsHeadedByDaysAndPeriod
 TEST_F(LearnerTimeTables, TheRangeAndTheStatusChooseTheLearners)
 {
     ASSERT_TRUE(open_window());
-    // From after To: nothing is ticked, nothing prints.
-    window->ppl_data[3]->setText(QStringLiteral("4"));
-    window->ppl_data[4]->setText(QStringLiteral("2"));
-    press_sk_ok(0);
-    print();
-    EXPECT_TRUE(titles().isEmpty());
-
     // "*" ticks every learner of the range.
-    printed().clear();
     window->ppl_data[3]->setText(QStringLiteral("1"));
     window->ppl_data[4]->setText(QStringLiteral("6"));
     QListWidget* status = window->aov_wyser;
@@ -193,6 +190,72 @@ TEST_F(LearnerTimeTables, TheRangeAndTheStatusChooseTheLearners)
     press_sk_ok(0);
     print();
     EXPECT_EQ(titles().size(), 6);
+}
+
+// The ticking has no cancel (its Esc is OK): a run that meets no learner stops there, before the
+// print options and the printer choice, and updates no post number.
+TEST_F(LearnerTimeTables, NoLearnerChosenStopsBeforeTheOptions)
+{
+    struct chosen_case {
+        const char* label;
+        QStringList classes;
+        int from, to, button;
+        QList<double> ticked;
+    };
+    const chosen_case cases[] = {
+        {"From after To", {}, 4, 2, 0, {}},
+        {"Esc with none ticked", {}, 1, 6, 1, {}},
+        {"none of the class chosen", {QStringLiteral("11B")}, 1, 6, 1, {1001, 1003}},
+    };
+    const QString subjects = join_suite_path(grade_year_path, QStringLiteral("vak_dta_random.txt"));
+    const QByteArray before = file_bytes(subjects);
+    const auto tick_and_escape = [](const QList<double>& ticked) {
+        QTimer::singleShot(0, [ticked] {
+            auto* ticking = qobject_cast<sk1_merk_leerders*>(QApplication::activeModalWidget());
+            ASSERT_NE(ticking, nullptr) << "MARK LEARNERS did not show";
+            for (int row = 0; row < ticking->ppl_lys->count(); ++row)
+                for (double number : ticked)
+                    if (ticking->ppl_lys->item(row)->text().endsWith(QStringLiteral("(%1)").arg(number)))
+                        ticking->ppl_lys->set_ticked(row, true);
+            QTest::keyClick(ticking, Qt::Key_Escape);
+        });
+    };
+    for (const chosen_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(open_window(c.classes));
+        window->ppl_data[3]->setText(QString::number(c.from));
+        window->ppl_data[4]->setText(QString::number(c.to));
+        if (c.button == 1)
+            tick_and_escape(c.ticked);
+        press_sk_ok(c.button);
+        EXPECT_FALSE(window->druk_opsies->isVisible());
+    }
+
+    // Nor when the class is changed under the options shown: their OK offers no printer.
+    ASSERT_TRUE(open_window());
+    tick_and_escape({1001, 1003});
+    press_sk_ok(1);
+    ASSERT_TRUE(window->druk_opsies->isVisible());
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<druk_klas_kies*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (int r = 0; r < dialog->klas_lys_0->count(); ++r)
+            dialog->klas_lys_0->set_ticked(r, dialog->klas_lys_0->item(r)->text().contains(u"11B"));
+        QTest::mouseClick(dialog->dkk_ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->nuwe_graad_klas, Qt::LeftButton);
+    ASSERT_EQ(window->chosen_classes().size(), 1);
+    bool printer_shown = false;
+    QTimer::singleShot(0, [&printer_shown] {
+        if (auto* choice = qobject_cast<kies_drukker*>(QApplication::activeModalWidget())) {
+            printer_shown = true;
+            QTest::mouseClick(choice->findChild<QPushButton*>(QStringLiteral("druk_stop")), Qt::LeftButton);
+        }
+    });
+    QTest::mouseClick(window->do_ok, Qt::LeftButton);
+    EXPECT_FALSE(printer_shown);
+    EXPECT_TRUE(printed().calls().isEmpty());
+    EXPECT_EQ(file_bytes(subjects), before);
 }
 
 // The class dialog only hides on its EXIT as on its OK: the classes ticked in it are taken.
