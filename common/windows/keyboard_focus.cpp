@@ -57,6 +57,10 @@ public:
             return;
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // The desktop's style marks a focused text box by a faint tint of its frame, which the
+        // programs' coloured boxes do not show: an empty one showed its focus by its caret alone.
+        if (element == PE_FrameLineEdit && (option->state & State_HasFocus))
+            draw_frame_mark(painter, option->rect);
     }
 
     // The desktop's style marks a focused push button only faintly, and only after a Tab. A list

@@ -52,8 +52,9 @@ QImage as_seen(const QWidget& control)
 }
 
 // Whether the focus shows: enough of the control changes plainly when it takes the focus (a
-// shade that the eye does not tell from white is no focus).
-bool focus_shows(const QImage& focused, const QImage& unfocused)
+// shade that the eye does not tell from white is no focus). A text box's caret alone is no
+// mark: a line along its frame is.
+bool focus_shows(const QWidget& control, const QImage& focused, const QImage& unfocused)
 {
     if (focused.size() != unfocused.size())
         return true;
@@ -67,7 +68,7 @@ bool focus_shows(const QImage& focused, const QImage& unfocused)
                 ++changed;
         }
     }
-    return changed >= 8;
+    return changed >= (qobject_cast<const QLineEdit*>(&control) ? control.width() : 8);
 }
 
 struct tab_walk {
@@ -96,7 +97,7 @@ tab_walk walk_with_tab(QWidget& window)
         QTest::keyClick(before, Qt::Key_Tab);
         QWidget* now = QApplication::focusWidget();
         // A stop the user cannot see: it looks the same with the focus and without it.
-        if (now != before && !focus_shows(focused, as_seen(*before)))
+        if (now != before && !focus_shows(*before, focused, as_seen(*before)))
             unseen << name_of(before);
         if (!now || now == start)
             break;
@@ -217,6 +218,12 @@ TEST_P(RuvavoKeyboard, TabAloneReachesEveryButton)
         QPointer<QWidget> form = shown_window(form_class);
         ASSERT_NE(form, nullptr) << "report " << kind << ": " << dialogs().texts().join(u'|').toStdString();
         expect_tab_reaches_every_button(*form, QStringLiteral("report %1").arg(kind));
+        // A box the user has emptied shows its focus as a filled one does.
+        for (QLineEdit* box : form->findChildren<QLineEdit*>()) {
+            if (box->isVisible() && box->isEnabled() && !box->isReadOnly())
+                box->clear();
+        }
+        expect_tab_reaches_every_button(*form, QStringLiteral("report %1, boxes empty").arg(kind));
         if (form)
             form->close();
     }
