@@ -172,6 +172,11 @@ TEST_F(ClassListOptions, CaptionsFollowTheInterfaceLanguage)
     EXPECT_EQ(e.do_opsie[2]->toolTip(), " Print only learners with English as Language of instruction ");
     EXPECT_EQ(e.do_keuse[1]->text(), "CHRISTIAN NAMES");
     EXPECT_EQ(e.do_ops_tipe[1]->text(), "VERTICAL");
+    // Spelt right, as the user reads them.
+    EXPECT_EQ(e.do_opsie[4]->text(), "GENDERS SEPARATELY");
+    EXPECT_EQ(e.do_opsie[4]->toolTip(), " If selected will print male/female separately ");
+    EXPECT_EQ(e.do_opsie[6]->toolTip(),
+              " If selected will print only learner names, admission number and photographs ");
 }
 
 TEST_F(ClassListOptions, EveryCaptionFitsItsBoxInBothLanguages)
