@@ -5,6 +5,8 @@
 #include "tests/support/window_manager.h"
 #include "tests/sweep/window_sweep.h"
 
+#include "common/printing/sk1_merk_leerders.h"
+#include "common/windows/check_list_box.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 
@@ -115,6 +117,10 @@ private:
             modal->screen()->grabWindow(0).save(
                 QStringLiteral("%1/order-%2-%3.png")
                     .arg(shots, QString::number(checked.size()), name.section(u':', -1)));
+        // The run goes on to its options only with a learner chosen.
+        if (auto* ticking = qobject_cast<sk1_merk_leerders*>(modal.data());
+            ticking && ticking->ppl_lys->count() > 0 && ticking->ppl_lys->ticked_count() == 0)
+            ticking->ppl_lys->set_ticked(0, true);
         close_by_escape(*modal);
     }
 
