@@ -531,19 +531,25 @@ QString shown_name(const std::string& bytes)
     return utf8.hasError() ? decode_1252(view) : text;
 }
 
-std::int32_t run_zip_task(const zip_task& task, zip_report& report)
+namespace {
+
+// The archive of the task written, `written` false when an archive to update was left as it was.
+std::int32_t build_archive(const zip_task& task, std::vector<entry>& entries, bool& written,
+                           zip_report& report)
 {
+    written = true;
     std::error_code ec;
     if (!fs::is_directory(to_path(task.base_folder), ec)) {
         fail(report, std::string(), QStringLiteral("folder not found"));
         return zip_nothing_to_do;
     }
-    std::vector<entry> entries;
     if (const std::int32_t result = collect_entries(task, entries, report); result != zip_ok)
         return result;
     if (entries.empty()) {
-        if (task.update && fs::exists(to_path(task.archive), ec))
+        if (task.update && fs::exists(to_path(task.archive), ec)) {
+            written = false;
             return zip_ok;
+        }
         report.lines += QStringLiteral("zip warning: no files\n");
         return write_empty_archive(task.archive) ? zip_ok : zip_write_failed;
     }
@@ -566,6 +572,71 @@ std::int32_t run_zip_task(const zip_task& task, zip_report& report)
         }
     }
     return write_archive(task, entries, report);
+}
+
+std::int32_t read_back_failed(zip_report& report, const std::string& name, const QString& detail)
+{
+    fail(report, name, QStringLiteral("does not read back: ") + detail);
+    return zip_read_back_failed;
+}
+
+} // namespace
+
+std::int32_t read_back_archive(const QString& archive_path, const std::vector<std::string>& names,
+                               zip_report& report)
+{
+    int error = 0;
+    zip_t* archive = zip_open(archive_path.toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        const QString detail = QString::fromUtf8(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        return read_back_failed(report, std::string(), detail);
+    }
+    std::int32_t result = zip_ok;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count != zip_int64_t(names.size()))
+        result =
+            read_back_failed(report, std::string(),
+                             QStringLiteral("%1 entries where %2 were written").arg(count).arg(names.size()));
+    std::vector<char> buffer(1 << 16);
+    for (zip_uint64_t i = 0; result == zip_ok && i < zip_uint64_t(count); ++i) {
+        const char* stored = zip_get_name(archive, i, ZIP_FL_ENC_RAW);
+        if (!stored || names[i] != stored) {
+            result = read_back_failed(report, names[i], QStringLiteral("stored under another name"));
+            break;
+        }
+        zip_file_t* file = zip_fopen_index(archive, i, 0);
+        if (!file) {
+            result = read_back_failed(report, names[i], QString::fromUtf8(zip_strerror(archive)));
+            break;
+        }
+        // The last read checks the data against its checksum.
+        zip_int64_t read = 0;
+        while ((read = zip_fread(file, buffer.data(), buffer.size())) > 0) {
+        }
+        if (read < 0)
+            result = read_back_failed(report, names[i], QString::fromUtf8(zip_file_strerror(file)));
+        if (zip_fclose(file) != 0 && result == zip_ok)
+            result = read_back_failed(report, names[i], QString::fromUtf8(zip_strerror(archive)));
+    }
+    zip_discard(archive);
+    return result;
+}
+
+std::int32_t run_zip_task(const zip_task& task, zip_report& report)
+{
+    std::vector<entry> entries;
+    bool written = false;
+    const std::int32_t result = build_archive(task, entries, written, report);
+    if (result != zip_ok || !written)
+        return result;
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const entry& e : entries)
+        names.push_back(e.name);
+    return read_back_archive(task.archive, names, report);
 }
 
 std::int32_t run_unzip_task(const unzip_task& task, zip_report& report)

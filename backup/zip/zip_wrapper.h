@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tavro::backup {
 
@@ -19,14 +20,15 @@ struct zip_wrapper_error {
 // Result codes of a zip or an extraction; 0 is success.
 enum zip_result : std::int32_t {
     zip_ok = 0,
-    zip_nothing_to_do = 12,  // no file matched
-    zip_write_failed = 14,   // the archive could not be written (folder missing, disk full)
-    zip_name_refused = 16,   // a name the archive cannot hold as it stands
-    zip_read_failed = 18,    // a file to pack could not be read
-    unzip_bad_archive = 3,   // damaged, truncated or not an archive
-    unzip_refused_entry = 4, // an entry would land outside the extraction folder
-    unzip_write_failed = 50, // a file could not be written (disk full, read-only)
-    unzip_no_archive = 9,    // the archive is not there
+    zip_nothing_to_do = 12,    // no file matched
+    zip_write_failed = 14,     // the archive could not be written (folder missing, disk full)
+    zip_name_refused = 16,     // a name the archive cannot hold as it stands
+    zip_read_failed = 18,      // a file to pack could not be read
+    unzip_bad_archive = 3,     // damaged, truncated or not an archive
+    unzip_refused_entry = 4,   // an entry would land outside the extraction folder
+    unzip_write_failed = 50,   // a file could not be written (disk full, read-only)
+    unzip_no_archive = 9,      // the archive is not there
+    zip_read_back_failed = 20, // the archive written does not read back whole
 };
 
 // What a zip or an extraction reports: every line the library shows ("  adding: x",
@@ -54,11 +56,17 @@ struct zip_task {
     int threads = 1; // how many of a large folder's files may be compressed at once
 };
 // Builds the archive through a work file that replaces the old archive only when it is
-// complete; the old archive stays when anything fails. Hidden files are kept; links are not
+// complete, then reads it back (read_back_archive): zip_ok only for an archive that does; the
+// old archive stays when anything before the replacement fails. Hidden files are kept; links are not
 // followed. Names keep their bytes (a name that is not UTF-8 is stored as it stands, as Info-ZIP
 // does), and each entry keeps its permission bits and time. Files that are compressed already
 // (pictures, archives, PDF and Office documents) are stored as they are.
 std::int32_t run_zip_task(const zip_task& task, zip_report& report);
+
+// Reads an archive back as an extraction would: it opens whole, holds exactly the entries named
+// (their stored bytes, in order) and every entry's data comes out whole against its checksum.
+std::int32_t read_back_archive(const QString& archive, const std::vector<std::string>& names,
+                               zip_report& report);
 
 struct unzip_task {
     QString archive;        // host path

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 using namespace tavro;
@@ -188,6 +189,63 @@ TEST_F(Archives, WrapperListAndErrors)
         ADD_FAILURE() << "101 names were taken";
     } catch (const backup::zip_wrapper_error& e) {
         EXPECT_EQ(e.source, "CGZipFiles::MakeZipFile");
+    }
+}
+
+// An archive is only as good as what comes back out of it: a damaged byte, a cut end, an entry
+// missing or stored under another name each fail the read-back, naming the entry.
+TEST_F(Archives, ReadBackFindsEveryWayAnArchiveFallsShort)
+{
+    const QString archive = host(QStringLiteral("rb.zip"));
+    const QByteArray data = noise(20000, 3);
+    const auto write = [&] {
+        int error = 0;
+        zip_t* z = zip_open(archive.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(z, nullptr);
+        ASSERT_GE(zip_dir_add(z, "opmerkings/", 0), 0);
+        zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        const zip_int64_t index = zip_file_add(z, "opmerkings/5.rtf", s, 0);
+        ASSERT_GE(index, 0);
+        zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        ASSERT_EQ(zip_close(z), 0);
+    };
+    const std::vector<std::string> names = {"opmerkings/", "opmerkings/5.rtf"};
+    const struct {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+        std::vector<std::string> expected;
+        std::int32_t result;
+        const char* entry;
+    } cases[] = {
+        {"whole", [](QByteArray&) {}, names, backup::zip_ok, ""},
+        {"a byte of the data changed", [&](QByteArray& b) { b[b.indexOf(data.left(64)) + 100] ^= 1; }, names,
+         backup::zip_read_back_failed, "opmerkings/5.rtf"},
+        {"the end cut off", [](QByteArray& b) { b.chop(30); }, names, backup::zip_read_back_failed, ""},
+        {"an entry fewer than written",
+         [](QByteArray&) {},
+         {"opmerkings/", "opmerkings/5.rtf", "pnt.dat"},
+         backup::zip_read_back_failed,
+         ""},
+        {"an entry under another name",
+         [](QByteArray&) {},
+         {"opmerkings/", "opmerkings/6.rtf"},
+         backup::zip_read_back_failed,
+         "opmerkings/6.rtf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write();
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        c.damage(bytes);
+        f.resize(0);
+        f.write(bytes);
+        f.close();
+        backup::zip_report report;
+        EXPECT_EQ(backup::read_back_archive(archive, c.expected, report), c.result)
+            << report.lines.toStdString();
+        EXPECT_EQ(report.failed_entry, QLatin1String(c.entry));
     }
 }
 
