@@ -94,6 +94,10 @@ QString failure_reason(std::int32_t result, const zip_report& report)
                              QStringLiteral("THE ARCHIVE COULD NOT BE WRITTEN")) +
                  why(QStringLiteral(" (SKYF VOL?)"), QStringLiteral(" (DISK FULL?)"));
         break;
+    case zip_read_back_failed:
+        reason = in_language(QStringLiteral("DIE ARGIEF LEES NIE HEEL TERUG NIE"),
+                             QStringLiteral("THE ARCHIVE DOES NOT READ BACK WHOLE"));
+        break;
     case unzip_bad_archive:
         reason = in_language(QStringLiteral("DIE ARGIEF IS BESKADIG OF ONVOLLEDIG"),
                              QStringLiteral("THE ARCHIVE IS DAMAGED OR INCOMPLETE"));
@@ -129,6 +133,71 @@ bool is_lock_file(const fs::path& name)
 {
     return QString::fromStdString(name.filename().native()).compare(lock_file_name(), Qt::CaseInsensitive) ==
            0;
+}
+
+// The sub-folder of `folder` named `name` in any case; empty when there is none.
+fs::path child_folder(const fs::path& folder, const QString& name)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec) &&
+            shown_name(it->path().filename().native()).compare(name, Qt::CaseInsensitive) == 0)
+            return it->path();
+    }
+    return {};
+}
+
+bool is_archive_name(const QString& name)
+{
+    return name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
+}
+
+// An archive, or a folder that holds one at any depth (the FROM folder of a restore among them):
+// a restore that empties its target leaves these where they are.
+bool holds_archives(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::is_regular_file(status))
+        return is_archive_name(shown_name(path.filename().native()));
+    if (!fs::is_directory(status))
+        return false;
+    for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec) && !it->is_symlink(ec) &&
+            is_archive_name(shown_name(it->path().filename().native())))
+            return true;
+    }
+    return false;
+}
+
+// An archive of the extracted copy that would replace an archive of the target (in any case)
+// is left out: the target's own stays. Archives are what a restore is made from, and one kept in
+// a data folder went into that folder's older archives.
+void leave_out_archives_over_live(const fs::path& from, const fs::path& to)
+{
+    std::error_code ec;
+    std::vector<fs::path> dropped;
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        const QString name = shown_name(it->path().filename().native());
+        std::error_code entry_error;
+        if (it->is_directory(entry_error)) {
+            if (const fs::path live = child_folder(to, name); !live.empty())
+                leave_out_archives_over_live(it->path(), live);
+            continue;
+        }
+        if (!is_archive_name(name))
+            continue;
+        for (fs::directory_iterator live(to, entry_error), done; !entry_error && live != done;
+             live.increment(entry_error)) {
+            if (live->is_regular_file(entry_error) &&
+                shown_name(live->path().filename().native()).compare(name, Qt::CaseInsensitive) == 0) {
+                dropped.push_back(it->path());
+                break;
+            }
+        }
+    }
+    for (const fs::path& path : dropped)
+        fs::remove(path, ec);
 }
 
 // The job's task, or the outcome that stops it before any packing.
@@ -463,18 +532,6 @@ QStringList keep_only(const fs::path& folder, const QStringList& groups)
     return unmatched;
 }
 
-// The sub-folder of `folder` named `name` in any case; empty when there is none.
-fs::path child_folder(const fs::path& folder, const QString& name)
-{
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_directory(ec) &&
-            shown_name(it->path().filename().native()).compare(name, Qt::CaseInsensitive) == 0)
-            return it->path();
-    }
-    return {};
-}
-
 // An archive that stored its names below KORVANDIS\ADMIN (with the grade folder's own name, or
 // without): those files move up to where the grade folder's own lie, replacing any of their name,
 // and the archive's KORVANDIS folder goes when it holds nothing else. Done in the extracted
@@ -556,6 +613,7 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
     QStringList unmatched;
     if (!p.only_files.isEmpty())
         unmatched = keep_only(from, p.only_files);
+    leave_out_archives_over_live(from, p.target_path);
     const QString aside_name = free_aside_name(from, p.target_path);
     const QString aside = entry_path(p.target, aside_name);
     // Nothing is deleted before the new files are in place: what the folder held waits aside. A
@@ -660,8 +718,10 @@ bool empty_folder(const QString& folder, const QString& aside_name, QString* why
     process_pending_messages();
     std::string failed;
     std::error_code ec;
-    const bool moved =
-        set_all_aside(to_path(*host), to_path(*host) / aside_name.toStdString(), failed, ec, is_lock_file);
+    const bool moved = set_all_aside(to_path(*host), to_path(*host) / aside_name.toStdString(), failed, ec,
+                                     [&host](const fs::path& name) {
+                                         return is_lock_file(name) || holds_archives(to_path(*host) / name);
+                                     });
     process_pending_messages();
     if (moved)
         return true;

@@ -61,7 +61,8 @@ using clear_folder_step = std::function<bool(const QString& folder)>;
 // as one change, each replacing the entry of its name in any case, so a damaged archive or a full
 // disk leaves the data as it was. With `only_files` (groups of patterns, each such as "PPL*.*" or
 // "PNT*.*,OBE*.*") only the files that match go in, and a group that matches none is named in the
-// outcome's message. Nothing is deleted but what the run made itself, and the work folder goes at
+// outcome's message. An archive in the archive that would replace one of the folder's own is
+// left out. Nothing is deleted but what the run made itself, and the work folder goes at
 // the end whatever happened: the archive still holds its files. The failures are shown to the
 // user, each with its reason and the log that holds the rest.
 unzip_outcome unzip_data_folder(const QString& source_folder, const QString& target_parent,
@@ -88,7 +89,8 @@ std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs
                                               const std::function<void(int done)>& progress = {});
 
 // Empties a folder that a restore is about to fill without losing anything yet: every entry (also
-// one whose name is not UTF-8) moves into its sub-folder `aside_name`, which the restore removes
+// one whose name is not UTF-8) but the archives and the folders that hold one, which stay, moves
+// into its sub-folder `aside_name`, which the restore removes
 // once its own files are in place or empties back when they cannot be. Refused, with nothing
 // moved, for every folder why_not_filled refuses; `why` then says why, also when an entry could
 // not be moved.

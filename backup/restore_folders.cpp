@@ -63,12 +63,50 @@ QStringList folders_of_form(const QString& folder, const QRegularExpression& for
     return found;
 }
 
-std::vector<kept_folder> kept_folders()
+bool named(const QString& folder, const char* name)
+{
+    return suite_file_name(folder).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// The data root a folder lies in by its names: the nearest folder named KORVANDIS, else the one
+// that holds the nearest learner folder (ADMIN); empty when neither.
+QString data_root_of(const QString& folder)
+{
+    QString above_admin;
+    for (QString at = absolute_suite_path(folder); !at.isEmpty() && !names_drive_root(at);
+         at = parent_suite_folder(at)) {
+        if (named(at, "KORVANDIS"))
+            return at;
+        if (above_admin.isEmpty() && named(at, "ADMIN"))
+            above_admin = parent_suite_folder(at);
+    }
+    return names_drive_root(above_admin) ? QString() : above_admin;
+}
+
+// The folders of a data root that hold year folders, and the form of those folders' names.
+struct year_folders {
+    const char* folder;
+    const char* year_folder;
+};
+constexpr year_folders data_root_products[] = {{"GENERAL", "^G[0-9]{4}$"}, {"STAFF", "^P[0-9]{4}$"},
+                                               {"FUNDS", "^[0-9]{4}$"},    {"STOCK", "^V[0-9]{4}$"},
+                                               {"HBOOKS", "^B[0-9]{4}$"},  {"ROSTER", "^R[0-9]{4}$"},
+                                               {"MEDIA", "^B[0-9]{4}$"},   {"BUDGET", "^B[0-9]{4}$"}};
+
+// The folders that must be kept from a restore into `target`: the workstation's own, and those
+// of the data root the target lies in, whatever its drive (another copy of the school on a new
+// server or disk has its own families, photos and years).
+std::vector<kept_folder> kept_folders(const QString& target)
 {
     std::vector<kept_folder> kept;
     const auto keep = [&kept](const QString& path, bool restored_as_itself = false) {
         if (!path.trimmed().isEmpty())
             kept.push_back({path.trimmed(), restored_as_itself});
+    };
+    const auto keep_families_and_photos = [&](const QString& learners) {
+        for (const QString& folder : folders_of_form(learners, folder_form("^F[0-9]{2}$")) +
+                                         folders_of_form(learners, folder_form("^FOTOS$")))
+            keep(folder, true);
     };
     const QString learners = admin_data_path.trimmed();
     for (const QString& folder :
@@ -88,11 +126,8 @@ std::vector<kept_folder> kept_folders()
     // of them: the family folder of every year and the photo folder in the learner folder, and
     // every year's folder of the general folder and of each product, whose own folder holds
     // them. Each is kept from a target of another name; grade folders are other_grade_overlap's.
-    if (!learners.isEmpty()) {
-        for (const QString& folder : folders_of_form(learners, folder_form("^F[0-9]{2}$")) +
-                                         folders_of_form(learners, folder_form("^FOTOS$")))
-            keep(folder, true);
-    }
+    if (!learners.isEmpty())
+        keep_families_and_photos(learners);
     const QRegularExpression general_year = folder_form("^G[0-9]{4}$");
     QStringList general_roots = {year_folders_root(general_data_path, general_year)};
     if (const QString general = general_folder_of(learners, QStringLiteral("0000")); general != learners)
@@ -110,6 +145,15 @@ std::vector<kept_folder> kept_folders()
     for (const auto& product : products) {
         const QRegularExpression form = folder_form(product.year_folder);
         year_roots.emplace_back(year_folders_root(product.path, form), form);
+    }
+    if (const QString root = data_root_of(target); !root.isEmpty()) {
+        const QString root_learners = join_suite_path(root, QStringLiteral("ADMIN"));
+        for (const QString& folder : {root, root_learners, join_suite_path(root, QStringLiteral("BACKUP"))})
+            keep(folder);
+        keep_families_and_photos(root_learners);
+        for (const year_folders& product : data_root_products)
+            year_roots.emplace_back(join_suite_path(root, QLatin1String(product.folder)),
+                                    folder_form(product.year_folder));
     }
     for (const auto& [root, form] : year_roots) {
         if (root.isEmpty() || names_drive_root(root))
@@ -177,8 +221,16 @@ QString kept_overlap(const QString& target, const kept_folder& kept)
 QString other_grade_overlap(const QString& target)
 {
     QStringList folders = {parent_suite_folder(target)};
-    if (!admin_data_path.trimmed().isEmpty() && !same_suite_name(folders[0], admin_data_path.trimmed()))
-        folders.append(admin_data_path.trimmed());
+    const QString root = data_root_of(target);
+    for (const QString& learners :
+         {admin_data_path.trimmed(),
+          root.isEmpty() ? QString() : join_suite_path(root, QStringLiteral("ADMIN"))}) {
+        bool listed = learners.isEmpty();
+        for (const QString& folder : folders)
+            listed = listed || same_suite_name(folder, learners);
+        if (!listed)
+            folders.append(learners);
+    }
     for (const QString& parent : folders) {
         for (const QString& name : list_folders(parent)) {
             const QString other = join_suite_path(parent, name);
@@ -279,11 +331,34 @@ QString why_not_filled(const QString& target)
 {
     if (is_drive_root(target))
         return reason(is_root);
-    for (const kept_folder& kept : kept_folders()) {
+    for (const kept_folder& kept : kept_folders(target)) {
         if (const QString why = kept_overlap(target, kept); !why.isEmpty())
             return why;
     }
     return other_grade_overlap(target);
+}
+
+QString data_folder_holding(const QString& folder)
+{
+    const auto is_or_holds = [&folder](const QString& data_folder) {
+        return same_suite_path(folder, data_folder) || suite_path_within(folder, data_folder);
+    };
+    for (const kept_folder& kept : kept_folders(folder)) {
+        if (kept.restored_as_itself && is_or_holds(kept.path))
+            return kept.path;
+    }
+    const QString root = data_root_of(folder);
+    for (const QString& learners :
+         {admin_data_path.trimmed(),
+          root.isEmpty() ? QString() : join_suite_path(root, QStringLiteral("ADMIN"))}) {
+        if (learners.isEmpty())
+            continue;
+        for (const QString& name : list_folders(learners)) {
+            if (is_grade_folder_name(name) && is_or_holds(join_suite_path(learners, name)))
+                return join_suite_path(learners, name);
+        }
+    }
+    return QString();
 }
 
 new_folder make_work_folder(const QString& target, const QString& name)

@@ -21,6 +21,11 @@ namespace tavro::backup {
 // or not. Empty text when it may.
 QString why_not_filled(const QString& target);
 
+// The data folder a restore fills or empties (a grade's, a year's, the families' or the photos')
+// that `folder` is or lies in on the disk, of the workstation's data root or of the one `folder`
+// lies in; empty when none. Archives kept there are not safe from a restore.
+QString data_folder_holding(const QString& folder);
+
 // A folder a restore made for itself, new, so that it may remove it again with everything in it.
 struct new_folder {
     QString path;          // suite path; empty when none could be made

@@ -257,9 +257,13 @@ const char* spelling_name(spelling s)
     return names[int(s)];
 }
 
-// The host folder below drive C: a link of the spelling points to.
-QString link_target(spelling s)
+// The host folder below drive C: a link of the spelling points to; with `second`, the same folder
+// of the second data root, on drive D: (its root for the link to a drive's root).
+QString link_target(spelling s, bool second = false)
 {
+    if (second)
+        return s == spelling::link_to_drive_root ? QStringLiteral("drive-d")
+                                                 : QStringLiteral("drive-d/") + link_target(s);
     switch (s) {
     case spelling::link_to_drive_root:
         return QStringLiteral("drive-f");
@@ -285,10 +289,13 @@ bool is_link(spelling s)
     return s >= spelling::link_to_drive_root;
 }
 
-// The TO folder as typed: the data root for the weekday road, else the learner folder.
-QString typed(spelling s, bool data_root)
+// The TO folder as typed: the data root for the weekday road, else the learner folder; with
+// `second`, those of the second data root.
+QString typed(spelling s, bool data_root, bool second = false)
 {
     const QString tail = data_root ? QString() : QStringLiteral("\\ADMIN");
+    if (second)
+        return QStringLiteral("D:\\KORVANDIS") + tail;
     switch (s) {
     case spelling::lower_case:
         return data_root ? QStringLiteral("c:\\korvandis") : QStringLiteral("c:\\korvandis\\admin");
@@ -454,6 +461,16 @@ protected:
         write_host(QStringLiteral("KORVANDIS/GENERAL/G2025/skl_cmp_random.txt"), "last year's school");
         write_host(QStringLiteral("KORVANDIS/ADMIN/F25/gsn_cmp_random.txt"), "last year's families");
         write_host(QStringLiteral("KORVANDIS/ADMIN/F25/opmerkings/9.rtf"), "{\\rtf1 last year's remark}");
+        // D: holds another copy of the school (a new server or disk that QUORIN-LINK does not yet
+        // point at), with the folders the links reach.
+        map_drive(QStringLiteral("D:"), QStringLiteral("drive-d"));
+        for (const char* file :
+             {"ADMIN/L1126/ppl_cmp.dbf", "ADMIN/L1126/opmerkings/1.rtf", "ADMIN/L1226/ppl_cmp.dbf",
+              "ADMIN/F26/gsn_cmp_random.txt", "ADMIN/F26/opmerkings/9.rtf", "ADMIN/fotos/1001.jpg",
+              "ADMIN/F25/gsn_cmp_random.txt", "GENERAL/G2026/skl_cmp_random.txt",
+              "GENERAL/G2025/skl_cmp_random.txt", "STAFF/P2026/ppl_stf.dat"})
+            write_host(QStringLiteral("drive-d/KORVANDIS/") + QLatin1String(file),
+                       QByteArray("drive D:'s ") + file);
         const road& r = GetParam();
         for (const location& l : locations) {
             for (const QString& name : l.archives) {
@@ -476,9 +493,11 @@ protected:
         if (HasFatalFailure())
             return;
         if (GetParam().weekday) {
-            // The weekday folders are there from earlier backups.
-            w->datapad_regs->setText(QStringLiteral("C:\\KORVANDIS"));
-            QTest::mouseClick(w->cre8_tn_backup_folders, Qt::LeftButton);
+            // The weekday folders are there from earlier backups, on both data roots.
+            for (const char* root : {"C:\\KORVANDIS", "D:\\KORVANDIS"}) {
+                w->datapad_regs->setText(QLatin1String(root));
+                QTest::mouseClick(w->cre8_tn_backup_folders, Qt::LeftButton);
+            }
         }
         ASSERT_TRUE(m_pristine.isValid());
         std::error_code ec;
@@ -492,10 +511,10 @@ protected:
     QString target_folder() const
     {
         const road& r = GetParam();
+        const QString root = m_second ? QStringLiteral("drive-d/KORVANDIS/") : QStringLiteral("KORVANDIS/");
         if (r.weekday)
-            return QStringLiteral("KORVANDIS/BACKUP/WEDNESDAY/L1126");
-        return r.category_row == 1 ? QStringLiteral("KORVANDIS/ADMIN/F26")
-                                   : QStringLiteral("KORVANDIS/ADMIN/L1126");
+            return root + QStringLiteral("BACKUP/WEDNESDAY/L1126");
+        return root + (r.category_row == 1 ? QStringLiteral("ADMIN/F26") : QStringLiteral("ADMIN/L1126"));
     }
 
     // The folders the run fills, and what each gets.
@@ -533,7 +552,7 @@ protected:
         choose(1);
         click_row(w->data_lys[0], r.category_row);
         w->datapad_links->setText(QLatin1String(from.suite_folder));
-        w->datapad_regs->setText(typed(s, r.weekday));
+        w->datapad_regs->setText(typed(s, r.weekday, m_second));
         if (r.weekday)
             QTest::mouseClick(w->cre8_tn_backup_folders, Qt::LeftButton);
         if (r.complete) {
@@ -565,7 +584,7 @@ protected:
     {
         const QString folder = host(target_folder());
         QDir(folder).removeRecursively();
-        ASSERT_TRUE(QFile::link(host(link_target(s)), folder));
+        ASSERT_TRUE(QFile::link(host(link_target(s, m_second)), folder));
     }
 
     // What the message said: success, or the reason and the log.
@@ -611,12 +630,14 @@ protected:
         EXPECT_FALSE(all.contains("RESTORE COMPLETE")) << all.toStdString();
     }
 
-    // One try: the road from one place, the TO folder spelled so, under one fault.
-    void run_try(const location& from, spelling s, fault f)
+    // One try: the road from one place, the TO folder spelled so, under one fault; with `second`,
+    // into the second data root.
+    void run_try(const location& from, spelling s, fault f, bool second = false)
     {
         const road& r = GetParam();
+        m_second = second;
         SCOPED_TRACE(std::string(r.name) + " from the " + from.name + ", " + spelling_name(s) + ", " +
-                     fault_name(f));
+                     fault_name(f) + (second ? ", into the second data root" : ""));
         choose_road(from, s);
         if (is_link(s))
             make_link(s);
@@ -700,6 +721,7 @@ protected:
     QTemporaryDir m_pristine;
     machine m_pristine_state;
     int m_tries[4] = {};
+    bool m_second = false;
 };
 
 } // namespace
@@ -713,6 +735,7 @@ protected:
 TEST_P(RestoreTable, OnlyTheChosenFolderChangesAndEveryArchiveStays)
 {
     const road& r = GetParam();
+    m_second = false;
     for (const location& from : locations) {
         for (const spelling s : all_spellings) {
             if (r.complete && (is_link(s) ? &from != &locations[0] : s != spelling::plain))
@@ -725,10 +748,25 @@ TEST_P(RestoreTable, OnlyTheChosenFolderChangesAndEveryArchiveStays)
                 return;
         }
     }
+    // The second data root, on D:, with each link the first root's tries have: its families,
+    // photos, years and grades are kept as the first root's are. A COMPLETE run takes its folders
+    // from its own list, never from the TO box.
+    m_second = true;
+    for (const location& from : locations) {
+        for (const spelling s : all_spellings) {
+            if (r.complete || (s != spelling::plain && !is_link(s)) ||
+                (is_link(s) && link_target(s, true) == target_folder()))
+                continue;
+            run_try(from, s, fault::none, true);
+            if (HasFatalFailure())
+                return;
+        }
+    }
     if (geteuid() != 0) {
         std::cout << "the faults of a disk need the administrator: skipped" << std::endl;
         return;
     }
+    m_second = false;
     for (const fault f : {fault::full_disk, fault::read_only, fault::busy_file}) {
         for (const location& from : locations) {
             for (const spelling s : {spelling::plain, spelling::other_drive}) {
