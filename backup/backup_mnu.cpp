@@ -64,6 +64,12 @@ backup_mnu::backup_mnu(QWidget* parent) : QWidget(parent)
     // The mouse works CONTINUE through its press; a key pressing it counts as the left button.
     connect(data_ok, &QPushButton::clicked, this, [this] { data_ok_MouseDown(Qt::LeftButton); });
     connect(jaar_lys, &check_list_box::item_clicked, this, &backup_mnu::jaar_lys_Click);
+    // A restore's archive list follows the FROM folder as it is typed, so it never shows another
+    // folder's archives.
+    connect(datapad_links, &QLineEdit::textChanged, this, [this] {
+        if (run_mode == 2)
+            list_folder_archives(datapad_links);
+    });
     connect(dir_lys, &QListWidget::itemDoubleClicked, this, [this] { dir_lys_DblClick(); });
     connect(cre8_tn_backup_folders, &QPushButton::clicked, this, &backup_mnu::cre8_tn_backup_folders_Click);
     connect(zip_folder, &QPushButton::clicked, this, &backup_mnu::zip_folder_Click);

@@ -119,9 +119,12 @@ void backup_mnu::data_lys_Click()
                                     QStringLiteral("FOLDER ") + folder +
                                         QStringLiteral(" DOES NOT EXIST ... MUST IT BE CREATED ?")),
                         dialog_buttons::yes_no, dialog_icon::critical);
-        if (answer == dialog_answer::yes)
-            create_folder_path(folder);
-        return;
+        // The box never keeps the folder of the category chosen before: a run would take this
+        // category's data from it, or put it there.
+        if (answer != dialog_answer::yes || !create_folder_path(folder)) {
+            (run_mode == 2 ? datapad_regs : datapad_links)->clear();
+            return;
+        }
     }
     if (run_mode == 2) {
         datapad_regs->setText(folder);
@@ -194,10 +197,11 @@ void backup_mnu::dir_lys_DblClick()
 
 void backup_mnu::list_folder_archives(QLineEdit* box)
 {
+    // The list shows the archives of the folder the box names now, none when it names none.
+    backup_display->clear();
     if (box->text().trimmed().isEmpty())
         return;
     const std::vector<archive_entry> archives = folder_archives(box->text());
-    backup_display->clear();
     set_archive_columns();
 
     QTreeWidgetItem* row = nullptr;

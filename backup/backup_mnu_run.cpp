@@ -98,6 +98,8 @@ void backup_mnu::data_ok_MouseDown(Qt::MouseButton button)
         return;
     }
     const bool backup = run_mode == 1;
+    if (backup && !check_to_outside_data_folders(to_folder))
+        return;
     const bool complete = volledig->isChecked() && volledig->isVisibleTo(this);
     grade_kies.clear();
     grd_lys->clear();
@@ -125,6 +127,8 @@ void backup_mnu::data_ok_MouseDown(Qt::MouseButton button)
             passed = check_product_folder(text, category, !backup);
         box->setText(text);
         if (!passed)
+            return;
+        if (chosen && !check_category_folders(text, category, jaar_lys->ticked_texts(), grade_kies, !backup))
             return;
     }
     write_removable_path(backup ? to_folder : from_folder);

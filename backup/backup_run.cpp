@@ -109,6 +109,13 @@ bool not_the_schools(const run_choices& choices, const QString& folder)
     return choices.complete && (drive == data_drive || drive_exists(drive));
 }
 
+// A job of the year after the last one (not chosen) may find nothing; so may a folder the school
+// does not have on a COMPLETE run. Everything else the user chose is missed when it is missing.
+bool may_be_missing(const run_choices& choices, const QString& folder, bool chosen_year)
+{
+    return !chosen_year || not_the_schools(choices, folder);
+}
+
 // Every *.zip of the TO folder against the free space of its drive.
 bool enough_space(const QString& target)
 {
@@ -171,8 +178,42 @@ bool report_failures(const QStringList& failures, const QString& afrikaans, cons
     return true;
 }
 
+QString source_sub_folder(int category, const QString& year)
+{
+    if (category == learner_photos)
+        return QStringLiteral("FOTOS");
+    category_archive a;
+    if (!product_archive(category, a))
+        return QString();
+    return QLatin1String(a.folder_prefix) + (a.two_digit_folder ? year.right(2) : year);
+}
+
+int chosen_archive_count(const run_choices& choices, bool restore)
+{
+    int per_year = 0;
+    for (int category : run_categories(choices)) {
+        if (category == learners)
+            per_year += choices.grades.isEmpty() ? 0 : int(choices.grades.size()) + (restore ? 0 : 1);
+        else if (category != ltsm_budget && category != non_suite)
+            ++per_year;
+    }
+    return per_year * int(choices.years.size());
+}
+
+bool nothing_chosen(const run_choices& choices, bool restore)
+{
+    if (chosen_archive_count(choices, restore) > 0)
+        return false;
+    message_box(restore ? in_language(QStringLiteral("NIKS OM TE HERWIN IS GEKIES NIE ..."),
+                                      QStringLiteral("NOTHING TO RESTORE WAS CHOSEN ..."))
+                        : in_language(QStringLiteral("NIKS OM TE RUGSTEUN IS GEKIES NIE ..."),
+                                      QStringLiteral("NOTHING TO BACK UP WAS CHOSEN ...")),
+                dialog_buttons::ok, dialog_icon::critical);
+    return true;
+}
+
 run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,
-                    QStringList& skipped)
+                    QStringList& skipped, bool chosen_year, int& year_archives)
 {
     const QString yy = year.right(2);
     QString source = run_path(choices.complete ? choices.source_folders.value(0) : choices.from_box, true);
@@ -202,28 +243,26 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
         std::vector<zip_job> jobs;
         QStringList grade_lines;
         if (category == learners && !choices.grades.isEmpty()) {
-            // A grade the school did not have that year has no folder: nothing to archive.
-            if (!folder_exists(source))
-                failures.append(
-                    in_language(QStringLiteral("GIDS "), QStringLiteral("FOLDER ")) + source +
-                    in_language(QStringLiteral(" BESTAAN NIE"), QStringLiteral(" DOES NOT EXIST")));
             for (const QString& grade : choices.grades) {
                 const QString folder = QStringLiteral("L") + grade + yy;
-                jobs.push_back({target, source, folder, folder, true});
+                jobs.push_back(
+                    {target, source, folder, folder, may_be_missing(choices, source, chosen_year)});
                 grade_lines.append(grade + yy);
             }
             source = replace_suite_folder_name(source, QStringLiteral("ADMIN"), QStringLiteral("GENERAL"));
-            jobs.push_back({target, source, QStringLiteral("G") + year, QStringLiteral("G") + year, true});
+            jobs.push_back({target, source, QStringLiteral("G") + year, QStringLiteral("G") + year,
+                            may_be_missing(choices, source, chosen_year)});
         } else if (category == learner_photos) {
             QString parent, sub;
             photo_folder(source, parent, sub);
-            jobs.push_back({target, parent, sub, QStringLiteral("FOTOS"), not_the_schools(choices, parent)});
+            jobs.push_back(
+                {target, parent, sub, QStringLiteral("FOTOS"), may_be_missing(choices, parent, chosen_year)});
         } else if (category_archive a; product_archive(category, a)) {
             if (category == staff)
                 check_source_depth(QStringLiteral("STAFF"), source, view);
-            jobs.push_back({target, source, QLatin1String(a.folder_prefix) + (a.two_digit_folder ? yy : year),
+            jobs.push_back({target, source, source_sub_folder(category, year),
                             QLatin1String(a.name_prefix) + (a.two_digit_name ? yy : year),
-                            not_the_schools(choices, source)});
+                            may_be_missing(choices, source, chosen_year)});
         }
         const int count = int(jobs.size());
         const std::vector<zip_outcome> outcomes = make_folder_zips(jobs, [&](int done) {
@@ -235,9 +274,14 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
                 skipped.append(outcomes[i].archive + QStringLiteral(": ") + outcomes[i].message);
                 continue;
             }
-            if (!outcomes[i].made)
+            if (!outcomes[i].made) {
                 failures.append(outcomes[i].archive + QStringLiteral(": ") + outcomes[i].message);
-            else if (qsizetype(i) < grade_lines.size() && view.grade_done)
+                continue;
+            }
+            // The photos have no year: they alone are no data of the year.
+            if (category != learner_photos)
+                ++year_archives;
+            if (qsizetype(i) < grade_lines.size() && view.grade_done)
                 view.grade_done(grade_lines[qsizetype(i)]);
         }
         if (view.progress)
@@ -263,6 +307,8 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
 
 run_end run_backup(run_choices& choices, QString& following_year_path, const run_view& view)
 {
+    if (nothing_chosen(choices, false))
+        return run_end::stopped;
     if (!disk_ready(choices.to_box, QStringLiteral("PLAAS 'N GEFORMATEERDE RUGSTEUNSKYF IN AANDRYWER "),
                     QStringLiteral("INSERT A FORMATTED BACKUP DISK INTO ")))
         return run_end::stopped;
@@ -271,19 +317,27 @@ run_end run_backup(run_choices& choices, QString& following_year_path, const run
     QString last_year;
     for (const QString& year : choices.years) {
         last_year = year;
-        const run_end end = backup_year(year, choices, view, failures, skipped);
+        int year_archives = 0;
+        const run_end end = backup_year(year, choices, view, failures, skipped, true, year_archives);
         if (end != run_end::completed)
             return end;
+        // A COMPLETE run passes over what the school does not have; a year it has nothing of is
+        // not backed up.
+        if (choices.complete && year_archives == 0)
+            failures.append(
+                in_language(QStringLiteral("GEEN DATA VAN ") + year + QStringLiteral(" IS GEVIND NIE"),
+                            QStringLiteral("NO DATA OF ") + year + QStringLiteral(" WAS FOUND")));
     }
     if (!last_year.isEmpty()) {
         const QString next = QString::number(last_year.toInt() + 1);
-        // The year's general folder G<yyyy> becomes the next year's; other names keep their digits.
-        following_year_path = replace_suite_folder_name(following_year_path, QStringLiteral("G") + last_year,
-                                                        QStringLiteral("G") + next);
-        if (folder_exists(following_year_path)) {
-            if (backup_year(next, choices, view, failures, skipped) == run_end::end_program)
-                return run_end::end_program;
-        }
+        // The general folder of the year after the last one, beside the one the window started
+        // with: a year whose general folder is not there is not taken.
+        following_year_path =
+            join_suite_path(parent_suite_folder(following_year_path), QStringLiteral("G") + next);
+        int year_archives = 0;
+        if (!following_year_path.isEmpty() && folder_exists(following_year_path) &&
+            backup_year(next, choices, view, failures, skipped, false, year_archives) == run_end::end_program)
+            return run_end::end_program;
     }
     if (!skipped.isEmpty())
         write_backup_log(in_language(QStringLiteral("NIE GERUGSTEUN NIE, DIE SKOOL HET DIT NIE:"),

@@ -50,16 +50,29 @@ bool disk_ready(const QString& folder, const QString& afrikaans, const QString& 
 // log file that holds them all with the library's whole account; false when none.
 bool report_failures(const QStringList& failures, const QString& afrikaans, const QString& english);
 
+// The archives the choices ask for: in every ticked year, one a chosen grade (and the general
+// folder's with the grades of a backup), one for each other category that has an archive.
+int chosen_archive_count(const run_choices& choices, bool restore);
+// With none, says that nothing to back up or restore was chosen.
+bool nothing_chosen(const run_choices& choices, bool restore);
+// The folder of a category's year that a backup archives from its source: "F26", "P2026",
+// "FOTOS", ...; empty for the learners (a folder a grade) and the categories without an archive.
+QString source_sub_folder(int category, const QString& year);
+
 // The backup of every ticked year (then the year after the last one, when its general folder
 // exists), one archive per category and year. BACKUP COMPLETE and backup.date only when every
-// archive was made; otherwise the failures are listed. A grade, product or year the school does
-// not have makes no archive and is no failure: the log names it.
+// archive chosen was made and reads back; otherwise what was not made is listed. On a COMPLETE
+// run a product or grade the school does not have makes no archive and is no failure (the log
+// names it), but a year of which nothing was found is; nothing at all chosen is said as such.
 run_end run_backup(run_choices& choices, QString& following_year_path, const run_view& view);
-// One year; the failures and the archives of what the school does not have are added to the lists.
+// One year; the failures and the archives of what the school does not have are added to the
+// lists, and the archives of the year's data written (the photos have no year) to
+// `year_archives`. In a year not chosen (the year after the last) a missing folder is no failure.
 run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,
-                    QStringList& skipped);
+                    QStringList& skipped, bool chosen_year, int& year_archives);
 
-// The restore of every ticked year. RESTORE COMPLETE only when every archive came back;
+// The restore of every ticked year. RESTORE COMPLETE only when every archive chosen came back;
+// one that is not found is said and listed;
 // `general_restored` is set when the general folder was restored (the window then reloads).
 run_end run_restore(run_choices& choices, const run_view& view, bool& general_restored);
 void restore_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,

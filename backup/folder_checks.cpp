@@ -1,9 +1,13 @@
 #include "backup/folder_checks.h"
 
+#include "backup/backup_run.h"
+#include "backup/backup_sources.h"
+#include "backup/restore_folders.h"
 #include "common/services/language.h"
 #include "common/services/text_helpers.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
 
 namespace tavro::backup {
 
@@ -85,6 +89,84 @@ bool check_product_folder(QString& box, int category, bool to_box)
         const qsizetype at = box.indexOf(QStringLiteral("KORVANDIS"), 0, Qt::CaseInsensitive);
         create_folder_path(box.left(at) + wanted);
     }
+    return false;
+}
+
+QStringList category_folder_names(int category, const QStringList& years, const QStringList& grades,
+                                  bool restore)
+{
+    QStringList names;
+    if (restore && category != learners && category != families && category != learner_photos)
+        return names;
+    for (const QString& year : years) {
+        if (category == learners) {
+            for (const QString& grade : grades)
+                names.append(QStringLiteral("L") + grade + year.right(2));
+        } else if (const QString folder = source_sub_folder(category, year);
+                   !folder.isEmpty() && !names.contains(folder)) {
+            names.append(folder);
+        }
+    }
+    return names;
+}
+
+bool check_category_folders(const QString& box, int category, const QStringList& years,
+                            const QStringList& grades, bool restore)
+{
+    const QStringList names = category_folder_names(category, years, grades, restore);
+    if (names.isEmpty())
+        return true;
+    QString folder = box.trimmed();
+    while (folder.endsWith(u'\\') && !is_drive_root(folder))
+        folder.chop(1);
+    const QString own_name = suite_file_name(folder);
+    if (restore && own_name.compare(QStringLiteral("ADMIN"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (category == learner_photos && own_name.compare(QStringLiteral("FOTOS"), Qt::CaseInsensitive) == 0)
+        return true;
+    // A restore may fill a folder of the user's (a weekday folder, a new disk); the data root
+    // itself, or a data folder, would only get a second copy beside the live one.
+    const bool data_root = own_name.compare(QStringLiteral("KORVANDIS"), Qt::CaseInsensitive) == 0 ||
+                           folder_exists(join_suite_path(folder, QStringLiteral("ADMIN")));
+    if (restore && !data_root && data_folder_holding(folder).isEmpty())
+        return true;
+    QStringList places = {folder};
+    // The run offers to cut a deeper staff path back to its STAFF folder.
+    if (category == staff && !restore) {
+        const QString name = QStringLiteral("STAFF");
+        const qsizetype at = folder.indexOf(name, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            places.append(folder.left(at + name.size()));
+    }
+    for (const QString& place : places) {
+        for (const QString& name : names) {
+            if (folder_exists(join_suite_path(place, name)))
+                return true;
+        }
+    }
+    const QString upper = to_upper_text(folder);
+    const QString quoted = u'\'' + names.join(QStringLiteral("', '")) + u'\'';
+    const QString text =
+        names.size() == 1
+            ? missing_text(names.first(), folder)
+            : in_language(QStringLiteral("DIE GIDSE ") + quoted + QStringLiteral(" BESTAAN NIE OP ") + upper +
+                              QStringLiteral(" NIE ..."),
+                          QStringLiteral("THE FOLDERS ") + quoted + QStringLiteral(" DO NOT EXIST ON ") +
+                              upper + QStringLiteral(" ..."));
+    message_box(text, dialog_buttons::ok, dialog_icon::critical);
+    return false;
+}
+
+bool check_to_outside_data_folders(const QString& box)
+{
+    const QString data_folder = data_folder_holding(box.trimmed());
+    if (data_folder.isEmpty())
+        return true;
+    message_box(in_language(QStringLiteral("DIE NA-GIDS MAG NIE IN DIE DATAGIDS ") + data_folder +
+                                QStringLiteral(" Lê NIE ..."),
+                            QStringLiteral("THE TO FOLDER MAY NOT LIE IN THE DATA FOLDER ") + data_folder +
+                                QStringLiteral(" ...")),
+                dialog_buttons::ok, dialog_icon::critical);
     return false;
 }
 

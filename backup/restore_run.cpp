@@ -214,8 +214,17 @@ void restore_year(const QString& year, run_choices& choices, const run_view& vie
                         break;
                     }
                 }
-                if (name.isEmpty())
-                    continue; // none of the names: passed over without a message
+                // None of the names: said as for the archives of one name, each name looked for.
+                if (name.isEmpty()) {
+                    const QString looked_for = source + names.first() + QStringLiteral(".zip (") +
+                                               names.mid(1).join(QStringLiteral(".zip, ")) +
+                                               QStringLiteral(".zip)");
+                    message_box(not_found_text(looked_for), dialog_buttons::ok, dialog_icon::critical);
+                    failures.lines.append(not_found_text(looked_for));
+                    if (choices.complete && view.category_done)
+                        view.category_done(category);
+                    continue;
+                }
             }
             const QString sub = sub_by_category[category];
             if (restore_archive(choices, source, target_root, name, sub, failures) && category == general)
@@ -228,6 +237,8 @@ void restore_year(const QString& year, run_choices& choices, const run_view& vie
 
 run_end run_restore(run_choices& choices, const run_view& view, bool& general_restored)
 {
+    if (nothing_chosen(choices, true))
+        return run_end::stopped;
     if (!disk_ready(choices.from_box, QStringLiteral("PLAAS 'N RUGSTEUNSKYF IN AANDRYWER "),
                     QStringLiteral("INSERT A BACKUP DISK INTO ")))
         return run_end::stopped;

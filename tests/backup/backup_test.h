@@ -36,12 +36,13 @@ protected:
         use_backup_program();
     }
 
-    // The school the workstation holds.
+    // The school the workstation holds: a folder for every grade of its school record.
     virtual sample_school_options school_options() const
     {
         sample_school_options options;
         options.settings_files = true;
         options.staff = true;
+        options.grades = options.school_grades;
         return options;
     }
 

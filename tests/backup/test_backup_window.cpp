@@ -320,20 +320,57 @@ TEST_F(BackupWindow, OptionAndCategoryChoicesFillTheBoxes)
     EXPECT_TRUE(w->volledig->isVisibleTo(w));
 }
 
+// Yes makes the folder and the box takes it at once; No leaves the box empty: no run takes the
+// folder of the category chosen before for this one.
 TEST_F(BackupWindow, MissingCategoryFolderIsOfferedForCreation)
 {
     backup::backup_mnu* w = open_main_window();
     ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w->opsie_lys[0], Qt::LeftButton);
-    test::dialogs().answer(dialog_answer::yes);
-    const QRect stock = w->data_lys[0]->visualItemRect(w->data_lys[0]->item(3));
-    QTest::mouseClick(w->data_lys[0]->viewport(), Qt::LeftButton, {}, stock.center());
-    EXPECT_EQ(test::dialogs().texts(),
-              QStringList{"FOLDER C:\\KORVANDIS\\STOCK DOES NOT EXIST ... MUST IT BE CREATED ?"});
-    EXPECT_TRUE(host_exists(QStringLiteral("KORVANDIS/STOCK")));
-    EXPECT_EQ(w->datapad_links->text(), "") << "the click ends there";
-    QTest::mouseClick(w->data_lys[0]->viewport(), Qt::LeftButton, {}, stock.center());
-    EXPECT_EQ(w->datapad_links->text(), "C:\\KORVANDIS\\STOCK");
+    const auto click_category = [w](int row) {
+        QTest::mouseClick(w->data_lys[0]->viewport(), Qt::LeftButton, {},
+                          w->data_lys[0]->visualItemRect(w->data_lys[0]->item(row)).center());
+    };
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode == 1 ? "restore" : "backup");
+        QLineEdit* box = mode == 1 ? w->datapad_regs : w->datapad_links;
+        QTest::mouseClick(w->opsie_lys[std::size_t(mode)], Qt::LeftButton);
+        click_category(0);
+        EXPECT_EQ(box->text(), "C:\\KORVANDIS\\ADMIN");
+        test::dialogs().clear();
+        test::dialogs().answer(dialog_answer::yes);
+        click_category(mode == 1 ? 3 : 7); // stock, media
+        const QString folder = mode == 1 ? QStringLiteral("STOCK") : QStringLiteral("MEDIA");
+        EXPECT_EQ(test::dialogs().texts(), QStringList{"FOLDER C:\\KORVANDIS\\" + folder +
+                                                       " DOES NOT EXIST ... MUST IT BE CREATED ?"});
+        EXPECT_TRUE(host_exists(QStringLiteral("KORVANDIS/") + folder));
+        EXPECT_EQ(box->text(), "C:\\KORVANDIS\\" + folder);
+
+        click_category(0);
+        test::dialogs().answer(dialog_answer::no);
+        click_category(mode == 1 ? 5 : 6); // text books, time table
+        EXPECT_EQ(box->text(), "");
+    }
+}
+
+// A restore's archive list shows the archives of the FROM folder as it is typed, none of the
+// folder it named before.
+TEST_F(BackupWindow, ArchiveListFollowsTheTypedFromFolder)
+{
+    backup::backup_mnu* w = open_main_window();
+    ASSERT_NE(w, nullptr);
+    write_host(QStringLiteral("E/BACKUP/STAFF_2026.zip"), "zip");
+    write_host(QStringLiteral("E/OTHER/L1226.zip"), "zip");
+    ASSERT_TRUE(backup::write_removable_path(QStringLiteral("C:\\E\\BACKUP")));
+    QTest::mouseClick(w->opsie_lys[1], Qt::LeftButton);
+    ASSERT_EQ(w->backup_display->topLevelItemCount(), 1);
+    EXPECT_EQ(w->backup_display->topLevelItem(0)->text(0), "STAFF_2026.zip");
+    w->datapad_links->selectAll();
+    QTest::keyClicks(w->datapad_links, QStringLiteral("C:\\E\\OTHER"));
+    ASSERT_EQ(w->backup_display->topLevelItemCount(), 1);
+    EXPECT_EQ(w->backup_display->topLevelItem(0)->text(0), "L1226.zip");
+    w->datapad_links->selectAll();
+    QTest::keyClicks(w->datapad_links, QStringLiteral("C:\\E\\NONE"));
+    EXPECT_EQ(w->backup_display->topLevelItemCount(), 0);
 }
 
 TEST_F(BackupWindow, RestoreGroupListShowsOutsideBackupModeAndExitEndsTheProgram)

@@ -179,7 +179,7 @@ TEST_F(Runs, LearnerBackupWritesTheGradeAndGeneralArchivesAndListsThem)
     for (const char* archive : {"BACKUP/L1126.zip", "BACKUP/L1226.zip", "BACKUP/G2026.zip"})
         EXPECT_TRUE(host_exists(QLatin1String(archive))) << archive;
     EXPECT_EQ(read_host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/backup.date")), "#2026-03-04#\r\n");
-    EXPECT_EQ(w->backup_display->topLevelItemCount(), 2);
+    EXPECT_EQ(w->backup_display->topLevelItemCount(), 3) << "six archives, two a row";
     EXPECT_TRUE(w->backup_done);
     EXPECT_EQ(w->backup_date->text(), "LAST BACKUP 2026/03/04");
     EXPECT_EQ(read_host(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/removable.disk")),
@@ -197,7 +197,7 @@ TEST_F(Runs, LearnerBackupWritesTheGradeAndGeneralArchivesAndListsThem)
     EXPECT_TRUE(host_exists(QStringLiteral("BACKUP/STAFF_2026.zip")));
 }
 
-TEST_F(Runs, MissingSourceIsListedAndNoCompletionIsClaimed)
+TEST_F(Runs, MissingSourceIsNamedAndNoCompletionIsClaimed)
 {
     write_host(QStringLiteral("BACKUP/FIN_26.zip"), "old");
     ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("KORVANDIS/FUNDS"))));
@@ -205,9 +205,8 @@ TEST_F(Runs, MissingSourceIsListedAndNoCompletionIsClaimed)
     w->datapad_regs->setText(QStringLiteral("C:\\BACKUP"));
     click_row(w->data_lys[0], 2);
     press_continue();
-    ASSERT_EQ(test::dialogs().texts().size(), 1);
-    EXPECT_TRUE(
-        test::dialogs().texts()[0].startsWith("BACKUP FINISHED WITH ERRORS:\r\n\r\nC:\\BACKUP\\FIN_26.zip"));
+    EXPECT_EQ(test::dialogs().texts(),
+              QStringList{"THE '2026' FOLDER DOES NOT EXIST ON C:\\KORVANDIS\\FUNDS ..."});
     EXPECT_EQ(read_host(QStringLiteral("BACKUP/FIN_26.zip")), "old");
     EXPECT_FALSE(w->backup_done);
     EXPECT_FALSE(host_exists(QStringLiteral("Program Files (x86)/TAVRO-BACKUP/backup.date")));
@@ -354,5 +353,5 @@ TEST_F(Runs, GradeProgressListStaysHiddenDuringARun)
     back_up_learners();
     EXPECT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
     EXPECT_EQ(counter.shown, 0);
-    EXPECT_EQ(w->grd_lys->count(), 2) << "it still records the grades done";
+    EXPECT_EQ(w->grd_lys->count(), 5) << "it still records the grades done";
 }
