@@ -1,5 +1,6 @@
 #include "backup/backup_email.h"
 
+#include "backup/backup_mail.h"
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -168,11 +169,7 @@ void backup_email::data_ok_Click()
                     dialog_buttons::ok, dialog_icon::critical);
         return;
     }
-    message_box(in_language(QStringLiteral("E-POS boodskap(pe) vir '") + settings.support_address +
-                                QStringLiteral("' is na 'OUTBOX' gestuur ..."),
-                            QStringLiteral("E-MAIL message(s) to ") + settings.support_address +
-                                QStringLiteral("' has been created in 'OUTBOX' ...")),
-                dialog_buttons::ok, dialog_icon::exclamation);
+    message_box(outbox_text(settings.support_address), dialog_buttons::ok, dialog_icon::exclamation);
     unload_self(this);
 }
 

@@ -77,6 +77,14 @@ QString mail_subject(const QDate& day)
     return school_name + QStringLiteral(" (") + day.toString(QStringLiteral("yyyy/MM/dd")) + u')';
 }
 
+QString outbox_text(const QString& address)
+{
+    return in_language(QStringLiteral("E-POS boodskap(pe) vir '") + address +
+                           QStringLiteral("' is na 'OUTBOX' gestuur ..."),
+                       QStringLiteral("E-MAIL message(s) to ") + address +
+                           QStringLiteral("' has been created in 'OUTBOX' ..."));
+}
+
 QString mail_date_file()
 {
     return join_suite_path(program_data_folder, QStringLiteral("email_backup_date.txt"));
@@ -167,6 +175,12 @@ void mail_todays_backups(const QString& to_folder, remarks_editor edit_remarks)
     }
     if (!result.sent) {
         not_mailed(result.reason);
+        return;
+    }
+    // The mail program only opens the message: whether it is ever sent is not known here, so
+    // the mail date stays as it is.
+    if (method == u"OUTLOOK") {
+        message_box(outbox_text(settings.support_address), dialog_buttons::ok, dialog_icon::exclamation);
         return;
     }
     settings_writer writer;

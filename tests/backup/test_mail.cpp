@@ -307,6 +307,46 @@ TEST_F(Mail, NoArchiveOfTodaySendsNothingAndAnUnusableMailAccountSaysWhy)
     }
 }
 
+// The desktop's mail program only opens the message, and its exit says nothing of a send: the
+// user is told that the message went to the mail program, and no mail date is written.
+TEST_F(Mail, MailProgramRoadSaysTheMessageWasHandedOverAndWritesNoDate)
+{
+    write_settings(free_port(), QString());
+    open_data_files(QStringLiteral("SKLEPOS"), general_data_path);
+    keys::SKLEPOS.record.SE_EMAIL_SERVER[1].set(u"OUTLOOK");
+    ASSERT_TRUE(keys::SKLEPOS.write(1));
+    close_data_file(std::int16_t(close_all_files));
+    QTemporaryDir bin;
+    const QString handed = bin.path() + QStringLiteral("/handed.txt");
+    QFile program(bin.path() + QStringLiteral("/xdg-email"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write(("#!/bin/sh\necho \"$@\" >> '" + handed + "'\n").toUtf8());
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        test::dialogs().clear();
+        test::dialogs().answer(dialog_answer::yes);
+        backup::mail_todays_backups(QStringLiteral("C:\\BACKUP"), nullptr);
+        const QStringList texts = test::dialogs().texts();
+        ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts[1],
+                  afrikaans ? "E-POS boodskap(pe) vir 'support@tavro.test' is na 'OUTBOX' gestuur ..."
+                            : "E-MAIL message(s) to support@tavro.test' has been created in 'OUTBOX' ...");
+        EXPECT_FALSE(file_exists("C:\\ProgramData\\KORVANDIS\\email_backup_date.txt"));
+    }
+    qputenv("PATH", path);
+    ui_language_afrikaans = false;
+    QFile f(handed);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray calls = f.readAll();
+    EXPECT_EQ(calls.count("--attach"), 4) << calls.toStdString();
+    EXPECT_TRUE(calls.contains("support@tavro.test")) << calls.toStdString();
+}
+
 TEST_F(Mail, ScheduleOfAFreshInstallMakesItsFolderOrSaysItCannot)
 {
     set_current_folder(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"));
