@@ -6,10 +6,12 @@
 #include "common/services/data_path_tool.h"
 #include "common/services/data_paths.h"
 #include "common/services/field_helpers.h"
+#include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/program_folders.h"
 #include "common/services/program_values.h"
+#include "common/services/record_locks.h"
 #include "common/services/running_check.h"
 #include "common/services/school_details.h"
 #include "common/services/settings_files.h"
@@ -130,19 +132,30 @@ QString year_files_folder()
     return admin_data_path + QStringLiteral("\\A") + working_year.right(2);
 }
 
-// A new year folder is made whole in its work folder and renamed into place, so that a folder
-// that lacks the school file or its settings is never taken for the year's; a try that failed
-// leaves nothing, and the next start makes it again. The A<yy> folder goes only once its files
-// are in the year folder.
-void make_new_year_folder(const QString& year_folder)
+// A new year folder is made whole in a work folder of this workstation's own and renamed into
+// place, so that a folder that lacks the school file or its settings is never taken for the
+// year's; a try that failed leaves nothing, and the next start makes it again. What the year
+// files and the program's and learner folder's settings do not give comes from the year before's
+// general folder, as the other programs make a new year's. The A<yy> folder goes only once its
+// files are in the year folder this start made.
+void make_new_year_folder(const QString& year_folder, const QString& year_before)
 {
     folder_in_making making(year_folder);
     QString failed;
-    if (making.begin() && fill_new_year_folder(making.work_folder(), &failed) && making.make()) {
+    if (making.begin() && fill_new_year_folder(making.work_folder(), &failed) &&
+        (!folder_exists(year_before) ||
+         complete_folder(year_before, making.work_folder(), &failed, {lock_file_name()})) &&
+        making.make()) {
+        if (making.made_elsewhere()) {
+            make_general_folder(year_folder, year_before);
+            return;
+        }
         if (folder_exists(year_files_folder()))
             delete_folder(year_files_folder());
         return;
     }
+    if (failed.startsWith(making.work_folder(), Qt::CaseInsensitive))
+        failed = year_folder + failed.mid(making.work_folder().size());
     const QString afrikaans_why = failed.isEmpty() ? QStringLiteral("DIE GIDS KON NIE GESKEP WORD NIE")
                                                    : failed + QStringLiteral(" KON NIE DAARIN GEKOPIEER WORD NIE");
     const QString english_why = failed.isEmpty() ? QStringLiteral("THE FOLDER COULD NOT BE MADE")
@@ -236,11 +249,16 @@ bool make_general_year_folder()
             return false;
         root = data_drive;
     }
-    const QString year_folder = root + QStringLiteral("\\KORVANDIS\\GENERAL\\G") + working_year;
+    const QString general = root + QStringLiteral("\\KORVANDIS\\GENERAL\\G");
+    const QString year_folder = general + working_year;
+    const QString year_before = general + QString::number(qint64(leading_number(working_year)) - 1);
     create_if_missing(root + QStringLiteral("\\KORVANDIS"));
     create_if_missing(root + QStringLiteral("\\KORVANDIS\\GENERAL"));
+    // One there already that lacks the school record is completed from the year before's.
     if (!folder_exists(year_folder))
-        make_new_year_folder(year_folder);
+        make_new_year_folder(year_folder, year_before);
+    else
+        make_general_folder(year_folder, year_before);
     general_data_path = year_folder;
     school_record_folder = year_folder;
     return true;

@@ -4,7 +4,6 @@
 #include "common/services/data_paths.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
-#include "common/services/record_locks.h"
 #include "platform/dialogs.h"
 #include "platform/folder_in_making.h"
 #include "platform/suite_files.h"
@@ -83,87 +82,12 @@ bool copy_grade_settings(const QString& from, const QString& to, QString& failed
     return true;
 }
 
-// A new general folder starts as a copy of the one it follows, when that one is there, without
-// its lock file: the locks of the year before are no locks of the new year. It is made whole or
-// not at all, so that a folder half copied is never taken for the year's.
-bool make_general_folder(const QString& folder, const QString& copied_from)
-{
-    if (copied_from.compare(folder, Qt::CaseInsensitive) == 0 || !folder_exists(copied_from))
-        return make_folder(folder);
-    if (file_in_the_way(folder))
-        return false;
-    folder_in_making making(folder);
-    if (!making.begin()) {
-        report_folder_not_created(folder);
-        return false;
-    }
-    QString failed;
-    if (!copy_folder_contents(copied_from, making.work_folder(), &failed, {lock_file_name()})) {
-        // Named as the user knows it: the file of the folder copied, not of the work folder.
-        if (failed.startsWith(making.work_folder()))
-            failed = copied_from + failed.mid(making.work_folder().size());
-        report_folder_not_made(folder, failed);
-        return false;
-    }
-    if (!making.make()) {
-        report_folder_not_created(folder);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool is_plain_grade_name(const QString& grade)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
     return plain.match(grade).hasMatch();
-}
-
-bool make_folder(const QString& folder)
-{
-    if (folder_exists(folder))
-        return true;
-    if (file_in_the_way(folder))
-        return false;
-    if (create_folder_path(folder))
-        return true;
-    report_folder_not_created(folder);
-    return false;
-}
-
-bool file_in_the_way(const QString& folder)
-{
-    if (!file_exists(folder))
-        return false;
-    message_box(in_language(QStringLiteral("DIE GIDS ") + folder +
-                                QStringLiteral(" KAN NIE GESKEP WORD NIE: 'N LÊER MET DIESELFDE NAAM STAAN IN "
-                                               "DIE PAD.\r\n\r\nSKUIF OF HERNOEM EERS DIE LÊER."),
-                            QStringLiteral("THE FOLDER ") + folder +
-                                QStringLiteral(" CANNOT BE CREATED: A FILE OF THAT NAME IS IN THE WAY.\r\n\r\n"
-                                               "MOVE OR RENAME THE FILE FIRST.")),
-                dialog_buttons::ok, dialog_icon::critical);
-    return true;
-}
-
-void report_folder_not_created(const QString& folder)
-{
-    message_box(with_write_failure_reason(in_language(QStringLiteral("DIE GIDS ") + folder +
-                                                          QStringLiteral(" KON NIE GESKEP WORD NIE!"),
-                                                      QStringLiteral("THE FOLDER ") + folder +
-                                                          QStringLiteral(" COULD NOT BE CREATED!"))),
-                dialog_buttons::ok, dialog_icon::critical);
-}
-
-void report_folder_not_made(const QString& folder, const QString& failed)
-{
-    // What was copied into the folder's work folder went with it: the folder is not there.
-    message_box(with_write_failure_reason(in_language(
-                    QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" IS NIE GESKEP NIE: ") + failed +
-                        QStringLiteral(" KON NIE DAARIN GEKOPIEER WORD NIE."),
-                    QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" WAS NOT CREATED: ") + failed +
-                        QStringLiteral(" COULD NOT BE COPIED INTO IT."))),
-                dialog_buttons::ok, dialog_icon::critical);
 }
 
 void report_not_written(const QString& path)
@@ -175,9 +99,10 @@ void report_not_written(const QString& path)
 
 namespace {
 
-// The grade folder starts with last year's settings of the grade: it is made whole in its work
-// folder and renamed into place, so that a folder that lacks a settings file is never taken for
-// a whole one; a work folder a failed try left is completed by the next.
+// The grade folder starts with last year's settings of the grade: it is made whole in a work
+// folder of this workstation's own and renamed into place, so that a folder that lacks a settings
+// file is never taken for a whole one. Another workstation that made it meanwhile made it from
+// the same settings: its folder is taken as made.
 bool make_grade_folder(const QString& last_years_folder)
 {
     folder_in_making making(grade_year_path);
@@ -210,8 +135,7 @@ folder_creation create_grade_year_folder()
     if (!make_folder(family_data_path))
         return folder_creation::failed;
     general_data_path = general_folder_of(admin_data_path, working_year);
-    if (!folder_exists(general_data_path) &&
-        !make_general_folder(general_data_path, general_folder_of(admin_data_path, before)))
+    if (!make_general_folder(general_data_path, general_folder_of(admin_data_path, before)))
         return folder_creation::failed;
 
     const QString last_years_folder = admin_data_path + QStringLiteral("\\L") + working_grade + last_two(before);
@@ -226,11 +150,14 @@ bool carry_general_folder_forward()
     QString name = general_data_path.mid(cut + 1);
     name.replace(year_before(), working_year);
     const QString carried = general_data_path.left(cut + 1) + name;
-    if (folder_exists(carried))
+    if (carried.compare(general_data_path, Qt::CaseInsensitive) == 0)
         return true;
+    // A folder there already is left as it is unless it lacks the school record.
+    const bool existed = folder_exists(carried);
     if (!make_general_folder(carried, general_data_path))
         return false;
-    general_data_path = carried;
+    if (!existed)
+        general_data_path = carried;
     return true;
 }
 

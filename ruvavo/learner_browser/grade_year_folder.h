@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/services/general_year_folder.h"
+
 #include <QString>
 
 namespace tavro {
@@ -14,23 +16,15 @@ enum class folder_creation { declined, created, failed };
 // file that could not be made is reported with the reason.
 folder_creation create_grade_year_folder();
 
-// When general_data_path is the year before's general folder and the working year's is
-// missing, creates that one as a copy and makes it general_data_path. False when it could not
-// be made (reported).
+// When general_data_path is the year before's general folder, makes the working year's from it
+// (or completes it when it lacks the school record) and makes it general_data_path. False when it
+// could not be made (reported).
 bool carry_general_folder_forward();
 
 // A grade that may name a folder: one to five letters or digits.
 bool is_plain_grade_name(const QString& grade);
 
-// The folder, created when missing; a failure is reported and gives False.
-bool make_folder(const QString& folder);
-// Whether a file stands where the folder should be; the user is told so, naming it.
-bool file_in_the_way(const QString& folder);
-
-// The messages of a failed step, naming the folder or file, with the reason.
-void report_folder_not_created(const QString& folder);
-// A folder made whole or not at all that could not be made: the file that failed to go into it.
-void report_folder_not_made(const QString& folder, const QString& failed);
+// The message of a file that could not be written, naming it, with the reason.
 void report_not_written(const QString& path);
 
 } // namespace tavro

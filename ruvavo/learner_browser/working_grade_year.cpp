@@ -16,6 +16,7 @@
 #include "common/services/school_details.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/folder_in_making.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -121,7 +122,7 @@ bool set_general_year_paths()
     if (!make_folder(root + korvandis) || !make_folder(root + korvandis + QStringLiteral("\\GENERAL")))
         return false;
     general_data_path = general_folder_of(admin_data_path, working_year);
-    if (!make_folder(general_data_path))
+    if (!make_general_folder_of_year(admin_data_path, working_year))
         return false;
     school_record_folder = general_data_path;
     admission_counter_folder = program_data_folder;
@@ -248,8 +249,11 @@ checked_boxes check_grade_year_boxes(const grade_year_boxes& boxes)
 
 choice_end make_missing_grade_folder()
 {
-    if (folder_exists(grade_year_path))
+    if (folder_exists(grade_year_path)) {
+        // The work of a maker that is gone goes, though its grade was made by another.
+        clear_dead_work_folders(grade_year_path);
         return choice_end::chosen;
+    }
     // Asked to create it, the user could only say Yes to nothing.
     if (file_in_the_way(grade_year_path))
         return choice_end::failed;

@@ -10,6 +10,7 @@
 #include "platform/suite_files.h"
 #include "tests/backup/backup_test.h"
 
+#include <QDir>
 #include <QPushButton>
 
 using namespace tavro;
@@ -209,7 +210,7 @@ TEST_F(BackupStart, NewYearFolderTakesTheYearFilesAndKeepsThemWhenACopyFails)
     ASSERT_TRUE(backup::make_general_year_folder());
     clear_write_fault();
     EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/GENERAL/G2028")));
-    EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/GENERAL/G2028.new")));
+    EXPECT_EQ(QDir(host("KORVANDIS/GENERAL")).entryList({QStringLiteral("G2028.new*")}), QStringList{});
     EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/ADMIN/A28/kal.txt")), "calendar");
     ASSERT_EQ(test::dialogs().texts().size(), 1);
     EXPECT_EQ(test::dialogs().texts()[0],
@@ -218,6 +219,6 @@ TEST_F(BackupStart, NewYearFolderTakesTheYearFilesAndKeepsThemWhenACopyFails)
     ASSERT_TRUE(backup::make_general_year_folder());
     EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/GENERAL/G2028/kal.txt")), "calendar");
     EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/GENERAL/G2028/skl_extra.dta")), "school");
-    EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/GENERAL/G2028.new")));
+    EXPECT_EQ(QDir(host("KORVANDIS/GENERAL")).entryList({QStringLiteral("G2028.new*")}), QStringList{});
     EXPECT_FALSE(host_exists(QStringLiteral("KORVANDIS/ADMIN/A28")));
 }

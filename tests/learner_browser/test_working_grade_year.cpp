@@ -354,7 +354,8 @@ TEST_F(GradeYearChoice, HalfMadeGradeFolderIsNeverTakenAsWhole)
     EXPECT_EQ(choose(QStringLiteral("12"), QStringLiteral("2026")).end, choice_end::failed);
     clear_write_fault();
     EXPECT_FALSE(QFileInfo::exists(host("KORVANDIS/ADMIN/L1226")));
-    EXPECT_FALSE(QFileInfo::exists(host("KORVANDIS/ADMIN/L1226.new")));
+    EXPECT_EQ(QDir(host("KORVANDIS/ADMIN")).entryList({QStringLiteral("L1226.new*")}), QStringList{})
+        << "no work folder or lock of the try is left";
     ASSERT_EQ(test::dialogs().texts().size(), 2);
     EXPECT_TRUE(test::dialogs().texts()[1].startsWith(
         "THE FOLDER C:\\KORVANDIS\\ADMIN\\L1226 WAS NOT CREATED: C:\\KORVANDIS\\ADMIN\\L1225\\"))
