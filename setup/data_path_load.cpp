@@ -4,6 +4,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/services/data_paths.h"
 #include "common/services/field_helpers.h"
+#include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
 #include "common/services/text_helpers.h"
 #include "platform/clock.h"
@@ -21,13 +22,6 @@ QString program_drive()
     return drive_part(running_program_folder());
 }
 
-bool holds_school_file(const QString& folder)
-{
-    return folder_exists(folder) &&
-           (file_exists(join_suite_path(folder, QStringLiteral("skl_dta_random.txt"))) ||
-            file_exists(join_suite_path(folder, QStringLiteral("skl_dta.dbf"))));
-}
-
 } // namespace
 
 QString find_general_folder()
@@ -35,7 +29,8 @@ QString find_general_folder()
     const int year = today().year();
     for (int y = year; y >= year - general_years_back; --y) {
         const QString folder = general_folder_of(admin_data_path, QString::number(y));
-        if (holds_school_file(folder)) {
+        // A year's folder made empty (its school file without a record) is not yet the school's.
+        if (holds_school_record(folder)) {
             general_data_path = folder;
             school_record_folder = folder;
             return folder;

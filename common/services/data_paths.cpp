@@ -5,6 +5,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/field_helpers.h"
+#include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/settings_files.h"
@@ -178,12 +179,15 @@ pass_result data_folders_pass(data_folders_mode mode)
         admin_data_path = data_drive + QStringLiteral("\\KORVANDIS\\ADMIN");
 
     general_data_path = general_folder_of(admin_data_path, working_year);
-    // The data root may have no GENERAL folder yet: the whole chain is made.
-    if (!folder_exists(general_data_path))
-        create_folder_path(general_data_path);
-
     school_record_folder = general_data_path;
     admission_counter_folder = program_data_folder;
+
+    // The data root may have no GENERAL folder yet: the whole chain is made. A new year's folder
+    // is the year before's, so that the school's record, grades and settings carry into it; one
+    // that could not be made has been reported, and nothing is read from it.
+    create_folder_path(parent_suite_folder(general_data_path));
+    if (!make_general_folder_of_year(admin_data_path, working_year))
+        return pass_result::done;
 
     open_data_files(QStringLiteral("SKL"), school_record_folder);
     // A general folder that is still missing has been reported by the opener.

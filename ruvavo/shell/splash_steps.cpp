@@ -6,6 +6,7 @@
 #include "common/services/data_path_tool.h"
 #include "common/services/data_paths.h"
 #include "common/services/field_helpers.h"
+#include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/program_folders.h"
@@ -98,8 +99,10 @@ void check_data_folders()
         make_folder_or_end(data_drive + folder);
     check_staff_drive();
     general_data_path = general_folder_of(admin_data_path, working_year);
-    make_folder_or_end(general_data_path);
     school_record_folder = general_data_path;
+    // Made from the year before's when new (said when it could not be).
+    if (!make_general_folder_of_year(admin_data_path, working_year))
+        end_program(0);
 }
 
 void check_learner_drive()

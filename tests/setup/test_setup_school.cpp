@@ -58,23 +58,27 @@ TEST_F(SetupSchool, FullNameIsGivenWholeAndTheSampleSchoolReads)
     EXPECT_EQ(province_code, "GP");
 }
 
-TEST_F(SetupSchool, GeneralFolderIsTheNewestOfTwentyOneYearsHoldingTheSchoolFile)
+TEST_F(SetupSchool, GeneralFolderIsTheNewestOfTwentyOneYearsHoldingTheSchoolRecord)
 {
     admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
     struct general_case {
         const char* label;
         const char* make;  // below C:\KORVANDIS\GENERAL, with its school file
+        const char* file;
+        qsizetype length;
         const char* found; // empty: none found
-    } cases[] = {{"this year", "G2026", "C:\\KORVANDIS\\GENERAL\\G2026"},
-                 {"an older year with only the old table", "G2006", "C:\\KORVANDIS\\GENERAL\\G2006"},
-                 {"older than twenty years", "G2005", ""}};
+    } cases[] = {{"this year", "G2026", "skl_dta_random.txt", 1119, "C:\\KORVANDIS\\GENERAL\\G2026"},
+                 // As an earlier start left a new year's folder: its school file without a record.
+                 {"this year made empty", "G2026", "Skl_Dta_random.txt", 0, ""},
+                 {"an older year with only the old table", "G2006", "skl_dta.dbf", 1,
+                  "C:\\KORVANDIS\\GENERAL\\G2006"},
+                 {"older than twenty years", "G2005", "skl_dta.dbf", 1, ""}};
     for (const general_case& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(QDir(host("KORVANDIS/GENERAL")).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(host("KORVANDIS/GENERAL/") + QLatin1String(c.make)));
-        const char* file = QByteArray(c.make) == "G2026" ? "skl_dta_random.txt" : "skl_dta.dbf";
-        write_host(QStringLiteral("KORVANDIS/GENERAL/") + QLatin1String(c.make) + u'/' + QLatin1String(file),
-                   "x");
+        write_host(QStringLiteral("KORVANDIS/GENERAL/") + QLatin1String(c.make) + u'/' + QLatin1String(c.file),
+                   QByteArray(c.length, ' '));
         general_data_path = QStringLiteral("before");
         EXPECT_EQ(setup::find_general_folder(), QLatin1String(c.found));
         EXPECT_EQ(general_data_path, *c.found ? QLatin1String(c.found) : QLatin1String("before"));

@@ -184,3 +184,47 @@ TEST_F(Splash, YearFolderThatCannotBeMadeEndsTheStartNamingIt)
                                                    "A FILE OR FOLDER OF THAT NAME IS IN THE WAY."});
     EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
 }
+
+// The first start of a new year carries the year before into it: the new year's general folder
+// is made from the year before's, or completed from it where an earlier start left it empty or a
+// maker that is gone left its work, so that the school, its grades and the stored language stay
+// and nothing is asked.
+TEST_F(Splash, FirstStartOfANewYearCarriesTheYearBefore)
+{
+    const struct {
+        const char* label;
+        QStringList left; // files below KORVANDIS/GENERAL, empty
+    } cases[] = {
+        {"no folder of the new year", {}},
+        {"the folder an earlier start left empty", {"G2027/Skl_Dta_random.txt", "G2027/kde_dta.spn"}},
+        {"the work of a maker that is gone", {"G2027.new/skl_dta_random.txt", "G2027.new-1a-2b/pi.txt"}},
+    };
+    set_fixed_today(QDate(2027, 1, 15));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const QString& entry : QDir(host("KORVANDIS/GENERAL")).entryList({QStringLiteral("G2027*")}))
+            ASSERT_TRUE(QDir(host("KORVANDIS/GENERAL/") + entry).removeRecursively());
+        for (const QString& file : c.left)
+            write_host(QStringLiteral("KORVANDIS/GENERAL/") + file, "");
+        frame.reset();
+        flush();
+        release_all_file_numbers();
+        unregister_running_program();
+        test::dialogs().clear();
+
+        ruvavo_splash* s = load();
+        ASSERT_NE(s, nullptr);
+        s->Timer1->setInterval(10);
+        s->Timer1->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu() != nullptr; }, 5000));
+        EXPECT_TRUE(test::dialogs().texts().isEmpty()) << test::dialogs().texts().join(u'|').toStdString();
+        EXPECT_FALSE(ui_language_afrikaans) << "the language stored in setup.txt";
+        EXPECT_EQ(general_data_path, "C:\\KORVANDIS\\GENERAL\\G2027");
+        EXPECT_EQ(school_name, QString::fromUtf8("HOËRSKOOL KORVANDIS"));
+        EXPECT_EQ(public_arrays.valid_grades, (QStringList{"", "12", "11", "10", "9", "8"}));
+        release_all_file_numbers();
+        EXPECT_EQ(read_file(QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2027\\skl_dta_random.txt")),
+                  read_file(school_file));
+        EXPECT_EQ(QDir(host("KORVANDIS/GENERAL")).entryList({QStringLiteral("G2027*")}), QStringList{"G2027"});
+    }
+}
