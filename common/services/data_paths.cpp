@@ -109,6 +109,19 @@ QString school_name_prompt()
                        QStringLiteral("TYPE THE SCHOOL'S OFFICIAL NAME:"));
 }
 
+// The school record of the year takes the name typed for it, so that the next start reads it
+// there instead of asking again; the rest of the record is kept as the file holds it now.
+void store_typed_school_name(const QString& typed)
+{
+    school_record& record = keys::SKL.record;
+    if (keys::SKL.record_count > 0)
+        keys::SKL.read(1);
+    else
+        keys::SKL.clear_buffer();
+    record.SD_SKOOL.set(to_upper_text(typed).trimmed());
+    keys::SKL.write(1); // a failure is said, with its reason
+}
+
 // QUORIN-LINK started: read the paths again. Not installed: the program ends.
 pass_result again_with_data_path_tool()
 {
@@ -200,6 +213,7 @@ pass_result data_folders_pass(data_folders_mode mode)
         school_name = input_box(school_name_prompt(), QString(), QString()).value_or(QString());
         if (to_upper_text(school_name).trimmed().isEmpty())
             return pass_result::done;
+        store_typed_school_name(school_name);
     }
     school_name = to_upper_text(school_name);
 

@@ -156,10 +156,13 @@ TEST_F(DataPaths, LearnerPathFormsGiveTheirFolders)
     }
 }
 
-TEST_F(DataPaths, BlankSchoolNameIsAskedFor)
+// A name typed for a school whose record has none goes into the record, the rest of it kept, so
+// that the next start reads it there instead of asking again; cancelled, nothing is stored.
+TEST_F(DataPaths, BlankSchoolNameIsAskedForAndTheTypedNameStored)
 {
     write_school(general(), [](school_record& r) { r.SD_WYK.set(u"  700111 "); });
     write_network(QStringLiteral("C:\\KORVANDIS\\ADMIN"), QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"));
+    const QByteArray blank_name = school_file_bytes(general());
 
     test::dialogs().answer_text(QStringLiteral("  hoerskool nuut "));
     find_data_folders();
@@ -168,8 +171,19 @@ TEST_F(DataPaths, BlankSchoolNameIsAskedFor)
     EXPECT_EQ(test::dialogs().calls()[0].text, "TYPE THE SCHOOL'S OFFICIAL NAME:");
     EXPECT_EQ(school_name, QString::fromUtf8("  HOëRSKOOL NUUT ")) << "a typed name keeps its blanks";
     EXPECT_EQ(school_number, "700111");
+    release_all_file_numbers();
+    const QByteArray stored = school_file_bytes(general());
+    EXPECT_EQ(stored.left(50), encode_1252(u"HOëRSKOOL NUUT").leftJustified(50, ' '));
+    EXPECT_EQ(stored.mid(50), blank_name.mid(50)) << "the rest of the record as it was";
+
+    test::dialogs().clear();
+    find_data_folders();
+    EXPECT_TRUE(test::dialogs().texts().isEmpty()) << "the next start reads the stored name";
+    EXPECT_EQ(school_name, QString::fromUtf8("HOËRSKOOL NUUT"));
 
     // Cancelled: the pass ends before the school number and the settings folder.
+    release_all_file_numbers();
+    write_school(general(), [](school_record& r) { r.SD_WYK.set(u"  700111 "); });
     reset_program_globals();
     program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
     program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
@@ -183,6 +197,8 @@ TEST_F(DataPaths, BlankSchoolNameIsAskedFor)
     EXPECT_EQ(school_number, "");
     EXPECT_EQ(program_settings_folder, "");
     EXPECT_EQ(general_data_path, general());
+    release_all_file_numbers();
+    EXPECT_EQ(school_file_bytes(general()), blank_name);
 }
 
 // Suite paths are read without regard to letter case: a learner path written in other capitals
