@@ -1,7 +1,9 @@
 # Prints the namespace-level and static mutable variables of C++ sources, one a line:
 # "<file>:<line>: <name> <kind> <declaration>", kind "variable" (namespace level, also a class's
-# static member defined there) or "local" (a static inside a function; the name is the function's
-# that holds it); and the names entered as program-wide values or state, one a line:
+# static member defined there, and a Q_GLOBAL_STATIC), "member" (a class's static inline member,
+# defined in the class) or "local" (a static inside a function; the name is the function's that
+# holds it); a declaration wrapped over several lines is taken whole, at its last line. And the
+# names entered as program-wide values or state, one a line:
 # "entered <name>" (each name of a TAVRO_PROGRAM_VALUES list, the index function of a
 # TAVRO_GRADE_INDEX).
 function strip(s,    out, i, c, q) {
@@ -81,12 +83,63 @@ function report(name, what, line) {
     gsub(/^[ \t]+/, "", line)
     print FILENAME ":" FNR ": " name " " what " " line
 }
-BEGIN { depth = 0; in_block = 0; last_header = ""; entering = "" }
-FNR == 1 { depth = 0; in_block = 0; last_header = "" }
+# Whether a line begins a declaration of a kind that is listed and ends no statement yet: its
+# name (or its type's end) follows on the next line.
+function without_template_arguments(s,    out, i, c, level) {
+    out = ""; level = 0
+    for (i = 1; i <= length(s); i++) {
+        c = substr(s, i, 1)
+        if (c == "<") level++
+        else if (c == ">" && level > 0) level--
+        else if (level == 0) out = out c
+    }
+    return out
+}
+function starts_wrapped(s) {
+    if (without_template_arguments(s) ~ /[;{}()=,\\<>]/ || s ~ /^[ \t]*$/) return 0
+    if (at_namespace_level())
+        return s ~ /^[A-Za-z_]/ && s !~ /^(using|typedef|namespace|template|struct|class|enum|union|return|extern|friend|static_assert|public|private|protected|Q_|TAVRO_)/
+    if (innermost() == "class") return s ~ /^[ \t]*(static[ \t]+inline|inline[ \t]+static)[ \t]/
+    return s ~ /^[ \t]+static[ \t]/
+}
+# The name a Q_GLOBAL_STATIC line defines: its second argument.
+function global_static_name(s,    rest, i, c, level) {
+    rest = s
+    sub(/^[ \t]*Q_GLOBAL_STATIC(_WITH_ARGS)?[ \t]*\(/, "", rest)
+    level = 0
+    for (i = 1; i <= length(rest); i++) {
+        c = substr(rest, i, 1)
+        if (c == "<" || c == "(") level++
+        else if (c == ">" || c == ")") level--
+        else if (c == "," && level == 0) break
+    }
+    rest = substr(rest, i + 1)
+    if (match(rest, /[A-Za-z_][A-Za-z_0-9]*/)) return substr(rest, RSTART, RLENGTH)
+    return ""
+}
+BEGIN { depth = 0; in_block = 0; last_header = ""; entering = ""; held = "" }
+FNR == 1 { depth = 0; in_block = 0; last_header = ""; held = "" }
 {
     raw = $0
     s = strip(raw)
     if (s ~ /^[ \t]*#/) next
+    if (held != "") {
+        sub(/^[ \t]+/, "", s)
+        sub(/^[ \t]+/, "", raw)
+        s = held " " s
+        raw = held_raw " " raw
+        held = ""
+    }
+    if (entering == "" && starts_wrapped(s)) {
+        held = s
+        held_raw = raw
+        next
+    }
+    if (s ~ /^[ \t]*Q_GLOBAL_STATIC(_WITH_ARGS)?[ \t]*\(/) {
+        name = global_static_name(s)
+        if (name != "") report(name, "variable", raw)
+        next
+    }
     if (entering != "" || s ~ /TAVRO_(PROGRAM_VALUES|GRADE_INDEX)\(/) {
         entering = entering " " s
         if (entering ~ /\)[ \t]*;/) {
@@ -110,7 +163,7 @@ FNR == 1 { depth = 0; in_block = 0; last_header = "" }
         s !~ /^(using|typedef|namespace|template|struct|class|enum|union|return|extern|friend|static_assert|inline constexpr|constexpr|const |Q_|TAVRO_)/) {
         decl = cut_initializer(s)
         sub(/[ \t]*$/, "", decl)
-        if (decl !~ /(^|[ \t<,])const([ \t&*>]|$)/ && (s ~ /;[ \t]*$/ || s ~ /(=|\{)[ \t{]*$/)) {
+        if (without_template_arguments(decl) !~ /(^|[ \t,])const([ \t&*]|$)/ && (s ~ /;[ \t]*$/ || s ~ /(=|\{)[ \t{]*$/)) {
             split_declaration(decl)
             # A reference names another variable, which is taken where it is defined.
             if (decl_head ~ /[A-Za-z_>*]/ && decl_head !~ /&[ \t]*$/ && !is_function_declaration(decl_args) && decl_name !~ /^operator/ &&
@@ -118,11 +171,21 @@ FNR == 1 { depth = 0; in_block = 0; last_header = "" }
                 report(decl_name, "variable", raw)
         }
     }
+    if (innermost() == "class" && s ~ /^[ \t]*(static[ \t]+inline|inline[ \t]+static)[ \t]/ &&
+        s !~ /^[ \t]*(static[ \t]+inline|inline[ \t]+static)[ \t]+(const|constexpr)[ \t]/) {
+        decl = cut_initializer(s)
+        sub(/[ \t]*$/, "", decl)
+        if (without_template_arguments(decl) !~ /(^|[ \t,])const([ \t&*]|$)/) {
+            split_declaration(decl)
+            if (decl_name != "" && !is_function_declaration(decl_args))
+                report(decl_name, "member", raw)
+        }
+    }
     if (!at_namespace_level() && innermost() != "class" &&
         s ~ /^[ \t]+static[ \t]/ && s !~ /^[ \t]+static[ \t]+(const|constexpr|inline|_assert)[ \t(]/ &&
         s !~ /^[ \t]+static_assert/) {
         decl = cut_initializer(s)
-        if (decl !~ /(^|[ \t<,])const([ \t&*>]|$)/) {
+        if (without_template_arguments(decl) !~ /(^|[ \t,])const([ \t&*]|$)/) {
             split_declaration(decl)
             if (decl_name != "" && !is_function_declaration(decl_args))
                 report(outer_function, "local", raw)

@@ -11,6 +11,17 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 here="$repo/tests/scripts"
 cd "$repo"
 
+# The lister itself first: every kind of state in the fixture is listed (at the line its
+# declaration ends, marked "// listed") and nothing else is.
+fixture="$repo/tests/fixtures/scripts/program_state_kinds.cpp"
+wanted=$(grep -n '// listed' "$fixture" | cut -d: -f1)
+listed=$(awk -f "$here/program_state.awk" "$fixture" | grep -v '^entered ' | cut -d: -f2 | sort -n)
+if [[ "$listed" != "$wanted" ]]; then
+    echo "The lister does not list the fixture's state as marked:"
+    diff <(echo "$wanted") <(echo "$listed") | sed -n 's/^</  missed line/p; s/^>/  listed line/p'
+    exit 1
+fi
+
 # A data-file key's object enters the file it has open when it is made.
 keys_entered=$(grep -c 'enter_program_state' common/datafiles/random_file.cpp || true)
 
