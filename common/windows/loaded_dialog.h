@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
+#include <QVariant>
 
 #include <utility>
 #include <vector>
@@ -47,6 +49,40 @@ template <typename Dialog, typename... Args> Dialog& loaded_options(Args&&... ar
 template <typename Dialog> void unload_options()
 {
     delete loaded_options_slot<Dialog>().data();
+}
+
+// A dialog that several forms share is filled for the form that opens it: one left loaded by
+// another form (or by a form since closed) is loaded afresh, so the opener never sees, stores or
+// prints what another form chose in it. A copy no form has opened yet is kept.
+inline constexpr char options_filled_for[] = "tavro_filled_for";
+
+// Unloads the loaded copy when another form filled it.
+template <typename Dialog> void unload_options_of_another(const QObject& opener)
+{
+    if (QPointer<Dialog>& slot = loaded_options_slot<Dialog>(); slot) {
+        const QVariant filler = slot->property(options_filled_for);
+        if (filler.isValid() && filler.template value<QObject*>() != &opener)
+            unload_options<Dialog>();
+    }
+}
+
+// Notes that the loaded copy is filled for the opener, until the opener goes.
+inline void note_options_filled_for(QObject& dialog, QObject& opener)
+{
+    if (dialog.property(options_filled_for).value<QObject*>() == &opener)
+        return;
+    dialog.setProperty(options_filled_for, QVariant::fromValue(&opener));
+    QObject::connect(&opener, &QObject::destroyed, &dialog, [d = &dialog] {
+        d->setProperty(options_filled_for, QVariant::fromValue<QObject*>(nullptr));
+    });
+}
+
+template <typename Dialog, typename... Args> Dialog& loaded_options_for(QObject& opener, Args&&... args)
+{
+    unload_options_of_another<Dialog>(opener);
+    Dialog& dialog = loaded_options<Dialog>(std::forward<Args>(args)...);
+    note_options_filled_for(dialog, opener);
+    return dialog;
 }
 
 } // namespace tavro
