@@ -9,7 +9,8 @@ namespace tavro {
 
 // The state of the class-selection dialog's ENTIRE GRADE box, kept from one use to the next.
 extern bool entire_grade_chosen;
-// The classes ticked at the last class selection; 0 means the whole grade.
+// The classes ticked at the last class selection; 0 means the whole grade. A form keeps the
+// classes it chose itself and never reads this count, which another form's choice replaces.
 extern std::int16_t selected_class_count;
 
 // The classes of the class file of grade_year_path as the class-selection dialog lists them,

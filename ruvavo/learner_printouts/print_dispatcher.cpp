@@ -40,24 +40,30 @@ QString learner_field(const dbase_table& t, const char* name)
 }
 
 // Whether the status filter leaves out a learner with this active mark.
-bool status_excludes(const QString& active_mark)
+bool status_excludes(const QString& filter, const QString& active_mark)
 {
     const QString mark = active_mark.trimmed();
-    if (learner_status_filter == u"A")
+    if (filter == u"A")
         return mark == u"*";
-    if (learner_status_filter == u"?")
+    if (filter == u"?")
         return mark.isEmpty();
     return false;
 }
 
-bool status_ticks(const QString& active_mark)
+bool status_ticks(const QString& filter, const QString& active_mark)
 {
     const QString mark = active_mark.trimmed();
-    if (learner_status_filter == u"A")
+    if (filter == u"A")
         return mark.isEmpty();
-    if (learner_status_filter == u"?")
+    if (filter == u"?")
         return !mark.isEmpty();
     return true;
+}
+
+// The class lines a run goes through: the classes chosen, or the whole grade once.
+QStringList run_lines(const QStringList& class_lines)
+{
+    return class_lines.isEmpty() ? QStringList{QString()} : class_lines;
 }
 
 void move_to_learner(dbase_table& t, int forward)
@@ -112,12 +118,12 @@ void sk125_d1_prg::fill_selection(int index)
         if (t.eof())
             continue;
         const QString mark = learner_field(t, "pd_aktief");
-        if (status_excludes(mark))
+        if (status_excludes(learner_status_filter, mark))
             continue;
         entries.push_back({learner_field(t, "pd_van").trimmed() + QStringLiteral(", ") +
                                learner_field(t, "pd_name").trimmed() + QStringLiteral(" (") +
                                learner_field(t, "pd_t_nr").trimmed() + u')',
-                           p - 1, pre_tick && status_ticks(mark)});
+                           p - 1, pre_tick && status_ticks(learner_status_filter, mark)});
     }
     // The list keeps its entries sorted, so the drivers meet the learners alphabetically.
     std::stable_sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) {
@@ -137,6 +143,7 @@ void sk125_d1_prg::sk_ok_Click(int index)
         if (!sk1_merk_leerders::choose_learners(this))
             return;
     }
+    take_ticked_learners();
     // The ticking has no cancel (Esc is its OK): with no learner chosen the run stops as a
     // cancel would, before the options and the printer.
     if (!has_learners_to_print())
@@ -159,21 +166,28 @@ void sk125_d1_prg::sk_ok_Click(int index)
     print_admin_documents();
 }
 
+void sk125_d1_prg::take_ticked_learners()
+{
+    m_chosen_learners.clear();
+    const check_list_box* list = sk1_merk_leerders::form()->ppl_lys;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->ticked(row))
+            m_chosen_learners.append({list->item(row)->text(), list->item(row)->data(Qt::UserRole).toInt()});
+    }
+}
+
 bool sk125_d1_prg::has_learners_to_print()
 {
     QStringList classes;
-    const check_list_box* list = sk1_merk_leerders::form()->ppl_lys;
     dbase_table& t = learners();
-    for (int row = 0; row < list->count(); ++row) {
-        if (!list->ticked(row))
-            continue;
-        move_to_learner(t, list->item(row)->data(Qt::UserRole).toInt());
-        if (!t.eof() && !status_excludes(learner_field(t, "pd_aktief")))
+    for (const chosen_learner& chosen : std::as_const(m_chosen_learners)) {
+        move_to_learner(t, chosen.position);
+        if (!t.eof() && !status_excludes(learner_status_filter, learner_field(t, "pd_aktief")))
             classes << learner_field(t, "pd_klas");
     }
     const keep_values keep(class_filter, class_filter_text);
     QStringList filters;
-    for (const QString& line : selected_class_count == 0 ? QStringList{QString()} : m_class_lines) {
+    for (const QString& line : run_lines(m_class_lines)) {
         apply_class_line(line);
         filters << class_filter;
     }
@@ -198,10 +212,9 @@ void sk125_d1_prg::print_admin_documents()
     const int kind = static_cast<int>(form_report_kind);
     if (kind < 1 || kind > 7)
         return;
-    // The printer choice and the job's file name the report chosen and the classes the job
-    // holds; each document then heads its own pages.
-    report_heading =
-        heading_for_classes(report_title, selected_class_count == 0 ? QStringList{} : m_class_lines);
+    // The printer choice and the job's file name the report chosen for this form and the classes
+    // the job holds; each document then heads its own pages.
+    report_heading = heading_for_classes(form_report_title, m_class_lines);
     if (!has_learners_to_print() || !choose_printer())
         return;
     name_print_job(report_heading);
@@ -221,9 +234,8 @@ void sk125_d1_prg::print_admin_documents()
     m_failed_learners.clear();
     m_run_notes.clear();
     store.files.begin_run();
-    const QStringList lines = selected_class_count == 0 ? QStringList{QString()} : m_class_lines;
     if (road.driver) {
-        for (const QString& line : lines)
+        for (const QString& line : run_lines(m_class_lines))
             road.driver(*this, line);
     }
     // Documents printed without a file they read are not whole: the run is not called complete.
@@ -260,15 +272,14 @@ void sk125_d1_prg::walk_selected_learners(const QString& class_line,
     const keep_values keep(current_learner_number, document_language_afrikaans);
     apply_class_line(class_line);
     const QString wanted_class = class_filter.trimmed();
-    check_list_box* list = sk1_merk_leerders::form()->ppl_lys;
     dbase_table& t = learners();
-    for (int row = 0; row < list->count(); ++row) {
-        if (!list->ticked(row))
-            continue;
-        move_to_learner(t, list->item(row)->data(Qt::UserRole).toInt());
+    // Taken whole: a message on the way lets events run, and the run prints what was chosen.
+    const QList<chosen_learner> chosen_learners = m_chosen_learners;
+    for (const chosen_learner& chosen : chosen_learners) {
+        move_to_learner(t, chosen.position);
         if (t.eof())
             continue;
-        if (status_excludes(learner_field(t, "pd_aktief")))
+        if (status_excludes(learner_status_filter, learner_field(t, "pd_aktief")))
             continue;
         if (!wanted_class.isEmpty() && wanted_class != learner_field(t, "pd_klas").trimmed())
             continue;
@@ -278,7 +289,7 @@ void sk125_d1_prg::walk_selected_learners(const QString& class_line,
             document_language_afrikaans = true;
         else if (language == u"E")
             document_language_afrikaans = false;
-        m_walked_learner = list->item(row)->text();
+        m_walked_learner = chosen.text;
         try {
             print_learner();
         } catch (const std::exception& e) {

@@ -17,10 +17,6 @@ namespace tavro {
 // True while a learner document prints in Afrikaans; a learner without a language keeps the
 // language of the document printed before it.
 extern bool document_language_afrikaans;
-// "A" active learners only, "?" inactive learners only, "*" all.
-extern QString learner_status_filter;
-// The end of the print form's range that the next pick fills: 1 From, 2 To.
-extern std::int16_t range_pointer;
 
 void reset_learner_printout_state();
 

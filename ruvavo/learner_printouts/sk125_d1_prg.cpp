@@ -270,6 +270,7 @@ bool sk125_d1_prg::Form_Load()
 
     store.previous_school_filter.clear();
     form_report_kind = static_cast<float>(report_kind);
+    form_report_title = report_title;
     keep_window_grade(*this, window_grade::current());
     Timer1->start();
     return true;
@@ -301,7 +302,6 @@ void sk125_d1_prg::choose_print_classes()
 {
     class_filter.clear();
     m_class_lines = druk_klas_kies::choose_classes(this);
-    selected_class_count = static_cast<std::int16_t>(m_class_lines.size());
 }
 
 void sk125_d1_prg::show_pointer(int index)

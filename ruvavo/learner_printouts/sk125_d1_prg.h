@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 class QCheckBox;
@@ -74,6 +75,15 @@ public:
     dbase_table& learners();
     // The classes of the last class choice; empty for the whole grade.
     const QStringList& class_lines() const { return m_class_lines; }
+    // A learner ticked for the print: the selection list's text and the learner's position in
+    // the learner table.
+    struct chosen_learner {
+        QString text;
+        int position = 0;
+    };
+    // The learners ticked in the learner-selection dialog, taken as this form's own: the dialog
+    // is one that every form refills, so the form reads it back as soon as the user has ticked.
+    void take_ticked_learners();
     // Learners whose document failed in the run under way.
     const QStringList& failed_learners() const { return m_failed_learners; }
     // Learners whose document printed without something, and why.
@@ -114,7 +124,14 @@ public:
 
     data_control ppl_dta{QStringLiteral("ppl_dta")};
     print_form_store store;
+    // The report chosen for the form, taken as it loads: another form chosen since names its
+    // own report.
     float form_report_kind = 0;
+    QString form_report_title;
+    // "A" active learners only, "?" inactive learners only, "*" all.
+    QString learner_status_filter = QStringLiteral("A");
+    // The end of the range that the next pick fills: 1 From, 2 To.
+    std::int16_t range_pointer = 2;
     // The layout values of the student-card layout dialog, 1 to 8.
     std::array<QString, 9> etiket_data{};
 
@@ -133,6 +150,7 @@ private:
     bool read_student_card_layout();
 
     QStringList m_class_lines;
+    QList<chosen_learner> m_chosen_learners;
     QStringList m_failed_learners;
     QStringList m_run_notes;
     // The selection list's text of the learner being walked.

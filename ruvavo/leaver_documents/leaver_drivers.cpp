@@ -8,6 +8,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/records/learner_state.h"
+#include "common/windows/loaded_dialog.h"
 #include "platform/dbase/dbase_table.h"
 #include "ruvavo/learner_printouts/print_form_store.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
@@ -121,7 +122,7 @@ void install_leaver_documents()
     };
     report_road& reference = report_roads()[4];
     reference.driver = print_references;
-    reference.show_options = [](sk125_d1_prg&) { reference_letter_options().exec(); };
+    reference.show_options = [](sk125_d1_prg& form) { loaded_options_for<sk125_d1_opsie4>(form).exec(); };
     reference.unload_options = [](sk125_d1_prg&) { unload_options<sk125_d1_opsie4>(); };
 
     leaver_document_of(5).body = [](leaver_learner& learner) {
@@ -129,14 +130,14 @@ void install_leaver_documents()
     };
     report_road& transfer = report_roads()[5];
     transfer.driver = print_transfer_cards;
-    transfer.show_options = [](sk125_d1_prg&) { transfer_card_options().exec(); };
+    transfer.show_options = [](sk125_d1_prg& form) { loaded_options_for<sk125_d1_opsie5>(form).exec(); };
     transfer.unload_options = [](sk125_d1_prg&) { unload_options<sk125_d1_opsie5>(); };
     leaver_document_of(6).body = [](leaver_learner& learner) {
         print_items_request(learner, items_request_options());
     };
     report_road& request = report_roads()[6];
     request.driver = print_items_requests;
-    request.show_options = [](sk125_d1_prg&) { items_request_options().exec(); };
+    request.show_options = [](sk125_d1_prg& form) { loaded_options_for<sk125_d1_opsie6>(form).exec(); };
     request.unload_options = [](sk125_d1_prg&) { unload_options<sk125_d1_opsie6>(); };
 
     leaver_document_of(7).body = [](leaver_learner& learner) {
@@ -144,7 +145,7 @@ void install_leaver_documents()
     };
     report_road& release = report_roads()[7];
     release.driver = print_release_forms;
-    release.show_options = [](sk125_d1_prg&) { release_form_options().exec(); };
+    release.show_options = [](sk125_d1_prg& form) { loaded_options_for<sk125_d1_opsie7>(form).exec(); };
     release.unload_options = [](sk125_d1_prg&) { unload_options<sk125_d1_opsie7>(); };
 
     install_learner_print_form({4, 5, 6, 7});

@@ -266,6 +266,7 @@ card_sheet& current_card_sheet()
 
 card_layout_window& student_card_layout(sk125_d1_prg& form)
 {
+    unload_options_of_another<card_layout_window>(form);
     QPointer<card_layout_window>& slot = loaded_options_slot<card_layout_window>();
     if (!slot) {
         // The window opens on the school's layout: what prints unless the user changes it.
@@ -273,6 +274,7 @@ card_layout_window& student_card_layout(sk125_d1_prg& form)
         slot = new card_layout_window();
         slot->Form_Load(form.etiket_data);
     }
+    note_options_filled_for(*slot, form);
     return *slot;
 }
 

@@ -46,7 +46,7 @@ TEST_F(PrintForm, OpensWithTheWholeListAsRangeAndActiveLearners)
     EXPECT_EQ(range(), (QStringList{"BOTHA, Anna Marie 1001 A", "1", "VAN DER MERWE, Thandi 1003 E", "6"}));
     EXPECT_FALSE(m_form->ppl_data[3]->isEnabled());
     EXPECT_EQ(m_form->aov_wyser->currentItem()->text(), "ACTIVE");
-    EXPECT_EQ(learner_status_filter, "A");
+    EXPECT_EQ(m_form->learner_status_filter, "A");
     EXPECT_EQ(selected_class_count, 0) << "EXIT of the class choice leaves the whole grade";
     EXPECT_EQ(m_form->form_report_kind, 2.0F);
     EXPECT_FALSE(m_form->van_tot_ind[1]->isVisible());
@@ -74,11 +74,11 @@ TEST_F(PrintForm, FirstPickFillsToThenFromAndDoubleClickMakesOneLearner)
     click_row(4, true);
     EXPECT_EQ(range(), (QStringList{"VAN DER MERWE, Pieter Jacobus 1004 A", "5",
                                     "VAN DER MERWE, Pieter Jacobus 1004 A", "5"}));
-    EXPECT_EQ(range_pointer, 1);
+    EXPECT_EQ(m_form->range_pointer, 1);
     EXPECT_TRUE(m_form->van_tot_ind[1]->isVisible());
 
     QTest::mouseClick(m_form->van_tot_ind[1], Qt::LeftButton);
-    EXPECT_EQ(range_pointer, 2);
+    EXPECT_EQ(m_form->range_pointer, 2);
     EXPECT_FALSE(m_form->van_tot_ind[1]->isVisible());
     EXPECT_TRUE(m_form->van_tot_ind[2]->isVisible());
 }
@@ -106,7 +106,7 @@ TEST_F(PrintForm, StatusListSetsTheFilter)
     for (int row : {2, 1, 0}) {
         QListWidget* list = m_form->aov_wyser;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-        EXPECT_EQ(learner_status_filter, filters[row]);
+        EXPECT_EQ(m_form->learner_status_filter, filters[row]);
         EXPECT_EQ(m_form->ppl_grid->model()->rowCount(), 6) << "the filter never changes the list";
     }
 }

@@ -61,6 +61,7 @@ void leaver_test::tick_learners(const QList<int>& numbers)
     for (int n = 0; n < m_form->learners().record_count(); ++n)
         sk1_merk_leerders::add_learner(QStringLiteral("LEARNER (%1)").arg(1001 + n), n,
                                        numbers.contains(1001 + n));
+    m_form->take_ticked_learners();
 }
 
 void leaver_test::write_subjects(float learner, const QList<subject_marks>& subjects)

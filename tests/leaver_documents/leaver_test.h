@@ -31,7 +31,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The selection list holds every learner in table order, those of `numbers` ticked.
+    // The selection list holds every learner in table order, those of `numbers` ticked, and the
+    // form takes the ticked ones as its choice.
     void tick_learners(const QList<int>& numbers);
     // The learner's subjects and their marks: each subject's cycle marks in order.
     struct subject_marks {

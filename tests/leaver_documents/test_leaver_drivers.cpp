@@ -123,7 +123,7 @@ TEST_F(LeaverDrivers, ClassLineAndStatusFilterChooseTheLearners)
     for (const line_case& c : cases) {
         SCOPED_TRACE(c.line);
         m_visits.clear();
-        learner_status_filter = QString::fromLatin1(c.status);
+        m_form->learner_status_filter = QString::fromLatin1(c.status);
         run_leaver_driver(*m_form, QString::fromLatin1(c.line), recording(7));
         EXPECT_EQ(numbers(), c.printed);
         EXPECT_EQ(class_filter, c.filter);

@@ -81,7 +81,7 @@ protected:
         card_layout_window& w = student_card_layout(*m_form);
         for (int o : options)
             w.opsie_data[static_cast<std::size_t>(o)]->setChecked(true);
-        learner_status_filter = QStringLiteral("*");
+        m_form->learner_status_filter = QStringLiteral("*");
         print_ticked(learners);
     }
 };
@@ -186,7 +186,7 @@ TEST_F(StudentCards, TwoClassesOfOneJobShareTheSheet)
     ASSERT_EQ(m_form->class_lines().size(), 2);
     write_program_file("studentcard.frm", "2,5,13,10,5,0,85,54\r\n");
     student_card_layout(*m_form).opsie_data[9]->setChecked(true);
-    learner_status_filter = QStringLiteral("*");
+    m_form->learner_status_filter = QStringLiteral("*");
     QList<int> twelve;
     for (int n = 1001; n <= 1012; ++n)
         twelve << n;
@@ -218,7 +218,7 @@ TEST_F(StudentCards, TheLayoutWindowShowsTheLayoutThatPrints)
     QTest::mouseClick(m_form->sk_uitleg, Qt::LeftButton);
     EXPECT_EQ(shown, (QStringList{"2", "5", "12", "15", "10", "4", "85", "54"}));
 
-    learner_status_filter = QStringLiteral("*");
+    m_form->learner_status_filter = QStringLiteral("*");
     print_ticked({1001, 1002, 1003});
     const QList<QPointF> corners = frame_corners().value(0);
     ASSERT_EQ(corners.size(), 3);
