@@ -82,7 +82,8 @@ void print_barcode_lists(sk125_d2_prg& form)
     print_job_state[0] = -1;
     const class_list_choices choices = form.choices();
     const std::vector<listed_learner> learners = listed_learners(form);
-    const QStringList entries = selected_class_count > 0 ? form.chosen_classes() : QStringList{QString()};
+    const QStringList entries =
+        form.chosen_classes().isEmpty() ? QStringList{QString()} : form.chosen_classes();
     const QStringList groups =
         choices.opsie[4] ? QStringList{QStringLiteral("M"), QStringLiteral("VF")} : QStringList{QString()};
     for (const QString& entry : entries) {

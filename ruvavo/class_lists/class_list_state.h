@@ -40,7 +40,7 @@ struct class_list_choices {
 };
 
 // What the class-list form and the code that builds and prints its lists share while a cycle
-// runs. The number of chosen classes is the print framework's selected_class_count.
+// runs. The classes chosen are the form's own (none: the whole grade).
 struct class_list_state {
     // Entry i: the heading of optional column i in the interface's language (0 and 15 empty).
     std::array<QString, optional_column_total + 1> optional_column_headings;

@@ -22,6 +22,7 @@
 #include "common/windows/form_helpers.h"
 #include "common/windows/grade_windows.h"
 #include "common/windows/learner_list_view.h"
+#include "common/windows/loaded_dialog.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -52,6 +53,24 @@ constexpr double form_width = 9855;
 constexpr double form_height = 7920;
 constexpr int left_block_rows = 8;
 constexpr int heading_length = 25;
+
+// The options as the dialog holds them when the user confirms it.
+class_list_choices confirmed_options(const sk125_d2_opsies& o)
+{
+    class_list_choices c;
+    for (std::size_t i = 0; i < c.opsie.size(); ++i)
+        c.opsie[i] = o.ticked(static_cast<int>(i));
+    for (int i = 1; i <= optional_column_total; ++i)
+        c.columns[static_cast<std::size_t>(i)] = o.column_ticked(i);
+    c.call_names = o.choice(2);
+    c.numeric_order = o.choice(4);
+    c.horizontal_headings = o.horizontal_headings();
+    c.copies = o.copies();
+    c.column_count = o.column_count();
+    c.blank_lines = o.blank_lines();
+    c.line_height = o.line_height();
+    return c;
+}
 
 } // namespace
 
@@ -193,17 +212,15 @@ void sk125_d2_prg::load_class_list_learners()
     fill_learner_list_view(ppl_grid, ppl_dta, nullptr, QString(), false, false, false);
 }
 
-sk125_d2_opsies& sk125_d2_prg::options() const
+sk125_d2_opsies& sk125_d2_prg::options()
 {
-    return class_list_options(state.druk_grid.rows() > 0 ? state.druk_grid.row_height(0)
-                                                         : report_grid::default_row_height);
+    return loaded_options_for<sk125_d2_opsies>(
+        *this, state.druk_grid.rows() > 0 ? state.druk_grid.row_height(0) : report_grid::default_row_height);
 }
 
 void sk125_d2_prg::nuwe_graad_klas_Click()
 {
-    selected_class_count = 0;
     m_chosen_classes = druk_klas_kies::choose_classes(this);
-    selected_class_count = static_cast<std::int16_t>(m_chosen_classes.size());
     prepare_class_list_options(report_kind);
 }
 
@@ -212,26 +229,28 @@ void sk125_d2_prg::prepare_class_list_options(std::int16_t)
     state.optional_column_headings = optional_column_headings(ui_language_afrikaans);
     sk125_d2_opsies& o = options();
     o.exec();
-    if (o.ticked(6)) {
+    // The dialog is shared: the cycle prints what was confirmed for it, whatever another form
+    // shows in the dialog while this one waits at its headings.
+    m_options = confirmed_options(o);
+    if (m_options.opsie[6]) {
         print_dispatch();
         return;
     }
-    if (o.ticked(7)) {
+    if (m_options.opsie[7]) {
         if (print_barcode_lists)
             print_barcode_lists(*this);
         return;
     }
-    if (o.column_ticked(14))
+    if (m_options.columns[14])
         build_subject_list();
-    selected_class_count = static_cast<std::int16_t>(m_chosen_classes.size());
-    if (selected_class_count == 0 &&
+    if (m_chosen_classes.isEmpty() &&
         message_box(in_language(QStringLiteral("WIL U DEFNITIEF 'N GRAADLYS DRUK ?"),
                                 QStringLiteral("DO YOU DEFINITELY WANT TO PRINT A GRADE LIST ?")),
                     dialog_buttons::yes_no, dialog_icon::question) == dialog_answer::no) {
         unload();
         return;
     }
-    if (o.column_ticked(13))
+    if (m_options.columns[13])
         ask_age_reference_date();
     prepare_heading_editor();
 }
@@ -273,8 +292,7 @@ void sk125_d2_prg::prepare_heading_editor()
         kor_data[i]->clear();
         kor_sort[i]->clear();
     }
-    const sk125_d2_opsies& o = options();
-    const int n = std::min(o.column_count(), editor_rows);
+    const int n = std::min(m_options.column_count, editor_rows);
     for (int r = 0; r < editor_rows; ++r) {
         const auto i = static_cast<std::size_t>(r);
         for (QLineEdit* box : {kor_posisie[i], kor_data[i], kor_sort[i]})
@@ -282,7 +300,7 @@ void sk125_d2_prg::prepare_heading_editor()
     }
     state.optional_column_count = 0;
     for (int column = 1; column <= optional_column_total; ++column) {
-        if (!o.column_ticked(column))
+        if (!m_options.columns[static_cast<std::size_t>(column)])
             continue;
         ++state.optional_column_count;
         if (state.optional_column_count > n)
@@ -332,16 +350,16 @@ void sk125_d2_prg::print_dispatch()
         return;
     name_print_job(report_heading);
     state.run_notes.clear();
-    const sk125_d2_opsies& o = options();
     if (!export_to_excel)
-        current_printer().set_orientation(o.ticked(5) ? page_orientation::landscape : page_orientation::portrait);
+        current_printer().set_orientation(m_options.opsie[5] ? page_orientation::landscape
+                                                             : page_orientation::portrait);
     repaint();
     print_job_state[0] = -1;
     // Each list sets the class filter for its pages; the run puts back what the user had.
     const keep_values keep(class_filter, class_filter_text);
-    const QStringList entries = selected_class_count > 0 ? m_chosen_classes : QStringList{QString()};
-    const QStringList groups = o.ticked(4) ? QStringList{QStringLiteral("M"), QStringLiteral("VF")}
-                                           : QStringList{QString()};
+    const QStringList entries = m_chosen_classes.isEmpty() ? QStringList{QString()} : m_chosen_classes;
+    const QStringList groups =
+        m_options.opsie[4] ? QStringList{QStringLiteral("M"), QStringLiteral("VF")} : QStringList{QString()};
     for (const QString& entry : entries) {
         for (const QString& group : groups) {
             if (print_class_list)
@@ -354,13 +372,12 @@ void sk125_d2_prg::print_dispatch()
 
 QString sk125_d2_prg::job_heading() const
 {
-    const sk125_d2_opsies& o = options();
-    const QStringList classes = selected_class_count > 0 ? m_chosen_classes : QStringList{};
+    const QStringList& classes = m_chosen_classes;
     const bool several = classes.size() > 1;
     QString kind;
-    if (o.ticked(6))
+    if (m_options.opsie[6])
         kind = in_language(QStringLiteral("FOTO GALLERY"), QStringLiteral("PHOTO GALLERY"));
-    else if (o.ticked(7))
+    else if (m_options.opsie[7])
         kind = several ? in_language(QStringLiteral("STAWEKODELYSTE"), QStringLiteral("BARCODE LISTS"))
                        : in_language(QStringLiteral("STAWEKODELYS"), QStringLiteral("BARCODE LIST"));
     else if (classes.isEmpty())
@@ -373,25 +390,13 @@ QString sk125_d2_prg::job_heading() const
 
 class_list_choices sk125_d2_prg::choices() const
 {
-    const sk125_d2_opsies& o = options();
-    class_list_choices c;
-    for (std::size_t i = 0; i < c.opsie.size(); ++i)
-        c.opsie[i] = o.ticked(static_cast<int>(i));
-    for (int i = 1; i <= optional_column_total; ++i)
-        c.columns[static_cast<std::size_t>(i)] = o.column_ticked(i);
-    c.call_names = o.choice(2);
-    c.numeric_order = o.choice(4);
-    c.horizontal_headings = o.horizontal_headings();
-    c.copies = o.copies();
-    c.column_count = o.column_count();
-    c.blank_lines = o.blank_lines();
-    c.line_height = o.line_height();
+    class_list_choices c = m_options;
     for (std::size_t r = 0; r < editor_rows; ++r) {
         c.positions[r] = kor_posisie[r]->text();
         c.headings[r] = kor_data[r]->text();
         c.sort_marks[r] = kor_sort[r]->text();
     }
-    c.grade_list = selected_class_count == 0;
+    c.grade_list = m_chosen_classes.isEmpty();
     return c;
 }
 

@@ -49,9 +49,9 @@ public:
     void admin_exit_Click();
     void Timer1_Timer();
 
-    // The options dialog the cycle reads (loaded at its first use).
-    sk125_d2_opsies& options() const;
-    // The options and the heading editor's rows as they stand.
+    // The options dialog, filled for this form: the cycle shows it and reads it back at its OK.
+    sk125_d2_opsies& options();
+    // The options confirmed for the cycle and the heading editor's rows as they stand.
     class_list_choices choices() const;
     // The heading of the cycle's print job: its kind (a class list or lists, a grade list, a
     // photo gallery, barcode lists) and the classes it holds.
@@ -102,6 +102,8 @@ private:
     void unload();
 
     QStringList m_chosen_classes;
+    // The options confirmed in the cycle's options dialog.
+    class_list_choices m_options;
     bool m_unloaded = false;
 };
 

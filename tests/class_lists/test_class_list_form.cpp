@@ -62,6 +62,23 @@ TEST_F(ClassListForm, NoClassAndNoToTheGradeListQuestionClosesTheForm)
     EXPECT_TRUE(list_calls.empty());
 }
 
+// A form waiting at its column headings prints with the options confirmed for it, whatever
+// another class-list form confirms in the shared options dialog meanwhile.
+TEST_F(ClassListForm, AWaitingFormPrintsWithItsOwnOptions)
+{
+    sk125_d2_prg* waiting = open_on_editor({0}, [](sk125_d2_opsies& o) { o.do_opsie[4]->setChecked(true); });
+    ASSERT_NE(waiting, nullptr);
+    sk125_d2_prg* other = open_on_editor({1}, [](sk125_d2_opsies& o) { o.do_opsie[4]->setChecked(false); });
+    ASSERT_NE(other, nullptr);
+    press_on_printer_choice("druk_ok");
+    QTest::mouseClick(waiting->kor_ok, Qt::LeftButton);
+    ASSERT_EQ(list_calls.size(), 2u) << "the genders apart, as chosen for it";
+    for (const auto& call : list_calls)
+        EXPECT_TRUE(call.entry.startsWith(QStringLiteral("11A : "))) << call.entry.toStdString();
+    EXPECT_EQ(list_calls[0].gender, "M");
+    EXPECT_EQ(list_calls[1].gender, "VF");
+}
+
 TEST_F(ClassListForm, GendersApartPrintEachClassForBoysThenGirls)
 {
     sk125_d2_prg* form =
