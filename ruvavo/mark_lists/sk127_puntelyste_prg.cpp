@@ -128,6 +128,7 @@ sk127_puntelyste_prg* sk127_puntelyste_prg::show_form()
 {
     if (sk127_puntelyste_prg* open = open_form(); open && !open->unloaded()) {
         bring_to_front(open);
+        open->say_whose_grade();
         open->focus_waiting_control();
         return open;
     }
@@ -146,6 +147,7 @@ sk127_puntelyste_prg* sk127_puntelyste_prg::show_form()
 
 bool sk127_puntelyste_prg::Form_Load()
 {
+    m_report_title = report_title;
     centre_form(this);
     ops_ops1->setText(school_name);
     dir_disp->setText(show_data_context(this, false).text_or_empty());
@@ -325,6 +327,21 @@ void sk127_puntelyste_prg::offer_groups_of_subject()
     focus_waiting_control();
 }
 
+// Chosen again from another grade's browser, the one window comes forward on its own grade: the
+// user is told which, so that no list of one grade is taken for another's.
+void sk127_puntelyste_prg::say_whose_grade() const
+{
+    const window_grade* grade = kept_window_grade(*this);
+    if (!grade || grade->folder().compare(grade_year_path, Qt::CaseInsensitive) == 0)
+        return;
+    const QString shown = dir_disp->text();
+    message_box(in_language(QStringLiteral("DIE PUNTELYSTE VAN ") + shown +
+                                QStringLiteral(" IS NOG OOP: DRUK OF SLUIT DIT EERS."),
+                            QStringLiteral("THE MARK LISTS OF ") + shown +
+                                QStringLiteral(" ARE STILL OPEN: PRINT OR CLOSE THEM FIRST.")),
+                dialog_buttons::ok, dialog_icon::information);
+}
+
 // The keys go to what the window waits for: the group list while it is offered.
 void sk127_puntelyste_prg::focus_waiting_control()
 {
@@ -344,8 +361,9 @@ bool sk127_puntelyste_prg::print_step()
 {
     vgg_lys_1->hide();
     vak_name_ok->hide();
-    // The printer choice names the report chosen; each list then heads its own pages.
-    report_heading = report_title;
+    // The printer choice names the report chosen for this window; each list then heads its own
+    // pages.
+    report_heading = m_report_title;
     if (!choose_printer()) {
         unload_mark_list_options();
         return false;

@@ -107,10 +107,13 @@ private:
     void load_learners();
     void offer_groups_of_subject();
     void focus_waiting_control();
+    void say_whose_grade() const;
     bool print_step();
     void unload();
 
     bool m_unloaded = false;
+    // The report chosen for the window, taken as it loads.
+    QString m_report_title;
     // The series chosen, the cycle and the statistics of the window's runs, as they were before
     // it opened: put back when it unloads.
     std::unique_ptr<program_values_snapshot> m_values_before;
