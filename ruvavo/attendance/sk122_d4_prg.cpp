@@ -156,13 +156,14 @@ void sk122_d4_prg::set_captions(bool afrikaans)
 
 bool sk122_d4_prg::Form_Load()
 {
+    m_report_kind = attendance_report_kind;
     centre_form(this);
     ops_datum->setText(display_date(serial_of_date(today())));
     Timer1_Timer();
     ops_ops1->setText(school_name);
     dir_disp->setText(show_data_context(this, false).text_or_empty());
     decorate_form(this);
-    switch (attendance_report_kind) {
+    switch (m_report_kind) {
     case 5:
         admin_ops->setText(
             in_language(QStringLiteral("SKOOLBYWONINGSREGISTER"), QStringLiteral("ATTENDANCE REGISTER")));
@@ -188,19 +189,19 @@ bool sk122_d4_prg::Form_Load()
     load_form_options(this);
     export_mode = false;
 
-    if (attendance_report_kind == 5) {
+    if (m_report_kind == 5) {
         if (!ask_register_grade_year()) {
             close();
             return false;
         }
         choose_register_classes();
-    } else if (attendance_report_kind == 10) {
+    } else if (m_report_kind == 10) {
         datum_raam->hide();
         start_default_print_job();
         print_staff_control_sheet();
         close();
         return false;
-    } else if (attendance_report_kind == 6 || attendance_report_kind == 9) {
+    } else if (m_report_kind == 6 || m_report_kind == 9) {
         sort_list_box(public_arrays.valid_grades, public_arrays.print_grades, 1, QStringLiteral("A"));
         for (int i = 1; i < public_arrays.valid_grades.size(); ++i)
             public_arrays.valid_grades[i] = public_arrays.valid_grades[i].remove(u'~').trimmed();
@@ -234,7 +235,7 @@ void sk122_d4_prg::dr_ok_Click()
     const QDate from = date_of_serial(text_to_date(value(dr_data[1]->text())).days);
     const QDate to = date_of_serial(text_to_date(value(dr_data[2]->text())).days);
     const int weeks = attendance_week_count(from, to);
-    if (weeks > max_weeks && attendance_report_kind != 6) {
+    if (weeks > max_weeks && m_report_kind != 6) {
         beep();
         message_box(
             in_language(QStringLiteral("HIERDIE VERSLAG KAN SLEGS IN KWARTAALVERBAND GEBRUIK WORD!\r\n") +
@@ -245,7 +246,7 @@ void sk122_d4_prg::dr_ok_Click()
             dialog_buttons::ok, dialog_icon::critical);
         return;
     }
-    if (attendance_report_kind == 5) {
+    if (m_report_kind == 5) {
         // The job's own heading, not the one a job cancelled before it left.
         report_heading = admin_ops->text();
         if (!printer_choice || !printer_choice())
@@ -260,7 +261,7 @@ void sk122_d4_prg::dr_ok_Click()
             }
         }
         end_report();
-    } else if (is_ruvavo_program || attendance_report_kind == 6) {
+    } else if (is_ruvavo_program || m_report_kind == 6) {
         datum_raam->hide();
         m_summary = build_attendance_summary(summary_input());
         // A refusal has closed this window while it counted.
@@ -271,7 +272,7 @@ void sk122_d4_prg::dr_ok_Click()
             message_box(missing + in_language(QStringLiteral(": NIE IN HIERDIE OPSOMMING GETEL NIE!"),
                                               QStringLiteral(": NOT COUNTED IN THIS SUMMARY!")),
                         dialog_buttons::ok, dialog_icon::exclamation);
-    } else if (attendance_report_kind == 9) {
+    } else if (m_report_kind == 9) {
         start_default_print_job();
         print_daily_absenteeism(absenteeism_input{dr_data[1]->text(), dr_data[2]->text(),
                                                   dr_koshuis->isChecked(),
@@ -318,7 +319,7 @@ void sk122_d4_prg::show_summary()
 
 void sk122_d4_prg::dr_excel_Click()
 {
-    if (is_ruvavo_program || attendance_report_kind != 6)
+    if (is_ruvavo_program || m_report_kind != 6)
         return;
     export_mode = true;
     datum_raam->hide();

@@ -96,6 +96,8 @@ private:
     // Printed as it stands, also before the summary has run.
     attendance_summary m_summary = unrun_attendance_summary();
     QStringList m_register_classes;
+    // The report the form was opened for, taken as it loads.
+    std::int16_t m_report_kind = 0;
 };
 
 // Puts the form behind report kind 12 of the report chooser.

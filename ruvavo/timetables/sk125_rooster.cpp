@@ -228,6 +228,7 @@ bool sk125_rooster::Form_Load()
     if (!point_timetable_folder_at_working_year() ||
         !file_exists(join_suite_path(timetable_data_path, QStringLiteral("skl_dta_random.txt"))))
         return false;
+    m_timetable_folder = timetable_data_path;
     open_timetable_files(QStringLiteral("RSTR_SKL"), timetable_data_path);
     setWindowTitle(QStringLiteral("TAVRO-ADMIN"));
     ops_datum->setText(display_date(serial_of_date(today())));
@@ -394,7 +395,7 @@ void sk125_rooster::do_ok_Click()
         }
     }
     const learner_roster roster =
-        learner_roster::read(learner_roster_folder(timetable_data_path, working_grade, working_year));
+        learner_roster::read(learner_roster_folder(m_timetable_folder, working_grade, working_year));
     learner_time_table_run run;
     run.per_page = m_per_page;
     run.print_time_tables = print;

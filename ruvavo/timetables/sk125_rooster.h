@@ -98,6 +98,9 @@ private:
     int m_active_box = 2;
     int m_per_page = 3;
     QString m_status = QStringLiteral("A");
+    // The time-table folder of the window's year, as it loaded: another year's window moves the
+    // program's folder.
+    QString m_timetable_folder;
 };
 
 // Puts the window behind report kind 10 of the report chooser.

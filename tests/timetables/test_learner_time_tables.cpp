@@ -179,6 +179,18 @@ TEST_F(LearnerTimeTables, ATitleNamesTheLearnerAndTheGridIsHeadedByDaysAndPeriod
     EXPECT_TRUE(printed().text().contains(QStringLiteral("\"ENG:11:11A\"")));
 }
 
+// A window waiting at its print options prints from the time-table folder of its own year,
+// though another year's window has pointed the program's folder at that year since.
+TEST_F(LearnerTimeTables, AWaitingWindowPrintsFromTheFolderOfItsYear)
+{
+    ASSERT_TRUE(open_window());
+    press_sk_ok(0);
+    timetable_data_path.chop(4);
+    timetable_data_path += QStringLiteral("2027");
+    print();
+    EXPECT_TRUE(printed().text().contains(QStringLiteral("\"ENG:11:11A\"")));
+}
+
 TEST_F(LearnerTimeTables, TheRangeAndTheStatusChooseTheLearners)
 {
     ASSERT_TRUE(open_window());
