@@ -2,8 +2,7 @@
 // details as a user takes it: each must leave the program-wide values as it found them, so that
 // a window opened afterwards still acts on what the user chose.
 #include "tests/look_tour/look_tour.h"
-#include "tests/look_tour/ruvavo_start.h"
-#include "tests/sweep/program_roads.h"
+#include "tests/sweep/ruvavo_roads.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include "common/printing/excel_export.h"
@@ -69,258 +68,12 @@ namespace tavro::test {
 
 namespace {
 
-void press(QWidget& window, const char* button)
-{
-    click(window, QLatin1String(button));
-}
-
-// Where a road's report goes at the printer choice: nowhere (cancelled there), into a workbook
-// under C:\EXPORT, nowhere after EXCEL (cancelled at the save dialog), or into a workbook in a
-// folder that is not there (the save fails), or on paper where no printer is installed (the PDF
-// offered in its place, its save dialog cancelled).
-enum class output { cancelled, workbook, save_cancelled, save_failed, pdf_offered };
-
-// The printer choice's answer for the road under way, and the workbooks it named.
-struct printer_answer {
-    output way = output::cancelled;
-    QStringList files; // suite paths, without the extension the export adds
-    int named = 0;     // across roads, so that no export meets an earlier one's file
-    int choices = 0;   // printer choices answered on the road
-    QStringList headings; // the job heading each printer choice showed
-};
-
-void answer_printer_choice(QWidget& choice, printer_answer& answer)
-{
-    ++answer.choices;
-    if (const auto* heading = choice.findChild<QLabel*>(QStringLiteral("drukwerk_naam")))
-        answer.headings << heading->text();
-    switch (answer.way) {
-    case output::cancelled:
-        press(choice, "druk_stop");
-        return;
-    case output::workbook:
-        answer.files << QStringLiteral("C:\\EXPORT\\ROAD %1").arg(++answer.named);
-        dialogs().answer_text(answer.files.last());
-        break;
-    case output::save_cancelled:
-        dialogs().answer_cancel();
-        break;
-    case output::save_failed:
-        dialogs().answer_text(QStringLiteral("C:\\GONE\\ROAD %1").arg(++answer.named));
-        break;
-    case output::pdf_offered:
-        decline_pdf_saves();
-        press(choice, "druk_ok");
-        return;
-    }
-    press(choice, "kies_excel");
-}
-
-// The modal windows met on the way, answered as a user going on to print answers them: the
-// whole grade, the options as they stand, the learners ticked; the printer choice as the road
-// says.
-std::map<QString, modal_answer> road_answers(printer_answer& printer)
-{
-    const modal_answer escape = [](QWidget& w) { close_by_escape(w); };
-    return {
-        {"tavro::druk_klas_kies", [](QWidget& w) { press(w, "dkk_ok"); }},
-        {"tavro::sk125_d2_opsies", [](QWidget& w) { press(w, "or_ok"); }},
-        {"tavro::sk127_puntelyste_opsies",
-         [](QWidget& w) {
-             // The first subject ticked, as the list needs one.
-             auto& options = static_cast<sk127_puntelyste_opsies&>(w);
-             if (options.vak_name->count() > 0)
-                 options.vak_name->set_ticked(0, true);
-             press(w, "or_ok");
-         }},
-        {"tavro::kies_siklusse_data",
-         [](QWidget& w) {
-             // The first series, under a name of its own; the chooser keeps a choice made before.
-             auto& chooser = static_cast<kies_siklusse_data&>(w);
-             if (const QTableWidgetItem* column = chooser.siklus_grid->item(1, 0);
-                 !column || column->text().trimmed().isEmpty())
-                 click_item(chooser.siklus_grid, 1, 1);
-             if (chooser.siklus_info->isVisible()) {
-                 chooser.si_data[2]->clear();
-                 QTest::keyClicks(chooser.si_data[2], QStringLiteral("AK1"));
-                 click(chooser.si_ok);
-             }
-             click(chooser.siklus_ok);
-         }},
-        {"tavro::sk1_merk_leerders",
-         [](QWidget& w) {
-             // With none ticked the run has nothing to print: the user ticks all first.
-             if (static_cast<sk1_merk_leerders&>(w).ppl_lys->ticked_count() == 0)
-                 press(w, "merk_alles");
-             press(w, "merk_ok");
-         }},
-        {"tavro::kies_drukker", [&printer](QWidget& w) { answer_printer_choice(w, printer); }},
-        {"tavro::sk125_d1_opsie4",
-         [](QWidget& w) {
-             // The reference letter asks for a letterhead before it goes on.
-             auto& options = static_cast<sk125_d1_opsie4&>(w);
-             if (options.field(2).trimmed().isEmpty())
-                 options.set_field(2, QStringLiteral("BRIEFHOOF"));
-             press(w, "gr_ok");
-         }},
-        {"tavro::sk125_d1_opsie5", escape},
-        {"tavro::sk125_d1_opsie6", escape},
-        {"tavro::sk125_d1_opsie7", escape},
-        {"tavro::letterhead_chooser", escape},
-        {"tavro::card_layout_window", escape},
-        {"tavro::sk0_calendar", escape},
-        {"tavro::statistics", escape},
-        {"tavro::sk127_prg_akademies", escape},
-        {"tavro::sk127_prg_punte", escape},
-    };
-}
-
-// What a road works on: the program as the user left it, the browser showing the learner.
-struct road_context {
-    window_sweep& sweep;
-    sk9_mnu& menu;
-    sk91_prg* browser = nullptr;
-    QString learner; // the list's name column of the learner shown
-    QString number;  // and its admission number
-};
-
 // A window of the learner shown names the learner's admission number in its caption.
 void expect_caption_of(const QWidget& window, const QString& number)
 {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b%1\\b").arg(number)).match(window.windowTitle()).hasMatch())
         << window.objectName().toStdString() << " is headed \"" << window.windowTitle().toStdString()
         << "\", not learner " << number.toStdString();
-}
-
-struct road {
-    std::string name;
-    std::function<void(road_context&)> take;
-    // The values the road sets for the user on purpose, each with the reason.
-    values_set_on_purpose set_on_purpose = {};
-    output way = output::cancelled;
-    bool prints = false; // the road goes up to the printer choice
-    bool learner_report = false; // a report of the browser's chooser, on the learners of its grade
-};
-
-sk91_prg* shown_browser()
-{
-    return static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
-}
-
-int row_named(QAbstractItemView* view, int column, const QString& text)
-{
-    const QAbstractItemModel* model = view->model();
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->index(r, column).data().toString() == text)
-            return r;
-    ADD_FAILURE() << "no row " << text.toStdString();
-    return 0;
-}
-
-void show_learner(road_context& c)
-{
-    c.browser = shown_browser();
-    ASSERT_NE(c.browser, nullptr);
-    double_click_item(c.browser->ppl_grid, row_named(c.browser->ppl_grid, 1, c.learner), 1);
-}
-
-void choose_grade(graad_jaar& chooser)
-{
-    chooser.gj_data[1]->selectAll();
-    QTest::keyClicks(chooser.gj_data[1], QStringLiteral("11"));
-}
-
-// A report of the browser's chooser, through its form's buttons up to the printer choice; a
-// form may close itself when its run ends.
-const values_set_on_purpose report_choices = {
-    {"report_kind", "the report chooser stores the report chosen"},
-    {"report_title", "the report chooser stores the caption of the report chosen"},
-    {"report_heading", "each report heads its job before the printer choice; the job's end keeps it"},
-    {"selected_class_count", "the class choice counts the classes the user ticked"},
-    {"entire_grade_chosen", "the class choice notes whether the user took the whole grade"},
-};
-
-// A workbook export: the folder the user chose.
-const values_set_on_purpose export_choices = {
-    {"export_folder", "the folder of the last workbook export, the attendance export's default folder"},
-};
-
-values_set_on_purpose
-with_export(output way, values_set_on_purpose values)
-{
-    if (way == output::workbook)
-        values.insert(values.end(), export_choices.begin(), export_choices.end());
-    return values;
-}
-
-// The leaver documents' options: each sets the letterhead its document prints with.
-const values_set_on_purpose letterheads = {
-    {"letterhead_name", "the document's options set the letterhead the user chose for it"},
-    {"briefhoof_lys", "the letterhead names, read from the school's letterhead folder"},
-    {"public_arrays.briefhoof_lys", "the letterhead names, read from the school's letterhead folder"},
-};
-
-road report(int kind, const char* form_class, const char* name,
-            values_set_on_purpose more = {}, output way = output::cancelled)
-{
-    values_set_on_purpose on_purpose = report_choices;
-    on_purpose.insert(on_purpose.end(), more.begin(), more.end());
-    on_purpose = with_export(way, std::move(on_purpose));
-    return {name,
-            [kind, form_class](road_context& c) {
-                click(c.browser->task_options[5]);
-                QWidget* chooser = shown_window("tavro::l_ruvavo_kies_druk");
-                ASSERT_NE(chooser, nullptr);
-                click(*chooser, QStringLiteral("dr_opsie_%1").arg(kind));
-                const QPointer<QWidget> form = shown_window(form_class);
-                const auto press_shown = [&form](const char* button) {
-                    if (!form)
-                        return;
-                    if (auto* b = form->findChild<QPushButton*>(QLatin1String(button));
-                        b && b->isVisible() && b->isEnabled())
-                        click(b);
-                };
-                for (const char* button : {"sk_ok_0", "sk_ok_1", "dr_ok", "vak_name_ok", "print_grid"}) {
-                    press_shown(button);
-                    // The options a print button shows before it prints, taken as they stand.
-                    for (const char* go_on : {"dv_ok", "kor_ok", "do_ok"})
-                        press_shown(go_on);
-                }
-                // Left as a user leaves it: Esc.
-                if (form && form->isVisible())
-                    QTest::keyClick(form, Qt::Key_Escape);
-                if (form && form->isVisible())
-                    form->close();
-            },
-            on_purpose, way, true, true};
-}
-
-// The report kinds of the browser's chooser: each is taken up to the printer choice and
-// cancelled there, and once more exported.
-struct report_kind {
-    int kind;
-    const char* form_class;
-    const char* name;
-    const char* exported_name;
-    values_set_on_purpose more = {};
-};
-
-std::vector<report_kind> report_kinds()
-{
-    return {
-        {1, "tavro::sk125_d1_prg", "student cards", "student cards exported"},
-        {2, "tavro::sk125_d1_prg", "learner profiles", "learner profiles exported"},
-        {3, "tavro::sk125_d1_prg", "detail report", "detail report exported"},
-        {4, "tavro::sk125_d1_prg", "reference letters", "reference letters exported", letterheads},
-        {5, "tavro::sk125_d1_prg", "transfer cards", "transfer cards exported", letterheads},
-        {6, "tavro::sk125_d1_prg", "ZE-RIN requests", "ZE-RIN requests exported", letterheads},
-        {7, "tavro::sk125_d1_prg", "release forms", "release forms exported", letterheads},
-        {8, "tavro::sk125_d2_prg", "class lists", "class lists exported"},
-        {9, "tavro::sk125_d2_prg", "IQ lists", "IQ lists exported"},
-        {10, "tavro::sk125_rooster", "learner time-tables", "learner time-tables exported"},
-        {11, "tavro::sk127_puntelyste_prg", "mark lists", "mark lists exported"},
-        {12, "tavro::sk122_d4_prg", "attendance summaries and registers", "attendance summaries exported"},
-    };
 }
 
 const std::pair<const char*, const char*> shown_language = {
@@ -441,14 +194,6 @@ road after_staff_browser(road r)
         take(c);
     };
     return r;
-}
-
-std::vector<road> report_roads()
-{
-    std::vector<road> all;
-    for (const report_kind& k : report_kinds())
-        all.push_back(report(k.kind, k.form_class, k.name, k.more));
-    return all;
 }
 
 std::vector<road> roads()
@@ -631,100 +376,6 @@ void expect_family_remark(const data_root_snapshot& before, const data_root_snap
                                 {{remarks[0], allowed_change::created, QStringLiteral("the family's remark")}});
 }
 
-QStringList export_folder_files()
-{
-    return QDir(host_path(QStringLiteral("C:\\EXPORT")).value_or(QString())).entryList(QDir::Files);
-}
-
-// A road that exports wrote each workbook it was given a name for, and none outlives the run;
-// one cancelled at the save dialog got that far and wrote nothing.
-void expect_exported(const road& r, const printer_answer& printer, const QStringList& files_before)
-{
-    EXPECT_EQ(export_workbook, nullptr) << r.name << " left its workbook open";
-    if (r.prints) {
-        EXPECT_GT(printer.choices, 0) << r.name << " never reached the printer choice";
-    }
-    if (r.way == output::save_cancelled || r.way == output::save_failed) {
-        EXPECT_EQ(export_folder_files(), files_before) << r.name << " wrote a file";
-    }
-    if (r.way == output::save_failed) {
-        EXPECT_FALSE(dialogs().texts().filter(QStringLiteral("C:\\GONE\\ROAD")).isEmpty())
-            << r.name << " did not say the workbook was not saved: " << dialogs().texts().join(u'|').toStdString();
-    }
-    // Every end of the run is the export's: nothing went to paper instead.
-    if (r.way == output::workbook) {
-        static const QRegularExpression paper_end(
-            QStringLiteral("^(PRINTING|DRUKWERK|NOTHING WAS PRINTED|NIKS IS GEDRUK)"));
-        EXPECT_TRUE(dialogs().texts().filter(paper_end).isEmpty())
-            << r.name << " told: " << dialogs().texts().join(u'|').toStdString();
-    }
-    for (const QString& file : printer.files) {
-        QFile workbook_file(host_path(file + QStringLiteral(".xlsx")).value_or(QString()));
-        const QByteArray bytes =
-            workbook_file.open(QIODevice::ReadOnly) ? workbook_file.readAll() : QByteArray();
-        // A workbook is a zip archive whose entries name its worksheets.
-        EXPECT_TRUE(bytes.startsWith("PK") && bytes.contains("xl/worksheets/sheet1.xml"))
-            << r.name << " wrote no workbook " << file.toStdString();
-    }
-}
-
-// What a job that another job cancelled before left as the heading: every job heads itself.
-const QString earlier_heading = QStringLiteral("AN EARLIER JOB : CANCELLED");
-
-// The files below C:\KORVANDIS, as names relative to it.
-QStringList korvandis_files()
-{
-    QStringList names;
-    const QString top = host_path(QStringLiteral("C:\\KORVANDIS")).value_or(QString());
-    for (QDirIterator it(top, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
-        names << QDir(top).relativeFilePath(it.next());
-    return names;
-}
-
-// A printing road heads its own job; a learner report makes no file outside the folder of the
-// browser's grade but the general folder of its year (the reference letters' quality words).
-void expect_own_job(const road& r, const printer_answer& printer, const QStringList& files_before,
-                    const window_grade& grade)
-{
-    for (const QString& heading : printer.headings)
-        EXPECT_NE(heading, earlier_heading) << r.name << " showed the heading an earlier job left";
-    if (!r.learner_report)
-        return;
-    const QString grade_folder = QStringLiteral("ADMIN/") + suite_file_name(grade.folder()) + u'/';
-    const QString general_folder = QStringLiteral("GENERAL/G") + grade.year() + u'/';
-    for (const QString& name : korvandis_files()) {
-        if (files_before.contains(name))
-            continue;
-        EXPECT_TRUE(name.startsWith(grade_folder, Qt::CaseInsensitive) ||
-                    name.startsWith(general_folder, Qt::CaseInsensitive))
-            << r.name << " made KORVANDIS/" << name.toStdString() << " outside the grade's folder";
-    }
-}
-
-// Takes the road from the browser of the context and checks what it leaves: the program-wide
-// values, the grade state (no key's file and no index of another grade than the browser's), the
-// job's heading, its exports and the files it made.
-void take_and_check(road_context& c, const road& r, printer_answer& printer)
-{
-    SCOPED_TRACE(r.name);
-    printer.way = r.way;
-    printer.files.clear();
-    printer.choices = 0;
-    printer.headings.clear();
-    dialogs().clear();
-    const QStringList files_before = export_folder_files();
-    const QStringList data_before = korvandis_files();
-    report_heading = earlier_heading;
-    const program_values_snapshot before;
-    r.take(c);
-    ASSERT_NE(c.browser, nullptr);
-    expect_exported(r, printer, files_before);
-    if (r.prints)
-        expect_own_job(r, printer, data_before, c.browser->grade());
-    const QStringList changed = changes_not_on_purpose(before, r.set_on_purpose, c.browser->grade());
-    EXPECT_TRUE(changed.isEmpty()) << r.name << " left changed:\n" << changed.join(u'\n').toStdString();
-}
-
 // The marks sheet, then a value saved in each window that stores, for the learner the browser
 // shows and no other, in the browser's grade folder.
 void save_in_each_window(road_context& c)
@@ -773,54 +424,11 @@ void save_in_each_window(road_context& c)
     }
 }
 
-class RuvavoRoads : public ruvavo_sweep_test, public ::testing::WithParamInterface<bool> {
+class RuvavoRoads : public ruvavo_roads_test, public ::testing::WithParamInterface<bool> {
 protected:
-    sk9_mnu* start() { return start_ruvavo(frame, GetParam()); }
-
-    // LEARNER DETAILS on the main menu and the grade chosen: the browser it opens.
-    sk91_prg* open_browser(window_sweep& sweep, sk9_mnu& menu, const QString& grade)
-    {
-        const QList<sk91_prg*> before = frame->findChildren<sk91_prg*>();
-        in_modal(
-            sweep, "tavro::graad_jaar", [&] { click(menu.sk9_menu[1]); },
-            [&grade](QWidget& w) {
-                auto& chooser = static_cast<graad_jaar&>(w);
-                chooser.gj_data[1]->selectAll();
-                QTest::keyClicks(chooser.gj_data[1], grade);
-                click(chooser.gj_ok);
-            });
-        for (sk91_prg* browser : frame->findChildren<sk91_prg*>())
-            if (!before.contains(browser) && browser->isVisible())
-                return browser;
-        return nullptr;
-    }
-
-    // The browser of grade 11 with its second learner shown.
-    void show_second_learner(road_context& c)
-    {
-        ASSERT_NE(c.browser, nullptr);
-        c.learner = c.browser->ppl_grid->model()->index(1, 1).data().toString();
-        c.number = c.browser->ppl_grid->model()->index(1, 2).data().toString().trimmed();
-        ASSERT_FALSE(c.number.isEmpty());
-        double_click_item(c.browser->ppl_grid, 1, 1);
-    }
-
-    // The program started with the sweep answering its questions, and the browser of grade 11
-    // open with its second learner shown: where the roads start.
     std::optional<road_context> start_on_grade_11(window_sweep& sweep, printer_answer& printer)
     {
-        sweep.answer_modals(road_answers(printer));
-        sweep.set_answer_others(true);
-        sk9_mnu* menu = start();
-        if (!menu) {
-            ADD_FAILURE() << "no main menu";
-            return std::nullopt;
-        }
-        road_context c{sweep, *menu, open_browser(sweep, *menu, QStringLiteral("11")), {}, {}};
-        show_second_learner(c);
-        if (HasFatalFailure())
-            return std::nullopt;
-        return c;
+        return ruvavo_roads_test::start_on_grade_11(sweep, printer, GetParam());
     }
 };
 
