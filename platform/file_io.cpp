@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -73,7 +74,12 @@ fault_seam& seam()
 }
 
 // From a file's length just before a write to where the write reached.
-using added_bytes = file_change::added_range;
+struct added_bytes {
+    qint64 from;
+    qint64 to;
+};
+
+using region_write = file_change::region_write;
 
 // A change set under way: the files it touched, and the steps that put them back.
 struct change_state {
@@ -82,30 +88,41 @@ struct change_state {
     int error = 0;   // of the first write that failed
     QString failed_file;
     bool put_back_whole = true;
+    // A put-back made while the change was under way (a failed write's of its own bytes, a
+    // table's undo) left bytes other than those the change found.
+    bool damaged = false;
+    // Counts the changes ended, so that a table's undo after its change ended leaves it be.
+    unsigned generation = 0;
+    // Files whose put-back found another workstation's write over this change's, and left it.
+    QStringList changed_by_others;
     // Each file written in place, by device and inode, through a handle of the change's own
-    // (the caller's may be closed before the change ends), with its length before the change
-    // and the bytes the change added past its end.
+    // (the caller's may be closed before the change ends).
     struct written_file {
         dev_t dev;
         ino_t ino;
         int fd;
-        qint64 length;
-        std::vector<added_bytes> added;
+        QString host;
     };
     std::vector<written_file> files;
-    // A region's old bytes (file >= 0), or a name's old file: a link to it, its bytes where no
-    // link can be made, or nothing when the name named no file.
+    // A region the change wrote (file >= 0), or a name whose file it replaced, created or
+    // deleted: a link to the old file, its bytes where no link can be made, or nothing when the
+    // name named no file; and what the change put at the name last.
     struct step {
         int file = -1;
-        qint64 offset = 0;
-        QByteArray old;
+        bool undone = false; // put back already, by the table's undo that made it
+        region_write region;
         QByteArray name;
         QByteArray kept;
+        struct stat kept_status {};
+        QByteArray old;
         bool existed = false;
         unsigned mode = 0;
+        bool placed = false;         // the change put something at the name, or took it away
+        bool placed_nothing = false; // it took the name's file away
+        struct stat placed_status {};
+        QByteArray placed_digest;
     };
     std::vector<step> steps;
-    std::vector<QByteArray> kept_names;
     std::vector<std::function<void()>> when_kept;
 };
 
@@ -276,25 +293,73 @@ bool put_bytes(int fd, const QByteArray& bytes, qint64 offset)
     return true;
 }
 
-void keep_region_for_change(int fd, qint64 size, qint64 offset);
+// Whether the step's region still holds what the write put there, and nothing another program
+// appended follows the bytes it added past the file's old end.
+enum class region_state { ours, changed, followed };
+
+region_state state_of(int fd, const region_write& w)
+{
+    if (!holds_bytes(fd, w.written.constData(), w.written.size(), w.offset))
+        return region_state::changed;
+    const qint64 end = w.offset + w.written.size();
+    if (end > w.length && open_file_size(fd) != end)
+        return region_state::followed;
+    return region_state::ours;
+}
+
+// Puts the region back as the write found it: its old bytes, and the file cut back to its
+// length before the write where the write made it longer. A region that no longer holds what
+// the write put there (another workstation wrote over it), or whose added bytes another
+// workstation's append now follows, is left as it is: putting it back would undo that write.
+// True when the bytes read back are those the write found; *others tells of a region left.
+bool put_region_back(int fd, const region_write& w, bool* others)
+{
+    const region_state state = state_of(fd, w);
+    if (state != region_state::ours) {
+        *others = true;
+        return false;
+    }
+    if (!w.old.isEmpty() &&
+        (!put_bytes(fd, w.old, w.offset) || !holds_bytes(fd, w.old.constData(), w.old.size(), w.offset)))
+        return false;
+    const qint64 end = w.offset + w.written.size();
+    if (end > w.length) {
+        const qint64 to = std::max(w.length, w.offset + qint64(w.old.size()));
+        if (::ftruncate(fd, static_cast<off_t>(to)) != 0 || open_file_size(fd) != to)
+            return false;
+    }
+    return true;
+}
+
+region_write region_of(int fd, const char* data, qint64 size, qint64 offset)
+{
+    const qint64 length = open_file_size(fd);
+    return {offset, length, bytes_replaced(fd, size, offset, length),
+            QByteArray(data, static_cast<qsizetype>(size))};
+}
+
+int keep_region_for_change(int fd, const region_write& w);
+void drop_region_step(int step);
 
 bool write_checked(int fd, const char* data, qint64 size, qint64 offset)
 {
     if (holds_bytes(fd, data, size, offset))
         return true;
     const qint64 length = open_file_size(fd);
-    keep_region_for_change(fd, size, offset);
     // The bytes the write replaces are kept to put back: a write may fail part-way, leaving
     // some of its bytes over a record's old ones.
-    const QByteArray replaced = bytes_replaced(fd, size, offset, length);
+    const region_write w = region_of(fd, data, size, offset);
+    const int step = keep_region_for_change(fd, w);
     std::vector<added_bytes> added;
     note_added_bytes(added, fd, size, offset);
     const int error = device_write(fd, data, size, offset);
     if (error == 0)
         return true;
-    if (!replaced.isEmpty())
-        put_bytes(fd, replaced, offset);
-    cut_back_added(fd, length, added);
+    // The write took its own bytes back: the change has nothing of it to put back.
+    drop_region_step(step);
+    const bool back = (w.old.isEmpty() || put_bytes(fd, w.old, offset)) && cut_back_added(fd, length, added);
+    if (!back && change_under_way())
+        change().damaged = true;
     last_error = error;
     fail_change(error, host_file_of(fd));
     return false;
@@ -346,6 +411,140 @@ void move_kept_handles(const struct stat& old_file, const QByteArray& name)
     }
 }
 
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// What a file holds, to tell later whether it is still what the change put there.
+QByteArray digest_of_bytes(const QByteArray& bytes)
+{
+    return QByteArray::number(bytes.size()) + ':' +
+           QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray digest_of_file(const QByteArray& name)
+{
+    QFile f(QFile::decodeName(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return QByteArray();
+    return QByteArray::number(f.size()) + ':' + hash.result();
+}
+
+// How many work files one file may have at once: as many workstations saving it at the same
+// moment. Bounded, so what writers that died left behind is taken over, never piled up.
+constexpr int work_file_slots = 8;
+
+// Takes the lock that marks a work file as held by a live writer; it goes with the writer's
+// process, however that ends.
+bool take_work_lock(int fd)
+{
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &range) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// A work file of this writer's own beside the file it will replace: the first of a few numbered
+// names ("<work>.1" ...) that no live writer holds. Two workstations saving one file at once
+// never fill one work file, and each renames only its own whole content over the file.
+class own_work_file {
+public:
+    own_work_file(QByteArray base, unsigned mode) : m_base(std::move(base)), m_mode(mode) {}
+    ~own_work_file()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_lock >= 0) {
+            // Still held: the name is ours to remove.
+            if (!m_renamed)
+                ::unlink(m_path.constData());
+            ::close(m_lock);
+        }
+    }
+    own_work_file(const own_work_file&) = delete;
+    own_work_file& operator=(const own_work_file&) = delete;
+
+    // False, with the layer's last write error, when no work file could be made.
+    bool open()
+    {
+        for (int n = 1; n <= work_file_slots; ++n) {
+            const QByteArray path = m_base + '.' + QByteArray::number(n);
+            // A name another writer renames away between the open and the lock is taken anew.
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                const int fd = open_host(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, m_mode);
+                if (fd < 0)
+                    return false;
+                if (!take_work_lock(fd)) {
+                    ::close(fd);
+                    break;
+                }
+                struct stat held {};
+                struct stat named {};
+                if (::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0 ||
+                    !same_file(held, named)) {
+                    ::close(fd);
+                    continue;
+                }
+                // A dead writer's half file is emptied before it is filled again.
+                if (::ftruncate(fd, 0) != 0) {
+                    last_error = errno;
+                    ::close(fd);
+                    return false;
+                }
+                m_fd = fd;
+                m_lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+                m_path = path;
+                if (m_lock < 0) {
+                    last_error = errno;
+                    ::unlink(path.constData());
+                    ::close(m_fd);
+                    m_fd = -1;
+                    return false;
+                }
+                return true;
+            }
+        }
+        last_error = EBUSY;
+        return false;
+    }
+
+    int fd() const { return m_fd; }
+
+    // Closes the handle that filled it: a network share may say only at the close that the bytes
+    // did not fit. The lock stays with a second handle until the rename.
+    bool close_fill()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+    bool rename_over(const QByteArray& name)
+    {
+        if (m_fd >= 0 && !close_fill())
+            return false;
+        m_renamed = ::rename(m_path.constData(), name.constData()) == 0;
+        return m_renamed;
+    }
+
+private:
+    QByteArray m_base;
+    unsigned m_mode;
+    QByteArray m_path;
+    int m_fd = -1;
+    int m_lock = -1;
+    bool m_renamed = false;
+};
+
 int written_file_index(int fd)
 {
     struct stat st {};
@@ -356,49 +555,64 @@ int written_file_index(int fd)
         if (files[i].dev == st.st_dev && files[i].ino == st.st_ino)
             return static_cast<int>(i);
     }
-    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    // A handle that reads too, whatever the caller's: the put-back reads what a region holds.
+    const QByteArray same = "/proc/self/fd/" + QByteArray::number(fd);
+    int own = ::open(same.constData(), O_RDWR | O_CLOEXEC);
+    if (own < 0)
+        own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0)
         return -1;
-    files.push_back({st.st_dev, st.st_ino, own, static_cast<qint64>(st.st_size), {}});
+    files.push_back({st.st_dev, st.st_ino, own, host_file_of(fd)});
     return static_cast<int>(files.size() - 1);
 }
 
-void keep_region_for_change(int fd, qint64 size, qint64 offset)
+// The region's bytes as the write found them, and what it writes: the put-back restores the
+// first only while the region holds the second. The step's index, -1 when none was kept.
+// The work file replace_host_file fills: new, and wholly the change's, it goes back with its
+// name, not region by region.
+struct stat work_being_filled {};
+bool filling_work_file = false;
+
+int keep_region_for_change(int fd, const region_write& w)
 {
     if (!change_under_way())
-        return;
+        return -1;
+    struct stat st {};
+    if (filling_work_file && ::fstat(fd, &st) == 0 && same_file(st, work_being_filled))
+        return -1;
     const int file = written_file_index(fd);
     if (file < 0) {
         fail_change(EIO, host_file_of(fd));
-        return;
+        return -1;
     }
-    // The bytes the write replaces go back as they are now, also those another workstation
-    // appended since the change began; what it adds past the end is taken off again.
-    note_added_bytes(change().files[static_cast<std::size_t>(file)].added, fd, size, offset);
-    const qint64 in_file = std::min(size, open_file_size(fd) - offset);
-    if (in_file <= 0)
-        return;
     change_state::step step;
     step.file = file;
-    step.offset = offset;
-    step.old = bytes_replaced(fd, in_file, offset, open_file_size(fd));
+    step.region = w;
     change().steps.push_back(std::move(step));
+    return static_cast<int>(change().steps.size() - 1);
 }
 
-bool name_kept(const QByteArray& name)
+void drop_region_step(int step)
 {
-    for (const change_state::step& step : change().steps) {
+    auto& steps = change().steps;
+    if (step >= 0 && step == static_cast<int>(steps.size()) - 1)
+        steps.pop_back();
+}
+
+change_state::step* name_step(const QByteArray& name)
+{
+    for (change_state::step& step : change().steps) {
         if (step.file < 0 && step.name == name)
-            return true;
+            return &step;
     }
-    return false;
+    return nullptr;
 }
 
 // The name's file as it is now, kept by a second link beside it (no bytes copied, and none
 // needed on a full disk), else by its bytes.
 void keep_name(const QByteArray& name)
 {
-    if (!change_under_way() || name_kept(name))
+    if (!change_under_way() || name_step(name))
         return;
     change_state::step step;
     step.name = name;
@@ -408,7 +622,8 @@ void keep_name(const QByteArray& name)
         step.mode = st.st_mode & 07777;
         for (int n = 1; n < 100 && step.kept.isEmpty(); ++n) {
             const QByteArray kept = name + ".kept" + QByteArray::number(n);
-            if (::link(name.constData(), kept.constData()) == 0)
+            if (::link(name.constData(), kept.constData()) == 0 &&
+                ::lstat(kept.constData(), &step.kept_status) == 0)
                 step.kept = kept;
             else if (errno != EEXIST)
                 break;
@@ -425,45 +640,94 @@ void keep_name(const QByteArray& name)
     change().steps.push_back(std::move(step));
 }
 
-// The name gets its old file back: the kept link renamed over it, or its bytes written again.
-bool put_name_back(const change_state::step& step)
+// The change put the name's file there (or took it away) by a rename, a removal or a creation:
+// the put-back gives the name its old file only while it still holds this one.
+void note_placed(const QByteArray& name)
+{
+    if (!change_under_way())
+        return;
+    change_state::step* step = name_step(name);
+    if (!step)
+        return;
+    step->placed = true;
+    step->placed_nothing = ::lstat(name.constData(), &step->placed_status) != 0;
+    step->placed_digest = step->placed_nothing ? QByteArray() : digest_of_file(name);
+}
+
+bool name_holds_placed(const change_state::step& step)
 {
     struct stat now {};
+    if (::lstat(step.name.constData(), &now) != 0)
+        return step.placed_nothing;
+    return !step.placed_nothing && same_file(now, step.placed_status) &&
+           digest_of_file(step.name) == step.placed_digest;
+}
+
+// The name gets its old file back: the kept link renamed over it, or its bytes written again.
+// A name that no longer holds what the change put there (another workstation saved, appended
+// to or removed it since) is left as it is. True when the name holds its old file again.
+bool put_name_back(const change_state::step& step, bool* others)
+{
+    if (!step.placed)
+        return true;
+    if (!name_holds_placed(step)) {
+        *others = true;
+        return false;
+    }
+    struct stat now {};
     const bool there = ::stat(step.name.constData(), &now) == 0;
-    if (!step.existed)
-        return !there || ::unlink(step.name.constData()) == 0;
+    if (!step.existed) {
+        if (there && ::unlink(step.name.constData()) != 0)
+            return false;
+        return ::lstat(step.name.constData(), &now) != 0;
+    }
     if (!step.kept.isEmpty()) {
         if (::rename(step.kept.constData(), step.name.constData()) != 0)
             return false;
     } else {
-        const QByteArray work = step.name + ".back";
-        const int fd = ::open(work.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, step.mode);
-        const bool ok = fd >= 0 && put_bytes(fd, step.old, 0);
-        if (fd >= 0)
-            ::close(fd);
-        if (!ok || ::rename(work.constData(), step.name.constData()) != 0) {
-            ::unlink(work.constData());
+        own_work_file work(step.name + ".back", step.mode);
+        if (!work.open() || !put_bytes(work.fd(), step.old, 0) || !work.rename_over(step.name))
             return false;
-        }
     }
     // The program's own handles of the file the change put there go back with the name.
     if (there)
         move_kept_handles(now, step.name);
-    return true;
+    struct stat back {};
+    if (::lstat(step.name.constData(), &back) != 0)
+        return false;
+    return step.kept.isEmpty() ? digest_of_file(step.name) == digest_of_bytes(step.old)
+                               : same_file(back, step.kept_status);
 }
 
+void note_changed_by_another(const QString& host)
+{
+    QStringList& files = change().changed_by_others;
+    if (!files.contains(host))
+        files.append(host);
+}
+
+// Steps go back newest first, so each finds what the change put there last.
 bool put_change_back()
 {
     change_state& c = change();
-    bool whole = true;
+    bool whole = !c.damaged;
     for (auto it = c.steps.rbegin(); it != c.steps.rend(); ++it) {
-        if (it->file >= 0)
-            whole = put_bytes(c.files[static_cast<std::size_t>(it->file)].fd, it->old, it->offset) && whole;
-        else
-            whole = put_name_back(*it) && whole;
+        bool others = false;
+        if (it->undone)
+            continue;
+        if (it->file >= 0) {
+            const change_state::written_file& f = c.files[static_cast<std::size_t>(it->file)];
+            whole = put_region_back(f.fd, it->region, &others) && whole;
+            // Named as the file is called now: the change may have renamed it into place.
+            const QString now = host_file_of(f.fd);
+            if (others)
+                note_changed_by_another(now.isEmpty() || now.endsWith(QLatin1String(" (deleted)")) ? f.host : now);
+        } else {
+            whole = put_name_back(*it, &others) && whole;
+            if (others)
+                note_changed_by_another(QFile::decodeName(it->name));
+        }
     }
-    for (const change_state::written_file& f : c.files)
-        whole = cut_back_added(f.fd, f.length, f.added) && whole;
     return whole;
 }
 
@@ -479,6 +743,8 @@ void end_change()
     c.files.clear();
     c.steps.clear();
     c.when_kept.clear();
+    c.damaged = false;
+    ++c.generation;
 }
 
 } // namespace
@@ -489,6 +755,7 @@ change_set::change_set() : m_outermost(change().depth == 0)
         change().error = 0;
         change().failed_file.clear();
         change().put_back_whole = true;
+        change().changed_by_others.clear();
     }
     ++change().depth;
 }
@@ -524,6 +791,11 @@ QString change_set::failed_file() const
 bool change_set::put_back_whole() const
 {
     return change().put_back_whole;
+}
+
+QStringList change_set::changed_by_others() const
+{
+    return change().changed_by_others;
 }
 
 bool change_set::finish()
@@ -577,6 +849,11 @@ void when_change_kept(std::function<void()> step)
 void keep_name_for_change(const QString& host_file)
 {
     keep_name(QFile::encodeName(host_file));
+}
+
+void placed_by_change(const QString& host_file)
+{
+    note_placed(QFile::encodeName(host_file));
 }
 
 qint64 read_at(int fd, char* data, qint64 size, qint64 offset)
@@ -651,7 +928,7 @@ bool write_kept(int fd, const QString& host_path, const char* data, qint64 size,
     return check_kept_handle(fd, host_path) && write_checked(fd, data, size, offset);
 }
 
-file_change::file_change(int fd) : m_fd(fd), m_length(open_file_size(fd))
+file_change::file_change(int fd) : m_fd(fd)
 {
 }
 
@@ -661,12 +938,23 @@ bool file_change::write(const char* data, qint64 size, qint64 offset)
         return false;
     if (holds_bytes(m_fd, data, size, offset))
         return true;
-    keep_region_for_change(m_fd, size, offset);
-    m_replaced.emplace_back(offset, bytes_replaced(m_fd, size, offset, open_file_size(m_fd)));
-    note_added_bytes(m_added, m_fd, size, offset);
+    const qint64 length = open_file_size(m_fd);
+    const region_write w = region_of(m_fd, data, size, offset);
+    const int step = keep_region_for_change(m_fd, w);
+    std::vector<added_bytes> added;
+    note_added_bytes(added, m_fd, size, offset);
     const int error = device_write(m_fd, data, size, offset);
-    if (error == 0)
+    if (error == 0) {
+        m_writes.push_back(w);
+        m_steps.push_back(step);
+        m_change = change().generation;
         return true;
+    }
+    drop_region_step(step);
+    const bool back =
+        (w.old.isEmpty() || put_bytes(m_fd, w.old, offset)) && cut_back_added(m_fd, length, added);
+    if (!back && change_under_way())
+        change().damaged = true;
     undo();
     last_error = error;
     fail_change(error, host_file_of(m_fd));
@@ -676,17 +964,29 @@ bool file_change::write(const char* data, qint64 size, qint64 offset)
 bool file_change::undo()
 {
     bool whole = true;
-    for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it) {
-        if (!it->second.isEmpty())
-            whole = put_bytes(m_fd, it->second, it->first) && whole;
+    const bool in_change = change_under_way() && m_change == change().generation;
+    for (std::size_t i = m_writes.size(); i-- > 0;) {
+        bool others = false;
+        const bool back = put_region_back(m_fd, m_writes[i], &others);
+        whole = back && whole;
+        m_changed_by_another = m_changed_by_another || others;
+        // The change set has this write put back already, and learns how.
+        const int step = m_steps[i];
+        if (in_change && step >= 0 && step < static_cast<int>(change().steps.size())) {
+            change().steps[static_cast<std::size_t>(step)].undone = true;
+            if (!back)
+                change().damaged = true;
+            if (others)
+                note_changed_by_another(host_file_of(m_fd));
+        }
     }
-    m_replaced.clear();
-    whole = cut_back_added(m_fd, m_length, m_added) && whole;
-    m_added.clear();
+    m_writes.clear();
+    m_steps.clear();
     return whole;
 }
 
-bool replace_host_file(const QString& host_file, const std::function<bool(int fd)>& fill, const QString& work_file)
+bool replace_host_file(const QString& host_file, const std::function<bool(int fd)>& fill,
+                       const QString& work_file)
 {
     last_error = 0;
     if (change_refuses())
@@ -703,37 +1003,37 @@ bool replace_host_file(const QString& host_file, const std::function<bool(int fd
             return false;
         }
     }
-    const QByteArray work = QFile::encodeName(work_file.isEmpty() ? target + QStringLiteral(".new") : work_file);
-    const unsigned mode = exists ? st.st_mode & 07777 : 0666;
-    const int fd = open_host(work.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
+    own_work_file work(QFile::encodeName(work_file.isEmpty() ? target + QStringLiteral(".new") : work_file),
+                       exists ? st.st_mode & 07777 : 0666);
+    if (!work.open()) {
         fail_change(last_error, target);
         return false;
     }
     if (exists) {
         // Not narrowed by the umask: other workstations read the file as before.
-        static_cast<void>(::fchmod(fd, st.st_mode & 07777));
-        copy_dos_attributes(name.constData(), fd);
+        static_cast<void>(::fchmod(work.fd(), st.st_mode & 07777));
+        copy_dos_attributes(name.constData(), work.fd());
     }
-    bool ok = fill(fd);
+    filling_work_file = ::fstat(work.fd(), &work_being_filled) == 0;
+    bool ok = fill(work.fd());
+    filling_work_file = false;
     int error = last_error;
-    // A network share may say only at the close that the bytes did not fit.
-    if (::close(fd) != 0 && ok) {
+    if (!work.close_fill() && ok) {
         ok = false;
         error = errno;
     }
     if (ok)
         keep_name(name);
-    if (ok && ::rename(work.constData(), name.constData()) != 0) {
+    if (ok && !work.rename_over(name)) {
         ok = false;
         error = errno;
     }
     if (!ok) {
-        ::unlink(work.constData());
         last_error = error != 0 ? error : EIO;
         fail_change(last_error, target);
         return false;
     }
+    note_placed(name);
     if (exists && !kept_handles().empty())
         move_kept_handles(st, name);
     return true;
@@ -759,11 +1059,12 @@ bool append_host_file(const QString& host_file, const QByteArray& bytes)
     struct stat st {};
     if (::stat(name.constData(), &st) != 0)
         keep_name(name);
-    const int fd = open_host(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = open_host(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         fail_change(last_error, host_file);
         return false;
     }
+    note_placed(name);
     // Two workstations appending at once take turns, so neither writes over the other's end.
     const bool locked = lock_byte_range(fd, 0, 0, true);
     const bool ok = write_at(fd, bytes.constData(), bytes.size(), open_file_size(fd));
@@ -811,6 +1112,11 @@ int open_host(const char* name, int flags, unsigned mode)
     if (for_writing)
         last_error = 0;
     int error = refused_write_error(name, flags);
+    // A file the change creates by opening it: a rename of the change takes it away again (a
+    // work file filled record by record), and its put-back then has nothing to bring back.
+    struct stat st {};
+    if (error == 0 && (flags & O_CREAT) != 0 && change_under_way() && ::lstat(name, &st) != 0)
+        keep_name(QByteArray(name));
     int fd = -1;
     if (error == 0) {
         fd = ::open(name, flags, static_cast<mode_t>(mode));

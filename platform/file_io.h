@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -17,8 +18,10 @@ namespace tavro {
 //   before it, so no part of a record stays behind, also after a short write (write_at).
 // - A write through a handle kept open between calls first checks that the path still names
 //   the open file; a file another program replaced or deleted is not written (write_kept).
-// - A whole file is written to a work file beside it that is renamed over it only when every
-//   byte is there (replace_host_file).
+// - A whole file is written to a work file of the writer's own beside it that is renamed over
+//   it only when every byte is there (replace_host_file).
+// - A change put back restores only what it wrote itself: what another workstation wrote over
+//   it or appended after it meanwhile stays, and the change says which file keeps it.
 // Interrupted and short transfers are carried on until done.
 
 // Reads up to size bytes at the offset: the count read, less than size only at the end of
@@ -51,7 +54,8 @@ bool write_kept(int fd, const QString& host_path, const char* data, qint64 size,
 
 // One change of an open file made by several writes. When one of them fails, or the change is
 // undone, the bytes the earlier ones replaced are put back and the bytes they added past the
-// file's end are taken off, as far as nothing another program appended follows them.
+// file's end are taken off, each only while it holds what the change wrote and nothing another
+// program appended follows it.
 class file_change {
 public:
     explicit file_change(int fd);
@@ -59,30 +63,42 @@ public:
     file_change& operator=(const file_change&) = delete;
 
     bool write(const char* data, qint64 size, qint64 offset);
-    bool write(const QByteArray& bytes, qint64 offset) { return write(bytes.constData(), bytes.size(), offset); }
-    // False when the file could not be put back as it was (added bytes that another program's
-    // append follows stay).
+    bool write(const QByteArray& bytes, qint64 offset)
+    {
+        return write(bytes.constData(), bytes.size(), offset);
+    }
+    // False when the file could not be put back as it was: the bytes read back differ from
+    // those the change found (another program wrote over the change or appended after it, or
+    // the device failed again).
     bool undo();
+    // Undo left a region that another program had written since.
+    bool changed_by_another() const { return m_changed_by_another; }
 
-    // Bytes a write added past the file's end.
-    struct added_range {
-        qint64 from;
-        qint64 to;
+    // One write: where, the file's length before it, the bytes it replaced inside the file and
+    // the bytes it wrote.
+    struct region_write {
+        qint64 offset = 0;
+        qint64 length = 0;
+        QByteArray old;
+        QByteArray written;
     };
 
 private:
     int m_fd;
-    qint64 m_length;
-    std::vector<std::pair<qint64, QByteArray>> m_replaced;
-    std::vector<added_range> m_added;
+    std::vector<region_write> m_writes;
+    // The change set's steps that keep the same writes, which undo takes over.
+    std::vector<int> m_steps;
+    unsigned m_change = 0;
+    bool m_changed_by_another = false;
 };
 
 // One change of stored data that writes several places: records of several files, whole files,
 // appends. While a change_set lives, the layer keeps the old bytes of every region it writes and
 // the old file behind every name it replaces, creates or deletes. Once a write of the change
-// fails, the writes after it are refused with the same error, and the change is put back whole:
-// every file holds its old bytes again. A set made while another is under way joins it; only
-// the outermost keeps or puts back.
+// fails, the writes after it are refused with the same error, and the change is put back: every
+// region and name it wrote gets its old bytes or file again, as long as it still holds what the change
+// put there. What another workstation wrote over the change, or appended after it, stays. A set
+// made while another is under way joins it; only the outermost keeps or puts back.
 class change_set {
 public:
     change_set();
@@ -101,8 +117,13 @@ public:
     bool finish();
     // The change is not to be kept: the writes after it are refused, and finish puts it back.
     void cancel();
-    // False when a file could not be put back whole after a failure (the device failed again).
+    // After a put-back: false unless every place the change wrote, read back, holds what the
+    // change found there (another workstation's write was left over it, or the device failed
+    // again).
     bool put_back_whole() const;
+    // After a put-back: the host files where it left another workstation's write over or after
+    // the change's.
+    QStringList changed_by_others() const;
 
 private:
     bool m_outermost;
@@ -132,10 +153,16 @@ void when_change_kept(std::function<void()> step);
 // A name the caller is about to replace, delete or create by a rename or a removal of its own
 // (a work file renamed over a file): a change under way keeps what the name holds now.
 void keep_name_for_change(const QString& host_file);
+// The caller's rename or removal has put the name's file there, or taken it away: the change
+// puts the old file back only while the name still holds this one.
+void placed_by_change(const QString& host_file);
 
-// Writes a whole host file: `fill` writes the content into the descriptor of a work file (the
-// work path, or "<file>.new"), through write_at, which is then renamed over the file. A failure
-// leaves the file as it was and no work file. The file keeps its permissions and DOS attributes;
+// Writes a whole host file: `fill` writes the content into the descriptor of a work file, through
+// write_at, which is then renamed over the file. The work file is the writer's own: the first of
+// "<work>.1" to "<work>.8" (work: the work path given, or "<file>.new") that no live writer holds,
+// so two workstations saving one file at once each put their whole content in place, and one that
+// died leaves a work file the next writer takes over. A failure leaves the file as it was and no
+// work file. The file keeps its permissions and DOS attributes;
 // a read-only file (or one a test marked as refusing writes) is refused. A link is followed to
 // the file it names.
 bool replace_host_file(const QString& host_file, const std::function<bool(int fd)>& fill,
@@ -178,7 +205,7 @@ struct write_fault {
     int error = EIO;
     int failing_write = 0; // 0: none by count
     bool later_writes_fail = false;
-    qint64 room = -1; // -1: no limit
+    qint64 room = -1;         // -1: no limit
     bool short_write = false; // the failing write puts half its bytes, then fails
 };
 void inject_write_fault(const write_fault& fault);

@@ -148,7 +148,8 @@ bool copy_bytes(const QString& source, int to)
 
 // Whether the host file holds exactly the bytes that `same_as` reads, a block at a time: a
 // whole-file write or copy of them would change nothing and is not made, read-only or not.
-bool host_file_holds(const QString& host, qint64 length, const std::function<qint64(char*, qint64, qint64)>& same_as)
+bool host_file_holds(const QString& host, qint64 length,
+                     const std::function<qint64(char*, qint64, qint64)>& same_as)
 {
     const QFileInfo info(host);
     if (!info.isFile() || info.size() != length)
@@ -249,8 +250,10 @@ bool delete_file(const QString& path)
         return false;
     keep_name_for_change(host);
     make_writable(host);
-    if (::unlink(QFile::encodeName(host).constData()) == 0)
+    if (::unlink(QFile::encodeName(host).constData()) == 0) {
+        placed_by_change(host);
         return true;
+    }
     set_last_write_error(errno);
     return false;
 }
@@ -273,13 +276,19 @@ bool move_file(const QString& from, const QString& to)
         keep_name_for_change(src);
         keep_name_for_change(dst);
     }
-    if (QDir().rename(src, dst))
+    if (QDir().rename(src, dst)) {
+        placed_by_change(src);
+        placed_by_change(dst);
         return true;
+    }
     // Across file systems a rename fails: copy, then delete.
     if (!QFileInfo(src).isFile() || !copy_file(from, to, false))
         return false;
     make_writable(src);
-    return QFile::remove(src);
+    if (!QFile::remove(src))
+        return false;
+    placed_by_change(src);
+    return true;
 }
 
 bool replace_file(const QString& from, const QString& to)
@@ -290,8 +299,11 @@ bool replace_file(const QString& from, const QString& to)
         return false;
     keep_name_for_change(src);
     keep_name_for_change(dst);
-    if (std::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0)
+    if (std::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0) {
+        placed_by_change(src);
+        placed_by_change(dst);
         return true;
+    }
     set_last_write_error(errno);
     return false;
 }
@@ -305,7 +317,8 @@ bool write_file_replacing(const QString& path, const QByteArray& bytes, const QS
     if (host_file_holds(host, bytes))
         return true;
     return replace_host_file(
-        host, [&](int fd) { return bytes.isEmpty() || write_at(fd, bytes.constData(), bytes.size(), 0); }, work);
+        host, [&](int fd) { return bytes.isEmpty() || write_at(fd, bytes.constData(), bytes.size(), 0); },
+        work);
 }
 
 qint64 file_length(const QString& path)

@@ -1,10 +1,12 @@
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -85,6 +87,8 @@ TEST_F(ChangeSet, AChangeOfSeveralFilesIsMadeWholeOrNotAtAll)
         keep_name_for_change(host("renamed.txt"));
         ::rename(QFile::encodeName(host("work.new")).constData(),
                  QFile::encodeName(host("renamed.txt")).constData());
+        placed_by_change(host("work.new"));
+        placed_by_change(host("renamed.txt"));
         return set.finish();
     };
 
@@ -254,6 +258,208 @@ TEST_F(ChangeSet, APutBackRemovesOnlyWhatItsOwnChangeWrote)
             EXPECT_EQ(read_host("records.txt"), c.left);
         }
     }
+}
+
+// Another workstation (a second process) writes the file between two writes of a change, and a
+// later write of the change fails. The put-back gives back only what still holds the change's
+// own bytes: the other workstation's write stays, and the change says it could not put back
+// every file as it was, naming the file, exactly when the bytes read back differ from those it
+// found.
+TEST_F(ChangeSet, APutBackLeavesWhatAnotherWorkstationWroteMeanwhile)
+{
+    const QByteArray old_file = QByteArray(8, 'a') + QByteArray(8, 'b') + QByteArray(8, 'c');
+    const QByteArray theirs(8, 'W');
+    const QByteArray ours(8, 'n');
+    const auto in_place = [&](qint64 offset) {
+        const int fd = open_rw("records.txt");
+        EXPECT_TRUE(write_at(fd, ours.constData(), ours.size(), offset));
+        ::close(fd);
+    };
+    const auto whole = [&] {
+        EXPECT_TRUE(replace_host_file(host("records.txt"), [](int to) {
+            return write_at(to, QByteArray(24, 'n').constData(), 24, 0);
+        }));
+    };
+    // The other workstation's program writes through its own write layer, outside any change.
+    const auto rewrite = [&](qint64 offset) {
+        return [this, theirs, offset] {
+            const int fd = open_rw("records.txt");
+            EXPECT_TRUE(write_at(fd, theirs.constData(), theirs.size(), offset));
+            ::close(fd);
+        };
+    };
+    const auto append = [&] { EXPECT_TRUE(append_host_file(host("records.txt"), theirs)); };
+    const auto save = [&] {
+        EXPECT_TRUE(
+            replace_host_file(host("records.txt"), [](int to) { return write_at(to, "saved", 5, 0); }));
+    };
+    const auto nothing = [] {};
+    // The change's writes before and after the other workstation's.
+    struct put_back_case {
+        const char* label;
+        std::function<void()> before;
+        std::function<void()> other;
+        std::function<void()> after;
+        QByteArray left;
+        bool whole;
+    };
+    const put_back_case cases[] = {
+        {"it rewrote record 2, so did the other", [&] { in_place(8); }, rewrite(8), nothing,
+         QByteArray(8, 'a') + theirs + QByteArray(8, 'c'), false},
+        {"it rewrote record 2, the other record 3", [&] { in_place(8); }, rewrite(16), nothing,
+         QByteArray(8, 'a') + QByteArray(8, 'b') + theirs, true},
+        {"it rewrote record 2 after the other did", nothing, rewrite(8), [&] { in_place(8); },
+         QByteArray(8, 'a') + theirs + QByteArray(8, 'c'), true},
+        {"it replaced the file, the other appended", whole, append, nothing, QByteArray(24, 'n') + theirs,
+         false},
+        {"it replaced the file, the other rewrote record 1", whole, rewrite(0), nothing,
+         theirs + QByteArray(16, 'n'), false},
+        {"it replaced the file, the other saved it whole", whole, save, nothing, "saved", false},
+        {"it replaced the file the other had appended to", nothing, append, whole, old_file + theirs, true},
+        {"it replaced the file alone", whole, nothing, nothing, old_file, true},
+    };
+    QTemporaryDir runtime;
+    for (const put_back_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        write_host("records.txt", old_file);
+        change_set set;
+        c.before();
+        {
+            other_workstation other("ANNA", runtime.path(), [&](other_workstation&) {
+                const outside_change_set outside;
+                c.other();
+            });
+            EXPECT_TRUE(other.finished());
+        }
+        c.after();
+        inject_write_fault({EIO, 1, false, -1});
+        EXPECT_FALSE(replace_host_file(host("other.txt"), [](int to) { return write_at(to, "x", 1, 0); }));
+        clear_write_fault();
+        EXPECT_FALSE(set.finish());
+        EXPECT_EQ(read_host("records.txt"), c.left);
+        EXPECT_EQ(set.put_back_whole(), c.whole);
+        EXPECT_EQ(set.changed_by_others(), c.whole ? QStringList() : QStringList{host("records.txt")});
+        EXPECT_EQ(names_in_root(), QStringList{"records.txt"}) << "a work file or a kept copy stayed";
+    }
+}
+
+// A change deleted a file and another workstation made it anew: the put-back leaves the new
+// file, and says so. One that created a file another workstation appended to leaves it too.
+TEST_F(ChangeSet, APutBackLeavesAFileAnotherWorkstationMadeOrGrew)
+{
+    QTemporaryDir runtime;
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted, made anew" : "made, appended to");
+        for (const QString& name : names_in_root())
+            QFile::remove(host(name));
+        if (deleted)
+            write_host("file.txt", "old");
+        change_set set;
+        if (deleted)
+            ASSERT_TRUE(delete_file(QStringLiteral("C:\\file.txt")));
+        else
+            ASSERT_TRUE(append_host_file(host("file.txt"), "ours\n"));
+        {
+            other_workstation other("ANNA", runtime.path(), [&](other_workstation&) {
+                const outside_change_set outside;
+                EXPECT_TRUE(append_host_file(host("file.txt"), "theirs\n"));
+            });
+            EXPECT_TRUE(other.finished());
+        }
+        set.cancel();
+        EXPECT_FALSE(set.finish());
+        EXPECT_EQ(read_host("file.txt"), deleted ? "theirs\n" : "ours\ntheirs\n");
+        EXPECT_FALSE(set.put_back_whole());
+        EXPECT_EQ(set.changed_by_others(), QStringList{host("file.txt")});
+    }
+}
+
+// Two workstations save one file at the same moment, round after round: each fills a work file
+// of its own, so the file is always one writer's whole content, and both are told it was
+// saved (the later save stands, as it would had they saved one after the other).
+TEST_F(ChangeSet, TwoWorkstationsSavingOneFileAtOnceLeaveOneWholeContent)
+{
+    constexpr int rounds = 400;
+    // The transfer-card options' size: long enough for the two saves to overlap.
+    const auto content = [](char writer, int round) {
+        QByteArray bytes = QByteArray::number(round) + writer;
+        return bytes + QByteArray(407 - bytes.size(), writer);
+    };
+    const auto save = [this](const QByteArray& bytes) {
+        return replace_host_file(host("options.txt"), [&bytes](int to) {
+            return write_at(to, bytes.constData(), bytes.size(), 0);
+        });
+    };
+    write_host("options.txt", content('o', 0));
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& w) {
+        for (int round = 1; round <= rounds; ++round) {
+            w.reached(); // both start together
+            const bool saved = save(content('b', round));
+            QFile told(host("told_b.txt"));
+            told.open(QIODevice::Append);
+            told.write(saved ? "1" : "0");
+            told.close();
+            w.reached();
+        }
+    });
+    int garbled = 0;
+    int told_wrongly = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        ASSERT_TRUE(other.await_reached());
+        other.go_on();
+        const bool saved = save(content('a', round));
+        ASSERT_TRUE(other.await_reached());
+        const QByteArray now = read_host("options.txt");
+        if (now != content('a', round) && now != content('b', round))
+            ++garbled;
+        if (!saved || !read_host("told_b.txt").endsWith('1'))
+            ++told_wrongly;
+        other.go_on();
+    }
+    EXPECT_TRUE(other.finished());
+    EXPECT_EQ(garbled, 0) << "rounds whose file was neither writer's content";
+    EXPECT_EQ(told_wrongly, 0) << "rounds in which a writer was told the wrong thing";
+    EXPECT_EQ(names_in_root(), QStringList({"options.txt", "told_b.txt"})) << "a work file stayed";
+}
+
+// A writer that dies while it fills its work file leaves it behind; the next save takes it
+// over instead of adding another. A live writer's work file is never taken: a save made while
+// it fills its own goes through a second one, and the live writer still saves whole.
+TEST_F(ChangeSet, AWorkFileADeadWriterLeftIsTakenOverAndALiveOnesIsNot)
+{
+    write_host("options.txt", "old");
+    QTemporaryDir runtime;
+    const auto slow_save = [this](other_workstation& w) {
+        EXPECT_TRUE(replace_host_file(host("options.txt"), [&w](int to) {
+            const bool half = write_at(to, "theirs, ", 8, 0);
+            w.reached(); // half filled
+            return half && write_at(to, "whole", 5, 8);
+        }));
+    };
+    const auto save = [this](const QByteArray& bytes) {
+        return replace_host_file(host("options.txt"), [&bytes](int to) {
+            return write_at(to, bytes.constData(), bytes.size(), 0);
+        });
+    };
+    for (int death = 1; death <= 2; ++death) {
+        other_workstation dying("ANNA", runtime.path(), slow_save);
+        ASSERT_TRUE(dying.await_reached());
+        dying.kill();
+        EXPECT_EQ(names_in_root(), QStringList({"options.txt", "options.txt.new.1"}))
+            << "after death " << death;
+    }
+    EXPECT_TRUE(save("ours"));
+    EXPECT_EQ(read_host("options.txt"), "ours");
+    EXPECT_EQ(names_in_root(), QStringList{"options.txt"});
+
+    other_workstation live("ANNA", runtime.path(), slow_save);
+    ASSERT_TRUE(live.await_reached());
+    EXPECT_TRUE(save("ours again"));
+    EXPECT_EQ(read_host("options.txt"), "ours again");
+    EXPECT_TRUE(live.finished());
+    EXPECT_EQ(read_host("options.txt"), "theirs, whole");
+    EXPECT_EQ(names_in_root(), QStringList{"options.txt"});
 }
 
 // A copy onto a file made read-only is refused with the reason, and the file keeps its bytes
