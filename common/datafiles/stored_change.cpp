@@ -78,8 +78,9 @@ bool stored_change::finish()
     if (!m_outermost)
         return kept;
     if (!kept) {
-        // A step that gave up without a failing write, and reported nothing, said why itself.
-        if (m_set.error() != ECANCELED || !gathered().failures.empty())
+        // A step that gave up without a failing write, and reported nothing, said why itself;
+        // what the put-back could not restore it cannot have said.
+        if (m_set.error() != ECANCELED || !gathered().failures.empty() || !put_back_whole())
             message_box(not_made_text(), dialog_buttons::ok, dialog_icon::critical);
     } else {
         // Reports of steps that wrote nothing: the change stands without them.
@@ -106,18 +107,45 @@ QString stored_change::not_made_text() const
                 QStringLiteral("DIE LÊER ") + path + QStringLiteral(" KON NIE GESKRYF WORD NIE; "),
                 QStringLiteral("THE FILE ") + path + QStringLiteral(" COULD NOT BE WRITTEN; "));
     }
-    const QString left =
-        m_set.put_back_whole()
-            ? in_language(QStringLiteral("ELKE LÊER IS GELOS SOOS DIT WAS."),
-                          QStringLiteral("EVERY FILE IS LEFT AS IT WAS."))
-            : in_language(QStringLiteral("NIE ELKE LÊER KON TERUGGESIT WORD SOOS DIT WAS NIE."),
-                          QStringLiteral("NOT EVERY FILE COULD BE PUT BACK AS IT WAS."));
+    const QString left = put_back_text();
     const QString not_made = in_language(m_afrikaans, m_english);
     const QString text =
         (not_made.isEmpty() ? QString() : not_made + QStringLiteral("\r\n\r\n")) + what + left;
     // A step's own words may give the reason already.
     const QString reason = write_failure_reason(m_set.error());
     return !reason.isEmpty() && what.contains(reason) ? text : with_write_failure_reason(text, m_set.error());
+}
+
+QString stored_change::put_back_text() const
+{
+    if (m_set.put_back_whole())
+        return in_language(QStringLiteral("ELKE LÊER IS GELOS SOOS DIT WAS."),
+                           QStringLiteral("EVERY FILE IS LEFT AS IT WAS."));
+    return in_language(QStringLiteral("NIE ELKE LÊER KON TERUGGESIT WORD SOOS DIT WAS NIE."),
+                       QStringLiteral("NOT EVERY FILE COULD BE PUT BACK AS IT WAS.")) +
+           changed_by_others_text();
+}
+
+QString stored_change::changed_by_others_text() const
+{
+    QString text;
+    for (const QString& host : m_set.changed_by_others()) {
+        const QString file = QFileInfo(host).fileName();
+        text +=
+            QStringLiteral("\r\n") +
+            in_language(
+                QStringLiteral("DIE LÊER ") + file +
+                    QStringLiteral(" IS INTUSSEN DEUR 'N ANDER WERKSTASIE VERANDER EN HOU DAARDIE "
+                                   "VERANDERING."),
+                QStringLiteral("THE FILE ") + file +
+                    QStringLiteral(" WAS CHANGED BY ANOTHER WORKSTATION MEANWHILE AND KEEPS THAT CHANGE."));
+    }
+    return text;
+}
+
+QString stored_change::put_back_note() const
+{
+    return m_set.put_back_whole() ? QString() : put_back_text();
 }
 
 bool convert_as_one_change(const QString& path, const std::function<bool()>& step)

@@ -31,13 +31,21 @@ public:
     // A step failed without a failing write (a record it could not find): the change is put back.
     void cancel() { m_set.cancel(); }
     // Keeps the change when every write succeeded, else puts it back and says so (unless a step
-    // gave up without a failing write and said why itself); a kept change shows what its steps
-    // reported (a failure that wrote nothing). True when kept.
+    // gave up without a failing write and said why itself, and the put-back is whole); a kept
+    // change shows what its steps reported (a failure that wrote nothing). True when kept.
     bool finish();
     // The same without a message, for a caller that says it in words of its own (not_made_text).
     bool finish_quietly();
     // False when a file could not be put back whole after a failure.
     bool put_back_whole() const { return m_set.put_back_whole(); }
+    // What became of the files, read back after the put-back: "EVERY FILE IS LEFT AS IT WAS.", or
+    // that not every file could be put back, naming each file that keeps another workstation's
+    // change.
+    QString put_back_text() const;
+    // The same, empty when the put-back is whole: for a caller's own words.
+    QString put_back_note() const;
+    // The lines naming each file that keeps another workstation's change; empty when none.
+    QString changed_by_others_text() const;
     // The message finish shows for a change put back.
     QString not_made_text() const;
 

@@ -182,7 +182,8 @@ bool plausible_family_2090(const family_record_2090& r)
 
 bool plausible_family_2120(const family_record& r)
 {
-    return plausible_family(r) && plausible_text(r.parent1_spare_text) && plausible_text(r.parent2_spare_text);
+    return plausible_family(r) && plausible_text(r.parent1_spare_text) &&
+           plausible_text(r.parent2_spare_text);
 }
 
 // Writes the converted file beside the family file and puts it in place only when it was
@@ -199,12 +200,11 @@ template <typename Old, typename New> bool convert_step(const QString& folder, c
     const QString kept_name = QStringLiteral("gsn_cmp_random_%1.txt").arg(sizeof(Old));
 
     const std::optional<QByteArray> old = file_exists(family_path) ? read_file(family_path) : QByteArray();
-    const bool ok = old &&
-                    (old->isEmpty() || write_file(join_suite_path(save_folder_of(folder), kept_name), *old)) &&
-                    write_file(new_path, converted_file<Old, New>(*old, family_path)) &&
-                    write_date_marker(marker_work_path) &&
-                    write_file(join_suite_path(folder, old_copy_name), *old) &&
-                    replace_file(new_path, family_path);
+    const bool ok =
+        old && (old->isEmpty() || write_file(join_suite_path(save_folder_of(folder), kept_name), *old)) &&
+        write_file(new_path, converted_file<Old, New>(*old, family_path)) &&
+        write_date_marker(marker_work_path) && write_file(join_suite_path(folder, old_copy_name), *old) &&
+        replace_file(new_path, family_path);
     if (!ok) {
         delete_file(new_path);
         delete_file(marker_work_path);
@@ -216,13 +216,20 @@ template <typename Old, typename New> bool convert_step(const QString& folder, c
     return true;
 }
 
-bool report_failed_step(const QString& path, int error)
+// put_back_note: what the put-back could not restore, empty when every file is as it was. Inside
+// a change of a caller's the put-back is yet to come, and the caller's message tells of it.
+bool report_failed_step(const QString& path, int error, const QString& put_back_note)
 {
     const QString text = with_write_failure_reason(
-        in_language(QStringLiteral("DIE GESINSLÊER ") + path +
-                        QStringLiteral(" KON NIE OMGESKAKEL WORD NIE EN IS GELOS SOOS DIT WAS."),
-                    QStringLiteral("THE FAMILY FILE ") + path +
-                        QStringLiteral(" COULD NOT BE CONVERTED AND WAS LEFT AS IT WAS.")),
+        put_back_note.isEmpty() && !change_set_under_way()
+            ? in_language(QStringLiteral("DIE GESINSLÊER ") + path +
+                              QStringLiteral(" KON NIE OMGESKAKEL WORD NIE EN IS GELOS SOOS DIT WAS."),
+                          QStringLiteral("THE FAMILY FILE ") + path +
+                              QStringLiteral(" COULD NOT BE CONVERTED AND WAS LEFT AS IT WAS."))
+            : in_language(
+                  QStringLiteral("DIE GESINSLÊER ") + path + QStringLiteral(" KON NIE OMGESKAKEL WORD NIE."),
+                  QStringLiteral("THE FAMILY FILE ") + path + QStringLiteral(" COULD NOT BE CONVERTED.")) +
+                  QStringLiteral("\r\n") + put_back_note,
         error);
     if (!gathered_by_change(path, text))
         message_box(text, dialog_buttons::ok, dialog_icon::exclamation);
@@ -298,7 +305,7 @@ bool convert_family_file(const QString& folder)
         conversion.cancel();
     if (conversion.finish_quietly())
         return true;
-    return report_failed_step(family_path, conversion.error());
+    return report_failed_step(family_path, conversion.error(), conversion.put_back_note());
 }
 
 } // namespace tavro

@@ -142,7 +142,9 @@ void refuse_in_ruvavo()
                 dialog_buttons::ok, dialog_icon::exclamation);
 }
 
-void report_failure(double old_number, const QString& failure, bool put_back_whole = true)
+// others: the lines naming files that keep another workstation's change.
+void report_failure(double old_number, const QString& failure, bool put_back_whole = true,
+                    const QString& others = QString())
 {
     QString text = in_language(QStringLiteral("TOELATINGSNOMMER %1 IS NIE VERANDER NIE: "),
                                QStringLiteral("ADMISSION NUMBER %1 NOT CHANGED: "))
@@ -155,7 +157,7 @@ void report_failure(double old_number, const QString& failure, bool put_back_who
         text += in_language(
             QStringLiteral("DIE OU NOMMER KON NIE IN ELKE LÊER TERUGGESIT WORD NIE - GAAN DIE LÊERS NA !"),
             QStringLiteral("THE OLD NUMBER COULD NOT BE PUT BACK IN EVERY FILE - CHECK THE FILES !"));
-    message_box(text, dialog_buttons::ok, dialog_icon::critical);
+    message_box(text + others, dialog_buttons::ok, dialog_icon::critical);
 }
 
 // A text between double quotes; the log has no escape for a quote inside, so it becomes an
@@ -297,7 +299,7 @@ bool change_admission_number(data_control& control, double new_number)
         change.cancel();
     if (!change.finish_quietly()) {
         read_row_again(control);
-        report_failure(old_number, failure, change.put_back_whole());
+        report_failure(old_number, failure, change.put_back_whole(), change.changed_by_others_text());
         return false;
     }
     current_learner_number = static_cast<float>(new_number);
@@ -323,7 +325,7 @@ bool renumber_learner_files(const data_control& control, double old_number, doub
     if (!failure.isEmpty())
         change.cancel();
     if (!change.finish_quietly()) {
-        report_failure(old_number, failure, change.put_back_whole());
+        report_failure(old_number, failure, change.put_back_whole(), change.changed_by_others_text());
         return false;
     }
     return true;

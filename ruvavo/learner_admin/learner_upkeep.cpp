@@ -134,7 +134,10 @@ bool store_removed_learner(data_control& ppl_dta)
         if (change.finish_quietly())
             return true;
         reason =
-            reason.isEmpty() ? change.not_made_text() : with_write_failure_reason(reason, change.error());
+            reason.isEmpty()
+                ? change.not_made_text()
+                : with_write_failure_reason(reason, change.error()) +
+                      (change.put_back_whole() ? QString() : QStringLiteral("\r\n") + change.put_back_note());
     }
     message_box(in_language(QStringLiteral("LEERDER ") + learner +
                                 QStringLiteral(" KON NIE NA DIE VERWYDERDE LEERDERS GEKOPIEER WORD NIE; "

@@ -186,7 +186,7 @@ bool write_family_remark(family_remark_file& file, const QString& remark, const 
             file.path = family_notes_path(stored);
             continue;
         }
-        report_remark_not_saved(file.path, QString(), change.error());
+        report_remark_not_saved(file.path, change.put_back_note(), change.error());
         return false;
     }
     report_remark_not_saved(file.path);

@@ -9,6 +9,7 @@
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/school_phases.h"
+#include "platform/dialogs.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/records/learner_state.h"
@@ -118,7 +119,8 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
     };
     // The subjects and cycles the positions are built from count the same way.
     const auto stores = [&] {
-        return !damaged(keys::PNTDTA) && !damaged(keys::PPLPROM) && !damaged(keys::PI3) && !damaged(keys::PI11);
+        return !damaged(keys::PNTDTA) && !damaged(keys::PPLPROM) && !damaged(keys::PI3) &&
+               !damaged(keys::PI11);
     };
     if (!stores())
         verdicts.cancel();
@@ -127,7 +129,9 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
     // Damage first found on the way is put back.
     if (!stores()) {
         verdicts.cancel();
-        verdicts.finish_quietly();
+        // The damage was told as it was read; what the put-back could not restore was not.
+        if (!verdicts.finish_quietly() && !verdicts.put_back_whole())
+            message_box(verdicts.not_made_text(), dialog_buttons::ok, dialog_icon::critical);
         return decided;
     }
     verdicts.finish();

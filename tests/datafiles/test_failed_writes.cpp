@@ -2,10 +2,17 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/stored_change.h"
 #include "common/services/globals.h"
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "tests/support/other_workstation.h"
+
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tavro::test {
 
@@ -37,7 +44,10 @@ TEST_F(FailedWrites, DefaultsIntoAReadOnlyFileAreReportedAndNotCounted)
     EXPECT_EQ(keys::PSMB.record_count, 0);
     EXPECT_EQ(file_length(scale), 0);
     ASSERT_EQ(dialogs().texts().size(), 2);
-    EXPECT_EQ(dialogs().texts()[0], "THE FILE " + scale + " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.\r\n\r\nTHE FILE OR ITS FOLDER IS READ-ONLY.");
+    EXPECT_EQ(
+        dialogs().texts()[0],
+        "THE FILE " + scale +
+            " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.\r\n\r\nTHE FILE OR ITS FOLDER IS READ-ONLY.");
     EXPECT_TRUE(dialogs().texts()[1].contains(levels));
 
     // Reported once until a write to the file succeeds.
@@ -90,6 +100,78 @@ TEST_F(FailedWrites, OlderBehaviourNotesAreAppendedOnceWhenTheMoveFails)
     open_data_files(QStringLiteral("HW2"), grade_folder());
     EXPECT_EQ(file_bytes(notes), merged);
     EXPECT_EQ(keys::HW2.record_count, 3);
+}
+
+// A change is put back after another workstation (a second process) rewrote a record the change
+// had written: the record keeps the other workstation's bytes, and the message says which file
+// keeps its change and that not every file is as it was, also when a step gave up the change
+// without a failing write. A change put back whole says so after a failure, and nothing after a
+// step gave it up.
+TEST_F(FailedWrites, AChangePutBackSaysWhichFileKeepsAnotherWorkstationsChange)
+{
+    const QString path = in(grade_folder(), QStringLiteral("hw_random.txt"));
+    const QString host = *host_path(path);
+    const QByteArray theirs(8, 'W');
+    struct put_back_case {
+        const char* label;
+        bool other_writes;
+        bool cancelled;
+        QStringList said;
+    };
+    const QString keeps =
+        QStringLiteral("THE FILE hw_random.txt WAS CHANGED BY ANOTHER WORKSTATION MEANWHILE AND KEEPS "
+                       "THAT CHANGE.");
+    const put_back_case cases[] = {
+        {"a step gave up, the other wrote over the change",
+         true,
+         true,
+         {"THE CHANGE WAS NOT MADE.\r\n\r\nNOT EVERY FILE COULD BE PUT BACK AS IT WAS.\r\n" + keeps}},
+        {"a step gave up", false, true, {}},
+        {"a write failed, the other wrote over the change",
+         true,
+         false,
+         {"THE CHANGE WAS NOT MADE.\r\n\r\nTHE FILE hw_random.txt COULD NOT BE WRITTEN; NOT EVERY FILE COULD "
+          "BE PUT "
+          "BACK AS IT WAS.\r\n" +
+          keeps + "\r\n\r\nTHE DISK OR THE NETWORK FAILED (INPUT/OUTPUT ERROR)."}},
+        {"a write failed",
+         false,
+         false,
+         {"THE CHANGE WAS NOT MADE.\r\n\r\nTHE FILE hw_random.txt COULD NOT BE WRITTEN; EVERY FILE IS LEFT "
+          "AS IT "
+          "WAS.\r\n\r\nTHE DISK OR THE NETWORK FAILED (INPUT/OUTPUT ERROR)."}},
+    };
+    QTemporaryDir runtime;
+    for (const put_back_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        write(path, records(2, 29));
+        dialogs().clear();
+        const int fd = ::open(QFile::encodeName(host).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        {
+            stored_change change(QStringLiteral("DIE VERANDERING IS NIE GEMAAK NIE."),
+                                 QStringLiteral("THE CHANGE WAS NOT MADE."));
+            EXPECT_TRUE(write_at(fd, "ours", 4, 0));
+            if (c.other_writes) {
+                other_workstation other("ANNA", runtime.path(), [&](other_workstation&) {
+                    const outside_change_set outside;
+                    write_at(fd, theirs.constData(), theirs.size(), 0);
+                });
+                other.finished();
+            }
+            if (c.cancelled) {
+                change.cancel();
+            } else {
+                inject_write_fault({EIO, 1, false, -1});
+                EXPECT_FALSE(write_at(fd, "more", 4, 100));
+                clear_write_fault();
+            }
+            EXPECT_FALSE(change.finish());
+        }
+        ::close(fd);
+        EXPECT_EQ(file_bytes(path).left(8), c.other_writes ? theirs : records(2, 29).left(8));
+        EXPECT_EQ(dialogs().texts(), c.said);
+    }
 }
 
 } // namespace
