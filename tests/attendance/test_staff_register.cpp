@@ -449,7 +449,12 @@ TEST_F(StaffRegister, MarksSavedUnderWriteFaultsAreStoredWholeOrNotAtAll)
         t.shown(text(row_of("2"), monday_2nd));
     };
     const std::vector<write_path> rows = {
-        {"register_marks", save_marks, [] { return absence_file(); }},
+        // Another workstation marks the register of the same month meanwhile.
+        {.name = "register_marks",
+         .road = save_marks,
+         .kept_file = [] { return absence_file(); },
+         .shared_file = [] { return absence_file(); },
+         .record_length = int(sizeof(staff_absence_record))},
         {"register_marks_freeing_a_removed_members_record", save_marks, [] { return absence_file(); },
          [] {
              auto records = absence_records();

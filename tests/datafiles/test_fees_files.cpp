@@ -27,7 +27,10 @@ protected:
         working_year = QStringLiteral("2014");
     }
 
-    static QByteArray padded(const char* text, int width) { return QByteArray(text).leftJustified(width, ' '); }
+    static QByteArray padded(const char* text, int width)
+    {
+        return QByteArray(text).leftJustified(width, ' ');
+    }
 
     static QString fees(const QString& file) { return in(funds_data_path, file); }
 
@@ -136,11 +139,18 @@ TEST_F(FeesFiles, ConvertsEachTableOnceByTheYearRule)
     const opener_case cases[] = {
         {2014, "FINKDE", {"kde_dta.dbf"}, {{"FINKDE", 1}}, {"kde_dta_random.txt"}, {"pos_dta_random.txt"}},
         {2015, "FINKDE", {"kde_dta.dbf"}, {}, {"kde_dta_random.txt"}, {}},
-        {2015, "*", {"kde_dta.dbf", "pos_dta.dbf", "dbt_cmp.dbf", "trn_dta.dbf", "oor_dta.dbf"},
-         {{"POSDTA", 1}}, {"kde_dta_random.txt", "pos_dta_random.txt", "trn_tot_random.txt"}, {}},
-        {2014, "*", {"kde_dta.dbf", "pos_dta.dbf", "rek_dta.dbf", "kls_info.dbf", "dbt_trn.dbf", "oor_dta.dbf"},
+        {2015,
+         "*",
+         {"kde_dta.dbf", "pos_dta.dbf", "dbt_cmp.dbf", "trn_dta.dbf", "oor_dta.dbf"},
+         {{"POSDTA", 1}},
+         {"kde_dta_random.txt", "pos_dta_random.txt", "trn_tot_random.txt"},
+         {}},
+        {2014,
+         "*",
+         {"kde_dta.dbf", "pos_dta.dbf", "rek_dta.dbf", "kls_info.dbf", "dbt_trn.dbf", "oor_dta.dbf"},
          {{"FINKDE", 1}, {"POSDTA", 1}, {"REKDTA", 1}, {"KLSINFO", 1}, {"DBTTRN", 1}, {"OORDTA", 1}},
-         {"rek_dta_random.txt", "oor_dta_random.txt", "dbt_acc_random.txt"}, {}},
+         {"rek_dta_random.txt", "oor_dta_random.txt", "dbt_acc_random.txt"},
+         {}},
         {2020, "DBTPRM", {"dbt_prm.dbf"}, {{"DBTPRM", 1}}, {"dbt_prm_random.txt"}, {}},
         {2014, "finkde", {"kde_dta.dbf"}, {}, {}, {"kde_dta_random.txt"}},
     };
@@ -168,8 +178,8 @@ TEST_F(FeesFiles, ConvertsEachTableOnceByTheYearRule)
             {"OORDTA", &opener_hooks::convert_transfer_table},
         };
         for (const auto& [key, hook] : hooks) {
-            data_file_hooks().*hook = [&calls, key = QString::fromLatin1(key)](const QString& folder,
-                                                                               const QString& table) {
+            data_file_hooks().*
+                hook = [&calls, key = QString::fromLatin1(key)](const QString& folder, const QString& table) {
                 ++calls[key];
                 QString data = table;
                 data.replace(QStringLiteral(".dbf"), QStringLiteral("_random.txt"));
@@ -231,8 +241,9 @@ TEST_F(FeesFiles, MissingFolderIsReportedOnceAndEveryKeyStaysClosed)
 
 TEST_F(FeesFiles, AccountFileUpgradesOnceToTheNumberedLayout)
 {
-    write(fees(QStringLiteral("rek_dta_random.txt")),
-          old_account("07CHEQUE", "FNB", 10.5) + old_account("12", "ABSA", 2) + old_account("x SAVINGS", "", 0));
+    write(fees(QStringLiteral("rek_dta_random.txt")), old_account("07CHEQUE", "FNB", 10.5) +
+                                                          old_account("12", "ABSA", 2) +
+                                                          old_account("x SAVINGS", "", 0));
     keys::REKDTA.record.spare_word = 77; // an earlier record's leftovers are not written
     open_fees_files(QStringLiteral("REKDTA"));
     ASSERT_EQ(keys::REKDTA.record_count, 3);
@@ -297,14 +308,17 @@ TEST_F(FeesFiles, AccountFileWithoutAnOldLayoutOnlyGetsItsMarker)
 // marker are one change.
 TEST_F(FeesFiles, AnAccountUpgradeIsMadeWholeOrNotAtAll)
 {
-    run_write_faults({"fees_account_upgrade",
-                      [](write_try& t) { t.write([] { open_fees_files(QStringLiteral("REKDTA")); }); },
-                      {},
-                      [this] {
-                          write(fees(QStringLiteral("rek_dta_random.txt")),
-                                old_account("07CHEQUE", "FNB", 10.5) + old_account("12", "ABSA", 2));
-                      }},
-                     root());
+    run_write_faults(
+        {.name = "fees_account_upgrade",
+         .road = [](write_try& t) { t.write([] { open_fees_files(QStringLiteral("REKDTA")); }); },
+         .prepare =
+             [this] {
+                 write(fees(QStringLiteral("rek_dta_random.txt")),
+                       old_account("07CHEQUE", "FNB", 10.5) + old_account("12", "ABSA", 2));
+             },
+         .shared_file = [] { return fees(QStringLiteral("rek_dta_random.txt")); },
+         .record_length = int(sizeof(keys::REKDTA.record))},
+        root());
 }
 
 TEST_F(FeesFiles, FailedAccountUpgradeLeavesTheFormerFile)

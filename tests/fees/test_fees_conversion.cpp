@@ -32,7 +32,8 @@ protected:
     {
         QFile f(*host_path(fees(file)));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
     }
 
     static std::vector<dbase_field> debtor_transaction_fields()
@@ -49,14 +50,15 @@ protected:
 
 TEST_F(FeesConversion, CommonRulesGiveExactBytes)
 {
-    write_table(funds_data_path, QStringLiteral("dbt_trn.dbf"), debtor_transaction_fields(),
-                {{{QStringLiteral("DT_MST_NR"), value(QStringLiteral("A12"))},
-                  {QStringLiteral("DT_ACC_NR"), value(2.5)},
-                  {QStringLiteral("DT_PAY_NR"), value(3.5)},
-                  {QStringLiteral("DT_DATUM"), date_of(2024, 3, 15)},
-                  {QStringLiteral("DT_TIPE"), value(QStringLiteral("P"))},
-                  {QStringLiteral("DT_BEDRAG"), value(QStringLiteral("12abc"))},
-                  {QStringLiteral("DT_BESK"), value(QStringLiteral("  SCHOOL FEES FOR THE FIRST TERM OF 2024"))}}});
+    write_table(
+        funds_data_path, QStringLiteral("dbt_trn.dbf"), debtor_transaction_fields(),
+        {{{QStringLiteral("DT_MST_NR"), value(QStringLiteral("A12"))},
+          {QStringLiteral("DT_ACC_NR"), value(2.5)},
+          {QStringLiteral("DT_PAY_NR"), value(3.5)},
+          {QStringLiteral("DT_DATUM"), date_of(2024, 3, 15)},
+          {QStringLiteral("DT_TIPE"), value(QStringLiteral("P"))},
+          {QStringLiteral("DT_BEDRAG"), value(QStringLiteral("12abc"))},
+          {QStringLiteral("DT_BESK"), value(QStringLiteral("  SCHOOL FEES FOR THE FIRST TERM OF 2024"))}}});
     age(QStringLiteral("dbt_trn.dbf"));
     open_fees_files(QStringLiteral("DBTTRN"));
     EXPECT_EQ(keys::DBTTRN.record_count, 1);
@@ -68,7 +70,8 @@ TEST_F(FeesConversion, CommonRulesGiveExactBytes)
     EXPECT_EQ(date_at(r, 9), QDate(2024, 3, 15));
     EXPECT_EQ(text_at(r, 17, 1), QStringLiteral("P"));
     EXPECT_EQ(double_at(r, 18), 12.0);
-    EXPECT_EQ(text_at(r, 46, 30), QStringLiteral("  SCHOOL FEES FOR THE FIRST TE")) << "leading blanks stay, cut to 30";
+    EXPECT_EQ(text_at(r, 46, 30), QStringLiteral("  SCHOOL FEES FOR THE FIRST TE"))
+        << "leading blanks stay, cut to 30";
     EXPECT_EQ(text_at(r, 26, 20), QString(20, u' ')) << "a missing field is a blank text";
     EXPECT_TRUE(file_exists(fees(QStringLiteral("save\\dbt_trn.dbf"))));
     EXPECT_FALSE(file_exists(fees(QStringLiteral("dbt_trn.dbf"))));
@@ -127,24 +130,28 @@ TEST_F(FeesConversion, BankAccountsFromTheTableAreNotUpgradedAgain)
 // table's copies are one change, made whole or not at all.
 TEST_F(FeesConversion, ATableConversionIsMadeWholeOrNotAtAll)
 {
-    const write_path path{"fees_table_conversion",
-                          [](write_try& t) { t.write([] { open_fees_files(QStringLiteral("REKDTA")); }); },
-                          {},
-                          [] {
-                              write_table(funds_data_path, QStringLiteral("rek_dta.dbf"),
-                                          {dbase_field::character(QStringLiteral("RD_REK_NR"), 4),
-                                           dbase_field::character(QStringLiteral("RD_BNK_NM"), 30)},
-                                          {{{QStringLiteral("RD_REK_NR"), value(QStringLiteral(" 3"))},
-                                            {QStringLiteral("RD_BNK_NM"), value(QStringLiteral("FNB"))}}});
-                              age(QStringLiteral("rek_dta.dbf"));
-                          }};
+    const write_path path{
+        .name = "fees_table_conversion",
+        .road = [](write_try& t) { t.write([] { open_fees_files(QStringLiteral("REKDTA")); }); },
+        .prepare =
+            [] {
+                write_table(funds_data_path, QStringLiteral("rek_dta.dbf"),
+                            {dbase_field::character(QStringLiteral("RD_REK_NR"), 4),
+                             dbase_field::character(QStringLiteral("RD_BNK_NM"), 30)},
+                            {{{QStringLiteral("RD_REK_NR"), value(QStringLiteral(" 3"))},
+                              {QStringLiteral("RD_BNK_NM"), value(QStringLiteral("FNB"))}}});
+                age(QStringLiteral("rek_dta.dbf"));
+            },
+        // Another workstation books on the new file meanwhile.
+        .shared_file = [] { return fees(QStringLiteral("rek_dta_random.txt")); },
+        .record_length = int(sizeof(keys::REKDTA.record))};
     run_write_faults(path, root());
 }
 
 TEST_F(FeesConversion, EmptyTableGivesAnEmptyFileAndIsRetired)
 {
-    write_table(funds_data_path, QStringLiteral("oor_dta.dbf"), {dbase_field::character(QStringLiteral("OD_POS_1"), 5)},
-                {});
+    write_table(funds_data_path, QStringLiteral("oor_dta.dbf"),
+                {dbase_field::character(QStringLiteral("OD_POS_1"), 5)}, {});
     age(QStringLiteral("oor_dta.dbf"));
     open_fees_files(QStringLiteral("OORDTA"));
     EXPECT_TRUE(keys::OORDTA.is_open());
@@ -158,7 +165,8 @@ TEST_F(FeesConversion, FailingFieldLeavesTheTableForTheNextStart)
         return table_row_values{{QStringLiteral("DT_MST_NR"), value(QStringLiteral("A1"))},
                                 {QStringLiteral("DT_ACC_NR"), value(account)}};
     };
-    write_table(funds_data_path, QStringLiteral("dbt_trn.dbf"), debtor_transaction_fields(), {row(1), row(99999)});
+    write_table(funds_data_path, QStringLiteral("dbt_trn.dbf"), debtor_transaction_fields(),
+                {row(1), row(99999)});
     open_fees_files(QStringLiteral("DBTTRN"));
     EXPECT_EQ(dialogs().calls().size(), 1u);
     EXPECT_FALSE(keys::DBTTRN.is_open());
@@ -169,7 +177,8 @@ TEST_F(FeesConversion, FailingFieldLeavesTheTableForTheNextStart)
     open_fees_files(QStringLiteral("DBTTRN"));
     EXPECT_EQ(dialogs().calls().size(), 1u) << "tried once a run";
 
-    write_table(funds_data_path, QStringLiteral("dbt_trn.dbf"), debtor_transaction_fields(), {row(1), row(2)});
+    write_table(funds_data_path, QStringLiteral("dbt_trn.dbf"), debtor_transaction_fields(),
+                {row(1), row(2)});
     forget_failed_conversions(); // the next program start
     open_fees_files(QStringLiteral("DBTTRN"));
     EXPECT_EQ(keys::DBTTRN.record_count, 2);
@@ -178,7 +187,8 @@ TEST_F(FeesConversion, FailingFieldLeavesTheTableForTheNextStart)
 TEST_F(FeesConversion, FeesCodesConvertOnceBefore2015AndTheTableMoves)
 {
     write_table(funds_data_path, QStringLiteral("kde_dta.dbf"),
-                {dbase_field::character(QStringLiteral("KD_TIPE"), 1), dbase_field::character(QStringLiteral("KD_KODE"), 5),
+                {dbase_field::character(QStringLiteral("KD_TIPE"), 1),
+                 dbase_field::character(QStringLiteral("KD_KODE"), 5),
                  dbase_field::character(QStringLiteral("KD_BESK"), 30)},
                 {{{QStringLiteral("KD_TIPE"), value(QStringLiteral("B"))},
                   {QStringLiteral("KD_KODE"), value(QStringLiteral("CSH"))},

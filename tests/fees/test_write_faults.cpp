@@ -110,11 +110,31 @@ protected:
 
 TEST_F(FeesWriteFaults, EveryBookingIsMadeWholeOrNotAtAll)
 {
+    // Another workstation posts to the same books meanwhile: the file each booking rewrites.
+    const auto items = [] { return fees(QStringLiteral("pos_dta_random.txt")); };
+    const auto account_file = [] { return fees(QString::fromLatin1(accounts)); };
+    const auto transaction_file = [] { return fees(QString::fromLatin1(transactions)); };
     const write_path paths[] = {
-        {"fee_posting", posting, [] { return fees(QStringLiteral("trn_dta_random.txt")); }},
-        {"debtor_transaction", debtor_transaction, [] { return fees(QString::fromLatin1(transactions)); }},
-        {"fee_levy", levy, [] { return fees(QString::fromLatin1(accounts)); }},
-        {"account_entry", account_entry, [] { return fees(QString::fromLatin1(transactions)); }},
+        {.name = "fee_posting",
+         .road = posting,
+         .kept_file = [] { return fees(QStringLiteral("trn_dta_random.txt")); },
+         .shared_file = items,
+         .record_length = int(sizeof(keys::POSDTA.record))},
+        {.name = "debtor_transaction",
+         .road = debtor_transaction,
+         .kept_file = transaction_file,
+         .shared_file = account_file,
+         .record_length = int(sizeof(keys::DBTACC.record))},
+        {.name = "fee_levy",
+         .road = levy,
+         .kept_file = account_file,
+         .shared_file = account_file,
+         .record_length = int(sizeof(keys::DBTACC.record))},
+        {.name = "account_entry",
+         .road = account_entry,
+         .kept_file = transaction_file,
+         .shared_file = transaction_file,
+         .record_length = int(sizeof(keys::DBTTRN.record))},
     };
     for (const write_path& path : paths) {
         SCOPED_TRACE(path.name);

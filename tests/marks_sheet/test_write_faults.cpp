@@ -1,4 +1,5 @@
 #include "common/marks/marks_record.h"
+#include "common/marks/promotion_record.h"
 #include "common/services/language.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "tests/marks_sheet/marks_sheet_test.h"
@@ -97,7 +98,8 @@ void override_verdict(write_try& t)
 // grade's own files (subject weights, promotion settings) are there before it.
 void decide_verdicts(write_try& t)
 {
-    const auto open_sheet = [](float learner, const std::function<void(const std::function<void()>&)>& around) {
+    const auto open_sheet = [](float learner,
+                               const std::function<void(const std::function<void()>&)>& around) {
         sk127_prg::marks_sheet = [&](sk127_prg& list) {
             around([&] {
                 sk127_prg_punte sheet(list);
@@ -135,8 +137,18 @@ const std::vector<write_path> paths = {
          ASSERT_TRUE(write_file(marks_file(), kept));
      },
      mark_stands_alone},
-    {"promotion_override", override_verdict, promotion_file},
-    {"promotion_verdicts_of_a_new_record", decide_verdicts, promotion_file, {}, verdicts_beside_positions},
+    // Another workstation decides or overrides a verdict of the same grade meanwhile.
+    {.name = "promotion_override",
+     .road = override_verdict,
+     .kept_file = promotion_file,
+     .shared_file = promotion_file,
+     .record_length = int(sizeof(promotion_record))},
+    {.name = "promotion_verdicts_of_a_new_record",
+     .road = decide_verdicts,
+     .kept_file = promotion_file,
+     .one_change = verdicts_beside_positions,
+     .shared_file = promotion_file,
+     .record_length = int(sizeof(promotion_record))},
 };
 
 class MarksSheetWriteFaults : public marks_sheet_test, public ::testing::WithParamInterface<write_path> {

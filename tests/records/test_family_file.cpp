@@ -327,16 +327,19 @@ TEST_F(FamilyFile, FileOfNoKnownLayoutIsLeftClosedAndReportedOnce)
 // oldest layout with no marker, and the next start converts it whole.
 TEST_F(FamilyFile, AConversionUnderWriteFaultsLeavesEveryFileOldOrNew)
 {
+    // Another workstation adds or changes a family meanwhile, in the layout it finds.
     run_write_faults(
-        {"family_file_conversion",
-         [this](write_try& t) { t.write([&] { open_data_files(QStringLiteral("GSN"), folder()); }); },
-         {},
-         [this] {
-             QByteArray oldest;
-             for (std::int16_t count : {12, 0, -3})
-                 oldest += record_bytes(old_family<family_record_2046>(count));
-             write(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")), oldest);
-         }},
+        {.name = "family_file_conversion",
+         .road = [this](write_try& t) { t.write([&] { open_data_files(QStringLiteral("GSN"), folder()); }); },
+         .prepare =
+             [this] {
+                 QByteArray oldest;
+                 for (std::int16_t count : {12, 0, -3})
+                     oldest += record_bytes(old_family<family_record_2046>(count));
+                 write(in(folder(), QStringLiteral("Gsn_Cmp_random.txt")), oldest);
+             },
+         .shared_file = [this] { return in(folder(), QStringLiteral("Gsn_Cmp_random.txt")); },
+         .record_length = int(sizeof(family_record))},
         root());
 }
 

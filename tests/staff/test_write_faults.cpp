@@ -100,7 +100,8 @@ protected:
         const experience_values opened = experience_values_of(m);
         experience_values v = opened;
         v.years[1] = QStringLiteral("7");
-        v.subjects[1] = {QStringLiteral("MATH WISKUNDE"), QStringLiteral("10A"), QStringLiteral("2"), QString()};
+        v.subjects[1] = {QStringLiteral("MATH WISKUNDE"), QStringLiteral("10A"), QStringLiteral("2"),
+                         QString()};
         v.extramural[3] = {QStringLiteral("RUGBY"), QStringLiteral("U16"), QStringLiteral("1")};
         t.write([&] { store_experience(opened, v, m); });
     }
@@ -153,8 +154,17 @@ protected:
 TEST_F(StaffWriteFaults, EveryStoreLeavesItsFilesOldOrNew)
 {
     const write_path paths[] = {
-        {"staff_general_details", [this](write_try& t) { general_details(t); }, general_file},
-        {"staff_experience", [this](write_try& t) { experience(t); }, general_file},
+        // Another workstation saves a member of the same staff meanwhile.
+        {.name = "staff_general_details",
+         .road = [this](write_try& t) { general_details(t); },
+         .kept_file = general_file,
+         .shared_file = general_file,
+         .record_length = int(sizeof(staff_general_record))},
+        {.name = "staff_experience",
+         .road = [this](write_try& t) { experience(t); },
+         .kept_file = general_file,
+         .shared_file = general_file,
+         .record_length = int(sizeof(staff_general_record))},
         {"staff_remarks", [this](write_try& t) { remarks(t); }},
         {"staff_remarks_over_another_workstations",
          [this](write_try& t) { remarks_over_another_workstations(t); },
@@ -163,7 +173,10 @@ TEST_F(StaffWriteFaults, EveryStoreLeavesItsFilesOldOrNew)
              ASSERT_TRUE(create_folder_path(join_suite_path(staff_folder(), QStringLiteral("opmerkings"))));
              ASSERT_TRUE(write_file(frame_file(), "{\\rtf1 Opened here}"));
          }},
-        {"staff_exit_upkeep", exit_upkeep},
+        {.name = "staff_exit_upkeep",
+         .road = exit_upkeep,
+         .shared_file = general_file,
+         .record_length = int(sizeof(staff_general_record))},
     };
     for (const write_path& path : paths) {
         SCOPED_TRACE(path.name);
@@ -175,35 +188,40 @@ TEST_F(StaffWriteFaults, EveryStoreLeavesItsFilesOldOrNew)
 // are one change.
 TEST_F(StaffWriteFaults, TheAdditionalFileUpgradeIsMadeWholeOrNotAtAll)
 {
-    run_write_faults({"staff_additional_file_upgrade",
-                      [](write_try& t) { t.write([] { open_staff_files(QStringLiteral("PRSADD")); }); },
-                      {},
-                      old_layout_staff},
-                     root());
+    run_write_faults(
+        {.name = "staff_additional_file_upgrade",
+         .road = [](write_try& t) { t.write([] { open_staff_files(QStringLiteral("PRSADD")); }); },
+         .prepare = old_layout_staff,
+         .shared_file = [] { return staff_file(QStringLiteral("prs_add_random.txt")); },
+         .record_length = int(sizeof(staff_additional_record))},
+        root());
 }
 
 // The conversion of a 2014 absence file, as a year before 2016 opens it: the kept copy and the
 // new file are one change.
 TEST_F(StaffWriteFaults, TheAbsenceFileConversionIsMadeWholeOrNotAtAll)
 {
-    run_write_faults({"staff_absence_conversion",
-                      [](write_try& t) {
-                          working_year = QStringLiteral("2015");
-                          t.write([] { open_staff_files(QStringLiteral("PRSAFW")); });
-                      },
-                      {},
-                      [] {
-                          QByteArray old_layout;
-                          for (const char* post : {"1", "2"}) {
-                              staff_absence_record_2014 r{};
-                              std::memset(static_cast<void*>(&r), ' ', sizeof r);
-                              r.staff_code.set(QString::fromLatin1(post));
-                              r.mark_blocks[0].set(QStringLiteral("X"));
-                              old_layout += record_bytes(r);
-                          }
-                          write_staff_file(QStringLiteral("prs_afw_random.txt"), old_layout);
-                          delete_file(staff_file(QStringLiteral("prs_afw_2014_random.txt")));
-                      }},
+    run_write_faults({.name = "staff_absence_conversion",
+                      .road =
+                          [](write_try& t) {
+                              working_year = QStringLiteral("2015");
+                              t.write([] { open_staff_files(QStringLiteral("PRSAFW")); });
+                          },
+                      .prepare =
+                          [] {
+                              QByteArray old_layout;
+                              for (const char* post : {"1", "2"}) {
+                                  staff_absence_record_2014 r{};
+                                  std::memset(static_cast<void*>(&r), ' ', sizeof r);
+                                  r.staff_code.set(QString::fromLatin1(post));
+                                  r.mark_blocks[0].set(QStringLiteral("X"));
+                                  old_layout += record_bytes(r);
+                              }
+                              write_staff_file(QStringLiteral("prs_afw_random.txt"), old_layout);
+                              delete_file(staff_file(QStringLiteral("prs_afw_2014_random.txt")));
+                          },
+                      .shared_file = [] { return staff_file(QStringLiteral("prs_afw_random.txt")); },
+                      .record_length = int(sizeof(staff_absence_record))},
                      root());
 }
 
@@ -211,30 +229,34 @@ TEST_F(StaffWriteFaults, TheAbsenceFileConversionIsMadeWholeOrNotAtAll)
 // remark files: all of them, or none and the number stays.
 TEST_F(StaffWriteFaults, TheListsRenumberingRenamesEveryFileOrNone)
 {
-    run_write_faults({"staff_list_renumbering",
-                      [](write_try& t) {
-                          t.write([] {
-                              open_staff_browser_files();
-                              fill_staff_list();
-                          });
-                      },
-                      {},
-                      [] {
-                          // Every member with the records a first look gives (Smith is 12).
-                          write_staff_file(QStringLiteral("prs_add_random.txt"),
-                                           keyed_records(195, {"12", "2", "3", "4", "5"}));
-                          write_staff_file(QStringLiteral("prs_vak_random.txt"),
-                                           keyed_records(1160, {"12", "2", "3", "5"}));
-                          write_staff_file(QStringLiteral("prs_afw_random.txt"), keyed_records(1118, {"3"}));
-                          write_staff_file(QStringLiteral("prs_nme_random.txt"),
-                                           keyed_records(281, {"12", "2", "3", "5"}));
-                          write_staff_file(QStringLiteral("lurits_random.txt"), {});
-                          const QString remarks = join_suite_path(staff_folder(), QStringLiteral("opmerkings"));
-                          ASSERT_TRUE(create_folder_path(remarks));
-                          ASSERT_TRUE(write_file(join_suite_path(remarks, QStringLiteral("privaat_opmerkings.3")),
-                                                 "{\\rtf1 Nkosi}"));
-                      }},
-                     root());
+    run_write_faults(
+        {.name = "staff_list_renumbering",
+         .road =
+             [](write_try& t) {
+                 t.write([] {
+                     open_staff_browser_files();
+                     fill_staff_list();
+                 });
+             },
+         .prepare =
+             [] {
+                 // Every member with the records a first look gives (Smith is 12).
+                 write_staff_file(QStringLiteral("prs_add_random.txt"),
+                                  keyed_records(195, {"12", "2", "3", "4", "5"}));
+                 write_staff_file(QStringLiteral("prs_vak_random.txt"),
+                                  keyed_records(1160, {"12", "2", "3", "5"}));
+                 write_staff_file(QStringLiteral("prs_afw_random.txt"), keyed_records(1118, {"3"}));
+                 write_staff_file(QStringLiteral("prs_nme_random.txt"),
+                                  keyed_records(281, {"12", "2", "3", "5"}));
+                 write_staff_file(QStringLiteral("lurits_random.txt"), {});
+                 const QString remarks = join_suite_path(staff_folder(), QStringLiteral("opmerkings"));
+                 ASSERT_TRUE(create_folder_path(remarks));
+                 ASSERT_TRUE(write_file(join_suite_path(remarks, QStringLiteral("privaat_opmerkings.3")),
+                                        "{\\rtf1 Nkosi}"));
+             },
+         .shared_file = [] { return staff_file(QStringLiteral("prs_add_random.txt")); },
+         .record_length = 195},
+        root());
 }
 
 // On a full disk the upgrade cannot be made: the browser says which file and why, and still

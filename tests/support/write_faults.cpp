@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "platform/program_runner.h"
 #include "platform/suite_path.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/test_support.h"
 
 #include <QCryptographicHash>
@@ -45,13 +46,20 @@ void write_try::write(const std::function<void()>& action)
 
 namespace {
 
-enum class fault_kind { none, device, replaced, deleted, appended };
+enum class fault_kind { none, device, replaced, deleted, appended, rewritten };
 
 struct fault_case {
     std::string label;
     fault_kind kind = fault_kind::none;
     write_fault fault;
     int error = 0; // the reason a message must give
+    // Another workstation's write: the write of the change it comes before; the record it rewrites
+    // (none: it appends), and what the faultless try left there.
+    struct other_write_target {
+        int before = 2;
+        qint64 offset = -1;
+        QByteArray bytes;
+    } other;
 };
 
 // The files (relative path -> bytes) and folders below the root.
@@ -73,8 +81,15 @@ struct try_result {
     qint64 growth = 0;
     bool wrote = false;
     digests before; // just before the write
-    digests after;  // just after it; an appended file without the record another process appended
-    int appended_kept = -1; // that record stayed (1) or was lost (0); -1: none was appended
+    // Just after it; the shared file without the record another workstation appended, or with
+    // the record it rewrote as the file would hold it without that write.
+    digests after;
+    int other_kept = -1; // the other workstation's bytes stayed (1) or were lost (0); -1: none written
+    bool other_over_change = false; // it wrote over bytes of the change
+    // The put-back left the file as the other workstation found it, with its write.
+    bool left_as_other_found = false;
+    QByteArray shared_before; // the shared file just before the write
+    QByteArray shared_after;  // and just after it, as after holds it
 };
 
 // The audit trail: a line a step could not add is said by the step that failed.
@@ -94,7 +109,8 @@ bool is_lock_file(const QString& rel)
 // The workstation's list of the locks it holds: it names a lock the try could not let go.
 bool is_workstation_lock_list(const QString& rel)
 {
-    return QFileInfo(rel).fileName().compare(QLatin1String("workstation_locks.txt"), Qt::CaseInsensitive) == 0;
+    return QFileInfo(rel).fileName().compare(QLatin1String("workstation_locks.txt"), Qt::CaseInsensitive) ==
+           0;
 }
 
 tree snapshot(const QString& root)
@@ -124,7 +140,8 @@ public:
         int n = 0;
         for (auto it = start.files.cbegin(); it != start.files.cend(); ++it) {
             const QString link = m_links.path() + u'/' + QString::number(n++);
-            if (::link(QFile::encodeName(m_root + u'/' + it.key()).constData(), QFile::encodeName(link).constData()) == 0)
+            if (::link(QFile::encodeName(m_root + u'/' + it.key()).constData(),
+                       QFile::encodeName(link).constData()) == 0)
                 m_link_of.insert(it.key(), link);
         }
     }
@@ -141,7 +158,8 @@ public:
             if (!m_start.folders.contains(folder))
                 extra.append(folder);
         }
-        std::sort(extra.begin(), extra.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        std::sort(extra.begin(), extra.end(),
+                  [](const QString& a, const QString& b) { return a.size() > b.size(); });
         for (const QString& folder : extra)
             QDir(m_root + u'/' + folder).removeRecursively();
         for (const QString& folder : m_start.folders)
@@ -197,49 +215,81 @@ bool test_failed()
     return info && info->result()->Failed();
 }
 
-// The record another workstation appended during a try, and where.
-struct appended_record {
+// What another workstation wrote during a try, and where.
+struct other_write {
     QByteArray bytes;
     qint64 offset = -1;
+    bool over_change = false;
+    QByteArray found_then; // the file as the other workstation found it
 };
 
-appended_record& other_append()
+other_write& other_written()
 {
-    static appended_record a;
-    return a;
+    static other_write w;
+    return w;
 }
 
-// Another process appends a record to the host file, as another workstation's program would.
-void append_from_another_process(const QString& host, int record_length)
+QByteArray host_bytes(const QString& host)
 {
-    appended_record& a = other_append();
-    a.bytes = QByteArray(record_length, 'W');
-    const QByteArray name = QFile::encodeName(host);
-    struct stat st {};
-    a.offset = ::stat(name.constData(), &st) == 0 ? qint64(st.st_size) : -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        const bool ok = fd >= 0 && ::write(fd, a.bytes.constData(), size_t(a.bytes.size())) == a.bytes.size();
-        ::_exit(ok ? 0 : 1);
+    QFile f(host);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Another workstation (a second process, through its own write layer) appends a record to the
+// host file, or rewrites the record at the offset, as its program would.
+void write_as_another_workstation(const QString& host, int record_length, qint64 rewrite_offset,
+                                  const QByteArray& found)
+{
+    other_write& w = other_written();
+    // A file not made yet is none the other workstation writes.
+    if (!QFileInfo::exists(host))
+        return;
+    const QByteArray now = host_bytes(host);
+    const bool append = rewrite_offset < 0;
+    w.bytes = QByteArray(record_length, append ? 'W' : 'X');
+    w.offset = append ? now.size() : rewrite_offset;
+    if (!append && rewrite_offset + record_length > now.size()) {
+        w.offset = -1; // no such record yet
+        return;
     }
-    int status = 0;
-    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        ADD_FAILURE() << "the other workstation could not append to " << host.toStdString();
-        a.offset = -1;
+    // Bytes there that the file did not hold when the write began are the change's.
+    w.over_change = !append && now.mid(w.offset, record_length) != found.mid(w.offset, record_length);
+    w.found_then = now;
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation&) {
+        clear_write_fault();
+        const outside_change_set outside;
+        if (append) {
+            append_host_file(host, w.bytes);
+            return;
+        }
+        const int fd = ::open(QFile::encodeName(host).constData(), O_RDWR | O_CLOEXEC);
+        write_at(fd, w.bytes.constData(), w.bytes.size(), w.offset);
+        ::close(fd);
+    });
+    // Judged by the file: the copy's exit tells of the test's earlier failures too.
+    other.finished();
+    if (host_bytes(host).mid(w.offset, w.bytes.size()) != w.bytes) {
+        ADD_FAILURE() << "the other workstation could not write " << host.toStdString();
+        w.offset = -1;
     }
 }
 
 void arm_fault(const fault_case& c, const write_path& path)
 {
-    inject_write_fault(c.kind == fault_kind::device || c.kind == fault_kind::appended ? c.fault
-                                                                                      : write_fault{});
-    if (c.kind == fault_kind::appended) {
-        const QString host = host_path(path.appended_file()).value_or(QString());
-        const int length = path.appended_record_length;
-        before_write(2, [host, length] { append_from_another_process(host, length); });
+    inject_write_fault(c.kind == fault_kind::device || c.kind == fault_kind::appended ||
+                               c.kind == fault_kind::rewritten
+                           ? c.fault
+                           : write_fault{});
+    if (c.kind == fault_kind::appended || c.kind == fault_kind::rewritten) {
+        const QString host = host_path(path.shared_file()).value_or(QString());
+        const int length = path.record_length;
+        const qint64 offset = c.other.offset;
+        const QByteArray found = host_bytes(host);
+        other_written() = other_write();
+        before_write(c.other.before, [host, length, offset, found] {
+            write_as_another_workstation(host, length, offset, found);
+        });
         return;
     }
     if (c.kind != fault_kind::replaced && c.kind != fault_kind::deleted)
@@ -271,26 +321,45 @@ void arm_fault(const fault_case& c, const write_path& path)
     write_counts counts;
     digests before;
     digests after;
+    const QString shared = path.shared_file ? host_path(path.shared_file()).value_or(QString()) : QString();
+    QByteArray shared_before;
+    QByteArray shared_after;
     t.arm = [&] {
         before = digests_of(root);
+        shared_before = shared.isEmpty() ? QByteArray() : host_bytes(shared);
         arm_fault(c, path);
     };
-    int appended_kept = -1;
+    int other_kept = -1;
+    bool left_as_other_found = false;
     t.disarm = [&] {
         counts = writes_since_armed();
         clear_write_fault();
         after = digests_of(root);
-        const appended_record& a = other_append();
-        if (c.kind != fault_kind::appended || a.offset < 0)
+        shared_after = shared.isEmpty() ? QByteArray() : host_bytes(shared);
+        const other_write& w = other_written();
+        if ((c.kind != fault_kind::appended && c.kind != fault_kind::rewritten) || w.offset < 0)
             return;
-        // The file as the try left it, without the other workstation's record.
-        const QString host = host_path(path.appended_file()).value_or(QString());
-        QFile f(host);
-        QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        appended_kept = bytes.mid(a.offset, a.bytes.size()) == a.bytes ? 1 : 0;
-        if (appended_kept == 1)
-            bytes.remove(a.offset, a.bytes.size());
-        const QString rel = QDir(root).relativeFilePath(host);
+        // The file as the try left it, without the other workstation's bytes: the appended record
+        // taken out, the rewritten one as the file held it before (or, where the change's new
+        // file was left, as that file holds it).
+        QByteArray& bytes = shared_after;
+        other_kept = bytes.mid(w.offset, w.bytes.size()) == w.bytes ? 1 : 0;
+        const QString rel = QDir(root).relativeFilePath(shared);
+        if (other_kept == 1 && c.kind == fault_kind::appended)
+            bytes.remove(w.offset, w.bytes.size());
+        if (other_kept == 1) {
+            QByteArray found_then = bytes;
+            if (c.kind == fault_kind::rewritten)
+                found_then.replace(w.offset, w.bytes.size(), w.found_then.mid(w.offset, w.bytes.size()));
+            left_as_other_found = found_then == w.found_then;
+        }
+        if (other_kept == 1 && c.kind == fault_kind::rewritten) {
+            const QByteArray old_record = shared_before.mid(w.offset, w.bytes.size());
+            if (old_record.size() == w.bytes.size())
+                bytes.replace(w.offset, w.bytes.size(), old_record);
+            if (digest_of(rel, bytes) != before.value(rel) && c.other.bytes.size() == w.bytes.size())
+                bytes.replace(w.offset, w.bytes.size(), c.other.bytes);
+        }
         after.insert(rel, digest_of(rel, bytes));
     };
     try {
@@ -306,7 +375,8 @@ void arm_fault(const fault_case& c, const write_path& path)
     {
         QDataStream s(&bytes, QIODevice::WriteOnly);
         s << int(test_failed() && !failed_before ? 1 : 0) << dialogs().texts() << t.shown_texts()
-          << counts.writes << counts.growth << t.wrote() << before << after << appended_kept;
+          << counts.writes << counts.growth << t.wrote() << before << after << other_kept
+          << other_written().over_change << left_as_other_found << shared_before << shared_after;
     }
     const qint64 size = bytes.size();
     std::cout.flush();
@@ -355,7 +425,8 @@ try_result run_try(const write_path& path, const fault_case& c, const QString& r
         if (read_all(ends[0], bytes.data(), size)) {
             QDataStream s(bytes);
             s >> r.failed >> r.texts >> r.shown >> r.writes >> r.growth >> r.wrote >> r.before >> r.after >>
-                r.appended_kept;
+                r.other_kept >> r.other_over_change >> r.left_as_other_found >> r.shared_before >>
+                r.shared_after;
             r.ended = s.status() == QDataStream::Ok;
         }
     }
@@ -370,30 +441,75 @@ try_result run_try(const write_path& path, const fault_case& c, const QString& r
     return r;
 }
 
-std::vector<fault_case> fault_cases(const try_result& faultless, bool kept, bool appended)
+// The first record the faultless write rewrote in place in the shared file, at its offset with
+// what the write left there; none when it rewrote none.
+fault_case rewrite_case(const try_result& faultless, int record_length)
+{
+    fault_case c;
+    const QByteArray& old_file = faultless.shared_before;
+    const QByteArray& new_file = faultless.shared_after;
+    for (qint64 at = 0; record_length > 0 && at + record_length <= std::min(old_file.size(), new_file.size());
+         at += record_length) {
+        if (old_file.mid(at, record_length) != new_file.mid(at, record_length)) {
+            c.other.offset = at;
+            c.other.bytes = new_file.mid(at, record_length);
+            break;
+        }
+    }
+    return c;
+}
+
+std::vector<fault_case> fault_cases(const try_result& faultless, bool kept, int shared_record_length)
 {
     std::vector<fault_case> cases;
-    cases.push_back({"disk full", fault_kind::device, {ENOSPC, 0, false, 0}, ENOSPC});
+    cases.push_back({"disk full", fault_kind::device, {ENOSPC, 0, false, 0}, ENOSPC, {}});
     if (faultless.growth > 1)
-        cases.push_back({"disk full part-way", fault_kind::device, {ENOSPC, 0, false, faultless.growth / 2}, ENOSPC});
+        cases.push_back(
+            {"disk full part-way", fault_kind::device, {ENOSPC, 0, false, faultless.growth / 2}, ENOSPC, {}});
     for (int n = 1; n <= faultless.writes; ++n) {
-        cases.push_back({"input/output error at write " + std::to_string(n), fault_kind::device, {EIO, n, false, -1}, EIO});
+        cases.push_back({"input/output error at write " + std::to_string(n),
+                         fault_kind::device,
+                         {EIO, n, false, -1},
+                         EIO,
+                         {}});
         // A network share may take part of a write and then fail it.
         cases.push_back({"short write at write " + std::to_string(n),
                          fault_kind::device,
                          {EIO, n, false, -1, true},
-                         EIO});
+                         EIO,
+                         {}});
     }
-    cases.push_back({"read-only", fault_kind::device, {EACCES, 1, true, -1}, EACCES});
+    cases.push_back({"read-only", fault_kind::device, {EACCES, 1, true, -1}, EACCES, {}});
     if (kept) {
-        cases.push_back({"file replaced", fault_kind::replaced, {}, replaced_file_error});
-        cases.push_back({"file deleted", fault_kind::deleted, {}, replaced_file_error});
+        cases.push_back({"file replaced", fault_kind::replaced, {}, replaced_file_error, {}});
+        cases.push_back({"file deleted", fault_kind::deleted, {}, replaced_file_error, {}});
     }
-    for (int n = 2; appended && n <= faultless.writes; ++n)
-        cases.push_back({"another workstation appends after write 1, write " + std::to_string(n) + " fails",
-                         fault_kind::appended,
-                         {EIO, n, false, -1},
-                         EIO});
+    // Another workstation writes after the change's first write (which the change may overwrite
+    // later), and just before the failing write (over what the change has written by then: a file
+    // it replaced whole).
+    const fault_case rewrite = rewrite_case(faultless, shared_record_length);
+    for (int n = 2; shared_record_length > 0 && n <= faultless.writes; ++n) {
+        for (const int after : n > 2 ? std::vector<int>{1, n - 1} : std::vector<int>{1}) {
+            const std::string when =
+                " after write " + std::to_string(after) + ", write " + std::to_string(n) + " fails";
+            fault_case append;
+            append.label = "another workstation appends" + when;
+            append.kind = fault_kind::appended;
+            append.fault = {EIO, n, false, -1};
+            append.error = EIO;
+            append.other.before = after + 1;
+            cases.push_back(append);
+            if (rewrite.other.offset < 0)
+                continue;
+            fault_case c = append;
+            c.label =
+                "another workstation rewrites the record at " + std::to_string(rewrite.other.offset) + when;
+            c.kind = fault_kind::rewritten;
+            c.other.offset = rewrite.other.offset;
+            c.other.bytes = rewrite.other.bytes;
+            cases.push_back(c);
+        }
+    }
     return cases;
 }
 
@@ -407,7 +523,8 @@ QString describe(const QString& rel, const std::optional<QByteArray>& digest)
 {
     if (!digest)
         return QStringLiteral("no file");
-    return QStringLiteral("%1 bytes").arg(is_log(rel) ? digest->size() : digest->left(digest->indexOf(':')).toLongLong());
+    return QStringLiteral("%1 bytes")
+        .arg(is_log(rel) ? digest->size() : digest->left(digest->indexOf(':')).toLongLong());
 }
 
 // A log holds its old entries and some of the ones the faultless try added, whole.
@@ -433,13 +550,54 @@ bool says_success(const QString& text)
 {
     static const QRegularExpression success(QStringLiteral("\\b(SAVED|STORED|GESTOOR|COMPLETE|VOLTOOI)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression negation(QStringLiteral("\\b(NOT|NIE)\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression negation(QStringLiteral("\\b(NOT|NIE)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
     return success.match(text).hasMatch() && !negation.match(text).hasMatch();
 }
 
-void check_try(const fault_case& c, const try_result& r, const try_result& faultless_try, const QString& kept,
-               bool one_change, const QStringList& apart)
+// A message says that the file keeps another workstation's change.
+bool says_kept_by_another(const QStringList& texts, const QString& rel)
 {
+    const QString name = QFileInfo(rel).fileName();
+    for (const QString& text : texts)
+        if (text.contains(name, Qt::CaseInsensitive) &&
+            (text.contains(QLatin1String("ANOTHER WORKSTATION")) ||
+             text.contains(QLatin1String("ANDER WERKSTASIE"))))
+            return true;
+    return false;
+}
+
+bool says_every_file_as_it_was(const QStringList& texts)
+{
+    for (const QString& text : texts)
+        if (text.contains(QLatin1String("EVERY FILE IS LEFT AS IT WAS")) ||
+            text.contains(QStringLiteral("ELKE LÊER IS GELOS SOOS DIT WAS")))
+            return true;
+    return false;
+}
+
+// Every record of the file holds its old bytes or its new ones; past its old end, where the
+// change grew it, records the change added and could not take off again (another workstation's
+// append follows them) may hold what the change had written by then.
+bool records_old_or_new(const QByteArray& now, const QByteArray& old_file, const QByteArray& new_file,
+                        int record_length)
+{
+    if (record_length <= 0 || now.size() > std::max(old_file.size(), new_file.size()))
+        return false;
+    for (qsizetype at = 0; at < now.size(); at += record_length) {
+        const QByteArray record = now.mid(at, record_length);
+        if (record != old_file.mid(at, record_length) && record != new_file.mid(at, record_length) &&
+            at < old_file.size())
+            return false;
+    }
+    return true;
+}
+
+void check_try(const fault_case& c, const try_result& r, const try_result& faultless_try, const QString& kept,
+               const write_path& path, const QString& shared)
+{
+    const bool one_change = path.one_change;
+    const QStringList& apart = path.apart;
     SCOPED_TRACE(c.label);
     SCOPED_TRACE("messages: " + r.texts.join(u" | ").toStdString());
     if (!r.ended) {
@@ -448,8 +606,19 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     }
     EXPECT_EQ(r.failed, 0) << "checks inside the try failed (printed above)";
     EXPECT_TRUE(r.wrote) << "the road never reached its write";
+    // The other workstation's write stays; where it lies over the change's bytes, the change is
+    // left there and says so.
+    const bool other_writes = c.kind == fault_kind::appended || c.kind == fault_kind::rewritten;
     if (c.kind == fault_kind::appended) {
-        EXPECT_EQ(r.appended_kept, 1) << "the record another workstation appended is gone";
+        EXPECT_EQ(r.other_kept, 1) << "the record another workstation appended is gone";
+    }
+    if (c.kind == fault_kind::rewritten && r.other_kept >= 0) {
+        EXPECT_EQ(r.other_kept, 1) << "the record another workstation rewrote is gone";
+    }
+    const bool kept_by_another = other_writes && says_kept_by_another(r.texts, shared);
+    if (c.kind == fault_kind::rewritten && r.other_kept == 1 && r.other_over_change && one_change) {
+        EXPECT_TRUE(kept_by_another) << "no message says that " << shared.toStdString()
+                                     << " keeps another workstation's change";
     }
 
     // Old bytes are what the files held just before the write (opening a window may write
@@ -469,8 +638,9 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     for (const QString& rel : all) {
         const auto old_bytes = bytes_of(start, rel);
         // A file the faultless write did not change keeps its bytes.
-        const auto new_bytes =
-            bytes_of(faultless_try.before, rel) == bytes_of(faultless, rel) ? old_bytes : bytes_of(faultless, rel);
+        const auto new_bytes = bytes_of(faultless_try.before, rel) == bytes_of(faultless, rel)
+                                   ? old_bytes
+                                   : bytes_of(faultless, rel);
         const auto now = bytes_of(after, rel);
         std::vector<std::optional<QByteArray>> allowed{old_bytes, new_bytes};
         // A file opened for the write is created empty, as every open of a missing data file does.
@@ -480,8 +650,15 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
             allowed = {old_bytes}; // the copy holds the old bytes; nothing may go into it
         if (rel == kept && c.kind == fault_kind::deleted)
             allowed = {std::nullopt, digest_of(rel, QByteArray())};
-        const bool fits = is_log(rel) && rel != kept ? log_allowed(old_bytes, new_bytes, now)
-                                                     : std::find(allowed.begin(), allowed.end(), now) != allowed.end();
+        bool fits = is_log(rel) && rel != kept
+                        ? log_allowed(old_bytes, new_bytes, now)
+                        : std::find(allowed.begin(), allowed.end(), now) != allowed.end();
+        // A file said to keep another workstation's change may keep records of this one, or be
+        // left as the other workstation found it (part way through the change).
+        if (!fits && rel == shared && kept_by_another)
+            fits =
+                r.left_as_other_found || records_old_or_new(r.shared_after, r.shared_before,
+                                                            faultless_try.shared_after, path.record_length);
         if (!fits && is_lock_file(rel)) {
             stuck_locks.append(rel);
             continue;
@@ -493,7 +670,8 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
         if (!fits)
             ADD_FAILURE() << rel.toStdString() << " holds neither its old bytes ("
                           << describe(rel, old_bytes).toStdString() << ") nor its new ones ("
-                          << describe(rel, new_bytes).toStdString() << "): " << describe(rel, now).toStdString();
+                          << describe(rel, new_bytes).toStdString()
+                          << "): " << describe(rel, now).toStdString();
         // A missing data file that an open creates empty holds nothing of the change.
         const bool opened_empty = !old_bytes && new_bytes == digest_of(rel, QByteArray());
         if (old_bytes != new_bytes && !opened_empty) {
@@ -507,15 +685,35 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     }
     // A change of several files is made whole or not at all (a log line and a record lock
     // stand apart from it).
-    const auto in_change = [&apart](const QStringList& files) {
+    const auto in_change = [&](const QStringList& files) {
         QStringList kept;
         for (const QString& rel : files)
             if (!is_log(rel) && !is_lock_file(rel) && !is_workstation_lock_list(rel) &&
-                !apart.contains(QFileInfo(rel).fileName(), Qt::CaseInsensitive))
+                !apart.contains(QFileInfo(rel).fileName(), Qt::CaseInsensitive) &&
+                !(rel == shared && kept_by_another))
                 kept.append(rel);
         return kept;
     };
-    if (one_change && !in_change(made_new).isEmpty() && !in_change(lacking).isEmpty())
+    // "Every file is left as it was" is read off the files (of a road whose writes are one change).
+    if (one_change && says_every_file_as_it_was(r.texts)) {
+        for (const QString& rel : all) {
+            const auto old_bytes = bytes_of(start, rel);
+            const auto now = bytes_of(after, rel);
+            const bool opened_empty = !old_bytes && now == digest_of(rel, QByteArray());
+            // A file another workstation replaced or deleted is its change, not this one's.
+            const bool others =
+                rel == kept && (c.kind == fault_kind::replaced || c.kind == fault_kind::deleted);
+            if (!in_change({rel}).isEmpty() && now != old_bytes && !opened_empty && !others)
+                ADD_FAILURE() << "a message says every file is as it was, but " << rel.toStdString()
+                              << " is not";
+        }
+        if (c.kind == fault_kind::rewritten && r.other_over_change && r.other_kept == 1)
+            ADD_FAILURE() << "a message says every file is as it was, but " << shared.toStdString()
+                          << " keeps another workstation's write over the change";
+    }
+    // A change that says it could not be put back whole, as another workstation wrote over it,
+    // may stand in part: the road may go on from the file left new (a marker of its layout).
+    if (one_change && !kept_by_another && !in_change(made_new).isEmpty() && !in_change(lacking).isEmpty())
         ADD_FAILURE() << "the change was made in part: new " << in_change(made_new).join(u", ").toStdString()
                       << "; old " << in_change(lacking).join(u", ").toStdString();
 
@@ -544,19 +742,23 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     if (!lacking.isEmpty()) {
         // The file whose write failed, which may be one the change left as it was.
         EXPECT_TRUE(named(lacking) || named(all.values()))
-            << "no message names a file (" << lacking.join(u", ").toStdString() << " lack their new bytes) with the reason \""
-            << reason.toStdString() << "\"";
+            << "no message names a file (" << lacking.join(u", ").toStdString()
+            << " lack their new bytes) with the reason \"" << reason.toStdString() << "\"";
         for (const QString& text : r.texts)
             EXPECT_FALSE(faultless_try.texts.contains(text) && says_success(text))
                 << "said though not all was written: " << text.toStdString();
     }
 
-    if (faultless_try.shown.size() >= 2 && c.kind != fault_kind::deleted) {
+    // A window showing the record another workstation rewrote shows its bytes.
+    const bool shows_others = c.kind == fault_kind::rewritten && r.other_kept == 1;
+    if (faultless_try.shown.size() >= 2 && c.kind != fault_kind::deleted && !shows_others) {
         ASSERT_FALSE(r.shown.isEmpty()) << "the road told nothing of its window";
         if (lacking.isEmpty()) {
-            EXPECT_EQ(r.shown.last(), faultless_try.shown.last()) << "the window shows less than the file holds";
+            EXPECT_EQ(r.shown.last(), faultless_try.shown.last())
+                << "the window shows less than the file holds";
         } else if (!any_new) {
-            EXPECT_EQ(r.shown.last(), faultless_try.shown.first()) << "the window shows what the file does not hold";
+            EXPECT_EQ(r.shown.last(), faultless_try.shown.first())
+                << "the window shows what the file does not hold";
         }
     }
 }
@@ -570,7 +772,7 @@ void run_write_faults(const write_path& path, const QString& host_root)
     const tree start = snapshot(host_root);
     const kept_tree kept(host_root, start);
 
-    const try_result faultless = run_try(path, {"no fault", fault_kind::none, {}, 0}, host_root);
+    const try_result faultless = run_try(path, {"no fault", fault_kind::none, {}, 0, {}}, host_root);
     ASSERT_TRUE(faultless.ended) << "the faultless try did not report back";
     ASSERT_EQ(faultless.failed, 0) << "the faultless try failed its own checks (printed above)";
     ASSERT_TRUE(faultless.wrote) << "the road never reached its write";
@@ -585,12 +787,18 @@ void run_write_faults(const write_path& path, const QString& host_root)
         ASSERT_TRUE(faultless.before.contains(kept_rel)) << kept_rel.toStdString();
     }
 
+    QString shared_rel;
+    if (path.shared_file) {
+        const auto host = host_path(path.shared_file());
+        ASSERT_TRUE(host.has_value());
+        shared_rel = QDir(host_root).relativeFilePath(*host);
+    }
     const std::vector<fault_case> cases =
-        fault_cases(faultless, path.kept_file != nullptr, path.appended_file != nullptr);
+        fault_cases(faultless, path.kept_file != nullptr, path.shared_file ? path.record_length : 0);
     for (const fault_case& c : cases) {
         kept.restore();
         const try_result r = run_try(path, c, host_root);
-        check_try(c, r, faultless, kept_rel, path.one_change, path.apart);
+        check_try(c, r, faultless, kept_rel, path, shared_rel);
     }
     kept.restore();
     std::cout << "[ write faults ] " << path.name << ": " << cases.size() << " tries (" << faultless.writes

@@ -50,12 +50,15 @@ struct write_path {
     // The files the write changes are one change: all old or all new after every try. False
     // only for a road whose writes are changes of their own.
     bool one_change = true;
-    // A shared file of fixed-length records that another workstation appends to (a suite path),
-    // and its record length. The path is also tried with a record appended there by another
-    // process after the write's first write, and a later write failing: the appended record
-    // stays where it was written, and the file holds around it what it would hold without it.
-    std::function<QString()> appended_file = {};
-    int appended_record_length = 0;
+    // A shared file of fixed-length records that another workstation writes too (a suite path),
+    // and its record length (of the layout the write leaves). The path is also tried with
+    // another process writing the file after the write's first write, and a later write
+    // failing: once appending a record, once rewriting the first record the write rewrites.
+    // The other workstation's bytes stay where it wrote them; around them the file holds its
+    // old bytes or (only where the message says the file keeps another workstation's change)
+    // records of its new ones; and a message that says every file is as it was is true.
+    std::function<QString()> shared_file = {};
+    int record_length = 0;
     // Names of files whose write stands apart from the change, as a log line does (a counter
     // written first, so that a number is never given twice): each holds its old bytes or its
     // new ones, whatever became of the change.
