@@ -244,8 +244,8 @@ TEST_F(SeriesChooser, AFailedStoreKeepsTheLastFileAndSaysSoOnce)
     choose_series_row(chooser, 1, QStringLiteral("AK1"));
     QTest::mouseClick(chooser.siklus_ok, Qt::LeftButton);
     const QByteArray stored = file_bytes(series_file_of(QStringLiteral("10")));
-    // The work file's place is taken by a folder, so the write cannot succeed.
-    ASSERT_TRUE(create_folder(series_file_of(QStringLiteral("10")) + QStringLiteral(".new")));
+    // The first work file's place is taken by a folder, so the write cannot succeed.
+    ASSERT_TRUE(create_folder(series_file_of(QStringLiteral("10")) + QStringLiteral(".new.1")));
     chooser.show();
     choose_series_row(chooser, 2, QStringLiteral("AK2"));
     QTest::mouseClick(chooser.siklus_ok, Qt::LeftButton);

@@ -253,7 +253,7 @@ TEST_F(FormOptions, FileThatCannotBeWrittenIsReportedAndKept)
     write_options("\"opsie_kleur\",-1,1\r\n");
     write_options("older\r\n", "_opsies.txt");
     // The work file's name is taken by a folder, so the new file cannot be written.
-    ASSERT_TRUE(create_folder(options_file("_opsies_v2.txt.new")));
+    ASSERT_TRUE(create_folder(options_file("_opsies_v2.txt.new.1")));
     options_form form;
     save_form_options(&form);
     EXPECT_EQ(test::file_bytes(options_file()), "\"opsie_kleur\",-1,1\r\n");

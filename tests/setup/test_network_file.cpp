@@ -225,7 +225,7 @@ TEST_F(NetworkFile, FailedWriteIsReportedAndLeavesTheFileWhole)
     use_settings_folder();
     const QByteArray before = read_host(settings("network.dta"));
     // A folder where the work file would go: the write fails as on a full or locked disk.
-    ASSERT_TRUE(QDir().mkpath(host(settings("network.dta.new"))));
+    ASSERT_TRUE(QDir().mkpath(host(settings("network.dta.new.1"))));
     take_paths(sample_paths);
     EXPECT_FALSE(set_network_path(1, QStringLiteral("F:\\KORVANDIS\\ADMIN")));
     EXPECT_EQ(read_host(settings("network.dta")), before);

@@ -277,7 +277,7 @@ TEST_F(StaffFileUpkeep, AWorkFileThatCannotBeWrittenLeavesBothFiles)
     write_staff_file(QStringLiteral("prs_nme_random.txt"), QByteArray(281, 'x'));
     for (const char* work : {"prs_alg_random.new", "prs_nme_random.new"}) {
         SCOPED_TRACE(work);
-        const QString blocker = QStringLiteral("KORVANDIS/STAFF/P2026/") + QLatin1String(work);
+        const QString blocker = QStringLiteral("KORVANDIS/STAFF/P2026/") + QLatin1String(work) + QStringLiteral(".1");
         ASSERT_TRUE(QDir().mkpath(host(blocker))) << "a folder in the work file's place";
         const QByteArray general = staff_bytes(QStringLiteral("prs_alg_random.txt"));
         const QByteArray index = staff_bytes(QStringLiteral("prs_nme_random.txt"));

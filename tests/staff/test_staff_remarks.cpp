@@ -180,7 +180,7 @@ TEST_F(StaffRemarks, AFailedSaveKeepsTheOldRemarks)
     ASSERT_TRUE(create_folder_path(join_suite_path(staff_folder(), QStringLiteral("opmerkings"))));
     ASSERT_TRUE(write_file(remarks("personeel_opmerkings.12"), "{\\rtf1 old}"));
     // The work file cannot be made: a folder stands in its place.
-    ASSERT_TRUE(create_folder(remarks("personeel_opmerkings.12.new")));
+    ASSERT_TRUE(create_folder(remarks("personeel_opmerkings.12.new.1")));
     QTest::mousePress(details->opmerkings, Qt::LeftButton);
     EXPECT_EQ(frame()->teks_area->toPlainText(), "old");
     type_remarks(QStringLiteral(" new"));
