@@ -183,7 +183,9 @@ bool sk127_puntelyste_prg::load_grade_files()
         return false;
     load_rating_scale();
     load_subject_codes();
-    for (const char* key : {"PSMB", "PI5", "VAKDTA", "PNTDTA", "OBEDTA"})
+    // The averages too: the window keeps the files open now as its grade, and a run's click puts
+    // that back, so a file first opened by the run would be closed before its lists read it.
+    for (const char* key : {"PSMB", "PI5", "VAKDTA", "PNTDTA", "OBEDTA", "GEMDTA", "GEMPK"})
         open_data_files(QLatin1String(key), grade_year_path);
     load_subject_index();
     load_mark_index();

@@ -1,13 +1,17 @@
 #include "tests/mark_lists/mark_list_test.h"
 
+#include "common/marks/averages_record.h"
 #include "common/printing/print_state.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
+#include "platform/record_layout.h"
 #include "platform/printer/painter_device.h"
 #include "platform/printer/printer.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/mark_lists/mark_list_loop.h"
 #include "ruvavo/mark_lists/series_choice.h"
+#include "tests/support/paper_layout.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -19,6 +23,7 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace tavro::test {
@@ -126,6 +131,50 @@ TEST_F(MarkListRun, AnExportedRunOfTwoSubjectsIsOneWorkbookWithASheetAList)
         // The symbol spread under the list: a row a printed column, five learners counted.
         EXPECT_TRUE(has(sheet, QStringLiteral("^ AK2 \\|.*\\|5\\|\\d+\\.\\d\\|"))) << text;
     }
+}
+
+// The spread's grade average is the averages file's, for each printed column's own slot: the
+// window opens the grade's files as it loads, and the click on the groups' OK that prints keeps
+// them open. In both languages ("GG %" / "GA %").
+TEST_F(MarkListRun, TheSpreadPrintsTheGradeAverageOfTheAveragesFile)
+{
+    write_rating_scale();
+    // AFR for the whole grade: 8 learners with 397 marks in cycle 1 and 404 in cycle 2; a
+    // class's record of the subject counts for nothing here.
+    const auto averages = [](const char* type, float first, float second) {
+        auto r = zeroed_record<averages_record>();
+        r.GD_VAK_NR.set(QStringLiteral("AFR"));
+        r.GD_TIPE.set(QString::fromLatin1(type));
+        r.GD_PPL.set(1, 8);
+        r.GD_PNT.set(1, first);
+        r.GD_PPL.set(2, 8);
+        r.GD_PNT.set(2, second);
+        return record_bytes(r);
+    };
+    ASSERT_TRUE(write_file(grade_year_path + QStringLiteral("\\gem_dta_random.txt"),
+                           averages("K", 100, 100) + averages("T", 397, 404)));
+    for (bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        // The chooser as the first run of the grade finds it.
+        unload_series_chooser();
+        delete_file(grade_year_path + QStringLiteral("\\ks_opsies.10"));
+        printed().clear();
+        run_whole_grade({0}, "druk_ok", {13});
+        const drawing d = read_drawing(printed().calls());
+        ASSERT_FALSE(d.find(QLatin1String(afrikaans ? "GG %" : "GA %")).empty()) << printed().text().toStdString();
+        // Each column's label stands on the spread's row with its grade average.
+        for (const auto& [label, average] : {std::pair{"AK1", "49.6"}, std::pair{"AK2", "50.5"}}) {
+            const std::vector<drawn_text> found = d.find(QLatin1String(average));
+            ASSERT_EQ(found.size(), 1u) << average << "\n" << printed().text().toStdString();
+            bool on_its_row = false;
+            for (const drawn_text& t : d.texts)
+                on_its_row = on_its_row || (t.text.trimmed() == QLatin1String(label) && t.page == found[0].page &&
+                                            std::abs(t.at.y() - found[0].at.y()) < 1);
+            EXPECT_TRUE(on_its_row) << label << " " << average;
+        }
+    }
+    ui_language_afrikaans = false;
 }
 
 TEST_F(MarkListRun, ATwoPageListWithStatisticsAndSpreadPrintsToPdf)
