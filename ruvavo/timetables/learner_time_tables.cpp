@@ -4,6 +4,7 @@
 #include "common/datafiles/timetable_files.h"
 #include "common/printing/class_selection.h"
 #include "common/printing/end_report.h"
+#include "common/printing/grid_print_call.h"
 #include "common/printing/print_grid.h"
 #include "common/printing/print_state.h"
 #include "common/printing/report_grid.h"
@@ -15,11 +16,14 @@
 #include "platform/dbase/data_control.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/dialogs.h"
+#include "platform/printer/print_font.h"
 #include "platform/printer/printer.h"
 #include "platform/value.h"
 #include "ruvavo/timetables/learner_post_numbers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tavro {
 
@@ -65,6 +69,45 @@ placing place_time_table(int count, int per_page, double previous_top, const pri
     at.new_page = first && count > 1;
     at.top = first ? 3 : previous_top + rows / per_page;
     return at;
+}
+
+// The smallest font a crowded time-table takes to keep its cells whole.
+constexpr double smallest_font_size = 4;
+
+// Each period column takes its share of the place, so that a grid fits its half page too, or
+// the width of its widest cell and a blank where that is more: a cell such as "AFRHT:12:12A" is
+// never cut, nor touches the rule. The spare room goes to every column alike; where the cells
+// need more than the place holds, the grid's font shrinks until they fit.
+void fit_period_columns(report_grid& grid, int periods, double share, double place)
+{
+    const double room = place - grid.col_width(0) - 2 * grid_cell_margin() * (periods + 1);
+    std::vector<double> need(static_cast<std::size_t>(periods) + 1, 0);
+    print_font font = grid.font();
+    for (;;) {
+        double needed = 0;
+        double widened = 0;
+        for (int c = 1; c <= periods; ++c) {
+            double& n = need[static_cast<std::size_t>(c)];
+            n = 0;
+            for (int r = 0; r < grid.rows(); ++r)
+                n = std::max(n, std::ceil(text_width_twips(font, grid.text(r, c).trimmed() + u' ')));
+            needed += n;
+            widened += std::max(n, share);
+        }
+        if (widened <= room) {
+            for (int c = 1; c <= periods; ++c)
+                grid.set_col_width(c, std::max(need[static_cast<std::size_t>(c)], share));
+            break;
+        }
+        if (needed <= room || font.size <= smallest_font_size) {
+            const double spare = std::max(0.0, std::floor((room - needed) / periods));
+            for (int c = 1; c <= periods; ++c)
+                grid.set_col_width(c, need[static_cast<std::size_t>(c)] + spare);
+            break;
+        }
+        font.size = std::max(smallest_font_size, font.size - 0.5);
+    }
+    grid.set_font(font);
 }
 
 } // namespace
@@ -198,9 +241,9 @@ int print_learner_time_tables(const learner_time_table_run& run,
             font.size = 7;
             grid.set_font(font);
         }
-        // Each period column takes its share of the place, so a grid fits its half page too.
-        for (int c = 1; c <= periods; ++c)
-            grid.set_col_width(c, std::round(120 * (width - 2 - periods) / (periods + 1)));
+        const double left_edge = run.per_page == 4 ? 120 : 240;
+        fit_period_columns(grid, periods, std::round(120 * (width - 2 - periods) / (periods + 1)),
+                           120 * width - left_edge - 120);
         options.title = school_name + u' ' + pad_right(value(title), width - school_name.size());
         if (!export_to_excel) {
             const placing at = place_time_table(printed, run.per_page, top, p);

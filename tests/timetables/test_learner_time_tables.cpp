@@ -15,8 +15,10 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/timetables/learner_post_numbers.h"
+#include "ruvavo/timetables/learner_roster.h"
 #include "ruvavo/timetables/learner_time_tables.h"
 #include "ruvavo/timetables/sk125_rooster.h"
+#include "tests/support/paper_layout.h"
 #include "tests/support/printer_choice_steps.h"
 #include "tools/sample_school/sample_areas.h"
 
@@ -362,6 +364,60 @@ TEST_F(LearnerTimeTables, LayoutsFillTheirPagesInOrder)
     EXPECT_EQ(x(4), x(0));
     EXPECT_EQ(y(4), y(0));
     EXPECT_TRUE(printed().calls().first().contains(QStringLiteral("landscape")));
+}
+
+// A cell holds the subject, the grade and the class, "AFRHT:11:11A": it prints whole inside its
+// column and its time-table's part of the page, two, three and four a page.
+TEST_F(LearnerTimeTables, EveryCellPrintsWholeInsideItsColumnInEachLayout)
+{
+    const QStringList subjects{"AFRHT", "ENGEA", "ENGHT", "AFREA", "MATHS", "LIFEO", "PHYSC", "ACCNT"};
+    QByteArray grids;
+    for (int n = 1001; n <= 1005; ++n) {
+        QStringList days;
+        for (int day = 0; day < 5; ++day) {
+            QStringList cells;
+            for (int period = 0; period < 8; ++period)
+                cells << subjects[(day + period) % 8] + QStringLiteral(":11:11A");
+            days << cells.join(u'\t');
+        }
+        grids += QByteArray::number(n) + ",\r\n\"" + days.join(QStringLiteral("\r\n")).toLatin1() + "\"\r\n";
+    }
+    const QString folder = learner_roster_folder(timetable_data_path, QStringLiteral("11"), QStringLiteral("2026"));
+    ASSERT_TRUE(write_file(join_suite_path(folder, QStringLiteral("ppl_roster.admin")), grids));
+    open_timetable_files(QStringLiteral("RSTR_SKL"));
+    const learner_roster roster = learner_roster::read(folder);
+    std::vector<time_table_learner> learners;
+    for (int n = 0; n < 5; ++n)
+        learners.push_back({n, 1001.0 + n, QStringLiteral("S%1").arg(n), QStringLiteral("N"), QStringLiteral("11A"), false});
+
+    for (int per_page : {2, 3, 4}) {
+        SCOPED_TRACE(per_page);
+        printed().clear();
+        print_job_state[0] = -1;
+        const bool landscape = per_page == 4;
+        begin_print_job(landscape ? QStringLiteral("A4_landscape") : QStringLiteral("A4_portrait"));
+        learner_time_table_run run;
+        run.update_post_numbers = false;
+        run.per_page = per_page;
+        EXPECT_EQ(print_learner_time_tables(run, learners, roster, nullptr), 5);
+        const drawing d = read_drawing(printed().calls());
+        const double page_width =
+            printed().geometry(landscape ? page_orientation::landscape : page_orientation::portrait).printable_width;
+        for (const QString& subject : subjects) {
+            const QString cell = subject + QStringLiteral(":11:11A");
+            const std::vector<drawn_text> drawn = d.find(cell);
+            EXPECT_EQ(drawn.size(), 25u) << "cut: " << cell.toStdString();
+            for (const drawn_text& t : drawn) {
+                const std::vector<double> rules = d.columns_at(t.page, t.at.y() + t.font.size * 10);
+                const auto right = std::find_if(rules.begin(), rules.end(), [&](double x) { return x > t.at.x(); });
+                ASSERT_NE(right, rules.end()) << cell.toStdString() << " has no column rule on its right";
+                EXPECT_LE(t.at.x() + t.width, *right + 1) << cell.toStdString() << " runs over its column";
+                // Four a page: the left time-tables keep to the left half.
+                const double edge = landscape && t.at.x() < page_width / 2 ? page_width / 2 : page_width;
+                EXPECT_LE(*right, edge) << cell.toStdString() << " runs past its part of the page";
+            }
+        }
+    }
 }
 
 TEST_F(LearnerTimeTables, TheGridTextIsPastedFromDayOnePeriodOne)
