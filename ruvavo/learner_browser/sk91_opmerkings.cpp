@@ -140,16 +140,17 @@ void sk91_opmerkings::oor_ok_Click()
     teks_area->clear();
     if (!remark.isEmpty())
         read_rtf_text(remark, *teks_area->document());
-    teks_area->document()->setModified(false);
+    m_loaded_text = write_rtf_text(*teks_area->document());
     m_loaded_option = option;
     teks_area->setFocus();
 }
 
 // Before a remark is loaded, and while it is as it was loaded, there is nothing to save: the
-// page only closes. (Written again, an unchanged remark would take a new memo block.)
+// page only closes. (Written again, an unchanged remark would take a new memo block.) A word
+// typed and deleted again leaves the editor as loaded, though Qt calls it modified.
 void sk91_opmerkings::teks_ok_Click()
 {
-    if (m_loaded_option != 0 && teks_area->document()->isModified()) {
+    if (m_loaded_option != 0 && write_rtf_text(*teks_area->document()) != m_loaded_text) {
         const QString remark = write_rtf_text(*teks_area->document());
         const bool saved = m_loaded_option == family_remark_option
                                ? write_family_remark(m_family_file, remark, m_opened_remark)

@@ -56,6 +56,7 @@ private:
     int m_loaded_option = 0; // 0 until a remark is loaded
     family_remark_file m_family_file;
     QString m_opened_remark; // as stored when loaded: a save checks it is still the stored one
+    QString m_loaded_text;   // the loaded remark as the editor would store it
 };
 
 } // namespace tavro

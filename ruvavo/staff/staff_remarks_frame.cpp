@@ -3,6 +3,7 @@
 #include "common/services/language.h"
 #include "common/windows/controls.h"
 #include "common/windows/rich_text_tools.h"
+#include "platform/rtf/rtf_writer.h"
 #include "ruvavo/staff/staff_remarks.h"
 
 #include <QHBoxLayout>
@@ -65,17 +66,18 @@ void staff_remarks_frame::open_remarks(const QString& post_number, bool private_
     m_file = *file;
     private_remarks_flag = private_remarks;
     m_opened = load_staff_remarks(m_file, *teks_area->document());
-    teks_area->document()->setModified(false);
+    m_loaded_text = write_rtf(*teks_area->document());
     show();
     raise();
     teks_area->setFocus();
 }
 
 // Remarks left as they were are not written again: the writer would not give back another
-// program's bytes, nor should OK make a file for a member who has none.
+// program's bytes, nor should OK make a file for a member who has none. A word typed and deleted
+// again leaves them as they were, though Qt calls the editor modified.
 void staff_remarks_frame::teks_ok_Click()
 {
-    if (m_file.isEmpty() || !teks_area->document()->isModified() ||
+    if (m_file.isEmpty() || write_rtf(*teks_area->document()) == m_loaded_text ||
         save_staff_remarks(m_file, *teks_area->document(), private_remarks_flag, m_opened))
         hide();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFrame>
 
 class QPushButton;
@@ -39,6 +40,7 @@ private:
 
     QString m_file;
     QString m_opened; // the file as stored when loaded: a save checks it is still the stored one
+    QByteArray m_loaded_text; // the loaded remarks as the editor would store them
 };
 
 } // namespace tavro

@@ -157,6 +157,36 @@ TEST_F(RemarksPage, CloseBoxAndUnloadedPageSaveNothing)
     EXPECT_EQ(test::file_bytes(learner_table_of("11").replace(".dbf", ".dbt")), memo);
 }
 
+// A word typed and deleted again leaves the remark as it was opened: Esc stores nothing, over a
+// stored remark and over an empty one.
+TEST_F(RemarksPage, AWordTypedAndDeletedAgainStoresNothing)
+{
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    on_remarks_page(b, [](sk91_opmerkings* p) {
+        load(p, 1);
+        QTest::keyClicks(p->teks_area, "Works hard");
+        QTest::keyClick(p->teks_area, Qt::Key_Escape);
+    });
+    const QString memo_file = learner_table_of("11").replace(".dbf", ".dbt");
+    for (int option : {1, 4}) {
+        SCOPED_TRACE(option);
+        const QByteArray memo = test::file_bytes(memo_file);
+        const QByteArray table = test::file_bytes(learner_table_of("11"));
+        on_remarks_page(b, [option](sk91_opmerkings* p) {
+            load(p, option);
+            p->teks_area->moveCursor(QTextCursor::End);
+            QTest::keyClicks(p->teks_area, " word");
+            for (int i = 0; i < 5; ++i)
+                QTest::keyClick(p->teks_area, Qt::Key_Backspace);
+            QTest::keyClick(p->teks_area, Qt::Key_Escape);
+            EXPECT_FALSE(p->isVisible());
+        });
+        EXPECT_EQ(test::file_bytes(learner_table_of("11")), table);
+        EXPECT_EQ(test::file_bytes(memo_file), memo);
+    }
+}
+
 TEST_F(RemarksPage, FamilyRemarkGoesToTheLearnersOwnFamilyFile)
 {
     sk91_prg* b = show_learner_1001();

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -80,6 +81,35 @@ TEST_F(StaffRemarks, TheOpenedMembersRemarksKeepTheirFormat)
     EXPECT_TRUE(at.charFormat().fontItalic());
     EXPECT_NE(at.charFormat().fontWeight(), QFont::Bold);
     EXPECT_TRUE(doc->lastBlock().textList() != nullptr) << "the bullet reads back";
+}
+
+// A word typed and deleted again leaves the remarks as they were opened: OK writes no file, and
+// makes none for a member who has none.
+TEST_F(StaffRemarks, AWordTypedAndDeletedAgainWritesNothing)
+{
+    const auto type_and_delete = [this] {
+        QTest::mousePress(details->opmerkings, Qt::LeftButton);
+        ASSERT_TRUE(frame()->isVisible());
+        frame()->teks_area->moveCursor(QTextCursor::End);
+        type_remarks(QStringLiteral(" word"));
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(frame()->teks_area, Qt::Key_Backspace);
+        QTest::mouseClick(frame()->teks_ok, Qt::LeftButton);
+        EXPECT_FALSE(frame()->isVisible());
+    };
+    type_and_delete();
+    EXPECT_FALSE(file_exists(remarks("personeel_opmerkings.12")));
+
+    QTest::mousePress(details->opmerkings, Qt::LeftButton);
+    type_remarks(QStringLiteral("Moved to Durban"));
+    QTest::mouseClick(frame()->teks_ok, Qt::LeftButton);
+    const QByteArray stored = file_bytes(remarks("personeel_opmerkings.12"));
+    ASSERT_FALSE(stored.isEmpty());
+    const QDateTime written = QFileInfo(*host_path(remarks("personeel_opmerkings.12"))).lastModified();
+    QTest::qWait(20);
+    type_and_delete();
+    EXPECT_EQ(file_bytes(remarks("personeel_opmerkings.12")), stored);
+    EXPECT_EQ(QFileInfo(*host_path(remarks("personeel_opmerkings.12"))).lastModified(), written);
 }
 
 TEST_F(StaffRemarks, TypingKeepsTheProgramAwakeAndTheTypedTextIsSaved)
