@@ -21,7 +21,7 @@ namespace tavro::setup {
 class path_label : public click_label {
     Q_OBJECT
 public:
-    explicit path_label(QWidget* parent) : click_label(parent) { reach_by_tab(); }
+    using click_label::click_label;
 };
 
 // The data-path window: the data paths of the workstation with their pickers, the lock, and

@@ -10,7 +10,6 @@
 #include "platform/printer/printer.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
@@ -54,13 +53,12 @@ kies_drukker::kies_drukker(QWidget* parent)
     kd_prent->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(96, 96));
     place(kd_prent, 960, 120, 3855, 2850);
 
-    drukker_naam = make_label(kd_raam, QStringLiteral("drukker_naam"), point_font(QStringLiteral("Arial"), 12, true),
-                              dark_red, Qt::AlignCenter);
+    drukker_naam = make_click_label(kd_raam, QStringLiteral("drukker_naam"),
+                                    point_font(QStringLiteral("Arial"), 12, true), dark_red, Qt::AlignCenter);
     set_back_colour(drukker_naam, light_grey);
     drukker_naam->setFrameShape(QFrame::Box);
     drukker_naam->setWordWrap(true);
     drukker_naam->setCursor(Qt::PointingHandCursor);
-    drukker_naam->installEventFilter(this);
     place(drukker_naam, 360, 1200, 5070, 600);
 
     drukwerk_naam = make_label(kd_raam, QStringLiteral("drukwerk_naam"), point_font(QStringLiteral("Tahoma"), 9),
@@ -99,6 +97,9 @@ kies_drukker::kies_drukker(QWidget* parent)
 
     set_captions(ui_language_afrikaans);
 
+    // The printer's name works as SELECT does; Tab reaches it last, so that the keys start on OK.
+    setTabOrder(kies_kleur, drukker_naam);
+    connect(drukker_naam, &click_label::clicked, this, &kies_drukker::druk_wysig_Click);
     connect(druk_ok, &QPushButton::clicked, this, &kies_drukker::druk_ok_Click);
     connect(druk_stop, &QPushButton::clicked, this, &kies_drukker::reject);
     connect(druk_wysig, &QPushButton::clicked, this, &kies_drukker::druk_wysig_Click);
@@ -206,15 +207,6 @@ void kies_drukker::kies_mono_Click()
 {
     colour_printing = false;
     mark_colour_buttons();
-}
-
-bool kies_drukker::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == drukker_naam && event->type() == QEvent::MouseButtonRelease) {
-        druk_wysig_Click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool choose_printer()

@@ -8,6 +8,8 @@ class QPushButton;
 
 namespace tavro {
 
+class click_label;
+
 // The printer choice every report passes before its first page: print on the program's
 // printer, pick another printer, colour or black, a workbook instead of paper, or cancel.
 // Escape, and a close by any other means (the idle lock), count as CANCEL.
@@ -22,7 +24,7 @@ public:
 
     QFrame* kd_raam = nullptr;
     QLabel* kd_prent = nullptr;
-    QLabel* drukker_naam = nullptr;
+    click_label* drukker_naam = nullptr;
     QLabel* drukwerk_naam = nullptr;
     QPushButton* druk_ok = nullptr;
     QPushButton* druk_stop = nullptr;
@@ -34,7 +36,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void set_captions(bool afrikaans);

@@ -62,6 +62,17 @@ QLabel* make_label(QWidget* parent, const QString& name, const QFont& font, cons
     return label;
 }
 
+click_label* make_click_label(QWidget* parent, const QString& name, const QFont& font, const QColor& colour,
+                              Qt::Alignment alignment)
+{
+    auto* label = new click_label(parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    set_text_colour(label, colour);
+    label->setAlignment(alignment);
+    return label;
+}
+
 date_panel make_date_panel(QWidget* band, const QString& name, double left)
 {
     auto* frame = new QFrame(band);
@@ -177,6 +188,17 @@ QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checka
         " stop:0 #ffe0b0, stop:1 #ffb060); }"
         "QPushButton:disabled { color: #909090; background: #d8d8d8; border-color: #a0a0a0; }"));
     return button;
+}
+
+click_label::click_label(QWidget* parent) : QLabel(parent)
+{
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void click_label::pass_over_by_tab()
+{
+    m_passed_over = true;
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void click_label::keyPressEvent(QKeyEvent* event)

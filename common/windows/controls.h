@@ -16,6 +16,8 @@ class QWidget;
 
 namespace tavro {
 
+class click_label;
+
 // A font as the window designs give them: a family at a point size ("Arial 8.25").
 QFont point_font(const QString& family, double points, bool bold = false);
 
@@ -26,6 +28,10 @@ void set_back_colour(QWidget* widget, const QColor& colour);
 // A label named after its member, in the font, colour and alignment given.
 QLabel* make_label(QWidget* parent, const QString& name, const QFont& font, const QColor& colour,
                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+// The same, as a label that works as a button (click_label, below).
+click_label* make_click_label(QWidget* parent, const QString& name, const QFont& font, const QColor& colour,
+                              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
 // The date panel at the right of a form's heading band (2055 by 1095 twips, its left side at
 // `left` twips): the date, the time and the program's version in white, each label under its name.
@@ -86,15 +92,17 @@ QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checka
 void unload_self(QWidget* window);
 
 // A label that works as a button: it reports a press of the left mouse button, and of Enter or
-// Space once it has the focus; the focus marks it as it marks a button.
+// Space once it has the focus; the focus marks it as it marks a button. Tab reaches it, a
+// click leaves the focus where it was.
 class click_label : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit click_label(QWidget* parent = nullptr);
 
-    // Tab reaches the label, a click leaves the focus where it was. Not for labels that a
-    // window's own focus steps must pass over.
-    void reach_by_tab() { setFocusPolicy(Qt::TabFocus); }
+    // Out of the Tab order: for labels that a window's own focus steps must pass over (the
+    // range markers beside the boxes they point at).
+    void pass_over_by_tab();
+    bool passed_over_by_tab() const { return m_passed_over; }
 
 Q_SIGNALS:
     void clicked();
@@ -103,6 +111,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_passed_over = false;
 };
 
 } // namespace tavro

@@ -144,10 +144,9 @@ sk91_prg::sk91_prg(QWidget* parent) : QWidget(parent)
     foto_raam->setObjectName(QStringLiteral("foto_raam"));
     foto_raam->setFrameShape(QFrame::Box);
     foto_raam->setGeometry(list_area.right() - 150, list_area.top(), 150, 190);
-    leerderfoto = new QLabel(foto_raam);
+    leerderfoto = new click_label(foto_raam);
     leerderfoto->setObjectName(QStringLiteral("leerderfoto"));
     leerderfoto->setGeometry(3, 3, 144, 184);
-    leerderfoto->installEventFilter(this);
     foto_raam->hide();
 
     const int band = 456;
@@ -162,10 +161,9 @@ sk91_prg::sk91_prg(QWidget* parent) : QWidget(parent)
     task_options[4]->setGeometry(0, 8, 38, 38);
     task_options[5]->setGeometry(40, 8, 38, 38);
     calculator->setGeometry(80, 8, 38, 38);
-    leerderfoto_temp = new QLabel(options_frame);
+    leerderfoto_temp = new click_label(options_frame);
     leerderfoto_temp->setObjectName(QStringLiteral("leerderfoto_temp"));
     leerderfoto_temp->setGeometry(122, 0, 36, 46);
-    leerderfoto_temp->installEventFilter(this);
     leerderfoto_temp->hide();
     options_frame->hide();
 
@@ -199,6 +197,8 @@ sk91_prg::sk91_prg(QWidget* parent) : QWidget(parent)
     connect(task_options[4], &QPushButton::clicked, this, [this] { task_options_Click(4); });
     connect(task_options[5], &QPushButton::clicked, this, [this] { task_options_Click(5); });
     connect(calculator, &QPushButton::clicked, this, &sk91_prg::calculator_Click);
+    connect(leerderfoto, &click_label::clicked, this, &sk91_prg::leerderfoto_Click);
+    connect(leerderfoto_temp, &click_label::clicked, this, &sk91_prg::leerderfoto_temp_Click);
     connect(data_ok, &QPushButton::clicked, this, &sk91_prg::data_ok_Click);
     connect(nuwe_graad_klas, &QPushButton::clicked, this, &sk91_prg::nuwe_graad_klas_Click);
     connect(admin_exit, &QPushButton::clicked, this, &sk91_prg::admin_exit_Click);
@@ -434,16 +434,6 @@ bool sk91_prg::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == data_ok && enter) {
             data_ok_Click();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == leerderfoto) {
-            leerderfoto_Click();
-            return true;
-        }
-        if (watched == leerderfoto_temp) {
-            leerderfoto_temp_Click();
             return true;
         }
     }

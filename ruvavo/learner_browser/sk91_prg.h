@@ -18,6 +18,7 @@ class QTreeView;
 
 namespace tavro {
 
+class click_label;
 class learner_detail_panel;
 
 // The learner browser behind LEARNER DETAILS: has the grade and year chooser pick the working
@@ -57,14 +58,14 @@ public:
     QTreeView* ppl_grid = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QFrame* foto_raam = nullptr;
-    QLabel* leerderfoto = nullptr;
+    click_label* leerderfoto = nullptr;
     learner_detail_panel* data_raam = nullptr;
     QFrame* dr_shadow = nullptr;
     QPushButton* data_ok = nullptr;
     QFrame* options_frame = nullptr;
     std::array<QPushButton*, 6> task_options{}; // 4 search, 5 reports
     QPushButton* calculator = nullptr;
-    QLabel* leerderfoto_temp = nullptr;
+    click_label* leerderfoto_temp = nullptr;
     QFrame* opsie_raam = nullptr;
     std::array<QPushButton*, 8> alg_opsies{}; // 1 to 7
     QPushButton* nuwe_graad_klas = nullptr;

@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -71,12 +70,10 @@ skl_leerders::skl_leerders(QWidget* parent)
     const int h = height();
 
     const QFont label_font = point_font(QStringLiteral("Arial"), 9, true);
-    skl_aktief = make_label(this, QStringLiteral("skl_aktief"), label_font, QColor(0, 0, 128));
-    skl_onaktief = make_label(this, QStringLiteral("skl_onaktief"), label_font, QColor(0, 0, 128));
+    skl_aktief = make_click_label(this, QStringLiteral("skl_aktief"), label_font, QColor(0, 0, 128));
+    skl_onaktief = make_click_label(this, QStringLiteral("skl_onaktief"), label_font, QColor(0, 0, 128));
     skl_aktief->setGeometry(12, 8, 220, 22);
     skl_onaktief->setGeometry(w / 2 - 110, 8, 220, 22);
-    for (QLabel* label : {skl_aktief, skl_onaktief})
-        label->installEventFilter(this);
 
     const QRect list_area(12, 34, w - 24, h - 34 - 64);
     ppl_uitveelys = make_list(this, QStringLiteral("ppl_uitveelys"));
@@ -103,6 +100,8 @@ skl_leerders::skl_leerders(QWidget* parent)
     connect(ppl_grid, &QTreeView::doubleClicked, this, &skl_leerders::ppl_grid_DblClick);
     connect(ppl_grid->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { sort_list(section, report_list_of(ppl_grid)->last_order()); });
+    connect(skl_aktief, &click_label::clicked, this, [this] { count_label_MouseDown(false, Qt::LeftButton); });
+    connect(skl_onaktief, &click_label::clicked, this, [this] { count_label_MouseDown(true, Qt::LeftButton); });
     connect(sorteer, &QPushButton::clicked, this, &skl_leerders::sorteer_Click);
     connect(soek_leerders, &QPushButton::clicked, this, &skl_leerders::soek_leerders_Click);
     connect(uitvee, &QPushButton::clicked, this, &skl_leerders::uitvee_Click);
@@ -214,15 +213,6 @@ void skl_leerders::show_school_list()
     uitvee_ok->hide();
     ppl_grid->show();
     ppl_grid->raise();
-}
-
-bool skl_leerders::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress && (watched == skl_aktief || watched == skl_onaktief)) {
-        count_label_MouseDown(watched == skl_onaktief, static_cast<QMouseEvent*>(event)->button());
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void skl_leerders::keyPressEvent(QKeyEvent* event)

@@ -10,6 +10,7 @@ class QTreeView;
 
 namespace tavro {
 
+class click_label;
 struct school_list;
 
 // Every learner of every grade of one year in one list, with duplicate admission numbers in
@@ -28,8 +29,8 @@ public:
 
     QTreeView* ppl_grid = nullptr;
     QTreeView* ppl_uitveelys = nullptr;
-    QLabel* skl_aktief = nullptr;
-    QLabel* skl_onaktief = nullptr;
+    click_label* skl_aktief = nullptr;
+    click_label* skl_onaktief = nullptr;
     QPushButton* soek_leerders = nullptr;
     QPushButton* sorteer = nullptr;
     QPushButton* uitvee = nullptr;
@@ -38,7 +39,6 @@ public:
     data_control ppl_dta{QStringLiteral("ppl_dta")};
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -77,6 +77,7 @@ sk125_d1_prg::sk125_d1_prg(QWidget* owner)
         admin_ks1[index]->setGeometry(rect(90, y, 1650, 300));
         van_tot_ind[index] = new click_label(this);
         set_array_element(van_tot_ind[index], QStringLiteral("van_tot_ind"), i);
+        van_tot_ind[index]->pass_over_by_tab();
         van_tot_ind[index]->setPixmap(style()->standardPixmap(QStyle::SP_ArrowRight).scaled(16, 16));
         van_tot_ind[index]->setGeometry(rect(1740, y, 240, 300));
         van_tot_ind[index]->hide();

@@ -65,14 +65,13 @@ private:
     QString m_identification;
 };
 
-QLabel* make_counter(QWidget* parent, const QString& name, const QColor& colour)
+click_label* make_counter(QWidget* parent, const QString& name, const QColor& colour)
 {
-    QLabel* counter = make_label(parent, name, point_font(QStringLiteral("Arial"), 8), colour,
-                                 Qt::AlignRight | Qt::AlignVCenter);
+    click_label* counter = make_click_label(parent, name, point_font(QStringLiteral("Arial"), 8), colour,
+                                            Qt::AlignRight | Qt::AlignVCenter);
     set_back_colour(counter, QColor(0xFF, 0xFF, 0xC0));
     counter->setAutoFillBackground(true);
     counter->setFrameShape(QFrame::Box);
-    counter->installEventFilter(parent->window());
     return counter;
 }
 
@@ -218,6 +217,9 @@ sk127_prg::sk127_prg(QWidget* parent) : QWidget(parent)
     new key_preview(this, [this](QKeyEvent* event) { return Form_KeyDown(event); });
 
     connect(ppl_grid, &QTreeView::doubleClicked, this, &sk127_prg::open_learner_marks_sheet);
+    for (int i = 0; i < 3; ++i)
+        connect(std::array{aktief_teller, onaktief_teller, totaal_teller}[static_cast<std::size_t>(i)],
+                &click_label::clicked, this, [this, i] { counter_Click(i); });
     connect(ppl_grid->header(), &QHeaderView::sectionClicked, this, &sk127_prg::column_Click);
     connect(kv_ok, &QPushButton::clicked, this, &sk127_prg::check_subject_allocation);
     connect(gd_ok, &QPushButton::clicked, gd_raam, &QWidget::hide);
@@ -509,14 +511,6 @@ bool sk127_prg::eventFilter(QObject* watched, QEvent* event)
             foto_raam->hide();
             if (mouse->button() == Qt::RightButton) {
                 one_class_filter();
-                return true;
-            }
-        }
-        for (int i = 0; i < 3; ++i) {
-            if (mouse->button() == Qt::LeftButton &&
-                watched ==
-                    std::array{aktief_teller, onaktief_teller, totaal_teller}[static_cast<std::size_t>(i)]) {
-                counter_Click(i);
                 return true;
             }
         }

@@ -18,6 +18,8 @@ class QTreeView;
 
 namespace tavro {
 
+class click_label;
+
 // The academic learner list of the working grade and year: loads the year's marks tables and
 // opens one learner's marks sheet under the learner's record lock. In this program it opens
 // the sheet of the learner chosen in the learner browser at once and closes with it; with
@@ -49,9 +51,9 @@ public:
     QLabel* ops_tyd = nullptr;
     QLabel* ops_ops1 = nullptr;
     QLabel* prg_version = nullptr;
-    QLabel* aktief_teller = nullptr;
-    QLabel* onaktief_teller = nullptr;
-    QLabel* totaal_teller = nullptr;
+    click_label* aktief_teller = nullptr;
+    click_label* onaktief_teller = nullptr;
+    click_label* totaal_teller = nullptr;
     QFrame* foto_raam = nullptr;
     QLabel* ppl_picture = nullptr;
     QTreeView* ppl_grid = nullptr;

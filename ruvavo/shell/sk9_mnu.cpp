@@ -51,7 +51,6 @@ click_label* make_framed_label(QWidget* parent, const QString& name)
 {
     auto* label = new click_label(parent);
     label->setObjectName(name);
-    label->reach_by_tab();
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setCursor(Qt::PointingHandCursor);

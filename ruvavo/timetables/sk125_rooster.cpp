@@ -90,6 +90,7 @@ sk125_rooster::sk125_rooster(QWidget* owner)
         ppl_teks[i]->setGeometry(rect(120, y, 1500, 300));
         van_tot_ind[i] = new click_label(this);
         set_array_element(van_tot_ind[i], QStringLiteral("van_tot_ind"), i);
+        van_tot_ind[i]->pass_over_by_tab();
         van_tot_ind[i]->setText(QStringLiteral("►"));
         van_tot_ind[i]->setGeometry(rect(1680, y, 300, 300));
         van_tot_ind[i]->hide();

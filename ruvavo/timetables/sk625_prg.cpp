@@ -98,6 +98,7 @@ sk625_prg::sk625_prg(QWidget* owner)
         sk625_ks1[label]->setGeometry(rect(60, y, 2100, 300));
         van_tot_ind[box] = new click_label(van_tot_raam);
         set_array_element(van_tot_ind[box], QStringLiteral("van_tot_ind"), box);
+        van_tot_ind[box]->pass_over_by_tab();
         van_tot_ind[box]->setText(QStringLiteral("►"));
         van_tot_ind[box]->setGeometry(rect(2220, y, 300, 300));
         prs_data[box] = new QLineEdit(van_tot_raam);

@@ -3,6 +3,7 @@
 // the refusal and claims nothing.
 #include "common/services/language.h"
 #include "common/printing/begin_print_job.h"
+#include "common/windows/controls.h"
 #include "platform/dialogs.h"
 #include "ruvavo/attendance/annexure_a.h"
 #include "ruvavo/attendance/daily_absenteeism.h"

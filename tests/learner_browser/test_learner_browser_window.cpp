@@ -2,6 +2,7 @@
 #include "common/datafiles/table_templates.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
+#include "common/windows/controls.h"
 #include "platform/dbase/dbase_table.h"
 #include "ruvavo/learner_browser/browser_code_lists.h"
 #include "ruvavo/learner_browser/learner_detail_panel.h"

@@ -4,6 +4,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/school_details.h"
+#include "common/windows/controls.h"
 #include "common/windows/report_list_model.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/records_year.h"

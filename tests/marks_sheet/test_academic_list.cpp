@@ -7,6 +7,7 @@
 #include "common/printing/report_grid.h"
 #include "common/records/learner_state.h"
 #include "common/services/language.h"
+#include "common/windows/controls.h"
 #include "common/windows/report_list_model.h"
 #include "platform/clock.h"
 #include "ruvavo/learner_browser/graad_jaar.h"

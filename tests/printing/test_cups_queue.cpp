@@ -15,6 +15,7 @@
 #include "common/printing/kies_drukker.h"
 #include "common/printing/print_page_header.h"
 #include "common/services/globals.h"
+#include "common/windows/controls.h"
 #include "platform/printer/painter_device.h"
 #include "platform/suite_path.h"
 #include "tests/printing/print_test.h"

@@ -6,6 +6,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/program_values.h"
+#include "common/windows/controls.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "tests/printing/print_test.h"

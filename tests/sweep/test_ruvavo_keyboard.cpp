@@ -1,6 +1,7 @@
-// The keys alone reach every button of TAVRO-RUVAVO's learner browser, marks sheet, report forms
-// and attendance forms: Tab and Shift+Tab move between a window's controls, and a grid keeps only
-// the arrow keys. Every stop of Tab shows that it has the focus.
+// The keys alone reach every button, and every label that works as one, of TAVRO-RUVAVO's learner
+// browser, marks sheet, report forms and attendance forms: Tab and Shift+Tab move between a
+// window's controls, and a grid keeps only the arrow keys. Every stop of Tab shows that it has the
+// focus.
 #include "tests/look_tour/ruvavo_start.h"
 #include "tests/support/window_system.h"
 #include "tests/sweep/series_choice.h"
@@ -72,9 +73,18 @@ bool focus_shows(const QWidget& control, const QImage& focused, const QImage& un
 }
 
 struct tab_walk {
-    QStringList missed; // buttons that Tab alone does not reach
+    QStringList missed; // buttons and clickable labels that Tab alone does not reach
     QStringList unseen; // stops that show no focus
 };
+
+// A control that acts on a click: a button, or a label that works as one (a range marker, which
+// the window's own focus steps pass over, aside).
+bool acts_on_click(const QWidget* control)
+{
+    if (const auto* label = qobject_cast<const click_label*>(control))
+        return !label->passed_over_by_tab();
+    return qobject_cast<const QAbstractButton*>(control) != nullptr;
+}
 
 // A walk with Tab through the window, pressed from the control that has the focus until the
 // focus comes round to it again.
@@ -104,11 +114,11 @@ tab_walk walk_with_tab(QWidget& window)
         reached.insert(now);
     }
     QStringList missed;
-    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-        if (button->isVisible() && button->isEnabled() && button->window() == window.window() &&
-            !button->objectName().startsWith(QLatin1String("qt_")) &&
-            !qobject_cast<const QAbstractItemView*>(button->parentWidget()) && !reached.contains(button))
-            missed << name_of(button);
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (acts_on_click(control) && control->isVisible() && control->isEnabled() &&
+            control->window() == window.window() && !control->objectName().startsWith(QLatin1String("qt_")) &&
+            !qobject_cast<const QAbstractItemView*>(control->parentWidget()) && !reached.contains(control))
+            missed << name_of(control);
     }
     return {missed, unseen};
 }
@@ -218,6 +228,11 @@ TEST_P(RuvavoKeyboard, TabAloneReachesEveryButton)
         QPointer<QWidget> form = shown_window(form_class);
         ASSERT_NE(form, nullptr) << "report " << kind << ": " << dialogs().texts().join(u'|').toStdString();
         expect_tab_reaches_every_button(*form, QStringLiteral("report %1").arg(kind));
+        if (kind == 10) {
+            // The print options: two, three or four time-tables a page.
+            click(*form, QStringLiteral("sk_ok_0"));
+            expect_tab_reaches_every_button(*form, QStringLiteral("report 10, print options"));
+        }
         // A box the user has emptied shows its focus as a filled one does.
         for (QLineEdit* box : form->findChildren<QLineEdit*>()) {
             if (box->isVisible() && box->isEnabled() && !box->isReadOnly())

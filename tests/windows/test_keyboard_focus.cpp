@@ -61,7 +61,6 @@ const button_case button_cases[] = {
     {"label that works as a button", false,
      [](QWidget* w) {
          auto* label = new click_label(w);
-         label->reach_by_tab();
          label->setText(QStringLiteral("C:\\KORVANDIS\\ADMIN"));
          label->setFrameShape(QFrame::Panel);
          return label;
