@@ -415,6 +415,21 @@ QPointer<keyboard_focus>& installed_focus()
 
 } // namespace
 
+void show_panel_in_front(QWidget* panel)
+{
+    panel->show();
+    panel->raise();
+    for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
+        if (panel->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            // As in a window that opens: what is typed replaces the value the box offers.
+            if (auto* box = qobject_cast<QLineEdit*>(w); box && !box->isReadOnly())
+                box->selectAll();
+            return;
+        }
+    }
+}
+
 QWidget* window_in_front(const QWidget* except)
 {
     return installed_focus() ? installed_focus()->in_front(except) : nullptr;

@@ -23,6 +23,11 @@ void install_keyboard_focus();
 // brought to the front, a late activation of an older window not counted (`except` left out).
 // Null before install_keyboard_focus.
 QWidget* window_in_front(const QWidget* except = nullptr);
+// Shows a panel of a window (an editor, a set of options) in front of the window's other controls
+// and gives the keys to its first control, a box's value selected: the window now waits for the
+// panel, and the keys would otherwise stay with the control behind it (a list), where what is
+// typed is lost.
+void show_panel_in_front(QWidget* panel);
 // A new copy of the style the programs draw by, focus marks and all, as the base of a style of a
 // control's own (a style that names no base draws by the desktop's plain style instead).
 QStyle* make_program_style();

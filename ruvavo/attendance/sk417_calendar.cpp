@@ -6,6 +6,7 @@
 #include "common/services/language.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/keyboard_focus.h"
 #include "common/windows/view_rows.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -77,8 +78,7 @@ void sk417_prg::fit_month_calendar()
 
 void sk417_prg::open_calendar_panel()
 {
-    maand_kalender_raam->show();
-    maand_kalender_raam->raise();
+    show_panel_in_front(maand_kalender_raam);
     show_staff_month_calendar();
 }
 

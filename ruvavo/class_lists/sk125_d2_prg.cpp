@@ -21,6 +21,7 @@
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/grade_windows.h"
+#include "common/windows/keyboard_focus.h"
 #include "common/windows/learner_list_view.h"
 #include "common/windows/loaded_dialog.h"
 #include "common/windows/window_look.h"
@@ -309,8 +310,7 @@ void sk125_d2_prg::prepare_heading_editor()
         kor_posisie[r]->setText(QString::number(state.optional_column_count));
         kor_data[r]->setText(state.optional_column_headings[static_cast<std::size_t>(column)]);
     }
-    kolom_opskrif_raam->show();
-    kolom_opskrif_raam->raise();
+    show_panel_in_front(kolom_opskrif_raam);
 }
 
 void sk125_d2_prg::kor_sort_Click(int row)

@@ -11,6 +11,7 @@
 #include "common/services/globals.h"
 #include "common/services/program_values.h"
 #include "common/windows/check_list_box.h"
+#include "common/windows/keyboard_focus.h"
 #include "common/windows/report_list_model.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/printer/printer.h"
@@ -151,8 +152,7 @@ void sk125_d1_prg::sk_ok_Click(int index)
     repaint();
     const int kind = static_cast<int>(form_report_kind);
     if (kind == 3) {
-        dv_raam->show();
-        dv_raam->raise();
+        show_panel_in_front(dv_raam);
         return;
     }
     if (kind < 1 || kind > 7)

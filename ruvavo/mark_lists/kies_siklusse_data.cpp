@@ -6,6 +6,7 @@
 #include "common/windows/check_list_box.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/keyboard_focus.h"
 #include "common/windows/window_look.h"
 #include "platform/dialogs.h"
 #include "platform/value.h"
@@ -252,8 +253,7 @@ void kies_siklusse_data::siklus_grid_Click(int r)
     si_data[2]->setText(s.name.trimmed().isEmpty() ? s.label : s.name);
     si_data[3]->setText(s.total);
     siklus_grid->setEnabled(false);
-    siklus_info->show();
-    siklus_info->raise();
+    show_panel_in_front(siklus_info);
 }
 
 void kies_siklusse_data::si_ok_Click()

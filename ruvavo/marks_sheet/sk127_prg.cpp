@@ -18,6 +18,7 @@
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/grade_windows.h"
+#include "common/windows/keyboard_focus.h"
 #include "common/windows/learner_list_view.h"
 #include "common/windows/report_list_model.h"
 #include "platform/clock.h"
@@ -402,8 +403,7 @@ void sk127_prg::check_subject_allocation()
 void sk127_prg::kontroleer_vakke_MouseDown(Qt::MouseButton button)
 {
     if (button != Qt::RightButton) {
-        kv_raam->show();
-        kv_raam->raise();
+        show_panel_in_front(kv_raam);
         return;
     }
     vak_info[15]->setText(QStringLiteral("0"));
@@ -414,8 +414,7 @@ void sk127_prg::kontroleer_vakke_MouseDown(Qt::MouseButton button)
         vak_info[16]->setText(QString::number(counts.diploma));
     } catch (const dbase_error&) {
     }
-    gd_raam->show();
-    gd_raam->raise();
+    show_panel_in_front(gd_raam);
 }
 
 void sk127_prg::counter_Click(int which)

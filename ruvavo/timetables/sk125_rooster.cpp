@@ -23,6 +23,7 @@
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/grade_windows.h"
+#include "common/windows/keyboard_focus.h"
 #include "common/windows/learner_list_view.h"
 #include "common/windows/report_list_model.h"
 #include "common/windows/window_look.h"
@@ -362,8 +363,7 @@ void sk125_rooster::sk_ok_Click(int index)
     // cancel would, before the options and the printer.
     if (!runs_meet_a_learner(m_ticked, m_classes))
         return;
-    druk_opsies->show();
-    druk_opsies->raise();
+    show_panel_in_front(druk_opsies);
 }
 
 void sk125_rooster::opsie_Click(int per_page)

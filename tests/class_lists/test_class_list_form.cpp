@@ -4,9 +4,12 @@
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/windows/controls.h"
 #include "platform/clock.h"
 #include "platform/value.h"
+#include "tests/support/window_system.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -184,6 +187,29 @@ TEST_F(ClassListForm, EditorRowsTakeTheirNumberSortMarksAndCapitals)
     click_sort(5);
     EXPECT_EQ(form->editor_sort(5), ">");
     EXPECT_EQ(form->editor_sort(3), "") << "one mark at most";
+}
+
+// The options left with Esc, the heading editor takes the keys at its first box, on a display
+// with a window manager and without one: a "1" typed at once numbers the first column.
+TEST_F(ClassListForm, TheEditorTakesTheKeysAtItsFirstBoxAfterEscInTheOptions)
+{
+    for (bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        choose_classes_next({0});
+        on_modal("tavro::sk125_d2_opsies", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); });
+        sk125_d2_prg* form = open_form();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->kolom_opskrif_raam->isVisible());
+        EXPECT_TRUE(wait_until_active(form)) << "the keys are elsewhere";
+        EXPECT_TRUE(QTest::qWaitFor([form] { return QApplication::focusWidget() == form->kor_posisie[0]; }))
+            << "the keys are with " << control_name(QApplication::focusWidget()).toStdString();
+        if (QWidget* keys = QApplication::focusWidget(); keys && QApplication::activeWindow() == form)
+            QTest::keyClick(keys, Qt::Key_1);
+        EXPECT_EQ(form->kor_posisie[0]->text(), "1");
+        form->close();
+    }
+    ui_language_afrikaans = false;
 }
 
 TEST_F(ClassListForm, ACancelledPrinterChoicePrintsNothingAndTheNextCycleKeepsTheOptions)

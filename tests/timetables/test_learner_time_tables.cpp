@@ -11,6 +11,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/windows/check_list_box.h"
+#include "common/windows/controls.h"
 #include "platform/printer/printer.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -204,6 +205,25 @@ TEST_F(LearnerTimeTables, TheRangeAndTheStatusChooseTheLearners)
     press_sk_ok(0);
     print();
     EXPECT_EQ(titles().size(), 6);
+}
+
+// The print options take the keys at their first choice, and the layouts answer Tab and Space.
+TEST_F(LearnerTimeTables, ThePrintOptionsTakeTheKeysAndTheLayoutsAnswerSpace)
+{
+    ASSERT_TRUE(open_window());
+    press_sk_ok(0);
+    ASSERT_TRUE(window->druk_opsies->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), window->druk_roosters);
+    for (int presses = 0; presses < 4 && QApplication::focusWidget() != window->opsie2; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->opsie2);
+    QTest::keyClick(window->opsie2, Qt::Key_Space);
+    EXPECT_EQ(window->per_page(), 2);
+    QTest::keyClick(window->opsie2, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->opsie4);
+    QTest::keyClick(window->opsie4, Qt::Key_Return);
+    EXPECT_EQ(window->per_page(), 4);
 }
 
 // The ticking has no cancel (its Esc is OK): a run that meets no learner stops there, before the
