@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -81,9 +82,9 @@ kies_siklusse_data::kies_siklusse_data(QWidget* parent)
     siklus_info->setObjectName(QStringLiteral("siklus_info"));
     siklus_info->setGeometry(rect(2760, 1980, 3615, 2295));
     set_back_colour(siklus_info, light_grey);
-    auto* info_green = new QFrame(siklus_info);
-    info_green->setGeometry(rect(120, 120, 3375, 1575));
-    info_green->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(128, 255, 128); }"));
+    m_info_border = new QFrame(siklus_info);
+    m_info_border->setGeometry(rect(120, 120, 3375, 1575));
+    m_info_border->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(128, 255, 128); }"));
     si_opskrif = make_label(siklus_info, QStringLiteral("si_opskrif"),
                             point_font(QStringLiteral("Arial"), 9.75), QColor(192, 0, 0), Qt::AlignCenter);
     si_opskrif->setGeometry(rect(240, 240, 3135, 255));
@@ -102,6 +103,7 @@ kies_siklusse_data::kies_siklusse_data(QWidget* parent)
     si_ok = make_picture_button(siklus_info, QStringLiteral("si_ok"), QStyle::SP_DialogOkButton);
     si_ok->setGeometry(rect(3000, 1800, 375, 375));
     siklus_info->hide();
+    m_info_box_width = si_data[2]->width();
 
     const auto bottom_button = [&](const char* name, double left, QStyle::StandardPixmap picture) {
         QPushButton* b = make_picture_button(this, QLatin1String(name), picture);
@@ -199,6 +201,7 @@ void kies_siklusse_data::Form_Load()
     m_last_column_number = restore_series_choice(m_rows, series_options_file(), slot_count);
     m_shown_rows = m_rows;
     show_rows();
+    fit_information_panel();
     for (int n = 1; n <= 5; ++n)
         eval_siklus[static_cast<std::size_t>(n)]->hide();
     eval_siklus[1]->setChecked(true);
@@ -206,6 +209,33 @@ void kies_siklusse_data::Form_Load()
     siklus_info->hide();
     siklus_grid->setEnabled(true);
     centre_form(this);
+}
+
+// The panel offers a row's label, or the print name it holds, as the print name: its boxes show
+// the longest of them whole rather than scrolled ("KSAM : 75"), and the panel widens with them,
+// to the right as far as the dialog holds it.
+void kies_siklusse_data::fit_information_panel()
+{
+    QLineEdit* box = si_data[2];
+    int widest = 0;
+    for (const series_row& s : m_rows)
+        for (const QString& text : {s.label, s.name})
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(text));
+    // As the box sizes itself: two pixels either side of the text, one for the cursor after it.
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const int needed =
+        box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(widest + 5, box->height()), box).width();
+    const int grow = std::min(std::max(0, needed - m_info_box_width),
+                              width() - twips_to_pixels_x(this, 2760 + 3615 + 120));
+    const QRect panel = twips_rect(this, 2760, 1980, 3615, 2295);
+    siklus_info->setGeometry(panel.adjusted(0, 0, grow, 0));
+    m_info_border->resize(twips_rect(this, 120, 120, 3375, 1575).width() + grow, m_info_border->height());
+    si_opskrif->resize(twips_rect(this, 240, 240, 3135, 255).width() + grow, si_opskrif->height());
+    for (int i = 1; i <= 3; ++i)
+        si_data[static_cast<std::size_t>(i)]->resize(m_info_box_width + grow, box->height());
+    si_ok->move(twips_rect(this, 3000, 1800, 375, 375).left() + grow, si_ok->y());
 }
 
 void kies_siklusse_data::show_rows()

@@ -68,6 +68,7 @@ private:
     void set_captions(bool afrikaans);
     void show_rows();
     void show_row(int r);
+    void fit_information_panel();
 
     std::vector<series_row> m_rows;
     // The rows as the window showed them: OK stores only the rows the user changed.
@@ -75,6 +76,8 @@ private:
     QString m_loaded_for;
     int m_last_column_number = 0;
     int m_panel_row = 0;
+    QFrame* m_info_border = nullptr;
+    int m_info_box_width = 0; // the boxes' width as laid out, in pixels
 };
 
 // The chooser of the mark lists: loaded at the first call, and loaded afresh when the grade

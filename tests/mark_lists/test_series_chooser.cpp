@@ -1,8 +1,10 @@
 #include "tests/mark_lists/mark_list_test.h"
 
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "platform/suite_files.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -215,6 +217,56 @@ TEST_F(SeriesChooser, APanelTotalThatIsNoNumberAboveZeroIsRefused)
         QTest::mouseClick(chooser.siklus_grid->viewport(), Qt::LeftButton, {},
                           chooser.siklus_grid->visualItemRect(chooser.siklus_grid->item(1, 1)).center());
         EXPECT_EQ(chooser.row(1).column, "");
+    }
+}
+
+// Whether the box shows its text whole: with the cursor at the end the text has not scrolled
+// its start out of sight, so the cursor stands the text's width right of where it stands at
+// the start. (The box scrolls as it paints.)
+bool shows_whole(QLineEdit* box)
+{
+    const auto cursor_x = [box] {
+        box->repaint();
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    box->end(false);
+    const int at_end = cursor_x();
+    box->home(false);
+    const int at_home = cursor_x();
+    return at_end - at_home >= box->fontMetrics().horizontalAdvance(box->text());
+}
+
+// The panel offers each row's label as its print name whole ("EKSAM : 75", not "KSAM : 75"), with
+// the keys in its first box, in both languages.
+TEST_F(SeriesChooser, ThePanelOffersEachLabelWhole)
+{
+    for (bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        unload_series_chooser();
+        kies_siklusse_data& chooser = series_chooser();
+        chooser.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+        QTableWidget* grid = chooser.siklus_grid;
+        for (int r = 1; r <= chooser.row_count(); ++r) {
+            if (chooser.row_hidden(r))
+                continue;
+            SCOPED_TRACE(chooser.row(r).label.toStdString());
+            grid->scrollToItem(grid->item(r, 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(r, 1)).center());
+            ASSERT_TRUE(chooser.siklus_info->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), chooser.si_data[1]) << "the keys go to the panel";
+            if (r == 1) {
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+                EXPECT_EQ(chooser.si_data[1]->text(), "3") << "a typed number replaces the one offered";
+            }
+            EXPECT_EQ(chooser.si_data[2]->text(), chooser.row(r).label);
+            EXPECT_TRUE(shows_whole(chooser.si_data[2]));
+            EXPECT_LE(chooser.siklus_info->geometry().right(), chooser.width());
+            QTest::mouseClick(chooser.si_ok, Qt::LeftButton);
+        }
+        QTest::mouseClick(chooser.kolom_undo, Qt::LeftButton);
+        chooser.hide();
     }
 }
 
