@@ -6,6 +6,7 @@
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/subject_change_record.h"
+#include "common/services/language.h"
 #include "platform/suite_path.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "tests/marks_sheet/marks_sheet_test.h"
@@ -112,6 +113,21 @@ TEST_F(MarksGrids, ColumnsFollowTheCyclesAndTestsOfTheYear)
         EXPECT_EQ(g.text(1, 2), "AFRIKAANS HOME LANGUAGE")
             << "the English interface's name, though the learner's language is A";
     });
+}
+
+// Under the Afrikaans interface the year and promotion marks' symbol columns are headed "S", the
+// other symbol columns "SMB", as the English ones all are: the design's own headings, not cut.
+TEST_F(MarksGrids, AfrikaansHeadsTheYearAndPromotionSymbolsS)
+{
+    ui_language_afrikaans = true;
+    with_sheet(1001, [](sk127_prg_punte& sheet) {
+        const report_grid& g = sheet.grids().vak_pnt_grid;
+        const std::pair<int, const char*> headings[] = {
+            {0, "VAK  "}, {7, "SMB"}, {14, "JP"}, {15, "S"}, {17, "SMB"}, {18, "PP"}, {19, "S"}, {21, "SMB"}};
+        for (const auto& [c, text] : headings)
+            EXPECT_EQ(g.text(0, c), QLatin1String(text)) << "column " << c;
+    });
+    ui_language_afrikaans = false;
 }
 
 TEST_F(MarksGrids, YearsBefore2014HaveFourCyclesAndThirtyFourColumns)
