@@ -193,17 +193,20 @@ void BM_AcademicLoadAgainstBrowserOpening(benchmark::State& state)
     QTreeView academic_list;
     double load_seconds = 0;
     double browser_seconds = 0;
+    std::int64_t peak = 0;
     for (auto _ : state) {
         stopwatch clock;
         open_grade_in_browser(browser_list);
         const double browser = clock.lap();
         load_academic_list(academic_list);
         const double load = clock.seconds();
+        peak = std::max(peak, clock.peak());
         state.SetIterationTime(load);
         load_seconds += load;
         browser_seconds += browser;
     }
     state.SetItemsProcessed(state.iterations() * learners);
+    report_peak(state, peak);
     report_ratio(state, "academic load / browser opening", ratio_of(load_seconds, browser_seconds),
                  "goal at most 1.5");
 }

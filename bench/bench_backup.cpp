@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -119,7 +120,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const double backup_seconds = clock.seconds();
+    const pass_time backup_pass = clock.elapsed();
+    const double backup_seconds = backup_pass.wall;
+    const std::string backup_peak = backup_pass.peak_text();
     const double zip_seconds =
         seconds_of(QStringLiteral("zip"), {"-r", "-6", "-q", root + "/all.zip", "KORVANDIS"}, root);
 
@@ -132,14 +135,16 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const double restore_seconds = clock.seconds();
+    const pass_time restore_pass = clock.elapsed();
+    const double restore_seconds = restore_pass.wall;
+    const std::string restore_peak = restore_pass.peak_text();
     QDir().mkpath(root + QStringLiteral("/UNZIPPED"));
     const double unzip_seconds =
         seconds_of(QStringLiteral("unzip"), {"-o", "-q", root + "/all.zip", "-d", root + "/UNZIPPED"}, root);
 
-    std::printf("backup  %.2f s, zip -r -6 %.2f s\n", backup_seconds, zip_seconds);
+    std::printf("backup  %.2f s (%s), zip -r -6 %.2f s\n", backup_seconds, backup_peak.c_str(), zip_seconds);
     print_ratio("backup / zip -r -6", ratio_of(backup_seconds, zip_seconds), "goal at most 0.5");
-    std::printf("restore %.2f s, unzip -o  %.2f s\n", restore_seconds, unzip_seconds);
+    std::printf("restore %.2f s (%s), unzip -o  %.2f s\n", restore_seconds, restore_peak.c_str(), unzip_seconds);
     print_ratio("restore / unzip -o", ratio_of(restore_seconds, unzip_seconds), "goal at most 0.8");
 
     // One large grade folder: 200 MB of data files and 25 MB of photos, which are JPEG already.
@@ -163,7 +168,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", qPrintable(one.archive), qPrintable(one.message));
         return 1;
     }
-    const double folder_seconds = clock.seconds();
+    const pass_time folder_pass = clock.elapsed();
+    const double folder_seconds = folder_pass.wall;
+    const std::string folder_peak = folder_pass.peak_text();
     const double folder_cpu = processor_seconds() - cpu_before;
     const double zip_cpu_before = children_processor_seconds();
     const double folder_zip_seconds =
@@ -171,8 +178,8 @@ int main(int argc, char** argv)
     const double folder_zip_cpu = children_processor_seconds() - zip_cpu_before;
     // On a machine busy with other work the processor seconds show what the wall clock hides.
     std::printf(
-        "one folder of 225 MB: backup %.2f s (processor %.2f s), zip -r -6 %.2f s (processor %.2f s)\n",
-        folder_seconds, folder_cpu, folder_zip_seconds, folder_zip_cpu);
+        "one folder of 225 MB: backup %.2f s (processor %.2f s, %s), zip -r -6 %.2f s (processor %.2f s)\n",
+        folder_seconds, folder_cpu, folder_peak.c_str(), folder_zip_seconds, folder_zip_cpu);
     print_ratio("processor time, one folder's backup / zip -r -6", ratio_of(folder_cpu, folder_zip_cpu));
     print_ratio("one folder's backup / zip -r -6", ratio_of(folder_seconds, folder_zip_seconds),
                 "goal at most 0.6");

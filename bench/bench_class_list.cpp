@@ -210,9 +210,10 @@ int main(int argc, char** argv)
         list += print_grade_list(school.file(QStringLiteral("list.pdf")), texts, pages);
         plain += plain_pass(school.file(QStringLiteral("plain.pdf")), texts, pages);
     }
-    std::printf("grade list of %d learners, 15 columns, %d pages: %.3f s a run (processor %.3f s)\n",
-                learners, pages, list.wall / rounds, list.cpu / rounds);
-    std::printf("plain pass: %.3f s a run (processor %.3f s)\n", plain.wall / rounds, plain.cpu / rounds);
+    std::printf("grade list of %d learners, 15 columns, %d pages: %.3f s a run (processor %.3f s; %s)\n",
+                learners, pages, list.wall / rounds, list.cpu / rounds, list.peak_text().c_str());
+    std::printf("plain pass: %.3f s a run (processor %.3f s; %s)\n", plain.wall / rounds, plain.cpu / rounds,
+                plain.peak_text().c_str());
     print_ratio("processor time, class list / plain pass", ratio_of(list.cpu, plain.cpu));
     print_ratio("class list / plain pass", ratio_of(list.wall, plain.wall), "goal at most 2");
     return 0;

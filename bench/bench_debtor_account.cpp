@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace tavro;
@@ -132,11 +134,14 @@ void BM_RebuildAfterTheFirstAgainstOnePass(benchmark::State& state)
     rebuild_debtor_account(shown_debtor, 1, index); // builds both indexes
     double rebuild_seconds = 0;
     double baseline_seconds = 0;
+    std::int64_t peak = 0;
     for (auto _ : state) {
         stopwatch clock;
         if (!rebuild_debtor_account(shown_debtor, 1, index))
             state.SkipWithError("the account was not rebuilt");
-        const double rebuild = clock.lap();
+        const double rebuild = clock.seconds();
+        peak = std::max(peak, clock.peak());
+        clock.lap();
         benchmark::DoNotOptimize(read_baseline());
         const double baseline = clock.seconds();
         state.SetIterationTime(rebuild);
@@ -144,6 +149,7 @@ void BM_RebuildAfterTheFirstAgainstOnePass(benchmark::State& state)
         baseline_seconds += baseline;
         open_fees_files(QStringLiteral("DBTTRN"), funds_data_path);
     }
+    report_peak(state, peak);
     report_ratio(state, "rebuild after the first / one pass", ratio_of(rebuild_seconds, baseline_seconds),
                  "goal under 0.1", 3);
 }

@@ -40,7 +40,7 @@ void click_when_shown(const char* button)
 }
 
 // The profiles of list rows 1 to `rows` into a PDF file; the seconds they took.
-double print_profiles(sk125_d1_prg& form, int rows, const QString& pdf)
+pass_time print_profiles(sk125_d1_prg& form, int rows, const QString& pdf)
 {
     current_printer().set_device(std::make_shared<pdf_file_device>(pdf));
     form.ppl_data[3]->setText(QStringLiteral("1"));
@@ -48,7 +48,7 @@ double print_profiles(sk125_d1_prg& form, int rows, const QString& pdf)
     const stopwatch clock;
     click_when_shown("druk_ok");
     form.sk_ok_Click(0);
-    return clock.seconds();
+    return clock.elapsed();
 }
 
 } // namespace
@@ -82,18 +82,20 @@ int main(int argc, char** argv)
 
     const QString pdf = school.file(QStringLiteral("profiles.pdf"));
     print_profiles(*form, short_run, pdf);
-    double short_seconds = 0;
-    double long_seconds = 0;
+    pass_time short_runs;
+    pass_time long_runs;
     for (int round = 0; round < rounds; ++round) {
-        short_seconds += print_profiles(*form, short_run, pdf);
-        long_seconds += print_profiles(*form, learners, pdf);
+        short_runs += print_profiles(*form, short_run, pdf);
+        long_runs += print_profiles(*form, learners, pdf);
     }
+    const double short_seconds = short_runs.wall;
+    const double long_seconds = long_runs.wall;
     const double short_each = short_seconds / rounds / short_run;
     const double long_each = long_seconds / rounds / learners;
-    std::printf("profiles of %d learners: %.3f s a run, %.2f ms a learner\n", learners, long_seconds / rounds,
-                long_each * 1000);
-    std::printf("profiles of %d learners: %.3f s a run, %.2f ms a learner\n", short_run, short_seconds / rounds,
-                short_each * 1000);
+    std::printf("profiles of %d learners: %.3f s a run, %.2f ms a learner (%s)\n", learners,
+                long_seconds / rounds, long_each * 1000, long_runs.peak_text().c_str());
+    std::printf("profiles of %d learners: %.3f s a run, %.2f ms a learner (%s)\n", short_run,
+                short_seconds / rounds, short_each * 1000, short_runs.peak_text().c_str());
     print_ratio(qPrintable(QStringLiteral("a learner of %1 / a learner of %2").arg(learners).arg(short_run)),
                 ratio_of(long_each, short_each), "goal at most 1.25");
     delete form;

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -34,8 +35,8 @@ public:
     }
 
     // One print run over every learner of the grade: the roster files read, each time-table
-    // printed. Gives the seconds it took.
-    double run() const
+    // printed. Gives the seconds it took and its peak memory.
+    pass_time run() const
     {
         set_drive_c(m_school.root());
         use_sample_school_paths(2026, QStringLiteral("11"));
@@ -53,7 +54,7 @@ public:
         learner_time_table_run run;
         run.update_post_numbers = false;
         const int printed = print_learner_time_tables(run, learners, roster, nullptr);
-        const double seconds = clock.seconds();
+        const pass_time seconds = clock.elapsed();
         if (printed != m_learners)
             bench_fail(qPrintable(QStringLiteral("printed %1 of %2").arg(printed).arg(m_learners)));
         return seconds;
@@ -75,14 +76,18 @@ void BM_LearnerTimeTables2000Against500(benchmark::State& state)
     (void)warmed;
     double large_seconds = 0;
     double small_seconds = 0;
+    std::int64_t peak = 0;
     for (auto _ : state) {
-        const double l = large.run();
-        const double s = small.run();
+        const pass_time large_run = large.run();
+        const double l = large_run.wall;
+        const double s = small.run().wall;
+        peak = std::max(peak, large_run.peak);
         state.SetIterationTime(l);
         large_seconds += l;
         small_seconds += s;
     }
     state.SetItemsProcessed(state.iterations() * 2000);
+    report_peak(state, peak);
     report_ratio(state, "2,000 learners / 500 learners", ratio_of(large_seconds, small_seconds),
                  "goal at most 5");
 }

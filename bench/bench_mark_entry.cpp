@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace tavro;
@@ -55,6 +57,7 @@ void BM_TypedMarkAgainstSheetOpening(benchmark::State& state)
     double opening_seconds = 0;
     double store_seconds = 0;
     int stores = 0;
+    std::int64_t peak = 0;
     for (auto _ : state) {
         const stopwatch clock;
         double opening = 0;
@@ -71,6 +74,7 @@ void BM_TypedMarkAgainstSheetOpening(benchmark::State& state)
                     state.SkipWithError("the mark was not stored");
                 sheet.refresh();
                 stored += one.seconds();
+                peak = std::max(peak, one.peak());
             }
         };
         sk127_prg::show_list(1001);
@@ -79,6 +83,7 @@ void BM_TypedMarkAgainstSheetOpening(benchmark::State& state)
         store_seconds += stored;
         stores += stores_per_opening;
     }
+    report_peak(state, peak);
     const double ratio =
         stores > 0 ? ratio_of(store_seconds / stores, opening_seconds / state.iterations()) : ratio_of(0, 0);
     report_ratio(state, "typed mark and rebuild / sheet opening", ratio, "goal at most 0.1", 3);

@@ -202,15 +202,17 @@ int main(int argc, char** argv)
         gathering += gather_lists(form, gathered);
     }
     std::printf("mark lists of %d learners, %d subjects at %d posts, %zu lists, %d pages: %.3f s a run "
-                "(processor %.3f s)\n",
-                learners, subjects, posts, grids.size(), run_pages, run.wall / rounds, run.cpu / rounds);
-    std::printf("the run's drawing alone: %.3f s (processor %.3f s)\n", alone.wall / rounds, alone.cpu / rounds);
-    std::printf("the run's grids alone, %d pages: %.3f s (processor %.3f s)\n", pages, grid.wall / rounds,
-                grid.cpu / rounds);
+                "(processor %.3f s; %s)\n",
+                learners, subjects, posts, grids.size(), run_pages, run.wall / rounds, run.cpu / rounds,
+                run.peak_text().c_str());
+    std::printf("the run's drawing alone: %.3f s (processor %.3f s; %s)\n", alone.wall / rounds,
+                alone.cpu / rounds, alone.peak_text().c_str());
+    std::printf("the run's grids alone, %d pages: %.3f s (processor %.3f s; %s)\n", pages, grid.wall / rounds,
+                grid.cpu / rounds, grid.peak_text().c_str());
     if (gathered != grids.size())
         bench_fail("the gathering did not build every list");
-    std::printf("the same lists gathered alone: %.3f s (processor %.3f s)\n", gathering.wall / rounds,
-                gathering.cpu / rounds);
+    std::printf("the same lists gathered alone: %.3f s (processor %.3f s; %s)\n", gathering.wall / rounds,
+                gathering.cpu / rounds, gathering.peak_text().c_str());
     print_ratio("processor time, mark list run / its drawing alone", ratio_of(run.cpu, alone.cpu));
     print_ratio("mark list run / its drawing alone", ratio_of(run.wall, alone.wall), "goal at most 1.3");
     print_ratio("gathering / grid printing", ratio_of(gathering.wall, grid.wall), "goal at most 0.3");

@@ -7,6 +7,7 @@
 #include "platform/running_programs.h"
 #include "platform/suite_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace tavro {
 
@@ -76,6 +78,94 @@ dialog_reply quiet_dialogs::show(const dialog_request&)
 double timed_pair::ratio() const
 {
     return ratio_of(timed, baseline);
+}
+
+namespace {
+
+// A "Vm...:   123 kB" line of /proc/self/status in bytes; 0 where there is none.
+std::int64_t status_bytes(const char* field)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    const std::size_t length = std::strlen(field);
+    char line[256];
+    long long kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            kib = std::atoll(line + length + 1);
+            break;
+        }
+    std::fclose(status);
+    return static_cast<std::int64_t>(kib) * 1024;
+}
+
+// The meters running now, which a restart of another hands the mark so far before setting it back.
+std::vector<peak_memory_meter*>& open_meters()
+{
+    static std::vector<peak_memory_meter*> meters;
+    return meters;
+}
+
+} // namespace
+
+std::int64_t resident_bytes()
+{
+    return status_bytes("VmRSS");
+}
+
+std::int64_t resident_peak_bytes()
+{
+    return status_bytes("VmHWM");
+}
+
+peak_memory_meter::peak_memory_meter()
+{
+    restart();
+    open_meters().push_back(this);
+}
+
+peak_memory_meter::peak_memory_meter(const peak_memory_meter& o) : m_peak(o.peak()), m_start(o.m_start)
+{
+    open_meters().push_back(this);
+}
+
+peak_memory_meter::~peak_memory_meter()
+{
+    auto& meters = open_meters();
+    meters.erase(std::remove(meters.begin(), meters.end(), this), meters.end());
+}
+
+void peak_memory_meter::restart()
+{
+    const std::int64_t so_far = resident_peak_bytes();
+    for (peak_memory_meter* meter : open_meters())
+        meter->m_peak = std::max(meter->m_peak, so_far);
+    // Sets the high-water mark back to what is resident now (Linux 4.0 on).
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+    m_start = resident_bytes();
+    m_peak = m_start;
+}
+
+std::int64_t peak_memory_meter::peak() const
+{
+    return std::max(m_peak, resident_peak_bytes());
+}
+
+std::string peak_text(std::int64_t peak, std::int64_t rise)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "peak %.0f MiB, %.0f MiB above its start", mebibytes(peak), mebibytes(rise));
+    return text;
+}
+
+void report_peak(benchmark::State& state, std::int64_t bytes)
+{
+    state.counters["peak"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
 }
 
 double processor_seconds()

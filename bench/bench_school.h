@@ -8,7 +8,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
 
 namespace tavro {
 
@@ -62,23 +67,67 @@ public:
     dialog_reply show(const dialog_request&) override;
 };
 
+// The peak memory of a stretch of the run: the process's resident high-water mark (VmHWM),
+// set back to what is resident now when the stretch starts (writing "5" to
+// /proc/self/clear_refs), so that each pass of a program that runs several gets its own. Meters
+// may nest: one that starts inside another first hands the mark so far to every open meter.
+// Where the mark cannot be set back it is the process's peak so far.
+class peak_memory_meter {
+public:
+    peak_memory_meter();
+    ~peak_memory_meter();
+    peak_memory_meter(const peak_memory_meter& o);
+    peak_memory_meter& operator=(const peak_memory_meter&) = delete;
+
+    // Starts again from what is resident now.
+    void restart();
+    // The highest resident bytes since the start, and how far that is above what was resident
+    // at the start.
+    std::int64_t peak() const;
+    std::int64_t rise() const { return peak() - m_start; }
+
+private:
+    std::int64_t m_peak = 0;
+    std::int64_t m_start = 0;
+};
+
+// The process's resident bytes now (VmRSS) and its high-water mark (VmHWM); 0 where unknown.
+std::int64_t resident_bytes();
+std::int64_t resident_peak_bytes();
+// Bytes in mebibytes, for printing.
+inline double mebibytes(std::int64_t bytes)
+{
+    return static_cast<double>(bytes) / 1048576.0;
+}
+
+// "peak 412 MiB, 35 MiB above its start": a pass's peak memory for the printed lines.
+std::string peak_text(std::int64_t peak, std::int64_t rise);
+
 // Wall-clock and processor seconds of a pass. On a machine busy with other work the wall clock
 // counts the waits for a processor too; the processor time is steadier.
+// With them the pass's peak memory and its rise above what was resident when it started; summed
+// passes keep the highest of each.
 struct pass_time {
     double wall = 0;
     double cpu = 0;
+    std::int64_t peak = 0;
+    std::int64_t rise = 0;
     pass_time& operator+=(const pass_time& o)
     {
         wall += o.wall;
         cpu += o.cpu;
+        peak = std::max(peak, o.peak);
+        rise = std::max(rise, o.rise);
         return *this;
     }
+    std::string peak_text() const { return tavro::peak_text(peak, rise); }
 };
 
 // The process's processor seconds so far.
 double processor_seconds();
 
-// A running clock that gives seconds.
+// A running clock that gives seconds, and the peak memory since it started (the meter is set
+// before the clock starts, and read after it stops).
 class stopwatch {
 public:
     stopwatch() : m_cpu(processor_seconds()) { m_clock.start(); }
@@ -87,28 +136,45 @@ public:
     double lap()
     {
         const double s = seconds();
+        m_memory.restart();
         m_clock.restart();
         m_cpu = processor_seconds();
         return s;
     }
-    // Wall-clock and processor seconds since the start.
-    pass_time elapsed() const { return {seconds(), processor_seconds() - m_cpu}; }
+    // Wall-clock and processor seconds since the start, with the peak memory.
+    pass_time elapsed() const
+    {
+        const double wall = seconds();
+        const double cpu = processor_seconds() - m_cpu;
+        return {wall, cpu, m_memory.peak(), m_memory.rise()};
+    }
+    // The peak memory since the start.
+    std::int64_t peak() const { return m_memory.peak(); }
 
 private:
+    peak_memory_meter m_memory;
     QElapsedTimer m_clock;
     double m_cpu;
 };
 
-// The seconds of the timed part and of its baseline, summed over a benchmark's iterations.
+// The seconds of the timed part and of its baseline, summed over a benchmark's iterations, with
+// the peak memory of each (the highest of the iterations).
 struct timed_pair {
     double timed = 0;
     double baseline = 0;
+    std::int64_t timed_peak = 0;
+    std::int64_t baseline_peak = 0;
     // The timed part against the baseline; not a number when the baseline took no time.
     double ratio() const;
 };
 
+// Keeps a benchmark's peak memory as its "peak" counter, which the console prints beside its
+// time; a benchmark that keeps none is given the process's peak since the one before it ended.
+void report_peak(benchmark::State& state, std::int64_t bytes);
+
 // Runs `timed` then `baseline` once an iteration; the iteration's time is the timed part's
-// (use with UseManualTime).
+// (use with UseManualTime). The timed part's peak memory is the benchmark's "peak", the
+// baseline's its "baseline_peak".
 template <typename Timed, typename Baseline>
 timed_pair time_against(benchmark::State& state, Timed&& timed, Baseline&& baseline)
 {
@@ -116,13 +182,20 @@ timed_pair time_against(benchmark::State& state, Timed&& timed, Baseline&& basel
     for (auto _ : state) {
         stopwatch clock;
         timed();
-        const double t = clock.lap();
+        const double t = clock.seconds();
+        sums.timed_peak = std::max(sums.timed_peak, clock.peak());
+        clock.lap();
         baseline();
         const double b = clock.seconds();
+        sums.baseline_peak = std::max(sums.baseline_peak, clock.peak());
         state.SetIterationTime(t);
         sums.timed += t;
         sums.baseline += b;
     }
+    report_peak(state, sums.timed_peak);
+    state.counters["baseline_peak"] =
+        benchmark::Counter(static_cast<double>(sums.baseline_peak), benchmark::Counter::kDefaults,
+                           benchmark::Counter::kIs1024);
     return sums;
 }
 

@@ -207,13 +207,14 @@ int main(int argc, char** argv)
         plain += plain_pass(school.file(QStringLiteral("plain.pdf")), photos);
         alone += drawing_alone(drawing, school.file(QStringLiteral("drawing.pdf")));
     }
-    std::printf("student cards of %d learners: %.3f s a run (processor %.3f s), %lld bytes\n", learners,
-                cards.wall / rounds, cards.cpu / rounds, static_cast<long long>(QFile(pdf).size()));
-    std::printf("%d photos at card size: %.3f s a run (processor %.3f s), %lld bytes\n", learners,
-                plain.wall / rounds, plain.cpu / rounds,
+    std::printf("student cards of %d learners: %.3f s a run (processor %.3f s; %s), %lld bytes\n", learners,
+                cards.wall / rounds, cards.cpu / rounds, cards.peak_text().c_str(),
+                static_cast<long long>(QFile(pdf).size()));
+    std::printf("%d photos at card size: %.3f s a run (processor %.3f s; %s), %lld bytes\n", learners,
+                plain.wall / rounds, plain.cpu / rounds, plain.peak_text().c_str(),
                 static_cast<long long>(QFile(school.file(QStringLiteral("plain.pdf"))).size()));
-    std::printf("the cards' drawing alone: %.3f s a run (processor %.3f s), %lld bytes\n",
-                alone.wall / rounds, alone.cpu / rounds,
+    std::printf("the cards' drawing alone: %.3f s a run (processor %.3f s; %s), %lld bytes\n",
+                alone.wall / rounds, alone.cpu / rounds, alone.peak_text().c_str(),
                 static_cast<long long>(QFile(school.file(QStringLiteral("drawing.pdf"))).size()));
     print_ratio("cards / photos", ratio_of(cards.wall, plain.wall));
     print_ratio("processor time, cards / photos", ratio_of(cards.cpu, plain.cpu));
