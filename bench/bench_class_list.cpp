@@ -98,7 +98,7 @@ void build_subject_lookup(class_list_state& state)
 
 // The class lists' road: both gender groups built and printed to a PDF. Keeps the built grids'
 // texts for the plain pass.
-pass_time print_grade_list(const QString& pdf, std::vector<QStringList>& texts, int& pages)
+[[gnu::noinline]] pass_time print_grade_list(const QString& pdf, std::vector<QStringList>& texts, int& pages)
 {
     const stopwatch clock;
     data_control table(QStringLiteral("ppl_dta"));
@@ -131,7 +131,7 @@ pass_time print_grade_list(const QString& pdf, std::vector<QStringList>& texts, 
 }
 
 // Each file once from start to end, and the same texts drawn on a PDF.
-pass_time plain_pass(const QString& pdf, const std::vector<QStringList>& texts, int pages)
+[[gnu::noinline]] pass_time plain_pass(const QString& pdf, const std::vector<QStringList>& texts, int pages)
 {
     const stopwatch clock;
     qint64 seen = 0;

@@ -102,7 +102,7 @@ QImage crest()
 }
 
 // The cards of list rows 1 to 2,000 on the device; the seconds they took.
-pass_time print_cards(sk125_d1_prg& form, std::shared_ptr<print_device> device)
+[[gnu::noinline]] pass_time print_cards(sk125_d1_prg& form, std::shared_ptr<print_device> device)
 {
     current_printer().set_device(std::move(device));
     form.ppl_data[3]->setText(QStringLiteral("1"));
@@ -126,7 +126,7 @@ captured_drawing capture_cards(sk125_d1_prg& form, const QString& pdf, const QSt
 }
 
 // The cards' drawing calls alone on a PDF file.
-pass_time drawing_alone(const captured_drawing& drawing, const QString& pdf)
+[[gnu::noinline]] pass_time drawing_alone(const captured_drawing& drawing, const QString& pdf)
 {
     const stopwatch clock;
     pdf_file_device device(pdf);
@@ -136,7 +136,7 @@ pass_time drawing_alone(const captured_drawing& drawing, const QString& pdf)
 }
 
 // Each photo loaded from its file and drawn at card size, ten to a page.
-pass_time plain_pass(const QString& pdf, const QString& photos)
+[[gnu::noinline]] pass_time plain_pass(const QString& pdf, const QString& photos)
 {
     const stopwatch clock;
     QPdfWriter writer(pdf);
