@@ -388,6 +388,10 @@ using host_path_of = std::optional<QString> (*)(const QString&);
 // Same text first; else the same place on the host, each side found as `host_of` finds it.
 bool same_place(const QString& a, const QString& b, host_path_of host_of)
 {
+    // The same text is the same place: the common case (a file opened from the path a folder
+    // makes), asked for each record looked up, where making both paths absolute costs more.
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
     if (absolute_suite_path(a).compare(absolute_suite_path(b), Qt::CaseInsensitive) == 0)
         return true;
     const auto host_a = host_of(a);
