@@ -539,12 +539,15 @@ bool dbase_table::memos_damaged(const QByteArray& records) const
     // file of that size.
     if (memo_next_free(head) > blocks)
         return true;
+    // The memo fields' places in a record, found once for the table rather than once a record.
+    std::vector<int> memo_offsets;
+    for (int i = 0; i < field_count(); ++i)
+        if (m_fields[static_cast<std::size_t>(i)].type == 'M')
+            memo_offsets.push_back(1 + m_offsets[static_cast<std::size_t>(i)]);
     quint32 last = 0;
     for (qsizetype at = 0; at < records.size(); at += m_record_length) {
-        for (int i = 0; i < field_count(); ++i) {
-            if (m_fields[static_cast<std::size_t>(i)].type != 'M')
-                continue;
-            const auto block = memo_pointer(QByteArrayView(records).sliced(at + 1 + m_offsets[i], 10));
+        for (const int offset : memo_offsets) {
+            const auto block = memo_pointer(QByteArrayView(records).sliced(at + offset, 10));
             if (!block || *block >= blocks)
                 return true;
             last = std::max(last, *block);
