@@ -178,20 +178,24 @@ void sk125_d1_prg::take_ticked_learners()
 
 bool sk125_d1_prg::has_learners_to_print()
 {
-    QStringList classes;
+    QStringList filters;
+    {
+        const keep_values keep(class_filter, class_filter_text);
+        for (const QString& line : run_lines(m_class_lines)) {
+            apply_class_line(line);
+            filters << class_filter;
+        }
+    }
+    // The walk stops at the first learner the run meets: it is asked before every run, and a
+    // run of the whole grade meets its first learner.
     dbase_table& t = learners();
     for (const chosen_learner& chosen : std::as_const(m_chosen_learners)) {
         move_to_learner(t, chosen.position);
-        if (!t.eof() && !status_excludes(learner_status_filter, learner_field(t, "pd_aktief")))
-            classes << learner_field(t, "pd_klas");
+        if (!t.eof() && !status_excludes(learner_status_filter, learner_field(t, "pd_aktief")) &&
+            run_meets_a_learner({learner_field(t, "pd_klas")}, filters))
+            return true;
     }
-    const keep_values keep(class_filter, class_filter_text);
-    QStringList filters;
-    for (const QString& line : run_lines(m_class_lines)) {
-        apply_class_line(line);
-        filters << class_filter;
-    }
-    return run_meets_a_learner(classes, filters);
+    return false;
 }
 
 bool sk125_d1_prg::read_student_card_layout()
