@@ -1,4 +1,5 @@
 #include "platform/file_io.h"
+#include "platform/write_check.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -162,6 +163,27 @@ bool change_refuses()
 }
 
 // The start of each write the layer is asked for: false when it is refused.
+std::function<int(const QString&)>& write_check()
+{
+    static std::function<int(const QString&)> check;
+    return check;
+}
+
+// The write check for the host file (of the descriptor when none is given): false, with its
+// error as the write's, when it refuses.
+bool passes_write_check(int fd, const QString& host_file = QString())
+{
+    if (!write_check())
+        return true;
+    const QString host = host_file.isEmpty() ? host_file_of(fd) : host_file;
+    const int error = write_check()(host);
+    if (error == 0)
+        return true;
+    last_error = error;
+    fail_change(error, host);
+    return false;
+}
+
 bool begin_write()
 {
     last_error = 0;
@@ -345,6 +367,8 @@ bool write_checked(int fd, const char* data, qint64 size, qint64 offset)
 {
     if (holds_bytes(fd, data, size, offset))
         return true;
+    if (!passes_write_check(fd))
+        return false;
     const qint64 length = open_file_size(fd);
     // The bytes the write replaces are kept to put back: a write may fail part-way, leaving
     // some of its bytes over a record's old ones.
@@ -892,6 +916,11 @@ qint64 open_file_size(int fd)
     return ::fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size) : -1;
 }
 
+void set_write_check(std::function<int(const QString& host_file)> check)
+{
+    write_check() = std::move(check);
+}
+
 int last_write_error()
 {
     return last_error;
@@ -938,6 +967,8 @@ bool file_change::write(const char* data, qint64 size, qint64 offset)
         return false;
     if (holds_bytes(m_fd, data, size, offset))
         return true;
+    if (!passes_write_check(m_fd))
+        return false;
     const qint64 length = open_file_size(m_fd);
     const region_write w = region_of(m_fd, data, size, offset);
     const int step = keep_region_for_change(m_fd, w);
@@ -989,7 +1020,7 @@ bool replace_host_file(const QString& host_file, const std::function<bool(int fd
                        const QString& work_file)
 {
     last_error = 0;
-    if (change_refuses())
+    if (change_refuses() || !passes_write_check(-1, host_file))
         return false;
     const QFileInfo info(host_file);
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : host_file;
@@ -1053,7 +1084,7 @@ void forget_open_handle(int fd)
 bool append_host_file(const QString& host_file, const QByteArray& bytes)
 {
     last_error = 0;
-    if (change_refuses())
+    if (change_refuses() || !passes_write_check(-1, host_file))
         return false;
     const QByteArray name = QFile::encodeName(host_file);
     struct stat st {};
