@@ -5,6 +5,7 @@
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/lock_presence.h"
 #include "common/services/record_file.h"
 #include "common/services/window_helpers.h"
 #include "common/services/workstation_locks.h"
@@ -95,12 +96,11 @@ bool same_record(const lock_entry& entry, const QString& lock_type, const QStrin
            stored_identification == entry.identification.get().trimmed();
 }
 
-// A lock is held while its window is open, and the idle lock closes the windows of a user who
-// left them. An entry counts as left behind (by a program that did not end as it should) only
-// when it has surely been held longer than a day and the idle time-out: its day ended more than
-// two days and the time-out ago. One day is for the workstation that wrote it, whose clock may be
-// a day behind this one; so a clock a day off never makes a lock in use look left behind. An
-// entry without a day is one.
+// An entry of a program that keeps no presence (lock_presence.h), such as the suite's other
+// programs, counts as left behind only when it has surely been held longer than a day and the
+// idle time-out: its day ended more than two days and the time-out ago. One day is for the
+// workstation that wrote it, whose clock may be a day behind this one. An entry without a day is
+// one.
 bool left_behind(const lock_entry& entry)
 {
     if (entry.date <= 0)
@@ -108,6 +108,27 @@ bool left_behind(const lock_entry& entry)
     const QDateTime at = now();
     const double now_serial = serial_of_date(at.date()) + at.time().msecsSinceStartOfDay() / 86400000.0;
     return now_serial > entry.date + 3 + std::max(idle_timeout_seconds, 0.0) / 86400;
+}
+
+// Whether a taken entry keeps this run's user out: its program still runs (also this run's own
+// under another user, as one workstation after another), or it keeps no presence and was not
+// left behind. The user's own entry of this run, or of a program that keeps no presence, does
+// not, as the user may open a record twice; the same user's entry of a program running on
+// another workstation does.
+bool keeps_out(const lock_entry& entry, entry_holder holder, const QString& user)
+{
+    const bool own_user = entry.user.get().trimmed() == user;
+    switch (holder) {
+    case entry_holder::live_run:
+        return true;
+    case entry_holder::this_run:
+        return !own_user;
+    case entry_holder::dead_run:
+        return false;
+    case entry_holder::not_listed:
+        return !own_user && !left_behind(entry);
+    }
+    return true;
 }
 
 // The day an entry was taken; none for an entry without one (0).
@@ -159,7 +180,7 @@ bool still_held(const lock_entry& entry, const held_lock& lock)
 }
 
 // Frees the entries these locks of this workstation wrote in the lock file: type and
-// identification blanked, the rest as it was. A lock noted without its slot frees nothing, as
+// identification blanked, the rest as it was; this run's presence no longer lists them. A lock noted without its slot frees nothing, as
 // its entry cannot be told from the same user's on another workstation; it goes when left
 // behind. False when the lock file could not be read or written; a missing lock file holds
 // nothing.
@@ -177,6 +198,7 @@ bool release_entries(const QString& file_path, const std::vector<held_lock>& loc
         auto entry = file.read_record<lock_entry>(lock.slot);
         if (!entry)
             return false;
+        unlist_entry_in_presence(file_path, lock.slot);
         if (!still_held(*entry, lock))
             continue;
         blank_members(*entry, &lock_entry::lock_type, &lock_entry::identification);
@@ -228,35 +250,43 @@ bool lock_record(const QString& lock_type, const QString& identification)
         refuse_unavailable_file();
         return false;
     }
+    // An entry whose program has ended is freed, whichever record it locks: its holder is gone.
+    const lock_presences presences(lock_file());
     qint64 free_slot = 0;
     std::vector<lock_entry> released;
+    std::vector<lock_entry> released_wanted;
+    std::vector<QByteArray> entries;
     std::optional<lock_entry> holder;
     bool readable = true;
-    for (qint64 i = 1; i <= count && readable && !holder; ++i) {
+    for (qint64 i = 1; i <= count && readable; ++i) {
         auto entry = file.read_record<lock_entry>(i);
         if (!entry) {
             readable = false;
             break;
         }
+        const bool wanted = same_record(*entry, lock_type, wanted_id);
+        const entry_holder by = is_free(*entry) ? entry_holder::not_listed : presences.holder(i, record_bytes(*entry));
+        const bool ended = by == entry_holder::dead_run ||
+                           (wanted && by == entry_holder::not_listed && !holder &&
+                            entry->user.get().trimmed() != user && left_behind(*entry));
+        if (!is_free(*entry) && ended) {
+            const lock_entry left = *entry;
+            blank_members(*entry, &lock_entry::lock_type, &lock_entry::identification);
+            readable = file.write_record(i, *entry);
+            if (readable)
+                (wanted ? released_wanted : released).push_back(left);
+        }
+        entries.push_back(record_bytes(*entry));
         if (is_free(*entry)) {
             if (free_slot == 0)
                 free_slot = i;
             continue;
         }
-        if (!same_record(*entry, lock_type, wanted_id) || entry->user.get().trimmed() == user)
-            continue;
-        if (!left_behind(*entry)) {
+        if (wanted && !holder && keeps_out(*entry, by, user))
             holder = entry;
-            break;
-        }
-        const lock_entry left = *entry;
-        blank_members(*entry, &lock_entry::lock_type, &lock_entry::identification);
-        readable = file.write_record(i, *entry);
-        if (readable)
-            released.push_back(left);
-        if (free_slot == 0)
-            free_slot = i;
     }
+    if (readable)
+        presences.remove_ended(entries);
 
     bool taken = false;
     lock_entry entry = zeroed_record<lock_entry>();
@@ -269,6 +299,10 @@ bool lock_record(const QString& lock_type, const QString& identification)
         entry.working_year = to_int16(leading_number(working_year));
         entry.identification.set(identification);
         taken = file.write_record(slot, entry);
+        // Listed before the lock file is let go, so no workstation finds the entry unlisted. A
+        // presence that cannot be written leaves the entry to the rule of programs without one.
+        if (taken)
+            list_entry_in_presence(lock_file(), slot, record_bytes(entry));
     }
     file.close(); // nobody waits on the lock file while a message is up
 
@@ -277,15 +311,16 @@ bool lock_record(const QString& lock_type, const QString& identification)
         refuse_held(lock_type, identification, *holder);
     else if (!taken)
         refuse_unavailable_file();
-    for (const lock_entry& left : released)
-        append_audit_entry(stale_release_text(left), true);
+    for (const auto* list : {&released_wanted, &released})
+        for (const lock_entry& left : *list)
+            append_audit_entry(stale_release_text(left), true);
     if (!taken)
         return false;
     remember_workstation_lock({user, lock_file(), lock_type, wanted_id, static_cast<int>(slot), entry.date,
                                entry.program.get().trimmed()});
     // The lock is held whether or not the local trail could be written.
     append_audit_entry(lock_type + u'=' + identification.trimmed(), true);
-    for (const lock_entry& left : released)
+    for (const lock_entry& left : released_wanted)
         tell_taken_over(lock_type, identification, left);
     return true;
 }
@@ -352,12 +387,13 @@ std::optional<bool> lock_held_by_other_user(const QString& lock_type)
     const qint64 count = file.open(lock_file(), true) ? file.count() : -1;
     if (count < 0)
         return std::nullopt;
+    const lock_presences presences(lock_file());
     for (qint64 i = 1; i <= count; ++i) {
         const auto entry = file.read_record<lock_entry>(i);
         if (!entry)
             return std::nullopt;
         if (!is_free(*entry) && same_lock_type(lock_type, entry->lock_type.get()) &&
-            entry->user.get().trimmed() != user && !left_behind(*entry))
+            entry->user.get().trimmed() != user && keeps_out(*entry, presences.holder(i, record_bytes(*entry)), user))
             return true;
     }
     return false;

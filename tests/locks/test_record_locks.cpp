@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -347,26 +349,43 @@ TEST_F(RecordLocks, LongIdentificationIsCutAndStillRefusesOthers)
 }
 
 // Children race for locks at the same moment: each waits on a pipe that the parent closes
-// once all are forked. Exit code 0 = granted, 1 = refused.
+// once all are forked. Each program runs on until all have tried, as a lock is held only while
+// its program runs. Exit code 0 = granted, 1 = refused.
 std::vector<int> race(int children, const std::function<bool(int)>& attempt)
 {
     int gate[2];
-    if (::pipe(gate) != 0)
+    int tried[2];
+    int end[2];
+    if (::pipe(gate) != 0 || ::pipe(tried) != 0 || ::pipe(end) != 0)
         return {};
     std::vector<pid_t> pids;
     for (int i = 0; i < children; ++i) {
         const pid_t pid = fork_test_copy();
         if (pid == 0) {
             ::close(gate[1]);
+            ::close(end[1]);
+            ::close(tried[0]);
             char c;
             while (::read(gate[0], &c, 1) > 0) {
             }
-            ::_exit(attempt(i) ? 0 : 1);
+            const bool granted = attempt(i);
+            while (::write(tried[1], "t", 1) < 0 && errno == EINTR) {
+            }
+            while (::read(end[0], &c, 1) > 0) {
+            }
+            ::_exit(granted ? 0 : 1);
         }
         pids.push_back(pid);
     }
     ::close(gate[0]);
     ::close(gate[1]);
+    ::close(tried[1]);
+    ::close(end[0]);
+    char c;
+    for (int i = 0; i < children && ::read(tried[0], &c, 1) > 0; ++i) {
+    }
+    ::close(tried[0]);
+    ::close(end[1]);
     std::vector<int> codes;
     for (pid_t pid : pids) {
         int status = 0;

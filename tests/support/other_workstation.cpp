@@ -98,6 +98,16 @@ void other_workstation::kill()
     m_pid = -1;
 }
 
+void other_workstation::terminate()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+}
+
 bool other_workstation::finished()
 {
     if (m_pid <= 0)

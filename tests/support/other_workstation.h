@@ -30,6 +30,8 @@ public:
     void go_on();
     // Ends the copy as a crash or a power cut would: no window closes, nothing is released.
     void kill();
+    // Ends the copy as a logout does: SIGTERM, and waits for its end.
+    void terminate();
     // Lets the copy go on to its end; True when it ended with its checks passed.
     bool finished();
 

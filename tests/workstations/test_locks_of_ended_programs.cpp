@@ -4,15 +4,21 @@
 #include "common/records/learner_state.h"
 #include "common/services/audit_trail.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
+#include "common/services/passwords.h"
+#include "common/services/lock_presence.h"
 #include "common/services/record_locks.h"
 #include "platform/clock.h"
 #include "platform/record_layout.h"
 #include "platform/running_programs.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "ruvavo/marks_sheet/sk127_prg.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "ruvavo/program_windows.h"
+#include "ruvavo/shell/idle_lock_screen.h"
 #include "ruvavo/shell/ruvavo_splash.h"
+#include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/sk411_prg.h"
@@ -24,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <memory>
@@ -153,6 +162,88 @@ protected:
         anna.kill();
     }
 
+    // The main menu shown and unlocked with the user password: from then on the idle lock is armed.
+    void unlock_main_menu()
+    {
+        write_host("ProgramData/KORVANDIS/TAVRO-RUVAVO/default_passwords.txt",
+                   (hash_password(QStringLiteral("tulco"), 1000) + QStringLiteral("\r\n") +
+                    hash_password(QStringLiteral("$lanket$ow"), 1000) + QStringLiteral("\r\n"))
+                       .toLatin1());
+        EXPECT_TRUE(create_folder_path(program_settings_folder));
+        frame->show();
+        sk9_mnu* menu = frame->show_main_menu();
+        QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
+        QTest::mouseClick(menu->ww_ok, Qt::LeftButton);
+    }
+
+    // Nobody touches the workstation: the idle lock comes over the open windows.
+    void wait_for_idle_lock()
+    {
+        set_idle_clock({});
+        reset_idle_clock();
+        idle_timeout_seconds = 0.3;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->is_locked(); }, 10000)) << "no idle lock";
+    }
+
+    void unlock_idle_lock()
+    {
+        idle_timeout_seconds = 300;
+        reset_idle_clock();
+        if (idle_lock_screen* screen = frame->lock_screen()) {
+            QTest::keyClicks(screen->ww_data, QStringLiteral("tulco"));
+            QTest::keyClick(screen->ww_data, Qt::Key_Return);
+        }
+        EXPECT_FALSE(frame->is_locked());
+    }
+
+    // The mark typed into the first cell of the sheet that takes one, and Enter; the cell's
+    // number as the sheet then shows it.
+    static double type_mark(const QString& mark)
+    {
+        auto* sheet = qobject_cast<sk127_prg_punte*>(QApplication::activeModalWidget());
+        if (!sheet) {
+            ADD_FAILURE() << "no marks sheet";
+            return -1;
+        }
+        QTableWidget* grid = sheet->vak_pnt_grid;
+        int column = 1;
+        for (; column < grid->columnCount() && !sheet->punt_raam->isVisible(); ++column) {
+            typed_over() = shown_mark(column);
+            grid->setCurrentCell(1, column);
+            grid->setFocus();
+            QTest::keyClicks(grid, mark.left(1));
+        }
+        if (!sheet->punt_raam->isVisible()) {
+            ADD_FAILURE() << "no cell takes a mark";
+            return -1;
+        }
+        QTest::keyClicks(sheet->punt_raam, mark.mid(1));
+        QTest::keyClick(sheet->punt_raam, Qt::Key_Return);
+        typed_column() = column - 1;
+        return shown_mark();
+    }
+
+    // The mark the cell showed before the last one was typed.
+    static double& typed_over()
+    {
+        static double mark = -1;
+        return mark;
+    }
+
+    // The cell a mark was typed into last.
+    static int& typed_column()
+    {
+        static int column = -1;
+        return column;
+    }
+
+    static double shown_mark(int column = typed_column())
+    {
+        auto* sheet = qobject_cast<sk127_prg_punte*>(QApplication::activeModalWidget());
+        const QTableWidgetItem* cell = sheet ? sheet->vak_pnt_grid->item(1, column) : nullptr;
+        return cell ? cell->text().trimmed().toDouble() : -1;
+    }
+
     QString refusal() const { return dialogs().calls().empty() ? QString() : dialogs().calls().back().text; }
 
     std::unique_ptr<startup> frame;
@@ -176,46 +267,49 @@ QByteArray released_entry(const char* user, QDate taken)
     return record_bytes(e);
 }
 
-TEST_F(TwoWorkstations, LocksOfAKilledProgramGoAtItsUsersNextStartOrOnceSurelyLeftBehind)
+// A program's locks are held for as long as it runs and go with it, however it ends: killed as
+// by a crash, or ended by SIGTERM as at logout. The next user takes the record at once and is
+// told whose it was; the lock file keeps its layout.
+TEST_F(TwoWorkstations, TheLocksOfAProgramKilledOrEndedAtLogoutAreFreeAtOnce)
 {
-    killed_with_open([this](other_workstation& w) { return in_marks_sheet([&] { w.reached(); }); });
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "SIGKILL" : "SIGTERM");
+        other_workstation anna("ANNA", m_runtime.filePath(QStringLiteral("ANNA")), [&](other_workstation& w) {
+            start_program("ANNA");
+            EXPECT_TRUE(in_staff_member([&] { EXPECT_TRUE(in_marks_sheet([&] { w.reached(); })); }));
+        });
+        ASSERT_TRUE(anna.await_reached()) << "ANNA's sheet and Smit's details are open";
+        start_program("BEN");
+        EXPECT_FALSE(in_marks_sheet()) << "refused while her program runs";
+        if (killed)
+            anna.kill();
+        else
+            anna.terminate();
 
-    start_program("BEN");
-    EXPECT_FALSE(in_marks_sheet()) << "refused at once";
-    EXPECT_TRUE(refusal().startsWith(QStringLiteral("RECORD : TYPE = LEARNER, IDENTIFICATION = 10:1001 IS "
-                                                    "CURRENTLY IN USE!\r\n     USER\tANNA\r\n")))
-        << refusal().toStdString();
-    EXPECT_TRUE(refusal().contains(QStringLiteral("DATE\t2026.03.02"))) << refusal().toStdString();
-
-    // ANNA starts her program again, opens Smit's details, and it is killed once more.
-    killed_with_open([this](other_workstation& w) { return in_staff_member([&] { w.reached(); }); });
-    dialogs().clear();
-    EXPECT_TRUE(in_marks_sheet()) << "ANNA's start released the sheet's lock";
-    EXPECT_FALSE(in_staff_member());
-    EXPECT_TRUE(refusal().contains(QStringLiteral("IDENTIFICATION = ") + staff_lock))
-        << refusal().toStdString();
-
-    // Two days and the idle time-out after the day her lock was taken.
-    set_fixed_today(QDate(2026, 3, 5));
-    set_fixed_time(QTime(0, 6));
-    dialogs().clear();
-    EXPECT_TRUE(in_staff_member()) << "a lock left behind keeps no one out for good";
-    EXPECT_TRUE(
-        refusal().contains(QStringLiteral("IDENTIFICATION = ") + staff_lock +
-                           QStringLiteral(" WAS STILL LOCKED BY A PROGRAM THAT DID NOT LET GO OF IT")))
-        << refusal().toStdString();
-    const QByteArray audit = file_bytes(audit_trail_file());
-    EXPECT_TRUE(audit.contains("RELEASED STAFF=" + staff_lock.toLatin1() + " ANNA 2026.03.02"));
-
-    // ANNA's sheet took slot 1; her start released it and her staff lock took it again; BEN's
-    // sheet took slot 2 and his staff lock slot 1 later, each released as it closed.
-    EXPECT_EQ(file_bytes(lock_file()),
-              released_entry("BEN", QDate(2026, 3, 5)) + released_entry("BEN", QDate(2026, 3, 2)));
+        dialogs().clear();
+        EXPECT_TRUE(in_marks_sheet()) << "free as soon as her program is gone";
+        EXPECT_EQ(refusal(), "RECORD : TYPE = LEARNER, IDENTIFICATION = 10:1001 WAS STILL LOCKED BY A PROGRAM "
+                             "THAT DID NOT LET GO OF IT:\r\n     USER\tANNA\r\n     SYSTEM TAVRO-RUVAVO\r\n     "
+                             "DATE\t2026.03.02\r\n\r\nTHE LOCK IS NOW YOURS.");
+        dialogs().clear();
+        EXPECT_TRUE(in_staff_member()) << "each of her locks went with her program";
+        EXPECT_TRUE(dialogs().calls().empty()) << refusal().toStdString();
+        const QByteArray audit = file_bytes(audit_trail_file());
+        EXPECT_TRUE(audit.contains("RELEASED LEARNER=10:1001 ANNA 2026.03.02"));
+        EXPECT_TRUE(audit.contains("RELEASED STAFF=" + staff_lock.toLatin1() + " ANNA 2026.03.02"));
+        // Her entries freed as every unlock frees one; BEN's sheet and then his staff lock took
+        // the first slot, each freed as his window closed. Her presence went with them.
+        EXPECT_EQ(file_bytes(lock_file()),
+                  released_entry("BEN", QDate(2026, 3, 2)) + released_entry("ANNA", QDate(2026, 3, 2)));
+        EXPECT_EQ(list_files(general_data_path, presence_file_prefix() + u'*').size(), 1)
+            << "BEN's own presence only";
+        ASSERT_TRUE(delete_file(lock_file()));
+    }
 }
 
-// A school may give several workstations one Windows user. Each workstation's start and unlock
-// free only the entries it took, so another user stays out while the sheet is open anywhere.
-TEST_F(TwoWorkstations, TheSameUserOnTwoWorkstationsFreesOnlyTheLocksOfEach)
+// A school may give several workstations one Windows user. The user's program on one of them
+// keeps the same user on another out of the record while it runs, as it keeps any other user out.
+TEST_F(TwoWorkstations, TheSameUserOnAnotherWorkstationIsKeptOutWhileTheProgramRuns)
 {
     // Workstation B, whose list of the locks it holds lies on its own disk.
     other_workstation b("SCHOOL", m_runtime.filePath(QStringLiteral("B")), [&](other_workstation& w) {
@@ -226,48 +320,40 @@ TEST_F(TwoWorkstations, TheSameUserOnTwoWorkstationsFreesOnlyTheLocksOfEach)
     });
     ASSERT_TRUE(b.await_reached()) << "B's sheet is open";
 
-    // Workstation A: the same user opens the same sheet, and the program is killed.
-    killed_with_open([this](other_workstation& w) { return in_marks_sheet([&] { w.reached(); }); }, "SCHOOL");
     start_program("SCHOOL");
+    EXPECT_FALSE(in_marks_sheet()) << "the same user on workstation A";
+    EXPECT_TRUE(refusal().contains(QStringLiteral("IS CURRENTLY IN USE!\r\n     USER\tSCHOOL")))
+        << refusal().toStdString();
     start_program("CARL");
-    EXPECT_FALSE(in_marks_sheet()) << "A's start let go of A's lock only";
-    EXPECT_TRUE(refusal().contains(QStringLiteral("USER\tSCHOOL"))) << refusal().toStdString();
-
-    // A opens the sheet again and closes it.
-    start_program("SCHOOL");
-    dialogs().clear();
-    EXPECT_TRUE(in_marks_sheet());
-    start_program("CARL");
-    EXPECT_FALSE(in_marks_sheet()) << "A's unlock let go of A's lock only";
+    EXPECT_FALSE(in_marks_sheet());
 
     EXPECT_TRUE(b.finished()) << "B closed its sheet";
+    start_program("SCHOOL");
     dialogs().clear();
     EXPECT_TRUE(in_marks_sheet()) << "no one holds the sheet now";
-    EXPECT_TRUE(dialogs().calls().empty());
+    EXPECT_TRUE(dialogs().calls().empty()) << refusal().toStdString();
 }
 
-// ANNA's workstation dates her lock by its clock; BEN's clock runs a day ahead of hers. Her open
-// sheet keeps him out. Once her program is gone, he takes her lock only when it has surely been
-// held longer than a day and the idle time-out, and he is told whose it was and since when.
-TEST_F(TwoWorkstations, AClockADayAheadTakesNoLockInUse)
+// A program that keeps no presence (the suite's other programs) has its entry taken only once it
+// has surely been held longer than a day and the idle time-out, whatever either clock says.
+TEST_F(TwoWorkstations, AnEntryOfAProgramWithoutPresenceIsTakenOnlyOnceSurelyLeftBehind)
 {
-    other_workstation anna("ANNA", m_runtime.filePath(QStringLiteral("ANNA")), [&](other_workstation& w) {
-        start_program("ANNA");
-        EXPECT_TRUE(in_marks_sheet([&] { w.reached(); }));
-    });
-    ASSERT_TRUE(anna.await_reached()) << "ANNA's sheet is open";
+    lock_entry e = zeroed_record<lock_entry>();
+    e.user.set(QStringLiteral("ANNA"));
+    e.date = serial_of_date(QDate(2026, 3, 2));
+    e.program.set(QStringLiteral("TAVRO-ADMIN"));
+    e.lock_type.set(QStringLiteral("LEARNER"));
+    e.working_year = 2026;
+    e.identification.set(learner_lock);
     start_program("BEN");
-    set_fixed_today(QDate(2026, 3, 3));
-    set_fixed_time(QTime(9, 0));
-    EXPECT_FALSE(in_marks_sheet()) << "her lock of the day before his clock's";
-    anna.kill();
-
+    ASSERT_TRUE(write_file(lock_file(), record_bytes(e)));
     struct try_at {
         QDate day;
         QTime time;
         bool taken;
     };
     const try_at tries[] = {
+        {QDate(2026, 3, 3), QTime(9, 0), false},
         {QDate(2026, 3, 4), QTime(23, 59), false},
         {QDate(2026, 3, 5), QTime(0, 4), false}, // within the idle time-out of 300 seconds
         {QDate(2026, 3, 5), QTime(0, 6), true},
@@ -279,11 +365,45 @@ TEST_F(TwoWorkstations, AClockADayAheadTakesNoLockInUse)
         dialogs().clear();
         EXPECT_EQ(in_marks_sheet(), t.taken);
     }
-    ASSERT_EQ(refusal(),
-              "RECORD : TYPE = LEARNER, IDENTIFICATION = 10:1001 WAS STILL LOCKED BY A PROGRAM THAT DID "
-              "NOT LET GO OF IT:\r\n     USER\tANNA\r\n     SYSTEM TAVRO-RUVAVO\r\n     DATE\t2026.03.02"
-              "\r\n\r\nTHE LOCK IS NOW YOURS.");
-    EXPECT_EQ(dialogs().calls().back().icon, dialog_icon::information);
+    EXPECT_TRUE(refusal().contains(QStringLiteral("THE LOCK IS NOW YOURS."))) << refusal().toStdString();
+}
+
+// The weekend road: ANNA's marks sheet waits behind her idle lock from Friday to Monday. BEN is
+// refused on Monday, as her program still runs; she unlocks and types 44, which the file keeps.
+TEST_F(TwoWorkstations, AProgramBehindItsIdleLockKeepsItsRecordOverTheWeekend)
+{
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        other_workstation anna("ANNA", m_runtime.filePath(QStringLiteral("ANNA")), [&](other_workstation& w) {
+            start_program("ANNA");
+            ui_language_afrikaans = afrikaans;
+            set_fixed_today(QDate(2026, 2, 27)); // Friday
+            unlock_main_menu();
+            EXPECT_TRUE(in_marks_sheet([&] {
+                wait_for_idle_lock();
+                w.reached(); // the weekend
+                unlock_idle_lock();
+                EXPECT_EQ(type_mark(QStringLiteral("44")), 44);
+            }));
+        });
+        ASSERT_TRUE(anna.await_reached()) << "ANNA's sheet is behind her idle lock";
+
+        start_program("BEN");
+        ui_language_afrikaans = afrikaans;
+        set_fixed_today(QDate(2026, 3, 2)); // Monday
+        set_fixed_time(QTime(7, 30));
+        dialogs().clear();
+        EXPECT_FALSE(in_marks_sheet()) << "taken from a program that is still open";
+        EXPECT_TRUE(refusal().contains(afrikaans ? QStringLiteral("IS REEDS IN GEBRUIK!\r\n     GEBRUIKER\tANNA")
+                                                 : QStringLiteral("IS CURRENTLY IN USE!\r\n     USER\tANNA")))
+            << refusal().toStdString();
+        EXPECT_TRUE(anna.finished()) << "ANNA typed 44 and closed her sheet";
+        EXPECT_TRUE(in_marks_sheet([&] {
+            EXPECT_EQ(type_mark(QStringLiteral("4")), 4);
+            EXPECT_EQ(typed_over(), 44) << "the file kept ANNA's 44";
+        })) << "her sheet closed, the record is BEN's";
+        ASSERT_TRUE(delete_file(lock_file()));
+    }
 }
 
 } // namespace
