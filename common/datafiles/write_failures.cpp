@@ -4,6 +4,7 @@
 #include "common/services/language.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/dialogs.h"
+#include "platform/write_check.h"
 #include "platform/suite_files.h"
 
 #include <QSet>
@@ -34,6 +35,12 @@ QString write_failure_reason(int error)
         return in_language(
             QStringLiteral("'N ANDER PROGRAM OF WERKSTASIE HET DIE LÊER VERVANG OF GESKRAP TERWYL DIT OOP WAS."),
             QStringLiteral("ANOTHER PROGRAM OR WORKSTATION REPLACED OR DELETED THE FILE WHILE IT WAS OPEN."));
+    case lost_record_lock_error:
+        return in_language(
+            QStringLiteral("'N ANDER WERKSTASIE HET INTUSSEN DIE SLOT VAN DIE REKORD GENEEM: NIKS IS GESTOOR NIE. "
+                           "DIE VENSTER WYS WAT DIE LÊERS NOU HOU; MAAK DIT TOE EN WEER OOP OM VERDER TE WERK."),
+            QStringLiteral("ANOTHER WORKSTATION HAS TAKEN THE RECORD'S LOCK MEANWHILE: NOTHING WAS STORED. THE "
+                           "WINDOW SHOWS WHAT THE FILES HOLD NOW; CLOSE IT AND OPEN IT AGAIN TO GO ON."));
     case EEXIST:
         return in_language(QStringLiteral("'N LÊER OF GIDS MET DIE NAAM STAAN IN DIE PAD."),
                            QStringLiteral("A FILE OR FOLDER OF THAT NAME IS IN THE WAY."));

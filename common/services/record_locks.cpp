@@ -6,6 +6,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/lock_presence.h"
+#include "common/services/record_lock_hold.h"
 #include "common/services/record_file.h"
 #include "common/services/window_helpers.h"
 #include "common/services/workstation_locks.h"
@@ -15,8 +16,10 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
+#include "platform/write_check.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -436,6 +439,85 @@ bool release_folder_locks(const QString& folder)
         }
     }
     return true;
+}
+
+namespace {
+
+std::vector<record_lock_hold*>& holds()
+{
+    static std::vector<record_lock_hold*> list;
+    return list;
+}
+
+// Writes the holds do not guard: the lock files and presences themselves, and what lies in the
+// local settings folder (the audit trail, the list of this workstation's locks, settings).
+bool guarded(const QString& host_file)
+{
+    const QFileInfo file(host_file);
+    if (file.fileName().compare(lock_file_name(), Qt::CaseInsensitive) == 0 ||
+        file.fileName().startsWith(presence_file_prefix(), Qt::CaseInsensitive))
+        return false;
+    if (const auto local = host_path(program_data_folder); local && !program_data_folder.trimmed().isEmpty()) {
+        const QString folder = QFileInfo(*local).absoluteFilePath() + u'/';
+        if (file.absoluteFilePath().startsWith(folder))
+            return false;
+    }
+    return true;
+}
+
+int check_holds(const QString& host_file)
+{
+    if (!guarded(host_file))
+        return 0;
+    for (record_lock_hold* hold : holds())
+        if (!hold->held())
+            return lost_record_lock_error;
+    return 0;
+}
+
+} // namespace
+
+record_lock_hold::record_lock_hold(QString lock_type, QString identification)
+    : m_type(std::move(lock_type)), m_identification(std::move(identification))
+{
+    // The entry this workstation wrote last for the record: the one lock_record just took.
+    const QString user = as_stored<50>(windows_user_name());
+    const QString program = as_stored<20>(running_program_name());
+    const QString wanted_id = as_stored<50>(m_identification);
+    for (const held_lock& lock : workstation_locks()) {
+        if (lock.user == user && lock.program == program && same_lock_type(lock.lock_type, m_type) &&
+            lock.identification == wanted_id && same_suite_path(lock.lock_file, lock_file()) && lock.slot > 0) {
+            m_lock = lock;
+        }
+    }
+    holds().push_back(this);
+    set_write_check(check_holds);
+}
+
+record_lock_hold::~record_lock_hold()
+{
+    auto& list = holds();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (list.empty())
+        set_write_check(nullptr);
+    unlock_record(m_type, m_identification);
+}
+
+bool record_lock_hold::held()
+{
+    // A lock taken without a general folder, or not noted, has no entry to lose.
+    if (m_lost || m_lock.slot < 1)
+        return !m_lost;
+    record_file file(sizeof(lock_entry));
+    if (!file.open(m_lock.lock_file, false) || file.count() < m_lock.slot) {
+        m_lost = true;
+        return false;
+    }
+    const auto entry = file.read_record<lock_entry>(m_lock.slot);
+    if (!entry)
+        return true; // not read: the write's own failure, if any, says so
+    m_lost = !still_held(*entry, m_lock);
+    return !m_lost;
 }
 
 } // namespace tavro

@@ -10,6 +10,7 @@
 #include "common/services/language.h"
 #include "common/services/passwords.h"
 #include "common/services/program_values.h"
+#include "common/services/record_lock_hold.h"
 #include "common/services/record_locks.h"
 #include "common/services/text_helpers.h"
 #include "common/printing/report_grid.h"
@@ -49,22 +50,6 @@ namespace tavro {
 std::function<void(sk127_prg& list)> sk127_prg::marks_sheet;
 
 namespace {
-
-// The learner's record lock, released however the sheet closes.
-class learner_lock_hold {
-public:
-    learner_lock_hold(QString type, QString identification)
-        : m_type(std::move(type)), m_identification(std::move(identification))
-    {
-    }
-    ~learner_lock_hold() { unlock_record(m_type, m_identification); }
-    learner_lock_hold(const learner_lock_hold&) = delete;
-    learner_lock_hold& operator=(const learner_lock_hold&) = delete;
-
-private:
-    QString m_type;
-    QString m_identification;
-};
 
 click_label* make_counter(QWidget* parent, const QString& name, const QColor& colour)
 {
@@ -376,7 +361,7 @@ void sk127_prg::open_learner_marks_sheet()
     const QString identification = learner_lock_identification();
     if (!lock_record(type, identification))
         return;
-    const learner_lock_hold hold(type, identification);
+    const record_lock_hold hold(type, identification);
     // The marks, decisions and grade settings the sheet works with are the sheet's own: none
     // outlives it to be read by a window opened later.
     const keep_all_values sheet_state({QStringLiteral("last_activity_time")});

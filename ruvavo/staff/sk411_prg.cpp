@@ -7,6 +7,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
+#include "common/services/record_lock_hold.h"
 #include "common/services/record_locks.h"
 #include "common/services/text_helpers.h"
 #include "common/services/window_grade.h"
@@ -57,22 +58,6 @@ public:
             return data(0, record_number_role).toInt() < other.data(0, record_number_role).toInt();
         return QTreeWidgetItem::operator<(other);
     }
-};
-
-// The record lock of the opened member, released however the details window closes.
-class staff_lock_hold {
-public:
-    staff_lock_hold(QString type, QString identification)
-        : m_type(std::move(type)), m_identification(std::move(identification))
-    {
-    }
-    ~staff_lock_hold() { unlock_record(m_type, m_identification); }
-    staff_lock_hold(const staff_lock_hold&) = delete;
-    staff_lock_hold& operator=(const staff_lock_hold&) = delete;
-
-private:
-    QString m_type;
-    QString m_identification;
 };
 
 } // namespace
@@ -281,7 +266,7 @@ void sk411_prg::open_staff_member_details()
     if (!lock_record(type, identification))
         return;
     {
-        const staff_lock_hold hold(type, identification);
+        const record_lock_hold hold(type, identification);
         opened_post_number = member->general.post_number.get();
         complete_staff_member(*member);
         if (general_details)

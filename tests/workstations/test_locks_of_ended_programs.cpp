@@ -406,5 +406,50 @@ TEST_F(TwoWorkstations, AProgramBehindItsIdleLockKeepsItsRecordOverTheWeekend)
     }
 }
 
+// A lock lost anyway: ANNA's presence is gone (removed by hand or by a tool), so on Monday BEN
+// takes her entry as left behind and types 33. ANNA's sheet, back from the idle lock, stores
+// nothing over it: her 44 is refused with a message saying why, and her sheet shows the 33 that
+// the file holds.
+TEST_F(TwoWorkstations, AWindowWhoseLockWasTakenWritesNothingMore)
+{
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        other_workstation anna("ANNA", m_runtime.filePath(QStringLiteral("ANNA")), [&](other_workstation& w) {
+            start_program("ANNA");
+            ui_language_afrikaans = afrikaans;
+            set_fixed_today(QDate(2026, 2, 27));
+            unlock_main_menu();
+            EXPECT_TRUE(in_marks_sheet([&] {
+                wait_for_idle_lock();
+                w.reached();
+                unlock_idle_lock();
+                dialogs().clear();
+                EXPECT_EQ(type_mark(QStringLiteral("44")), 33) << "the sheet shows what the file holds";
+                EXPECT_TRUE(refusal().contains(afrikaans ? QStringLiteral("DIE SLOT VAN DIE REKORD GENEEM")
+                                                         : QStringLiteral("HAS TAKEN THE RECORD'S LOCK")))
+                    << refusal().toStdString();
+                auto* sheet = qobject_cast<sk127_prg_punte*>(QApplication::activeModalWidget());
+                ASSERT_NE(sheet, nullptr);
+                EXPECT_EQ(sheet->punt_raam->text(), QStringLiteral("44")) << "what she typed stays to be seen";
+                QTest::keyClick(sheet->punt_raam, Qt::Key_Return);
+                EXPECT_EQ(shown_mark(), 33) << "nor at the next try";
+            }));
+        });
+        ASSERT_TRUE(anna.await_reached());
+        start_program("BEN");
+        for (const QString& name : list_files(general_data_path, presence_file_prefix() + u'*'))
+            ASSERT_TRUE(delete_file(join_suite_path(general_data_path, name)));
+
+        ui_language_afrikaans = afrikaans;
+        set_fixed_today(QDate(2026, 3, 2));
+        set_fixed_time(QTime(7, 30));
+        dialogs().clear();
+        EXPECT_TRUE(in_marks_sheet([&] { EXPECT_EQ(type_mark(QStringLiteral("33")), 33); }));
+        EXPECT_TRUE(anna.finished());
+        EXPECT_TRUE(in_marks_sheet([&] { EXPECT_EQ(shown_mark(), 33); })) << "the file holds BEN's 33";
+        ASSERT_TRUE(delete_file(lock_file()));
+    }
+}
+
 } // namespace
 } // namespace tavro::test
