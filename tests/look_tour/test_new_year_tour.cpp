@@ -276,6 +276,7 @@ protected:
         QStringList lacking;
         for (const QString& name : before.entryList(QDir::Files))
             if (name.compare(QStringLiteral("user_lock_record.txt"), Qt::CaseInsensitive) != 0 &&
+                !name.startsWith(QStringLiteral("lock_holder_")) &&
                 !made.entryList(QDir::Files).contains(name, Qt::CaseInsensitive))
                 lacking.append(name);
         EXPECT_EQ(lacking, QStringList{});

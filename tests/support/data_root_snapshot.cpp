@@ -1,5 +1,7 @@
 #include "tests/support/data_root_snapshot.h"
 
+#include "common/services/lock_presence.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -25,6 +27,10 @@ data_root_snapshot data_root_snapshot::take(const QString& host_folder)
             snapshot.m_folders << name + u'/';
             continue;
         }
+        // A running program's presence beside a lock file is no stored data: it comes and goes
+        // with the run.
+        if (info.fileName().startsWith(presence_file_prefix()))
+            continue;
         QFile file(info.filePath());
         snapshot.m_files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
         struct stat st {};

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/write_failures.h"
 #include "common/services/language.h"
+#include "common/services/lock_presence.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "platform/program_runner.h"
@@ -104,6 +105,13 @@ bool is_log(const QString& rel)
 bool is_lock_file(const QString& rel)
 {
     return QFileInfo(rel).fileName().compare(QLatin1String("user_lock_record.txt"), Qt::CaseInsensitive) == 0;
+}
+
+// A run's presence beside a lock file: no stored data, but the sign that the run lives, named
+// and filled anew by each run.
+bool is_lock_presence(const QString& rel)
+{
+    return QFileInfo(rel).fileName().startsWith(presence_file_prefix(), Qt::CaseInsensitive);
 }
 
 // The workstation's list of the locks it holds: it names a lock the try could not let go.
@@ -636,6 +644,8 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     QStringList made_new;
     bool any_new = false;
     for (const QString& rel : all) {
+        if (is_lock_presence(rel))
+            continue;
         const auto old_bytes = bytes_of(start, rel);
         // A file the faultless write did not change keeps its bytes.
         const auto new_bytes = bytes_of(faultless_try.before, rel) == bytes_of(faultless, rel)
