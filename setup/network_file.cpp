@@ -1,5 +1,7 @@
 #include "setup/network_file.h"
 
+#include "common/datafiles/random_file.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/stored_change.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
@@ -44,6 +46,48 @@ bool copy_or_report(const QString& from, const QString& to)
         return true;
     report_unwritten(to);
     return false;
+}
+
+// Said once a run: a damaged alternative is not copied over the network file, which stays.
+void tell_alternative_not_copied(const QString& alternative)
+{
+    if (!first_report_of(alternative, "settings"))
+        return;
+    message_box(in_language(QStringLiteral("DIE INSTELLINGSLÊER '") + alternative +
+                                QStringLiteral("' IS BESKADIG: DIT WORD NIE OOR '") + network_file() +
+                                QStringLiteral("' GEKOPIEER NIE.\r\n\r\n'") + network_file() +
+                                QStringLiteral("' BLY SOOS DIT IS, EN SY DATAGIDSE WORD GEBRUIK."),
+                            QStringLiteral("THE SETTINGS FILE '") + alternative +
+                                QStringLiteral("' IS DAMAGED: IT IS NOT COPIED OVER '") + network_file() +
+                                QStringLiteral("'.\r\n\r\n'") + network_file() +
+                                QStringLiteral("' IS LEFT AS IT IS, AND ITS DATA FOLDERS ARE USED.")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+bool holds_settings_text(const QString& path)
+{
+    const auto bytes = read_file(path);
+    return bytes && is_settings_text(*bytes);
+}
+
+// The network file over an alternative. A damaged alternative is a repair: kept aside first,
+// and without a copy left as it is for the rest of the run.
+bool copy_over_alternative(const QString& alternative)
+{
+    if (!file_exists(alternative) || holds_settings_text(alternative))
+        return copy_or_report(network_file(), alternative);
+    if (!first_report_of(alternative, "replaced"))
+        return false;
+    repair_on_reading repair(alternative);
+    if (!repair.copy_aside())
+        return false;
+    const QString name = suite_file_name(network_file());
+    repair.written(copy_or_report(network_file(), alternative),
+                   QStringLiteral("%1 BESKADIG, DEUR %2 VERVANG").arg(suite_file_name(alternative), name),
+                   QStringLiteral("%1 DAMAGED, REPLACED BY %2").arg(suite_file_name(alternative), name));
+    repair.finish(QStringLiteral("DIT KON NIE GELEES WORD NIE EN HOU NOU DIE DATAGIDSE VAN '%1'").arg(network_file()),
+                  QStringLiteral("IT COULD NOT BE READ AND NOW HOLDS THE DATA FOLDERS OF '%1'").arg(network_file()));
+    return repair.changes() > 0;
 }
 
 QByteArray bare_network_bytes()
@@ -128,9 +172,9 @@ bool store_network_file(const QString& network_choice)
                          QStringLiteral("THE DATA FOLDERS WERE NOT SAVED."));
     if (write_or_report(network_file(), w.bytes())) {
         if (network_choice == u"N")
-            copy_or_report(network_file(), network_ntw_file());
+            copy_over_alternative(network_ntw_file());
         else if (network_choice == u"L")
-            copy_or_report(network_file(), network_lcl_file());
+            copy_over_alternative(network_lcl_file());
     }
     return change.finish();
 }
@@ -145,8 +189,9 @@ bool set_network_path(int item, const QString& path)
 
 void write_local_network_file()
 {
-    const auto bytes = read_settings_file(network_file());
-    if (!bytes)
+    // Only a whole network file is carried into its alternative.
+    const auto bytes = read_file(network_file());
+    if (!bytes || !is_settings_text(*bytes))
         return;
     settings_reader reader(*bytes);
     settings_writer w;
@@ -170,7 +215,7 @@ void make_first_network_copies()
         return;
     // Both alternatives or neither: one made alone would stop the next start from making the other.
     stored_change copies;
-    if (copy_or_report(network_file(), network_ntw_file()) && copy_or_report(network_file(), network_lcl_file()))
+    if (copy_or_report(network_file(), network_ntw_file()) && copy_over_alternative(network_lcl_file()))
         write_local_network_file();
     copies.finish();
 }
@@ -180,8 +225,13 @@ void restore_network_alternative(const QString& network_choice)
     const QString from = network_choice == u"N"   ? network_ntw_file()
                          : network_choice == u"L" ? network_lcl_file()
                                                   : QString();
-    if (!from.isEmpty() && file_exists(from))
+    if (from.isEmpty() || !file_exists(from))
+        return;
+    // A damaged alternative would put its garbage in the place of good data folders.
+    if (holds_settings_text(from))
         copy_or_report(from, network_file());
+    else
+        tell_alternative_not_copied(from);
 }
 
 bool write_briskel_file()

@@ -1,6 +1,7 @@
 #include "setup/network_file.h"
 #include "common/datafiles/random_file.h"
 #include "platform/file_io.h"
+#include "platform/running_programs.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "tests/setup/setup_test.h"
@@ -243,4 +244,99 @@ TEST_F(NetworkFile, BriskelHoldsTheDateAndFourPaths)
     EXPECT_EQ(read_host(settings("briskel.dta")),
               "\"2026.03.02\"\r\n\"F:\\KORVANDIS\\ADMIN\"\r\n\"\"\r\n\"F:\\KORVANDIS\\STAFF\\P2026\"\r\n"
               "\"F:\\KORVANDIS\\ROSTER\\R2026\"\r\n");
+}
+
+// A damaged alternative (random bytes, or whole lines then the padding a crash leaves) never
+// goes over a good network file: the answer keeps network.dta byte for byte, the message names
+// the damaged file, and the store that follows keeps the alternative aside before it replaces
+// it. Without room for a copy the alternative is left as it is for the whole run.
+TEST_F(NetworkFile, ADamagedAlternativeNeverReplacesTheNetworkFile)
+{
+    use_settings_folder();
+    const QByteArray good = read_host(settings("network.dta"));
+    ASSERT_TRUE(is_settings_text(good));
+    const QByteArray random = test::seeded_random_bytes(596, 140);
+    struct damage_case {
+        const char* label;
+        const char* answer;
+        const char* alternative;
+        QByteArray bytes;
+        bool copy_refused;
+    } cases[] = {
+        {"network.ntw of random bytes", "N", "network.ntw", random, false},
+        {"network.lcl of random bytes", "L", "network.lcl", random, false},
+        {"network.ntw padded after its lines", "N", "network.ntw", "Z:\\KORVANDIS\\ADMIN\r\n" + QByteArray(512, '\0'),
+         false},
+        {"network.ntw of random bytes, no copy", "N", "network.ntw", random, true},
+        {"network.lcl of random bytes, no copy", "L", "network.lcl", random, true},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        frame.reset();
+        flush();
+        unregister_running_program();
+        clear_key_states();
+        test::dialogs().clear();
+        QDir(host(settings("save"))).removeRecursively();
+        QFile::remove(host(settings("save")));
+        if (c.copy_refused)
+            write_host(settings("save"), "a file where the save folder would be");
+        write_host(settings("network.dta"), good);
+        write_host(settings("network.ntw"), good);
+        write_host(settings("network.lcl"), good);
+        write_host(settings(c.alternative), c.bytes);
+
+        setup::netwerk_data_gidse* w = open_window(QLatin1String(c.answer));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(read_host(settings("network.dta")), good) << "byte for byte";
+        EXPECT_EQ(admin_data_path, "C:\\KORVANDIS\\ADMIN");
+        EXPECT_EQ(budget_data_path, "C:\\KORVANDIS\\BUDGET\\B2026");
+        EXPECT_FALSE(host_exists(settings("save/network.1.dta")));
+        const QString damaged = QStringLiteral("C:\\ProgramData\\KORVANDIS\\") + QLatin1String(c.alternative);
+        const QStringList texts = test::dialogs().texts();
+        EXPECT_TRUE(texts.contains(QStringLiteral("THE SETTINGS FILE '") + damaged +
+                                   QStringLiteral("' IS DAMAGED: IT IS NOT COPIED OVER "
+                                                  "'C:\\ProgramData\\KORVANDIS\\network.dta'.\r\n\r\n"
+                                                  "'C:\\ProgramData\\KORVANDIS\\network.dta' IS LEFT AS IT IS, "
+                                                  "AND ITS DATA FOLDERS ARE USED.")))
+            << texts.join(u'|').toStdString();
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(QStringLiteral("network.dta' CANNOT"))) << text.toStdString();
+
+        const QString copy = QStringLiteral("save/") + QString::fromLatin1(c.alternative).replace(".", ".1.");
+        if (c.copy_refused) {
+            EXPECT_EQ(read_host(settings(c.alternative)), c.bytes) << "left as it is, byte for byte";
+            EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("THE FILE IS LEFT AS IT IS.")))
+                << texts.join(u'|').toStdString();
+            // A later store of the run writes it no more, and says nothing again.
+            test::dialogs().clear();
+            w->save_network_file();
+            EXPECT_EQ(read_host(settings(c.alternative)), c.bytes);
+            EXPECT_EQ(test::dialogs().texts(), QStringList{});
+        } else {
+            EXPECT_EQ(read_host(settings(copy.toLatin1().constData())), c.bytes);
+            EXPECT_EQ(read_host(settings(c.alternative)), good) << "stored anew from network.dta";
+            EXPECT_TRUE(texts.last().contains(QStringLiteral("THE FILE AS IT WAS IS KEPT AS "
+                                                             "'C:\\ProgramData\\KORVANDIS\\save\\") +
+                                              copy.mid(5).replace(u'/', u'\\')))
+                << texts.join(u'|').toStdString();
+        }
+    }
+}
+
+// The first copies are made only from a whole network file, and a damaged local alternative
+// they would replace is kept aside first.
+TEST_F(NetworkFile, FirstCopiesKeepADamagedLocalAlternativeAside)
+{
+    use_settings_folder();
+    const QByteArray random = test::seeded_random_bytes(300, 7);
+    write_host(settings("network.dta"), "F:\\KORVANDIS\\ADMIN\r\n");
+    QFile::remove(host(settings("network.ntw")));
+    write_host(settings("network.lcl"), random);
+    make_first_network_copies();
+    EXPECT_EQ(read_host(settings("network.ntw")), "F:\\KORVANDIS\\ADMIN\r\n");
+    EXPECT_EQ(read_host(settings("network.lcl")), "C:\\KORVANDIS\\ADMIN\r\n");
+    EXPECT_EQ(read_host(settings("save/network.1.lcl")), random);
+    ASSERT_EQ(test::dialogs().texts().size(), 1);
+    EXPECT_TRUE(test::dialogs().texts()[0].contains("network.lcl' WAS REPAIRED"));
 }
