@@ -5,6 +5,7 @@
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/stored_change.h"
 #include "common/datafiles/write_failures.h"
+#include "common/services/audit_trail.h"
 #include "common/records/staff_files.h"
 #include "common/records/staff_lists.h"
 #include "common/services/field_helpers.h"
@@ -83,12 +84,16 @@ bool append_additional_record(const staff_general_record& general, const QString
     return true;
 }
 
+bool is_nameless(const staff_general_record& r)
+{
+    return trimmed_field_text(r.title).isEmpty() && trimmed_field_text(r.first_names).isEmpty() &&
+           trimmed_field_text(r.surname).isEmpty();
+}
+
 bool is_kept(const staff_general_record& r)
 {
-    const bool named = !trimmed_field_text(r.title).isEmpty() ||
-                       !trimmed_field_text(r.first_names).isEmpty() ||
-                       !trimmed_field_text(r.surname).isEmpty();
-    return named && !trimmed_field_text(r.post_number).isEmpty() && trimmed_field_text(r.status_mark) != u"D";
+    return !is_nameless(r) && !trimmed_field_text(r.post_number).isEmpty() &&
+           trimmed_field_text(r.status_mark) != u"D";
 }
 
 staff_teaching_record name_index_record(const staff_general_record& r, const QString& post)
@@ -119,6 +124,10 @@ struct compacted_files {
     QByteArray general;
     QByteArray name_index;
     bool removes_or_renumbers = false; // a record dropped or a post number changed
+    // Records taken out that the user did not remove: no staff member in them (no name or no
+    // post number: blank or NUL padding), or a surplus holder of a post number.
+    std::vector<int> empty_records;
+    std::vector<int> surplus_holders;
 };
 
 // The kept records of the open general file, renumbered, with their name-index records. None
@@ -135,8 +144,11 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys, std:
             continue;
         }
         staff_general_record r = general.record;
-        if (!is_kept(r))
+        if (!is_kept(r)) {
+            if (is_nameless(r) || trimmed_field_text(r.post_number).isEmpty())
+                out.empty_records.push_back(n);
             continue;
+        }
         const QString stored_post = trimmed_field_text(r.post_number);
         QString post = stored_post;
         if (post.endsWith(u'D'))
@@ -149,8 +161,10 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys, std:
             }
             post += u'D';
         }
-        if (dropped)
+        if (dropped) {
+            out.surplus_holders.push_back(n);
             continue;
+        }
         out.removes_or_renumbers = out.removes_or_renumbers || post != stored_post;
         reserved.insert(post);
         prs_lys << post;
@@ -168,6 +182,54 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys, std:
 // The rewrite is one change: numbered copies of both files in save (a later rewrite never
 // overwrites the copy that still holds what an earlier one removed), then both files written
 // whole. A failure anywhere leaves every file as it was.
+QString numbers_text(const std::vector<int>& records)
+{
+    QStringList numbers;
+    for (const int n : records)
+        numbers << QString::number(n);
+    return numbers.join(QStringLiteral(", "));
+}
+
+// Records taken out that the user did not remove are a repair: each gets an audit line, and the
+// user is told what went and where the files as they were are kept.
+void tell_taken_out(const compacted_files& files, const QStringList& copies)
+{
+    if (files.empty_records.empty() && files.surplus_holders.empty())
+        return;
+    for (const int n : files.empty_records)
+        append_audit_entry(in_language(QStringLiteral("PRSALG REKORD %1 UITGEHAAL: GEEN PERSONEELLID").arg(n),
+                                       QStringLiteral("PRSALG RECORD %1 TAKEN OUT: NO STAFF MEMBER").arg(n)));
+    for (const int n : files.surplus_holders)
+        append_audit_entry(
+            in_language(QStringLiteral("PRSALG REKORD %1 UITGEHAAL: DERDE MET SY POSNOMMER").arg(n),
+                        QStringLiteral("PRSALG RECORD %1 TAKEN OUT: THIRD HOLDER OF ITS POST NUMBER").arg(n)));
+    QStringList afrikaans;
+    QStringList english;
+    if (!files.empty_records.empty()) {
+        afrikaans << QStringLiteral("REKORDS SONDER PERSONEELLID (GEEN NAAM OF GEEN POSNOMMER): ") +
+                         numbers_text(files.empty_records);
+        english << QStringLiteral("RECORDS THAT HELD NO STAFF MEMBER (NO NAME OR NO POST NUMBER): ") +
+                       numbers_text(files.empty_records);
+    }
+    if (!files.surplus_holders.empty()) {
+        afrikaans << QStringLiteral("REKORDS VAN DIE DERDE MET 'N POSNOMMER: ") + numbers_text(files.surplus_holders);
+        english << QStringLiteral("RECORDS OF THE THIRD HOLDER OF A POST NUMBER: ") +
+                       numbers_text(files.surplus_holders);
+    }
+    const QString general = in_staff_folder(general_file);
+    message_box(in_language(QStringLiteral("DIE PERSONEELLÊERS IS OPGERUIM: UIT '") + general +
+                                QStringLiteral("' IS UITGEHAAL: ") + afrikaans.join(QStringLiteral("; ")) +
+                                QStringLiteral(".\r\n\r\nDIE LÊERS SOOS HULLE WAS, IS BEWAAR AS '") +
+                                copies.join(QStringLiteral("' EN '")) +
+                                QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE REKORD."),
+                            QStringLiteral("THE STAFF FILES WERE TIDIED UP: TAKEN OUT OF '") + general +
+                                QStringLiteral("': ") + english.join(QStringLiteral("; ")) +
+                                QStringLiteral(".\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS '") +
+                                copies.join(QStringLiteral("' AND '")) +
+                                QStringLiteral("'; THE AUDIT TRAIL NAMES EACH RECORD.")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
 bool replace_general_files(const compacted_files& files)
 {
     stored_change rewrite(QStringLiteral("DIE PERSONEELLÊERS IS NIE OPGERUIM NIE."),
@@ -188,7 +250,14 @@ bool replace_general_files(const compacted_files& files)
         !write_stored_file(in_staff_folder(name_index_file), files.name_index,
                            in_staff_folder(name_index_work_file)))
         rewrite.cancel();
-    return rewrite.finish();
+    if (!rewrite.finish())
+        return false;
+    QStringList kept;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (file_exists(join_suite_path(save, copies.value(i))))
+            kept << join_suite_path(save, copies[i]);
+    tell_taken_out(files, kept);
+    return true;
 }
 
 // The files other than the general one whose records a member's post number keys: it stands in
@@ -268,6 +337,68 @@ bool renumber_staff_member(int n, const staff_general_record& renumbered, const 
     return change.finish();
 }
 
+member_record_appends::member_record_appends(random_file& file, const char* key, const QString& file_name)
+    : m_key(QLatin1String(key)), m_file_name(file_name)
+{
+    QSet<QString> members;
+    auto& general = keys::PRSALG;
+    for (int n = 1; n <= general.record_count; ++n)
+        if (general.read(n))
+            members.insert(trimmed_field_text(general.record.post_number));
+    QSet<QString> seen;
+    bool matched = false;
+    file.read_each([&](int) {
+        const QString post = post_in(file.buffer());
+        matched = matched || members.contains(post);
+        if (!post.isEmpty() && !members.contains(post) && !seen.contains(post)) {
+            seen.insert(post);
+            m_strangers << post;
+        }
+    });
+    // Records left by removed members sit beside matched ones; a file none of whose records
+    // can be matched has had its post numbers damaged.
+    if (matched)
+        m_strangers.clear();
+    if (!m_strangers.isEmpty())
+        m_repair = std::make_unique<repair_on_reading>(open_file_path(file.file_number));
+}
+
+member_record_appends::~member_record_appends()
+{
+    finish();
+}
+
+bool member_record_appends::may_append()
+{
+    return !m_repair || m_repair->copy_aside();
+}
+
+void member_record_appends::appended(int n, const QString& post)
+{
+    if (!m_repair)
+        return;
+    if (m_repair->written(n != 0, QStringLiteral("%1 POS %2 REKORD %3 BYGEVOEG").arg(m_key, post).arg(n),
+                          QStringLiteral("%1 POST %2 RECORD %3 APPENDED").arg(m_key, post).arg(n)))
+        m_appended << post;
+}
+
+void member_record_appends::finish()
+{
+    if (m_finished || !m_repair)
+        return;
+    m_finished = true;
+    const QString strangers = m_strangers.join(QStringLiteral(", "));
+    const QString appended = m_appended.join(QStringLiteral(", "));
+    m_repair->finish(QStringLiteral("REKORDS BYGEVOEG VIR PERSONEELLEDE SONDER EEN (%1), TERWYL DIT REKORDS HOU "
+                                    "ONDER POSNOMMERS WAT GEEN PERSONEELLID HET NIE (%2): DIE LEDE SE EIE "
+                                    "REKORDS KAN DAARONDER WEES")
+                         .arg(appended, strangers),
+                     QStringLiteral("RECORDS APPENDED FOR STAFF MEMBERS WHO HAD NONE (%1), WHILE IT HOLDS RECORDS "
+                                    "UNDER POST NUMBERS NO STAFF MEMBER HAS (%2): THE MEMBERS' OWN RECORDS MAY BE "
+                                    "AMONG THEM")
+                         .arg(appended, strangers));
+}
+
 void report_staff_file_not_written(const QString& file_name)
 {
     const QString text = with_write_failure_reason(
@@ -296,6 +427,9 @@ staff_additional_index open_staff_browser_files()
     }
 
     QSet<QString> seen;
+    std::optional<member_record_appends> appends;
+    if (keys::PRSADD.is_open())
+        appends.emplace(keys::PRSADD, "PRSADD", QStringLiteral("prs_add_random.txt"));
     for (int n = 1; n <= general.record_count; ++n) {
         if (!general.read(n))
             continue;
@@ -307,9 +441,17 @@ staff_additional_index open_staff_browser_files()
         // its older layout (its upgrade said why) stays closed and takes none.
         if (!keys::PRSADD.is_open())
             break;
-        if (!index.contains(post) && !append_additional_record(general.record, post, index))
+        if (index.contains(post))
+            continue;
+        if (!appends->may_append())
             break;
+        const staff_general_record member = general.record;
+        if (!append_additional_record(member, post, index))
+            break;
+        appends->appended(index.value(post), post);
     }
+    if (appends)
+        appends->finish();
     open_staff_files(QStringLiteral("PRSNME"));
     return index;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace tavro {
@@ -39,6 +40,38 @@ QSet<QString> posts_in_member_files();
 // in every staff file keyed on the old one, and writes the general record, as one change: all,
 // or none and the reason said. True when made.
 bool renumber_staff_member(int n, const staff_general_record& renumbered, const QString& old_post);
+
+class random_file;
+class repair_on_reading;
+
+// Appends to a file keyed on post numbers (additional, subjects) for members who have no record.
+// While the file holds records and none of them under a post number of the general file (keys
+// damaged into readable but wrong values: all nines, negative), a member's own record may be
+// among them: the appends are then a repair on reading, the file kept aside before the
+// first, one audit line each, the user told once with the post numbers no member has. Without
+// a copy nothing is appended. Made where the general file's record buffer may be read.
+class member_record_appends {
+public:
+    member_record_appends(random_file& file, const char* key, const QString& file_name);
+    ~member_record_appends();
+    member_record_appends(const member_record_appends&) = delete;
+    member_record_appends& operator=(const member_record_appends&) = delete;
+
+    // Before an append: False when it must not be made.
+    bool may_append();
+    // After an append for the post number (record number, 0 when it failed).
+    void appended(int n, const QString& post);
+    // Says what was appended, once; the destructor does it too.
+    void finish();
+
+private:
+    QString m_key;
+    QString m_file_name;
+    QStringList m_strangers; // post numbers of the file that no general record has
+    std::unique_ptr<repair_on_reading> m_repair;
+    QStringList m_appended;
+    bool m_finished = false;
+};
 
 // Tells the user that a staff file could not be written and is as it was.
 void report_staff_file_not_written(const QString& file_name);

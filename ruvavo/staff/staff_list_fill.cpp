@@ -64,9 +64,23 @@ bool is_nameless(const staff_general_record& r)
            trimmed_field_text(r.surname).isEmpty();
 }
 
+// What the fill changed in one record; a repair in the first four, a renumbering in the last.
+struct record_changes {
+    bool numbered = false;      // a record without a post number got one
+    bool second_holder = false; // a second holder of a post number got it with "D"
+    bool marked = false;        // a third holder was marked removed
+    bool dates = false;         // empty history entries lost their dates
+    bool renumbered = false;    // a post number changed with the member's records
+    bool repair() const { return numbered || second_holder || marked || dates; }
+};
+
 class list_fill {
 public:
-    staff_list run();
+    // A dry run writes nothing and lists nothing: it finds whether the fill repairs the file,
+    // so that the copy is made before the first change of the run, not at the first repair.
+    explicit list_fill(bool dry = false) : m_dry(dry) {}
+    staff_list run(bool repairs_due = false);
+    bool repairs_found() const { return m_repairs_found; }
 
 private:
     void fill_record(int n);
@@ -75,11 +89,22 @@ private:
     bool write_renumbered(int n, staff_general_record& r, const QString& from);
     void ensure_subjects_record(const QString& post);
     bool write_if_changed(int n, const staff_general_record& before, const staff_general_record& after);
+    void note_written(int n, const staff_general_record& before, const staff_general_record& after,
+                      const record_changes& changes, bool written);
+    // No write reaches the general file: a dry run, a file cut inside a record, or a repair
+    // that could keep no copy.
+    bool writes_held() const { return m_dry || m_file_cut || m_copy_refused; }
 
+    const bool m_dry;
+    bool m_repairs_found = false;
+    bool m_copy_refused = false;
+    record_changes m_changes;
+    std::array<int, 5> m_counts{}; // written records by kind, in the order of record_changes
     staff_list m_list;
     QSet<QString> m_reserved;
     // Read at the first listed member: a file without one opens neither file.
     std::optional<QSet<QString>> m_subject_posts;
+    std::optional<member_record_appends> m_subject_appends;
     std::optional<QHash<QString, QString>> m_lurits;
     int m_counter = 991;
     // How many general records hold each post number, and the numbers the other staff files
@@ -104,6 +129,7 @@ bool list_fill::repair_post_number(staff_general_record& r)
     if (trimmed_field_text(r.post_number).isEmpty()) {
         r.post_number.set(QString::number(m_counter));
         ++m_counter;
+        m_changes.numbered = true;
     }
     if (is_nameless(r) || trimmed_field_text(r.status_mark) == u"D")
         return false;
@@ -149,10 +175,13 @@ bool list_fill::repair_post_number(staff_general_record& r)
         // Marked removed, under the number its records are kept under. Without a copy of the
         // file the record stays as it is, unlisted.
         r.post_number.set(stored);
-        if (!m_file_cut && m_repair->copy_aside())
+        if (!m_file_cut && !m_copy_refused) {
             r.status_mark.set(u"D");
+            m_changes.marked = true;
+        }
         return false;
     }
+    m_changes.second_holder = working == stored + u'D' && !stored.endsWith(u'D');
     r.post_number.set(working);
     m_reserved.insert(working);
     m_list.prs_lys << working;
@@ -163,7 +192,7 @@ bool list_fill::repair_post_number(staff_general_record& r)
 // one nobody's, in the general file and every file keyed on it.
 bool list_fill::may_renumber(const QString& from, const QString& to)
 {
-    if (m_file_cut || m_general_posts.value(from) != 1 || m_general_posts.value(to) != 0)
+    if (m_file_cut || m_copy_refused || m_general_posts.value(from) != 1 || m_general_posts.value(to) != 0)
         return false;
     if (!m_member_posts)
         m_member_posts = posts_in_member_files();
@@ -175,7 +204,7 @@ bool list_fill::may_renumber(const QString& from, const QString& to)
 bool list_fill::write_renumbered(int n, staff_general_record& r, const QString& from)
 {
     const QString to = trimmed_field_text(r.post_number);
-    if (renumber_staff_member(n, r, from)) {
+    if (m_dry || renumber_staff_member(n, r, from)) {
         m_general_posts[from] -= 1;
         m_general_posts[to] += 1;
         m_member_posts->remove(from);
@@ -191,8 +220,10 @@ bool list_fill::write_renumbered(int n, staff_general_record& r, const QString& 
     return false;
 }
 
-void clear_empty_history_dates(staff_general_record& r)
+// True when a date changed.
+bool clear_empty_history_dates(staff_general_record& r)
 {
+    const staff_general_record before = r;
     for (std::size_t i = 1; i <= 10; ++i) {
         if (trimmed_field_text(r.appointment_institution[i]).isEmpty() &&
             trimmed_field_text(r.appointment_post_type[i]).isEmpty() &&
@@ -205,20 +236,28 @@ void clear_empty_history_dates(staff_general_record& r)
             r.other_school_to_date.set(i, zero_date);
         }
     }
+    return std::memcmp(&before, &r, sizeof r) != 0;
 }
 
 // The post number as stored: a five-character number with its "D" is found again at the next
 // fill instead of getting another record.
 void list_fill::ensure_subjects_record(const QString& post)
 {
-    if (m_file_cut)
+    if (m_file_cut || m_dry)
         return;
     if (!m_subject_posts)
         m_subject_posts = subject_record_posts();
-    if (m_subject_posts->contains(post))
+    if (m_subject_posts->contains(post) || m_subjects_reported)
         return;
-    if (ensure_staff_subject_record(post) != 0) {
+    if (!m_subject_appends)
+        m_subject_appends.emplace(keys::PRSVAK, "PRSVAK", QStringLiteral("prs_vak_random.txt"));
+    if (!m_subject_appends->may_append()) {
+        m_subjects_reported = true;
+        return;
+    }
+    if (const int n = ensure_staff_subject_record(post); n != 0) {
         m_subject_posts->insert(post);
+        m_subject_appends->appended(n, post);
     } else if (!m_subjects_reported) {
         m_subjects_reported = true;
         report_staff_file_not_written(QStringLiteral("prs_vak_random.txt"));
@@ -227,7 +266,7 @@ void list_fill::ensure_subjects_record(const QString& post)
 
 bool list_fill::write_if_changed(int n, const staff_general_record& before, const staff_general_record& after)
 {
-    if (std::memcmp(&before, &after, sizeof after) == 0 || m_file_cut)
+    if (std::memcmp(&before, &after, sizeof after) == 0 || writes_held())
         return true;
     auto& general = keys::PRSALG;
     general.record = after;
@@ -249,18 +288,26 @@ void list_fill::fill_record(int n)
     }
     const staff_general_record before = general.record;
     staff_general_record r = before;
+    m_changes = {};
     const bool listed = repair_post_number(r);
     if (listed)
-        clear_empty_history_dates(r);
+        m_changes.dates = clear_empty_history_dates(r);
+    m_changes.renumbered = m_renumbered_from.has_value();
+    if (m_dry) {
+        m_repairs_found = m_repairs_found || m_changes.repair();
+        if (m_renumbered_from)
+            write_renumbered(n, r, *m_renumbered_from);
+        return;
+    }
+    // Without a copy of the file nothing of the record is written.
+    if (m_copy_refused)
+        r = before;
     const bool written =
         m_renumbered_from ? write_renumbered(n, r, *m_renumbered_from) : write_if_changed(n, before, r);
     if (listed)
         ensure_subjects_record(trimmed_field_text(r.post_number));
-    if (trimmed_field_text(r.status_mark) == u"D" && trimmed_field_text(before.status_mark) != u"D") {
-        const QString post = trimmed_field_text(before.post_number);
-        m_repair->written(written, QStringLiteral("PRSALG POS %1 REKORD %2 AFGEMERK D").arg(post).arg(n),
-                          QStringLiteral("PRSALG POST %1 RECORD %2 MARKED D").arg(post).arg(n));
-    }
+    if (!writes_held() && std::memcmp(&before, &r, sizeof r) != 0 && (written || !m_changes.renumbered))
+        note_written(n, before, r, m_changes, written);
     if (!listed)
         return;
 
@@ -276,7 +323,40 @@ void list_fill::fill_record(int n)
          !status.isEmpty()});
 }
 
-staff_list list_fill::run()
+// One audit line a record written under the run's copy, naming what changed; counted by kind
+// for the message. A run without a copy only renumbered (each renumbering said its own failure).
+void list_fill::note_written(int n, const staff_general_record& before, const staff_general_record& after,
+                             const record_changes& changes, bool written)
+{
+    if (m_repair->copy_path().isEmpty())
+        return;
+    const QString old_post = trimmed_field_text(before.post_number);
+    const QString new_post = trimmed_field_text(after.post_number);
+    QString afrikaans = old_post.isEmpty() ? QStringLiteral("PRSALG REKORD %1").arg(n)
+                                           : QStringLiteral("PRSALG POS %1 REKORD %2").arg(old_post).arg(n);
+    QString english = old_post.isEmpty() ? QStringLiteral("PRSALG RECORD %1").arg(n)
+                                         : QStringLiteral("PRSALG POST %1 RECORD %2").arg(old_post).arg(n);
+    if (old_post != new_post) {
+        afrikaans += QStringLiteral(" WORD %1").arg(new_post);
+        english += QStringLiteral(" BECOMES %1").arg(new_post);
+    }
+    if (changes.marked) {
+        afrikaans += QStringLiteral(" AFGEMERK D");
+        english += QStringLiteral(" MARKED D");
+    }
+    if (changes.dates) {
+        afrikaans += QStringLiteral(" GESKIEDENISDATUMS GESKRAP");
+        english += QStringLiteral(" HISTORY DATES CLEARED");
+    }
+    if (!m_repair->written(written, afrikaans, english))
+        return;
+    const bool kinds[] = {changes.numbered, changes.second_holder, changes.marked, changes.dates,
+                          changes.renumbered};
+    for (std::size_t i = 0; i < m_counts.size(); ++i)
+        m_counts[i] += kinds[i] ? 1 : 0;
+}
+
+staff_list list_fill::run(bool repairs_due)
 {
     const int count = keys::PRSALG.record_count;
     m_repair.emplace(open_file_path(keys::PRSALG.file_number));
@@ -284,16 +364,43 @@ staff_list list_fill::run()
     for (int n = 1; n <= count; ++n)
         if (keys::PRSALG.read(n))
             m_general_posts[trimmed_field_text(keys::PRSALG.record.post_number)] += 1;
-    progress_start(count);
+    // The copy is the file as it was: made before the run's first change. Without it the run
+    // writes nothing into the file.
+    if (repairs_due && !m_file_cut && !m_repair->copy_aside())
+        m_copy_refused = true;
+    if (!m_dry)
+        progress_start(count);
     for (int n = 1; n <= count; ++n) {
-        progress_step();
+        if (!m_dry)
+            progress_step();
         fill_record(n);
     }
+    if (m_dry)
+        return {};
     progress_finish();
-    const int marked = m_repair->changes();
-    m_repair->finish(
-        QStringLiteral("PERSONEELREKORDS MET D AFGEMERK AS DIE DERDE MET 'N POSNOMMER: %1").arg(marked),
-        QStringLiteral("STAFF RECORDS MARKED D AS THE THIRD HOLDER OF A POST NUMBER: %1").arg(marked));
+    if (m_subject_appends)
+        m_subject_appends->finish();
+    if (m_repair->copy_path().isEmpty())
+        return std::move(m_list);
+    const struct {
+        const char* afrikaans;
+        const char* english;
+    } kinds[] = {
+        {"POSNOMMERS GEGEE AAN REKORDS SONDER EEN", "POST NUMBERS GIVEN TO RECORDS WITHOUT ONE"},
+        {"POSNOMMERS MET D GEGEE AAN DIE TWEEDE MET 'N POSNOMMER", "POST NUMBERS GIVEN WITH D TO THE SECOND HOLDER OF A POST NUMBER"},
+        {"PERSONEELREKORDS MET D AFGEMERK AS DIE DERDE MET 'N POSNOMMER", "STAFF RECORDS MARKED D AS THE THIRD HOLDER OF A POST NUMBER"},
+        {"REKORDS WAARVAN LEË GESKIEDENISINSKRYWINGS HUL DATUMS VERLOOR HET", "RECORDS WHOSE EMPTY HISTORY ENTRIES LOST THEIR DATES"},
+        {"POSNOMMERS SAAM MET DIE LID SE REKORDS VERANDER", "POST NUMBERS CHANGED WITH THE MEMBER'S RECORDS"},
+    };
+    QStringList afrikaans;
+    QStringList english;
+    for (std::size_t i = 0; i < m_counts.size(); ++i) {
+        if (m_counts[i] == 0)
+            continue;
+        afrikaans << QString::fromUtf8(kinds[i].afrikaans) + QStringLiteral(": ") + QString::number(m_counts[i]);
+        english << QLatin1String(kinds[i].english) + QStringLiteral(": ") + QString::number(m_counts[i]);
+    }
+    m_repair->finish(afrikaans.join(QStringLiteral("; ")), english.join(QStringLiteral("; ")));
     return std::move(m_list);
 }
 
@@ -319,7 +426,9 @@ std::array<int, 10> staff_list_widths()
 
 staff_list fill_staff_list()
 {
-    return list_fill().run();
+    list_fill dry(true);
+    dry.run();
+    return list_fill().run(dry.repairs_found());
 }
 
 } // namespace tavro

@@ -5,6 +5,7 @@
 #include "common/records/staff_files.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "common/services/window_helpers.h"
 #include "platform/packed_member.h"
 #include "platform/suite_files.h"
@@ -297,6 +298,60 @@ TEST_F(StaffFileUpkeep, AWorkFileThatCannotBeWrittenLeavesBothFiles)
         EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::critical);
         ASSERT_TRUE(QDir(host(blocker)).removeRecursively());
     }
+}
+
+} // namespace tavro::test
+
+namespace tavro::test {
+
+// Records that hold no staff member (all NULs, all blanks) are taken out at the exit as the
+// Parts ask, and the user is told which went and where the files as they were are kept.
+TEST_F(StaffFileUpkeep, RecordsOfNoMemberTakenOutAtTheExitAreSaid)
+{
+    ui_language_afrikaans = false;
+    staff_general_record nuls;
+    std::memset(static_cast<void*>(&nuls), 0, sizeof nuls);
+    staff_general_record blanks;
+    std::memset(static_cast<void*>(&blanks), ' ', sizeof blanks);
+    write_general_file({member(QStringLiteral("1"), QStringLiteral("SMIT")), nuls, blanks});
+    const QByteArray before = staff_bytes(QStringLiteral("prs_alg_random.txt"));
+    open_staff_files(QStringLiteral("PRSALG"));
+    QStringList prs_lys;
+    compact_staff_files(prs_lys);
+    EXPECT_EQ(staff_bytes(QStringLiteral("prs_alg_random.txt")).size(), qsizetype(sizeof(staff_general_record)));
+    EXPECT_EQ(staff_bytes(QStringLiteral("save/prs_alg_random.1.txt")), before);
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_EQ(dialogs().texts()[0],
+              "THE STAFF FILES WERE TIDIED UP: TAKEN OUT OF 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt': "
+              "RECORDS THAT HELD NO STAFF MEMBER (NO NAME OR NO POST NUMBER): 2, 3.\r\n\r\nTHE FILES AS THEY WERE "
+              "ARE KEPT AS 'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.1.txt'; THE AUDIT TRAIL NAMES "
+              "EACH RECORD.");
+}
+
+// With no room for a copy (a file named save in the staff folder), a visit of the browser
+// writes none of the files whose repair it refused: each stays byte for byte, as the message says.
+TEST_F(StaffFileUpkeep, AVisitWithoutRoomForACopyLeavesTheFilesAsTheyAre)
+{
+    write_general_file({member(QStringLiteral("12"), QStringLiteral("SMIT")),
+                        member(QStringLiteral("12"), QStringLiteral("BOTHA")),
+                        member(QStringLiteral("12"), QStringLiteral("NKOSI"))});
+    write_staff_file(QStringLiteral("prs_add_random.txt"), keyed_records(195, {"99999", "99999"}));
+    write_staff_file(QStringLiteral("prs_vak_random.txt"), keyed_records(1160, {"-1", "-1"}));
+    ASSERT_TRUE(write_file(join_suite_path(staff_folder(), QStringLiteral("save")), "not a folder"));
+    const QStringList names = {QStringLiteral("prs_alg_random.txt"), QStringLiteral("prs_add_random.txt"),
+                               QStringLiteral("prs_vak_random.txt")};
+    std::vector<QByteArray> before;
+    for (const QString& name : names)
+        before.push_back(staff_bytes(name));
+
+    open_fill_and_exit();
+    close_data_file(std::int16_t{close_all_files});
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(staff_bytes(names[qsizetype(i)]), before[i]) << names[qsizetype(i)].toStdString();
+    int left = 0;
+    for (const QString& text : dialogs().texts())
+        left += text.contains(u"THE FILE IS LEFT AS IT IS") ? 1 : 0;
+    EXPECT_GE(left, 3) << dialogs().texts().join(u'|').toStdString();
 }
 
 } // namespace tavro::test

@@ -138,22 +138,123 @@ TEST_F(FillStaffList, RepairsPostNumbersAndListsTheSurvivors)
         EXPECT_EQ(column(list, 1), c.listed);
         EXPECT_EQ(list.prs_lys, c.listed);
     }
-    // Only the third holder's removal is said.
-    ASSERT_EQ(dialogs().texts().size(), 1);
-    EXPECT_TRUE(dialogs().texts()[0].contains(u"STAFF RECORDS MARKED D AS THE THIRD HOLDER OF A POST NUMBER: 1"))
-        << dialogs().texts()[0].toStdString();
+    // The three cases that repair the file are said, each with its copy; a renumbering alone is not.
+    QStringList repairs;
+    for (const QString& text : dialogs().texts())
+        if (text.contains(u"prs_alg_random.txt' WAS REPAIRED"))
+            repairs << text.section(QStringLiteral("READ: "), 1).section(u'.', 0, 0);
+    EXPECT_EQ(repairs, (QStringList{"POST NUMBERS GIVEN WITH D TO THE SECOND HOLDER OF A POST NUMBER: 1; STAFF "
+                                    "RECORDS MARKED D AS THE THIRD HOLDER OF A POST NUMBER: 1",
+                                    "POST NUMBERS GIVEN TO RECORDS WITHOUT ONE: 3",
+                                    "POST NUMBERS GIVEN TO RECORDS WITHOUT ONE: 1; POST NUMBERS GIVEN WITH D TO THE "
+                                    "SECOND HOLDER OF A POST NUMBER: 1"}));
 }
 
-TEST_F(FillStaffList, TakingAThirdHolderOffTheListIsARepairOnReading)
+// Every change the fill makes to repair the general file is one repair of the run: the copy is
+// the file before the run's first change (not at the third holder's "D", after the second's),
+// each changed record gets its audit line, and the message counts every change.
+TEST_F(FillStaffList, EveryRepairOfTheFillIsCopiedBeforeItsFirstChange)
 {
     program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
-    check_repair_case({"fill_staff_list", staff_file(QStringLiteral("prs_alg_random.txt")),
-                       [] { write_general_file({educator("12"), educator("12D"), educator("12")}); },
-                       [this] {
-                           close_data_file(std::int16_t{close_all_files});
-                           fill();
-                       },
-                       "PRSALG POST 12 RECORD 3 MARKED D"});
+    auto dated = educator("7");
+    dated.appointment_date.set(3, 45000);
+    // A damaged date byte in an entry that holds nothing else.
+    std::memset(reinterpret_cast<char*>(&dated) + offsetof(staff_general_record, other_school_from_date) + 8 * 2,
+                0x5A, 8);
+    const struct {
+        const char* label;
+        std::vector<staff_general_record> records;
+        QStringList posts; // the additional and subjects files' posts: nothing to append
+        const char* audit;
+    } cases[] = {
+        {"a third holder marked removed", {educator("12"), educator("12D"), educator("12")}, {"12", "12D"},
+         "PRSALG POST 12 RECORD 3 MARKED D"},
+        {"a second holder given D", {educator("12"), educator("12")}, {"12", "12D"},
+         "PRSALG POST 12 RECORD 2 BECOMES 12D"},
+        {"a second and a third holder", {educator("12"), educator("12"), educator("12")}, {"12", "12D"},
+         "PRSALG POST 12 RECORD 2 BECOMES 12D"},
+        {"dates of empty history entries", {dated}, {"7"}, "PRSALG POST 7 RECORD 1 HISTORY DATES CLEARED"},
+        {"blank records numbered", {educator("1"), nameless("")}, {"1"}, "PRSALG RECORD 2 BECOMES 991"},
+    };
+    for (const auto& c : cases) {
+        check_repair_case({c.label, staff_file(QStringLiteral("prs_alg_random.txt")),
+                           [&c] {
+                               close_data_file(std::int16_t{close_all_files});
+                               write_general_file(c.records);
+                               write_staff_file(QStringLiteral("prs_add_random.txt"), keyed_records(195, c.posts));
+                               write_staff_file(QStringLiteral("prs_vak_random.txt"), keyed_records(1160, c.posts));
+                           },
+                           [this] {
+                               close_data_file(std::int16_t{close_all_files});
+                               fill();
+                           },
+                           c.audit});
+    }
+}
+
+// The message counts each kind of change the run made.
+TEST_F(FillStaffList, TheRepairMessageCountsEveryChange)
+{
+    write_general_file({educator("07"), educator("12"), educator("12"), educator("12"), nameless("")});
+    write_staff_file(QStringLiteral("prs_add_random.txt"), keyed_records(195, {"07", "12", "12D"}));
+    write_staff_file(QStringLiteral("prs_vak_random.txt"), keyed_records(1160, {"07", "12", "12D"}));
+    const QByteArray before = staff_bytes(QStringLiteral("prs_alg_random.txt"));
+    fill();
+    EXPECT_EQ(staff_bytes(QStringLiteral("save/prs_alg_random.1.txt")), before);
+    ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs().texts()[0],
+              "THE FILE 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt' WAS REPAIRED AS IT WAS READ: POST NUMBERS "
+              "GIVEN TO RECORDS WITHOUT ONE: 1; POST NUMBERS GIVEN WITH D TO THE SECOND HOLDER OF A POST NUMBER: 1; "
+              "STAFF RECORDS MARKED D AS THE THIRD HOLDER OF A POST NUMBER: 1; POST NUMBERS CHANGED WITH THE "
+              "MEMBER'S RECORDS: 1.\r\n\r\nTHE FILE AS IT WAS IS KEPT AS "
+              "'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.1.txt'; THE AUDIT TRAIL NAMES EACH CHANGE.");
+}
+
+// Post numbers in the additional or subjects file damaged into readable but wrong ones (all
+// nines, negative): the member's own record may be among them, so the records the browser
+// appends for members who have none are a repair (copy, audit line, message) and not a silent
+// doubling of the file; without a copy nothing is appended.
+TEST_F(FillStaffList, AppendsBesideRecordsOfNoMemberAreARepair)
+{
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    const struct {
+        const char* label;
+        const char* file;
+        int length;
+        const char* wrong;
+        const char* audit;
+    } cases[] = {
+        {"additional file, all nines", "prs_add_random.txt", 195, "99999", "PRSADD POST 1 RECORD 3 APPENDED"},
+        {"additional file, negative", "prs_add_random.txt", 195, "-1001", "PRSADD POST 1 RECORD 3 APPENDED"},
+        {"subjects file, all nines", "prs_vak_random.txt", 1160, "99999", "PRSVAK POST 1 RECORD 3 APPENDED"},
+        {"subjects file, negative", "prs_vak_random.txt", 1160, "-1", "PRSVAK POST 1 RECORD 3 APPENDED"},
+    };
+    for (const auto& c : cases) {
+        const auto damage = [&c] {
+            close_data_file(std::int16_t{close_all_files});
+            write_general_file({educator("1"), educator("2")});
+            write_staff_file(QStringLiteral("prs_add_random.txt"), keyed_records(195, {"1", "2"}));
+            write_staff_file(QStringLiteral("prs_vak_random.txt"), keyed_records(1160, {"1", "2"}));
+            write_staff_file(QLatin1String(c.file),
+                             keyed_records(c.length, {QLatin1String(c.wrong), QLatin1String(c.wrong)}));
+        };
+        const auto visit = [this] {
+            close_data_file(std::int16_t{close_all_files});
+            fill();
+        };
+        check_repair_case({c.label, staff_file(QLatin1String(c.file)), damage, visit, c.audit});
+
+        clear_key_states();
+        dialogs().clear();
+        damage();
+        visit();
+        ASSERT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("RECORDS APPENDED FOR STAFF MEMBERS WHO HAD NONE (1, "
+                                                                 "2), WHILE IT HOLDS RECORDS UNDER POST NUMBERS NO "
+                                                                 "STAFF MEMBER HAS (") +
+                                                  QLatin1String(c.wrong) + u')'))
+            << dialogs().texts()[0].toStdString();
+    }
 }
 
 // Records of bytes no program writes are neither listed nor repaired, and the list names them.
