@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
 #include <qguiapplication_platform.h>
 #include <QTest>
 #include <QWidget>
@@ -150,6 +152,39 @@ void activate_through_window_manager(const QWidget* window)
 {
     constexpr std::uint32_t from_a_pager = 2;
     ask_window_manager(window, "_NET_ACTIVE_WINDOW", from_a_pager, XCB_CURRENT_TIME);
+}
+
+void send_close_message(const QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom(c, "WM_PROTOCOLS");
+    message.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
+bool act_on_display(const QStringList& xdotool_arguments)
+{
+    if (!connection())
+        return false;
+    // Ours first: xdotool's own connection must see the windows as they stand.
+    xcb_flush(connection());
+    return QProcess::execute(QStringLiteral("xdotool"), xdotool_arguments) == 0;
+}
+
+QImage screen_shot()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!connection() || !screen)
+        return {};
+    return screen->grabWindow(0).toImage();
 }
 
 QList<QWidget*> stacked_windows()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
+#include <QStringList>
 
 class QWidget;
 
@@ -22,6 +24,15 @@ bool active_on_display(const QWidget* window);
 bool close_through_window_manager(const QWidget* window);
 // Brings the window to the front as a task bar or Alt+Tab does, restoring it when minimised.
 void activate_through_window_manager(const QWidget* window);
+// Sends the window the close message a window manager sends at its close box or Alt+F4
+// (WM_DELETE_WINDOW), also on a display without one.
+void send_close_message(const QWidget* window);
+// Presses keys or clicks on the display as a user at its keyboard and mouse does (xdotool with
+// the arguments); gives whether it ran. Nothing happens on other platforms.
+bool act_on_display(const QStringList& xdotool_arguments);
+// What the display's screen shows now; a null image on other platforms.
+QImage screen_shot();
+
 // The program's windows that show, from the bottom up, as the display stacks them: the window
 // manager's account where one runs, else the X server's. Empty on every other platform.
 QList<QWidget*> stacked_windows();
