@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <vector>
 
@@ -44,6 +46,39 @@ bool is_modal(const QWidget* window)
 bool is_passing(const QWidget* window)
 {
     return window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip;
+}
+
+// What a user does to a window: none of it may reach one behind the lock.
+bool is_input(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A user reaching for a window: the lock answers by coming to the front.
+bool is_reach(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+           type == QEvent::MouseButtonDblClick || type == QEvent::Wheel || type == QEvent::WindowActivate;
 }
 
 } // namespace
@@ -133,8 +168,54 @@ void idle_lock_screen::put_in_front()
     ww_data->setFocus(Qt::OtherFocusReason);
 }
 
+bool idle_lock_screen::is_own(QObject* object) const
+{
+    for (; object; object = object->parent()) {
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            return widget == this || isAncestorOf(widget);
+        if (auto* window = qobject_cast<QWindow*>(object)) {
+            // The native window of a top-level: of the screen itself or of a popup of its box.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == window)
+                    return top == this || isAncestorOf(top);
+            return false;
+        }
+    }
+    return false;
+}
+
+bool idle_lock_screen::swallow_foreign_input(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool activated = type == QEvent::WindowActivate && watched->isWidgetType();
+    if (m_unlocked || !(is_input(type) || activated) || is_own(watched))
+        return false;
+    if (is_reach(type) && !m_recall_queued) {
+        m_recall_queued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_recall_queued = false;
+            if (m_unlocked)
+                return;
+            if (!isVisible() || isMinimized()) {
+                keep_in_front();
+                return;
+            }
+            raise();
+            activateWindow();
+            ww_data->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    if (activated)
+        return false;
+    // Taken as overridden, no shortcut of the window behind fires either.
+    event->accept();
+    return true;
+}
+
 bool idle_lock_screen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (swallow_foreign_input(watched, event))
+        return true;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !widget->isWindow() || widget == this || isAncestorOf(widget))
         return QWidget::eventFilter(watched, event);
@@ -161,14 +242,46 @@ bool idle_lock_screen::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void idle_lock_screen::closeEvent(QCloseEvent* event)
+{
+    // Alt+F4, the window manager's close box or its close message: only the password ends it.
+    if (m_unlocked) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    QTimer::singleShot(0, this, &idle_lock_screen::keep_in_front);
+}
+
+void idle_lock_screen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !m_unlocked)
+        QTimer::singleShot(0, this, &idle_lock_screen::keep_in_front);
+}
+
+void idle_lock_screen::keep_in_front()
+{
+    if (m_unlocked || (isVisible() && !isMinimized()))
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    put_in_front();
+}
+
 void idle_lock_screen::ww_ok_Click()
 {
+    if (m_checking || m_unlocked)
+        return;
     const QString typed = trim_blanks(ww_data->text());
     ww_data->clear();
-    if (!password_unlocks(typed)) {
+    m_checking = true;
+    const bool opens = password_opens_lock(typed);
+    m_checking = false;
+    if (!opens) {
         ww_data->setFocus();
         return;
     }
+    m_unlocked = true;
     qApp->removeEventFilter(this);
     give_back();
     Q_EMIT unlocked();

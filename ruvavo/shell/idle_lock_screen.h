@@ -17,7 +17,10 @@ namespace tavro {
 // hold is lost or stored. The lock hides every window of the program but the frame, covers
 // those it cannot hide (a modal dialog would end with its hiding: its caller would take that
 // for the dialog's answer), and asks for the password on a screen of its own over the frame.
-// The user password gives every window back as it was, its typed, unsaved work included.
+// The user's or the supervisor's password gives every window back as it was, its typed, unsaved
+// work included; it asks nothing and writes nothing.
+// Nothing else ends the lock: a close from the window manager is refused, a hidden or minimised
+// screen comes back, and no key or click reaches a window behind it.
 class idle_lock_screen : public QWidget {
     Q_OBJECT
 public:
@@ -29,11 +32,16 @@ public:
     QLineEdit* ww_data = nullptr;
     QPushButton* ww_ok = nullptr;
 
+    // Shows the screen again, in front and with the keys, when something took it from sight.
+    void keep_in_front();
+
 Q_SIGNALS:
     void unlocked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     explicit idle_lock_screen(QWidget* frame);
@@ -43,6 +51,16 @@ private:
     void take_away(QWidget* window);
     void give_back();
     void put_in_front();
+    // Whether the object belongs to this screen (itself, its controls, its native window).
+    bool is_own(QObject* object) const;
+    // An input event for any other window of the program: swallowed, the screen brought back.
+    bool swallow_foreign_input(QObject* watched, QEvent* event);
+
+    // Set by the password only; until then the screen refuses to go.
+    bool m_unlocked = false;
+    // A password being checked: a second Enter meanwhile is not a second check.
+    bool m_checking = false;
+    bool m_recall_queued = false;
 
     QWidget* m_frame;
     // Hidden by the lock, in the order they stood; shown again at the unlock.

@@ -169,6 +169,15 @@ bool password_unlocks(const QString& typed)
     return false;
 }
 
+bool password_opens_lock(const QString& typed)
+{
+    if (password_matches(typed, held_passwords.user_hash) ||
+        password_matches(typed, held_passwords.supervisor_hash))
+        return true;
+    beep();
+    return false;
+}
+
 void report_unsaved_password_file()
 {
     const QString file = password_file();

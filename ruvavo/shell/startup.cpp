@@ -141,9 +141,12 @@ void startup::tmrCheckMouse_Timer()
     }
     m_cursor = position;
 
-    // Locked, the program waits for the password, however long.
-    if (m_lock_screen)
+    // Locked, the program waits for the password, however long; a screen that something took
+    // from sight comes back.
+    if (m_lock_screen) {
+        m_lock_screen->keep_in_front();
         return;
+    }
     if (m_lock_armed && idle_clock_seconds() > last_activity_time + idle_timeout_seconds)
         m_lock_due = true;
     if (m_lock_due)

@@ -11,11 +11,15 @@
 #include "platform/suite_path.h"
 #include "ruvavo/learner_browser/learner_remarks.h"
 #include "ruvavo/learner_browser/sk91_opmerkings.h"
+#include "ruvavo/shell/idle_lock_screen.h"
+#include "ruvavo/shell/startup.h"
 #include "tests/learner_browser/browser_window_test.h"
 #include "tests/support/other_workstation.h"
+#include "tests/support/window_manager.h"
 #include "tests/support/window_system.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRadioButton>
@@ -445,6 +449,72 @@ TEST_F(RemarksPage, StyleButtonsKeepTheirOwnState)
         EXPECT_NE(p->teks_area->textCursor().currentList(), nullptr);
         p->close();
     });
+}
+
+// A passer-by at the idle lock over a remarks page with typed work closes the lock as the window
+// system does (Alt+F4, the window manager's close), types and presses Esc, which on the page
+// stores the remark: the lock stays, the remark file is as it was, and the password gives the
+// page back with its user's words alone. Twice, in English and in Afrikaans.
+TEST_F(RemarksPage, APasserByAtTheIdleLockChangesNoRemark)
+{
+    startup frame;
+    ASSERT_NE(unlocked_main_menu(frame), nullptr);
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    const QString memo_file = learner_table_of("11").replace(".dbf", ".dbt");
+    const bool x11 = QGuiApplication::platformName() == u"xcb";
+    on_remarks_page(b, [&](sk91_opmerkings* p) {
+        load(p, 1);
+        p->teks_area->moveCursor(QTextCursor::End);
+        QTest::keyClicks(p->teks_area, " Needs glasses");
+        for (const bool afrikaans : {false, true}) {
+            SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+            ui_language_afrikaans = afrikaans;
+            const QByteArray memo = test::file_bytes(memo_file);
+            const QByteArray table = test::file_bytes(learner_table_of("11"));
+            set_idle_clock({});
+            reset_idle_clock();
+            idle_timeout_seconds = 0.3;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return frame.is_locked(); }, 10000));
+            idle_lock_screen* screen = frame.lock_screen();
+            EXPECT_EQ(screen->ww_teks->text(), afrikaans ? "WAGWOORD" : "PASSWORD");
+            QTest::qWait(x11 ? 300 : 10);
+
+            if (x11) {
+                test::send_close_message(screen);
+                if (test::window_manager_runs()) {
+                    EXPECT_TRUE(test::act_on_display({"key", "alt+F4"}));
+                }
+                QTest::qWait(300);
+                EXPECT_TRUE(test::act_on_display({"type", "--delay", "5", " PASSERBY"}));
+                EXPECT_TRUE(test::act_on_display({"key", "Escape"}));
+                QTest::qWait(300);
+            } else {
+                EXPECT_FALSE(test::close_from_window_system(screen));
+            }
+            QTest::keyClicks(p->teks_area, " PASSERBY");
+            QTest::keyClick(p->teks_area, Qt::Key_Escape);
+            QTest::qWait(x11 ? 300 : 10);
+
+            EXPECT_TRUE(frame.is_locked());
+            EXPECT_TRUE(screen->isVisible());
+            EXPECT_TRUE(p->isVisible());
+            EXPECT_EQ(test::file_bytes(memo_file), memo) << "the remark is stored";
+            EXPECT_EQ(test::file_bytes(learner_table_of("11")), table);
+
+            screen->ww_data->clear();
+            QTest::keyClicks(screen->ww_data, QStringLiteral("tulco"));
+            QTest::keyClick(screen->ww_data, Qt::Key_Return);
+            EXPECT_FALSE(frame.is_locked());
+            EXPECT_TRUE(p->isVisible());
+            EXPECT_TRUE(p->teks_area->toPlainText().endsWith(" Needs glasses"));
+            EXPECT_FALSE(p->teks_area->toPlainText().contains("PASSERBY"));
+        }
+        ui_language_afrikaans = false;
+        idle_timeout_seconds = 3600;
+        p->close();
+    });
+    ui_language_afrikaans = false;
 }
 
 // Each tool shows a picture of what it does, no letters, and says what it does in the language.

@@ -5,20 +5,24 @@
 #include "ruvavo/shell/statistics.h"
 #include "tests/shell/ruvavo_start_test.h"
 #include "tests/support/data_root_snapshot.h"
+#include "tests/support/window_manager.h"
 #include "tests/support/window_system.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -290,4 +294,225 @@ TEST_F(Startup, LockedFrameAndMenuRefuseTheWindowSystemsClose)
     ASSERT_FALSE(locked.isNull());
     EXPECT_TRUE(locked->isVisible());
     EXPECT_TRUE(locked->is_locked());
+}
+
+namespace {
+
+bool on_x11()
+{
+    return QGuiApplication::platformName() == u"xcb";
+}
+
+// Lets what was done on the display arrive and the lock answer it.
+void settle()
+{
+    QTest::qWait(on_x11() ? 300 : 30);
+}
+
+// The screen's pixels over the lock, but those of its password panel, that are not the lock's
+// backdrop: something behind it shows.
+int shown_behind(const idle_lock_screen* screen)
+{
+    const QImage shot = test::screen_shot();
+    if (shot.isNull())
+        return 0;
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect cover = screen->geometry();
+    const QRect panel(screen->ww_raam->mapToGlobal(QPoint(0, 0)), screen->ww_raam->size());
+    int showing = 0;
+    for (int y = cover.top(); y <= cover.bottom(); y += 7)
+        for (int x = cover.left(); x <= cover.right(); x += 7) {
+            const QPoint at(x, y);
+            if (panel.adjusted(-2, -2, 2, 2).contains(at))
+                continue;
+            const QPoint pixel = (QPointF(at) * ratio).toPoint();
+            if (shot.rect().contains(pixel) && shot.pixelColor(pixel) != QColor(0, 128, 128))
+                ++showing;
+        }
+    return showing;
+}
+
+} // namespace
+
+// A passer-by at the locked program: the window system's close (Alt+F4, the close box, the
+// window manager's close message), Esc, Alt+Tab and the task bar, a click on the frame, the
+// screen hidden or minimised by another hand. Each leaves the lock in front with the keys, no
+// key reaches the window behind it, nothing behind shows, and the password gives back the
+// typed work.
+TEST_F(Startup, NoKeyOrWindowManagerGetsPastTheLock)
+{
+    QPointer<sk9_mnu> menu = open_unlocked_menu();
+    ASSERT_FALSE(menu.isNull());
+    bool done = false;
+    QTimer::singleShot(0, menu.data(), [&] {
+        // A modal window with typed work, as a remarks page is; Esc stores it.
+        QDialog dialog(menu.data());
+        dialog.setWindowTitle(QStringLiteral("BOTHA, Anna Marie 1001 (A) : REMARKS"));
+        auto* edit = new QLineEdit(&dialog);
+        edit->setGeometry(10, 10, 300, 30);
+        dialog.resize(400, 200);
+        int stored = 0;
+        QObject::connect(&dialog, &QDialog::rejected, [&] { ++stored; });
+        QTimer::singleShot(0, &dialog, [&] {
+            const auto end = qScopeGuard([&] {
+                dialog.accept();
+                done = true;
+            });
+            QTest::keyClicks(edit, QStringLiteral("MOVED TO DURBAN"));
+            use_real_clock(0.3);
+            idle_lock_screen* screen = lock_screen();
+            ASSERT_NE(screen, nullptr);
+            const bool x11 = on_x11();
+            const bool wm = x11 && test::window_manager_runs();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+            if (wm) {
+                ASSERT_TRUE(test::active_on_display(screen));
+            }
+            settle();
+            const auto held = [&](const char* way) {
+                settle();
+                EXPECT_TRUE(frame->is_locked()) << way;
+                EXPECT_EQ(frame->lock_screen(), screen) << way;
+                EXPECT_TRUE(screen->isVisible() && !screen->isMinimized()) << way;
+                EXPECT_EQ(QApplication::activeModalWidget(), screen) << way;
+                EXPECT_EQ(edit->text(), "MOVED TO DURBAN") << way;
+                EXPECT_EQ(stored, 0) << way;
+                if (wm) {
+                    EXPECT_TRUE(test::active_on_display(screen)) << way;
+                }
+                EXPECT_TRUE(QTest::qWaitFor([&] { return shown_behind(screen) == 0; }, 2000)) << way;
+            };
+
+            if (x11)
+                test::send_close_message(screen);
+            else
+                EXPECT_FALSE(test::close_from_window_system(screen));
+            held("the window manager's close");
+            if (x11) {
+                EXPECT_TRUE(test::act_on_display({"key", "alt+F4"}));
+            } else {
+                QTest::keyClick(screen->ww_data, Qt::Key_F4, Qt::AltModifier);
+            }
+            held("Alt+F4");
+            if (x11) {
+                EXPECT_TRUE(test::act_on_display({"key", "Escape"}));
+            } else {
+                QTest::keyClick(screen->ww_data, Qt::Key_Escape);
+            }
+            held("Esc");
+
+            // Keys sent to the window behind go nowhere; typed on the keyboard they go into the
+            // lock's own box.
+            QTest::keyClicks(edit, QStringLiteral(" PASSERBY"));
+            QTest::keyClick(edit, Qt::Key_Escape);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            if (x11) {
+                EXPECT_TRUE(test::act_on_display({"type", "--delay", "5", " PASSERBY"}));
+                settle();
+                EXPECT_EQ(screen->ww_data->text(), " PASSERBY");
+                screen->ww_data->clear();
+            }
+            held("keys to the window behind");
+
+            if (wm) {
+                EXPECT_TRUE(test::act_on_display({"key", "alt+Tab"}));
+                held("Alt+Tab");
+                test::activate_through_window_manager(frame.get());
+                held("the task bar");
+                test::activate_through_window_manager(&dialog);
+                held("the task bar to the window behind");
+                const QRect title = frame->frameGeometry();
+                EXPECT_TRUE(test::act_on_display({"mousemove", QString::number(title.center().x()),
+                                                  QString::number(title.top() + 4), "click", "1"}));
+                held("a click on the frame's title");
+            } else {
+                frame->activateWindow();
+                held("the frame activated");
+            }
+            QTest::mouseClick(frame->mdi_area->viewport(), Qt::LeftButton);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            held("a click on the frame");
+
+            screen->showMinimized();
+            held("minimised");
+            screen->hide();
+            held("hidden");
+
+            ASSERT_TRUE(unlock(screen));
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(edit->text(), "MOVED TO DURBAN");
+            EXPECT_EQ(stored, 0);
+        });
+        dialog.exec();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+    EXPECT_FALSE(frame->is_locked());
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_TRUE(menu->isVisible());
+}
+
+// The supervisor password opens the lock as the user password does: the new-password question
+// belongs to the main menu, in sight, and nothing is written behind the lock. Refused texts
+// beep and keep the lock. Three locks in a row, the second in Afrikaans.
+TEST_F(Startup, EveryPasswordAtTheLockIsHandledInSight)
+{
+    // Hashes of few rounds: the test checks many passwords.
+    write_host("ProgramData/KORVANDIS/TAVRO-RUVAVO/default_passwords.txt",
+               (hash_password(QStringLiteral("tulco"), 1000) + QStringLiteral("\r\n") +
+                hash_password(QStringLiteral("$lanket$ow"), 1000) + QStringLiteral("\r\n"))
+                   .toLatin1());
+    QPointer<sk9_mnu> menu = open_unlocked_menu();
+    ASSERT_FALSE(menu.isNull());
+    QLineEdit typed;
+    typed.show();
+    QTest::keyClicks(&typed, QStringLiteral("MOVED TO DURBAN"));
+    const QByteArray passwords = read_host("Program Files (x86)/TAVRO-RUVAVO/password.txt");
+    ASSERT_FALSE(passwords.isEmpty());
+    test::dialogs().clear();
+
+    struct lock_case {
+        bool afrikaans;
+        const char* caption;
+        QStringList refused;
+        QString opens;
+    };
+    const lock_case locks[] = {
+        {false, "PASSWORD",
+         {"wrong", "Tulco", "tulc", "$lanket$o", "x", "", QString(500, u'a')},
+         QStringLiteral("$lanket$ow")},
+        {true, "WAGWOORD", {"tulco tulco"}, QStringLiteral("  $lanket$ow ")},
+        {false, "PASSWORD", {}, QStringLiteral("tulco")},
+    };
+    int beeps = 0;
+    for (const lock_case& c : locks) {
+        SCOPED_TRACE(c.opens.toStdString());
+        ui_language_afrikaans = c.afrikaans;
+        use_real_clock(0.3);
+        QPointer<idle_lock_screen> screen = lock_screen();
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_EQ(screen->ww_teks->text(), c.caption);
+        for (const QString& refused : c.refused) {
+            QTest::keyClicks(screen->ww_data, refused);
+            QTest::keyClick(screen->ww_data, Qt::Key_Return);
+            ++beeps;
+            ASSERT_TRUE(frame->is_locked()) << refused.left(20).toStdString();
+            EXPECT_TRUE(screen->ww_data->text().isEmpty());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == screen->ww_data; }));
+        }
+        EXPECT_EQ(test::dialogs().beeps(), beeps);
+        EXPECT_FALSE(typed.isVisible());
+        QTest::keyClicks(screen->ww_data, c.opens);
+        QTest::keyClick(screen->ww_data, Qt::Key_Return);
+        EXPECT_FALSE(frame->is_locked());
+        EXPECT_TRUE(typed.isVisible());
+        EXPECT_EQ(typed.text(), "MOVED TO DURBAN");
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_FALSE(menu->is_locked());
+        flush();
+        EXPECT_TRUE(screen.isNull()) << "the screen goes once its check is over";
+    }
+    EXPECT_EQ(test::dialogs().calls().size(), 0u) << "the lock asks nothing";
+    EXPECT_EQ(test::dialogs().beeps(), beeps);
+    EXPECT_EQ(read_host("Program Files (x86)/TAVRO-RUVAVO/password.txt"), passwords)
+        << "nothing is written at the lock";
 }
