@@ -1,6 +1,7 @@
 #include "common/datafiles/random_file.h"
 
 #include "common/datafiles/layout_checks.h"
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/write_failures.h"
@@ -170,10 +171,16 @@ bool first_report_of(const QString& path, const char* what)
 bool found_damaged(const QString& path)
 {
     const QString folded = path.toCaseFolded();
-    for (const char* what : {"fragment", "too many", "unmatched", "unreadable"})
+    return reported_once().contains(QStringLiteral("fragment|") + folded) || found_unreadable_records(path);
+}
+
+bool found_unreadable_records(const QString& path)
+{
+    const QString folded = path.toCaseFolded();
+    for (const char* what : {"too many", "unmatched", "unreadable"})
         if (reported_once().contains(QLatin1String(what) + u'|' + folded))
             return true;
-    return false;
+    return left_as_it_is(path);
 }
 
 void report_folder_in_the_way(const QString& path)
@@ -386,6 +393,10 @@ bool write_record(int number, int n, std::span<const char> buffer)
     const host_file* f = open_host_file(number);
     if (!f || n < 1 || n > max_record_count)
         return false;
+    if (left_as_it_is(f->path)) {
+        set_last_write_error(left_as_it_is_error);
+        return false;
+    }
     const qint64 offset = record_offset(n, f->record_length);
     const auto size = static_cast<qint64>(buffer.size());
     if (f->refused_error != 0) {

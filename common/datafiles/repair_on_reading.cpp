@@ -1,8 +1,10 @@
 #include "common/datafiles/repair_on_reading.h"
 
 #include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/write_failures.h"
+#include "common/marks/repaired_marks.h"
 #include "common/services/audit_trail.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
@@ -74,6 +76,9 @@ bool repair_on_reading::copy_aside()
     if (change_set_refusal() != 0)
         return false;
     const QString& path = m_files.front();
+    // Refused once this run: told then, and the file stays as it is.
+    if (left_as_it_is(path))
+        return false;
     const QString folder =
         m_keep_folder.isEmpty() ? save_folder_of(parent_suite_folder(path)) : m_keep_folder;
     if (!m_keep_folder.isEmpty() && !folder_exists(folder))
@@ -100,9 +105,14 @@ bool repair_on_reading::copy_aside()
         }
         m_copies << copy;
     }
-    if (m_copies.isEmpty())
+    if (m_copies.isEmpty()) {
         tell_no_copy(path, folder, error);
-    return !m_copies.isEmpty();
+        for (const QString& file : std::as_const(m_files))
+            leave_as_it_is(file);
+        return false;
+    }
+    m_learners = note_learners_before_repair(path);
+    return true;
 }
 
 bool repair_on_reading::written(bool ok, const QString& afrikaans, const QString& english)
@@ -128,13 +138,26 @@ void repair_on_reading::finish(const QString& afrikaans, const QString& english)
     }
     const QString& path = m_files.front();
     const QString copy = copy_path();
+    const auto lost_marks_text = [&] {
+        if (m_learners.isEmpty())
+            return QString();
+        const QString learners = m_learners.join(QStringLiteral(", "));
+        return in_language(
+            QStringLiteral("\r\n\r\nLEERDERS WIE SE PUNTE DIE LÊER NIE MEER HOU NIE: ") + learners +
+                QStringLiteral(". HULLE BEVORDERINGSBESLUITE WORD GEWYS, NIE GESTOOR NIE, TOTDAT HULLE PUNTE "
+                               "INGEVOER OF BEVESTIG IS."),
+            QStringLiteral("\r\n\r\nLEARNERS WHOSE MARKS THE FILE NO LONGER HOLDS: ") + learners +
+                QStringLiteral(". THEIR PROMOTION VERDICTS ARE SHOWN, NOT STORED, UNTIL THEIR MARKS ARE "
+                               "ENTERED OR CONFIRMED."));
+    };
     const QString text = in_language(
         QStringLiteral("DIE LÊER '") + path + QStringLiteral("' IS HERSTEL TERWYL DIT GELEES IS: ") +
             afrikaans + QStringLiteral(".\r\n\r\nDIE LÊER SOOS DIT WAS, IS BEWAAR AS '") + copy +
             QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE VERANDERING."),
         QStringLiteral("THE FILE '") + path + QStringLiteral("' WAS REPAIRED AS IT WAS READ: ") + english +
             QStringLiteral(".\r\n\r\nTHE FILE AS IT WAS IS KEPT AS '") + copy +
-            QStringLiteral("'; THE AUDIT TRAIL NAMES EACH CHANGE."));
+            QStringLiteral("'; THE AUDIT TRAIL NAMES EACH CHANGE.")) +
+        lost_marks_text();
     when_change_kept([text] { message_box(text, dialog_buttons::ok, dialog_icon::exclamation); });
 }
 

@@ -10,7 +10,8 @@ namespace tavro {
 // in written over. Before its first change the file is copied aside under a numbered name
 // (<name>.1.<ext>, then .2, ...), so a later repair never overwrites an earlier one's copy; each
 // change that was written gets one audit-trail line; the user is told once. When no copy can be
-// made the caller leaves the file as it is, and the user is told that instead.
+// made the caller leaves the file as it is, and the user is told that instead; no writer of the
+// data layer writes it for the rest of the run (left_as_it_is).
 class repair_on_reading {
 public:
     // Copies go to keep_folder, by default the "save" folder of the file's own folder.
@@ -44,6 +45,7 @@ private:
     QStringList m_files;
     QString m_keep_folder;
     QStringList m_copies;
+    QStringList m_learners; // whose marks the repair takes (repaired_marks)
     bool m_tried = false;
     int m_changes = 0;
 };

@@ -1,5 +1,6 @@
 #include "common/datafiles/write_failures.h"
 
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/stored_change.h"
 #include "common/services/language.h"
 #include "platform/dbase/dbase_table.h"
@@ -44,6 +45,12 @@ QString write_failure_reason(int error)
     case EEXIST:
         return in_language(QStringLiteral("'N LÊER OF GIDS MET DIE NAAM STAAN IN DIE PAD."),
                            QStringLiteral("A FILE OR FOLDER OF THAT NAME IS IN THE WAY."));
+    case left_as_it_is_error:
+        return in_language(
+            QStringLiteral("GEEN AFSKRIF VAN DIE LÊER KON VIR SY HERSTEL BEWAAR WORD NIE: DIT BLY SOOS DIT IS "
+                           "TOTDAT DIE PROGRAM WEER BEGIN."),
+            QStringLiteral("NO COPY OF THE FILE COULD BE KEPT FOR ITS REPAIR: IT IS LEFT AS IT IS UNTIL THE "
+                           "PROGRAM STARTS AGAIN."));
     case EIO:
         return in_language(QStringLiteral("DIE SKYF OF DIE NETWERK HET GEFAAL (INVOER/AFVOERFOUT)."),
                            QStringLiteral("THE DISK OR THE NETWORK FAILED (INPUT/OUTPUT ERROR)."));
@@ -82,6 +89,12 @@ QSet<QString>& failed_write_paths()
     return paths;
 }
 
+QSet<QString>& left_paths()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
 } // namespace
 
 void report_write_failure(const QString& path)
@@ -115,6 +128,18 @@ void forget_write_failure(const QString& path)
 void forget_write_failures()
 {
     failed_write_paths().clear();
+    left_paths().clear();
+}
+
+void leave_as_it_is(const QString& path)
+{
+    left_paths().insert(path.toCaseFolded());
+    note_write_failure_told(path);
+}
+
+bool left_as_it_is(const QString& path)
+{
+    return !left_paths().isEmpty() && left_paths().contains(path.toCaseFolded());
 }
 
 namespace {
@@ -133,11 +158,19 @@ bool reported_unless(bool written, const QString& path)
 
 bool write_stored_file(const QString& path, const QByteArray& bytes, const QString& work_path)
 {
+    if (left_as_it_is(path)) {
+        set_last_write_error(left_as_it_is_error);
+        return false;
+    }
     return reported_unless(write_file_replacing(path, bytes, work_path), path);
 }
 
 bool copy_stored_file(const QString& from, const QString& to)
 {
+    if (left_as_it_is(to)) {
+        set_last_write_error(left_as_it_is_error);
+        return false;
+    }
     return reported_unless(copy_file(from, to), to);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/datafiles/repair_checks.h"
 
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/audit_trail.h"
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
@@ -8,6 +9,8 @@
 #include "tests/support/test_support.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace tavro::test {
 
@@ -53,9 +56,19 @@ void check_no_copy_possible(const repair_case& c)
     // A file where the save folder should be.
     ASSERT_TRUE(write_file(save_folder(c), QByteArray("x")));
     c.repair();
+    // Nor does any other writer of the run: an append for an owner the damaged file hides, a
+    // record written over, the file written anew. Their refusals say nothing more.
+    // One record the file's length, so no count of a large file is said.
+    const int length = static_cast<int>(std::max<qsizetype>(before.size(), 2));
+    const std::int16_t number = next_free_file_number(false);
+    ASSERT_TRUE(open_random_file(number, c.file, length));
+    EXPECT_EQ(append_record(number, QByteArray(length, 'n')), 0);
+    EXPECT_FALSE(write_record(number, 1, QByteArray(length, 'n')));
+    close_data_file(std::int16_t{number});
+    EXPECT_FALSE(write_stored_file(c.file, QByteArray("new")));
     EXPECT_EQ(file_bytes(c.file), before);
     EXPECT_TRUE(audit_lines().isEmpty());
-    ASSERT_EQ(dialogs().texts().size(), 1);
+    ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
     EXPECT_TRUE(dialogs().texts()[0].contains(u"THE FILE IS LEFT AS IT IS"))
         << dialogs().texts()[0].toStdString();
     delete_file(save_folder(c));

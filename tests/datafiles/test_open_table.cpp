@@ -386,7 +386,7 @@ TEST_F(OpenTable, RecordsPastAShortCountWithoutARepairAreNamedOnceAndNeverWritte
 
     ppl_dta.close_database();
     ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, false));
-    EXPECT_EQ(dialogs().texts().size(), 3) << "the table is named once a run";
+    EXPECT_EQ(dialogs().texts().size(), 2) << "the table, and the copy it could not have, are named once a run";
 }
 
 // Padding after the last record (what a crash or a copying tool leaves) holds no record: the

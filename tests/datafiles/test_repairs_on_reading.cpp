@@ -11,6 +11,7 @@
 #include "common/records/additional_data.h"
 #include "common/services/globals.h"
 #include "platform/record_layout.h"
+#include "platform/suite_files.h"
 
 #include <initializer_list>
 #include <limits>
@@ -169,6 +170,30 @@ TEST_F(RepairsOnReading, AMarksIndexBuiltAcrossAFreedRecordFindsEveryLearner)
     EXPECT_EQ(mark_record_number(marks_key_of(4711, QStringLiteral("ENG"))), 1);
     EXPECT_EQ(mark_record_number(marks_key_of(4712, QStringLiteral("AFR"))), 3);
     EXPECT_EQ(marks_index().size(), 2);
+}
+
+// A repair refused for want of a copy leaves its file to every reader of the run: a lookup of a
+// learner the file does not hold adds no record, in the run that said "left as it is".
+TEST_F(RepairsOnReading, AFileWhoseRepairWasRefusedGrowsByNoLookup)
+{
+    const QString save = in(grade_folder(), QStringLiteral("save"));
+    delete_folder(save);
+    ASSERT_TRUE(write_file(save, QByteArray("x")));
+    write_subjects({{4711, "ENG"}, {-1001, "AFR"}});
+    write_marks({{4711, "ENG"}, {std::numeric_limits<float>::quiet_NaN(), "AFR"}});
+    const QByteArray subjects = file_bytes(grade_file("vak_dta_random.txt"));
+    const QByteArray marks = file_bytes(grade_file("pnt_dta_random.txt"));
+    dialogs().clear();
+    load_subject_index();
+    subject_record_for(4712, true);
+    load_mark_index();
+    EXPECT_FALSE(mark_record_for(marks_key_of(4712, QStringLiteral("AFR")), true));
+    EXPECT_EQ(file_bytes(grade_file("vak_dta_random.txt")), subjects);
+    EXPECT_EQ(file_bytes(grade_file("pnt_dta_random.txt")), marks);
+    EXPECT_EQ(dialogs().texts().filter(QStringLiteral("THE FILE IS LEFT AS IT IS")).size(), 2)
+        << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs().texts().size(), 2) << dialogs().texts().join(u'|').toStdString();
+    delete_file(save);
 }
 
 // The repairs' copies, writes and audit lines under each fault a failing device brings.

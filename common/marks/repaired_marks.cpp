@@ -1,0 +1,123 @@
+#include "common/marks/repaired_marks.h"
+
+#include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/layout_checks.h"
+#include "common/datafiles/unmatched_records.h"
+#include "common/datafiles/write_failures.h"
+#include "common/marks/marks_record.h"
+#include "common/marks/subject_allocation_record.h"
+#include "common/records/learner_index.h"
+#include "common/services/field_helpers.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace tavro {
+
+namespace {
+
+QString number_text(double learner_number)
+{
+    return admission_key(learner_number);
+}
+
+bool write_list(const QString& grade_folder, QStringList learners)
+{
+    learners.removeDuplicates();
+    std::sort(learners.begin(), learners.end(),
+              [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
+    QByteArray bytes;
+    for (const QString& learner : std::as_const(learners))
+        bytes += learner.toLatin1() + "\r\n";
+    const QString path = repaired_marks_path(grade_folder);
+    if (read_file(path).value_or(QByteArray()) == bytes && file_exists(path))
+        return true;
+    return write_stored_file(path, bytes);
+}
+
+template <typename Layout> std::vector<Layout> records_of(const QString& path)
+{
+    const QByteArray bytes = read_file(path).value_or(QByteArray());
+    std::vector<Layout> records;
+    for (qsizetype at = 0; at + static_cast<qsizetype>(sizeof(Layout)) <= bytes.size(); at += sizeof(Layout))
+        records.push_back(record_from_bytes<Layout>(bytes.mid(at, sizeof(Layout))));
+    return records;
+}
+
+} // namespace
+
+QString repaired_marks_path(const QString& grade_folder)
+{
+    return join_suite_path(save_folder_of(grade_folder), QStringLiteral("herstelde_punte.txt"));
+}
+
+QStringList learners_with_repaired_marks(const QString& grade_folder)
+{
+    const std::optional<QByteArray> bytes = read_file(repaired_marks_path(grade_folder));
+    QStringList learners;
+    if (!bytes)
+        return learners;
+    for (const QByteArray& line : bytes->split('\n')) {
+        const QString learner = QString::fromLatin1(line).trimmed();
+        if (!learner.isEmpty())
+            learners << learner;
+    }
+    return learners;
+}
+
+bool marks_lost_to_repair(const QString& grade_folder, double learner_number)
+{
+    return learners_with_repaired_marks(grade_folder).contains(number_text(learner_number));
+}
+
+QStringList note_learners_before_repair(const QString& path)
+{
+    if (suite_file_name(path).compare(QStringLiteral("pnt_dta_random.txt"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QString folder = parent_suite_folder(path);
+    QSet<QString> held;
+    for (const marks_record& r : records_of<marks_record>(path)) {
+        const auto bytes = std::span<const char>(reinterpret_cast<const char*>(&r), sizeof r);
+        if (learner_number_readable(bytes) && r.PD_T_NR > 0 && plausible_text(r.PD_VAK_NR))
+            held.insert((number_text(r.PD_T_NR) + u':' + trim_blanks(r.PD_VAK_NR.get())).toUpper());
+    }
+    QStringList lost;
+    for (const subject_allocation_record& r :
+         records_of<subject_allocation_record>(join_suite_path(folder, QStringLiteral("vak_dta_random.txt")))) {
+        const auto bytes = std::span<const char>(reinterpret_cast<const char*>(&r), sizeof r);
+        if (!learner_number_readable(bytes) || r.VD_T_NR <= 0)
+            continue;
+        const QString learner = number_text(r.VD_T_NR);
+        bool missing = false;
+        const auto check = [&](const auto& block, std::size_t last) {
+            for (std::size_t k = 1; k <= last && k < block.size() && !missing; ++k) {
+                const QString code = trim_blanks(block[k].get());
+                missing = !code.isEmpty() && plausible_text(block[k]) && !held.contains((learner + u':' + code).toUpper());
+            }
+        };
+        check(r.VD_A_VAK, 20);
+        check(r.VD_S_VAK, 20);
+        check(r.VD_N_VAK, 10);
+        if (missing && !lost.contains(learner))
+            lost << learner;
+    }
+    if (lost.isEmpty())
+        return lost;
+    // Written before the repair changes the file: a run cut off between the two still finds
+    // the learners in the next.
+    write_list(folder, learners_with_repaired_marks(folder) + lost);
+    return lost;
+}
+
+bool marks_confirmed(const QString& grade_folder, double learner_number)
+{
+    QStringList learners = learners_with_repaired_marks(grade_folder);
+    if (!learners.removeAll(number_text(learner_number)))
+        return true;
+    return write_list(grade_folder, learners);
+}
+
+} // namespace tavro
