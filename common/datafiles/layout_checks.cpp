@@ -1,5 +1,8 @@
 #include "common/datafiles/layout_checks.h"
 
+#include "common/datafiles/left_as_it_is.h"
+
+#include "common/marks/subject_record.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
@@ -152,6 +155,14 @@ bool plausible_text(std::span<const char> bytes)
 bool plausible_number(double number, double lowest, double highest)
 {
     return std::isfinite(number) && number >= lowest && number <= highest;
+}
+
+bool subject_record_readable(const subject_record& r)
+{
+    return plausible_text(r.pi3_v_ref) && plausible_text(r.pi3_v_naam) && plausible_text(r.pi3_s_name) &&
+           plausible_text(r.pi3_v_vlak) && plausible_text(r.PI3_V_GRP) && plausible_texts(r.PI3_V_OPS) &&
+           plausible_text(r.PI3_V_SSIN) && plausible_text(r.PI3_V_RES) && plausible_number(r.PI3_V_OD, -1e6, 1e6) &&
+           r.PI3_V_TOT >= 0;
 }
 
 bool plausible_learner_number(double number)

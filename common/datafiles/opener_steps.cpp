@@ -5,6 +5,7 @@
 #include "common/datafiles/default_settings.h"
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/layout_upgrades.h"
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/save_folder.h"
 #include "common/services/field_helpers.h"
@@ -223,30 +224,25 @@ step_result fill_empty_level_table(open_call& call)
     return step_result::go_on;
 }
 
-namespace {
-
-// A record that holds what no program writes (control bytes in its texts, a number that is no
-// number) is left as it is: the repair pass would write over what may still be read of it.
-bool reads_as_subject_record(const subject_record& r)
-{
-    return plausible_text(r.pi3_v_ref) && plausible_text(r.pi3_v_naam) && plausible_text(r.pi3_s_name) &&
-           plausible_text(r.PI3_V_RES) && std::isfinite(r.PI3_V_OD) && r.PI3_V_TOT >= 0;
-}
-
-} // namespace
-
 step_result subject_settings_steps(open_call& call)
 {
     random_file_of<subject_record>& subjects = keys::PI3;
     if (subjects.holds_no_bytes() && take_last_years_settings(call))
         return step_result::restart;
     subject_record& r = subjects.record;
-    // A refused write ends the repair: the file stays as it is and was reported once.
+    // A file holding a record that holds what no program writes (control bytes in its texts, a
+    // number that is no number) is left whole: the marks sheet names it as left as it is, and
+    // a field blanked here would be a change no copy was kept for.
+    for (int n = 1; n <= subjects.record_count; ++n) {
+        if (!subjects.read(n))
+            return step_result::go_on;
+        if (!subject_record_readable(r))
+            return step_result::go_on;
+    }
+    // A refused write ends the pass: the file stays as it is and was reported once.
     for (int n = 1; n <= subjects.record_count; ++n) {
         if (!subjects.read(n))
             break;
-        if (!reads_as_subject_record(r))
-            continue;
         if (r.PI3_V_OD == 0) {
             r.PI3_V_OD = r.PI3_V_TOT;
             if (!subjects.write(n))

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/layout_checks.h"
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/marks/mark_numbers.h"
@@ -201,9 +202,7 @@ int minimum_subject_count()
 
 bool subject_record_whole(const subject_record& r)
 {
-    if (plausible_text(r.pi3_v_ref) && plausible_text(r.pi3_v_naam) && plausible_text(r.pi3_s_name) &&
-        plausible_text(r.pi3_v_vlak) && plausible_text(r.PI3_V_GRP) && plausible_texts(r.PI3_V_OPS) &&
-        plausible_text(r.PI3_V_SSIN) && plausible_text(r.PI3_V_RES) && plausible_number(r.PI3_V_OD, -1e6, 1e6))
+    if (subject_record_readable(r))
         return true;
     const QString path = open_file_path(keys::PI3.file_number);
     if (first_report_of(path, "unreadable"))

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <cstring>
+
 namespace tavro::test {
 namespace {
 
@@ -432,12 +434,18 @@ TEST_F(PromotionVerdicts, VerdictsFromANoiseSubjectRecordAreShownButNotStored)
     const qsizetype length = sizeof(subject_record);
     ASSERT_GE(whole.size(), 2 * length);
     const QByteArray noise = seeded_random_bytes(length, 129);
+    // Readable names and code, but options of control bytes and a weight the key opener's
+    // subject steps would fill in: the opener and the sheet judge the record alike.
+    auto odd = record_from_bytes<subject_record>(whole.left(length));
+    std::memset(odd.PI3_V_OPS[0].bytes.data(), '\x01', odd.PI3_V_OPS[0].bytes.size());
+    odd.PI3_V_OD = 0;
     const struct {
         const char* label;
         QByteArray bytes;
     } cases[] = {
         {"the first record random bytes", noise + whole.mid(length)},
         {"every record 0xFF", QByteArray(whole.size(), '\xFF')},
+        {"options of control bytes in a record the opener would fill in", record_bytes(odd) + whole.mid(length)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
