@@ -8,6 +8,7 @@
 #include "common/marks/mark_numbers.h"
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_messages.h"
+#include "common/marks/repaired_marks.h"
 #include "common/marks/record_writes.h"
 #include "common/marks/school_phases.h"
 #include "common/records/learner_state.h"
@@ -309,6 +310,22 @@ void reset_adjustment_state()
     promotion_slot = 0;
 }
 
+namespace {
+
+// Marks read from a damaged mark or subject file, or marks a repair took from the learner (in
+// any run, until confirmed), give a verdict that is shown, not stored: the adjusted promotion
+// marks of the senior phase decide while the sheet fills, outside the sheet's own check.
+bool verdict_may_be_stored()
+{
+    const auto damaged = [](const random_file& file) {
+        return file.is_open() && found_damaged(open_file_path(file.file_number));
+    };
+    return !damaged(keys::PNTDTA) && !damaged(keys::PI3) && !damaged(keys::PI11) &&
+           !marks_lost_to_repair(grade_year_path, current_learner_number);
+}
+
+} // namespace
+
 void record_verdict(promotion_result& result, int slot, const promotion_outcome_table& table)
 {
     if (slot < 0 || slot > 22)
@@ -326,7 +343,7 @@ void record_verdict(promotion_result& result, int slot, const promotion_outcome_
     if (result[3].trimmed() != u"P3" && is_senior_phase())
         clear_adjustment_notes();
     // A verdict as it was stored is not written again (the file's time is what backups see).
-    if (file.current_record > 0 && std::memcmp(&before, &record, sizeof record) != 0)
+    if (file.current_record > 0 && std::memcmp(&before, &record, sizeof record) != 0 && verdict_may_be_stored())
         write_or_report(file, file.current_record);
     const QString chosen = trim_blanks(record.override_verdict[static_cast<std::size_t>(slot)].get());
     if (chosen.isEmpty() || chosen.front().unicode() == 0)

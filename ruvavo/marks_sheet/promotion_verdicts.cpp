@@ -8,10 +8,13 @@
 #include "common/marks/promotion_decision_pre_2014.h"
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_messages.h"
+#include "common/marks/repaired_marks.h"
 #include "common/marks/school_phases.h"
+#include "common/records/learner_index.h"
 #include "platform/dialogs.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "common/records/learner_state.h"
 #include "platform/printer/print_font.h"
 #include "ruvavo/marks_sheet/marks_grids.h"
@@ -63,6 +66,31 @@ void write_verdict(marks_sheet_grids& sheet, int c, const QString& verdict, bool
             cell.font = f;
         }
     }
+}
+
+// Whether the learner's marks stand as they are: a learner whose marks a repair of the mark file
+// took (in this run or an earlier one, on any workstation) is asked once a run whether the marks
+// shown are the learner's. Until a Yes, or a mark typed in, the verdicts are shown, not stored.
+bool marks_stand(double learner)
+{
+    if (!marks_lost_to_repair(grade_year_path, learner))
+        return true;
+    const QString side_record = repaired_marks_path(grade_year_path);
+    const QString number = admission_key(learner);
+    if (!first_report_of(side_record + u'|' + number, "marks asked"))
+        return false;
+    const dialog_answer answer = message_box(
+        in_language(QStringLiteral("'N HERSTEL VAN DIE PUNTELÊER HET PUNTE VAN LEERDER %1 WEGGENEEM (%2). DIE "
+                                   "BEVORDERINGSBESLUITE WORD GEWYS, NIE GESTOOR NIE, TOTDAT DIE PUNTE INGEVOER "
+                                   "OF BEVESTIG IS.\r\n\r\nIS DIE PUNTE WAT NOU GEWYS WORD DIE LEERDER SE "
+                                   "PUNTE?")
+                        .arg(number, side_record),
+                    QStringLiteral("A REPAIR OF THE MARK FILE TOOK MARKS OF LEARNER %1 (%2). THE PROMOTION "
+                                   "VERDICTS ARE SHOWN, NOT STORED, UNTIL THE MARKS ARE ENTERED OR CONFIRMED."
+                                   "\r\n\r\nARE THE MARKS SHOWN NOW THE LEARNER'S MARKS?")
+                        .arg(number, side_record)),
+        dialog_buttons::yes_no, dialog_icon::question, dialog_answer::no);
+    return answer == dialog_answer::yes && marks_confirmed(grade_year_path, learner);
 }
 
 // The verdict of every position with marks, written into the learner's promotion record.
@@ -122,12 +150,14 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
         return !damaged(keys::PNTDTA) && !damaged(keys::PPLPROM) && !damaged(keys::PI3) &&
                !damaged(keys::PI11);
     };
-    if (!stores())
+    // Marks a repair took stay unknown after the run that made it.
+    const bool marks_known = stores() && marks_stand(current_learner_number);
+    if (!marks_known)
         verdicts.cancel();
     promotion_record_for(current_learner_number);
     decided_positions decided = decide_positions(sheet, row);
     // Damage first found on the way is put back.
-    if (!stores()) {
+    if (!marks_known || !stores()) {
         verdicts.cancel();
         // The damage was told as it was read; what the put-back could not restore was not.
         if (!verdicts.finish_quietly() && !verdicts.put_back_whole())

@@ -398,6 +398,62 @@ TEST_F(PromotionVerdicts, VerdictsFromADamagedMarksFileAreShownButNotStored)
     }
 }
 
+// Marks cut off with the part record a mark file ends in are gone once the repair wrote over it:
+// the next run finds a whole file whose blank records would read as a learner who failed. The
+// repair names the learners it took marks from, and a side record in the grade folder keeps them
+// known in every later run (of any workstation) until the user confirms or types their marks.
+TEST_F(PromotionVerdicts, VerdictsFromMarksARepairTookAreNotStoredInALaterRun)
+{
+    const QString marks = grade_file("pnt_dta_random.txt");
+    const qsizetype length = sizeof(marks_record);
+    QByteArray whole = file_bytes(marks);
+    // Learner 1005's first subject stays; the rest of the file is cut inside the next record.
+    qsizetype first = -1;
+    for (qsizetype at = 0; first < 0 && at + length <= whole.size(); at += length)
+        if (record_from_bytes<marks_record>(whole.mid(at, length)).PD_T_NR == 1005.0f)
+            first = at;
+    ASSERT_GE(first, 0);
+    const QByteArray cut = whole.left(first + length + 30);
+    ASSERT_TRUE(write_file(marks, cut));
+    const QByteArray promotions = file_bytes(promotion_file());
+    const auto new_run = [] {
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        dialogs().clear();
+    };
+
+    new_run();
+    with_sheet(1005, [](sk127_prg_punte&) {});
+    EXPECT_NE(file_bytes(marks), cut) << "the sheet adds the learner's missing records";
+    EXPECT_EQ(file_bytes(promotion_file()), promotions) << "no verdict stored";
+    const QStringList said = dialogs().texts().filter(QStringLiteral("WAS REPAIRED"));
+    ASSERT_EQ(said.size(), 1) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(said[0].contains(u"LEARNERS WHOSE MARKS THE FILE NO LONGER HOLDS: 1005, 1006"))
+        << said[0].toStdString();
+    EXPECT_EQ(file_bytes(grade_file("save\\herstelde_punte.txt")), QByteArray("1005\r\n1006\r\n"));
+
+    // The next runs: the file is whole, the marks still those the repair left.
+    for (const float learner : {1005.0f, 1006.0f, 1005.0f}) {
+        SCOPED_TRACE(learner);
+        new_run();
+        dialogs().answer(dialog_answer::no);
+        with_sheet(learner, [](sk127_prg_punte&) {});
+        EXPECT_EQ(file_bytes(promotion_file()), promotions) << "no verdict stored";
+        ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("MARKS OF LEARNER %1").arg(learner)))
+            << dialogs().texts()[0].toStdString();
+    }
+    // Confirmed: the verdicts are stored, and the learner leaves the side record.
+    new_run();
+    dialogs().answer(dialog_answer::yes);
+    with_sheet(1005, [](sk127_prg_punte&) {});
+    EXPECT_NE(file_bytes(promotion_file()), promotions);
+    EXPECT_EQ(file_bytes(grade_file("save\\herstelde_punte.txt")), QByteArray("1006\r\n"));
+    new_run();
+    with_sheet(1005, [](sk127_prg_punte&) {});
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+}
+
 // A learner's promotion record holding bytes no program writes is left as it is, named once; the
 // sheet still shows the verdicts, and a whole record of another learner is stored as before.
 TEST_F(PromotionVerdicts, ADamagedPromotionRecordIsNamedAndNotWrittenOver)

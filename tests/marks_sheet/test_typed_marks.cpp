@@ -1,5 +1,6 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/marks/repaired_marks.h"
 #include "common/marks/subject_files.h"
 #include "common/records/learner_state.h"
 #include "platform/file_io.h"
@@ -115,6 +116,23 @@ TEST_F(TypedMarks, ASubjectWithoutARecordGetsOneAtTheEnd)
     EXPECT_EQ(record_offset(1001, "XYZ"), before.size());
     EXPECT_EQ(file_bytes(marks_file()).left(before.size()), before);
     EXPECT_EQ(slot_bytes(1001, "XYZ", 3), "66.0 ");
+}
+
+// A mark typed for a learner whose marks a repair took confirms them: the learner leaves the
+// grade's side record, the others stay.
+TEST_F(TypedMarks, ATypedMarkConfirmsMarksARepairTook)
+{
+    open_marks();
+    const QString side = grade_year_path + QStringLiteral("\\save\\herstelde_punte.txt");
+    ASSERT_TRUE(create_folder_path(grade_year_path + QStringLiteral("\\save")));
+    ASSERT_TRUE(write_file(side, QByteArray("1001\r\n1002\r\n")));
+    EXPECT_TRUE(marks_lost_to_repair(grade_year_path, 1001));
+    EXPECT_EQ(store_typed_mark(marks_grid_kind::raw, QStringLiteral("100"), 3, QStringLiteral("66"), 1001,
+                               QStringLiteral("XYZ"))
+                  .status,
+              typed_mark_status::stored);
+    EXPECT_FALSE(marks_lost_to_repair(grade_year_path, 1001));
+    EXPECT_EQ(file_bytes(side), QByteArray("1002\r\n"));
 }
 
 TEST_F(TypedMarks, SlotsFollowTheColumnsOfTheYear)
