@@ -24,6 +24,11 @@ bool marks_lost_to_repair(const QString& grade_folder, double learner_number);
 // for is added to the side record. Gives them (none for another file, or when none is missing).
 QStringList note_learners_before_repair(const QString& path);
 
+// mark_record_for with create set, for a store the user asked for (a typed mark): it adds the
+// key's record also to a mark file the run found holding records it could not read, to which
+// a reading road adds none.
+bool mark_record_for_store(const QString& key);
+
 // The user entered or confirmed the learner's marks: the learner leaves the side record.
 // False when the side record could not be written (said).
 bool marks_confirmed(const QString& grade_folder, double learner_number);

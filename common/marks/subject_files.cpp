@@ -2,10 +2,12 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/layout_checks.h"
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/unmatched_records.h"
 #include "common/marks/rebuild_subject_file.h"
+#include "common/marks/repaired_marks.h"
 #include "common/marks/record_writes.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
@@ -229,10 +231,13 @@ void load_mark_index()
         // A record whose subject code cannot be read is no subject's: a lookup would add the
         // subject's record beside it. A freed record (learner 0) keeps its code and stays free:
         // freed again, it was copied aside and named at every start.
+        // Nor is one whose marks hold what no program writes (random bytes over a record): its
+        // owner may be anyone's, and a lookup of the real one would add a record beside it.
         [](std::span<const char> record) {
             return learner_number_readable(record) &&
                    (qFromLittleEndian<float>(record.data()) == 0.0f ||
-                    plausible_text(record.subspan(offsetof(marks_record, PD_VAK_NR), sizeof(marks_record::PD_VAK_NR))));
+                    plausible_text(record.subspan(offsetof(marks_record, PD_VAK_NR),
+                                                  sizeof(marks_record) - offsetof(marks_record, PD_VAK_NR))));
         });
 }
 
@@ -241,7 +246,9 @@ int mark_record_number(const QString& key)
     return marks_index().value(index_key(key), 0);
 }
 
-bool mark_record_for(const QString& key, bool create)
+namespace {
+
+bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
 {
     auto& file = keys::PNTDTA;
     if (marks_index().built_for_another(grade_year_path))
@@ -256,6 +263,10 @@ bool mark_record_for(const QString& key, bool create)
     }
     if (!create)
         return false;
+    // A reading road adds nothing beside records the run could not read: the key's record may
+    // be among them, and the file stays as the repair, or its refusal, left it.
+    if (!for_store && file.is_open() && found_unreadable_records(open_file_path(file.file_number)))
+        return false;
     new_mark_record();
     const qsizetype colon = key.indexOf(u':');
     file.record.PD_T_NR = static_cast<float>(leading_number(colon < 0 ? key : key.left(colon)));
@@ -265,6 +276,18 @@ bool mark_record_for(const QString& key, bool create)
         return false;
     marks_index().insert(index_key(key), static_cast<std::int16_t>(n));
     return true;
+}
+
+} // namespace
+
+bool mark_record_for(const QString& key, bool create)
+{
+    return find_or_add_mark_record(key, create, false);
+}
+
+bool mark_record_for_store(const QString& key)
+{
+    return find_or_add_mark_record(key, true, true);
 }
 
 void new_mark_record()

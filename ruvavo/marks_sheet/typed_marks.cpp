@@ -126,7 +126,7 @@ typed_mark_result store_typed_mark(marks_grid_kind kind, const QString& total, i
     auto& marks = keys::PNTDTA;
     open_data_file_in(QStringLiteral("PNTDTA"), grade_year_path);
     bool unchanged = false;
-    const bool written = mark_record_for(marks_key_of(learner_number, subject_code), true) &&
+    const bool written = mark_record_for_store(marks_key_of(learner_number, subject_code)) &&
                          marks.current_record >= 1 &&
                          change_record(marks, marks.current_record, [&](std::span<char>) {
                              auto& stored = marks.record.PD_PNT[static_cast<std::size_t>(slot)];

@@ -11,6 +11,7 @@
 #include "common/printing/print_state.h"
 #include "common/records/learner_list.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "platform/dbase/data_control.h"
 #include "platform/clock.h"
 #include "platform/printer/printer.h"
@@ -207,6 +208,47 @@ TEST_F(MarkListPrint, MarksAreReadOnceARunAndAMissingRecordIsAppendedOnce)
     mark_list_run next = make_run(c);
     list = build_mark_list(next, QStringLiteral("*"), QString());
     EXPECT_EQ(list.grid.text(row_of(list, "1007"), 5), "49");
+}
+
+// Three learners' records of the subject overwritten by random bytes: the run frees them as a
+// repair (the file kept aside first, the learners named, in both languages) and adds no record
+// for their owners beside them, where it would add one for a learner who has none.
+TEST_F(MarkListPrint, RecordsOfRandomBytesAreRepairedAndGrowNothing)
+{
+    const QString marks = grade_year_path + QStringLiteral("\\pnt_dta_random.txt");
+    const QString copy = grade_year_path + QStringLiteral("\\save\\pnt_dta_random.1.txt");
+    const QByteArray whole = file_bytes(marks);
+    const qsizetype length = sizeof(marks_record);
+    QByteArray damaged = whole;
+    QStringList owners;
+    for (qsizetype at = 0; owners.size() < 3 && at + length <= damaged.size(); at += length) {
+        const auto r = record_from_bytes<marks_record>(damaged.mid(at, length));
+        if (r.PD_VAK_NR.get().trimmed() == u"AFR" && r.PD_T_NR > 1007) {
+            owners << QString::number(r.PD_T_NR);
+            damaged.replace(at, length, seeded_random_bytes(length, 140 + static_cast<quint32>(owners.size())));
+        }
+    }
+    ASSERT_EQ(owners.size(), 3);
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        delete_folder(grade_year_path + QStringLiteral("\\save"));
+        ASSERT_TRUE(write_file(marks, damaged));
+        dialogs().clear();
+        mark_list_choices c;
+        c.grouping = mark_list_grouping::whole_grade;
+        mark_list_run run = make_run(c);
+        build_mark_list(run, QStringLiteral("*"), QString());
+        EXPECT_EQ(file_bytes(marks).size(), damaged.size()) << "no record added";
+        EXPECT_EQ(file_bytes(copy), damaged) << "the file as it was, kept aside";
+        const QStringList said = dialogs().texts().filter(copy, Qt::CaseInsensitive);
+        ASSERT_EQ(said.size(), 1) << dialogs().texts().join(u'|').toStdString();
+        for (const QString& owner : owners)
+            EXPECT_TRUE(said[0].contains(owner)) << owner.toStdString() << ": " << said[0].toStdString();
+    }
+    ui_language_afrikaans = false;
 }
 
 TEST_F(MarkListPrint, LearnerValuesOfAbsentAndThirdBlockMarks)
