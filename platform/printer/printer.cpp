@@ -4,7 +4,147 @@
 
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
 namespace tavro {
+
+// The calls of a held stretch of drawing, kept compactly: a grid's thousands of texts share a
+// few fonts, so a call keeps its font's place in a short list rather than a copy.
+class held_surface : public print_surface {
+public:
+    explicit held_surface(std::size_t limit) : m_limit(limit == 0 ? 1 : limit) {}
+
+    // Where the calls are drawn: the document's surface, set as each call is made.
+    void aim_at(print_surface* target) { m_target = target; }
+
+    void start_page(page_orientation orientation) override
+    {
+        held_call& c = add(kind::page);
+        c.colour = static_cast<QRgb>(orientation);
+        kept();
+    }
+    void draw_text(const QPointF& at, const QString& text, const print_font& font, QRgb colour, bool opaque,
+                   double angle) override
+    {
+        held_call& c = add(kind::text);
+        c.opaque = opaque;
+        c.index = font_place(font);
+        c.colour = colour;
+        c.a = at;
+        c.number = angle;
+        c.text = text;
+        kept();
+    }
+    void draw_line(const QPointF& from, const QPointF& to, double width, QRgb colour) override
+    {
+        held_call& c = add(kind::line);
+        c.colour = colour;
+        c.a = from;
+        c.b = to;
+        c.number = width;
+        kept();
+    }
+    void fill_rect(const QRectF& rect, QRgb colour) override
+    {
+        held_call& c = add(kind::fill);
+        c.colour = colour;
+        c.a = rect.topLeft();
+        c.b = {rect.width(), rect.height()};
+        kept();
+    }
+    void draw_picture(const QRectF& rect, const QImage& picture) override
+    {
+        m_pictures.push_back(picture);
+        held_call& c = add(kind::picture);
+        c.index = static_cast<std::uint32_t>(m_pictures.size() - 1);
+        c.a = rect.topLeft();
+        c.b = {rect.width(), rect.height()};
+        kept();
+    }
+    bool finish() override
+    {
+        draw();
+        return true;
+    }
+    void discard() override
+    {
+        m_calls.clear();
+        m_pictures.clear();
+    }
+
+    // Draws the calls kept, in order, on the target.
+    void draw()
+    {
+        if (m_target) {
+            print_surface& s = *m_target;
+            for (const held_call& c : m_calls) {
+                switch (c.what) {
+                case kind::page:
+                    s.start_page(static_cast<page_orientation>(c.colour));
+                    break;
+                case kind::text:
+                    s.draw_text(c.a, c.text, m_fonts[c.index], c.colour, c.opaque, c.number);
+                    break;
+                case kind::line:
+                    s.draw_line(c.a, c.b, c.number, c.colour);
+                    break;
+                case kind::fill:
+                    s.fill_rect(QRectF(c.a, QSizeF(c.b.x(), c.b.y())), c.colour);
+                    break;
+                case kind::picture:
+                    s.draw_picture(QRectF(c.a, QSizeF(c.b.x(), c.b.y())), m_pictures[c.index]);
+                    break;
+                }
+            }
+        }
+        discard();
+    }
+
+private:
+    enum class kind : std::uint8_t { page, text, line, fill, picture };
+    struct held_call {
+        kind what = kind::page;
+        bool opaque = false;
+        std::uint32_t index = 0; // the font of a text, the picture of a picture
+        QRgb colour = 0;         // the orientation of a page
+        QPointF a;               // a text's place, a line's start, a rectangle's corner
+        QPointF b;               // a line's end, a rectangle's width and height
+        double number = 0;       // a text's angle, a line's width
+        QString text;
+    };
+
+    held_call& add(kind what)
+    {
+        held_call& c = m_calls.emplace_back();
+        c.what = what;
+        return c;
+    }
+    // A full stretch is drawn at once: what is held stays bounded.
+    void kept()
+    {
+        if (m_calls.size() >= m_limit)
+            draw();
+    }
+
+    std::uint32_t font_place(const print_font& font)
+    {
+        if (m_last_font < m_fonts.size() && m_fonts[m_last_font] == font)
+            return static_cast<std::uint32_t>(m_last_font);
+        for (std::size_t i = 0; i < m_fonts.size(); ++i)
+            if (m_fonts[i] == font)
+                return static_cast<std::uint32_t>(m_last_font = i);
+        m_fonts.push_back(font);
+        return static_cast<std::uint32_t>(m_last_font = m_fonts.size() - 1);
+    }
+
+    std::size_t m_limit;
+    print_surface* m_target = nullptr;
+    std::vector<held_call> m_calls;
+    std::vector<print_font> m_fonts;
+    std::size_t m_last_font = 0;
+    std::vector<QImage> m_pictures;
+};
 
 page_geometry page_geometry::turned() const
 {
@@ -155,13 +295,31 @@ print_surface* printer::surface_for_output()
     }
     if (!m_surface)
         return nullptr;
+    print_surface* out = m_surface.get();
+    if (m_held) {
+        m_held->aim_at(out);
+        out = m_held.get();
+    }
     // Pages that were started without output come out blank before this one.
     while (m_surface_pages < m_page) {
-        m_surface->start_page(m_orientation);
+        out->start_page(m_orientation);
         ++m_surface_pages;
     }
     m_page_output = true;
-    return m_surface.get();
+    return out;
+}
+
+void printer::hold_drawing(std::size_t limit)
+{
+    draw_held();
+    m_held = std::make_unique<held_surface>(limit);
+}
+
+void printer::draw_held()
+{
+    if (m_held)
+        m_held->draw();
+    m_held.reset();
 }
 
 void printer::print(const QString& text, bool end_line)
@@ -264,6 +422,8 @@ int printer::end_doc()
 {
     int pages = 0;
     const bool tried = m_surface || m_open_failed;
+    if (m_held)
+        m_held->draw();
     if (m_surface && m_surface->finish())
         pages = m_surface_pages;
     m_last = {pages, device().file(), tried ? device().failure() : std::nullopt};
@@ -273,6 +433,8 @@ int printer::end_doc()
 
 void printer::kill_doc()
 {
+    if (m_held)
+        m_held->discard();
     if (m_surface)
         m_surface->discard();
     m_last = {};
@@ -281,6 +443,8 @@ void printer::kill_doc()
 
 void printer::reset_document()
 {
+    if (m_held)
+        m_held->aim_at(nullptr);
     m_surface.reset();
     m_document_device.reset();
     m_document_name.clear();
@@ -295,6 +459,7 @@ void printer::reset_document()
 void printer::reset()
 {
     kill_doc();
+    m_held.reset();
     m_failure_handler = nullptr;
     m_orientation = page_orientation::portrait;
     m_copies = 1;

@@ -6,10 +6,13 @@
 #include <QImage>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
 namespace tavro {
+
+class held_surface;
 
 // Units of the printer's positions. In the character scale a column is 120 twips and a line
 // 240 twips; the user scale is the character scale with a stretched height.
@@ -123,6 +126,17 @@ public:
     // the position does not move.
     void print_rotated(const QString& text, double x, double y, double angle);
 
+    // Keeps the drawing calls from here on and draws them on the document in order, in one
+    // stretch, at draw_held(), whenever `limit` calls are kept, and before the document ends.
+    // Work that lays a print-out out between its calls then no longer pushes the device's
+    // drawing code out of the processor's caches. What reaches the device is the same, and a
+    // document still opens at its first output.
+    static constexpr std::size_t default_held_calls = std::size_t{1} << 16;
+    void hold_drawing(std::size_t limit = default_held_calls);
+    // Draws what is held and stops holding.
+    void draw_held();
+    bool holding_drawing() const { return m_held != nullptr; }
+
     int page() const { return m_page; }
     // Whether anything was drawn on the current page.
     bool page_has_output() const { return m_page_output; }
@@ -157,6 +171,7 @@ private:
     std::shared_ptr<print_device> m_document_device; // the handler's, for this document only
     open_failure_handler m_failure_handler;
     std::unique_ptr<print_surface> m_surface;
+    std::unique_ptr<held_surface> m_held;
     QString m_document_name;
     bool m_open_failed = false;
     int m_surface_pages = 0;
@@ -179,5 +194,26 @@ private:
 
 // The program-wide printer.
 printer& current_printer();
+
+// Holds the printer's drawing for a scope, drawn at its end; inside a hold it changes nothing.
+class held_drawing {
+public:
+    explicit held_drawing(printer& p = current_printer()) : m_printer(p), m_holds(!p.holding_drawing())
+    {
+        if (m_holds)
+            m_printer.hold_drawing();
+    }
+    ~held_drawing()
+    {
+        if (m_holds)
+            m_printer.draw_held();
+    }
+    held_drawing(const held_drawing&) = delete;
+    held_drawing& operator=(const held_drawing&) = delete;
+
+private:
+    printer& m_printer;
+    bool m_holds;
+};
 
 } // namespace tavro

@@ -743,6 +743,8 @@ void print_built_mark_list(mark_list_run& run, mark_list& list, const QString& g
         run.subject_name + QStringLiteral(" (") +
         (list.percentages ? QStringLiteral("100") : QString::number(run.list_subject_total)) +
         QStringLiteral(")  :  ") + description;
+    // The list's pages are laid out first and drawn in one stretch after.
+    const held_drawing one_stretch;
     set_column_widths(run, list);
     print_job_state[0] = -1;
     add_extra_lines(run, list);

@@ -343,6 +343,61 @@ TEST_F(MarkListPrint, AListLongerThanAPageContinuesWithTitleAndSubtitle)
     EXPECT_EQ(texts.count(QStringLiteral("TOTAL : LEARNERS  ") + QString(20, u'_')), 1);
 }
 
+// A device laid out as the recording one that notes, with each text drawn, the page the
+// printer had reached by then.
+class page_noting_device : public print_device {
+public:
+    QString name() const override { return printed().name(); }
+    page_geometry geometry(page_orientation orientation) const override { return printed().geometry(orientation); }
+    std::unique_ptr<print_surface> open_document(page_orientation, int) override
+    {
+        return std::make_unique<surface>(pages_at_texts);
+    }
+
+    std::vector<int> pages_at_texts;
+
+private:
+    class surface : public print_surface {
+    public:
+        explicit surface(std::vector<int>& pages) : m_pages(pages) {}
+        void start_page(page_orientation) override {}
+        void draw_text(const QPointF&, const QString&, const print_font&, QRgb, bool, double) override
+        {
+            m_pages.push_back(current_printer().page());
+        }
+        void draw_line(const QPointF&, const QPointF&, double, QRgb) override {}
+        void fill_rect(const QRectF&, QRgb) override {}
+        void draw_picture(const QRectF&, const QImage&) override {}
+        bool finish() override { return true; }
+        void discard() override {}
+
+    private:
+        std::vector<int>& m_pages;
+    };
+};
+
+// Laying out a list between its drawing calls pushes the drawing code out of the processor's
+// caches: a list is drawn only once its pages are all laid out.
+TEST_F(MarkListPrint, AListIsDrawnOnceAllItsPagesAreLaidOut)
+{
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::whole_grade;
+    c.symbol_spread = true;
+    mark_list_run run = make_run(c);
+    std::vector<mark_list_learner> many(80, m_learners.front());
+    run.learners = &many;
+    const auto device = std::make_shared<page_noting_device>();
+    current_printer().set_device(device);
+    print_job_state[0] = -1;
+    begin_print_job();
+    EXPECT_EQ(print_subject_mark_list(run, QStringLiteral("*"), QString()), 80);
+    ASSERT_FALSE(device->pages_at_texts.empty());
+    const int last_page = current_printer().page();
+    EXPECT_GE(last_page, 3);
+    EXPECT_EQ(*std::min_element(device->pages_at_texts.begin(), device->pages_at_texts.end()), last_page);
+    EXPECT_FALSE(current_printer().holding_drawing());
+}
+
 TEST_F(MarkListPrint, ClosingLinesStayInsideThePageFrameInBothLanguages)
 {
     static const QRegularExpression text_call(

@@ -186,6 +186,91 @@ TEST_F(PrinterTest, RefusedDocumentWithoutAnotherDeviceCountsNoPages)
     EXPECT_EQ(p.end_doc(), 0);
 }
 
+// Every kind of call, a page started without output and one in another orientation, through
+// the printer: what a held stretch must hand on unchanged.
+void draw_every_kind(printer& p)
+{
+    p.set_scale(scale_mode::twips);
+    p.set_font_transparent(false);
+    p.print(QStringLiteral("first"));
+    p.set_font({QStringLiteral("Arial"), 8, true});
+    p.set_fore_colour(qRgb(10, 20, 30));
+    p.print(QStringLiteral("bold"), false);
+    p.print_rotated(QStringLiteral("turned"), 300, 400, 90);
+    p.set_draw_width(3);
+    p.line(10, 20, 500, 20);
+    p.box(50, 60, 70, 90, qRgb(224, 224, 224), true);
+    p.new_page();
+    p.new_page();
+    p.set_orientation(page_orientation::landscape);
+    p.new_page();
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    p.paint_picture(picture, 100, 100, 400, 200);
+    p.set_font({QStringLiteral("Lucida Console"), 10});
+    p.print(QStringLiteral("last"));
+}
+
+TEST_F(PrinterTest, HeldDrawingReachesTheDeviceInOrderAndUnchanged)
+{
+    draw_every_kind(p);
+    ASSERT_EQ(p.end_doc(), 4);
+    const QStringList drawn = device->calls();
+    device->clear();
+    p.reset();
+    p.set_font({QStringLiteral("Lucida Console"), 10});
+
+    p.hold_drawing();
+    draw_every_kind(p);
+    // The document opened at its first output, as before; nothing is drawn on it yet.
+    EXPECT_EQ(device->calls(), QStringList{drawn[0]});
+    EXPECT_TRUE(p.page_has_output());
+    EXPECT_EQ(p.page(), 4);
+    p.draw_held();
+    EXPECT_FALSE(p.holding_drawing());
+    EXPECT_EQ(device->calls(), drawn.mid(0, drawn.size() - 1));
+    EXPECT_EQ(p.end_doc(), 4);
+    EXPECT_EQ(device->calls(), drawn);
+}
+
+TEST_F(PrinterTest, HeldDrawingGoesOutAtItsLimitAndAtTheDocumentsEnd)
+{
+    p.hold_drawing(3);
+    for (const char* text : {"one", "two", "three", "four"})
+        p.print(QString::fromLatin1(text));
+    // The first three as the third was kept; the fourth waits.
+    ASSERT_EQ(device->calls().size(), 4);
+    EXPECT_TRUE(device->calls()[3].endsWith(QStringLiteral("\"three\"")));
+    EXPECT_EQ(p.end_doc(), 1);
+    EXPECT_TRUE(device->calls()[4].endsWith(QStringLiteral("\"four\"")));
+    EXPECT_EQ(device->calls().last(), QStringLiteral("end 1 pages"));
+    // Still holding: the next document is held too, and a killed one draws nothing.
+    EXPECT_TRUE(p.holding_drawing());
+    device->clear();
+    p.print(QStringLiteral("gone"));
+    p.kill_doc();
+    p.draw_held();
+    EXPECT_EQ(device->calls(), QStringList({QStringLiteral("document \"RECORDER\" portrait copies 1"),
+                                            QStringLiteral("discarded")}));
+}
+
+TEST_F(PrinterTest, AHeldScopeDrawsAtItsEndAndLeavesAnOuterHoldAlone)
+{
+    {
+        const held_drawing outer(p);
+        p.print(QStringLiteral("outer"));
+        {
+            const held_drawing inner(p);
+            p.print(QStringLiteral("inner"));
+        }
+        EXPECT_TRUE(p.holding_drawing());
+        EXPECT_EQ(device->calls().size(), 1);
+    }
+    EXPECT_FALSE(p.holding_drawing());
+    ASSERT_EQ(device->calls().size(), 3);
+    EXPECT_TRUE(device->calls()[2].endsWith(QStringLiteral("\"inner\"")));
+}
+
 // Windows draw the faces their layouts name in the printer's stand-ins, not in whatever wider
 // face fontconfig would pick for a face this host lacks.
 TEST(WindowsFaces, DrawnInThePrintersStandIns)
