@@ -27,6 +27,7 @@
 #include "ruvavo/mark_lists/sk127_puntelyste_prg.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QRadioButton>
 
 #include <cstdio>
@@ -200,6 +201,12 @@ int main(int argc, char** argv)
         alone += drawing_alone(drawing, school.file(QStringLiteral("drawing.pdf")));
         grid += print_grids(school.file(QStringLiteral("grids.pdf")), grids, pages);
         gathering += gather_lists(form, gathered);
+    }
+    // The run's PDF kept for comparing its pages with another build's.
+    if (const QString keep = qEnvironmentVariable("TAVRO_BENCH_KEEP_PDF"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        if (!QFile::copy(school.file(QStringLiteral("run.pdf")), keep))
+            bench_fail("the run's PDF was not kept");
     }
     std::printf("mark lists of %d learners, %d subjects at %d posts, %zu lists, %d pages: %.3f s a run "
                 "(processor %.3f s; %s)\n",
