@@ -68,32 +68,52 @@ struct checked_row {
 
 // The row's fault and admission number, each field read once: the check runs on every row of
 // every walk over a learner table.
-checked_row check_row_fields(const dbase_table& row)
+// A field by its place; by its name when the table lacks it, which fails naming it.
+value field_at(const dbase_table& row, int index, const char16_t* name)
 {
-    const QString surname = field_text(row.field(u"pd_van"));
-    const QString names = field_text(row.field(u"pd_name"));
+    return index >= 0 ? row.field(index) : row.field(name);
+}
+
+checked_row check_row_fields(const dbase_table& row, const learner_row_fields& fields)
+{
+    const QString surname = field_text(field_at(row, fields.surname, u"pd_van"));
+    const QString names = field_text(field_at(row, fields.names, u"pd_name"));
     // field_text is empty for a text of blanks only.
     if (surname.isEmpty() || names.isEmpty())
         return {learner_row_fault::no_name};
     const QChar first = surname.front();
     if (first < u'A' || first > u'Z')
         return {learner_row_fault::surname_letter};
-    const double number = field_number(row.field(u"pd_t_nr"));
+    const double number = field_number(field_at(row, fields.number, u"pd_t_nr"));
     return {number == 0 ? learner_row_fault::no_number : learner_row_fault::none, number};
 }
 
 } // namespace
 
+learner_row_fields::learner_row_fields(const dbase_table& table)
+    : surname(table.field_index(u"pd_van")), names(table.field_index(u"pd_name")),
+      number(table.field_index(u"pd_t_nr")), inactive(table.field_index(u"pd_aktief"))
+{
+}
+
 learner_row_fault learner_row_fault_of(const dbase_table& row)
 {
-    return check_row_fields(row).fault;
+    return check_row_fields(row, learner_row_fields(row)).fault;
 }
 
 bool check_learner_row(data_control& control, bool require_active)
 {
+    double number = 0;
+    return check_learner_row(control, require_active, learner_row_fields(control.recordset()), number);
+}
+
+bool check_learner_row(data_control& control, bool require_active, const learner_row_fields& fields,
+                       double& number)
+{
+    number = 0;
     try {
         const dbase_table& row = control.recordset();
-        const checked_row checked = check_row_fields(row);
+        const checked_row checked = check_row_fields(row, fields);
         switch (checked.fault) {
         case learner_row_fault::no_name:
         case learner_row_fault::surname_letter:
@@ -104,12 +124,14 @@ bool check_learner_row(data_control& control, bool require_active)
         case learner_row_fault::none:
             break;
         }
-        const double number = checked.number;
-        if (auto_admission_numbers && number < 0 && running_program_name() != u"TAVRO-RUVAVO")
+        number = checked.number;
+        if (auto_admission_numbers && number < 0 && running_program_name() != u"TAVRO-RUVAVO") {
             give_admission_number(control);
+            number = field_number(field_at(row, fields.number, u"pd_t_nr"));
+        }
         if (!require_active)
             return true;
-        return trim_blanks(field_text(row.field(u"pd_aktief"))).isEmpty();
+        return trim_blanks(field_text(field_at(row, fields.inactive, u"pd_aktief"))).isEmpty();
     } catch (const dbase_error& e) {
         message_box(QString::number(e.number()) + QStringLiteral("\r\n") + e.description());
     } catch (const counter_error& e) {

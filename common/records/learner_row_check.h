@@ -21,6 +21,21 @@ learner_row_fault learner_row_fault_of(const dbase_table& row);
 // A failure on the way is shown, and the row counts as a learner.
 bool check_learner_row(data_control& control, bool require_active);
 
+// The learner table's fields the check reads, looked up once a table rather than once a row
+// (-1: the table has no such field).
+struct learner_row_fields {
+    explicit learner_row_fields(const dbase_table& table);
+    int surname;
+    int names;
+    int number;
+    int inactive;
+};
+// The same check for a walk over one table, with the admission number it read (0 for a row
+// without names or number, or one it could not read): a walk that needs the number reads it
+// once.
+bool check_learner_row(data_control& control, bool require_active, const learner_row_fields& fields,
+                       double& number);
+
 // skl_dta_tnr.txt in admission_counter_folder: one line, the next admission number to give,
 // or -1 when automatic numbering is off.
 QString admission_counter_file();

@@ -178,11 +178,13 @@ bool count_grade(const QString& grade, const attendance_summary_input& input, co
     int grade_total_row = -1;
     int total_row = -1;
     int broken_rows = 0;
+    const learner_row_fields row_fields(table);
     progress_start(table.record_count());
     for (table.move_first(); !table.eof(); table.move_next()) {
         progress_step();
         try {
-            if (!check_learner_row(ppl_dta, false))
+            double checked_number = 0;
+            if (!check_learner_row(ppl_dta, false, row_fields, checked_number))
                 continue;
             const std::optional<QDate> admission = date_field(table, admitted);
             if (admission && *admission > to)
@@ -192,7 +194,9 @@ bool count_grade(const QString& grade, const attendance_summary_input& input, co
             ++s.learner_count;
             // The learner counted is a local, not the program's current learner: the summary
             // leaves the user's as it was and costs no copy a row.
-            const auto learner = static_cast<float>(field_number(table.field(number)));
+            // The check read the number; a row it could not read is read here, as before.
+            const auto learner = static_cast<float>(
+                checked_number != 0 ? checked_number : field_number(table.field(number)));
             const QString klas = text_field(table, class_name);
             const QString gender = field_text(table.field(gender_code));
             if (gender.compare(u"M", Qt::CaseInsensitive) == 0)

@@ -64,6 +64,13 @@ TEST_F(LearnerRowCheck, AcceptsOnlyRowsOfRealLearners)
         EXPECT_EQ(check_learner_row(ppl_dta, c.require_active), c.accepted);
         EXPECT_EQ(number(), QLatin1String(c.number_after));
         EXPECT_EQ(ppl_dta.recordset().absolute_position(), 0);
+        // A walk's check, its fields looked up once a table, judges alike and gives the number.
+        one_row(c.row);
+        double read = -1;
+        EXPECT_EQ(check_learner_row(ppl_dta, c.require_active, learner_row_fields(ppl_dta.recordset()), read),
+                  c.accepted);
+        EXPECT_EQ(number(), QLatin1String(c.number_after));
+        EXPECT_EQ(read, QByteArray(c.number_after).toDouble());
     }
     EXPECT_TRUE(dialogs().calls().empty());
 }
@@ -84,6 +91,14 @@ TEST_F(LearnerRowCheck, NegativeNumberGetsTheNextAdmissionNumber)
     EXPECT_TRUE(check_learner_row(ppl_dta, false));
     EXPECT_EQ(number(), u"-1");
     EXPECT_EQ(next_admission_number, 1501);
+
+    // A walk's check gives the number the row got.
+    auto_admission_numbers = true;
+    one_row({{"PD_VAN", "SMIT"}, {"PD_NAME", "ANNA"}, {"PD_T_NR", -1}});
+    double read = 0;
+    EXPECT_TRUE(check_learner_row(ppl_dta, false, learner_row_fields(ppl_dta.recordset()), read));
+    EXPECT_EQ(read, 1501);
+    EXPECT_EQ(next_admission_number, 1502);
 }
 
 TEST_F(LearnerRowCheck, TavroRuvavoNeitherNumbersNorAdvances)
