@@ -1,5 +1,7 @@
 #include "common/services/program_values.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace tavro {
@@ -99,8 +101,10 @@ program_values_snapshot::program_values_snapshot()
 
 program_values_snapshot::program_values_snapshot(const QStringList& only)
 {
+    // A window's guard takes one at every action: each name is found once, not once a value.
+    const QSet<QString> wanted(only.begin(), only.end());
     for (const auto& value : program_value_detail::entries())
-        if (only.contains(value->name()))
+        if (wanted.contains(value->name()))
             m_copies.push_back(value->copy());
 }
 
