@@ -265,7 +265,9 @@ bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
         return false;
     // A reading road adds nothing beside records the run could not read: the key's record may
     // be among them, and the file stays as the repair, or its refusal, left it.
-    if (!for_store && file.is_open() && found_unreadable_records(open_file_path(file.file_number)))
+    // An append over a part record at the end is a repair of its own (kept aside, said).
+    if (!for_store && file.is_open() && found_unreadable_records(open_file_path(file.file_number)) &&
+        open_file_length(file.file_number) % file.record_length() == 0)
         return false;
     new_mark_record();
     const qsizetype colon = key.indexOf(u':');
