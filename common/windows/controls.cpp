@@ -51,10 +51,13 @@ void set_back_colour(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
-QLabel* make_label(QWidget* parent, const QString& name, const QFont& font, const QColor& colour,
-                   Qt::Alignment alignment)
+namespace {
+
+template <typename Label>
+Label* made_label(QWidget* parent, const QString& name, const QFont& font, const QColor& colour,
+                  Qt::Alignment alignment)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new Label(parent);
     label->setObjectName(name);
     label->setFont(font);
     set_text_colour(label, colour);
@@ -62,15 +65,18 @@ QLabel* make_label(QWidget* parent, const QString& name, const QFont& font, cons
     return label;
 }
 
+} // namespace
+
+QLabel* make_label(QWidget* parent, const QString& name, const QFont& font, const QColor& colour,
+                   Qt::Alignment alignment)
+{
+    return made_label<QLabel>(parent, name, font, colour, alignment);
+}
+
 click_label* make_click_label(QWidget* parent, const QString& name, const QFont& font, const QColor& colour,
                               Qt::Alignment alignment)
 {
-    auto* label = new click_label(parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    set_text_colour(label, colour);
-    label->setAlignment(alignment);
-    return label;
+    return made_label<click_label>(parent, name, font, colour, alignment);
 }
 
 date_panel make_date_panel(QWidget* band, const QString& name, double left)

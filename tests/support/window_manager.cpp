@@ -51,6 +51,21 @@ std::optional<std::uint32_t> property_value(xcb_connection_t* c, xcb_window_t wi
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
+// A 32-bit client message about a window, sent to the given destination with the given mask.
+void send_client_message(xcb_connection_t* c, const QWidget* window, const char* type, std::uint32_t first,
+                         std::uint32_t second, xcb_window_t destination, std::uint32_t event_mask)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom(c, type);
+    message.data.data32[0] = first;
+    message.data.data32[1] = second;
+    xcb_send_event(c, 0, destination, event_mask, reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
 // A request to the window manager about a window: a client message to the root window.
 void ask_window_manager(const QWidget* window, const char* request, std::uint32_t first,
                         std::uint32_t second = 0)
@@ -58,17 +73,8 @@ void ask_window_manager(const QWidget* window, const char* request, std::uint32_
     xcb_connection_t* c = connection();
     if (!c)
         return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = atom(c, request);
-    message.data.data32[0] = first;
-    message.data.data32[1] = second;
-    xcb_send_event(c, 0, root_window(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
+    send_client_message(c, window, request, first, second, root_window(c),
+                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
 }
 
 // The windows a list property of the root window names, in its order.
@@ -159,15 +165,8 @@ void send_close_message(const QWidget* window)
     xcb_connection_t* c = connection();
     if (!c)
         return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = atom(c, "WM_PROTOCOLS");
-    message.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
+    send_client_message(c, window, "WM_PROTOCOLS", atom(c, "WM_DELETE_WINDOW"), XCB_CURRENT_TIME,
+                        static_cast<xcb_window_t>(window->winId()), XCB_EVENT_MASK_NO_EVENT);
 }
 
 bool act_on_display(const QStringList& xdotool_arguments)
