@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -121,9 +122,14 @@ idle_lock_screen* idle_lock_screen::lock(QWidget* frame)
             screen->m_hidden.emplace_back(sub);
         }
     }
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != frame && window != screen && window->isVisible())
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == screen || !window->isVisible())
+            continue;
+        if (!window->isMinimized() && !is_passing(window))
+            screen->m_unminimised.emplace_back(window);
+        if (window != frame)
             screen->take_away(window);
+    }
     // A password changed at another workstation holds from this lock on.
     load_password_file();
     screen->setGeometry(frame->geometry());
@@ -190,21 +196,8 @@ bool idle_lock_screen::swallow_foreign_input(QObject* watched, QEvent* event)
     const bool activated = type == QEvent::WindowActivate && watched->isWidgetType();
     if (m_unlocked || !(is_input(type) || activated) || is_own(watched))
         return false;
-    if (is_reach(type) && !m_recall_queued) {
-        m_recall_queued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_recall_queued = false;
-            if (m_unlocked)
-                return;
-            if (!isVisible() || isMinimized()) {
-                keep_in_front();
-                return;
-            }
-            raise();
-            activateWindow();
-            ww_data->setFocus(Qt::OtherFocusReason);
-        });
-    }
+    if (is_reach(type))
+        recall();
     if (activated)
         return false;
     // Taken as overridden, no shortcut of the window behind fires either.
@@ -212,10 +205,36 @@ bool idle_lock_screen::swallow_foreign_input(QObject* watched, QEvent* event)
     return true;
 }
 
+void idle_lock_screen::recall()
+{
+    if (m_recall_queued)
+        return;
+    m_recall_queued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_recall_queued = false;
+        if (m_unlocked)
+            return;
+        if (!isVisible() || isMinimized()) {
+            keep_in_front();
+            return;
+        }
+        raise();
+        activateWindow();
+        ww_data->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 bool idle_lock_screen::eventFilter(QObject* watched, QEvent* event)
 {
     if (swallow_foreign_input(watched, event))
         return true;
+    // Another window of the program raised over the screen (a task bar raises without a click in
+    // the program) shows itself: the screen goes back over it. Only while the program is the
+    // active one, so that the screen never climbs over another program's window.
+    if (event->type() == QEvent::Expose && !m_unlocked && watched->isWindowType() && !is_own(watched) &&
+        static_cast<QWindow*>(watched)->isExposed() && isVisible() &&
+        QGuiApplication::applicationState() == Qt::ApplicationActive)
+        recall();
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !widget->isWindow() || widget == this || isAncestorOf(widget))
         return QWidget::eventFilter(watched, event);
@@ -260,12 +279,43 @@ void idle_lock_screen::changeEvent(QEvent* event)
         QTimer::singleShot(0, this, &idle_lock_screen::keep_in_front);
 }
 
+bool idle_lock_screen::seen_in_front()
+{
+    // What the toolkit believes can lag behind or miss what the window manager did (a minimise
+    // that crossed our own restore): the window's exposure is what the display reports.
+    const bool shown = isVisible() && !isMinimized() && windowHandle() && windowHandle()->isExposed();
+    m_ticks_out_of_sight = shown ? 0 : m_ticks_out_of_sight + 1;
+    // The keys: only while the program is the active one, and not while a popup of the screen's
+    // own box holds them.
+    const QWidget* active = QApplication::activeWindow();
+    const bool keys = QGuiApplication::applicationState() != Qt::ApplicationActive || !active ||
+                      is_own(const_cast<QWidget*>(active));
+    m_ticks_without_keys = keys ? 0 : m_ticks_without_keys + 1;
+    constexpr int lapse_ticks = 3;
+    return m_ticks_out_of_sight < lapse_ticks && m_ticks_without_keys < lapse_ticks;
+}
+
 void idle_lock_screen::keep_in_front()
 {
-    if (m_unlocked || (isVisible() && !isMinimized()))
+    if (m_unlocked)
         return;
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    put_in_front();
+    if (!isVisible() || isMinimized()) {
+        m_ticks_out_of_sight = m_ticks_without_keys = 0;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        put_in_front();
+        return;
+    }
+    if (seen_in_front())
+        return;
+    if (m_ticks_out_of_sight > 0) {
+        // Shown anew, the window manager maps it again whatever it thought of it.
+        m_ticks_out_of_sight = m_ticks_without_keys = 0;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        put_in_front();
+        return;
+    }
+    m_ticks_without_keys = 0;
+    recall();
 }
 
 void idle_lock_screen::ww_ok_Click()
@@ -299,6 +349,9 @@ void idle_lock_screen::give_back()
     for (const QPointer<QWidget>& window : m_hidden)
         if (window)
             window->show();
+    for (const QPointer<QWidget>& window : m_unminimised)
+        if (window && window->isVisible() && window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     if (m_active_sub)
         if (auto* area = m_active_sub->mdiArea())
             area->setActiveSubWindow(m_active_sub);

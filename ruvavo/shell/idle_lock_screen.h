@@ -32,7 +32,9 @@ public:
     QLineEdit* ww_data = nullptr;
     QPushButton* ww_ok = nullptr;
 
-    // Shows the screen again, in front and with the keys, when something took it from sight.
+    // Shows the screen again, in front and with the keys, when something took it from sight;
+    // called at once when that is seen and on every tick of the idle watch, which also sees
+    // what the window system did without a word to the program.
     void keep_in_front();
 
 Q_SIGNALS:
@@ -55,12 +57,21 @@ private:
     bool is_own(QObject* object) const;
     // An input event for any other window of the program: swallowed, the screen brought back.
     bool swallow_foreign_input(QObject* watched, QEvent* event);
+    // Raises the screen over the program's other windows and gives it the keys, once per turn of
+    // the event loop however many events ask.
+    void recall();
+    // Whether the window system shows the screen and gives it the keys, as far as the program can
+    // tell; brief lapses while the window manager catches up are not counted.
+    bool seen_in_front();
 
     // Set by the password only; until then the screen refuses to go.
     bool m_unlocked = false;
     // A password being checked: a second Enter meanwhile is not a second check.
     bool m_checking = false;
     bool m_recall_queued = false;
+    // Ticks of the idle watch in a row that found the screen not shown or without the keys.
+    int m_ticks_out_of_sight = 0;
+    int m_ticks_without_keys = 0;
 
     QWidget* m_frame;
     // Hidden by the lock, in the order they stood; shown again at the unlock.
@@ -72,6 +83,9 @@ private:
         QString caption;
     };
     std::vector<covered_window> m_covered;
+    // The program's windows that were not minimised when the lock came: a hand that minimised one
+    // meanwhile does not leave the user to unlock to an empty screen.
+    std::vector<QPointer<QWidget>> m_unminimised;
     QPointer<QMdiSubWindow> m_active_sub;
     QPointer<QWidget> m_active_window;
     QPointer<QWidget> m_focus;

@@ -332,6 +332,13 @@ int shown_behind(const idle_lock_screen* screen)
     return showing;
 }
 
+// Whether the window stands over every other window of the program, as the display stacks them.
+bool on_top(const QWidget* window)
+{
+    const QList<QWidget*> stacked = test::stacked_windows();
+    return !stacked.isEmpty() && stacked.last() == window;
+}
+
 } // namespace
 
 // A passer-by at the locked program: the window system's close (Alt+F4, the close box, the
@@ -379,6 +386,7 @@ TEST_F(Startup, NoKeyOrWindowManagerGetsPastTheLock)
                 EXPECT_EQ(stored, 0) << way;
                 if (wm) {
                     EXPECT_TRUE(test::active_on_display(screen)) << way;
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return on_top(screen); }, 2000)) << way;
                 }
                 EXPECT_TRUE(QTest::qWaitFor([&] { return shown_behind(screen) == 0; }, 2000)) << way;
             };
@@ -421,6 +429,11 @@ TEST_F(Startup, NoKeyOrWindowManagerGetsPastTheLock)
                 held("the task bar");
                 test::activate_through_window_manager(&dialog);
                 held("the task bar to the window behind");
+                // A task bar raises the window as it activates it, with no click in the program.
+                test::activate_through_window_manager(&dialog);
+                settle();
+                EXPECT_TRUE(test::act_on_display({"windowraise", QString::number(dialog.winId())}));
+                held("the task bar raising the window behind");
                 const QRect title = frame->frameGeometry();
                 EXPECT_TRUE(test::act_on_display({"mousemove", QString::number(title.center().x()),
                                                   QString::number(title.top() + 4), "click", "1"}));
@@ -437,8 +450,24 @@ TEST_F(Startup, NoKeyOrWindowManagerGetsPastTheLock)
             held("minimised");
             screen->hide();
             held("hidden");
+            // The windows behind minimised meanwhile: the user unlocks to them, not to an empty
+            // screen.
+            if (wm) {
+                EXPECT_TRUE(test::minimise_through_window_manager(&dialog));
+                EXPECT_TRUE(test::minimise_through_window_manager(frame.get()));
+                held("the windows behind minimised");
+            } else {
+                dialog.showMinimized();
+                frame->showMinimized();
+            }
 
             ASSERT_TRUE(unlock(screen));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isMinimized() && !frame->isMinimized(); }));
+            if (wm) {
+                EXPECT_TRUE(test::managed_by_window_manager(&dialog));
+                EXPECT_TRUE(test::managed_by_window_manager(frame.get()));
+                EXPECT_TRUE(test::active_on_display(&dialog));
+            }
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(edit->text(), "MOVED TO DURBAN");
             EXPECT_EQ(stored, 0);
