@@ -20,6 +20,16 @@ bool left_as_it_is(const QString& path);
 // would grow it beside a record that may be the owner's, so a reading road adds none this run.
 bool found_unreadable_records(const QString& path);
 
+class random_file;
+// Whether a reading road may add an owner's missing record to the open file (the fill of a
+// learner's or member's record): not to one found_unreadable_records names, where the owner's
+// record may be among those it could not read. Every such fill asks this one check. An append
+// over a part record at the end is a repair of its own and is made.
+bool adds_missing_record(const random_file& file);
+// A repair found records a lookup by owner cannot tell apart (an owner it cannot read, one
+// repeated): found_unreadable_records is true for the file for the rest of the run.
+void note_unmatched_records(const QString& path);
+
 struct subject_record;
 // A subject record holds what the programs write: every text readable, the numbers numbers.
 // The one judge of the key opener's subject steps and of the marks sheet: a record one calls

@@ -183,6 +183,20 @@ bool found_unreadable_records(const QString& path)
     return left_as_it_is(path);
 }
 
+bool adds_missing_record(const random_file& file)
+{
+    if (!file.is_open())
+        return true;
+    const qint64 length = open_file_length(file.file_number);
+    return !found_unreadable_records(open_file_path(file.file_number)) ||
+           (file.record_length() > 0 && length % file.record_length() != 0);
+}
+
+void note_unmatched_records(const QString& path)
+{
+    first_report_of(path, "unmatched");
+}
+
 void report_folder_in_the_way(const QString& path)
 {
     if (!first_report_of(path, "folder"))

@@ -21,6 +21,10 @@ int free_unmatched_records(random_file& file, const char* key,
                            const std::function<void(std::span<char> record)>& free);
 // The same for a file whose records begin with the learner's number (single precision).
 int free_unreadable_learner_numbers(random_file& file, const char* key);
+// The same for a file that holds one record a learner: a record repeating the number of one
+// before it is freed too. Every lookup finds the first, so a repeat is no learner's; many (all
+// nines over a file) would have every learner's record appended beside them.
+int free_unreadable_or_repeated_learner_numbers(random_file& file, const char* key);
 
 // Whether a record's first four bytes are a learner number a lookup can find.
 bool learner_number_readable(std::span<const char> record);

@@ -1,6 +1,7 @@
 #include "common/marks/promotion_files.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/unmatched_records.h"
 #include "common/marks/record_writes.h"
@@ -141,7 +142,7 @@ void load_pig_index()
     grade_position_index().clear();
     grade_position_index().built_for = grade_year_path;
     open_data_file_in(QStringLiteral("PIG"), grade_year_path);
-    free_unreadable_learner_numbers(file, "PIG");
+    free_unreadable_or_repeated_learner_numbers(file, "PIG");
     progress_scope progress(file.record_count);
     index_first_records(
         file, grade_position_index(), [](const grade_position_record& r) { return r.PG_T_NR; }, true);
@@ -163,6 +164,8 @@ void pig_record_for(double learner_number, bool read)
     }
     file.record = zeroed_record<grade_position_record>();
     file.record.PG_T_NR = static_cast<float>(learner_number);
+    if (!adds_missing_record(file))
+        return;
     const int n = append_or_report(file);
     if (n > 0)
         grade_position_index().insert(key, static_cast<std::int16_t>(n));

@@ -137,6 +137,7 @@ void load_subject_index()
             }
             if (readable && *kept != stored)
                 return;
+            note_unmatched_records(open_file_path(file.file_number));
             if (!repair.copy_aside())
                 return;
             file.record.VD_T_NR = 0;
@@ -193,6 +194,8 @@ void subject_record_for(double learner_number, bool read)
     // A new record starts blank throughout, entry 0 included.
     file.record = blank_subject_allocation_record();
     file.record.VD_T_NR = static_cast<float>(learner_number);
+    if (!adds_missing_record(file))
+        return;
     const int n = append_or_report(file);
     if (n > 0)
         subject_allocation_index().insert(key, static_cast<std::int16_t>(n));
@@ -266,8 +269,7 @@ bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
     // A reading road adds nothing beside records the run could not read: the key's record may
     // be among them, and the file stays as the repair, or its refusal, left it.
     // An append over a part record at the end is a repair of its own (kept aside, said).
-    if (!for_store && file.is_open() && found_unreadable_records(open_file_path(file.file_number)) &&
-        open_file_length(file.file_number) % file.record_length() == 0)
+    if (!for_store && !adds_missing_record(file))
         return false;
     new_mark_record();
     const qsizetype colon = key.indexOf(u':');

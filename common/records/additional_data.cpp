@@ -1,6 +1,7 @@
 #include "common/records/additional_data.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/unmatched_records.h"
@@ -52,6 +53,7 @@ void load_additional_data_index()
             index.insert(key, static_cast<std::int16_t>(n));
             return;
         }
+        note_unmatched_records(open_file_path(file.file_number));
         if (!repair.copy_aside())
             return;
         file.record.admission_number = 0;
@@ -76,6 +78,8 @@ bool additional_data_record_for(double admission_number)
         return true;
     }
     file.record = new_record(admission_number);
+    if (!adds_missing_record(file))
+        return false;
     // Taken from the file's length at the write, so another workstation's new record is kept.
     const int n = file.append();
     if (n > 0)

@@ -1,6 +1,7 @@
 #include "common/records/learner_history.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/unmatched_records.h"
 #include "common/records/learner_state.h"
@@ -37,6 +38,7 @@ void load_history_index()
     open_in_grade_folder();
     grade_index& index = history_index();
     auto& file = keys::PPLHST;
+    free_unreadable_or_repeated_learner_numbers(file, "PPLHST");
     index_learner_records(
         file, "PPLHST",
         [&] {
@@ -64,7 +66,7 @@ void history_year_count(double admission_number)
     const QString key = admission_key(admission_number);
     const auto found = history_index().constFind(key);
     if (found == history_index().cend()) {
-        if (file.record_count >= max_history_records)
+        if (file.record_count >= max_history_records || !adds_missing_record(file))
             return;
         file.record = new_record(admission_number);
         const int n = file.append();

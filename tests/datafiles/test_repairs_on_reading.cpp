@@ -5,11 +5,15 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/save_folder.h"
+#include "common/marks/grade_position_record.h"
 #include "common/marks/marks_record.h"
+#include "common/marks/promotion_files.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/subject_files.h"
 #include "common/records/additional_data.h"
+#include "common/records/learner_history.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 
@@ -67,6 +71,29 @@ protected:
         write(grade_file("pnt_dta_random.txt"), bytes);
     }
 
+    // One learner's history or position record each: numbers made alike by damage.
+    void write_histories(std::initializer_list<float> numbers) const
+    {
+        QByteArray bytes;
+        for (const float number : numbers) {
+            auto r = blank_learner_history_record();
+            r.PH_T_NR = number;
+            bytes += record_bytes(r);
+        }
+        write(grade_file("Ppl_hst_random.txt"), bytes);
+    }
+
+    void write_positions(std::initializer_list<float> numbers) const
+    {
+        QByteArray bytes;
+        for (const float number : numbers) {
+            auto r = zeroed_record<grade_position_record>();
+            r.PG_T_NR = number;
+            bytes += record_bytes(r);
+        }
+        write(grade_file("Ppl_pig_random.txt"), bytes);
+    }
+
     static void open_anew(random_file& file, const char* key, const QString& folder)
     {
         close_data_file(file.file_number);
@@ -116,6 +143,21 @@ protected:
              load_mark_index();
          },
          "PNTDTA 2 RECORDS WITH NO READABLE OWNER FREED"},
+        // Every key made the same readable number: every other learner's lookup would append.
+        {"load_history_index", grade_file("Ppl_hst_random.txt"),
+         [&] { write_histories({9999999, 9999999, 9999999}); },
+         [] {
+             close_data_file(keys::PPLHST.file_number);
+             load_history_index();
+         },
+         "PPLHST 2 RECORDS REPEATING A NUMBER FREED"},
+        {"load_pig_index", grade_file("Ppl_pig_random.txt"),
+         [&] { write_positions({9999999, 4711, 9999999}); },
+         [] {
+             close_data_file(keys::PIG.file_number);
+             load_pig_index();
+         },
+         "PIG 1 RECORDS REPEATING A NUMBER FREED"},
         {"compact_learner_additional_file", grade_file("Ppl_add_random.txt"),
          [&] {
              write_additional({555, 0, 556});
@@ -194,6 +236,95 @@ TEST_F(RepairsOnReading, AFileWhoseRepairWasRefusedGrowsByNoLookup)
         << dialogs().texts().join(u'|').toStdString();
     EXPECT_EQ(dialogs().texts().size(), 2) << dialogs().texts().join(u'|').toStdString();
     delete_file(save);
+}
+
+// A run that found a learner file holding records of no learner of their own (an unreadable or
+// repeated number) fills no learner's missing record into it: the learner's own may be among them.
+// The repair is said once, with its copy; refused, the file keeps every byte.
+TEST_F(RepairsOnReading, AFileFoundDamagedGrowsByNoFillOfAMissingRecord)
+{
+    struct fill_case {
+        const char* label;
+        const char* file;
+        std::function<void()> damage;
+        std::function<void()> fill; // a reading road's lookup of learner 4712, whom the file lacks
+    };
+    const std::vector<fill_case> cases = {
+        {"history, all nines", "Ppl_hst_random.txt", [&] { write_histories({9999999, 9999999, 9999999}); },
+         [] {
+             close_data_file(keys::PPLHST.file_number);
+             load_history_index();
+             history_year_count(4712);
+         }},
+        {"history, negative", "Ppl_hst_random.txt", [&] { write_histories({4711, -4711}); },
+         [] {
+             close_data_file(keys::PPLHST.file_number);
+             load_history_index();
+             history_year_count(4712);
+         }},
+        {"positions, all nines", "Ppl_pig_random.txt", [&] { write_positions({9999999, 9999999}); },
+         [] {
+             close_data_file(keys::PIG.file_number);
+             load_pig_index();
+             pig_record_for(4712, true);
+         }},
+        {"subjects, repeated", "vak_dta_random.txt", [&] { write_subjects({{4711, "ENG"}, {4711, "AFR"}}); },
+         [] {
+             close_data_file(keys::VAKDTA.file_number);
+             load_subject_index();
+             subject_record_for(4712, true);
+         }},
+        {"additional data, repeated", "Ppl_add_random.txt", [&] { write_additional({555, 555}); },
+         [] {
+             close_data_file(keys::PPLADD.file_number);
+             load_additional_data_index();
+             additional_data_record_for(4712);
+         }},
+    };
+    const QString save = in(grade_folder(), QStringLiteral("save"));
+    for (const fill_case& c : cases) {
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (refused ? ", copy refused" : ", copy kept"));
+            clear_key_states();
+            delete_folder(save);
+            if (refused) {
+                ASSERT_TRUE(write_file(save, QByteArray("x")));
+            }
+            c.damage();
+            const QByteArray before = file_bytes(grade_file(c.file));
+            dialogs().clear();
+            c.fill();
+            const QByteArray after = file_bytes(grade_file(c.file));
+            ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
+            const QString text = dialogs().texts()[0];
+            if (refused) {
+                EXPECT_EQ(after, before);
+                EXPECT_TRUE(text.contains(u"THE FILE IS LEFT AS IT IS")) << text.toStdString();
+            } else {
+                EXPECT_EQ(after.size(), before.size()) << "no record appended";
+                EXPECT_NE(after, before);
+                const QString copy = in(save, QString::fromLatin1(c.file).replace(QStringLiteral(".txt"),
+                                                                                    QStringLiteral(".1.txt")));
+                EXPECT_EQ(file_bytes(copy), before);
+                EXPECT_TRUE(text.contains(copy, Qt::CaseInsensitive)) << text.toStdString();
+            }
+            delete_file(save);
+        }
+    }
+    // Said in Afrikaans too, by what it freed.
+    clear_key_states();
+    delete_folder(save);
+    write_histories({9999999, 9999999});
+    dialogs().clear();
+    ui_language_afrikaans = true;
+    close_data_file(keys::PPLHST.file_number);
+    load_history_index();
+    history_year_count(4712);
+    ui_language_afrikaans = false;
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(
+        u"REKORDS VRYGESTEL WAT DIE LEERDERNOMMER VAN 'N VORIGE REKORD HERHAAL: 1"))
+        << dialogs().texts()[0].toStdString();
 }
 
 // The repairs' copies, writes and audit lines under each fault a failing device brings.

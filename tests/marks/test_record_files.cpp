@@ -1,6 +1,7 @@
 #include "tests/marks/marks_test.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/random_file.h"
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_settings.h"
 #include "common/marks/rebuild_subject_file.h"
@@ -232,7 +233,17 @@ TEST_F(promotion_files_test, PigAndSubjectChangeIndexesKeepTheFirstRecord)
     load_pig_index();
     pig_record_for(4711, true);
     EXPECT_EQ(keys::PIG.current_record, 2);
+    // The repeat is no learner's: freed as a repair, and the run fills no record beside it.
+    EXPECT_EQ(copy_of(record_from_bytes<grade_position_record>(
+                          file_bytes(in_grade(QStringLiteral("Ppl_pig_random.txt"))).mid(6 * 372))
+                          .PG_T_NR),
+              0.0f);
+    pig_record_for(5000, false);
+    EXPECT_EQ(records_in<grade_position_record>(QStringLiteral("Ppl_pig_random.txt")), 7);
 
+    // The next run finds a whole file and fills the learner's record.
+    clear_key_states();
+    load_pig_index();
     pig_record_for(5000, false);
     ASSERT_EQ(records_in<grade_position_record>(QStringLiteral("Ppl_pig_random.txt")), 8);
     const QByteArray added = file_bytes(in_grade(QStringLiteral("Ppl_pig_random.txt"))).mid(7 * 372);
