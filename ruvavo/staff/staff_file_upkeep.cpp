@@ -347,17 +347,22 @@ member_record_appends::member_record_appends(random_file& file, const char* key,
             members.insert(trimmed_field_text(general.record.post_number));
     QSet<QString> seen;
     bool matched = false;
+    bool repeated = false;
     file.read_each([&](int) {
         const QString post = post_in(file.buffer());
         matched = matched || members.contains(post);
-        if (!post.isEmpty() && !members.contains(post) && !seen.contains(post)) {
+        if (post.isEmpty() || members.contains(post))
+            return;
+        repeated = repeated || seen.contains(post);
+        if (!seen.contains(post)) {
             seen.insert(post);
             m_strangers << post;
         }
     });
-    // Records left by removed members sit beside matched ones; a file none of whose records
-    // can be matched has had its post numbers damaged.
-    if (matched)
+    // A removed member leaves one record under a post number beside matched ones; a file none
+    // of whose records can be matched, or with several under one number no member has (all
+    // nines, a negative number), has had its post numbers damaged.
+    if (matched && !repeated)
         m_strangers.clear();
     if (!m_strangers.isEmpty())
         m_repair = std::make_unique<repair_on_reading>(open_file_path(file.file_number));

@@ -223,15 +223,28 @@ TEST_F(FillStaffList, AppendsBesideRecordsOfNoMemberAreARepair)
         int length;
         const char* wrong;
         const char* audit;
+        bool some = false; // the first member's key left whole, the others' damaged
     } cases[] = {
         {"additional file, all nines", "prs_add_random.txt", 195, "99999", "PRSADD POST 1 RECORD 3 APPENDED"},
         {"additional file, negative", "prs_add_random.txt", 195, "-1001", "PRSADD POST 1 RECORD 3 APPENDED"},
         {"subjects file, all nines", "prs_vak_random.txt", 1160, "99999", "PRSVAK POST 1 RECORD 3 APPENDED"},
         {"subjects file, negative", "prs_vak_random.txt", 1160, "-1", "PRSVAK POST 1 RECORD 3 APPENDED"},
+        {"additional file, some all nines", "prs_add_random.txt", 195, "99999", "PRSADD POST 2 RECORD 4 APPENDED",
+         true},
+        {"subjects file, some negative", "prs_vak_random.txt", 1160, "-1", "PRSVAK POST 2 RECORD 4 APPENDED", true},
     };
     for (const auto& c : cases) {
         const auto damage = [&c] {
             close_data_file(std::int16_t{close_all_files});
+            if (c.some) {
+                write_general_file({educator("1"), educator("2"), educator("3")});
+                write_staff_file(QStringLiteral("prs_add_random.txt"), keyed_records(195, {"1", "2", "3"}));
+                write_staff_file(QStringLiteral("prs_vak_random.txt"), keyed_records(1160, {"1", "2", "3"}));
+                write_staff_file(QLatin1String(c.file),
+                                 keyed_records(c.length, {QStringLiteral("1"), QLatin1String(c.wrong),
+                                                          QLatin1String(c.wrong)}));
+                return;
+            }
             write_general_file({educator("1"), educator("2")});
             write_staff_file(QStringLiteral("prs_add_random.txt"), keyed_records(195, {"1", "2"}));
             write_staff_file(QStringLiteral("prs_vak_random.txt"), keyed_records(1160, {"1", "2"}));
@@ -249,8 +262,9 @@ TEST_F(FillStaffList, AppendsBesideRecordsOfNoMemberAreARepair)
         damage();
         visit();
         ASSERT_EQ(dialogs().texts().size(), 1);
-        EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("RECORDS APPENDED FOR STAFF MEMBERS WHO HAD NONE (1, "
-                                                                 "2), WHILE IT HOLDS RECORDS UNDER POST NUMBERS NO "
+        EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("RECORDS APPENDED FOR STAFF MEMBERS WHO HAD NONE (") +
+                                                  QLatin1String(c.some ? "2, 3" : "1, 2") +
+                                                  QStringLiteral("), WHILE IT HOLDS RECORDS UNDER POST NUMBERS NO "
                                                                  "STAFF MEMBER HAS (") +
                                                   QLatin1String(c.wrong) + u')'))
             << dialogs().texts()[0].toStdString();
