@@ -2,7 +2,9 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/random_file.h"
 #include "common/marks/mark_numbers.h"
+#include "common/marks/repaired_marks.h"
 #include "common/marks/record_writes.h"
 #include "common/marks/subject_files.h"
 #include "common/records/learner_state.h"
@@ -127,6 +129,13 @@ void update_combined_subject_marks()
         }
     }
 
+    // Components a repair blanked give a result that is no mark of the learner's: the result
+    // subject keeps what it holds until the marks are entered or confirmed.
+    if (marks_lost_to_repair(grade_year_path, learner) || found_damaged(open_file_path(marks.file_number))) {
+        if (remembered > 0)
+            marks.read(remembered);
+        return;
+    }
     for (qsizetype p = 0; p < lists.smt_res_vakke.size() && p < 20; ++p) {
         // A result subject met only beside an already listed component has no record of its own.
         const int n = lists.smt_res_vakke_records[static_cast<std::size_t>(p)];

@@ -6,6 +6,7 @@
 #include "common/marks/outcome_table.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/promotion_reasons.h"
+#include "common/marks/repaired_marks.h"
 #include "common/marks/subject_files.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -349,6 +350,45 @@ TEST_F(combined_marks_test, ResultSubjectsTakeTheirComponentsMarks)
     mark_rounding = true;
     update_combined_subject_marks();
     EXPECT_EQ(record_at<marks_record>(QStringLiteral("pnt_dta_random.txt"), 3).PD_PNT[1].get(), QStringLiteral("75   "));
+}
+
+// A result subject worked out from components a repair blanked would store a mark that is none
+// of the learner's, over what it held: the file stays as it is until the marks are confirmed.
+TEST_F(combined_marks_test, ResultSubjectsOfMarksARepairTookAreNotWritten)
+{
+    auto subject = [](const QString& code, int total) {
+        auto r = zeroed_record<subject_record>();
+        r.pi3_v_ref.set(code);
+        r.PI3_V_TOT = static_cast<std::int16_t>(total);
+        return r;
+    };
+    write_records<subject_record>(QStringLiteral("pi3_random.txt"),
+                                  {subject(QStringLiteral("X"), 50), subject(QStringLiteral("Z"), 100)});
+    auto marks = [](const QString& code, const char* mark) {
+        auto r = zeroed_record<marks_record>();
+        blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S, &marks_record::PD_FE);
+        r.PD_T_NR = 4711;
+        r.PD_VAK_NR.set(code);
+        r.PD_PNT[1].set(QString::fromLatin1(mark));
+        return r;
+    };
+    write_records<marks_record>(QStringLiteral("pnt_dta_random.txt"),
+                                {marks(QStringLiteral("X"), "30"), marks(QStringLiteral("Z"), "61")});
+    ASSERT_TRUE(write_file(repaired_marks_path(grade_year_path), QByteArray("4711\r\n")));
+    const QByteArray before = file_bytes(in_grade(QStringLiteral("pnt_dta_random.txt")));
+    open_data_files(QStringLiteral("PI3"), grade_year_path);
+    load_mark_index();
+    subject_record_for(4711, true);
+    keys::VAKDTA.record.VD_S_VAK[1].set(u"X");
+    keys::VAKDTA.record.VD_S_SMT[1].set(u"Z");
+    mark_rounding = false;
+
+    update_combined_subject_marks();
+    EXPECT_EQ(file_bytes(in_grade(QStringLiteral("pnt_dta_random.txt"))), before);
+
+    ASSERT_TRUE(marks_confirmed(grade_year_path, 4711));
+    update_combined_subject_marks();
+    EXPECT_EQ(record_at<marks_record>(QStringLiteral("pnt_dta_random.txt"), 2).PD_PNT[1].get(), QStringLiteral("60.0 "));
 }
 
 } // namespace tavro::test
