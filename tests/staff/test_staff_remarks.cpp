@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QTextList>
 
+#include <memory>
+
 namespace tavro::test {
 
 namespace {
@@ -115,12 +117,18 @@ TEST_F(StaffRemarks, AWordTypedAndDeletedAgainWritesNothing)
 TEST_F(StaffRemarks, TypingKeepsTheProgramAwakeAndTheTypedTextIsSaved)
 {
     // The frame's idle lock armed by its menu, a time-out far shorter than the typing, and a
-    // pointer that never moves.
+    // pointer that never moves. The lock's clock is the test's: a loaded machine's pauses do
+    // not count as the typist's.
     write_default_passwords();
-    set_idle_clock({});
+    auto clock = std::make_shared<double>(0);
+    set_idle_clock([clock] { return *clock; });
     reset_idle_clock();
+    int looks = 0; // the frame's looks at the pointer: one a tick of its idle watch
     auto program = std::make_unique<startup>();
-    program->cursor_position = [] { return QPoint(10, 10); };
+    program->cursor_position = [&looks] {
+        ++looks;
+        return QPoint(10, 10);
+    };
     program->show();
     QPointer<sk9_mnu> menu = program->show_main_menu();
     QTest::mousePress(details->opmerkings, Qt::LeftButton);
@@ -129,13 +137,16 @@ TEST_F(StaffRemarks, TypingKeepsTheProgramAwakeAndTheTypedTextIsSaved)
     reset_idle_clock();
     idle_timeout_seconds = 0.3;
 
-    // Key by key, as a typist does, with pauses that together outlast the time-out.
+    // Key by key, as a typist does, with pauses that together outlast the time-out; the idle
+    // watch looks at the clock in every pause.
     frame()->teks_area->setFocus();
     for (const QChar key : QStringLiteral("Moved to Durban")) {
+        *clock += 0.2;
+        const int before = looks;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return looks > before; }, 10000)) << "the idle watch stopped";
         if (window.isNull() || !window->isVisible())
             break;
         QTest::keyClick(frame()->teks_area, key.toLatin1());
-        QTest::qWait(80);
     }
     const bool window_kept = !window.isNull() && window->isVisible();
     if (window.isNull())

@@ -12,6 +12,7 @@
 #include "common/printing/printer_choice.h"
 #include "common/services/desktop_environment.h"
 #include "common/services/globals.h"
+#include "common/services/passwords.h"
 #include "common/services/program_values.h"
 #include "common/services/workstation_locks.h"
 #include "platform/clock.h"
@@ -267,6 +268,7 @@ void prepare_test(const QString& sandbox_folder)
     reset_program_values();
     reset_program_globals();
     set_fixed_today(QDate());
+    set_idle_clock({});
     release_all_file_numbers();
     clear_key_states();
     forget_locks_of_this_run();
