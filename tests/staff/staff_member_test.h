@@ -97,6 +97,8 @@ protected:
         std::unique_ptr<Page> owned(page);
         owned->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(owned.get()));
+        // Where the keys go is judged in the active window; on a real display it comes later.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(owned.get()));
         return owned;
     }
 

@@ -79,6 +79,8 @@ protected:
         window = std::make_unique<sk411_inlees>(member, list.prs_lys);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Where the keys go is judged in the active window; on a real display it comes later.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         return window.get();
     }
 

@@ -35,6 +35,8 @@ protected:
         details = std::make_unique<sk411_inlees>(member, list.prs_lys);
         details->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(details.get()));
+        // Where the keys go is judged in the active window; on a real display it comes later.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(details.get()));
     }
 
     static QString remarks(const char* name)
