@@ -66,12 +66,18 @@ template <std::size_t N> void fill_list(QStringList& list, const std::array<list
 QString learner_id_from(const value& birth_date, const value& remainder)
 {
     // The date's short form is year first, so its last eight digits are yyyymmdd.
-    QString date = field_text(birth_date);
-    date.remove(u'/');
-    date.remove(u'.');
-    date.remove(u'-');
-    date = date.right(8);
-    QString id = date.mid(2, 2) + date.mid(4, 2) + date.right(2);
+    // One copy without the separators, not one a separator (a list builds one a learner).
+    const QString text = field_text(birth_date);
+    QString digits;
+    digits.reserve(text.size());
+    for (const QChar c : text) {
+        if (c != u'/' && c != u'.' && c != u'-')
+            digits.append(c);
+    }
+    const QStringView date = QStringView(digits).right(8);
+    QString id;
+    id.reserve(13);
+    id.append(date.mid(2, 2)).append(date.mid(4, 2)).append(date.right(2));
 
     const QString rest = field_text(remainder);
     if (to_number(value(rest)) != 0)

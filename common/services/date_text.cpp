@@ -67,8 +67,42 @@ QString month_entry(int index, bool afrikaans, bool abbreviated)
 
 } // namespace
 
+namespace {
+
+// The year/month/day form a date field's text always has, read without the expression (the
+// learner list reads one a row); nullopt when the text has any other form.
+std::optional<std::optional<date_value>> read_stored_date_text(QStringView text)
+{
+    if (text.size() != 10 || text[4] != u'/' || text[7] != u'/')
+        return std::nullopt;
+    const auto digits = [text](int at, int count) {
+        int n = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (text[i] < u'0' || text[i] > u'9')
+                return -1;
+            n = n * 10 + (text[i].unicode() - u'0');
+        }
+        return n;
+    };
+    const int year = digits(0, 4);
+    const int month = digits(5, 2);
+    const int day = digits(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return std::nullopt;
+    if (year < 100)
+        return std::optional<date_value>();
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::optional<date_value>();
+    return std::optional<date_value>(date_value{serial_of_date(date)});
+}
+
+} // namespace
+
 std::optional<date_value> read_date_text(QStringView text)
 {
+    if (const auto stored = read_stored_date_text(text))
+        return *stored;
     static const QRegularExpression form(
         QStringLiteral(R"(^\s*(\d{1,4})\s*[/.-]\s*(\d{1,2})\s*[/.-]\s*(\d{1,2}))"
                        R"((?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?)?\s*$)"));
@@ -104,7 +138,9 @@ std::optional<date_value> read_date_text(QStringView text)
 
 QString display_date(double days)
 {
-    return date_of_serial(days).toString(QStringLiteral("yyyy.MM.dd"));
+    // The stored form written by hand, with dots: the locale's formatter costs a list's column
+    // more than the rest of its cells.
+    return short_date_text(days).replace(u'/', u'.');
 }
 
 QString show_date(const value& v)

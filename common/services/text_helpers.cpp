@@ -113,13 +113,40 @@ QString whole_capitals(const QString& text)
     return shown;
 }
 
+// Whether the passes of capitalise_pieces come to capitals at the start and after each blank:
+// no other separator, no outer blanks, no blanks doubled.
+bool single_blanks_only(const QString& text)
+{
+    if (!text.isEmpty() && (text.front() == u' ' || text.back() == u' '))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'-' || c == u'_' || c == u'\\' || (c == u' ' && text[i + 1] == u' '))
+            return false;
+    }
+    return true;
+}
+
 QString to_proper_text(const QString& text)
 {
     QString result(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
         result[i] = lower_char(text[i]);
-    for (QChar separator : {u' ', u'-', u'_', u'\\'})
-        result = capitalise_pieces(result, separator);
+    if (single_blanks_only(text)) {
+        // The same capitals without the passes' lists and copies (a name a learner, per row).
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            if (i == 0 || result[i - 1] == u' ')
+                result[i] = upper_char(result[i]);
+        }
+        // Each of the four passes capitalises the first letter.
+        if (!result.isEmpty()) {
+            for (int pass = 1; pass < 4; ++pass)
+                result[0] = upper_char(result[0]);
+        }
+    } else {
+        for (QChar separator : {u' ', u'-', u'_', u'\\'})
+            result = capitalise_pieces(result, separator);
+    }
     result.replace(QStringLiteral("Hoerskool"), QStringLiteral("Hoërskool"));
     return result;
 }

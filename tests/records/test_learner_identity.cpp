@@ -39,6 +39,8 @@ TEST_F(LearnerIdentity, BirthDateAndRemainderMakeTheIdentityNumber)
         {"zero date", value(date_value{0}), value("5678"), "0005678"},
         {"neither", value::null(), value::null(), ""},
         {"remainder with blanks around", birth(2010, 3, 14), value("  42 "), "1003140000042"},
+        {"a date as text with dots and dashes", value("2010.03-14"), value(""), "100314"},
+        {"a date text shorter than a date", value("3-14"), value(""), "414"},
     };
     for (const id_case& c : cases) {
         SCOPED_TRACE(c.label);

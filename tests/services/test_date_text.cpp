@@ -84,6 +84,55 @@ TEST_F(DateText, TextToDate)
     EXPECT_EQ(show_date(text_to_date("2020.02.31")), "");
 }
 
+// A date field's own year/month/day text is read without the expression: it must give what the
+// expression gives, and refuse what it refuses.
+TEST_F(DateText, ReadsTheStoredFormAsAnyOther)
+{
+    const struct {
+        const char* stored;
+        const char* other_form;
+    } cases[] = {
+        {"2020/05/01", "2020.05.01"},
+        {"1925/12/31", "1925-12-31"},
+        {"2024/02/29", " 2024 / 2 / 29 "},
+        {"2023/02/29", "2023.02.29"}, // no such day
+        {"2020/13/01", "2020.13.01"}, // no such month
+        {"0050/05/01", "0050.05.01"}, // a year under 100 written in four digits
+        {"0000/00/00", "0000.00.00"},
+        {"2020/05/0x", "2020.05.0x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const auto stored = read_date_text(QString::fromLatin1(c.stored));
+        const auto other = read_date_text(QString::fromLatin1(c.other_form));
+        ASSERT_EQ(stored.has_value(), other.has_value());
+        if (stored) {
+            EXPECT_EQ(stored->days, other->days);
+        }
+    }
+    EXPECT_EQ(read_date_text(u"2020/05/01")->days, day(2020, 5, 1).days);
+}
+
+TEST_F(DateText, DisplayDate)
+{
+    const struct {
+        double days;
+        const char* shown;
+    } cases[] = {
+        {day(2020, 5, 1).days, "2020.05.01"},
+        {day(2020, 5, 1).days + 0.75, "2020.05.01"},
+        {day(1899, 12, 30).days, "1899.12.30"},
+        {day(100, 1, 1).days, "0100.01.01"},
+        {day(9999, 12, 31).days, "9999.12.31"},
+        {day(99, 12, 31).days, ""}, // outside the dates a serial holds
+        {day(9999, 12, 31).days + 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(display_date(c.days), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(DateText, MonthNames)
 {
     EXPECT_EQ(month_name(3, "A"), "MAART");

@@ -29,6 +29,14 @@ TEST_F(TextHelpers, UpperAndProperText)
         {"VAN DER MERWE-SMITH", "Van Der Merwe-Smith"},
         {"o'NEIL_de\\BRUYN", "O'neil_De\\Bruyn"},
         {"", ""},
+        // Single blanks only: capitals at the start and after each blank.
+        {"jAN pIETER", "Jan Pieter"},
+        {"a", "A"},
+        {"ÉMILE ÿVONNE µ", "Émile Ÿvonne µ"},
+        {"HOERSKOOL", "Hoërskool"},
+        {"o'NEIL", "O'neil"},
+        {"x ", "X"},
+        {" x", "X"},
     };
     for (const auto& c : proper) {
         SCOPED_TRACE(c.in);
