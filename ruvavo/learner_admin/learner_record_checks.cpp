@@ -36,6 +36,13 @@ constexpr double longest_admission_number = 9999999;
 const char* const renumbered_keys[] = {"VAKDTA", "PNTDTA", "KHDTA", "OBEDTA", "PPLDEL",
                                        "PPLHST", "H_W",    "HW2",   "B_M",    "S_B"};
 
+// A field by its place, looked up once a table; by its name when the table lacks it (-1),
+// which fails naming it.
+value field_at(const dbase_table& row, int index, QLatin1String name)
+{
+    return index >= 0 ? row.field(index) : row.field(name);
+}
+
 QString text_of(const data_control& control, const char* field)
 {
     try {
@@ -45,10 +52,20 @@ QString text_of(const data_control& control, const char* field)
     }
 }
 
-value field_of(const data_control& control, const char* field)
+// text_of, and a field that cannot be read as empty, by the field's place (see field_at).
+QString text_at(const data_control& control, int index, const char* field)
 {
     try {
-        return control.recordset().field(QLatin1String(field));
+        return trim_blanks(field_text(field_at(control.recordset(), index, QLatin1String(field))));
+    } catch (const dbase_error&) {
+        return QString();
+    }
+}
+
+value field_of(const data_control& control, int index, const char* field)
+{
+    try {
+        return field_at(control.recordset(), index, QLatin1String(field));
     } catch (const dbase_error&) {
         return value();
     }
@@ -138,19 +155,30 @@ void queue_status_correction(const data_control& ppl_dta, bool rejected, field_c
         queue.queue(QStringLiteral("PD_AKTIEF"), value("*"));
 }
 
-void correct_learner_row(const data_control& ppl_dta, field_corrections& queue)
+learner_correction_fields::learner_correction_fields(const dbase_table& table)
+    : language(table.field_index(u"PD_TAAL")), report_language(table.field_index(u"PX_PRF_LNG")),
+      gender(table.field_index(u"PD_GESLAG")), birth_date(table.field_index(u"PD_G_DATUM")),
+      class_code(table.field_index(u"PD_KLAS")), years(table.field_index(u"PD_JRE_ST")),
+      population(table.field_index(u"PX_RAS_1")), province(table.field_index(u"PX_PROV")),
+      ethnic_language(table.field_index(u"PX_RAS_2")), home_language(table.field_index(u"PD_RIGTING")),
+      lsen(table.field_index(u"PX_LSN"))
 {
-    learner_language = text_of(ppl_dta, "PD_TAAL");
+}
+
+void correct_learner_row(const data_control& ppl_dta, const learner_correction_fields& fields,
+                         field_corrections& queue)
+{
+    learner_language = text_at(ppl_dta, fields.language, "PD_TAAL");
     if (learner_language.isEmpty()) {
         learner_language = ui_language_afrikaans ? QStringLiteral("A") : QStringLiteral("E");
         queue.queue(QStringLiteral("PD_TAAL"), value(learner_language));
     }
-    if (text_of(ppl_dta, "PX_PRF_LNG").isEmpty())
+    if (text_at(ppl_dta, fields.report_language, "PX_PRF_LNG").isEmpty())
         queue.queue(QStringLiteral("PX_PRF_LNG"), value(learner_language));
-    if (text_of(ppl_dta, "PD_GESLAG") == u"V" && learner_language == u"E")
+    if (text_at(ppl_dta, fields.gender, "PD_GESLAG") == u"V" && learner_language == u"E")
         queue.queue(QStringLiteral("PD_GESLAG"), value("F"));
 
-    const auto birth = read_date_text(text_of(ppl_dta, "PD_G_DATUM"));
+    const auto birth = read_date_text(text_at(ppl_dta, fields.birth_date, "PD_G_DATUM"));
     if (!birth) {
         queue.queue(QStringLiteral("PD_G_DATUM"), value(date_value{serial_of_date(today())}));
     } else {
@@ -159,34 +187,35 @@ void correct_learner_row(const data_control& ppl_dta, field_corrections& queue)
             queue.queue(QStringLiteral("PD_G_DATUM"), value(text_to_date(value(short_date_text(birth->days)))));
     }
 
-    const QString class_code = text_of(ppl_dta, "PD_KLAS");
+    const QString class_code = text_at(ppl_dta, fields.class_code, "PD_KLAS");
     if (class_code.contains(u'/') || class_code.contains(u',')) {
         QString corrected = class_code;
         corrected.remove(u'/').remove(u',');
         queue.queue(QStringLiteral("PD_KLAS"), value(corrected));
     }
-    const double years = to_number(value(text_of(ppl_dta, "PD_JRE_ST")));
+    const double years = to_number(value(text_at(ppl_dta, fields.years, "PD_JRE_ST")));
     if (years == 0)
         queue.queue(QStringLiteral("PD_JRE_ST"), value("1"));
     else if (years > 3)
         queue.queue(QStringLiteral("PD_JRE_ST"), value("2"));
 
-    QString population = text_of(ppl_dta, "PX_RAS_1");
+    QString population = text_at(ppl_dta, fields.population, "PX_RAS_1");
     if (population.isEmpty()) {
         population = QStringLiteral("B6");
         queue.queue(QStringLiteral("PX_RAS_1"), value(population));
     }
-    if (text_of(ppl_dta, "PX_PROV") == u"NK")
+    if (text_at(ppl_dta, fields.province, "PX_PROV") == u"NK")
         queue.queue(QStringLiteral("PX_PROV"), value("NC"));
-    const QString ethnic_language = text_of(ppl_dta, "PX_RAS_2");
-    const QString home_language = text_of(ppl_dta, "PD_RIGTING");
-    if (population == u"B1" && !ethnic_language.isEmpty() && (home_language.isEmpty() || home_language == u"O")) {
+    const QString ethnic_language = text_at(ppl_dta, fields.ethnic_language, "PX_RAS_2");
+    const QString home_language = text_at(ppl_dta, fields.home_language, "PD_RIGTING");
+    if (population == u"B1" && !ethnic_language.isEmpty() &&
+        (home_language.isEmpty() || home_language == u"O")) {
         const QString code = home_language_of(ethnic_language);
         if (!code.isEmpty())
             queue.queue(QStringLiteral("PD_RIGTING"), value(code));
     }
 
-    const value lsen = field_of(ppl_dta, "PX_LSN");
+    const value lsen = field_of(ppl_dta, fields.lsen, "PX_LSN");
     if (province_code != u"WC" && lsen.is_flag() && lsen.flag()) {
         queue.queue(QStringLiteral("PX_LSN"), value(false));
         if (additional_data_record_for(current_learner_number) &&
@@ -199,9 +228,9 @@ void queue_examination_number(const data_control& ppl_dta, field_corrections& qu
 {
     if (province_code != u"WC" || !text_of(ppl_dta, "PX_EKS_NR").isEmpty())
         return;
-    queue.queue(QStringLiteral("PX_EKS_NR"), value(learner_id_number(ppl_dta).left(6) +
-                                                   text_of(ppl_dta, "PD_NAME").left(1) +
-                                                   text_of(ppl_dta, "PD_VAN").left(1)));
+    queue.queue(QStringLiteral("PX_EKS_NR"),
+                value(learner_id_number(ppl_dta).left(6) + text_of(ppl_dta, "PD_NAME").left(1) +
+                      text_of(ppl_dta, "PD_VAN").left(1)));
 }
 
 void apply_field_corrections(data_control& ppl_dta, const field_corrections& queue)

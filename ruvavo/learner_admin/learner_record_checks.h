@@ -10,6 +10,7 @@
 namespace tavro {
 
 class data_control;
+class dbase_table;
 struct learner_admin_lists;
 
 // The corrections queued for the current row of the learner table (wysig_velde and
@@ -29,8 +30,25 @@ bool renumber_long_admission_number(data_control& ppl_dta, learner_admin_lists& 
 
 // C1 for a rejected row, C2 for an accepted one.
 void queue_status_correction(const data_control& ppl_dta, bool rejected, field_corrections& queue);
+// The learner table's fields correct_learner_row reads, looked up once a table rather than
+// once a row (-1: the table has no such field).
+struct learner_correction_fields {
+    explicit learner_correction_fields(const dbase_table& table);
+    int language;
+    int report_language;
+    int gender;
+    int birth_date;
+    int class_code;
+    int years;
+    int population;
+    int province;
+    int ethnic_language;
+    int home_language;
+    int lsen;
+};
 // C3 to C14; sets learner_language.
-void correct_learner_row(const data_control& ppl_dta, field_corrections& queue);
+void correct_learner_row(const data_control& ppl_dta, const learner_correction_fields& fields,
+                         field_corrections& queue);
 // C15, after the row's hostel step.
 void queue_examination_number(const data_control& ppl_dta, field_corrections& queue);
 
