@@ -9,9 +9,12 @@
 #include "common/services/field_helpers.h"
 #include "common/services/id_numbers.h"
 #include "platform/dbase/data_control.h"
+#include "platform/text_codec.h"
 #include "ruvavo/class_lists/class_list_state.h"
 
 #include <QDate>
+
+#include <algorithm>
 
 namespace tavro {
 
@@ -83,16 +86,26 @@ QString age(learner_row& row)
     return age_text(birth_days(row), row.state.age_reference_date);
 }
 
+// Whether trimmed_field_text(member) is empty, read off the bytes: all blanks, or a NUL first.
+template <std::size_t N> bool blank_member(const fixed_text<N>& member)
+{
+    const auto decoded = [](char byte) { return char_of_1252(static_cast<unsigned char>(byte)); };
+    if (N == 0 || decoded(member.bytes[0]) == 0)
+        return true;
+    return std::all_of(member.bytes.begin(), member.bytes.end(), [&](char byte) { return decoded(byte) == u' '; });
+}
+
 QString last_subject(learner_row& row)
 {
     const auto found = row.state.vak_tnr_lys.constFind(row.admission_digits);
     if (found == row.state.vak_tnr_lys.cend() || !keys::VAKDTA.read(*found))
         return QString();
     const auto& codes = keys::VAKDTA.record.VD_A_VAK;
+    // Most of the twenty slots are blank: they are passed without making a text (a learner a row).
     for (int slot = 20; slot >= 1; --slot) {
-        const QString code = trimmed_field_text(codes[static_cast<std::size_t>(slot)]);
-        if (!code.isEmpty())
-            return code;
+        const auto& code = codes[static_cast<std::size_t>(slot)];
+        if (!blank_member(code))
+            return trimmed_field_text(code);
     }
     return QString();
 }

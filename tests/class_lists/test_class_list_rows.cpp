@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/table_templates.h"
+#include "common/marks/subject_allocation_record.h"
 #include "common/records/additional_data.h"
 #include "common/records/family_record.h"
 #include "common/records/hostel_record.h"
@@ -23,6 +24,8 @@
 #include <QDate>
 #include <QImage>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace tavro::test {
@@ -215,6 +218,45 @@ TEST_F(ClassListRows, OptionalCellsShowTheirValues)
               (QStringList{"2010.06.15", "NOORD/12/W3", "  9:19", "105: 98:   ", "13:09", "0", "", "+27831234567", ""}));
     EXPECT_EQ(row_texts(2).mid(4, 9), (QStringList{"", "//", "   :  ", "   :   :   ", "  :00", "0", "", "", ""}));
     EXPECT_GE(state.druk_grid.col_width(5), 13 * 120.0) << "a column widens to its text and two characters";
+}
+
+TEST_F(ClassListRows, TheLastSubjectIsTheLastSlotThatIsNotBlank)
+{
+    const struct {
+        const char* label;
+        std::map<int, QByteArray> slots; // five bytes each
+        const char* shown;
+    } cases[] = {
+        {"the highest slot given", {{3, "WISK "}, {7, "FIS  "}}, "FIS"},
+        {"blank slots above are passed", {{2, "AB   "}, {20, "     "}}, "AB"},
+        {"a NUL first is blank", {{4, " X   "}, {12, QByteArray("\0ABC ", 5)}}, "X"},
+        {"the first slot alone", {{1, "  Y  "}}, "Y"},
+        {"no slot given", {}, ""},
+    };
+    std::vector<learner_fields> learners;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        learners.push_back({{"PD_T_NR", 501.0 + static_cast<double>(i)}});
+    write_learners(learners);
+    auto& file = keys::VAKDTA;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto r = blank_subject_allocation_record();
+        r.VD_T_NR = 501.0F + static_cast<float>(i);
+        for (const auto& [slot, bytes] : cases[i].slots)
+            std::memcpy(r.VD_A_VAK[static_cast<std::size_t>(slot)].bytes.data(), bytes.constData(),
+                        static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), 5)));
+        file.record = r;
+        const int n = file.append();
+        ASSERT_GT(n, 0);
+        state.vak_tnr_lys.insert(QString::number(501 + static_cast<int>(i)), n);
+    }
+    tick({14}, 1);
+    prepare_grid(3 + 2);
+    state.family_record_loaded = false;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        add_row(static_cast<int>(i) + 1);
+        EXPECT_EQ(row_texts(static_cast<int>(i) + 1).value(4).trimmed(), QString::fromLatin1(cases[i].shown));
+    }
 }
 
 TEST_F(ClassListRows, OnlyTheFirstNTickedColumnsGetCellsAndPositionsComeFromTheEditor)
