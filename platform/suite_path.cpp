@@ -390,7 +390,8 @@ bool same_place(const QString& a, const QString& b, host_path_of host_of)
 {
     // The same text is the same place: the common case (a file opened from the path a folder
     // makes), asked for each record looked up, where making both paths absolute costs more.
-    if (a.compare(b, Qt::CaseInsensitive) == 0)
+    // Equal texts first: comparing without regard to case folds every character.
+    if (a == b || a.compare(b, Qt::CaseInsensitive) == 0)
         return true;
     if (absolute_suite_path(a).compare(absolute_suite_path(b), Qt::CaseInsensitive) == 0)
         return true;
