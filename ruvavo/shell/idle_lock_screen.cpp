@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
 #include <vector>
 
 namespace tavro {
@@ -132,7 +133,6 @@ idle_lock_screen* idle_lock_screen::lock(QWidget* frame)
     }
     // A password changed at another workstation holds from this lock on.
     load_password_file();
-    screen->setGeometry(frame->geometry());
     screen->put_in_front();
     // A window that shows while the program is locked is taken away as well.
     qApp->installEventFilter(screen);
@@ -167,7 +167,10 @@ void idle_lock_screen::take_away(QWidget* window)
 void idle_lock_screen::put_in_front()
 {
     // Shown last, the screen is the modal window that takes the keys, over any modal dialog.
+    m_showing = true;
+    m_shown_at.start();
     hide();
+    cover_frame();
     show();
     raise();
     activateWindow();
@@ -205,17 +208,31 @@ bool idle_lock_screen::swallow_foreign_input(QObject* watched, QEvent* event)
     return true;
 }
 
-void idle_lock_screen::recall()
+void idle_lock_screen::cover_frame()
 {
+    // A fixed size: the window manager offers no resize.
+    const QRect area = m_frame->geometry();
+    setFixedSize(area.size());
+    setGeometry(area);
+}
+
+void idle_lock_screen::recall(bool show_anew)
+{
+    m_show_anew_queued = m_show_anew_queued || show_anew;
     if (m_recall_queued)
         return;
     m_recall_queued = true;
     QTimer::singleShot(0, this, [this] {
         m_recall_queued = false;
+        const bool anew = std::exchange(m_show_anew_queued, false);
         if (m_unlocked)
             return;
         if (!isVisible() || isMinimized()) {
             keep_in_front();
+            return;
+        }
+        if (anew) {
+            put_in_front();
             return;
         }
         raise();
@@ -231,10 +248,21 @@ bool idle_lock_screen::eventFilter(QObject* watched, QEvent* event)
     // Another window of the program raised over the screen (a task bar raises without a click in
     // the program) shows itself: the screen goes back over it. Only while the program is the
     // active one, so that the screen never climbs over another program's window.
-    if (event->type() == QEvent::Expose && !m_unlocked && watched->isWindowType() && !is_own(watched) &&
-        static_cast<QWindow*>(watched)->isExposed() && isVisible() &&
-        QGuiApplication::applicationState() == Qt::ApplicationActive)
-        recall();
+    // The display's word that a window shows (more of) itself comes as an expose, or, for a window
+    // already exposed, as a paint event of its native window.
+    if ((event->type() == QEvent::Expose || event->type() == QEvent::Paint) && !m_unlocked &&
+        watched->isWindowType()) {
+        const bool exposed = static_cast<QWindow*>(watched)->isExposed();
+        constexpr int showing_ms = 2000;
+        if (watched == windowHandle()) {
+            if (exposed)
+                m_showing = false;
+        } else if (exposed && !is_own(watched) && isVisible() &&
+                   !(m_showing && !m_shown_at.hasExpired(showing_ms)) &&
+                   QGuiApplication::applicationState() == Qt::ApplicationActive) {
+            recall(true);
+        }
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !widget->isWindow() || widget == this || isAncestorOf(widget))
         return QWidget::eventFilter(watched, event);
@@ -283,7 +311,8 @@ bool idle_lock_screen::seen_in_front()
 {
     // What the toolkit believes can lag behind or miss what the window manager did (a minimise
     // that crossed our own restore): the window's exposure is what the display reports.
-    const bool shown = isVisible() && !isMinimized() && windowHandle() && windowHandle()->isExposed();
+    const bool shown = isVisible() && !isMinimized() && windowHandle() && windowHandle()->isExposed() &&
+                       geometry() == m_frame->geometry();
     m_ticks_out_of_sight = shown ? 0 : m_ticks_out_of_sight + 1;
     // The keys: only while the program is the active one, and not while a popup of the screen's
     // own box holds them.

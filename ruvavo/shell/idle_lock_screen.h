@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -59,7 +60,11 @@ private:
     bool swallow_foreign_input(QObject* watched, QEvent* event);
     // Raises the screen over the program's other windows and gives it the keys, once per turn of
     // the event loop however many events ask.
-    void recall();
+    // A window of the program that shows itself over the screen asks for more than a raise: a
+    // window manager may have put the screen on a lower layer, which only showing it anew undoes.
+    void recall(bool show_anew = false);
+    // Over the frame's area, whatever a hand did to its place or size.
+    void cover_frame();
     // Whether the window system shows the screen and gives it the keys, as far as the program can
     // tell; brief lapses while the window manager catches up are not counted.
     bool seen_in_front();
@@ -69,6 +74,11 @@ private:
     // A password being checked: a second Enter meanwhile is not a second check.
     bool m_checking = false;
     bool m_recall_queued = false;
+    bool m_show_anew_queued = false;
+    // From the screen's own hide and show until the display shows it again: the windows behind
+    // show for a moment meanwhile, which must not call for it again.
+    bool m_showing = false;
+    QElapsedTimer m_shown_at;
     // Ticks of the idle watch in a row that found the screen not shown or without the keys.
     int m_ticks_out_of_sight = 0;
     int m_ticks_without_keys = 0;

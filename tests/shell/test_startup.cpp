@@ -388,6 +388,8 @@ TEST_F(Startup, NoKeyOrWindowManagerGetsPastTheLock)
                     EXPECT_TRUE(test::active_on_display(screen)) << way;
                     EXPECT_TRUE(QTest::qWaitFor([&] { return on_top(screen); }, 2000)) << way;
                 }
+                EXPECT_TRUE(QTest::qWaitFor([&] { return screen->geometry() == frame->geometry(); }, 2000))
+                    << way;
                 EXPECT_TRUE(QTest::qWaitFor([&] { return shown_behind(screen) == 0; }, 2000)) << way;
             };
 
@@ -434,6 +436,15 @@ TEST_F(Startup, NoKeyOrWindowManagerGetsPastTheLock)
                 settle();
                 EXPECT_TRUE(test::act_on_display({"windowraise", QString::number(dialog.winId())}));
                 held("the task bar raising the window behind");
+                // The window manager's own moves: a drag with Alt, a resize, its window menu's
+                // "Always on bottom".
+                const QString lock_id = QString::number(screen->winId());
+                EXPECT_TRUE(test::act_on_display({"windowmove", lock_id, "600", "600"}));
+                held("moved by the window manager");
+                EXPECT_TRUE(test::act_on_display({"windowsize", lock_id, "300", "200"}));
+                held("resized by the window manager");
+                test::put_on_bottom_layer(screen);
+                held("put on the bottom layer");
                 const QRect title = frame->frameGeometry();
                 EXPECT_TRUE(test::act_on_display({"mousemove", QString::number(title.center().x()),
                                                   QString::number(title.top() + 4), "click", "1"}));
@@ -446,6 +457,8 @@ TEST_F(Startup, NoKeyOrWindowManagerGetsPastTheLock)
             QTest::mouseClick(edit, Qt::LeftButton);
             held("a click on the frame");
 
+            screen->move(600, 600);
+            held("moved");
             screen->showMinimized();
             held("minimised");
             screen->hide();

@@ -160,6 +160,15 @@ void activate_through_window_manager(const QWidget* window)
     ask_window_manager(window, "_NET_ACTIVE_WINDOW", from_a_pager, XCB_CURRENT_TIME);
 }
 
+void put_on_bottom_layer(const QWidget* window)
+{
+    constexpr std::uint32_t add = 1;
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    ask_window_manager(window, "_NET_WM_STATE", add, atom(c, "_NET_WM_STATE_BELOW"));
+}
+
 void send_close_message(const QWidget* window)
 {
     xcb_connection_t* c = connection();

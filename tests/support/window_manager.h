@@ -24,6 +24,8 @@ bool active_on_display(const QWidget* window);
 bool close_through_window_manager(const QWidget* window);
 // Brings the window to the front as a task bar or Alt+Tab does, restoring it when minimised.
 void activate_through_window_manager(const QWidget* window);
+// Puts the window under every normal window, as the window menu's "Always on bottom" does.
+void put_on_bottom_layer(const QWidget* window);
 // Sends the window the close message a window manager sends at its close box or Alt+F4
 // (WM_DELETE_WINDOW), also on a display without one.
 void send_close_message(const QWidget* window);
