@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The shuffled run starts the binaries whose tests took longest in ctest's last run first (so
 # that none runs on alone at the end), those without times before them, and each still prints
-# its seed. The binaries and ctest are stand-ins.
+# its seed; the damage sweep, which ctest runs, is left out. The binaries and ctest are stand-ins.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 fake=$(mktemp -d)
 trap 'rm -rf "$fake"' EXIT
 build="$fake/build"
-for name in test_alpha test_beta test_gamma test_delta; do
+for name in test_alpha test_beta test_gamma test_delta test_damage_sweep; do
     mkdir -p "$build/tests/$name"
     printf '#!/bin/sh\necho %s >>"%s/started"\necho "Note: Randomizing tests'"'"' orders with a seed of 42 ."\n' \
         "$name" "$fake" >"$build/tests/$name/$name"
