@@ -11,11 +11,16 @@
 #include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
+#include "setup/briskel_splash.h"
+#include "setup/netwerk_data_gidse.h"
+#include "setup/startup.h"
 #include "tests/sweep/window_sweep.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,9 +124,9 @@ void damage_walk_test::TearDown()
     });
 }
 
-void damage_walk_test::fresh_root(const QString& root)
+void damage_walk_test::fresh_root(const QString& root, const QString& from)
 {
-    std::filesystem::copy(s_master->path().toStdString(), root.toStdString(),
+    std::filesystem::copy((from.isEmpty() ? s_master->path() : from).toStdString(), root.toStdString(),
                           std::filesystem::copy_options::recursive);
     set_drive_c(root);
     set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO"), QStringLiteral("TAVRO-RUVAVO"));
@@ -162,6 +167,49 @@ sk9_mnu* walk_to_menu(startup& frame, walk_report& report)
     click(menu->ww_ok);
     report.reached = QStringLiteral("menu");
     return menu;
+}
+
+QString host_on_drive_c(const QString& relative)
+{
+    return QDir(host_path(QStringLiteral("C:\\")).value_or(QString())).filePath(relative);
+}
+
+void walk_quorin_link(bool ok, const QString& network_answer, walk_report& report)
+{
+    modal_keeper keeper(report);
+    // Installed, as where the user could start it.
+    const QString program = host_on_drive_c(QStringLiteral("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK"));
+    if (!QFileInfo::exists(program)) {
+        QDir().mkpath(QFileInfo(program).path());
+        QFile file(program);
+        file.open(QIODevice::WriteOnly);
+        file.write("#!/bin/sh\n");
+    }
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-SETUP"), QStringLiteral("QUORIN-LINK"));
+    set_default_dialog_title(QStringLiteral("QUORIN-LINK"));
+    auto frame = std::make_unique<setup::startup>();
+    frame->show();
+    frame->Form_Load();
+    auto* splash = frame->findChild<setup::briskel_splash*>();
+    if (!splash)
+        return;
+    report.reached = QStringLiteral("splash");
+    dialogs().answer_text(network_answer);
+    click(splash->chk_lang[2]);
+    setup::netwerk_data_gidse* window = nullptr;
+    if (!QTest::qWaitFor([&] { return (window = frame->findChild<setup::netwerk_data_gidse*>()) != nullptr; }, 3000))
+        return;
+    report.reached = QStringLiteral("data paths");
+    if (ok) {
+        dialogs().answer(dialog_answer::no);
+        dialogs().answer(dialog_answer::yes);
+        dialogs().answer(dialog_answer::no);
+        report.reached = QStringLiteral("stored");
+        click(window->sk_ok);
+        // A path the window refused keeps it open.
+        report.reached = QStringLiteral("data paths");
+    }
+    window->close();
 }
 
 std::optional<walk_report> walk_in_copy(const std::function<void(walk_report&)>& walk, QString& fault)
@@ -294,6 +342,40 @@ bool names_file(const QStringList& texts, const QString& name)
     return false;
 }
 
+bool is_numbered_copy_of(const QString& copy, const QString& file)
+{
+    if (!is_kept_copy(copy))
+        return false;
+    const QString name = file.section(u'/', -1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot <= 0 ? name : name.left(dot);
+    const QString extension = dot <= 0 ? QString() : name.mid(dot);
+    const QRegularExpression numbered(QRegularExpression::anchoredPattern(
+                                          QRegularExpression::escape(stem) + QStringLiteral("\\.\\d+") +
+                                          QRegularExpression::escape(extension)),
+                                      QRegularExpression::CaseInsensitiveOption);
+    return numbered.match(copy.section(u'/', -1)).hasMatch();
+}
+
+QStringList said_left_as_it_is(const QStringList& texts, const data_root_snapshot& files)
+{
+    static const QRegularExpression left(QStringLiteral("LEFT AS (IT IS|THEY ARE)"));
+    QStringList said;
+    for (const QString& text : texts) {
+        if (!left.match(text).hasMatch())
+            continue;
+        for (const auto& [name, bytes] : files.files()) {
+            // By its whole name; a table as the table messages name it.
+            QString file = name.section(u'/', -1);
+            if (file.endsWith(u".dbf", Qt::CaseInsensitive) || file.endsWith(u".dbt", Qt::CaseInsensitive))
+                file.chop(4);
+            if (!is_kept_copy(name) && !said.contains(name) && text.contains(file, Qt::CaseInsensitive))
+                said << name;
+        }
+    }
+    return said;
+}
+
 damage_judgement judge_damage(const damage_case& c)
 {
     damage_judgement j;
@@ -301,17 +383,28 @@ damage_judgement judge_damage(const damage_case& c)
     const data_root_snapshot& after = *c.after;
     const bool named = names_file(c.report->texts, c.damaged);
     const QStringList baseline_changes = changed_names(*c.baseline_before, *c.baseline_after);
+    const QStringList changed = changed_names(before, after);
     QStringList made_anew;
-    for (const QString& name : changed_names(before, after)) {
+    for (const QString& name : changed) {
         const QByteArray* old = before.bytes(name);
         const QByteArray* now = after.bytes(name);
         if (name == c.damaged || (c.belongs && c.belongs(name))) {
+            if (c.byte_for_byte && old && now && *old == *now) {
+                // The same bytes written again: a change to the backup and sync tools only.
+                j.faults << name + QStringLiteral(" written again with the bytes it held");
+                continue;
+            }
             j.changed = true;
             if (old && now)
                 j.changed_files << name;
+            // A true copy: made by this run, of this file, holding what the file held when the
+            // run began. Any other copy (of what the run had already changed, of another file)
+            // keeps nothing of what was lost.
             const bool copied =
                 old && std::any_of(after.files().begin(), after.files().end(), [&](const auto& f) {
-                    return !before.bytes(f.first) && f.second == *old && f.first != name && is_kept_copy(f.first);
+                    return !before.bytes(f.first) && f.second == *old &&
+                           (c.byte_for_byte ? is_numbered_copy_of(f.first, name)
+                                            : f.first != name && is_kept_copy(f.first));
                 });
             if (copied) {
                 if (!named)
@@ -320,8 +413,7 @@ damage_judgement judge_damage(const damage_case& c)
                 j.repaired_files << name;
                 continue;
             }
-            // As the walk leaves it on an undamaged school: nothing of the damage is carried.
-            if (now && c.baseline_after->bytes(name) && *now == *c.baseline_after->bytes(name))
+            if (!c.byte_for_byte && now && c.baseline_after->bytes(name) && *now == *c.baseline_after->bytes(name))
                 continue;
             // A file that held nothing loses nothing to the records the walk stores into it
             // (a look stores a learner's missing record where it finds none).
@@ -330,16 +422,29 @@ damage_judgement judge_damage(const damage_case& c)
                 continue;
             }
             // A missing file made anew belongs to the repair of the file it goes with.
-            if (old)
-                j.faults << name + QStringLiteral(" changed without a copy aside");
-            else
+            if (old) {
+                j.changed_without_copy = true;
+                const QByteArray* undamaged = c.baseline_after->bytes(name);
+                j.faults << name +
+                                (now && undamaged && *now == *undamaged
+                                     ? QStringLiteral(" rewritten into its undamaged state without a copy aside")
+                                     : QStringLiteral(" changed without a copy aside (%1 bytes, then %2)")
+                                           .arg(old->size())
+                                           .arg(now ? now->size() : -1));
+            } else {
                 made_anew << name;
+            }
             continue;
         }
         if (!before.bytes(name) && is_kept_copy(name))
             continue; // a copy aside, checked above
-        if (baseline_changes.contains(name) || is_audit_trail(name) || name.contains(u"user_lock_record.txt") ||
-            matches_any(name, c.ignored))
+        if (is_audit_trail(name) || name.contains(u"user_lock_record.txt") || matches_any(name, c.ignored))
+            continue;
+        // What the run writes on the undamaged school, and nothing else: a value that rests on
+        // what the damage took is not stored.
+        const QByteArray* undamaged = c.baseline_after->bytes(name);
+        if (baseline_changes.contains(name) &&
+            (!c.byte_for_byte || (now ? undamaged && *now == *undamaged : !undamaged)))
             continue;
         j.faults << name + QStringLiteral(" changed (%1 bytes, then %2)")
                                .arg(old ? old->size() : -1)
@@ -348,6 +453,10 @@ damage_judgement judge_damage(const damage_case& c)
     for (const QString& name : std::as_const(made_anew))
         if (!j.repaired)
             j.faults << name + QStringLiteral(" made without a repair");
+    if (c.byte_for_byte)
+        for (const QString& name : said_left_as_it_is(c.report->texts, before))
+            if (changed.contains(name) && (!after.bytes(name) || *after.bytes(name) != *before.bytes(name)))
+                j.faults << name + QStringLiteral(" said to be left as it is, but changed");
     return j;
 }
 

@@ -39,8 +39,8 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
-    // A fresh copy of the suite's school as drive C:.
-    static void fresh_root(const QString& root);
+    // A fresh copy of the suite's school (or of the root `from`) as drive C:.
+    static void fresh_root(const QString& root, const QString& from = QString());
 
 private:
     static std::unique_ptr<QTemporaryDir> s_master;
@@ -67,6 +67,14 @@ struct walk_report {
 // From the splash in English, with the password, to the main menu of the program's frame; null
 // when the walk did not get there (the report says how far it came).
 sk9_mnu* walk_to_menu(startup& frame, walk_report& report);
+
+// A host path below drive C:, "/"-separated.
+QString host_on_drive_c(const QString& relative);
+
+// QUORIN-LINK started as a user starts it, the network question answered (Enter takes "N");
+// with `ok`, its OK with the paths as shown, the print declined, the change confirmed and the
+// mail declined, which ends it. Closing its window ends it too.
+void walk_quorin_link(bool ok, const QString& network_answer, walk_report& report);
 
 // Runs the walk in a copy of this process, with the messages it was shown. Nothing, and the
 // fault ("hung": no end within a minute, "crashed ..."), when the copy did not come back.
@@ -101,17 +109,21 @@ int row_beginning(QAbstractItemView* view, int column, const QString& text);
 // the extension, as the table messages name it).
 bool names_file(const QStringList& texts, const QString& name);
 
-// What a walk did to the damaged file and to the rest of the root. A damaged file may change
-// only by a repair that kept a numbered copy of its old bytes in a save or temp folder and named
-// it in a message, or into what the same walk makes of it on the undamaged school; no other
-// file may change but what the walk changes there, the audit trail and the lock file.
+// What one run of a walk did to the damaged file and to the rest of the root, byte for byte
+// against the root as the run found it. The damaged file may change only by a repair that kept a
+// true copy (a numbered copy of its name, made by the run in a save or temp folder, holding the
+// bytes the file held when the run began) and named it in a message; a file rewritten into
+// exactly its undamaged state is a change too. Another file may change only into the bytes the
+// same run leaves it in on the undamaged school; the audit trail and the lock file aside. A file
+// that a message says is left as it is holds its bytes.
 struct damage_judgement {
     QStringList faults;
-    bool repaired = false;      // the damaged file changed, with its copy aside
-    bool changed = false;       // the damaged file changed at all
-    bool stored = false;        // the walk stored into it: it was empty, or damage_case::stores
-    QStringList repaired_files; // the files a repair changed (a table and its memo file)
-    QStringList changed_files;  // the damaged files that changed and are still there
+    bool repaired = false;             // the damaged file changed, with its true copy aside
+    bool changed = false;              // the damaged file changed at all
+    bool changed_without_copy = false; // it changed, and no true copy of it was made
+    bool stored = false;               // the walk stored into it: it was empty, or damage_case::stores
+    QStringList repaired_files;        // the files a repair changed (a table and its memo file)
+    QStringList changed_files;         // the damaged files that changed and are still there
 };
 struct damage_case {
     QString damaged; // "/"-separated below the root
@@ -120,7 +132,7 @@ struct damage_case {
     const data_root_snapshot* before = nullptr;
     const data_root_snapshot* after = nullptr;
     const walk_report* report = nullptr;
-    // The same walk on the undamaged root.
+    // The same run on the undamaged root.
     const data_root_snapshot* baseline_before = nullptr;
     const data_root_snapshot* baseline_after = nullptr;
     // Names that change on every walk whatever it reads (an export's workbook), as wildcards.
@@ -128,7 +140,19 @@ struct damage_case {
     // Whether a change without a copy is the store the walk's user confirmed (a settings file
     // written over whole lines, of which nothing is lost).
     std::function<bool(const QByteArray* old, const QByteArray& now)> stores = {};
+    // False: the damage table's older rules, which let the damaged file become what the walk
+    // makes of it on the undamaged school, take any new copy of its old bytes for its copy, and
+    // let another file change as the walk changes it there, whatever its bytes.
+    bool byte_for_byte = true;
 };
 damage_judgement judge_damage(const damage_case& c);
+
+// Whether the name is a numbered copy of the file ("a/b/save/pnt_dta_random.3.txt" of
+// "a/b/pnt_dta_random.txt") in a save or temp folder.
+bool is_numbered_copy_of(const QString& copy, const QString& file);
+
+// The names of the snapshot's files (copies aside left out) that a message saying a file or a
+// record is left as it is names.
+QStringList said_left_as_it_is(const QStringList& texts, const data_root_snapshot& files);
 
 } // namespace tavro::test

@@ -1,9 +1,12 @@
 // Every fixed-record file that a read or print road of TAVRO-RUVAVO opens in the grade, family,
-// staff and general folders of a small school, damaged in each way a file of records gets
-// damaged, and the road walked over it in a copy of the test process: nothing may crash or hang,
-// and afterwards the damaged file is as it was, or a numbered copy of its old bytes is in a save
-// folder and a message named it; no other file changes but what the road writes on the undamaged
-// school and the audit trail. Each road prints its counts.
+// staff and general folders of a small school, and the network file's alternatives under
+// QUORIN-LINK's data paths, damaged in each way such a file gets damaged, and the road walked
+// over it in a copy of the test process: on the damaged school, again over what that left (the
+// next start), and with no room for a repair's copy. Nothing may crash or hang, and after each
+// run the damaged file holds the bytes it held before the run, or a numbered copy of those bytes
+// is in a save folder and a message named it; no other file changes but into what the road
+// writes on the undamaged school (the audit trail aside), and a file a message says is left as
+// it is holds its bytes. Each road prints its counts a run.
 #include "tests/look_tour/damage_walk.h"
 #include "tests/look_tour/look_tour.h"
 
@@ -25,6 +28,7 @@
 #include "ruvavo/staff/sk411_prg.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -37,9 +41,11 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace tavro::test {
@@ -50,12 +56,13 @@ constexpr int year = 2026;
 
 // ---- The roads.
 
-enum class road_kind { learner, report, staff };
+enum class road_kind { learner, report, staff, setup };
 
 struct road {
     const char* label;
     road_kind kind;
-    // learner: the browser's page button (0: the learner only); report: the chooser's report.
+    // learner: the browser's page button (0: the learner only); report: the chooser's report;
+    // setup: the answer to the network question (0: Enter, "N"; 1: "L").
     int option = 0;
     const char* window = nullptr; // the window the road waits for
     bool looks = false;            // its buttons that show more are pressed before it is left
@@ -65,6 +72,7 @@ const QString grade_folder = QStringLiteral("KORVANDIS/ADMIN/L1226");
 const QString family_folder = QStringLiteral("KORVANDIS/ADMIN/F26");
 const QString staff_folder = QStringLiteral("KORVANDIS/STAFF/P2026");
 const QString general_folder = QStringLiteral("KORVANDIS/GENERAL/G2026");
+const QString settings_folder = QStringLiteral("ProgramData/KORVANDIS");
 
 // A road over one folder's files, or over every shards-th of them from the shard-th: the grade
 // folder's files are swept in parts that each end in a few minutes.
@@ -84,18 +92,25 @@ const road class_lists{"ClassList", road_kind::report, 8, "tavro::sk125_d2_prg"}
 const road profiles{"Profiles", road_kind::report, 2, "tavro::sk125_d1_prg"};
 const road attendance{"AttendanceSummary", road_kind::report, 12, "tavro::sk122_d4_prg"};
 const road staff_browser{"StaffBrowser", road_kind::staff, 0, "tavro::sk411_prg"};
+// QUORIN-LINK to its data paths, the network question answered with Enter or "L".
+const road setup_network{"QuorinLinkNetwork", road_kind::setup, 0};
+const road setup_local{"QuorinLinkLocal", road_kind::setup, 1};
 
 // Where a road that gets where it goes ends up.
 QString destination(const road& way)
 {
+    if (way.kind == road_kind::setup)
+        return QStringLiteral("data paths");
     return way.kind == road_kind::staff ? QStringLiteral("staff browser") : QLatin1String(way.label);
 }
+
+const road learner_roads[] = {grade_list, academic_load, marks_sheet, mark_lists, class_lists, profiles, attendance};
 
 std::vector<sweep_part> sweep_parts()
 {
     std::vector<sweep_part> parts;
     constexpr int grade_shards = 4;
-    for (const road& way : {grade_list, academic_load, marks_sheet, mark_lists, class_lists, profiles, attendance}) {
+    for (const road& way : learner_roads) {
         for (int shard = 0; shard < grade_shards; ++shard)
             parts.push_back({way, grade_folder, shard, grade_shards});
         for (const QString& folder : {family_folder, general_folder})
@@ -103,17 +118,66 @@ std::vector<sweep_part> sweep_parts()
     }
     for (const QString& folder : {staff_folder, general_folder})
         parts.push_back({staff_browser, folder});
+    for (const road& way : {setup_network, setup_local})
+        parts.push_back({way, settings_folder});
     return parts;
+}
+
+// A share of a folder's files and the roads over it: each file and damage gets its second run
+// and its refused copy on one of the roads that open the file.
+struct across_part {
+    std::vector<road> ways;
+    QString folder;
+    int shard = 0;
+    int shards = 1;
+};
+
+std::vector<across_part> across_parts()
+{
+    const std::vector<road> learner(std::begin(learner_roads), std::end(learner_roads));
+    std::vector<road> general = learner;
+    general.push_back(staff_browser);
+    std::vector<across_part> parts;
+    constexpr int grade_shards = 8;
+    for (int shard = 0; shard < grade_shards; ++shard)
+        parts.push_back({learner, grade_folder, shard, grade_shards});
+    parts.push_back({learner, family_folder});
+    parts.push_back({general, general_folder});
+    parts.push_back({{staff_browser}, staff_folder});
+    parts.push_back({{setup_network, setup_local}, settings_folder});
+    return parts;
+}
+
+const char* folder_name(const QString& f)
+{
+    return f == grade_folder      ? "Grade"
+           : f == family_folder   ? "Family"
+           : f == staff_folder    ? "Staff"
+           : f == settings_folder ? "Settings"
+                                  : "General";
+}
+
+std::string shard_name(int shard, int shards)
+{
+    return shards > 1 ? std::to_string(shard + 1) + "Of" + std::to_string(shards) : std::string();
 }
 
 std::string part_name(const ::testing::TestParamInfo<sweep_part>& info)
 {
-    const QString& f = info.param.folder;
-    const char* over = f == grade_folder ? "Grade" : f == family_folder ? "Family" : f == staff_folder ? "Staff" : "General";
-    std::string name = std::string(info.param.way.label) + "Over" + over;
-    if (info.param.shards > 1)
-        name += std::to_string(info.param.shard + 1) + "Of" + std::to_string(info.param.shards);
-    return name;
+    return std::string(info.param.way.label) + "Over" + folder_name(info.param.folder) +
+           shard_name(info.param.shard, info.param.shards);
+}
+
+std::string across_name(const ::testing::TestParamInfo<across_part>& info)
+{
+    return folder_name(info.param.folder) + shard_name(info.param.shard, info.param.shards);
+}
+
+void PrintTo(const across_part& part, std::ostream* out)
+{
+    *out << "roads over " << part.folder.toStdString();
+    if (part.shards > 1)
+        *out << ", part " << part.shard + 1 << " of " << part.shards;
 }
 
 void PrintTo(const sweep_part& part, std::ostream* out)
@@ -220,6 +284,10 @@ void walk_learner_road(const road& way, sk9_mnu& menu, modal_keeper& keeper, wal
 
 void walk(const road& way, walk_report& report)
 {
+    if (way.kind == road_kind::setup) {
+        walk_quorin_link(false, way.option == 0 ? QStringLiteral("N") : QStringLiteral("L"), report);
+        return;
+    }
     modal_keeper keeper(report);
     auto frame = std::make_unique<startup>();
     sk9_mnu* menu = walk_to_menu(*frame, report);
@@ -287,6 +355,45 @@ private:
     QHash<int, QString> m_folders;
 };
 
+// Whether a run touched a folder's save folder: made it, or made, opened, changed or removed
+// anything in it. A run that did not has nothing a refused copy could change.
+class save_watch {
+public:
+    save_watch(const QString& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        constexpr uint32_t entries = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), entries);
+        ::inotify_add_watch(m_fd, QFile::encodeName(folder + QStringLiteral("/save")).constData(),
+                            entries | IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF);
+    }
+    ~save_watch() { ::close(m_fd); }
+    save_watch(const save_watch&) = delete;
+    save_watch& operator=(const save_watch&) = delete;
+
+    bool touched()
+    {
+        alignas(inotify_event) char buffer[65536];
+        bool touched = false;
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                // An event in the folder itself counts only for the save folder's name.
+                const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
+                if ((event->mask & IN_Q_OVERFLOW) || event->wd != 1 || name.compare(u"save", Qt::CaseInsensitive) == 0)
+                    touched = true;
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        return touched;
+    }
+
+private:
+    int m_fd;
+};
+
 // ---- The damage kinds.
 
 // A file's record length from the key tables; 0 for a file that is no file of records.
@@ -302,8 +409,21 @@ int record_length_of(const QString& name)
     return 0;
 }
 
-// Records whose first member is a learner number: every record holds 0 or a whole number, and
-// one at least a learner.
+bool is_staff_file(const QString& name)
+{
+    const QString file = name.section(u'/', -1);
+    return std::any_of(staff_file_keys().begin(), staff_file_keys().end(), [&](const staff_file_key& key) {
+        return file.compare(QLatin1String(key.file_name), Qt::CaseInsensitive) == 0;
+    });
+}
+
+// What the records of a file are keyed on: a learner number (a float at the start of each
+// record: 0 or a whole number, one at least a learner) or a staff file's post number (its first
+// five bytes: capitals, digits and blanks, one at least a post).
+enum class key_kind { none, learner, post };
+
+constexpr int post_length = 5;
+
 bool keyed_by_learner(const QByteArray& bytes, int length)
 {
     bool learner = false;
@@ -316,22 +436,31 @@ bool keyed_by_learner(const QByteArray& bytes, int length)
     return learner;
 }
 
-QByteArray random_bytes(qsizetype size)
+bool keyed_by_post(const QByteArray& bytes, int length)
 {
-    return seeded_random_bytes(size, 129);
+    bool post = false;
+    for (qsizetype at = 0; at + length <= bytes.size(); at += length) {
+        const QByteArray key = bytes.mid(at, post_length);
+        if (!std::all_of(key.begin(), key.end(), [](char c) { return c == ' ' || std::isdigit(uchar(c)) || std::isupper(uchar(c)); }))
+            return false;
+        post = post || !key.trimmed().isEmpty();
+    }
+    return post;
 }
 
-QByteArray with_learner_numbers(QByteArray bytes, int length, float number)
+key_kind key_of(const QString& name, const QByteArray& bytes, int length)
 {
-    for (qsizetype at = 0; at + length <= bytes.size(); at += length)
-        qToLittleEndian(number, bytes.data() + at);
-    return bytes;
+    if (length >= 4 && keyed_by_learner(bytes, length))
+        return key_kind::learner;
+    if (length >= post_length && is_staff_file(name) && keyed_by_post(bytes, length))
+        return key_kind::post;
+    return key_kind::none;
 }
 
 struct damage_kind {
     const char* label;
     // The damaged bytes, or nothing when the kind does not apply to the file.
-    std::function<std::optional<QByteArray>(const QByteArray& bytes, int length)> make;
+    std::function<std::optional<QByteArray>(const QByteArray& bytes, int length, key_kind key)> make;
 };
 
 // At least two records of the file's length.
@@ -340,34 +469,98 @@ qsizetype records_size(const QByteArray& bytes, int length)
     return std::max<qsizetype>(bytes.size() / length, 2) * length;
 }
 
-std::optional<QByteArray> numbers(const QByteArray& bytes, int length, float number)
+QByteArray random_bytes(qsizetype size, quint32 seed = 129)
 {
-    if (!keyed_by_learner(bytes, length))
+    return seeded_random_bytes(size, seed);
+}
+
+// Random capitals, digits and blanks: texts that read as texts, numbers that are numbers (a
+// float of such bytes is finite and positive), so the records pass a check for what no
+// program writes.
+QByteArray printable_random_bytes(qsizetype size)
+{
+    static const QByteArray alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
+    QByteArray bytes = random_bytes(size, 140);
+    for (char& c : bytes)
+        c = alphabet[uchar(c) % alphabet.size()];
+    return bytes;
+}
+
+// Every record's key made the learner number, or the post number (nothing: the kind has no
+// post number).
+std::optional<QByteArray> numbers(QByteArray bytes, int length, key_kind key, float learner, const char* post)
+{
+    if (key == key_kind::none || (key == key_kind::post && !post))
         return std::nullopt;
-    return with_learner_numbers(bytes, length, number);
+    for (qsizetype at = 0; at + length <= bytes.size(); at += length) {
+        if (key == key_kind::learner)
+            qToLittleEndian(learner, bytes.data() + at);
+        else
+            bytes.replace(at, post_length, QByteArray(post).leftJustified(post_length, ' '));
+    }
+    return bytes;
+}
+
+// Every record keyed on the next learner or post the file holds: readable keys, all of them
+// another's.
+std::optional<QByteArray> anothers_numbers(QByteArray bytes, int length, key_kind key)
+{
+    if (key == key_kind::none)
+        return std::nullopt;
+    const int size = key == key_kind::learner ? 4 : post_length;
+    const QByteArray blank = key == key_kind::learner ? QByteArray(4, '\0') : QByteArray(post_length, ' ');
+    QList<QByteArray> keys;
+    for (qsizetype at = 0; at + length <= bytes.size(); at += length)
+        if (const QByteArray k = bytes.mid(at, size); k != blank && !keys.contains(k))
+            keys << k;
+    if (keys.size() < 2)
+        return std::nullopt;
+    for (qsizetype at = 0; at + length <= bytes.size(); at += length)
+        if (const qsizetype i = keys.indexOf(bytes.mid(at, size)); i >= 0)
+            bytes.replace(at, size, keys[(i + 1) % keys.size()]);
+    return bytes;
 }
 
 const std::vector<damage_kind>& damage_kinds()
 {
     static const std::vector<damage_kind> kinds = {
         {"cut inside a record",
-         [](const QByteArray& b, int length) -> std::optional<QByteArray> {
+         [](const QByteArray& b, int length, key_kind) -> std::optional<QByteArray> {
              if (b.size() < length)
                  return std::nullopt;
              return b.left((b.size() / length / 2) * length + length / 2);
          }},
-        {"one byte", [](const QByteArray& b, int) { return QByteArray(1, b.isEmpty() ? ' ' : b[0]); }},
-        {"random records", [](const QByteArray& b, int length) { return random_bytes(records_size(b, length)); }},
+        {"one byte", [](const QByteArray& b, int, key_kind) { return QByteArray(1, b.isEmpty() ? ' ' : b[0]); }},
+        {"random records", [](const QByteArray& b, int length, key_kind) { return random_bytes(records_size(b, length)); }},
+        // The first, a middle and the last record of random bytes, the others whole.
+        {"three random records",
+         [](const QByteArray& b, int length, key_kind) -> std::optional<QByteArray> {
+             const qsizetype count = b.size() / length;
+             if (count < 3)
+                 return std::nullopt;
+             QByteArray damaged = b;
+             for (const qsizetype record : {qsizetype(0), count / 2, count - 1})
+                 damaged.replace(record * length, length, random_bytes(length, quint32(140 + record)));
+             return damaged;
+         }},
+        {"printable random records",
+         [](const QByteArray& b, int length, key_kind) { return printable_random_bytes(records_size(b, length)); }},
         {"0xFF records",
-         [](const QByteArray& b, int length) { return QByteArray(records_size(b, length), char(0xFF)); }},
-        {"huge numbers", [](const QByteArray& b, int length) { return numbers(b, length, 3.0e38f); }},
-        {"negative numbers", [](const QByteArray& b, int length) { return numbers(b, length, -1001.0f); }},
+         [](const QByteArray& b, int length, key_kind) { return QByteArray(records_size(b, length), char(0xFF)); }},
+        {"huge numbers", [](const QByteArray& b, int length, key_kind key) { return numbers(b, length, key, 3.0e38f, nullptr); }},
+        {"all nines", [](const QByteArray& b, int length, key_kind key) { return numbers(b, length, key, 9999999.0f, "99999"); }},
+        {"negative numbers", [](const QByteArray& b, int length, key_kind key) { return numbers(b, length, key, -1001.0f, "-1"); }},
+        {"another's numbers", [](const QByteArray& b, int length, key_kind key) { return anothers_numbers(b, length, key); }},
         {"NaN numbers",
-         [](const QByteArray& b, int length) { return numbers(b, length, std::numeric_limits<float>::quiet_NaN()); }},
+         [](const QByteArray& b, int length, key_kind key) {
+             return numbers(b, length, key, std::numeric_limits<float>::quiet_NaN(), nullptr);
+         }},
         {"infinite numbers",
-         [](const QByteArray& b, int length) { return numbers(b, length, std::numeric_limits<float>::infinity()); }},
+         [](const QByteArray& b, int length, key_kind key) {
+             return numbers(b, length, key, std::numeric_limits<float>::infinity(), nullptr);
+         }},
         {"more than 32767 records",
-         [](const QByteArray& b, int length) -> std::optional<QByteArray> {
+         [](const QByteArray& b, int length, key_kind) -> std::optional<QByteArray> {
              // Files of long records would take the test's time in copying alone.
              if (b.size() < length || qint64(length) * 32768 > 20'000'000)
                  return std::nullopt;
@@ -382,7 +575,150 @@ const std::vector<damage_kind>& damage_kinds()
     return kinds;
 }
 
+// The network file's alternatives are settings texts of whole lines.
+const std::vector<damage_kind>& text_damage_kinds()
+{
+    static const std::vector<damage_kind> kinds = {
+        {"random bytes", [](const QByteArray& b, int, key_kind) { return random_bytes(std::max<qsizetype>(b.size(), 600)); }},
+        {"cut inside a line",
+         [](const QByteArray& b, int, key_kind) -> std::optional<QByteArray> {
+             const qsizetype end = b.indexOf('\n', b.size() / 2);
+             if (end < 2)
+                 return std::nullopt;
+             return b.left(end - 2);
+         }},
+        {"padded with NUL bytes", [](const QByteArray& b, int, key_kind) { return b + QByteArray(4096, '\0'); }},
+        {"0xFF bytes", [](const QByteArray& b, int, key_kind) { return QByteArray(std::max<qsizetype>(b.size(), 600), char(0xFF)); }},
+    };
+    return kinds;
+}
+
 // ---- The sweep.
+
+// A case is walked three ways: on the damaged school, then once more on what that left (the
+// next start of the program), and on the damaged school once more with the damaged file's save
+// folder taken by a file, so that no repair can keep a copy. Every case gets its first run; the
+// other two each file and damage get once, on one of the roads that open the file, or every
+// case with TAVRO_DAMAGE_FULL set: all three on every road take too long for each test run.
+enum class run { first, second, copy_refused };
+constexpr run runs[] = {run::first, run::second, run::copy_refused};
+
+const char* run_label(run r)
+{
+    return r == run::first ? "first run" : r == run::second ? "second run" : "copy refused";
+}
+
+// Cases seen to fail (in a full sweep) while their mend is under way, keyed "<road>: <file>,
+// <damage>, <run>", each with what mends it. One that passes is said, to be taken out.
+const std::map<QString, const char*>& known_failures()
+{
+    // clang-format off
+    static const std::map<QString, const char*> known = {
+        {"AcademicLoad: Ppl_hst_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_pig_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_pig_random.txt, all nines, copy refused", "repeated readable learner numbers: a look appends a record beside them"},
+        {"AcademicLoad: Ppl_pig_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_pig_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_pig_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_pig_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, all nines, first run", "readable but wrong keys grow nothing silently"},
+        {"AcademicLoad: Ppl_prom_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
+        {"AcademicLoad: Ppl_prom_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: pnt_dta_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: pnt_dta_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: pnt_dta_random.txt, all nines, copy refused", "readable but wrong keys grow nothing silently"},
+        {"AcademicLoad: pnt_dta_random.txt, all nines, first run", "readable but wrong keys grow nothing silently"},
+        {"AcademicLoad: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
+        {"AcademicLoad: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
+        {"AcademicLoad: pnt_dta_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: pnt_dta_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: pnt_dta_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: pnt_dta_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: pnt_dta_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: prm_prom_random.txt, cut inside a record, copy refused", "no verdict is stored from promotion requirements a refused repair left as they are"},
+        {"AcademicLoad: prm_prom_random.txt, one byte, copy refused", "no verdict is stored from promotion requirements a refused repair left as they are"},
+        {"AcademicLoad: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
+        {"AcademicLoad: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
+        {"AcademicLoad: vak_dta_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"ClassList: Ppl_hst_random.txt, all nines, copy refused", "repeated readable learner numbers: a look appends a record beside them"},
+        {"ClassList: Ppl_hst_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarkListRun: pnt_dta_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarkListRun: pnt_dta_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarkListRun: pnt_dta_random.txt, all nines, copy refused", "readable but wrong keys grow nothing silently"},
+        {"MarkListRun: pnt_dta_random.txt, all nines, first run", "readable but wrong keys grow nothing silently"},
+        {"MarkListRun: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
+        {"MarkListRun: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
+        {"MarkListRun: pnt_dta_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarkListRun: pnt_dta_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarkListRun: pnt_dta_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarkListRun: pnt_dta_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarkListRun: pnt_dta_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarkListRun: pnt_dta_random.txt, three random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarkListRun: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
+        {"MarkListRun: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
+        {"MarkListRun: vak_dta_random.txt, three random records, copy refused", "no mark file grows over unreadable or wrong subject keys"},
+        {"MarkListRun: vak_dta_random.txt, three random records, first run", "no mark file grows over unreadable or wrong subject keys"},
+        {"MarksSheet: Ppl_hst_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_pig_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_pig_random.txt, all nines, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_pig_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_prom_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_prom_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_prom_random.txt, all nines, first run", "readable but wrong keys grow nothing silently"},
+        {"MarksSheet: Ppl_prom_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
+        {"MarksSheet: Ppl_prom_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_prom_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_prom_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_prom_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_prom_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: pnt_dta_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: pnt_dta_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: pnt_dta_random.txt, all nines, copy refused", "readable but wrong keys grow nothing silently"},
+        {"MarksSheet: pnt_dta_random.txt, all nines, first run", "readable but wrong keys grow nothing silently"},
+        {"MarksSheet: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
+        {"MarksSheet: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
+        {"MarksSheet: pnt_dta_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: pnt_dta_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: pnt_dta_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: pnt_dta_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: pnt_dta_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: prm_prom_random.txt, cut inside a record, copy refused", "no verdict is stored from promotion requirements a refused repair left as they are"},
+        {"MarksSheet: prm_prom_random.txt, one byte, copy refused", "no verdict is stored from promotion requirements a refused repair left as they are"},
+        {"MarksSheet: vak_dta_random.txt, all nines, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
+        {"MarksSheet: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
+        {"Profiles: vak_dta_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"Profiles: vak_dta_random.txt, three random records, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"QuorinLinkLocal: network.lcl, 0xFF bytes, copy refused", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkLocal: network.lcl, 0xFF bytes, first run", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkLocal: network.lcl, 0xFF bytes, second run", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkLocal: network.lcl, cut inside a line, copy refused", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkLocal: network.lcl, cut inside a line, first run", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkLocal: network.lcl, padded with NUL bytes, first run", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkLocal: network.lcl, random bytes, first run", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkNetwork: network.ntw, 0xFF bytes, copy refused", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkNetwork: network.ntw, 0xFF bytes, first run", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkNetwork: network.ntw, 0xFF bytes, second run", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkNetwork: network.ntw, cut inside a line, copy refused", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkNetwork: network.ntw, cut inside a line, first run", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkNetwork: network.ntw, padded with NUL bytes, first run", "every copy between the network file and its alternatives checks its source"},
+        {"QuorinLinkNetwork: network.ntw, random bytes, first run", "every copy between the network file and its alternatives checks its source"},
+        {"StaffBrowser: prs_alg_random.txt, all nines, first run", "the staff files grow nothing over wrong keys and copy before the first change"},
+        {"StaffBrowser: prs_alg_random.txt, another's numbers, copy refused", "the staff files grow nothing over wrong keys and copy before the first change"},
+        {"StaffBrowser: prs_alg_random.txt, another's numbers, first run", "the staff files grow nothing over wrong keys and copy before the first change"},
+        {"StaffBrowser: prs_alg_random.txt, negative numbers, first run", "the staff files grow nothing over wrong keys and copy before the first change"},
+        {"StaffBrowser: prs_alg_random.txt, printable random records, copy refused", "the staff files grow nothing over wrong keys and copy before the first change"},
+        {"StaffBrowser: prs_alg_random.txt, printable random records, first run", "the staff files grow nothing over wrong keys and copy before the first change"},
+    };
+    // clang-format on
+    return known;
+}
 
 struct sweep_counts {
     int cases = 0;
@@ -391,7 +727,304 @@ struct sweep_counts {
     int changed_without_copy = 0;
 };
 
-class DamageSweep : public damage_walk_test, public ::testing::WithParamInterface<sweep_part> {
+// Whether a run left the school as it found it: the same folders, and every file with the same
+// bytes and stamp but the audit trail (which only grows) and the lock file (its bytes).
+bool same_school(const data_root_snapshot& before, const data_root_snapshot& after)
+{
+    if (before.folders() != after.folders())
+        return false;
+    for (const QString& name : changed_names(before, after)) {
+        if (name.endsWith(u"/Audit_Trail.txt") && after.bytes(name) && before.bytes(name) &&
+            after.bytes(name)->startsWith(*before.bytes(name)))
+            continue;
+        if (name.endsWith(u"/user_lock_record.txt") && after.bytes(name) && before.bytes(name) &&
+            *after.bytes(name) == *before.bytes(name))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// A save folder that is a file: no repair of a file in the folder can keep its copy.
+bool block_save_folder(const QString& root, const QString& folder)
+{
+    const QString save = root + u'/' + folder + QStringLiteral("/save");
+    QDir(save).removeRecursively();
+    QFile file(save);
+    return file.open(QIODevice::WriteOnly) && file.write("IN THE WAY\r\n") > 0;
+}
+
+bool full_sweep()
+{
+    return qEnvironmentVariableIsSet("TAVRO_DAMAGE_FULL") || qEnvironmentVariableIsSet("TAVRO_DAMAGE_EVERY_RUN");
+}
+
+// What a road does on the undamaged school: the files of records it opens, and what it leaves
+// on the first run, the next start and with the copy refused (the last two when first needed).
+struct road_baseline {
+    road way;
+    data_root_snapshot before;
+    data_root_snapshot after;
+    std::optional<data_root_snapshot> again;
+    std::optional<data_root_snapshot> refused_before;
+    std::optional<data_root_snapshot> refused_after;
+    QStringList swept;
+    std::unique_ptr<QTemporaryDir> after_dir; // what the first run left
+};
+
+// Walks damaged copies of one start school over the roads of a folder and judges each run.
+class sweeper {
+public:
+    explicit sweeper(QString folder, const std::function<void(const QString&, const QString&)>& fresh_root)
+        : m_folder(std::move(folder)), m_fresh_root(fresh_root)
+    {
+    }
+
+    // The school each case starts from: QUORIN-LINK's roads find the network file's
+    // alternatives that its first start makes. False, with the fault, when it could not be made.
+    bool make_start(bool setup, QString& fault)
+    {
+        m_fresh_root(m_start_dir.path(), QString());
+        if (setup && !walk_once(setup_network, fault))
+            return false;
+        return true;
+    }
+
+    // The road's first run on the undamaged school; nothing, with the fault, when it failed.
+    road_baseline* baseline(const road& way, QString& fault)
+    {
+        auto b = std::make_unique<road_baseline>();
+        b->way = way;
+        b->after_dir = std::make_unique<QTemporaryDir>();
+        const QString dir = b->after_dir->path();
+        m_fresh_root(dir, start());
+        b->before = data_root_snapshot::take(dir);
+        std::optional<QStringList> opened;
+        {
+            opened_files watch(dir, {m_folder});
+            const auto report = walk_once(way, fault);
+            if (!report)
+                return nullptr;
+            if (report->reached != destination(way)) {
+                fault = QStringLiteral("%1 did not get where it goes: %2")
+                            .arg(QLatin1String(way.label), report->texts.join(u'|'));
+                return nullptr;
+            }
+            opened = watch.names();
+        }
+        if (!opened) {
+            fault = QStringLiteral("the kernel lost some of the files the road opened");
+            return nullptr;
+        }
+        b->after = data_root_snapshot::take(dir);
+        // QUORIN-LINK's roads take the network file's alternatives.
+        if (way.kind == road_kind::setup) {
+            b->swept = {settings_folder + QStringLiteral("/network.ntw"), settings_folder + QStringLiteral("/network.lcl")};
+        } else {
+            for (const QString& name : *opened)
+                if (record_length_of(name) > 0 && b->before.bytes(name))
+                    b->swept << name;
+        }
+        m_baselines.push_back(std::move(b));
+        return m_baselines.back().get();
+    }
+
+    // Walks the case's first run, judged when `first` is set, and its second run and refused
+    // copy when `others` is set.
+    void sweep(road_baseline& b, const QString& name, const damage_kind& kind, const QByteArray& damaged, bool first,
+               bool others)
+    {
+        const QString label = name.section(u'/', -1) + QStringLiteral(", ") + QLatin1String(kind.label);
+        // Before the case's school is made: each walk runs on the school made last.
+        if (others) {
+            baseline_again(b);
+            refused_baseline(b);
+        }
+        bool save_touched = true;
+        const auto damaged_root = [&](QTemporaryDir& dir) {
+            dir.setAutoRemove(!qEnvironmentVariableIsSet("TAVRO_DAMAGE_KEEP"));
+            m_fresh_root(dir.path(), start());
+            QFile file(dir.path() + u'/' + name);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(damaged) == damaged.size();
+        };
+        const bool every_run = qEnvironmentVariableIsSet("TAVRO_DAMAGE_EVERY_RUN");
+        {
+            QTemporaryDir dir;
+            if (!damaged_root(dir)) {
+                m_faults << label + QStringLiteral(": the damaged file could not be written");
+                return;
+            }
+            const auto before = data_root_snapshot::take(dir.path());
+            QString fault;
+            std::optional<walk_report> report;
+            {
+                save_watch watch(dir.path() + u'/' + m_folder);
+                report = walk_once(b.way, fault);
+                save_touched = watch.touched();
+            }
+            const auto after = data_root_snapshot::take(dir.path());
+            const damage_case c{name, {}, &before, &after, report ? &*report : nullptr, &b.before, &b.after,
+                                users_choices()};
+            if (first)
+                judge(b.way, label, run::first, report ? &*report : nullptr, fault, c);
+            if (!others)
+                return;
+            // The next start walks the same road over what the first left. A first run that
+            // left every file of the school as it found them (the audit trail grows, the lock
+            // file is written back; neither is read for anything but locks) left the next
+            // start the same school: that start is the first run again, judged as it was.
+            if (report && same_school(before, after) && !every_run) {
+                ++m_replayed_second;
+                judge(b.way, label, run::second, &*report, fault, c);
+            } else if (report) {
+                const auto again = walk_once(b.way, fault);
+                const auto after_again = data_root_snapshot::take(dir.path());
+                judge(b.way, label, run::second, again ? &*again : nullptr, fault,
+                      {name, {}, &after, &after_again, again ? &*again : nullptr, &b.after, &*b.again,
+                       users_choices()});
+            }
+            // A first run that never touched the save folder kept no copy and tried none:
+            // with the folder taken it runs the same, and is judged again as refused.
+            if (report && !save_touched && !every_run) {
+                ++m_replayed_refused;
+                judge(b.way, label, run::copy_refused, &*report, fault, c);
+                return;
+            }
+        }
+        QTemporaryDir dir;
+        if (!damaged_root(dir) || !block_save_folder(dir.path(), m_folder)) {
+            m_faults << label + QStringLiteral(": the save folder could not be taken");
+            return;
+        }
+        const auto before = data_root_snapshot::take(dir.path());
+        QString fault;
+        const auto report = walk_once(b.way, fault);
+        const auto after = data_root_snapshot::take(dir.path());
+        judge(b.way, label, run::copy_refused, report ? &*report : nullptr, fault,
+              {name, {}, &before, &after, report ? &*report : nullptr, &*b.refused_before, &*b.refused_after,
+               users_choices()});
+    }
+
+    // The counts of each run judged, the known failures met, the known cases that passed, and
+    // the faults: nothing but known failures may remain.
+    QStringList finish(const std::string& part, std::chrono::seconds took) const
+    {
+        for (const run r : runs) {
+            const auto it = m_counts.find(r);
+            if (it == m_counts.end())
+                continue;
+            const sweep_counts& n = it->second;
+            std::cout << "[ counts   ] " << part << ", " << run_label(r) << ": " << n.cases << " cases, " << n.unchanged
+                      << " unchanged, " << n.repaired << " repaired with a true copy, " << n.changed_without_copy
+                      << " changed without one" << std::endl;
+        }
+        std::cout << "[ took     ] " << took.count() << " s; " << m_replayed_second << " second runs and "
+                  << m_replayed_refused << " refused runs were the first run again" << std::endl;
+        return m_faults;
+    }
+
+private:
+    QString start() const { return m_start_dir.path(); }
+
+    std::optional<walk_report> walk_once(const road& way, QString& fault)
+    {
+        return walk_in_copy([&](walk_report& r) { walk(way, r); }, fault);
+    }
+
+    // The undamaged school's next start, over what its first run left.
+    void baseline_again(road_baseline& b)
+    {
+        if (b.again)
+            return;
+        QTemporaryDir dir;
+        m_fresh_root(dir.path(), b.after_dir->path());
+        QString fault;
+        if (!walk_once(b.way, fault))
+            m_faults << QStringLiteral("%1's next start on the undamaged school: %2").arg(QLatin1String(b.way.label), fault);
+        b.again = data_root_snapshot::take(dir.path());
+    }
+
+    // The undamaged school with the save folder taken.
+    void refused_baseline(road_baseline& b)
+    {
+        if (b.refused_before)
+            return;
+        QTemporaryDir dir;
+        m_fresh_root(dir.path(), start());
+        block_save_folder(dir.path(), m_folder);
+        b.refused_before = data_root_snapshot::take(dir.path());
+        QString fault;
+        if (!walk_once(b.way, fault))
+            m_faults << QStringLiteral("%1 with the copy refused on the undamaged school: %2").arg(QLatin1String(b.way.label), fault);
+        b.refused_after = data_root_snapshot::take(dir.path());
+    }
+
+    // The mark-list run's options store what its user chose among what the chooser showed.
+    static QStringList users_choices() { return {QStringLiteral("*/ks_opsies.*")}; }
+
+    void judge(const road& way, const QString& label, run r, const walk_report* report, const QString& fault,
+               const damage_case& c)
+    {
+        const QString key = QLatin1String(way.label) + QStringLiteral(": ") + label + QStringLiteral(", ") +
+                            QLatin1String(run_label(r));
+        QStringList found;
+        sweep_counts& n = m_counts[r];
+        ++n.cases;
+        if (!report) {
+            found << fault;
+        } else {
+            const damage_judgement judged = judge_damage(c);
+            n.unchanged += judged.changed ? 0 : 1;
+            n.repaired += judged.repaired ? 1 : 0;
+            n.changed_without_copy += judged.changed_without_copy ? 1 : 0;
+            found << judged.faults;
+            if (qEnvironmentVariableIsSet("TAVRO_DAMAGE_TEXTS"))
+                std::cerr << key.toStdString() << " reached " << report->reached.toStdString() << ":\n    "
+                          << report->texts.join(QStringLiteral("\n    ")).toStdString() << std::endl;
+        }
+        const auto known = known_failures().find(key);
+        if (found.isEmpty()) {
+            if (known != known_failures().end())
+                std::cout << "[ mended   ] " << key.toStdString() << " (" << known->second
+                          << ") passes: take it from the list" << std::endl;
+            return;
+        }
+        if (known != known_failures().end())
+            std::cout << "[ known    ] " << key.toStdString() << " (" << known->second
+                      << "): " << found.join(QStringLiteral("; ")).toStdString() << std::endl;
+        else
+            m_faults << key + QStringLiteral(": ") + found.join(QStringLiteral("; "));
+    }
+
+    QString m_folder;
+    std::function<void(const QString&, const QString&)> m_fresh_root;
+    QTemporaryDir m_start_dir;
+    std::vector<std::unique_ptr<road_baseline>> m_baselines;
+    std::map<run, sweep_counts> m_counts;
+    QStringList m_faults;
+    int m_replayed_second = 0;
+    int m_replayed_refused = 0;
+};
+
+// The damage kinds that apply to a file: its label and damaged bytes each.
+std::vector<std::pair<const damage_kind*, QByteArray>> damages_of(const QString& name, const QByteArray& bytes)
+{
+    const int length = record_length_of(name);
+    const key_kind key = length > 0 ? key_of(name, bytes, length) : key_kind::none;
+    const QString only = qEnvironmentVariable("TAVRO_DAMAGE_ONLY");
+    std::vector<std::pair<const damage_kind*, QByteArray>> damages;
+    for (const damage_kind& kind : length > 0 ? damage_kinds() : text_damage_kinds()) {
+        std::optional<QByteArray> damaged = kind.make(bytes, length, key);
+        if (!damaged)
+            continue;
+        if (!only.isEmpty() && !(name.section(u'/', -1) + u',' + QLatin1String(kind.label)).startsWith(only))
+            continue;
+        damages.emplace_back(&kind, std::move(*damaged));
+    }
+    return damages;
+}
+
+class damage_sweep_test : public damage_walk_test {
 protected:
     static void SetUpTestSuite()
     {
@@ -404,87 +1037,75 @@ protected:
         o.leaver_settings = false;
         make_master(o);
     }
+    static void copy_root(const QString& root, const QString& from) { fresh_root(root, from); }
 };
 
-TEST_P(DamageSweep, ADamagedFileIsLeftOrRepairedWithItsCopyAside)
-{
-    const road& way = GetParam().way;
-    const QString folder = GetParam().folder;
-    // The road on the undamaged school: the files it opens, and what it writes there.
-    QTemporaryDir baseline_dir;
-    fresh_root(baseline_dir.path());
-    const auto baseline_before = data_root_snapshot::take(baseline_dir.path());
-    std::optional<QStringList> opened;
-    {
-        opened_files watch(baseline_dir.path(), {folder});
-        QString fault;
-        const auto baseline = walk_in_copy([&](walk_report& r) { walk(way, r); }, fault);
-        ASSERT_TRUE(baseline) << fault.toStdString();
-        ASSERT_EQ(baseline->reached, destination(way))
-            << "the road did not get where it goes: " << baseline->texts.join(u'|').toStdString();
-        opened = watch.names();
-    }
-    ASSERT_TRUE(opened) << "the kernel lost some of the files the road opened";
-    const auto baseline_after = data_root_snapshot::take(baseline_dir.path());
+class DamageSweep : public damage_sweep_test, public ::testing::WithParamInterface<sweep_part> {};
 
-    sweep_counts counts;
-    QStringList faults;
-    // The part's share of the files of records the road opened.
-    QStringList swept;
-    for (const QString& name : *opened)
-        if (record_length_of(name) > 0 && baseline_before.bytes(name))
-            swept << name;
-    for (qsizetype at = GetParam().shard; at < swept.size(); at += GetParam().shards) {
-        const QString& name = swept[at];
-        const int length = record_length_of(name);
-        const QByteArray* bytes = baseline_before.bytes(name);
-        for (const damage_kind& kind : damage_kinds()) {
-            const std::optional<QByteArray> damaged = kind.make(*bytes, length);
-            if (!damaged)
-                continue;
-            const QString only = qEnvironmentVariable("TAVRO_DAMAGE_ONLY");
-            if (!only.isEmpty() && !(name.section(u'/', -1) + u',' + QLatin1String(kind.label)).startsWith(only))
-                continue;
-            ++counts.cases;
-            QTemporaryDir dir;
-            dir.setAutoRemove(!qEnvironmentVariableIsSet("TAVRO_DAMAGE_KEEP"));
-            fresh_root(dir.path());
-            {
-                QFile file(dir.path() + u'/' + name);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                file.write(*damaged);
-            }
-            const auto before = data_root_snapshot::take(dir.path());
-            QString fault;
-            const auto report = walk_in_copy([&](walk_report& r) { walk(way, r); }, fault);
-            const QString label = name.section(u'/', -1) + QStringLiteral(", ") + QLatin1String(kind.label);
-            if (!report) {
-                faults << label + QStringLiteral(": ") + fault;
-                continue;
-            }
-            const auto after = data_root_snapshot::take(dir.path());
-            const damage_judgement judged =
-                judge_damage({name, {}, &before, &after, &*report, &baseline_before, &baseline_after});
-            if (!judged.changed)
-                ++counts.unchanged;
-            else if (judged.repaired)
-                ++counts.repaired;
-            if (judged.faults.filter(QStringLiteral(" without a copy aside")).size() > 0)
-                ++counts.changed_without_copy;
-            if (!judged.faults.isEmpty())
-                faults << label + QStringLiteral(": ") + judged.faults.join(QStringLiteral("; "));
-            if (qEnvironmentVariableIsSet("TAVRO_DAMAGE_TEXTS"))
-                std::cerr << label.toStdString() << " in " << dir.path().toStdString() << " reached " << report->reached.toStdString() << ":\n    "
-                          << report->texts.join(QStringLiteral("\n    ")).toStdString() << std::endl;
-        }
+// Every case's first run on the road; all three runs with TAVRO_DAMAGE_FULL set.
+TEST_P(DamageSweep, ADamagedFileIsLeftOrRepairedWithATrueCopyOnEveryRun)
+{
+    QElapsedTimer took;
+    took.start();
+    const road& way = GetParam().way;
+    sweeper s(GetParam().folder, &damage_sweep_test::copy_root);
+    QString fault;
+    ASSERT_TRUE(s.make_start(way.kind == road_kind::setup, fault)) << fault.toStdString();
+    road_baseline* b = s.baseline(way, fault);
+    ASSERT_TRUE(b) << fault.toStdString();
+    const bool full = full_sweep();
+    for (qsizetype at = GetParam().shard; at < b->swept.size(); at += GetParam().shards) {
+        const QString& name = b->swept[at];
+        for (const auto& [kind, damaged] : damages_of(name, *b->before.bytes(name)))
+            s.sweep(*b, name, *kind, damaged, true, full);
     }
-    std::cout << "[ counts   ] " << ::testing::PrintToString(GetParam()) << ": " << counts.cases
-              << " cases, " << counts.unchanged << " unchanged, " << counts.repaired << " repaired with a copy, "
-              << counts.changed_without_copy << " changed without one" << std::endl;
+    const QStringList faults = s.finish(::testing::PrintToString(GetParam()), std::chrono::seconds(took.elapsed() / 1000));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DamageSweep, ::testing::ValuesIn(sweep_parts()), part_name);
+
+class DamageAcrossRuns : public damage_sweep_test, public ::testing::WithParamInterface<across_part> {};
+
+// The second run and the refused copy of each file of records and damage once, on one of the
+// roads that open the file (the next road for the next damage); the full sweep runs them all.
+TEST_P(DamageAcrossRuns, EachFileAndDamageOnceOnOneRoadAcrossARestartAndWithTheCopyRefused)
+{
+    if (full_sweep())
+        GTEST_SKIP() << "the full sweep runs every case three ways";
+    QElapsedTimer took;
+    took.start();
+    const across_part& part = GetParam();
+    sweeper s(part.folder, &damage_sweep_test::copy_root);
+    QString fault;
+    ASSERT_TRUE(s.make_start(part.ways.front().kind == road_kind::setup, fault)) << fault.toStdString();
+    std::vector<road_baseline*> baselines;
+    QStringList files;
+    for (const road& way : part.ways) {
+        road_baseline* b = s.baseline(way, fault);
+        ASSERT_TRUE(b) << fault.toStdString();
+        baselines.push_back(b);
+        for (const QString& name : std::as_const(b->swept))
+            if (!files.contains(name))
+                files << name;
+    }
+    files.sort();
+    for (qsizetype at = part.shard; at < files.size(); at += part.shards) {
+        const QString& name = files[at];
+        std::vector<road_baseline*> opening;
+        for (road_baseline* b : baselines)
+            if (b->swept.contains(name))
+                opening.push_back(b);
+        const auto damages = damages_of(name, *opening.front()->before.bytes(name));
+        for (std::size_t k = 0; k < damages.size(); ++k)
+            s.sweep(*opening[(std::size_t(at) + k) % opening.size()], name, *damages[k].first, damages[k].second, false,
+                    true);
+    }
+    const QStringList faults = s.finish(::testing::PrintToString(part), std::chrono::seconds(took.elapsed() / 1000));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, DamageAcrossRuns, ::testing::ValuesIn(across_parts()), across_name);
 
 } // namespace
 

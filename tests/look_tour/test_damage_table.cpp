@@ -304,53 +304,6 @@ const std::vector<damage_kind>& damage_kinds()
 
 // ---- The walk, in a copy of the test process.
 
-// A host path below drive C:, "/"-separated.
-QString host_on_drive_c(const QString& relative)
-{
-    return QDir(host_path(QStringLiteral("C:\\")).value_or(QString())).filePath(relative);
-}
-
-// QUORIN-LINK started as a user starts it, the network set-up kept; with `ok`, its OK with the
-// paths as shown, the print declined, the change confirmed and the mail declined, which ends it.
-// Closing its window ends it too.
-void walk_setup(bool ok, walk_report& report)
-{
-    modal_keeper keeper(report);
-    // Installed, as where the user could start it.
-    const QString program = host_on_drive_c(QStringLiteral("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK"));
-    if (!QFileInfo::exists(program)) {
-        QDir().mkpath(QFileInfo(program).path());
-        QFile file(program);
-        file.open(QIODevice::WriteOnly);
-        file.write("#!/bin/sh\n");
-    }
-    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-SETUP"), QStringLiteral("QUORIN-LINK"));
-    set_default_dialog_title(QStringLiteral("QUORIN-LINK"));
-    auto frame = std::make_unique<setup::startup>();
-    frame->show();
-    frame->Form_Load();
-    auto* splash = frame->findChild<setup::briskel_splash*>();
-    if (!splash)
-        return;
-    report.reached = QStringLiteral("splash");
-    dialogs().answer_text(QStringLiteral("N"));
-    click(splash->chk_lang[2]);
-    setup::netwerk_data_gidse* window = nullptr;
-    if (!QTest::qWaitFor([&] { return (window = frame->findChild<setup::netwerk_data_gidse*>()) != nullptr; }, 3000))
-        return;
-    report.reached = QStringLiteral("data paths");
-    if (ok) {
-        dialogs().answer(dialog_answer::no);
-        dialogs().answer(dialog_answer::yes);
-        dialogs().answer(dialog_answer::no);
-        report.reached = QStringLiteral("stored");
-        click(window->sk_ok);
-        // A path the window refused keeps it open.
-        report.reached = QStringLiteral("data paths");
-    }
-    window->close();
-}
-
 // TAVRO-BACKUP started, its splash left to its timer, and left by EXIT.
 void walk_backup(walk_report& report)
 {
@@ -375,7 +328,7 @@ void walk_backup(walk_report& report)
 void walk(road way, walk_report& report)
 {
     if (way == road::setup_ok || way == road::setup_start) {
-        walk_setup(way == road::setup_ok, report);
+        walk_quorin_link(way == road::setup_ok, QStringLiteral("N"), report);
         return;
     }
     if (way == road::backup_start) {
@@ -637,6 +590,7 @@ QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, 
                                        name.left(name.size() - 4) == damaged.left(damaged.size() - 4);
                             },
                             &before, &after, &*report, &baseline_before, &baseline_after};
+    judged_case.byte_for_byte = false;
     // QUORIN-LINK's OK stores the paths the user confirmed: over a file that held nothing but
     // whole lines (nothing of it is lost), without a copy.
     if (row.walk == road::setup_ok)
