@@ -3,7 +3,9 @@
 #include <QTime>
 #include <QVarLengthArray>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -109,11 +111,19 @@ double leading_number(QStringView text)
         num.append(static_cast<char>(s[i++]));
     bool digits = false;
     bool point = false;
+    // The digits as a whole number and how many follow the point, for the exact reading below.
+    std::uint64_t whole = 0;
+    int digit_count = 0;
+    int decimals = 0;
     for (; i < s.size(); ++i) {
         const QChar c = at(i);
         if (c.isDigit() && c.unicode() < 128) {
             num.append(static_cast<char>(c.unicode()));
             digits = true;
+            if (++digit_count <= 15)
+                whole = whole * 10 + (c.unicode() - u'0');
+            if (point)
+                ++decimals;
         } else if (c == u'.' && !point) {
             num.append('.');
             point = true;
@@ -123,6 +133,15 @@ double leading_number(QStringView text)
     }
     if (!digits)
         return 0;
+    const bool exponent = i < s.size() && (at(i).toUpper() == u'E' || at(i).toUpper() == u'D');
+    if (!exponent && digit_count <= 15) {
+        // Up to 15 digits and a power of ten up to 10^15 are exact doubles, so one division
+        // rounds as strtod does (marks and counts are read here for every cell).
+        constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double x = static_cast<double>(whole) / powers[static_cast<std::size_t>(decimals)];
+        return num[0] == '-' ? -x : x;
+    }
     if (i < s.size() && (at(i).toUpper() == u'E' || at(i).toUpper() == u'D')) {
         qsizetype j = i + 1;
         QVarLengthArray<char, 16> exp;

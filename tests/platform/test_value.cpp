@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace tavro;
 
@@ -36,6 +40,33 @@ TEST(ValueRules, LeadingNumberRule)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_DOUBLE_EQ(leading_number(QString::fromLatin1(c.text)), c.number);
+    }
+}
+
+// Plain decimals are read without strtod: the result must be strtod's to the last bit, on
+// both sides of the 15 digits that reading takes, and keep the sign of a negative zero.
+TEST(ValueRules, LeadingNumberReadsPlainDecimalsAsStrtodDoes)
+{
+    const auto same_bits = [](const std::string& text) {
+        SCOPED_TRACE(text);
+        const double ours = leading_number(QString::fromStdString(text));
+        const double theirs = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&ours, &theirs, sizeof ours), 0) << ours << " against " << theirs;
+    };
+    for (const char* text : {"-0", "-0.000", "0.1", "0.3", "123456789012345", "999999999999999.9",
+                             "1234567890123456", "0.000000000000001", "9007199254740993", "45.", "-.5"})
+        same_bits(text);
+    std::mt19937_64 random(143);
+    for (int k = 0; k < 20000; ++k) {
+        const int length = 1 + static_cast<int>(random() % 17);
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int point = static_cast<int>(random() % static_cast<unsigned>(length + 1));
+        for (int d = 0; d < length; ++d) {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        same_bits(text);
     }
 }
 
