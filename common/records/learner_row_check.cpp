@@ -76,14 +76,25 @@ value field_at(const dbase_table& row, int index, const char16_t* name)
 
 checked_row check_row_fields(const dbase_table& row, const learner_row_fields& fields)
 {
-    const QString surname = field_text(field_at(row, fields.surname, u"pd_van"));
-    const QString names = field_text(field_at(row, fields.names, u"pd_name"));
-    // field_text is empty for a text of blanks only.
-    if (surname.isEmpty() || names.isEmpty())
-        return {learner_row_fault::no_name};
-    const QChar first = surname.front();
-    if (first < u'A' || first > u'Z')
-        return {learner_row_fault::surname_letter};
+    // Text fields are tested as their stored bytes, where the letters tested are ASCII.
+    const auto surname_bytes = stored_field_text(row, fields.surname);
+    const auto names_bytes = surname_bytes ? stored_field_text(row, fields.names) : std::nullopt;
+    if (names_bytes) {
+        if (surname_bytes->isEmpty() || names_bytes->isEmpty())
+            return {learner_row_fault::no_name};
+        const char first = surname_bytes->front();
+        if (first < 'A' || first > 'Z')
+            return {learner_row_fault::surname_letter};
+    } else {
+        const QString surname = field_text(field_at(row, fields.surname, u"pd_van"));
+        const QString names = field_text(field_at(row, fields.names, u"pd_name"));
+        // field_text is empty for a text of blanks only.
+        if (surname.isEmpty() || names.isEmpty())
+            return {learner_row_fault::no_name};
+        const QChar first = surname.front();
+        if (first < u'A' || first > u'Z')
+            return {learner_row_fault::surname_letter};
+    }
     const double number = field_number(field_at(row, fields.number, u"pd_t_nr"));
     return {number == 0 ? learner_row_fault::no_number : learner_row_fault::none, number};
 }
@@ -131,6 +142,8 @@ bool check_learner_row(data_control& control, bool require_active, const learner
         }
         if (!require_active)
             return true;
+        if (const auto inactive = stored_field_text(row, fields.inactive))
+            return inactive->isEmpty();
         return trim_blanks(field_text(field_at(row, fields.inactive, u"pd_aktief"))).isEmpty();
     } catch (const dbase_error& e) {
         message_box(QString::number(e.number()) + QStringLiteral("\r\n") + e.description());

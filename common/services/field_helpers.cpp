@@ -107,6 +107,22 @@ QString field_text(const value& v)
     return end == text->size() ? std::move(*text) : text->left(end);
 }
 
+std::optional<QByteArrayView> stored_field_text(const dbase_table& table, int index)
+{
+    if (index < 0)
+        return std::nullopt;
+    const std::optional<QByteArrayView> stored = table.text_bytes(index);
+    if (!stored)
+        return std::nullopt;
+    // As field_text: no trailing blanks; empty for blanks only or a first byte 0.
+    qsizetype end = stored->size();
+    while (end > 0 && (*stored)[end - 1] == ' ')
+        --end;
+    if (end == 0 || stored->front() == '\0')
+        return QByteArrayView();
+    return stored->first(end);
+}
+
 QString field_value_padded(const data_control& control, const QString& field_name, int start,
                            std::optional<int> length)
 {

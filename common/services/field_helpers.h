@@ -12,6 +12,7 @@
 namespace tavro {
 
 class data_control;
+class dbase_table;
 
 // Leading and trailing blanks (the space character only, as the stored texts are trimmed).
 QString trim_blanks(QStringView text);
@@ -21,6 +22,11 @@ QString trim_trailing_blanks(QStringView text);
 // blanks only and a text that begins with the character of code 0 (a record field never
 // written); otherwise the value's text without trailing blanks.
 QString field_text(const value& v);
+
+// field_text of a text field of the table's current row, as the stored bytes: for the walks
+// that test a field on every row without making its text. Nothing where the index is below 0
+// or the field is not a text field (read it with field_text then). Valid until the row moves.
+std::optional<QByteArrayView> stored_field_text(const dbase_table& table, int index);
 
 // field_text of a record member with its leading blanks removed too.
 template <std::size_t N> QString trimmed_field_text(const fixed_text<N>& member)

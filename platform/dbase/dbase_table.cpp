@@ -458,6 +458,17 @@ value dbase_table::field(int index) const
     return decode_field(index, m_row);
 }
 
+std::optional<QByteArrayView> dbase_table::text_bytes(int index) const
+{
+    check_index(index);
+    const dbase_field& f = m_fields[index];
+    if (f.type != 'C')
+        return std::nullopt;
+    if (!editing() && (bof() || eof()))
+        throw dbase_error(dbase_failure::no_current_row, QStringLiteral("No current record."));
+    return QByteArrayView(editing() ? m_edit : m_row).sliced(1 + m_offsets[index], f.length);
+}
+
 value dbase_table::field(QAnyStringView name) const
 {
     return field(checked_index(name));

@@ -135,6 +135,11 @@ public:
 
     value field(int index) const;
     value field(QAnyStringView name) const;
+    // The stored bytes of a text (C) field of the current or edited row, which field() would
+    // decode (Windows-1252 keeps the ASCII bytes as they are); nothing for another type. Valid
+    // until the row moves or changes. Throws as field() does. Lets a walk test a text on
+    // every row without making it.
+    std::optional<QByteArrayView> text_bytes(int index) const;
 
     // Field writes need AddNew or Edit first; Update saves them. Null or empty clears a field.
     // C takes any value's text (blanks past the width dropped, a longer text is too_long);

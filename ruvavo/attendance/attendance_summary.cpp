@@ -84,10 +84,13 @@ void set_widths(report_grid& grid)
 // possible days, each in the column of the learner's gender and language.
 using summary_amounts = std::array<std::pair<int, double>, 3>;
 
-summary_amounts learner_summary_amounts(const QString& gender, bool same_language, int possible_days,
-                                        int absent_days)
+bool is_male(const QString& gender)
 {
-    const bool male = gender.compare(u"M", Qt::CaseInsensitive) == 0;
+    return gender.compare(u"M", Qt::CaseInsensitive) == 0;
+}
+
+summary_amounts learner_summary_amounts(bool male, bool same_language, int possible_days, int absent_days)
+{
     const int g = 1 + (same_language ? 0 : 2) + (male ? 0 : 1);
     return {{{12 + g, 1.0}, {g, double(possible_days - absent_days)}, {4 + g, double(possible_days)}}};
 }
@@ -151,6 +154,35 @@ QString text_field(const dbase_table& table, int field)
     return text.startsWith(u' ') ? trim_blanks(text) : text;
 }
 
+// One ASCII letter, in either case: what a one-letter code field is compared with.
+bool is_letter(QByteArrayView text, char capital)
+{
+    return text.size() == 1 && (text.front() == capital || text.front() == capital - 'A' + 'a');
+}
+
+// The learner's gender and language as the summary tests them, from the stored bytes where the
+// fields are text fields: the walk asks for every learner and needs no text made of them.
+bool male_field(const dbase_table& table, int field)
+{
+    if (const std::optional<QByteArrayView> stored = stored_field_text(table, field))
+        return is_letter(*stored, 'M');
+    return is_male(field_text(table.field(field)));
+}
+
+// A learner without a language takes the interface's.
+bool same_language_field(const dbase_table& table, int field)
+{
+    const char own = ui_language_afrikaans ? 'A' : 'E';
+    if (const std::optional<QByteArrayView> stored = stored_field_text(table, field)) {
+        QByteArrayView taal = *stored;
+        while (!taal.isEmpty() && taal.front() == ' ')
+            taal = taal.sliced(1);
+        return taal.isEmpty() || is_letter(taal, own);
+    }
+    const QString taal = text_field(table, field);
+    return taal.isEmpty() || taal.compare(QLatin1Char(own), Qt::CaseInsensitive) == 0;
+}
+
 // False when the grade's table is there but could not be opened.
 bool count_grade(const QString& grade, const attendance_summary_input& input, const QDate& from,
                  const QDate& to, summary_rows& rows)
@@ -189,7 +221,8 @@ bool count_grade(const QString& grade, const attendance_summary_input& input, co
             const std::optional<QDate> admission = date_field(table, admitted);
             if (admission && *admission > to)
                 continue;
-            if (!field_text(table.field(inactive)).isEmpty())
+            const auto inactive_text = stored_field_text(table, inactive);
+            if (inactive_text ? !inactive_text->isEmpty() : !field_text(table.field(inactive)).isEmpty())
                 continue;
             ++s.learner_count;
             // The learner counted is a local, not the program's current learner: the summary
@@ -198,15 +231,12 @@ bool count_grade(const QString& grade, const attendance_summary_input& input, co
             const auto learner = static_cast<float>(
                 checked_number != 0 ? checked_number : field_number(table.field(number)));
             const QString klas = text_field(table, class_name);
-            const QString gender = field_text(table.field(gender_code));
-            if (gender.compare(u"M", Qt::CaseInsensitive) == 0)
+            const bool male = male_field(table, gender_code);
+            if (male)
                 ++s.male_learner_count;
             else
                 ++s.female_learner_count;
-            // A learner without a language takes the interface's.
-            const QString taal = text_field(table, language);
-            const bool same_language =
-                taal.isEmpty() || taal.compare(ui_language_afrikaans ? u"A" : u"E", Qt::CaseInsensitive) == 0;
+            const bool same_language = same_language_field(table, language);
             auto class_row = class_rows.constFind(klas);
             if (class_row == class_rows.constEnd())
                 class_row = class_rows.insert(klas, rows.row_for(padded + u':' + klas));
@@ -215,7 +245,7 @@ bool count_grade(const QString& grade, const attendance_summary_input& input, co
 
             const int absent = period.count(index.record_of(learner), admission);
             s.attendance_total += static_cast<float>(s.school_day_count - absent);
-            const auto amounts = learner_summary_amounts(gender, same_language, s.school_day_count, absent);
+            const auto amounts = learner_summary_amounts(male, same_language, s.school_day_count, absent);
             if (grade_total_row < 0) {
                 grade_total_row = rows.row_for(padded + QStringLiteral(":TOT"));
                 total_row = rows.row_for(QStringLiteral("TOT"));
@@ -278,7 +308,7 @@ void add_learner_to_summary_row(report_grid& grid, int row, const QString& gende
                                 int possible_days, int absent_days)
 {
     for (const auto& [column, amount] :
-         learner_summary_amounts(gender, same_language, possible_days, absent_days))
+         learner_summary_amounts(is_male(gender), same_language, possible_days, absent_days))
         add_to_cell(grid, row, column, amount);
 }
 

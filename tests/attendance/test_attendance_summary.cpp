@@ -112,6 +112,37 @@ TEST_F(AttendanceSummary, RowsSortByKeyWithGradeRBetweenNineAndTen)
     EXPECT_FALSE(folder_exists(grade_folder("8"))) << "a report makes no grade folders";
 }
 
+// On an Afrikaans screen: a gender or language code counts in either case; a blank language
+// is the screen's, a blank gender female.
+TEST_F(AttendanceSummary, CodesCountInEitherCase)
+{
+    set_grades({"9"});
+    const struct {
+        const char* klas;
+        const char* gender;
+        const char* language;
+        int column; // 13 same-language male, 14 female; 15 and 16 another language
+    } cases[] = {
+        {"A", "m", "a", 13}, {"B", "M", " ", 13}, {"C", "v", "A", 14},
+        {"D", "V", "e", 16}, {"E", " ", "E", 16}, {"F", "M", "x", 15},
+    };
+    std::vector<test_learner> learners;
+    for (const auto& c : cases)
+        learners.emplace_back(9001 + static_cast<int>(learners.size()), QLatin1String(c.klas),
+                              QLatin1String(c.gender), QLatin1String(c.language));
+    write_learners("9", learners);
+    const attendance_summary s = run();
+    EXPECT_EQ(s.learner_count, 6);
+    EXPECT_EQ(s.male_learner_count, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.klas);
+        const int row = row_of(s.grid, QStringLiteral("09:") + QLatin1String(c.klas));
+        ASSERT_GE(row, 3);
+        for (int column = 13; column <= 16; ++column)
+            EXPECT_EQ(s.grid.text(row, column), column == c.column ? "1" : "") << column;
+    }
+}
+
 TEST_F(AttendanceSummary, WithoutCalendarsWeekdaysCount)
 {
     ASSERT_TRUE(delete_file(QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026\\maand_kalender_MAART.2026")));
