@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace tavro {
 
@@ -93,6 +94,9 @@ void show_report_grid(const report_grid& grid, QTableWidget* table)
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
     const QColor fixed_colour = table->palette().color(QPalette::Button);
+    // A grid's cells share a font or two: each is made once it changes, not once a cell.
+    std::optional<print_font> made_font;
+    QFont font;
     for (int c = 0; c < grid.cols(); ++c) {
         table->setColumnWidth(c, twips_to_pixels_x(table, grid.col_width(c)));
         table->setColumnHidden(c, grid.col_width(c) == 0);
@@ -103,7 +107,11 @@ void show_report_grid(const report_grid& grid, QTableWidget* table)
         for (int c = 0; c < grid.cols(); ++c) {
             const grid_cell& cell = grid.cell(r, c);
             auto* item = new QTableWidgetItem(cell.text);
-            item->setFont(qt_font(grid.cell_font(r, c)));
+            if (print_font cell_font = grid.cell_font(r, c); cell_font != made_font) {
+                font = qt_font(cell_font);
+                made_font = std::move(cell_font);
+            }
+            item->setFont(font);
             item->setForeground(bgr_colour(static_cast<unsigned>(cell.fore_colour)));
             item->setTextAlignment(qt_alignment(cell.alignment.value_or(grid.col_alignment(c))));
             if (cell.back_colour != 0)
