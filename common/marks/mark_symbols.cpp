@@ -166,11 +166,44 @@ void year_and_promotion_marks(const std::vector<value>& cycle_marks, int n, doub
 
 } // namespace
 
+namespace {
+
+// The bands a rating_scale_hold keeps: none read yet while held, nothing while not held.
+std::optional<std::optional<std::vector<rating_band>>> held_scale;
+
+value symbol_in(const symbol_basis& basis, const std::vector<rating_band>& scale)
+{
+    for (const rating_band& band : scale) {
+        if (holds(band, basis.percentage))
+            return value(band.symbol);
+    }
+    return value(QString());
+}
+
+} // namespace
+
+rating_scale_hold::rating_scale_hold() : m_outer(!held_scale)
+{
+    if (m_outer)
+        held_scale.emplace();
+}
+
+rating_scale_hold::~rating_scale_hold()
+{
+    if (m_outer)
+        held_scale.reset();
+}
+
 value mark_symbol(value& mark, const value& total, bool one_decimal)
 {
     const symbol_basis basis = basis_of(mark, total, one_decimal);
     if (basis.answer)
         return *basis.answer;
+    if (held_scale) {
+        if (!*held_scale)
+            *held_scale = read_rating_scale();
+        return symbol_in(basis, **held_scale);
+    }
     auto& pi2 = keys::PI2;
     open_in_grade_folder("PI2");
     const int last = std::min<int>(pi2.record_count, rating_scale_records);
@@ -202,11 +235,7 @@ value mark_symbol(value& mark, const value& total, bool one_decimal, const std::
     const symbol_basis basis = basis_of(mark, total, one_decimal);
     if (basis.answer)
         return *basis.answer;
-    for (const rating_band& band : scale) {
-        if (holds(band, basis.percentage))
-            return value(band.symbol);
-    }
-    return value(QString());
+    return symbol_in(basis, scale);
 }
 
 void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& subject_code)

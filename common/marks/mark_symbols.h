@@ -31,6 +31,20 @@ std::vector<rating_band> read_rating_scale();
 // mark_symbol with the bands given instead of read.
 value mark_symbol(value& mark, const value& total, bool one_decimal, const std::vector<rating_band>& scale);
 
+// While one lives, mark_symbol without bands reads the scale once, at the first mark that needs
+// it, not once a mark: for a sheet's filling, which takes a symbol for most of its cells. A
+// hold inside another leaves the outer one's bands in use.
+class rating_scale_hold {
+public:
+    rating_scale_hold();
+    ~rating_scale_hold();
+    rating_scale_hold(const rating_scale_hold&) = delete;
+    rating_scale_hold& operator=(const rating_scale_hold&) = delete;
+
+private:
+    bool m_outer = false;
+};
+
 // A subject's year mark and promotion mark from the marks of cycles 1 to cycle_count
 // (cycle_marks[i] for cycle i; entry 0 not used), weighted by the subject's weights (key "PI5").
 // A subject without weights gets cycle_factors, and weights that are all 0 (factors too)

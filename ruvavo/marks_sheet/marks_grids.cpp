@@ -340,6 +340,7 @@ QString percentage_text(const QString& mark, const QString& total)
 
 void fill_marks_grid(marks_sheet_grids& sheet, const academic_lists& lists, const decision_learner_row& row)
 {
+    const rating_scale_hold one_reading;
     const int n = cycle_count;
     sheet.mark_sums.fill(0);
     sheet.total_sums.fill(0);

@@ -191,12 +191,45 @@ TEST_F(mark_symbol_test, MarkSymbolPerMarkAndTotal)
         {"69.995 between bands", value(69.995), value(100.0), true, value("B"), value(69.995)},
         {"above every band", value(120.0), value(100.0), false, value(""), value(120.0)},
     };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.label);
-        value mark = r.mark;
-        EXPECT_EQ(mark_symbol(mark, r.total, r.one_decimal), r.symbol);
-        EXPECT_EQ(mark, r.mark_after);
+    // Read a mark at a time, and with the scale read once for them all.
+    for (const bool held : {false, true}) {
+        std::optional<rating_scale_hold> hold;
+        if (held)
+            hold.emplace();
+        for (const row& r : rows) {
+            SCOPED_TRACE(testing::Message() << r.label << (held ? ", held" : ""));
+            value mark = r.mark;
+            EXPECT_EQ(mark_symbol(mark, r.total, r.one_decimal), r.symbol);
+            EXPECT_EQ(mark, r.mark_after);
+        }
     }
+}
+
+// A hold reads the scale at its first symbol and keeps it, an inner hold too; once it ends,
+// each symbol reads the scale again.
+TEST_F(mark_symbol_test, AHeldScaleIsReadOnceUntilTheHoldEnds)
+{
+    const auto scale = [this](const char* top) {
+        write_records<rating_scale_record>(QStringLiteral("pi2_random.txt"),
+                                           {band(QStringLiteral("b"), 79.99f, 0), band(QLatin1String(top), 100, 80)});
+    };
+    const auto symbol = [] {
+        value mark(90.0);
+        return mark_symbol(mark, value(100.0), false);
+    };
+    scale("a");
+    {
+        const rating_scale_hold hold;
+        scale("x");
+        EXPECT_EQ(symbol(), value("X")) << "read at the first symbol, not at the hold's start";
+        scale("y");
+        {
+            const rating_scale_hold inner;
+            EXPECT_EQ(symbol(), value("X"));
+        }
+        EXPECT_EQ(symbol(), value("X"));
+    }
+    EXPECT_EQ(symbol(), value("Y"));
 }
 
 TEST_F(mark_symbol_test, MarkSymbolUsesTwentyBandsOnly)
