@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/record_change.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/stored_change.h"
 #include "common/marks/decision_frame.h"
 #include "common/marks/promotion_decision.h"
@@ -12,6 +13,8 @@
 #include "common/marks/school_phases.h"
 #include "common/records/learner_index.h"
 #include "platform/dialogs.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -66,31 +69,6 @@ void write_verdict(marks_sheet_grids& sheet, int c, const QString& verdict, bool
             cell.font = f;
         }
     }
-}
-
-// Whether the learner's marks stand as they are: a learner whose marks a repair of the mark file
-// took (in this run or an earlier one, on any workstation) is asked once a run whether the marks
-// shown are the learner's. Until a Yes, or a mark typed in, the verdicts are shown, not stored.
-bool marks_stand(double learner)
-{
-    if (!marks_lost_to_repair(grade_year_path, learner))
-        return true;
-    const QString side_record = repaired_marks_path(grade_year_path);
-    const QString number = admission_key(learner);
-    if (!first_report_of(side_record + u'|' + number, "marks asked"))
-        return false;
-    const dialog_answer answer = message_box(
-        in_language(QStringLiteral("'N HERSTEL VAN DIE PUNTELÊER HET PUNTE VAN LEERDER %1 WEGGENEEM (%2). DIE "
-                                   "BEVORDERINGSBESLUITE WORD GEWYS, NIE GESTOOR NIE, TOTDAT DIE PUNTE INGEVOER "
-                                   "OF BEVESTIG IS.\r\n\r\nIS DIE PUNTE WAT NOU GEWYS WORD DIE LEERDER SE "
-                                   "PUNTE?")
-                        .arg(number, side_record),
-                    QStringLiteral("A REPAIR OF THE MARK FILE TOOK MARKS OF LEARNER %1 (%2). THE PROMOTION "
-                                   "VERDICTS ARE SHOWN, NOT STORED, UNTIL THE MARKS ARE ENTERED OR CONFIRMED."
-                                   "\r\n\r\nARE THE MARKS SHOWN NOW THE LEARNER'S MARKS?")
-                        .arg(number, side_record)),
-        dialog_buttons::yes_no, dialog_icon::question, dialog_answer::no);
-    return answer == dialog_answer::yes && marks_confirmed(grade_year_path, learner);
 }
 
 // The verdict of every position with marks, written into the learner's promotion record.
@@ -150,8 +128,9 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
         return !damaged(keys::PNTDTA) && !damaged(keys::PPLPROM) && !damaged(keys::PI3) &&
                !damaged(keys::PI11);
     };
-    // Marks a repair took stay unknown after the run that made it.
-    const bool marks_known = stores() && marks_stand(current_learner_number);
+    // Marks a repair took stay unknown after the run that made it, until the user confirms them
+    // with the sheet on screen (confirm_repaired_marks).
+    const bool marks_known = stores() && !marks_lost_to_repair(grade_year_path, current_learner_number);
     if (!marks_known)
         verdicts.cancel();
     promotion_record_for(current_learner_number);
@@ -166,6 +145,69 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
     }
     verdicts.finish();
     return decided;
+}
+
+void confirm_repaired_marks(double learner, const QStringList& unmarked_subjects,
+                            const std::function<void()>& store)
+{
+    if (!marks_lost_to_repair(grade_year_path, learner))
+        return;
+    const QString side_record = repaired_marks_path(grade_year_path);
+    const QString number = admission_key(learner);
+    if (!first_report_of(side_record + u'|' + number, "marks asked"))
+        return;
+    const QString subjects = unmarked_subjects.join(QStringLiteral(", "));
+    const QString unmarked =
+        unmarked_subjects.isEmpty()
+            ? in_language(QStringLiteral("ELKE VAK OP DIE PUNTEBLAD HET PUNTE."),
+                          QStringLiteral("EVERY SUBJECT ON THE MARKS SHEET HAS MARKS."))
+            : in_language(QStringLiteral("VAKKE SONDER ENIGE PUNT OP DIE PUNTEBLAD: ") + subjects + u'.',
+                          QStringLiteral("SUBJECTS WITHOUT ANY MARK ON THE MARKS SHEET: ") + subjects + u'.');
+    const dialog_answer answer = message_box(
+        in_language(QStringLiteral("'N HERSTEL VAN DIE PUNTELÊER HET PUNTE VAN LEERDER %1 WEGGENEEM (%2). DIE "
+                                   "BEVORDERINGSBESLUITE WORD GEWYS, NIE GESTOOR NIE, TOTDAT DIE PUNTE INGEVOER "
+                                   "OF BEVESTIG IS.\r\n\r\n%3\r\n\r\nIS DIE PUNTE OP DIE PUNTEBLAD DIE LEERDER "
+                                   "SE PUNTE?")
+                        .arg(number, side_record, unmarked),
+                    QStringLiteral("A REPAIR OF THE MARK FILE TOOK MARKS OF LEARNER %1 (%2). THE PROMOTION "
+                                   "VERDICTS ARE SHOWN, NOT STORED, UNTIL THE MARKS ARE ENTERED OR CONFIRMED."
+                                   "\r\n\r\n%3\r\n\r\nARE THE MARKS ON THE MARKS SHEET THE LEARNER'S MARKS?")
+                        .arg(number, side_record, unmarked)),
+        dialog_buttons::yes_no, dialog_icon::question, dialog_answer::no);
+    if (answer != dialog_answer::yes)
+        return;
+    // The verdicts stored before the repair rest on the marks it took: the confirmed ones replace
+    // them only with the file as it was kept aside, as a repair keeps it.
+    const QString path = keys::PPLPROM.is_open() ? open_file_path(keys::PPLPROM.file_number)
+                                                 : join_suite_path(grade_year_path,
+                                                                   QStringLiteral("Ppl_prom_random.txt"));
+    const QByteArray before = read_file(path).value_or(QByteArray());
+    repair_on_reading keep(path);
+    if (!keep.copy_aside() || !marks_confirmed(grade_year_path, learner)) {
+        keep.finish(QString(), QString());
+        return;
+    }
+    store();
+    if (read_file(path).value_or(QByteArray()) == before) {
+        // Nothing changed: the copy goes again.
+        keep.finish(QString(), QString());
+        return;
+    }
+    keep.written(true,
+                 QStringLiteral("BEVORDERINGSBESLUITE VAN LEERDER %1 GESTOOR NA BEVESTIGING VAN PUNTE WAT 'N "
+                                "HERSTEL WEGGENEEM HET")
+                     .arg(number),
+                 QStringLiteral("PROMOTION VERDICTS OF LEARNER %1 STORED AFTER MARKS A REPAIR TOOK WERE CONFIRMED")
+                     .arg(number));
+    message_box(in_language(QStringLiteral("DIE BEVORDERINGSBESLUITE VAN LEERDER %1 IS GESTOOR.\r\n\r\nDIE LÊER "
+                                           "'%2' SOOS DIT VOORHEN WAS, MET DIE BESLUITE WAT VOOR DIE HERSTEL "
+                                           "GESTOOR IS, IS BEWAAR AS '%3'; DIE OUDITSPOOR NOEM DIE VERANDERING.")
+                                .arg(number, path, keep.copy_path()),
+                            QStringLiteral("THE PROMOTION VERDICTS OF LEARNER %1 ARE STORED.\r\n\r\nTHE FILE '%2' "
+                                           "AS IT WAS, WITH THE VERDICTS STORED BEFORE THE REPAIR, IS KEPT AS "
+                                           "'%3'; THE AUDIT TRAIL NAMES THE CHANGE.")
+                                .arg(number, path, keep.copy_path())),
+                dialog_buttons::ok, dialog_icon::information);
 }
 
 int override_entry_for(const QString& heading)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <vector>
 
@@ -26,6 +29,15 @@ inline constexpr std::int32_t overridden_verdict_colour = 0x0000FF;
 // light orange, red and bold when it is the user's override. In grades 7 to 9 a mathematics
 // mark the rules let stand below 40 % gets a "C". Gives the decided positions in order.
 decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const decision_learner_row& row);
+
+// Asked once a run with the learner's sheet on screen, when a repair of the mark file took marks
+// of the learner: whether the marks on the sheet are the learner's, naming the subjects the sheet
+// shows without any mark. Yes takes the learner off the repair's side record and runs the store
+// (the sheet's verdict run); the promotion file is first kept aside as a repair keeps a file,
+// since the verdicts stored before rest on the marks the repair took. Without that copy the
+// learner stays listed and nothing is stored.
+void confirm_repaired_marks(double learner, const QStringList& unmarked_subjects,
+                            const std::function<void()>& store);
 
 // The promotion-record entry whose override a column heading (trimmed) stands for: the year
 // mark ("YM"/"JP"), the promotion mark ("PM"/"PP") or a cycle by its name (the later cycle when

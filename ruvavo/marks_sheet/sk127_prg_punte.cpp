@@ -3,6 +3,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/decision_frame.h"
 #include "common/printing/report_grid_view.h"
+#include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -205,6 +206,32 @@ void sk127_prg_punte::Form_Load()
     place_other_grids();
     for (QPushButton* b : {pnt_ok, pnt_roupunt_persentasie, wys_ander_vakke})
         b->show();
+}
+
+void sk127_prg_punte::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Asked once the sheet is painted: the user judges the marks he sees.
+    QTimer::singleShot(0, this, &sk127_prg_punte::ask_about_repaired_marks);
+}
+
+void sk127_prg_punte::ask_about_repaired_marks()
+{
+    if (!isVisible())
+        return;
+    QStringList unmarked;
+    const auto collect = [&](const report_grid& grid, qsizetype subjects) {
+        for (int r = 1; r <= subjects && r < grid.rows(); ++r) {
+            bool marked = false;
+            for (int p = 1; p < 24 && mark_column(p) < grid.cols() && !marked; ++p)
+                marked = !grid.text(r, mark_column(p)).trimmed().isEmpty();
+            if (!marked)
+                unmarked << grid.text(r, 2).trimmed();
+        }
+    };
+    collect(m_grids.vak_pnt_grid, m_grids.ppl_a_vakke.size());
+    collect(m_grids.n_a_pnt_grid, m_grids.ppl_n_vakke.size());
+    confirm_repaired_marks(current_learner_number, unmarked, [this] { refresh(); });
 }
 
 void sk127_prg_punte::refresh()

@@ -96,6 +96,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -122,6 +123,8 @@ private:
     void connect_toolbar();
     void start_toolbar();
     void set_transfer_tooltip();
+    // The question about marks a repair took, once the sheet is on screen.
+    void ask_about_repaired_marks();
 
     sk127_prg& m_list;
     marks_sheet_grids m_grids;

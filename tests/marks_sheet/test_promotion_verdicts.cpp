@@ -16,6 +16,7 @@
 #include "tests/marks_sheet/marks_sheet_test.h"
 #include "tests/marks_sheet/sheet_data.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -432,26 +433,117 @@ TEST_F(PromotionVerdicts, VerdictsFromMarksARepairTookAreNotStoredInALaterRun)
         << said[0].toStdString();
     EXPECT_EQ(file_bytes(grade_file("save\\herstelde_punte.txt")), QByteArray("1005\r\n1006\r\n"));
 
-    // The next runs: the file is whole, the marks still those the repair left.
-    for (const float learner : {1005.0f, 1006.0f, 1005.0f}) {
-        SCOPED_TRACE(learner);
-        new_run();
-        dialogs().answer(dialog_answer::no);
-        with_sheet(learner, [](sk127_prg_punte&) {});
-        EXPECT_EQ(file_bytes(promotion_file()), promotions) << "no verdict stored";
-        ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
-        EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("MARKS OF LEARNER %1").arg(learner)))
-            << dialogs().texts()[0].toStdString();
+    // The next runs: the file is whole, the marks still those the repair left. The question
+    // comes with the sheet on screen, its blank rows in sight, and names them.
+    QStringList taken; // the codes of 1005's records the cut took
+    for (qsizetype at = first + length; at + length <= whole.size(); at += length) {
+        const auto r = record_from_bytes<marks_record>(whole.mid(at, length));
+        if (r.PD_T_NR == 1005.0f)
+            taken << r.PD_VAK_NR.get().trimmed();
     }
-    // Confirmed: the verdicts are stored, and the learner leaves the side record.
+    ASSERT_FALSE(taken.isEmpty());
+    struct seen_question {
+        QString text;
+        bool sheet_shown = false;
+        QStringList blank_rows; // the names of the shown grid's subject rows without a mark
+        QStringList taken_names;
+    };
+    std::vector<seen_question> seen;
+    struct watching_dialogs : dialog_backend {
+        std::function<void(const dialog_request&)> watch;
+        dialog_reply show(const dialog_request& request) override
+        {
+            watch(request);
+            return dialogs().show(request);
+        }
+    } watcher;
+    watcher.watch = [&](const dialog_request& request) {
+        if (request.buttons != dialog_buttons::yes_no)
+            return;
+        seen_question q;
+        q.text = request.text;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* sheet = qobject_cast<sk127_prg_punte*>(w);
+            if (!sheet || !sheet->isVisible())
+                continue;
+            q.sheet_shown = true;
+            QTableWidget* grid = sheet->vak_pnt_grid;
+            for (int r = 1; r <= sheet->grids().ppl_a_vakke.size(); ++r) {
+                const QString name = grid->item(r, 2) ? grid->item(r, 2)->text().trimmed() : QString();
+                bool blank = true;
+                for (int c = 6; c < grid->columnCount(); c += 2)
+                    blank = blank && (!grid->item(r, c) || grid->item(r, c)->text().trimmed().isEmpty());
+                if (blank)
+                    q.blank_rows << name;
+                if (taken.contains(sheet->grids().ppl_a_vakke[r - 1]))
+                    q.taken_names << name;
+            }
+        }
+        seen.push_back(q);
+    };
+    set_dialog_backend(&watcher);
+    const struct back_to_script {
+        ~back_to_script() { set_dialog_backend(&dialogs()); }
+    } back;
+    const auto open_until_asked = [&](float learner) {
+        with_sheet(learner, [&](sk127_prg_punte&) { QTRY_VERIFY_WITH_TIMEOUT(!seen.empty(), 2000); });
+    };
+    const struct {
+        float learner;
+        bool afrikaans;
+    } runs[] = {{1005, false}, {1006, false}, {1005, true}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.learner);
+        new_run();
+        seen.clear();
+        ui_language_afrikaans = run.afrikaans;
+        dialogs().answer(dialog_answer::no);
+        open_until_asked(run.learner);
+        ui_language_afrikaans = false;
+        EXPECT_EQ(file_bytes(promotion_file()), promotions) << "no verdict stored";
+        EXPECT_FALSE(file_exists(grade_file("save\\Ppl_prom_random.1.txt")));
+        ASSERT_EQ(seen.size(), 1u) << dialogs().texts().join(u'|').toStdString();
+        const seen_question& q = seen[0];
+        EXPECT_TRUE(q.sheet_shown) << "asked with the sheet on screen";
+        EXPECT_TRUE(q.text.contains(QStringLiteral("%1 %2").arg(run.afrikaans ? "LEERDER" : "LEARNER").arg(run.learner)))
+            << q.text.toStdString();
+        EXPECT_TRUE(q.text.contains(run.afrikaans ? u"VAKKE SONDER ENIGE PUNT OP DIE PUNTEBLAD: "
+                                                  : u"SUBJECTS WITHOUT ANY MARK ON THE MARKS SHEET: "))
+            << q.text.toStdString();
+        if (run.learner == 1005.0f) {
+            ASSERT_FALSE(q.taken_names.isEmpty());
+            for (const QString& name : q.taken_names) {
+                EXPECT_TRUE(q.blank_rows.contains(name)) << "a row the repair took shows blank: " << name.toStdString();
+                EXPECT_TRUE(q.text.contains(name)) << name.toStdString() << " in " << q.text.toStdString();
+            }
+        }
+        for (const QString& name : q.blank_rows)
+            EXPECT_TRUE(q.text.contains(name)) << name.toStdString();
+    }
+    // Confirmed: the verdicts are stored, the learner leaves the side record, and the verdicts
+    // stored before are kept in a copy of the file as it was.
     new_run();
+    seen.clear();
     dialogs().answer(dialog_answer::yes);
-    with_sheet(1005, [](sk127_prg_punte&) {});
-    EXPECT_NE(file_bytes(promotion_file()), promotions);
+    open_until_asked(1005);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].sheet_shown);
+    const QByteArray stored = file_bytes(promotion_file());
+    const qsizetype at = record_offset(1005);
+    ASSERT_GE(at, 0);
+    EXPECT_NE(stored.mid(at, promotion_length), promotions.mid(at, promotion_length));
+    EXPECT_EQ(stored.left(at), promotions.left(at)) << "only the learner's record changes";
+    EXPECT_EQ(stored.mid(at + promotion_length), promotions.mid(at + promotion_length));
+    const QString copy = grade_file("save\\Ppl_prom_random.1.txt");
+    EXPECT_EQ(file_bytes(copy), promotions) << "the verdicts stored before, kept aside";
+    const QStringList told = dialogs().texts().filter(copy);
+    ASSERT_EQ(told.size(), 1) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(told[0].contains(u"THE PROMOTION VERDICTS OF LEARNER 1005 ARE STORED")) << told[0].toStdString();
     EXPECT_EQ(file_bytes(grade_file("save\\herstelde_punte.txt")), QByteArray("1006\r\n"));
     new_run();
-    with_sheet(1005, [](sk127_prg_punte&) {});
+    with_sheet(1005, [](sk127_prg_punte&) { QTest::qWait(20); });
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(file_bytes(promotion_file()), stored);
 }
 
 // A learner's promotion record holding bytes no program writes is left as it is, named once; the
