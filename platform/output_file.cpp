@@ -15,8 +15,9 @@ write_failure write_failure_of_error(int error)
 {
     switch (error) {
     case ENOENT:
-    case ENOTDIR:
         return {write_problem::folder_missing, {}};
+    case ENOTDIR:
+        return {write_problem::file_holds_folder_name, {}};
     case EACCES:
     case EPERM:
     case EROFS:

@@ -9,7 +9,15 @@
 namespace tavro {
 
 // Why a file could not be written, in kinds a user can act on.
-enum class write_problem { folder_missing, no_permission, disk_full, bad_name, is_folder, other };
+enum class write_problem {
+    folder_missing,
+    file_holds_folder_name, // a file stands where the path needs a folder
+    no_permission,
+    disk_full,
+    bad_name,
+    is_folder,
+    other
+};
 
 struct write_failure {
     write_problem problem = write_problem::other;

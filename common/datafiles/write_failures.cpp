@@ -30,8 +30,10 @@ QString write_failure_reason(int error)
         return in_language(QStringLiteral("DIE LÊER OF SY GIDS IS LEESALLEEN."),
                            QStringLiteral("THE FILE OR ITS FOLDER IS READ-ONLY."));
     case ENOENT:
-    case ENOTDIR:
         return in_language(QStringLiteral("DIE GIDS BESTAAN NIE."), QStringLiteral("THE FOLDER DOES NOT EXIST."));
+    case ENOTDIR: // a file stands where the path needs a folder
+        return in_language(QStringLiteral("'N LÊER, NIE 'N GIDS NIE, DRA DIE GIDS SE NAAM."),
+                           QStringLiteral("A FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME."));
     case replaced_file_error:
         return in_language(
             QStringLiteral("'N ANDER PROGRAM OF WERKSTASIE HET DIE LÊER VERVANG OF GESKRAP TERWYL DIT OOP WAS."),

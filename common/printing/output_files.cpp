@@ -70,6 +70,9 @@ QString write_failure_text(const write_failure& failure)
     switch (failure.problem) {
     case write_problem::folder_missing:
         return in_language(QStringLiteral("DIE GIDS BESTAAN NIE"), QStringLiteral("THE FOLDER DOES NOT EXIST"));
+    case write_problem::file_holds_folder_name:
+        return in_language(QStringLiteral("'N LÊER, NIE 'N GIDS NIE, DRA DIE GIDS SE NAAM"),
+                           QStringLiteral("A FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME"));
     case write_problem::no_permission:
         return in_language(QStringLiteral("U HET NIE REG OM IN DIE GIDS TE SKRYF NIE"),
                            QStringLiteral("YOU MAY NOT WRITE IN THAT FOLDER"));

@@ -173,7 +173,7 @@ TEST_F(StaffAbsences, ResetThatFailsSaysWhyAndChangesNothing)
     QString failure;
     EXPECT_FALSE(reset_staff_absences_to_year_end(QDate(2023, 12, 1), &failure));
     EXPECT_EQ(failure, "COULD NOT COPY " + absence_file() +
-                           " TO 'SAVE'. NOTHING WAS ERASED.\r\n\r\nTHE FOLDER DOES NOT EXIST.");
+                           " TO 'SAVE'. NOTHING WAS ERASED.\r\n\r\nA FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME.");
     EXPECT_EQ(file_bytes(absence_file()), before);
     ASSERT_TRUE(delete_file(join_suite_path(staff_folder(), QStringLiteral("save"))));
 

@@ -219,23 +219,36 @@ TEST_F(RepairsOnReading, AMarksIndexBuiltAcrossAFreedRecordFindsEveryLearner)
 TEST_F(RepairsOnReading, AFileWhoseRepairWasRefusedGrowsByNoLookup)
 {
     const QString save = in(grade_folder(), QStringLiteral("save"));
-    delete_folder(save);
-    ASSERT_TRUE(write_file(save, QByteArray("x")));
-    write_subjects({{4711, "ENG"}, {-1001, "AFR"}});
-    write_marks({{4711, "ENG"}, {std::numeric_limits<float>::quiet_NaN(), "AFR"}});
-    const QByteArray subjects = file_bytes(grade_file("vak_dta_random.txt"));
-    const QByteArray marks = file_bytes(grade_file("pnt_dta_random.txt"));
-    dialogs().clear();
-    load_subject_index();
-    subject_record_for(4712, true);
-    load_mark_index();
-    EXPECT_FALSE(mark_record_for(marks_key_of(4712, QStringLiteral("AFR")), true));
-    EXPECT_EQ(file_bytes(grade_file("vak_dta_random.txt")), subjects);
-    EXPECT_EQ(file_bytes(grade_file("pnt_dta_random.txt")), marks);
-    EXPECT_EQ(dialogs().texts().filter(QStringLiteral("THE FILE IS LEFT AS IT IS")).size(), 2)
-        << dialogs().texts().join(u'|').toStdString();
-    EXPECT_EQ(dialogs().texts().size(), 2) << dialogs().texts().join(u'|').toStdString();
-    delete_file(save);
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        delete_folder(save);
+        ASSERT_TRUE(write_file(save, QByteArray("x")));
+        write_subjects({{4711, "ENG"}, {-1001, "AFR"}});
+        write_marks({{4711, "ENG"}, {std::numeric_limits<float>::quiet_NaN(), "AFR"}});
+        const QByteArray subjects = file_bytes(grade_file("vak_dta_random.txt"));
+        const QByteArray marks = file_bytes(grade_file("pnt_dta_random.txt"));
+        dialogs().clear();
+        load_subject_index();
+        subject_record_for(4712, true);
+        load_mark_index();
+        EXPECT_FALSE(mark_record_for(marks_key_of(4712, QStringLiteral("AFR")), true));
+        ui_language_afrikaans = false;
+        EXPECT_EQ(file_bytes(grade_file("vak_dta_random.txt")), subjects);
+        EXPECT_EQ(file_bytes(grade_file("pnt_dta_random.txt")), marks);
+        const QStringList told = dialogs().texts();
+        ASSERT_EQ(told.size(), 2) << told.join(u'|').toStdString();
+        // The reason is the file that holds the save folder's name, not a missing folder.
+        for (const QString& text : told)
+            EXPECT_TRUE(text.endsWith(afrikaans ? QStringLiteral("DIE LÊER BLY SOOS DIT IS.\r\n\r\n'N LÊER, NIE 'N "
+                                                                 "GIDS NIE, DRA DIE GIDS SE NAAM.")
+                                                : QStringLiteral("THE FILE IS LEFT AS IT IS.\r\n\r\nA FILE, NOT A "
+                                                                 "FOLDER, HOLDS THE FOLDER'S NAME.")))
+                << text.toStdString();
+        delete_file(save);
+    }
 }
 
 // A run that found a learner file holding records of no learner of their own (an unreadable or

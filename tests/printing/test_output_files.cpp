@@ -303,6 +303,8 @@ TEST_F(OutputFiles, NothingWrittenIsAlwaysToldWithTheFileAndTheReason)
         {"read-only folder", EACCES, QStringLiteral("list"), "YOU MAY NOT WRITE IN THAT FOLDER"},
         {"full disk", ENOSPC, QStringLiteral("list"), "THE DISK IS FULL"},
         {"missing folder", 0, QStringLiteral("gone\\list"), "THE FOLDER DOES NOT EXIST"},
+        {"a file holds the folder's name", 0, QStringLiteral("taken\\list"),
+         "A FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME"},
         {"name too long", 0, long_name, "THE NAME IS NOT ALLOWED"},
     };
     for (const bool pdf : {true, false}) {
@@ -313,6 +315,12 @@ TEST_F(OutputFiles, NothingWrittenIsAlwaysToldWithTheFileAndTheReason)
             if (r.error != 0)
                 refuse_writes_to(m_outside.path(), r.error);
             printed().set_refuse(pdf);
+            const QString in_the_way = outside_host(QStringLiteral("taken"));
+            QFile::remove(in_the_way);
+            if (r.name.startsWith(u"taken")) {
+                QFile file(in_the_way);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
             const QString typed = outside_file(r.name);
             save_class_list(pdf, typed);
             const QString file = typed + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx"));
@@ -321,6 +329,7 @@ TEST_F(OutputFiles, NothingWrittenIsAlwaysToldWithTheFileAndTheReason)
             EXPECT_EQ(told, QStringList{QStringLiteral("THE FILE ") + file + QStringLiteral(" COULD NOT BE WRITTEN: ") +
                                         QString::fromLatin1(r.reason) + u'.'});
             EXPECT_EQ(dialogs().calls().back().icon, dialog_icon::critical);
+            QFile::remove(in_the_way);
             EXPECT_TRUE(QDir(m_outside.path()).entryList(QDir::Files).isEmpty());
             EXPECT_FALSE(export_to_excel);
         }
