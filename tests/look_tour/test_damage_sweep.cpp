@@ -317,6 +317,25 @@ void walk(const road& way, walk_report& report)
 
 // ---- The files a road opens, as the kernel sees them opened.
 
+// Hands every event the watch holds to the callback, until none is left; false when the
+// callback asks to stop.
+template <typename Callback>
+bool for_each_event(int fd, Callback&& callback)
+{
+    alignas(inotify_event) char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            return true;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (!callback(*event))
+                return false;
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    }
+}
+
 class opened_files {
 public:
     opened_files(const QString& root, const QStringList& folders) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
@@ -331,20 +350,15 @@ public:
     std::optional<QStringList> names()
     {
         QSet<QString> names;
-        alignas(inotify_event) char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->mask & IN_Q_OVERFLOW)
-                    return std::nullopt;
-                if (event->len > 0 && !(event->mask & IN_ISDIR))
-                    names.insert(m_folders.value(event->wd) + u'/' + QFile::decodeName(event->name));
-                at += ssize_t(sizeof(inotify_event)) + event->len;
-            }
-        }
+        const bool whole = for_each_event(m_fd, [&](const inotify_event& event) {
+            if (event.mask & IN_Q_OVERFLOW)
+                return false;
+            if (event.len > 0 && !(event.mask & IN_ISDIR))
+                names.insert(m_folders.value(event.wd) + u'/' + QFile::decodeName(event.name));
+            return true;
+        });
+        if (!whole)
+            return std::nullopt;
         QStringList sorted(names.begin(), names.end());
         sorted.sort();
         return sorted;
@@ -372,21 +386,14 @@ public:
 
     bool touched()
     {
-        alignas(inotify_event) char buffer[65536];
         bool touched = false;
-        for (;;) {
-            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                // An event in the folder itself counts only for the save folder's name.
-                const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
-                if ((event->mask & IN_Q_OVERFLOW) || event->wd != 1 || name.compare(u"save", Qt::CaseInsensitive) == 0)
-                    touched = true;
-                at += ssize_t(sizeof(inotify_event)) + event->len;
-            }
-        }
+        for_each_event(m_fd, [&](const inotify_event& event) {
+            // An event in the folder itself counts only for the save folder's name.
+            const QString name = event.len > 0 ? QFile::decodeName(event.name) : QString();
+            if ((event.mask & IN_Q_OVERFLOW) || event.wd != 1 || name.compare(u"save", Qt::CaseInsensitive) == 0)
+                touched = true;
+            return true;
+        });
         return touched;
     }
 

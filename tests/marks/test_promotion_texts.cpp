@@ -291,14 +291,20 @@ TEST(outcome_table, FilledFromTheMessagesAndComposed)
 
 using combined_marks_test = marks_test;
 
+namespace {
+
+subject_record subject(const QString& code, int total)
+{
+    auto r = zeroed_record<subject_record>();
+    r.pi3_v_ref.set(code);
+    r.PI3_V_TOT = static_cast<std::int16_t>(total);
+    return r;
+}
+
+} // namespace
+
 TEST_F(combined_marks_test, ResultSubjectsTakeTheirComponentsMarks)
 {
-    auto subject = [](const QString& code, int total) {
-        auto r = zeroed_record<subject_record>();
-        r.pi3_v_ref.set(code);
-        r.PI3_V_TOT = static_cast<std::int16_t>(total);
-        return r;
-    };
     write_records<subject_record>(QStringLiteral("pi3_random.txt"),
                                   {subject(QStringLiteral("X"), 50), subject(QStringLiteral("Y"), 50),
                                    subject(QStringLiteral("Z"), 100), subject(QStringLiteral("Z2"), 100),
@@ -356,12 +362,6 @@ TEST_F(combined_marks_test, ResultSubjectsTakeTheirComponentsMarks)
 // of the learner's, over what it held: the file stays as it is until the marks are confirmed.
 TEST_F(combined_marks_test, ResultSubjectsOfMarksARepairTookAreNotWritten)
 {
-    auto subject = [](const QString& code, int total) {
-        auto r = zeroed_record<subject_record>();
-        r.pi3_v_ref.set(code);
-        r.PI3_V_TOT = static_cast<std::int16_t>(total);
-        return r;
-    };
     write_records<subject_record>(QStringLiteral("pi3_random.txt"),
                                   {subject(QStringLiteral("X"), 50), subject(QStringLiteral("Z"), 100)});
     auto marks = [](const QString& code, const char* mark) {
