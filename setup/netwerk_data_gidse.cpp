@@ -325,7 +325,8 @@ void netwerk_data_gidse::Form_Load()
     network_choice = answer->left(1);
     restore_network_alternative(network_choice);
 
-    if (read_network_paths())
+    // The record of the paths is made only from a whole network file.
+    if (read_network_paths() && network_file_is_whole())
         write_briskel_file();
     setWindowTitle(windowTitle() + QStringLiteral(" : ") + today_text);
 

@@ -1,5 +1,6 @@
 #include "setup/network_file.h"
 
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/stored_change.h"
@@ -11,6 +12,7 @@
 #include "common/services/settings_files.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -25,68 +27,118 @@ QString in_settings_folder(const QString& name)
     return join_suite_path(program_data_folder, name);
 }
 
+constexpr int network_lines = 8;
+constexpr int briskel_lines = 5;
+// The longest path Windows takes, in its quotes.
+constexpr int longest_network_line = 260 + 2;
+
+// A line (without its end) as the programs write it: a path in double quotes, or bare (a path
+// with a comma or a leading quote is quoted), of printable single-byte text.
+bool is_written_line(QByteArrayView line)
+{
+    if (line.size() > longest_network_line)
+        return false;
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        // Control bytes and the bytes Windows-1252 leaves undefined are never written.
+        if (c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
+            return false;
+    }
+    if (line.startsWith('"'))
+        return line.size() >= 2 && line.endsWith('"');
+    return !line.contains(',');
+}
+
+// The first lines, at most max_lines, each of that form and ended by CR LF.
+QByteArray whole_lines(const QByteArray& bytes, int max_lines)
+{
+    qsizetype start = 0;
+    for (int line = 0; line < max_lines; ++line) {
+        const qsizetype end = bytes.indexOf("\r\n", start);
+        if (end < 0 || !is_written_line(QByteArrayView(bytes).sliced(start, end - start)))
+            break;
+        start = end + 2;
+    }
+    return bytes.left(start);
+}
+
+// A file whose repair could keep no copy was said to be left as it is: no write of the run
+// changes it, and each refused write says why.
+bool write_unless_left(const QString& path, const QByteArray& bytes)
+{
+    if (left_as_it_is(path)) {
+        set_last_write_error(left_as_it_is_error);
+        return false;
+    }
+    return write_file_replacing(path, bytes);
+}
+
 // Each of these files is written whole from the paths held, but an item that stays as it was
 // keeps its bytes (another program may have written it bare or quoted) and an unchanged file
-// is not written at all.
-bool write_or_report(const QString& path, const QByteArray& bytes)
+// is not written at all. Only the old file's whole lines are kept: what follows the first
+// damaged line is no path.
+bool write_or_report(const QString& path, const QByteArray& bytes, int lines)
 {
     const std::optional<QByteArray> old = file_exists(path) ? read_file(path) : std::nullopt;
-    const QByteArray merged = old ? keep_unchanged_lines(*old, bytes) : bytes;
-    if ((old && merged == *old) || write_file_replacing(path, merged))
+    const QByteArray merged = old ? keep_unchanged_lines(whole_lines(*old, lines), bytes) : bytes;
+    if ((old && merged == *old) || write_unless_left(path, merged))
         return true;
     report_unwritten(path);
     return false;
 }
 
-// A copy goes through a work file too: a reader never finds the target half written.
-bool copy_or_report(const QString& from, const QString& to)
+// Said once a run: a damaged file is not copied over the other, which stays.
+void tell_not_copied(const QString& from, const QString& to)
 {
-    const auto bytes = read_file(from);
-    if (bytes && write_file_replacing(to, *bytes))
-        return true;
-    report_unwritten(to);
-    return false;
-}
-
-// Said once a run: a damaged alternative is not copied over the network file, which stays.
-void tell_alternative_not_copied(const QString& alternative)
-{
-    if (!first_report_of(alternative, "settings"))
+    if (!first_report_of(from, "settings"))
         return;
-    message_box(in_language(QStringLiteral("DIE INSTELLINGSLÊER '") + alternative +
-                                QStringLiteral("' IS BESKADIG: DIT WORD NIE OOR '") + network_file() +
-                                QStringLiteral("' GEKOPIEER NIE.\r\n\r\n'") + network_file() +
-                                QStringLiteral("' BLY SOOS DIT IS, EN SY DATAGIDSE WORD GEBRUIK."),
-                            QStringLiteral("THE SETTINGS FILE '") + alternative +
-                                QStringLiteral("' IS DAMAGED: IT IS NOT COPIED OVER '") + network_file() +
-                                QStringLiteral("'.\r\n\r\n'") + network_file() +
-                                QStringLiteral("' IS LEFT AS IT IS, AND ITS DATA FOLDERS ARE USED.")),
+    const bool used = file_exists(to);
+    message_box(in_language(QStringLiteral("DIE INSTELLINGSLÊER '") + from +
+                                QStringLiteral("' IS BESKADIG: DIT WORD NIE OOR '") + to +
+                                QStringLiteral("' GEKOPIEER NIE.") +
+                                (used ? QStringLiteral("\r\n\r\nDIE DATAGIDSE IN '") + to +
+                                            QStringLiteral("' WORD GEBRUIK.")
+                                      : QString()),
+                            QStringLiteral("THE SETTINGS FILE '") + from +
+                                QStringLiteral("' IS DAMAGED: IT IS NOT COPIED OVER '") + to + QStringLiteral("'.") +
+                                (used ? QStringLiteral("\r\n\r\nTHE DATA FOLDERS IN '") + to +
+                                            QStringLiteral("' ARE USED.")
+                                      : QString())),
                 dialog_buttons::ok, dialog_icon::exclamation);
 }
 
-bool holds_settings_text(const QString& path)
+// One network file over another, through a work file (a reader never finds the target half
+// written). Only a whole source is copied: False without a word for one that is not, the
+// caller says so. A target that is not whole is a repair: kept aside first, and without a copy
+// left as it is for the rest of the run.
+bool copy_network_file(const QString& from, const QString& to)
 {
-    const auto bytes = read_file(path);
-    return bytes && is_settings_text(*bytes);
-}
-
-// The network file over an alternative. A damaged alternative is a repair: kept aside first,
-// and without a copy left as it is for the rest of the run.
-bool copy_over_alternative(const QString& alternative)
-{
-    if (!file_exists(alternative) || holds_settings_text(alternative))
-        return copy_or_report(network_file(), alternative);
-    if (!first_report_of(alternative, "replaced"))
+    const auto bytes = read_file(from);
+    if (!bytes || !is_whole_network_file(*bytes))
         return false;
-    repair_on_reading repair(alternative);
+    const std::optional<QByteArray> old = file_exists(to) ? read_file(to) : std::nullopt;
+    if (old && *old == *bytes)
+        return true;
+    if (!old || is_whole_network_file(*old)) {
+        if (write_unless_left(to, *bytes))
+            return true;
+        report_unwritten(to);
+        return false;
+    }
+    if (!first_report_of(to, "replaced"))
+        return false;
+    repair_on_reading repair(to);
     if (!repair.copy_aside())
         return false;
-    const QString name = suite_file_name(network_file());
-    repair.written(copy_or_report(network_file(), alternative),
-                   QStringLiteral("%1 BESKADIG, DEUR %2 VERVANG").arg(suite_file_name(alternative), name),
-                   QStringLiteral("%1 DAMAGED, REPLACED BY %2").arg(suite_file_name(alternative), name));
-    repair.finish(QStringLiteral("DIT KON NIE GELEES WORD NIE EN HOU NOU DIE DATAGIDSE VAN '%1'").arg(network_file()),
-                  QStringLiteral("IT COULD NOT BE READ AND NOW HOLDS THE DATA FOLDERS OF '%1'").arg(network_file()));
+    const QString name = suite_file_name(from);
+    const bool written = write_file_replacing(to, *bytes);
+    if (!written)
+        report_unwritten(to);
+    repair.written(written, QStringLiteral("%1 BESKADIG, DEUR %2 VERVANG").arg(suite_file_name(to), name),
+                   QStringLiteral("%1 DAMAGED, REPLACED BY %2").arg(suite_file_name(to), name));
+    repair.finish(QStringLiteral("DIT WAS NIE 'N VOLLEDIGE LÊER VAN AGT DATAGIDSE NIE EN HOU NOU DIÉ VAN '%1'")
+                      .arg(from),
+                  QStringLiteral("IT WAS NOT A WHOLE FILE OF EIGHT DATA FOLDERS AND NOW HOLDS THOSE OF '%1'").arg(from));
     return repair.changes() > 0;
 }
 
@@ -138,10 +190,25 @@ std::array<QString*, 8> network_data_paths()
             &hbooks_data_path, &timetable_data_path, &media_data_path, &budget_data_path};
 }
 
+QByteArray whole_network_lines(const QByteArray& bytes)
+{
+    return whole_lines(bytes, network_lines);
+}
+
+bool is_whole_network_file(const QByteArray& bytes)
+{
+    return bytes.count("\r\n") == network_lines && whole_network_lines(bytes).size() == bytes.size();
+}
+
+bool network_file_is_whole()
+{
+    return is_whole_network_file(read_file(network_file()).value_or(QByteArray()));
+}
+
 bool read_network_paths()
 {
-    // The window writes the file anew once the paths are set: an unreadable one is kept aside.
-    const auto bytes = read_settings_file_keeping_copy(network_file());
+    // The window writes the file anew once the paths are set: a damaged one is kept aside.
+    const auto bytes = read_settings_file_keeping_copy(network_file(), whole_network_lines);
     if (!bytes)
         return false;
     settings_reader reader(*bytes);
@@ -170,11 +237,11 @@ bool store_network_file(const QString& network_choice)
     // The network file and the alternative it is kept as are one change.
     stored_change change(QStringLiteral("DIE DATAGIDSE IS NIE GESTOOR NIE."),
                          QStringLiteral("THE DATA FOLDERS WERE NOT SAVED."));
-    if (write_or_report(network_file(), w.bytes())) {
+    if (write_or_report(network_file(), w.bytes(), network_lines)) {
         if (network_choice == u"N")
-            copy_over_alternative(network_ntw_file());
+            copy_network_file(network_file(), network_ntw_file());
         else if (network_choice == u"L")
-            copy_over_alternative(network_lcl_file());
+            copy_network_file(network_file(), network_lcl_file());
     }
     return change.finish();
 }
@@ -184,14 +251,17 @@ bool set_network_path(int item, const QString& path)
     const auto paths = network_data_paths();
     if (item >= 1 && item <= int(paths.size()))
         *paths[std::size_t(item - 1)] = path;
-    return write_or_report(network_file(), bare_network_bytes());
+    return write_or_report(network_file(), bare_network_bytes(), network_lines);
 }
 
 void write_local_network_file()
 {
-    // Only a whole network file is carried into its alternative.
+    // Only a whole network file is carried into its alternative, and only over a whole one: a
+    // damaged alternative is kept aside by the copy that replaces it.
     const auto bytes = read_file(network_file());
-    if (!bytes || !is_settings_text(*bytes))
+    if (!bytes || !is_whole_network_file(*bytes))
+        return;
+    if (const auto old = read_file(network_lcl_file()); old && !is_whole_network_file(*old))
         return;
     settings_reader reader(*bytes);
     settings_writer w;
@@ -204,18 +274,18 @@ void write_local_network_file()
     // Failures here change nothing the user relies on: the alternative is only offered.
     const QByteArray merged = keep_unchanged_lines(*bytes, w.bytes());
     if (read_file(network_lcl_file()) != merged)
-        write_file_replacing(network_lcl_file(), merged);
+        write_unless_left(network_lcl_file(), merged);
 }
 
 void make_first_network_copies()
 {
-    // An unreadable network file is not spread into its alternatives.
+    // A damaged network file is not spread into its alternatives.
     if (!file_exists(network_file()) || file_exists(network_ntw_file()) ||
-        !is_settings_text(read_file(network_file()).value_or(QByteArray())))
+        !is_whole_network_file(read_file(network_file()).value_or(QByteArray())))
         return;
     // Both alternatives or neither: one made alone would stop the next start from making the other.
     stored_change copies;
-    if (copy_or_report(network_file(), network_ntw_file()) && copy_over_alternative(network_lcl_file()))
+    if (copy_network_file(network_file(), network_ntw_file()) && copy_network_file(network_file(), network_lcl_file()))
         write_local_network_file();
     copies.finish();
 }
@@ -228,10 +298,10 @@ void restore_network_alternative(const QString& network_choice)
     if (from.isEmpty() || !file_exists(from))
         return;
     // A damaged alternative would put its garbage in the place of good data folders.
-    if (holds_settings_text(from))
-        copy_or_report(from, network_file());
+    if (is_whole_network_file(read_file(from).value_or(QByteArray())))
+        copy_network_file(from, network_file());
     else
-        tell_alternative_not_copied(from);
+        tell_not_copied(from, network_file());
 }
 
 bool write_briskel_file()
@@ -240,7 +310,7 @@ bool write_briskel_file()
     w.write_record({value(display_date(serial_of_date(today())))});
     for (const QString* path : {&admin_data_path, &funds_data_path, &staff_data_path, &timetable_data_path})
         w.write_record({value(*path)});
-    return write_or_report(briskel_paths_file(), w.bytes());
+    return write_or_report(briskel_paths_file(), w.bytes(), briskel_lines);
 }
 
 bool program_installed(const QString& folder, const QString& program)

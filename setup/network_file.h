@@ -21,8 +21,18 @@ QString briskel_paths_file();
 // The eight data paths in the order of the network file's lines (items 1 to 8).
 std::array<QString*, 8> network_data_paths();
 
+// The first lines of a network file, at most eight, that are whole: ended by CR LF, a path in
+// double quotes or bare, of printable single-byte text no longer than a path Windows takes.
+QByteArray whole_network_lines(const QByteArray& bytes);
+// Eight such lines and nothing else: the only network file that is copied over another, or
+// recorded in briskel.dta.
+bool is_whole_network_file(const QByteArray& bytes);
+// Whether the network file exists and is whole.
+bool network_file_is_whole();
+
 // Reads the network file's items into the data paths; an item the file does not hold leaves
-// its path as it was. False when there is no file to read.
+// its path as it was. A damaged file is kept aside and gives its whole lines. False when there
+// is no file or no line to read.
 bool read_network_paths();
 
 // One line of the network file in the bare form: the path itself, or the path in double
@@ -37,9 +47,10 @@ bool store_network_file(const QString& network_choice);
 bool set_network_path(int item, const QString& path);
 // Rewrites network.lcl from the network file with every path on drive C:.
 void write_local_network_file();
-// While network.ntw is missing, both alternatives are made from an existing network file.
+// While network.ntw is missing, both alternatives are made from a whole network file.
 void make_first_network_copies();
-// The answer "N" or "L" copies its alternative, when it exists, over the network file.
+// The answer "N" or "L" copies its alternative, when it exists and is whole, over the network
+// file; a damaged one is not copied, and the message names it.
 void restore_network_alternative(const QString& network_choice);
 // briskel.dta: today's date text, then the learner, fees, staff and time-table paths, quoted.
 bool write_briskel_file();

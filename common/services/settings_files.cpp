@@ -94,12 +94,11 @@ std::optional<QByteArray> readable_part(const QString& path, const QByteArray& b
     return lines;
 }
 
-std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path)
+namespace {
+
+// Keeps a damaged file aside (its readable lines given) and names the copy once it is kept.
+std::optional<QByteArray> keep_damaged_aside(const QString& path, const QByteArray& lines)
 {
-    auto bytes = read_file(path);
-    if (!bytes || is_settings_text(*bytes))
-        return bytes;
-    const QByteArray lines = readable_settings_lines(*bytes);
     repair_on_reading copy(path);
     // Without a copy the user has been told why, and the writes that follow are the user's. A
     // change that is put back takes the copy with it: the file is named again at its next read.
@@ -108,6 +107,28 @@ std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path)
     if (lines.isEmpty())
         return std::nullopt;
     return lines;
+}
+
+} // namespace
+
+std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path)
+{
+    auto bytes = read_file(path);
+    if (!bytes || is_settings_text(*bytes))
+        return bytes;
+    return keep_damaged_aside(path, readable_settings_lines(*bytes));
+}
+
+std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path,
+                                                          const std::function<QByteArray(const QByteArray&)>& readable)
+{
+    auto bytes = read_file(path);
+    if (!bytes)
+        return bytes;
+    const QByteArray lines = readable(*bytes);
+    if (lines == *bytes)
+        return bytes;
+    return keep_damaged_aside(path, lines);
 }
 
 std::optional<QByteArray> read_settings_file(const QString& path)

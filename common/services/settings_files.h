@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tavro {
@@ -25,6 +26,10 @@ std::optional<QByteArray> read_settings_file(const QString& path);
 // message names the copy and the lines that are used; without a copy it names the reason. Its
 // readable lines are given, or nothing when it has none.
 std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path);
+// The same with a stricter rule of what is readable (the whole lines a file of a known form
+// begins with): a file that is more than that is damaged.
+std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path,
+                                                          const std::function<QByteArray(const QByteArray&)>& readable);
 
 // "THE SETTINGS FILE '<path>' CANNOT BE READ ..." said once a run for the file.
 void report_unreadable_settings_file(const QString& path);

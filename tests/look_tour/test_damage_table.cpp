@@ -192,7 +192,7 @@ const damage_row rows[] = {
      "empty file: ended\n"
      "a folder where a file should be: ended, named"},
     {"NetworkFileAtQuorinLinksOk", "ProgramData/KORVANDIS/network.dta", road::setup_ok,
-     "cut mid-record: stored\n"
+     "cut mid-record: repaired, named\n"
      "padded with NUL bytes: repaired, named\n"
      "random bytes: repaired, named\n"
      "UTF-16: repaired, named\n"
