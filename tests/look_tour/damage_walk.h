@@ -137,8 +137,8 @@ struct damage_case {
     const data_root_snapshot* baseline_after = nullptr;
     // Names that change on every walk whatever it reads (an export's workbook), as wildcards.
     QStringList ignored = {};
-    // Whether a change without a copy is the store the walk's user confirmed (a settings file
-    // written over whole lines, of which nothing is lost).
+    // Whether a change without a copy loses nothing: the store the walk's user confirmed (a
+    // settings file written over whole lines), or the next start's fill after a repair.
     std::function<bool(const QByteArray* old, const QByteArray& now)> stores = {};
     // False: the damage table's older rules, which let the damaged file become what the walk
     // makes of it on the undamaged school, take any new copy of its old bytes for its copy, and

@@ -4,14 +4,21 @@
 // over it in a copy of the test process: on the damaged school, again over what that left (the
 // next start), and with no room for a repair's copy. Nothing may crash or hang, and after each
 // run the damaged file holds the bytes it held before the run, or a numbered copy of those bytes
-// is in a save folder and a message named it; no other file changes but into what the road
+// is in a save folder and a message named it (the run after such a repair may append the blank
+// records of owners the file holds none of); no other file changes but into what the road
 // writes on the undamaged school (the audit trail aside), and a file a message says is left as
 // it is holds its bytes. Each road prints its counts a run.
 #include "tests/look_tour/damage_walk.h"
 #include "tests/look_tour/look_tour.h"
 
 #include "common/datafiles/key_table.h"
+#include "common/marks/grade_position_record.h"
+#include "common/marks/marks_record.h"
+#include "common/marks/promotion_record.h"
+#include "common/marks/subject_allocation_record.h"
 #include "common/printing/sk1_merk_leerders.h"
+#include "common/records/learner_additional_record.h"
+#include "common/records/learner_history_record.h"
 #include "common/records/staff_files.h"
 #include "common/services/desktop_environment.h"
 #include "common/windows/check_list_box.h"
@@ -621,94 +628,48 @@ const std::map<QString, const char*>& known_failures()
 {
     // clang-format off
     static const std::map<QString, const char*> known = {
-        {"AcademicLoad: Ppl_hst_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_pig_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_pig_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_pig_random.txt, all nines, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_pig_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_pig_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_pig_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_pig_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_pig_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, 0xFF records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, NaN numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"AcademicLoad: Ppl_prom_random.txt, all nines, first run", "readable but wrong keys grow nothing silently"},
         {"AcademicLoad: Ppl_prom_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
-        {"AcademicLoad: Ppl_prom_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: pnt_dta_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: pnt_dta_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, huge numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, infinite numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, negative numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, printable random records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
+        {"AcademicLoad: Ppl_prom_random.txt, random records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"AcademicLoad: pnt_dta_random.txt, all nines, copy refused", "readable but wrong keys grow nothing silently"},
         {"AcademicLoad: pnt_dta_random.txt, all nines, first run", "readable but wrong keys grow nothing silently"},
         {"AcademicLoad: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
         {"AcademicLoad: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
-        {"AcademicLoad: pnt_dta_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: pnt_dta_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: pnt_dta_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: pnt_dta_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"AcademicLoad: pnt_dta_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
         {"AcademicLoad: prm_prom_random.txt, cut inside a record, copy refused", "no verdict is stored from promotion requirements a refused repair left as they are"},
         {"AcademicLoad: prm_prom_random.txt, one byte, copy refused", "no verdict is stored from promotion requirements a refused repair left as they are"},
         {"AcademicLoad: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
         {"AcademicLoad: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
-        {"AcademicLoad: vak_dta_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"ClassList: Ppl_hst_random.txt, all nines, copy refused", "repeated readable learner numbers: a look appends a record beside them"},
-        {"ClassList: Ppl_hst_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarkListRun: pnt_dta_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarkListRun: pnt_dta_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
         {"MarkListRun: pnt_dta_random.txt, all nines, copy refused", "readable but wrong keys grow nothing silently"},
         {"MarkListRun: pnt_dta_random.txt, all nines, first run", "readable but wrong keys grow nothing silently"},
         {"MarkListRun: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
         {"MarkListRun: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
-        {"MarkListRun: pnt_dta_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarkListRun: pnt_dta_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarkListRun: pnt_dta_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarkListRun: pnt_dta_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarkListRun: pnt_dta_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarkListRun: pnt_dta_random.txt, three random records, second run", "a later run appends nothing over records a repair blanked or freed"},
         {"MarkListRun: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
         {"MarkListRun: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
         {"MarkListRun: vak_dta_random.txt, three random records, copy refused", "no mark file grows over unreadable or wrong subject keys"},
         {"MarkListRun: vak_dta_random.txt, three random records, first run", "no mark file grows over unreadable or wrong subject keys"},
-        {"MarksSheet: Ppl_hst_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_pig_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_pig_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_pig_random.txt, all nines, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_pig_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_pig_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_pig_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_pig_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_pig_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_prom_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_prom_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_prom_random.txt, 0xFF records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
+        {"MarksSheet: Ppl_prom_random.txt, NaN numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"MarksSheet: Ppl_prom_random.txt, all nines, first run", "readable but wrong keys grow nothing silently"},
         {"MarksSheet: Ppl_prom_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
-        {"MarksSheet: Ppl_prom_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_prom_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_prom_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_prom_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_prom_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: pnt_dta_random.txt, 0xFF records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: pnt_dta_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
+        {"MarksSheet: Ppl_prom_random.txt, huge numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
+        {"MarksSheet: Ppl_prom_random.txt, infinite numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
+        {"MarksSheet: Ppl_prom_random.txt, negative numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
+        {"MarksSheet: Ppl_prom_random.txt, printable random records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
+        {"MarksSheet: Ppl_prom_random.txt, random records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"MarksSheet: pnt_dta_random.txt, all nines, copy refused", "readable but wrong keys grow nothing silently"},
         {"MarksSheet: pnt_dta_random.txt, all nines, first run", "readable but wrong keys grow nothing silently"},
         {"MarksSheet: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
         {"MarksSheet: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
-        {"MarksSheet: pnt_dta_random.txt, huge numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: pnt_dta_random.txt, infinite numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: pnt_dta_random.txt, negative numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: pnt_dta_random.txt, printable random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: pnt_dta_random.txt, random records, second run", "a later run appends nothing over records a repair blanked or freed"},
         {"MarksSheet: prm_prom_random.txt, cut inside a record, copy refused", "no verdict is stored from promotion requirements a refused repair left as they are"},
         {"MarksSheet: prm_prom_random.txt, one byte, copy refused", "no verdict is stored from promotion requirements a refused repair left as they are"},
-        {"MarksSheet: vak_dta_random.txt, all nines, second run", "a later run appends nothing over records a repair blanked or freed"},
         {"MarksSheet: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
         {"MarksSheet: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
-        {"Profiles: vak_dta_random.txt, NaN numbers, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"Profiles: vak_dta_random.txt, three random records, second run", "a later run appends nothing over records a repair blanked or freed"},
         {"StaffBrowser: prs_alg_random.txt, all nines, first run", "the staff files grow nothing over wrong keys and copy before the first change"},
         {"StaffBrowser: prs_alg_random.txt, another's numbers, copy refused", "the staff files grow nothing over wrong keys and copy before the first change"},
         {"StaffBrowser: prs_alg_random.txt, another's numbers, first run", "the staff files grow nothing over wrong keys and copy before the first change"},
@@ -725,7 +686,79 @@ struct sweep_counts {
     int unchanged = 0;
     int repaired = 0;
     int changed_without_copy = 0;
+    int filled = 0; // grown by the fill of owners a repair took, the run after it
 };
+
+// ---- A later run's fill after a repair.
+
+template <typename Record>
+QByteArray bytes_of_record(const Record& r)
+{
+    return QByteArray(reinterpret_cast<const char*>(&r), qsizetype(sizeof r));
+}
+
+// The record a road appends for an owner the file holds no record of: blank but for the
+// owner's key (the record's first key_length bytes).
+struct owner_fill {
+    const char* file;
+    int key_length;
+    QByteArray blank;
+};
+
+const owner_fill* owner_fill_of(const QString& name)
+{
+    static const std::vector<owner_fill> fills = [] {
+        auto promotion = zeroed_record<promotion_record>();
+        blank_members(promotion, &promotion_record::system_verdict, &promotion_record::override_verdict);
+        auto marks = zeroed_record<marks_record>();
+        blank_members(marks, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S, &marks_record::PD_FE);
+        // Of the grade and year the walks open.
+        auto additional = blank_learner_additional_record();
+        additional.grade.set(u"12");
+        additional.year.set(QString::number(year));
+        return std::vector<owner_fill>{
+            {"Ppl_hst_random.txt", 4, bytes_of_record(blank_learner_history_record())},
+            {"Ppl_pig_random.txt", 4, bytes_of_record(zeroed_record<grade_position_record>())},
+            {"Ppl_prom_random.txt", 4, bytes_of_record(promotion)},
+            // A learner's subject: the learner number and the subject code.
+            {"pnt_dta_random.txt", int(offsetof(marks_record, PD_PNT)), bytes_of_record(marks)},
+            {"vak_dta_random.txt", 4, bytes_of_record(blank_subject_allocation_record())},
+            {"Ppl_add_random.txt", 4, bytes_of_record(additional)},
+        };
+    }();
+    const QString file = name.section(u'/', -1);
+    for (const owner_fill& fill : fills)
+        if (file.compare(QLatin1String(fill.file), Qt::CaseInsensitive) == 0)
+            return &fill;
+    return nullptr;
+}
+
+// Whether a run grew the file only by the normal fill of owners it holds no record of. After a
+// repair that kept a true copy (the damaged bytes kept, the owners the repair took named), the
+// next start finds those owners without a record and appends each its blank one: that loses
+// nothing. Anything more (a byte of the file changed, a part record, an owner the file held, a
+// record holding more than the blank fill, such as a verdict from blanked marks) may.
+bool grown_only_by_owner_fill(const QString& name, const QByteArray& old, const QByteArray& now)
+{
+    const owner_fill* fill = owner_fill_of(name);
+    const qsizetype length = record_length_of(name);
+    if (!fill || length != fill->blank.size() || old.size() % length != 0 || now.size() <= old.size() ||
+        now.size() % length != 0 || !now.startsWith(old))
+        return false;
+    QSet<QByteArray> held;
+    for (qsizetype at = 0; at < now.size(); at += length) {
+        const QByteArray record = now.mid(at, length);
+        const QByteArray key = record.left(fill->key_length);
+        if (at >= old.size()) {
+            const float owner = qFromLittleEndian<float>(key.constData());
+            if (!std::isfinite(owner) || owner <= 0 || held.contains(key) ||
+                record.mid(fill->key_length) != fill->blank.mid(fill->key_length))
+                return false;
+        }
+        held.insert(key);
+    }
+    return true;
+}
 
 // Whether a run left the school as it found it: the same folders, and every file with the same
 // bytes and stamp but the audit trail (which only grows) and the lock file (its bytes).
@@ -879,9 +912,14 @@ public:
             } else if (report) {
                 const auto again = walk_once(b.way, fault);
                 const auto after_again = data_root_snapshot::take(dir.path());
-                judge(b.way, label, run::second, again ? &*again : nullptr, fault,
-                      {name, {}, &after, &after_again, again ? &*again : nullptr, &b.after, &*b.again,
-                       users_choices()});
+                damage_case second{name, {}, &after, &after_again, again ? &*again : nullptr, &b.after, &*b.again,
+                                   users_choices()};
+                // The fill of owners the first run's repair took, and only after a true copy.
+                if (judge_damage(c).repaired)
+                    second.stores = [name](const QByteArray* old, const QByteArray& now) {
+                        return old && grown_only_by_owner_fill(name, *old, now);
+                    };
+                judge(b.way, label, run::second, again ? &*again : nullptr, fault, second);
             }
             // A first run that never touched the save folder kept no copy and tried none:
             // with the folder taken it runs the same, and is judged again as refused.
@@ -916,7 +954,8 @@ public:
             const sweep_counts& n = it->second;
             std::cout << "[ counts   ] " << part << ", " << run_label(r) << ": " << n.cases << " cases, " << n.unchanged
                       << " unchanged, " << n.repaired << " repaired with a true copy, " << n.changed_without_copy
-                      << " changed without one" << std::endl;
+                      << " changed without one, " << n.filled << " grown by the fill of owners a repair took"
+                      << std::endl;
         }
         std::cout << "[ took     ] " << took.count() << " s; " << m_replayed_second << " second runs and "
                   << m_replayed_refused << " refused runs were the first run again" << std::endl;
@@ -977,6 +1016,7 @@ private:
             n.unchanged += judged.changed ? 0 : 1;
             n.repaired += judged.repaired ? 1 : 0;
             n.changed_without_copy += judged.changed_without_copy ? 1 : 0;
+            n.filled += judged.stored ? 1 : 0;
             found << judged.faults;
             if (qEnvironmentVariableIsSet("TAVRO_DAMAGE_TEXTS"))
                 std::cerr << key.toStdString() << " reached " << report->reached.toStdString() << ":\n    "
@@ -1039,6 +1079,62 @@ protected:
     }
     static void copy_root(const QString& root, const QString& from) { fresh_root(root, from); }
 };
+
+// The next start's fill after a repair passes the judge only as blank records, appended, of
+// owners the file held no record of.
+TEST(DamageSweepJudge, ALaterRunsFillPassesOnlyAsBlankRecordsOfOwnersTheFileLacked)
+{
+    const auto history = [](float learner) {
+        auto r = blank_learner_history_record();
+        r.PH_T_NR = learner;
+        return bytes_of_record(r);
+    };
+    const auto marks = [](float learner, const char* subject) {
+        auto r = zeroed_record<marks_record>();
+        blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S, &marks_record::PD_FE);
+        r.PD_T_NR = learner;
+        r.PD_VAK_NR.set(QString::fromLatin1(subject));
+        return bytes_of_record(r);
+    };
+    const auto verdicts = [](float learner, const char* verdict) {
+        auto r = zeroed_record<promotion_record>();
+        blank_members(r, &promotion_record::system_verdict, &promotion_record::override_verdict);
+        r.PP_T_NR = learner;
+        r.system_verdict[1].set(QString::fromLatin1(verdict));
+        return bytes_of_record(r);
+    };
+    // Files as a repair leaves them: a freed record and one it kept.
+    const QByteArray kept_history = history(0) + history(1001);
+    QByteArray changed_history = kept_history;
+    changed_history[4] = 'X';
+    QByteArray marked = marks(1001, "ENG");
+    marked[9] = '7';
+    const QByteArray kept_marks = marks(0, "AFR") + marks(1001, "AFR");
+    const QByteArray kept_verdicts = verdicts(1001, "P");
+    const struct {
+        const char* label;
+        const char* file;
+        QByteArray old;
+        QByteArray now;
+        bool passes;
+    } cases[] = {
+        {"blank records of two learners it lacked", "Ppl_hst_random.txt", kept_history, kept_history + history(1002) + history(1003), true},
+        {"a blank mark record of another subject", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1001, "ENG"), true},
+        {"a blank promotion record of a learner it lacked", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts(1002, ""), true},
+        {"a byte of a kept record changed", "Ppl_hst_random.txt", kept_history, changed_history + history(1002), false},
+        {"a part record", "Ppl_hst_random.txt", kept_history, kept_history + history(1002).left(40), false},
+        {"a learner the file held", "Ppl_hst_random.txt", kept_history, kept_history + history(1001), false},
+        {"a subject of a learner the file held", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1001, "AFR"), false},
+        {"one learner twice", "Ppl_hst_random.txt", kept_history, kept_history + history(1002) + history(1002), false},
+        {"a freed record", "Ppl_hst_random.txt", kept_history, kept_history + history(0), false},
+        {"a mark in the new record", "pnt_dta_random.txt", kept_marks, kept_marks + marked, false},
+        {"a verdict in the new record", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts(1002, "NP"), false},
+        {"nothing appended", "Ppl_hst_random.txt", kept_history, kept_history, false},
+        {"a file with no fill", "sb_random.txt", kept_history, kept_history + history(1002), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(grown_only_by_owner_fill(QLatin1String(c.file), c.old, c.now), c.passes) << c.label;
+}
 
 class DamageSweep : public damage_sweep_test, public ::testing::WithParamInterface<sweep_part> {};
 
