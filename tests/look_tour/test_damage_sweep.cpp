@@ -687,7 +687,26 @@ struct sweep_counts {
     int repaired = 0;
     int changed_without_copy = 0;
     int filled = 0; // grown by the fill of owners a repair took, the run after it
+
+    // A case judged; one that crashed or hung is a case only.
+    void add(const damage_judgement* judged)
+    {
+        ++cases;
+        if (!judged)
+            return;
+        unchanged += judged->changed ? 0 : 1;
+        repaired += judged->repaired ? 1 : 0;
+        changed_without_copy += judged->changed_without_copy ? 1 : 0;
+        filled += judged->stored ? 1 : 0;
+    }
 };
+
+std::ostream& operator<<(std::ostream& out, const sweep_counts& n)
+{
+    return out << n.cases << " cases, " << n.unchanged << " unchanged, " << n.repaired << " repaired with a true copy, "
+               << n.changed_without_copy << " changed without one, " << n.filled
+               << " grown by the fill of owners a repair took";
+}
 
 // ---- A later run's fill after a repair.
 
@@ -951,12 +970,13 @@ public:
             const auto it = m_counts.find(r);
             if (it == m_counts.end())
                 continue;
-            const sweep_counts& n = it->second;
-            std::cout << "[ counts   ] " << part << ", " << run_label(r) << ": " << n.cases << " cases, " << n.unchanged
-                      << " unchanged, " << n.repaired << " repaired with a true copy, " << n.changed_without_copy
-                      << " changed without one, " << n.filled << " grown by the fill of owners a repair took"
-                      << std::endl;
+            std::cout << "[ counts   ] " << part << ", " << run_label(r) << ": " << it->second << std::endl;
         }
+        // The full sweep's counts by damage kind too.
+        if (full_sweep())
+            for (const auto& [run_and_kind, n] : m_kind_counts)
+                std::cout << "[ by kind  ] " << part << ", " << run_label(run_and_kind.first) << ", "
+                          << run_and_kind.second << ": " << n << std::endl;
         std::cout << "[ took     ] " << took.count() << " s; " << m_replayed_second << " second runs and "
                   << m_replayed_refused << " refused runs were the first run again" << std::endl;
         return m_faults;
@@ -1007,17 +1027,15 @@ private:
         const QString key = QLatin1String(way.label) + QStringLiteral(": ") + label + QStringLiteral(", ") +
                             QLatin1String(run_label(r));
         QStringList found;
-        sweep_counts& n = m_counts[r];
-        ++n.cases;
+        std::optional<damage_judgement> judged;
+        if (report)
+            judged = judge_damage(c);
+        m_counts[r].add(judged ? &*judged : nullptr);
+        m_kind_counts[{r, label.section(QStringLiteral(", "), 1).toStdString()}].add(judged ? &*judged : nullptr);
         if (!report) {
             found << fault;
         } else {
-            const damage_judgement judged = judge_damage(c);
-            n.unchanged += judged.changed ? 0 : 1;
-            n.repaired += judged.repaired ? 1 : 0;
-            n.changed_without_copy += judged.changed_without_copy ? 1 : 0;
-            n.filled += judged.stored ? 1 : 0;
-            found << judged.faults;
+            found << judged->faults;
             if (qEnvironmentVariableIsSet("TAVRO_DAMAGE_TEXTS"))
                 std::cerr << key.toStdString() << " reached " << report->reached.toStdString() << ":\n    "
                           << report->texts.join(QStringLiteral("\n    ")).toStdString() << std::endl;
@@ -1041,6 +1059,7 @@ private:
     QTemporaryDir m_start_dir;
     std::vector<std::unique_ptr<road_baseline>> m_baselines;
     std::map<run, sweep_counts> m_counts;
+    std::map<std::pair<run, std::string>, sweep_counts> m_kind_counts;
     QStringList m_faults;
     int m_replayed_second = 0;
     int m_replayed_refused = 0;
