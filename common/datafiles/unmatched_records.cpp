@@ -5,10 +5,12 @@
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/repair_on_reading.h"
 
-#include <QSet>
 #include <QtEndian>
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tavro {
@@ -17,16 +19,28 @@ namespace {
 
 enum class owner { readable, unreadable, repeated };
 
+const repeated_keys& learner_numbers_repeated()
+{
+    static const repeated_keys words{
+        [](std::span<const char> r) {
+            // The exact number: numbers past seven digits share a key text and are not repeats.
+            const float number = qFromLittleEndian<float>(r.data());
+            return number == 0.0f ? std::string() : std::string(r.data(), 4);
+        },
+        false, "DIE LEERDERNOMMER", "THE LEARNER NUMBER"};
+    return words;
+}
+
 // Frees the records `judge` finds no owner's of their own, as one repair on reading.
-int free_records(random_file& file, const char* key, const std::function<owner(std::span<const char>)>& judge,
-                 const std::function<void(std::span<char> record)>& free)
+int free_records(random_file& file, const char* key, const std::function<owner(std::span<const char>, int n)>& judge,
+                 const std::function<void(std::span<char> record)>& free, const repeated_keys& repeats)
 {
     if (!file.is_open())
         return 0;
     std::vector<int> unmatched;
     int unreadable = 0;
     file.read_each([&](int n) {
-        const owner o = judge(file.buffer());
+        const owner o = judge(file.buffer(), n);
         if (o != owner::readable)
             unmatched.push_back(n);
         unreadable += o == owner::unreadable ? 1 : 0;
@@ -68,15 +82,55 @@ int free_records(random_file& file, const char* key, const std::function<owner(s
         repair.written(written, QStringLiteral("%1 %2 REKORDS MET HERHAALDE NOMMER VRY").arg(name).arg(repeated),
                        QStringLiteral("%1 %2 RECORDS REPEATING A NUMBER FREED").arg(name).arg(repeated));
         const QString separator = afrikaans.isEmpty() ? QString() : QStringLiteral("; ");
-        afrikaans += separator + QStringLiteral("REKORDS VRYGESTEL WAT DIE LEERDERNOMMER VAN 'N VORIGE REKORD "
-                                                "HERHAAL: %1")
+        afrikaans += separator + QStringLiteral("REKORDS VRYGESTEL WAT %1 VAN %2 HERHAAL: %3")
+                                     .arg(QLatin1String(repeats.afrikaans_what),
+                                          repeats.last_found ? QStringLiteral("'N LATERE REKORD")
+                                                             : QStringLiteral("'N VORIGE REKORD"))
                                      .arg(repeated);
-        english += separator +
-                   QStringLiteral("RECORDS FREED THAT REPEAT THE LEARNER NUMBER OF AN EARLIER RECORD: %1").arg(repeated);
+        english += separator + QStringLiteral("RECORDS FREED THAT REPEAT %1 OF %2: %3")
+                                   .arg(QLatin1String(repeats.english_what),
+                                        repeats.last_found ? QStringLiteral("A LATER RECORD")
+                                                           : QStringLiteral("AN EARLIER RECORD"))
+                                   .arg(repeated);
     }
     repair.finish(afrikaans, english);
     file.recount();
     return written ? count : 0;
+}
+
+// Frees the records whose owner cannot be read and those a lookup never reaches as their key is
+// another record's, the one the lookup finds (the first, or the last).
+int free_unreadable_or_repeated(random_file& file, const char* key,
+                                const std::function<bool(std::span<const char> record)>& owned,
+                                const repeated_keys& repeats,
+                                const std::function<void(std::span<char> record)>& free)
+{
+    if (!file.is_open())
+        return 0;
+    std::unordered_map<std::string, int> found;
+    file.read_each([&](int n) {
+        if (!owned(file.buffer()))
+            return;
+        const std::string k = repeats.key(file.buffer());
+        if (k.empty())
+            return;
+        if (const auto [at, added] = found.try_emplace(k, n); !added && repeats.last_found)
+            at->second = n;
+    });
+    return free_records(
+        file, key,
+        [&](std::span<const char> r, int n) {
+            if (!owned(r))
+                return owner::unreadable;
+            const std::string k = repeats.key(r);
+            return k.empty() || found.at(k) == n ? owner::readable : owner::repeated;
+        },
+        free, repeats);
+}
+
+void free_learner_number(std::span<char> record)
+{
+    qToLittleEndian(0.0f, record.data());
 }
 
 } // namespace
@@ -86,7 +140,8 @@ int free_unmatched_records(random_file& file, const char* key,
                            const std::function<void(std::span<char> record)>& free)
 {
     return free_records(
-        file, key, [&](std::span<const char> r) { return matched(r) ? owner::readable : owner::unreadable; }, free);
+        file, key, [&](std::span<const char> r, int) { return matched(r) ? owner::readable : owner::unreadable; }, free,
+        learner_numbers_repeated());
 }
 
 bool learner_number_readable(std::span<const char> record)
@@ -104,41 +159,40 @@ int free_unreadable_learner_numbers(random_file& file, const char* key)
 
 int free_unreadable_or_repeated_learner_numbers(random_file& file, const char* key)
 {
-    // The exact number: numbers past seven digits share a key text and are not repeats.
-    QSet<float> seen;
-    return free_records(
-        file, key,
-        [&](std::span<const char> r) {
-            if (!learner_number_readable(r))
-                return owner::unreadable;
-            const float number = qFromLittleEndian<float>(r.data());
-            if (number == 0.0f || !seen.contains(number)) {
-                seen.insert(number);
-                return owner::readable;
-            }
-            return owner::repeated;
-        },
-        [](std::span<char> record) { qToLittleEndian(0.0f, record.data()); });
+    return free_unreadable_or_repeated(file, key, learner_number_readable, learner_numbers_repeated(),
+                                       free_learner_number);
 }
 
 void index_learner_records(random_file& file, const char* key, const std::function<void()>& start,
                            const std::function<void(int n)>& visit,
-                           const std::function<bool(std::span<const char> record)>& owned)
+                           const std::function<bool(std::span<const char> record)>& owned,
+                           const repeated_keys* repeats)
 {
     start();
     if (!file.is_open())
         return;
-    bool unreadable = false;
+    bool damaged = false;
+    std::unordered_set<std::string> seen;
+    if (repeats)
+        seen.reserve(static_cast<std::size_t>(file.record_count));
     file.read_each([&](int n) {
-        if (unreadable || !owned(file.buffer()))
-            unreadable = true;
-        else
+        if (damaged)
+            return;
+        damaged = !owned(file.buffer());
+        if (!damaged && repeats) {
+            std::string k = repeats->key(file.buffer());
+            damaged = !k.empty() && !seen.insert(std::move(k)).second;
+        }
+        if (!damaged)
             visit(n);
     });
-    if (!unreadable)
+    if (!damaged)
         return;
     start();
-    free_unmatched_records(file, key, owned, [](std::span<char> record) { qToLittleEndian(0.0f, record.data()); });
+    if (repeats)
+        free_unreadable_or_repeated(file, key, owned, *repeats, free_learner_number);
+    else
+        free_unmatched_records(file, key, owned, free_learner_number);
     file.read_each(visit);
 }
 

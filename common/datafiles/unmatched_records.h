@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 
 namespace tavro {
 
@@ -29,12 +30,27 @@ int free_unreadable_or_repeated_learner_numbers(random_file& file, const char* k
 // Whether a record's first four bytes are a learner number a lookup can find.
 bool learner_number_readable(std::span<const char> record);
 
+// How a file's lookups tell its records apart. A record whose key is another's that the lookup
+// finds is no one's: its owner's real record may be gone (damage made the keys alike), and a
+// lookup that misses would add one beside it. Such repeats are freed as the unreadable are.
+struct repeated_keys {
+    // The bytes a lookup tells a record by; empty for a freed record.
+    std::function<std::string(std::span<const char> record)> key;
+    // The lookup reads a key's last record, not its first: the others are the repeats.
+    bool last_found = false;
+    // What the repeats repeat, as the message says it.
+    const char* afrikaans_what;
+    const char* english_what;
+};
+
 // Builds an index in one pass over a file whose records each belong to one owner: `start`
 // empties it, `visit` takes record n. A file with a record whose owner cannot be read (`owned`
 // judges its bytes; by default its learner number) has those freed first, as
 // free_unmatched_records does, and is walked again, so a whole file, the usual one, is read once.
+// With `repeats`, records a lookup never reaches as their key repeats another's are freed too.
 void index_learner_records(random_file& file, const char* key, const std::function<void()>& start,
                            const std::function<void(int n)>& visit,
-                           const std::function<bool(std::span<const char> record)>& owned = learner_number_readable);
+                           const std::function<bool(std::span<const char> record)>& owned = learner_number_readable,
+                           const repeated_keys* repeats = nullptr);
 
 } // namespace tavro

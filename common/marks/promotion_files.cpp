@@ -11,6 +11,8 @@
 #include "common/services/program_values.h"
 #include "common/services/progress.h"
 
+#include <QtEndian>
+
 #include <cmath>
 
 namespace tavro {
@@ -62,6 +64,14 @@ int last_record_of(double learner_number)
     return found;
 }
 
+// A learner's last record is the one read: the earlier ones under the number are no one's, and
+// many under one number (all nines) mean the learners' own records are gone.
+const repeated_keys repeated_promotion_keys{
+    [](std::span<const char> r) {
+        return qFromLittleEndian<float>(r.data()) == 0.0f ? std::string() : std::string(r.data(), 4);
+    },
+    true, "DIE LEERDERNOMMER", "THE LEARNER NUMBER"};
+
 } // namespace
 
 grade_index& promotion_index()
@@ -105,7 +115,8 @@ void load_promotion_index(const QString& folder)
             if (learner_index_of(value(number)) == -1 || number <= 0)
                 return;
             index.insert(admission_key(number), static_cast<std::int16_t>(n));
-        });
+        },
+        learner_number_readable, &repeated_promotion_keys);
 }
 
 bool promotion_record_for(double learner_number)
@@ -130,6 +141,11 @@ bool promotion_record_for(double learner_number)
         return true;
     }
     file.record = cleared_promotion_record(learner_number);
+    // Not beside records this run could not tell apart: the learner's own may be among them.
+    if (!adds_missing_record(file)) {
+        file.current_record = 0;
+        return true;
+    }
     const int n = append_or_report(file);
     if (n > 0)
         promotion_index().insert(key, static_cast<std::int16_t>(n));

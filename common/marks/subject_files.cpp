@@ -77,6 +77,25 @@ double learner_number_of(float stored)
     return to_number(field_text(value(stored)));
 }
 
+// A mark record's key as the index tells it: the exact learner number and the subject code,
+// trimmed, in capitals. A freed record (learner 0) has none.
+std::string mark_record_key(std::span<const char> record)
+{
+    if (qFromLittleEndian<float>(record.data()) == 0.0f)
+        return {};
+    const char* code = record.data() + offsetof(marks_record, PD_VAK_NR);
+    std::size_t begin = 0;
+    std::size_t end = code[0] == '\0' ? 0 : sizeof(marks_record::PD_VAK_NR);
+    while (end > 0 && code[end - 1] == ' ')
+        --end;
+    while (begin < end && code[begin] == ' ')
+        ++begin;
+    std::string key(record.data(), 4);
+    for (std::size_t i = begin; i < end; ++i)
+        key += code[i] >= 'a' && code[i] <= 'z' ? char(code[i] - 'a' + 'A') : code[i];
+    return key;
+}
+
 void blank_marks(marks_record& r)
 {
     blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S,
@@ -206,6 +225,12 @@ int subject_record_number(double learner_number)
     return subject_allocation_index().value(index_key(admission_key(learner_number)), 0);
 }
 
+namespace {
+
+const repeated_keys repeated_mark_keys{mark_record_key, false, "DIE LEERDERNOMMER EN VAK", "THE LEARNER NUMBER AND SUBJECT"};
+
+} // namespace
+
 void load_mark_index()
 {
     const keep_values keep(current_learner_number, mark_key);
@@ -241,7 +266,10 @@ void load_mark_index()
                    (qFromLittleEndian<float>(record.data()) == 0.0f ||
                     plausible_text(record.subspan(offsetof(marks_record, PD_VAK_NR),
                                                   sizeof(marks_record) - offsetof(marks_record, PD_VAK_NR))));
-        });
+        },
+        // The same learner and subject twice: the lookup reads the first, and damage that made
+        // keys alike (all nines) left the real ones missing, to be added beside them.
+        &repeated_mark_keys);
 }
 
 int mark_record_number(const QString& key)

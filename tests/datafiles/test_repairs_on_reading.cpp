@@ -9,6 +9,7 @@
 #include "common/marks/marks_record.h"
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_messages.h"
+#include "common/marks/promotion_record.h"
 #include "common/marks/subject_files.h"
 #include "common/records/additional_data.h"
 #include "common/records/learner_history.h"
@@ -16,6 +17,8 @@
 #include "common/services/language.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
+
+#include <QtEndian>
 
 #include <initializer_list>
 #include <limits>
@@ -92,6 +95,18 @@ protected:
             bytes += record_bytes(r);
         }
         write(grade_file("Ppl_pig_random.txt"), bytes);
+    }
+
+    void write_promotions(std::initializer_list<float> numbers) const
+    {
+        QByteArray bytes;
+        for (const float number : numbers) {
+            auto r = zeroed_record<promotion_record>();
+            blank_members(r, &promotion_record::system_verdict, &promotion_record::override_verdict);
+            r.PP_T_NR = number;
+            bytes += record_bytes(r);
+        }
+        write(grade_file("Ppl_prom_random.txt"), bytes);
     }
 
     static void open_anew(random_file& file, const char* key, const QString& folder)
@@ -293,6 +308,28 @@ TEST_F(RepairsOnReading, AFileFoundDamagedGrowsByNoFillOfAMissingRecord)
              load_additional_data_index();
              additional_data_record_for(4712);
          }},
+        // Every learner's key made one: the same learner and subject twice, the real record gone.
+        {"marks, all nines", "pnt_dta_random.txt", [&] { write_marks({{9999999, "ENG"}, {9999999, "ENG"}}); },
+         [] {
+             close_data_file(keys::PNTDTA.file_number);
+             load_mark_index();
+             EXPECT_FALSE(mark_record_for(marks_key_of(4712, QStringLiteral("ENG")), true));
+         }},
+        {"marks, one subject repeated, case apart", "pnt_dta_random.txt",
+         [&] { write_marks({{4711, "ENG"}, {4711, "AFR"}, {4711, "eng "}}); },
+         [] {
+             close_data_file(keys::PNTDTA.file_number);
+             load_mark_index();
+             EXPECT_FALSE(mark_record_for(marks_key_of(4712, QStringLiteral("ENG")), true));
+         }},
+        {"promotion verdicts, all nines", "Ppl_prom_random.txt",
+         [&] { write_promotions({9999999, 9999999, 9999999}); },
+         [] {
+             close_data_file(keys::PPLPROM.file_number);
+             load_promotion_index();
+             promotion_record_for(4712);
+             EXPECT_EQ(keys::PPLPROM.current_record, 0) << "no record of the learner to store into";
+         }},
     };
     const QString save = in(grade_folder(), QStringLiteral("save"));
     for (const fill_case& c : cases) {
@@ -338,6 +375,61 @@ TEST_F(RepairsOnReading, AFileFoundDamagedGrowsByNoFillOfAMissingRecord)
     EXPECT_TRUE(dialogs().texts()[0].contains(
         u"REKORDS VRYGESTEL WAT DIE LEERDERNOMMER VAN 'N VORIGE REKORD HERHAAL: 1"))
         << dialogs().texts()[0].toStdString();
+}
+
+// The repeats are said by the key a lookup tells them by, and which record it reads: the first
+// of a learner's subject marks, the last of a learner's promotion records (so that one is kept).
+TEST_F(RepairsOnReading, RepeatedKeysAreSaidByTheKeyTheyRepeatInBothLanguages)
+{
+    struct said {
+        const char* file;
+        std::function<void()> damage_and_read;
+        int kept; // the record whose key is kept
+        const char* afrikaans;
+        const char* english;
+    };
+    const std::vector<said> cases = {
+        {"pnt_dta_random.txt",
+         [&] {
+             write_marks({{4711, "ENG"}, {4711, "ENG"}, {4711, "AFR"}, {4711, "ENG"}});
+             close_data_file(keys::PNTDTA.file_number);
+             load_mark_index();
+         },
+         1, "REKORDS VRYGESTEL WAT DIE LEERDERNOMMER EN VAK VAN 'N VORIGE REKORD HERHAAL: 2",
+         "RECORDS FREED THAT REPEAT THE LEARNER NUMBER AND SUBJECT OF AN EARLIER RECORD: 2"},
+        {"Ppl_prom_random.txt",
+         [&] {
+             write_promotions({9999999, 4711, 9999999, 9999999});
+             close_data_file(keys::PPLPROM.file_number);
+             load_promotion_index();
+         },
+         4, "REKORDS VRYGESTEL WAT DIE LEERDERNOMMER VAN 'N LATERE REKORD HERHAAL: 2",
+         "RECORDS FREED THAT REPEAT THE LEARNER NUMBER OF A LATER RECORD: 2"},
+    };
+    for (const said& c : cases) {
+        for (const bool afrikaans : {false, true}) {
+            SCOPED_TRACE(std::string(c.file) + (afrikaans ? ", Afrikaans" : ", English"));
+            clear_key_states();
+            delete_folder(in(grade_folder(), QStringLiteral("save")));
+            dialogs().clear();
+            ui_language_afrikaans = afrikaans;
+            c.damage_and_read();
+            ui_language_afrikaans = false;
+            ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
+            const QString text = dialogs().texts()[0];
+            EXPECT_TRUE(text.contains(QString::fromUtf8(afrikaans ? c.afrikaans : c.english))) << text.toStdString();
+            // Only the repeats lose their learner number; the kept record and the others keep theirs.
+            const QByteArray after = file_bytes(grade_file(c.file));
+            const int length = QLatin1String(c.file).startsWith(u'p') ? int(sizeof(marks_record))
+                                                                         : int(sizeof(promotion_record));
+            std::vector<float> numbers;
+            for (int at = 0; at + length <= after.size(); at += length)
+                numbers.push_back(qFromLittleEndian<float>(after.constData() + at));
+            const std::vector<float> expected = c.kept == 1 ? std::vector<float>{4711, 0, 4711, 0}
+                                                            : std::vector<float>{0, 4711, 0, 9999999};
+            EXPECT_EQ(numbers, expected);
+        }
+    }
 }
 
 // The repairs' copies, writes and audit lines under each fault a failing device brings.

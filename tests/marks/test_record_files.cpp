@@ -161,7 +161,14 @@ TEST_F(subject_index_test, MarkRecordForAppendsABlankRecordOnlyWhenAskedToCreate
 
     EXPECT_FALSE(mark_record_for(QStringLiteral("4711:AFR"), false));
     EXPECT_EQ(records_in<marks_record>(QStringLiteral("pnt_dta_random.txt")), 3);
+    // The repeat is no one's: freed as a repair, and the run fills no record beside it.
+    EXPECT_EQ(copy_of(record_at<marks_record>(QStringLiteral("pnt_dta_random.txt"), 2).PD_T_NR), 0.0f);
+    EXPECT_FALSE(mark_record_for(QStringLiteral("4711:AFR"), true));
+    EXPECT_EQ(records_in<marks_record>(QStringLiteral("pnt_dta_random.txt")), 3);
 
+    // The next run finds a whole file and fills the record.
+    clear_key_states();
+    load_mark_index();
     EXPECT_TRUE(mark_record_for(QStringLiteral("4711:AFR"), true));
     const QByteArray file = file_bytes(in_grade(QStringLiteral("pnt_dta_random.txt")));
     ASSERT_EQ(file.size(), 4 * 492);
@@ -189,6 +196,9 @@ TEST_F(promotion_files_test, PromotionRecordForReadsTheLatestRecordOfALearner)
     EXPECT_EQ(keys::PPLPROM.current_record, 9);
     EXPECT_EQ(keys::PPLPROM.record.system_verdict[1].get(), QStringLiteral("R9   "));
     EXPECT_FALSE(promotion_index().contains(QStringLiteral("105"))) << "not in the learner index";
+    // The earlier record is never read: freed as a repair, the file kept aside first.
+    EXPECT_EQ(copy_of(record_at<promotion_record>(QStringLiteral("Ppl_prom_random.txt"), 3).PP_T_NR), 0.0f);
+    EXPECT_TRUE(file_exists(in_grade(QStringLiteral("save\\Ppl_prom_random.1.txt"))));
 
     // A learner the learner index lacks keeps the record the file holds: no second one.
     EXPECT_TRUE(promotion_record_for(105));
