@@ -137,16 +137,9 @@ QStringList load_backup_source_folders(const QDate& day)
 {
     find_backup_data_folders();
 
-    // Read again as QUORIN-LINK left the file; a short file keeps what was found above.
-    if (const auto bytes = read_settings_file(network_file())) {
-        settings_reader reader(*bytes);
-        for (QString* path : {&admin_data_path, &funds_data_path, &stock_data_path, &staff_data_path,
-                              &hbooks_data_path, &timetable_data_path, &media_data_path, &budget_data_path}) {
-            if (reader.at_end())
-                break;
-            *path = reader.next_text();
-        }
-    }
+    // Read again as QUORIN-LINK left the file; a short or damaged file keeps what was found above
+    // for the lines it does not give whole.
+    read_network_file();
 
     const std::array<year_removal, 6> removals = {{
         {&funds_data_path, ""},

@@ -29,39 +29,6 @@ QString in_settings_folder(const QString& name)
 
 constexpr int network_lines = 8;
 constexpr int briskel_lines = 5;
-// The longest path Windows takes, in its quotes.
-constexpr int longest_network_line = 260 + 2;
-
-// A line (without its end) as the programs write it: a path in double quotes, or bare (a path
-// with a comma or a leading quote is quoted), of printable single-byte text.
-bool is_written_line(QByteArrayView line)
-{
-    if (line.size() > longest_network_line)
-        return false;
-    for (const char ch : line) {
-        const auto c = static_cast<unsigned char>(ch);
-        // Control bytes and the bytes Windows-1252 leaves undefined are never written.
-        if (c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
-            return false;
-    }
-    if (line.startsWith('"'))
-        return line.size() >= 2 && line.endsWith('"');
-    return !line.contains(',');
-}
-
-// The first lines, at most max_lines, each of that form and ended by CR LF.
-QByteArray whole_lines(const QByteArray& bytes, int max_lines)
-{
-    qsizetype start = 0;
-    for (int line = 0; line < max_lines; ++line) {
-        const qsizetype end = bytes.indexOf("\r\n", start);
-        if (end < 0 || !is_written_line(QByteArrayView(bytes).sliced(start, end - start)))
-            break;
-        start = end + 2;
-    }
-    return bytes.left(start);
-}
-
 // A file whose repair could keep no copy was said to be left as it is: no write of the run
 // changes it, and each refused write says why.
 bool write_unless_left(const QString& path, const QByteArray& bytes)
@@ -80,7 +47,7 @@ bool write_unless_left(const QString& path, const QByteArray& bytes)
 bool write_or_report(const QString& path, const QByteArray& bytes, int lines)
 {
     const std::optional<QByteArray> old = file_exists(path) ? read_file(path) : std::nullopt;
-    const QByteArray merged = old ? keep_unchanged_lines(whole_lines(*old, lines), bytes) : bytes;
+    const QByteArray merged = old ? keep_unchanged_lines(whole_path_lines(*old, lines), bytes) : bytes;
     if ((old && merged == *old) || write_unless_left(path, merged))
         return true;
     report_unwritten(path);
@@ -188,16 +155,6 @@ std::array<QString*, 8> network_data_paths()
 {
     return {&admin_data_path,  &funds_data_path,     &stock_data_path, &staff_data_path,
             &hbooks_data_path, &timetable_data_path, &media_data_path, &budget_data_path};
-}
-
-QByteArray whole_network_lines(const QByteArray& bytes)
-{
-    return whole_lines(bytes, network_lines);
-}
-
-bool is_whole_network_file(const QByteArray& bytes)
-{
-    return bytes.count("\r\n") == network_lines && whole_network_lines(bytes).size() == bytes.size();
 }
 
 bool network_file_is_whole()

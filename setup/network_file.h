@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/services/data_path_tool.h"
+
 #include <QString>
 
 #include <array>
@@ -21,12 +23,6 @@ QString briskel_paths_file();
 // The eight data paths in the order of the network file's lines (items 1 to 8).
 std::array<QString*, 8> network_data_paths();
 
-// The first lines of a network file, at most eight, that are whole: ended by CR LF, a path in
-// double quotes or bare, of printable single-byte text no longer than a path Windows takes.
-QByteArray whole_network_lines(const QByteArray& bytes);
-// Eight such lines and nothing else: the only network file that is copied over another, or
-// recorded in briskel.dta.
-bool is_whole_network_file(const QByteArray& bytes);
 // Whether the network file exists and is whole.
 bool network_file_is_whole();
 

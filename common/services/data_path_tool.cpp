@@ -17,6 +17,56 @@ QString network_file()
     return program_data_folder + QStringLiteral("\\network.dta");
 }
 
+namespace {
+
+constexpr int network_lines = 8;
+// No Windows path is longer.
+constexpr int longest_path = 260;
+
+// A line (without its end) as the programs write it: a path in double quotes, or bare (a path
+// with a comma or a leading quote is quoted), of printable single-byte text.
+bool is_written_line(QByteArrayView line)
+{
+    const bool quoted = line.startsWith('"');
+    if (quoted && (line.size() < 2 || !line.endsWith('"')))
+        return false;
+    if (line.size() - (quoted ? 2 : 0) > longest_path)
+        return false;
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        // Control bytes and the bytes Windows-1252 leaves undefined are never written; 0xFF is
+        // what erased or never written storage reads as.
+        if (c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D ||
+            c == 0xFF)
+            return false;
+    }
+    return quoted || !line.contains(',');
+}
+
+} // namespace
+
+QByteArray whole_path_lines(const QByteArray& bytes, int max_lines)
+{
+    qsizetype start = 0;
+    for (int line = 0; line < max_lines; ++line) {
+        const qsizetype end = bytes.indexOf("\r\n", start);
+        if (end < 0 || !is_written_line(QByteArrayView(bytes).sliced(start, end - start)))
+            break;
+        start = end + 2;
+    }
+    return bytes.left(start);
+}
+
+QByteArray whole_network_lines(const QByteArray& bytes)
+{
+    return whole_path_lines(bytes, network_lines);
+}
+
+bool is_whole_network_file(const QByteArray& bytes)
+{
+    return bytes.count("\r\n") == network_lines && whole_network_lines(bytes).size() == bytes.size();
+}
+
 bool write_quoted_network_file(const QStringList& paths)
 {
     settings_writer w;

@@ -11,6 +11,15 @@ namespace tavro {
 
 // The network file "network.dta" in the local settings folder.
 QString network_file();
+// The first lines of a text of paths, at most max_lines, that are whole as the programs write
+// them: ended by CR LF, a path in double quotes or bare (without a comma), of printable
+// single-byte text no longer than a path Windows takes.
+QByteArray whole_path_lines(const QByteArray& bytes, int max_lines);
+// whole_path_lines of a network file (at most eight): the only lines read as data paths.
+QByteArray whole_network_lines(const QByteArray& bytes);
+// Eight such lines and nothing else: the only network file that is copied over another, or
+// recorded in briskel.dta.
+bool is_whole_network_file(const QByteArray& bytes);
 // Writes the network file as QUORIN-LINK stores the chosen paths: the eight paths (admin,
 // funds, stock, staff, text books, time-table, media, budget) one a line, each in double
 // quotes, CR LF after each. False when it could not be written.

@@ -3,12 +3,12 @@
 #include "common/datafiles/write_failures.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/random_file.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/field_helpers.h"
 #include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
-#include "common/services/settings_files.h"
 #include "common/services/text_helpers.h"
 #include "platform/dialogs.h"
 #include "platform/program_runner.h"
@@ -51,31 +51,43 @@ bool root_folder_exists(const QString& prefix)
     return !prefix.isEmpty() && folder_exists(prefix + u'\\');
 }
 
-// No Windows path is longer.
-constexpr int longest_path = 260;
-
-// Values missing from a shorter file leave their paths as they were. A file that holds no text
-// of paths (random bytes, UTF-16, a line of thousands of characters) gives none of its values:
-// False. A file damaged after its first lines (the padding a crash leaves) gives the paths of
-// those lines, and is named.
-bool read_network_file()
+// Said while the file still holds the bytes that were read: nothing here writes it, and
+// QUORIN-LINK keeps a damaged one aside when it writes the paths anew.
+QString left_as_it_is_text(const QByteArray& read)
 {
-    const auto bytes = read_file(network_file());
-    if (!bytes)
-        return true;
-    const auto lines = readable_part(network_file(), *bytes);
-    if (!lines)
-        return false;
-    settings_reader reader(*lines);
-    QStringList values;
-    while (values.size() < qsizetype(data_paths().size()) && !reader.at_end()) {
-        values << reader.next_text();
-        if (values.back().size() > longest_path)
-            return false;
-    }
-    for (qsizetype i = 0; i < values.size(); ++i)
-        *data_paths()[std::size_t(i)] = values[i];
-    return true;
+    if (read_file(network_file()) != read)
+        return QString();
+    return in_language(QStringLiteral("DIE LÊER BLY SOOS DIT IS. "),
+                       QStringLiteral("THE FILE IS LEFT AS IT IS. "));
+}
+
+QString set_again_text()
+{
+    return in_language(QStringLiteral("STEL DIE DATAPAAIE WEER MET QUORIN-LINK."),
+                       QStringLiteral("SET THE DATA PATHS AGAIN WITH QUORIN-LINK."));
+}
+
+// Once a run: each later read takes the same whole lines.
+void tell_damaged_network_file(const QByteArray& read, int lines_used)
+{
+    if (!first_report_of(network_file(), "settings"))
+        return;
+    const QString path = to_upper_text(network_file());
+    const QString count = QString::number(lines_used);
+    const QString afrikaans_used = lines_used == 1
+                                       ? QStringLiteral("NA SY EERSTE REËL: DIE DATAPAD DAARVAN WORD GEBRUIK")
+                                       : QStringLiteral("NA SY EERSTE ") + count +
+                                             QStringLiteral(" REËLS: HULLE DATAPAAIE WORD GEBRUIK");
+    const QString english_used = lines_used == 1
+                                     ? QStringLiteral("AFTER ITS FIRST LINE: ITS DATA PATH IS USED")
+                                     : QStringLiteral("AFTER ITS FIRST ") + count +
+                                           QStringLiteral(" LINES: THEIR DATA PATHS ARE USED");
+    message_box(in_language(QStringLiteral("DIE NETWERKLÊER ") + path + QStringLiteral(" IS BESKADIG ") +
+                                afrikaans_used + QStringLiteral(", DIE RES VAN DIE LÊER NIE.\r\n\r\n"),
+                            QStringLiteral("THE NETWORK FILE ") + path + QStringLiteral(" IS DAMAGED ") +
+                                english_used + QStringLiteral(", THE REST OF THE FILE IS NOT.\r\n\r\n")) +
+                    left_as_it_is_text(read) + set_again_text(),
+                dialog_buttons::ok, dialog_icon::exclamation);
 }
 
 void show_critical(const QString& text)
@@ -83,15 +95,14 @@ void show_critical(const QString& text)
     message_box(text, dialog_buttons::ok, dialog_icon::critical);
 }
 
-QString unreadable_network_file_message()
+QString unreadable_network_file_message(const QByteArray& read)
 {
     const QString path = to_upper_text(network_file());
     return in_language(QStringLiteral("DIE NETWERKLÊER ") + path +
-                           QStringLiteral(" KAN NIE GELEES WORD NIE: DIT HOU GEEN DATAPAAIE NIE.\r\n\r\n"
-                                          "STEL DIE DATAPAAIE WEER MET QUORIN-LINK."),
+                           QStringLiteral(" KAN NIE GELEES WORD NIE: DIT HOU GEEN DATAPAAIE NIE.\r\n\r\n"),
                        QStringLiteral("THE NETWORK FILE ") + path +
-                           QStringLiteral(" CANNOT BE READ: IT HOLDS NO DATA PATHS.\r\n\r\n"
-                                          "SET THE DATA PATHS AGAIN WITH QUORIN-LINK."));
+                           QStringLiteral(" CANNOT BE READ: IT HOLDS NO DATA PATHS.\r\n\r\n")) +
+           left_as_it_is_text(read) + set_again_text();
 }
 
 QString mapping_message()
@@ -136,14 +147,18 @@ pass_result data_folders_pass(data_folders_mode mode)
 {
     data_drive = drive_of(program_data_folder);
 
-    // The file is left as it is: QUORIN-LINK writes it anew once the paths are set again.
-    if (file_exists(network_file()) && !read_network_file()) {
-        show_critical(unreadable_network_file_message());
+    // A damaged file is left as it is: QUORIN-LINK keeps it aside and writes it anew once the
+    // paths are set again.
+    QByteArray read;
+    const network_read network = file_exists(network_file()) ? read_network_file(&read) : network_read::whole;
+    if (network == network_read::no_paths) {
+        show_critical(unreadable_network_file_message(read));
         return again_with_data_path_tool();
     }
 
     if (admin_data_path.trimmed().isEmpty()) {
-        write_default_network_file();
+        if (network == network_read::whole)
+            write_default_network_file();
         return again_with_data_path_tool();
     }
 
@@ -265,6 +280,29 @@ bool is_deleted(const QString& folder, const QString& name)
 }
 
 } // namespace
+
+network_read read_network_file(QByteArray* found)
+{
+    const auto read = read_file(network_file());
+    if (!read)
+        return network_read::whole;
+    const QByteArray& bytes = *read;
+    if (found)
+        *found = bytes;
+    const QByteArray lines = whole_network_lines(bytes);
+    if (lines.isEmpty() && !bytes.isEmpty())
+        return network_read::no_paths;
+    settings_reader reader(lines);
+    for (QString* path : data_paths()) {
+        if (reader.at_end())
+            break;
+        *path = reader.next_text();
+    }
+    if (lines.size() == bytes.size())
+        return network_read::whole;
+    tell_damaged_network_file(bytes, int(lines.count("\r\n")));
+    return network_read::damaged;
+}
 
 void find_data_folders(data_folders_mode mode)
 {

@@ -23,6 +23,16 @@ enum class data_folders_mode { suite, backup };
 // has no name and none is typed, or when the general folder is not there.
 void find_data_folders(data_folders_mode mode = data_folders_mode::suite);
 
+// What a read of the network file found: a whole file (or none), a damaged one, or one that
+// begins with no whole line.
+enum class network_read { whole, damaged, no_paths };
+// Reads the whole lines the network file begins with (whole_network_lines), as the programs write
+// them, into the eight data paths: a line cut short or of bytes no program writes is no path, and
+// a path the file does not give, also that of a damaged line, stays as it was. A damaged file is
+// named once a run and left as it is; no_paths gives nothing and says nothing (the caller does).
+// found, when given, takes the bytes read.
+network_read read_network_file(QByteArray* found = nullptr);
+
 // Sets the eight data paths to the defaults on the program's drive for working_year and
 // writes them, bare, as a new network file. False when the file could not be written.
 bool write_default_network_file();

@@ -178,6 +178,29 @@ TEST_F(BackupStart, UnreadableSettingsFilesAreNamedAndGiveNothing)
     EXPECT_TRUE(texts[1].startsWith(u"THE SETTINGS FILE 'C:\\Program Files (x86)\\TAVRO-BACKUP\\backup.dta' CANNOT BE READ"));
 }
 
+// A damaged line of the network file is no path: the start names the file, leaves it as it is,
+// and takes the paths of the whole lines before it (a staff path of 0xFF bytes would be a drive
+// that is not there).
+TEST_F(BackupStart, DamagedNetworkFileIsNamedAndOnlyItsWholeLinesUsed)
+{
+    const QString network = QStringLiteral("C:\\ProgramData\\KORVANDIS\\network.dta");
+    QList<QByteArray> lines = test::file_bytes(network).split('\n');
+    lines[3] = QByteArray(40, char(0xFF)) + '\r';
+    const QByteArray damaged = lines.join('\n');
+    ASSERT_TRUE(write_file(network, damaged));
+
+    ASSERT_NE(open_main_window(), nullptr);
+    EXPECT_EQ(staff_data_path, "C:\\KORVANDIS\\STAFF") << "the default staff folder, as a backup's source";
+    EXPECT_EQ(general_data_path, "C:\\KORVANDIS\\GENERAL\\G2026");
+    EXPECT_EQ(test::file_bytes(network), damaged);
+    const QStringList texts = test::dialogs().texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(
+        texts[0].startsWith(u"THE NETWORK FILE C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA IS DAMAGED AFTER ITS "
+                            u"FIRST 3 LINES"));
+    EXPECT_TRUE(texts[0].contains(u"THE FILE IS LEFT AS IT IS."));
+}
+
 TEST_F(BackupStart, QuotedLearnerPathOfBackupDtaReplacesTheLearnerPath)
 {
     ASSERT_TRUE(

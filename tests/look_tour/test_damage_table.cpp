@@ -183,7 +183,7 @@ const damage_row rows[] = {
      "empty file: left\n"
      "a folder where a file should be: named"},
     {"NetworkFile", "ProgramData/KORVANDIS/network.dta", road::start,
-     "cut mid-record: left\n"
+     "cut mid-record: named\n"
      "padded with NUL bytes: named\n"
      "random bytes: ended, named\n"
      "UTF-16: ended, named\n"

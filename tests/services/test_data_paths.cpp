@@ -1,3 +1,4 @@
+#include "common/datafiles/random_file.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/data_paths.h"
 #include "common/services/language.h"
@@ -72,7 +73,7 @@ TEST_F(DataPaths, WithoutNetworkFileOrSetupProgramTheProgramEnds)
     EXPECT_TRUE(test::started_programs().isEmpty());
 }
 
-TEST_F(DataPaths, QuotedLinesKeepTheirCommasBareLinesSplit)
+TEST_F(DataPaths, QuotedLinesKeepTheirCommas)
 {
     write_network(QByteArray("\"C:\\KORVANDIS\\ADMIN\"\r\n"
                              "\"C:\\KORVANDIS\\FUNDS,OLD\\2026\"\r\n"
@@ -80,7 +81,7 @@ TEST_F(DataPaths, QuotedLinesKeepTheirCommasBareLinesSplit)
                              "C:\\KORVANDIS\\STAFF\\P2026\r\n"
                              "\r\n"
                              "C:\\KORVANDIS\\ROSTER\\R2026\r\n"
-                             "C:\\KORVANDIS\\MEDIA\\B2026,OLD\r\n"
+                             "C:\\KORVANDIS\\MEDIA\\B2026\r\n"
                              "C:\\KORVANDIS\\BUDGET\\B2026\r\n"));
 
     find_data_folders();
@@ -88,9 +89,133 @@ TEST_F(DataPaths, QuotedLinesKeepTheirCommasBareLinesSplit)
     EXPECT_EQ(funds_data_path, "C:\\KORVANDIS\\FUNDS,OLD\\2026");
     EXPECT_EQ(stock_data_path, "C:\\KORVANDIS\\STOCK\\V2026") << "leading blanks of a bare value are skipped";
     EXPECT_EQ(hbooks_data_path, "") << "an empty line gives an empty path";
-    EXPECT_EQ(media_data_path, "C:\\KORVANDIS\\MEDIA\\B2026");
-    EXPECT_EQ(budget_data_path, "OLD") << "the comma ends the value and the rest moves up";
+    EXPECT_EQ(budget_data_path, "C:\\KORVANDIS\\BUDGET\\B2026");
     EXPECT_TRUE(texts().isEmpty());
+}
+
+namespace {
+
+// The eight lines of a network file, each path distinct from the one the start falls back to.
+QByteArray eight_network_lines()
+{
+    return "C:\\KORVANDIS\\ADMIN\r\n"
+           "\"C:\\KORVANDIS\\FUNDS\\2025\"\r\n"
+           "C:\\KORVANDIS\\STOCK\\V2025\r\n"
+           "C:\\KORVANDIS\\STAFF\\P2025\r\n"
+           "C:\\KORVANDIS\\HBOOKS\r\n"
+           "C:\\KORVANDIS\\ROSTER\\R2025\r\n"
+           "C:\\KORVANDIS\\MEDIA\\B2025\r\n"
+           "C:\\KORVANDIS\\BUDGET\\B2025\r\n";
+}
+
+// The bytes of its first n lines.
+QByteArray first_lines(const QByteArray& bytes, int n)
+{
+    qsizetype end = 0;
+    for (int i = 0; i < n; ++i)
+        end = bytes.indexOf("\r\n", end) + 2;
+    return bytes.left(end);
+}
+
+} // namespace
+
+// A damaged network file is named and left as it is, and only the whole lines it begins with give
+// paths: a damaged line is never read as a path (a path cut short, or bytes no program writes),
+// its path stays as for a line the file does not hold, and nothing is written over the file.
+TEST_F(DataPaths, DamagedNetworkFileGivesOnlyItsWholeLinesAndIsLeftAsItIs)
+{
+    const QByteArray good = eight_network_lines();
+    const QByteArray ff_line = QByteArray(40, char(0xFF)) + "\r\n";
+    struct damage_case {
+        const char* label;
+        QByteArray file;
+        int used; // the whole lines it begins with
+    };
+    const damage_case cases[] = {
+        {"cut inside its last line", good.left(good.size() - 8), 7},
+        {"cut inside the staff line", first_lines(good, 3) + "C:\\KORVANDIS\\ST", 3},
+        {"a line of 0xFF bytes", first_lines(good, 1) + ff_line + good.mid(first_lines(good, 2).size()), 1},
+        {"padded with NUL bytes", good + QByteArray(4096, '\0'), 8},
+        {"random bytes after two lines", first_lines(good, 2) + test::seeded_random_bytes(300, 140), 2},
+        {"a bare line with a comma", QByteArray(good).replace("HBOOKS", "HBOOKS,OLD"), 4},
+    };
+    const QString file = QStringLiteral("C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA");
+    for (const bool afrikaans : {false, true}) {
+        for (const damage_case& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (afrikaans ? ", Afrikaans" : ", English"));
+            clear_key_states();
+            release_all_file_numbers();
+            test::dialogs().clear();
+            ui_language_afrikaans = afrikaans;
+            write_network(c.file);
+            for (QString* path : {&funds_data_path, &stock_data_path, &hbooks_data_path, &timetable_data_path,
+                                  &media_data_path, &budget_data_path})
+                *path = QStringLiteral("as before");
+            staff_data_path.clear();
+
+            find_data_folders();
+            find_data_folders(); // named once a run
+
+            const QStringList from_file = {"C:\\KORVANDIS\\ADMIN",        "C:\\KORVANDIS\\FUNDS\\2025",
+                                           "C:\\KORVANDIS\\STOCK\\V2025", "C:\\KORVANDIS\\STAFF\\P2025",
+                                           "C:\\KORVANDIS\\HBOOKS",       "C:\\KORVANDIS\\ROSTER\\R2025",
+                                           "C:\\KORVANDIS\\MEDIA\\B2025", "C:\\KORVANDIS\\BUDGET\\B2025"};
+            const QStringList read = {admin_data_path, funds_data_path,  stock_data_path,
+                                      staff_data_path, hbooks_data_path, timetable_data_path,
+                                      media_data_path, budget_data_path};
+            for (int i = 0; i < 8; ++i) {
+                const QString fallback =
+                    i == 3 ? QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026") : QStringLiteral("as before");
+                EXPECT_EQ(read[i], i < c.used ? from_file[i] : fallback) << "line " << i + 1;
+            }
+            EXPECT_EQ(general_data_path, general());
+            EXPECT_EQ(read_host(network_dta), c.file) << "the network file is left as it is";
+            EXPECT_FALSE(host_exists("ProgramData/KORVANDIS/save"))
+                << "nothing is kept aside: nothing changes";
+            EXPECT_TRUE(test::started_programs().isEmpty());
+            const QString n = QString::number(c.used);
+            const QString named =
+                afrikaans ? QStringLiteral("DIE NETWERKLÊER ") + file +
+                                QStringLiteral(" IS BESKADIG NA SY EERSTE ") + n +
+                                QStringLiteral(
+                                    " REËLS: HULLE DATAPAAIE WORD GEBRUIK, DIE RES VAN DIE LÊER NIE.\r\n\r\n"
+                                    "DIE LÊER BLY SOOS DIT IS. STEL DIE DATAPAAIE WEER MET QUORIN-LINK.")
+                          : QStringLiteral("THE NETWORK FILE ") + file +
+                                QStringLiteral(" IS DAMAGED AFTER ITS FIRST ") + n +
+                                QStringLiteral(
+                                    " LINES: THEIR DATA PATHS ARE USED, THE REST OF THE FILE IS NOT.\r\n\r\n"
+                                    "THE FILE IS LEFT AS IT IS. SET THE DATA PATHS AGAIN WITH QUORIN-LINK.");
+            const QString one_line =
+                afrikaans
+                    ? QStringLiteral("DIE NETWERKLÊER ") + file +
+                          QStringLiteral(" IS BESKADIG NA SY EERSTE REËL: DIE DATAPAD DAARVAN WORD GEBRUIK, "
+                                         "DIE RES VAN DIE LÊER NIE.\r\n\r\n"
+                                         "DIE LÊER BLY SOOS DIT IS. STEL DIE DATAPAAIE WEER MET QUORIN-LINK.")
+                    : QStringLiteral("THE NETWORK FILE ") + file +
+                          QStringLiteral(
+                              " IS DAMAGED AFTER ITS FIRST LINE: ITS DATA PATH IS USED, THE REST OF "
+                              "THE FILE IS NOT.\r\n\r\n"
+                              "THE FILE IS LEFT AS IT IS. SET THE DATA PATHS AGAIN WITH QUORIN-LINK.");
+            EXPECT_EQ(texts(), QStringList{c.used == 1 ? one_line : named});
+            if (!test::dialogs().calls().empty()) {
+                EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::exclamation);
+            }
+        }
+    }
+
+    // An empty first line gives no learner path: a whole file would be replaced by the defaults,
+    // a damaged one is left as it is and QUORIN-LINK is started to set the paths again.
+    clear_key_states();
+    test::dialogs().clear();
+    ui_language_afrikaans = false;
+    admin_data_path.clear();
+    const QByteArray empty_first = "\r\n" + good.mid(first_lines(good, 1).size(), 10);
+    write_network(empty_first);
+    EXPECT_THROW(find_data_folders(), program_ended);
+    EXPECT_EQ(read_host(network_dta), empty_first);
+    EXPECT_EQ(texts().value(1), updates_message);
+    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("THE NETWORK FILE ") + file +
+                                            QStringLiteral(" IS DAMAGED AFTER ITS FIRST LINE:")));
 }
 
 TEST_F(DataPaths, ShortFileLeavesTheMissingPathsAsTheyWere)
@@ -305,14 +430,15 @@ TEST_F(DataPaths, LearnerRootAndMappingFaults)
     EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::none);
 }
 
-// A network file that holds no text of paths is named, left as it is, and none of it is taken;
-// QUORIN-LINK is started to set the paths again, as for the other path faults.
+// A network file that holds no whole line of a path is named, left as it is, and none of it is
+// taken; QUORIN-LINK is started to set the paths again, as for the other path faults.
 TEST_F(DataPaths, UnreadableNetworkFileIsNamedAndNothingOfItTaken)
 {
     const QByteArray random_bytes = test::seeded_random_bytes(400, 102);
     QByteArray utf16("\xFF\xFE");
     for (const char c : QByteArray("C:\\KORVANDIS\\ADMIN\r\n"))
         utf16 += QByteArray(1, c) + '\0';
+    const QByteArray rest = "C:\\KORVANDIS\\FUNDS\\2026\r\nC:\\KORVANDIS\\STOCK\\V2026\r\n";
     const struct {
         const char* label;
         QByteArray file;
@@ -321,19 +447,33 @@ TEST_F(DataPaths, UnreadableNetworkFileIsNamedAndNothingOfItTaken)
         {"saved as UTF-16", utf16},
         {"a first line of 10,000 characters", "C:\\KORVANDIS\\" + QByteArray(10000, 'A') + "\r\n"},
         {"a path longer than any path", "C:\\KORVANDIS\\ADMIN\\" + QByteArray(300, 'A') + "\r\n"},
+        {"cut inside its first line", "C:\\KORVANDIS\\AD"},
+        {"a first line of 0xFF bytes", QByteArray(40, char(0xFF)) + "\r\n" + rest},
+        {"NUL bytes in its first line", "C:\\KORVANDIS\\ADMIN" + QByteArray(3, '\0') + "\r\n" + rest},
     };
-    const QString named = QStringLiteral("THE NETWORK FILE C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA CANNOT BE READ: IT "
-                                         "HOLDS NO DATA PATHS.\r\n\r\nSET THE DATA PATHS AGAIN WITH QUORIN-LINK.");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        test::dialogs().clear();
-        admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
-        write_network(c.file);
-        EXPECT_THROW(find_data_folders(), program_ended);
-        EXPECT_EQ(texts(), QStringList({named, updates_message}));
-        EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
-        EXPECT_EQ(read_host(network_dta), c.file) << "the network file is left as it is";
-        EXPECT_EQ(admin_data_path, "C:\\KORVANDIS\\ADMIN") << "nothing of it is taken";
+    const QString file = QStringLiteral("C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA");
+    const QString named =
+        QStringLiteral("THE NETWORK FILE ") + file +
+        QStringLiteral(" CANNOT BE READ: IT HOLDS NO DATA PATHS.\r\n\r\n"
+                       "THE FILE IS LEFT AS IT IS. SET THE DATA PATHS AGAIN WITH QUORIN-LINK.");
+    const QString afrikaans_named =
+        QStringLiteral("DIE NETWERKLÊER ") + file +
+        QStringLiteral(" KAN NIE GELEES WORD NIE: DIT HOU GEEN DATAPAAIE NIE.\r\n\r\n"
+                       "DIE LÊER BLY SOOS DIT IS. STEL DIE DATAPAAIE WEER MET QUORIN-LINK.");
+    for (const bool afrikaans : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (afrikaans ? ", Afrikaans" : ", English"));
+            test::dialogs().clear();
+            ui_language_afrikaans = afrikaans;
+            admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
+            write_network(c.file);
+            EXPECT_THROW(find_data_folders(), program_ended);
+            EXPECT_EQ(texts().value(0), afrikaans ? afrikaans_named : named);
+            EXPECT_EQ(texts().size(), 2);
+            EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
+            EXPECT_EQ(read_host(network_dta), c.file) << "the network file is left as it is";
+            EXPECT_EQ(admin_data_path, "C:\\KORVANDIS\\ADMIN") << "nothing of it is taken";
+        }
     }
 }
 
