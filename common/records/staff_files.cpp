@@ -1,6 +1,7 @@
 #include "common/records/staff_files.h"
 
 #include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/stored_change.h"
 #include "common/datafiles/unmatched_records.h"
 #include "common/datafiles/write_failures.h"
@@ -470,10 +471,27 @@ bool staff_general_file_cut()
     return open_file_length(keys::PRSALG.file_number) % qint64(sizeof(staff_general_record)) != 0;
 }
 
+bool staff_general_file_held()
+{
+    return staff_general_file_cut() ||
+           (keys::PRSALG.is_open() && found_unreadable_records(open_file_path(keys::PRSALG.file_number)));
+}
+
+namespace {
+
+template <std::size_t N> bool dates_readable(const packed_array<double, N>& dates)
+{
+    return std::all_of(dates.begin(), dates.end(), [](double d) { return is_date_serial(d); });
+}
+
+} // namespace
+
 bool reads_as_garbage(const staff_general_record& record)
 {
     return !plain_post_number(record.post_number.bytes) || holds_control_bytes(record.title) ||
-           holds_control_bytes(record.first_names) || holds_control_bytes(record.surname);
+           holds_control_bytes(record.first_names) || holds_control_bytes(record.surname) ||
+           !is_date_serial(record.birth_date) || !is_date_serial(record.department_appointment_date) ||
+           !is_date_serial(record.school_appointment_date) || !dates_readable(record.child_birth_dates);
 }
 
 QString unreadable_staff_records_text(const std::vector<int>& records, bool tidied_on_closing)

@@ -30,8 +30,14 @@ extern random_file_of<lurits_staff_record> PRSLURITS;
 // records may lie shifted out of place, so nothing of them is written back or carried into
 // another file.
 bool staff_general_file_cut();
-// A record whose names hold control bytes (older programs pad with NUL, never with those), or
-// whose post number holds what no keyboard types, was read from a damaged file.
+// The general file is cut, or its post numbers were found not to be the members' (the name
+// index names other members under them, see open_staff_browser_files): no upkeep writes it or
+// carries its post numbers into another file this run.
+bool staff_general_file_held();
+// A record whose names hold control bytes (older programs pad with NUL, never with those),
+// whose post number holds what no keyboard types, or whose birth or appointment dates are
+// numbers no date is, was read from a damaged file. (A history entry's date is the fill's to
+// repair.)
 bool reads_as_garbage(const staff_general_record& record);
 // Names the general records a staff list could not read (and so leaves out), once while they
 // stay the same: a list that could not read all it covers says which part is missing. A list

@@ -1,5 +1,6 @@
 #include "ruvavo/staff/opened_staff_records.h"
 
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/random_file.h"
 #include "common/records/staff_files.h"
 #include "common/services/field_helpers.h"
@@ -31,9 +32,13 @@ int find_additional_record(const QString& post, staff_additional_index& index)
     return 0;
 }
 
+// 0 without a report when the file is one whose records this run could not match to their
+// members (said when found): the member's own record may be among them.
 int append_blank_additional_record(const QString& post, staff_additional_index& index)
 {
     auto& additional = keys::PRSADD;
+    if (!adds_missing_record(additional))
+        return 0;
     additional.record = blank_staff_additional_record();
     additional.record.staff_code.set(post);
     const int n = additional.append();
@@ -42,6 +47,15 @@ int append_blank_additional_record(const QString& post, staff_additional_index& 
     else
         index.insert(post, n);
     return n;
+}
+
+int find_subjects_record(const QString& post)
+{
+    auto& subjects = keys::PRSVAK;
+    for (int n = 1; n <= subjects.record_count; ++n)
+        if (subjects.read(n) && trimmed_field_text(subjects.record.staff_code) == post)
+            return n;
+    return 0;
 }
 
 } // namespace
@@ -61,7 +75,9 @@ std::optional<opened_staff_records> read_staff_member(int record_number, const Q
     member.additional_number = find_additional_record(post, prs_add_lys);
     if (member.additional_number == 0)
         member.additional_number = append_blank_additional_record(post, prs_add_lys);
-    member.additional = keys::PRSADD.record;
+    // Without a record of its own the member shows none, not the record last read.
+    if (member.additional_number != 0)
+        member.additional = keys::PRSADD.record;
     return member;
 }
 
@@ -76,10 +92,16 @@ void complete_staff_member(opened_staff_records& member)
         member.additional.highest_qualification_code = to_int16(round_half_even(std::min(qualification, 4.0)));
     }
 
-    member.subjects_number = ensure_staff_subject_record(trimmed_field_text(member.general.post_number));
+    // The member's record may be among those of a file this run could not match (said when
+    // found): none is added beside them.
+    if (!keys::PRSVAK.is_open())
+        open_staff_files(QStringLiteral("PRSVAK"));
+    const QString post = trimmed_field_text(member.general.post_number);
+    member.subjects_number = adds_missing_record(keys::PRSVAK) ? ensure_staff_subject_record(post)
+                                                               : find_subjects_record(post);
     if (member.subjects_number != 0)
         member.subjects = keys::PRSVAK.record;
-    else
+    else if (adds_missing_record(keys::PRSVAK))
         report_staff_file_not_written(QStringLiteral("prs_vak_random.txt"));
 }
 

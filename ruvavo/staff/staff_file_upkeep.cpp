@@ -1,6 +1,7 @@
 #include "ruvavo/staff/staff_file_upkeep.h"
 
 #include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/stored_change.h"
@@ -351,6 +352,7 @@ member_record_appends::member_record_appends(random_file& file, const char* key,
     file.read_each([&](int) {
         const QString post = post_in(file.buffer());
         matched = matched || members.contains(post);
+        m_freed += post.isEmpty() ? 1 : 0;
         if (post.isEmpty() || members.contains(post))
             return;
         repeated = repeated || seen.contains(post);
@@ -362,9 +364,11 @@ member_record_appends::member_record_appends(random_file& file, const char* key,
     // A removed member leaves one record under a post number beside matched ones; a file none
     // of whose records can be matched, or with several under one number no member has (all
     // nines, a negative number), has had its post numbers damaged.
+    // A record without a post number was freed by a repair (its number could not be read): it
+    // may be the member's own, so appending beside it is a repair too, said with its copy.
     if (matched && !repeated)
         m_strangers.clear();
-    if (!m_strangers.isEmpty())
+    if (!m_strangers.isEmpty() || m_freed > 0)
         m_repair = std::make_unique<repair_on_reading>(open_file_path(file.file_number));
 }
 
@@ -392,16 +396,21 @@ void member_record_appends::finish()
     if (m_finished || !m_repair)
         return;
     m_finished = true;
-    const QString strangers = m_strangers.join(QStringLiteral(", "));
     const QString appended = m_appended.join(QStringLiteral(", "));
+    QStringList afrikaans = m_strangers;
+    QStringList english = m_strangers;
+    if (m_freed > 0) {
+        afrikaans << QStringLiteral("%1 SONDER 'N POSNOMMER").arg(m_freed);
+        english << QStringLiteral("%1 WITHOUT A POST NUMBER").arg(m_freed);
+    }
     m_repair->finish(QStringLiteral("REKORDS BYGEVOEG VIR PERSONEELLEDE SONDER EEN (%1), TERWYL DIT REKORDS HOU "
                                     "ONDER POSNOMMERS WAT GEEN PERSONEELLID HET NIE (%2): DIE LEDE SE EIE "
                                     "REKORDS KAN DAARONDER WEES")
-                         .arg(appended, strangers),
+                         .arg(appended, afrikaans.join(QStringLiteral(", "))),
                      QStringLiteral("RECORDS APPENDED FOR STAFF MEMBERS WHO HAD NONE (%1), WHILE IT HOLDS RECORDS "
                                     "UNDER POST NUMBERS NO STAFF MEMBER HAS (%2): THE MEMBERS' OWN RECORDS MAY BE "
                                     "AMONG THEM")
-                         .arg(appended, strangers));
+                         .arg(appended, english.join(QStringLiteral(", "))));
 }
 
 void report_staff_file_not_written(const QString& file_name)
@@ -415,6 +424,87 @@ void report_staff_file_not_written(const QString& file_name)
         message_box(text, dialog_buttons::ok, dialog_icon::critical);
 }
 
+namespace {
+
+QString folded_name(const QString& name)
+{
+    return name.simplified().toCaseFolded();
+}
+
+// The name index is written from the general file at the exit: a member it names under another
+// post number than the general record holds had that number damaged, or the index was. The
+// records of the other files are keyed on the numbers the index holds.
+struct name_index_check {
+    int named = 0;     // listed members whose name the index holds once
+    int elsewhere = 0; // of them, under another post number
+    bool post_numbers_damaged() const { return elsewhere >= 2 && elsewhere * 2 > named; }
+};
+
+name_index_check check_general_against_name_index()
+{
+    name_index_check check;
+    auto& index = keys::PRSNME;
+    if (!index.is_open())
+        return check;
+    QHash<QString, QStringList> posts_of_name;
+    for (int n = 1; n <= index.record_count; ++n) {
+        if (!index.read(n))
+            continue;
+        const QString name = folded_name(trimmed_field_text(index.record.staff_name));
+        if (!name.isEmpty())
+            posts_of_name[name] << trimmed_field_text(index.record.staff_code);
+    }
+    auto& general = keys::PRSALG;
+    QHash<QString, QString> post_of_name;
+    QSet<QString> repeated;
+    for (int n = 1; n <= general.record_count; ++n) {
+        if (!general.read(n) || reads_as_garbage(general.record) || !is_kept(general.record))
+            continue;
+        const QString post = trimmed_field_text(general.record.post_number);
+        const QString name =
+            folded_name(trimmed_field_text(name_index_record(general.record, post).staff_name));
+        if (post_of_name.contains(name))
+            repeated.insert(name);
+        post_of_name.insert(name, post);
+    }
+    for (auto it = post_of_name.constBegin(); it != post_of_name.constEnd(); ++it) {
+        const QStringList posts = posts_of_name.value(it.key());
+        if (repeated.contains(it.key()) || posts.size() != 1)
+            continue;
+        ++check.named;
+        check.elsewhere += posts.front() != it.value() ? 1 : 0;
+    }
+    return check;
+}
+
+// Marks the general, additional and subjects files so that no upkeep of this run writes the
+// first or adds a member's record to the others, and says so once.
+void leave_staff_files_over_wrong_posts(const name_index_check& check)
+{
+    const QString general_path = open_file_path(keys::PRSALG.file_number);
+    for (const random_file* file : {static_cast<random_file*>(&keys::PRSADD), static_cast<random_file*>(&keys::PRSVAK)})
+        if (file->is_open())
+            note_unmatched_records(open_file_path(file->file_number));
+    if (!first_report_of(general_path, "unmatched"))
+        return;
+    const QString index_path = open_file_path(keys::PRSNME.file_number);
+    message_box(in_language(QStringLiteral("DIE POSNOMMERS IN '%1' STEM NIE OOREEN MET DIE NAME IN '%2' NIE: %3 VAN "
+                                           "DIE %4 PERSONEELLEDE STAAN DAAR ONDER 'N ANDER POSNOMMER.\r\n\r\nDIE "
+                                           "PERSONEELLÊERS BLY SOOS HULLE IS: GEEN POSNOMMER WORD HERSTEL NIE, GEEN "
+                                           "REKORD BYGEVOEG NIE, EN DIE LÊERS WORD NIE OPGERUIM WANNEER DIE "
+                                           "PERSONEELLYS GESLUIT WORD NIE."),
+                            QStringLiteral("THE POST NUMBERS IN '%1' DO NOT MATCH THE NAMES IN '%2': %3 OF THE %4 STAFF "
+                                           "MEMBERS STAND THERE UNDER ANOTHER POST NUMBER.\r\n\r\nTHE STAFF FILES "
+                                           "ARE LEFT AS THEY ARE: NO POST NUMBER IS REPAIRED, NO RECORD IS ADDED, AND "
+                                           "THE FILES ARE NOT TIDIED UP WHEN THE STAFF LIST IS CLOSED."))
+                    .arg(general_path, index_path)
+                    .arg(check.elsewhere)
+                    .arg(check.named),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+} // namespace
+
 staff_additional_index open_staff_browser_files()
 {
     open_staff_files(QStringLiteral("PRSALG"));
@@ -426,8 +516,11 @@ staff_additional_index open_staff_browser_files()
     staff_additional_index index = index_additional_records();
     open_staff_files(QStringLiteral("PRSVAK"));
     free_unreadable_post_numbers(keys::PRSVAK, "PRSVAK");
-    if (staff_general_file_cut()) {
-        open_staff_files(QStringLiteral("PRSNME"));
+    open_staff_files(QStringLiteral("PRSNME"));
+    if (staff_general_file_cut())
+        return index;
+    if (const name_index_check check = check_general_against_name_index(); check.post_numbers_damaged()) {
+        leave_staff_files_over_wrong_posts(check);
         return index;
     }
 
@@ -444,7 +537,7 @@ staff_additional_index open_staff_browser_files()
         seen.insert(post);
         // A file that refuses one append refuses the rest: it is reported once. A file left in
         // its older layout (its upgrade said why) stays closed and takes none.
-        if (!keys::PRSADD.is_open())
+        if (!appends)
             break;
         if (index.contains(post))
             continue;
@@ -457,7 +550,6 @@ staff_additional_index open_staff_browser_files()
     }
     if (appends)
         appends->finish();
-    open_staff_files(QStringLiteral("PRSNME"));
     return index;
 }
 
@@ -474,8 +566,9 @@ void compact_staff_files(QStringList& prs_lys, const std::vector<int>& named_unr
         return;
     }
     open_staff_files(QStringLiteral("PRSALG"));
-    // The rewrite would drop the part of a record the file ends in: the file is left as it is.
-    if (staff_general_file_cut()) {
+    // The rewrite would drop the part of a record the file ends in, or write the index from post
+    // numbers found wrong: the files are left as they are.
+    if (staff_general_file_held()) {
         close_files();
         return;
     }

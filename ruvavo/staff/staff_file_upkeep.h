@@ -46,8 +46,8 @@ class repair_on_reading;
 
 // Appends to a file keyed on post numbers (additional, subjects) for members who have no record.
 // While the file holds records and none of them under a post number of the general file (keys
-// damaged into readable but wrong values: all nines, negative), a member's own record may be
-// among them: the appends are then a repair on reading, the file kept aside before the
+// damaged into readable but wrong values: all nines, negative), or records without one (freed by
+// a repair of unreadable ones), a member's own record may be among them: the appends are then a repair on reading, the file kept aside before the
 // first, one audit line each, the user told once with the post numbers no member has. Without
 // a copy nothing is appended. Made where the general file's record buffer may be read.
 class member_record_appends {
@@ -68,6 +68,7 @@ private:
     QString m_key;
     QString m_file_name;
     QStringList m_strangers; // post numbers of the file that no general record has
+    int m_freed = 0;         // records without a post number (freed by a repair)
     std::unique_ptr<repair_on_reading> m_repair;
     QStringList m_appended;
     bool m_finished = false;

@@ -117,8 +117,8 @@ private:
     std::optional<repair_on_reading> m_repair;
     bool m_write_reported = false;
     bool m_subjects_reported = false;
-    // The repairs are not written into a file that ends in part of a record (see
-    // staff_general_file_cut): the list shows what it reads.
+    // The repairs are not written into a file that ends in part of a record or whose post
+    // numbers were found wrong (see staff_general_file_held): the list shows what it reads.
     bool m_file_cut = false;
 };
 
@@ -360,7 +360,7 @@ staff_list list_fill::run(bool repairs_due)
 {
     const int count = keys::PRSALG.record_count;
     m_repair.emplace(open_file_path(keys::PRSALG.file_number));
-    m_file_cut = staff_general_file_cut();
+    m_file_cut = staff_general_file_held();
     for (int n = 1; n <= count; ++n)
         if (keys::PRSALG.read(n))
             m_general_posts[trimmed_field_text(keys::PRSALG.record.post_number)] += 1;

@@ -664,12 +664,6 @@ const std::map<QString, const char*>& known_failures()
         {"MarksSheet: prm_prom_random.txt, one byte, copy refused", "no verdict is stored from promotion requirements a refused repair left as they are"},
         {"MarksSheet: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
         {"MarksSheet: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
-        {"StaffBrowser: prs_alg_random.txt, all nines, first run", "the staff files grow nothing over wrong keys and copy before the first change"},
-        {"StaffBrowser: prs_alg_random.txt, another's numbers, copy refused", "the staff files grow nothing over wrong keys and copy before the first change"},
-        {"StaffBrowser: prs_alg_random.txt, another's numbers, first run", "the staff files grow nothing over wrong keys and copy before the first change"},
-        {"StaffBrowser: prs_alg_random.txt, negative numbers, first run", "the staff files grow nothing over wrong keys and copy before the first change"},
-        {"StaffBrowser: prs_alg_random.txt, printable random records, copy refused", "the staff files grow nothing over wrong keys and copy before the first change"},
-        {"StaffBrowser: prs_alg_random.txt, printable random records, first run", "the staff files grow nothing over wrong keys and copy before the first change"},
     };
     // clang-format on
     return known;

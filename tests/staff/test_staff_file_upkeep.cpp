@@ -3,6 +3,7 @@
 
 #include "common/datafiles/random_file.h"
 #include "common/records/staff_files.h"
+#include "common/records/staff_lists.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -15,6 +16,8 @@
 #include "ruvavo/staff/staff_list_fill.h"
 
 #include <QDir>
+
+#include <functional>
 
 namespace tavro::test {
 
@@ -352,6 +355,120 @@ TEST_F(StaffFileUpkeep, AVisitWithoutRoomForACopyLeavesTheFilesAsTheyAre)
     for (const QString& text : dialogs().texts())
         left += text.contains(u"THE FILE IS LEFT AS IT IS") ? 1 : 0;
     EXPECT_GE(left, 3) << dialogs().texts().join(u'|').toStdString();
+}
+
+} // namespace tavro::test
+
+namespace tavro::test {
+
+// The general file of the sample school with its post numbers damaged into readable but wrong
+// ones: a visit of the browser (opened, listed, a member opened, closed) grows no other file
+// and repairs nothing over them, since the members' records in the other files are under the
+// numbers the damage took. The files stay byte for byte and the message says so.
+TEST_F(StaffFileUpkeep, GeneralPostNumbersDamagedIntoWrongOnesLeaveTheStaffFilesAsTheyAre)
+{
+    constexpr int length = int(sizeof(staff_general_record));
+    const QByteArray sample = staff_bytes(QStringLiteral("prs_alg_random.txt"));
+    const auto with_posts = [&](const std::function<QByteArray(int n)>& post) {
+        QByteArray bytes = sample;
+        for (int n = 0; n * length < bytes.size(); ++n)
+            bytes.replace(n * length, 5, post(n).leftJustified(5, ' '));
+        return bytes;
+    };
+    const int count = int(sample.size() / length);
+    const struct {
+        const char* label;
+        QByteArray general;
+        bool said = true; // the one message; else the records are unreadable
+    } cases[] = {
+        {"all nines", with_posts([](int) { return QByteArray("99999"); })},
+        {"negative", with_posts([](int) { return QByteArray("-1"); })},
+        {"another's numbers", with_posts([&](int n) { return sample.mid(((n + 1) % count) * length, 5); })},
+        // Names and numbers of random capitals, the dates numbers that are no dates.
+        {"printable random records",
+         [&] {
+             QByteArray bytes = seeded_random_bytes(sample.size(), 140);
+             for (char& c : bytes)
+                 c = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "[uchar(c) % 37];
+             return bytes;
+         }(),
+         false},
+    };
+    const QStringList names = {QStringLiteral("prs_alg_random.txt"), QStringLiteral("prs_add_random.txt"),
+                               QStringLiteral("prs_vak_random.txt"), QStringLiteral("prs_afw_random.txt"),
+                               QStringLiteral("prs_nme_random.txt")};
+    // The name index and the subjects file as the last exit and fill left them.
+    QStringList posts;
+    QByteArray name_index;
+    int members = 0; // named and not removed: the ones the index names
+    for (const staff_general_record& r : general_records(sample)) {
+        members += !trimmed_field_text(r.surname).isEmpty() && trimmed_field_text(r.status_mark) != u"D" ? 1 : 0;
+        const QString post = trimmed_field_text(r.post_number);
+        QString first_names = trimmed_field_text(r.first_names);
+        posts << post;
+        name_index += post.toLatin1().leftJustified(5, ' ') +
+                      (trimmed_field_text(r.title) + u' ' + first_word_of(first_names) + u' ' +
+                       trimmed_field_text(r.surname))
+                          .toLatin1()
+                          .leftJustified(276, ' ');
+    }
+    write_staff_file(names[4], name_index);
+    write_staff_file(names[2], keyed_records(1160, posts));
+    for (const bool afrikaans : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (afrikaans ? ", Afrikaans" : ""));
+            close_data_file(std::int16_t{close_all_files});
+            clear_key_states();
+            ui_language_afrikaans = afrikaans;
+            write_general_file({});
+            write_staff_file(names[0], c.general);
+            std::vector<QByteArray> before;
+            for (const QString& name : names)
+                before.push_back(staff_bytes(name));
+            dialogs().clear();
+
+            staff_additional_index index = open_staff_browser_files();
+            const staff_list list = fill_staff_list();
+            if (!list.rows.empty()) {
+                if (auto member = read_staff_member(list.rows[0].record_number, list.rows[0].columns[1], index))
+                    complete_staff_member(*member);
+                fill_staff_list();
+            }
+            QStringList prs_lys = list.prs_lys;
+            compact_staff_files(prs_lys, list.unreadable_records);
+            close_data_file(std::int16_t{close_all_files});
+
+            for (qsizetype i = 0; i < names.size(); ++i)
+                EXPECT_EQ(staff_bytes(names[i]), before[std::size_t(i)]) << names[i].toStdString();
+            EXPECT_FALSE(file_exists(join_suite_path(staff_folder(), QStringLiteral("save\\prs_alg_random.1.txt"))));
+            if (!c.said) {
+                // The browser names the records the list could not read.
+                EXPECT_EQ(list.unreadable_records.size(), std::size_t(count));
+                EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+                continue;
+            }
+            EXPECT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
+            if (dialogs().texts().isEmpty())
+                continue;
+            const QString text = dialogs().texts()[0];
+            EXPECT_EQ(text, afrikaans
+                                    ? QStringLiteral(
+                                          "DIE POSNOMMERS IN 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt' STEM NIE "
+                                          "OOREEN MET DIE NAME IN 'C:\\KORVANDIS\\STAFF\\P2026\\prs_nme_random.txt' NIE: "
+                                          "%1 VAN DIE %1 PERSONEELLEDE STAAN DAAR ONDER 'N ANDER POSNOMMER.\r\n\r\nDIE "
+                                          "PERSONEELLÊERS BLY SOOS HULLE IS: GEEN POSNOMMER WORD HERSTEL NIE, GEEN "
+                                          "REKORD BYGEVOEG NIE, EN DIE LÊERS WORD NIE OPGERUIM WANNEER DIE "
+                                          "PERSONEELLYS GESLUIT WORD NIE.")
+                                          .arg(members)
+                                    : QStringLiteral(
+                                          "THE POST NUMBERS IN 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt' DO NOT "
+                                          "MATCH THE NAMES IN 'C:\\KORVANDIS\\STAFF\\P2026\\prs_nme_random.txt': %1 OF "
+                                          "THE %1 STAFF MEMBERS STAND THERE UNDER ANOTHER POST NUMBER.\r\n\r\nTHE STAFF "
+                                          "FILES ARE LEFT AS THEY ARE: NO POST NUMBER IS REPAIRED, NO RECORD IS ADDED, "
+                                          "AND THE FILES ARE NOT TIDIED UP WHEN THE STAFF LIST IS CLOSED.")
+                                          .arg(members));
+        }
+    }
 }
 
 } // namespace tavro::test

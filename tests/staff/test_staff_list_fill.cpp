@@ -8,9 +8,11 @@
 #include "common/services/language.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "ruvavo/staff/opened_staff_records.h"
 #include "ruvavo/staff/staff_file_upkeep.h"
 #include "ruvavo/staff/staff_list_fill.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -268,6 +270,72 @@ TEST_F(FillStaffList, AppendsBesideRecordsOfNoMemberAreARepair)
                                                                  "STAFF MEMBER HAS (") +
                                                   QLatin1String(c.wrong) + u')'))
             << dialogs().texts()[0].toStdString();
+    }
+}
+
+// A record whose post number cannot be read is freed (its number blanked) with a copy. It may be
+// the member's own: the member's new record beside it is a repair of its own, with a copy of the
+// file as the freeing left it, an audit line and a message, made in that run, so that the next
+// start finds nothing more to do.
+TEST_F(FillStaffList, ARecordAppendedBesideAFreedOneIsARepairOfThatRun)
+{
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        QDir(host(QStringLiteral("KORVANDIS/STAFF/P2026/save"))).removeRecursively();
+        dialogs().clear();
+        write_general_file({educator("1"), educator("2")});
+        QByteArray additional = keyed_records(195, {"1", "2"});
+        additional[195] = '\x01'; // member 2's post number unreadable
+        QByteArray subjects = keyed_records(1160, {"1", "2"});
+        subjects[1160] = '\x01';
+        write_staff_file(QStringLiteral("prs_add_random.txt"), additional);
+        write_staff_file(QStringLiteral("prs_vak_random.txt"), subjects);
+
+        staff_additional_index index = open_staff_browser_files();
+        const staff_list list = fill_staff_list();
+        ASSERT_EQ(list.rows.size(), 2u);
+        auto member = read_staff_member(list.rows[1].record_number, list.rows[1].columns[1], index);
+        ASSERT_TRUE(member);
+        complete_staff_member(*member);
+        EXPECT_EQ(member->additional_number, 3);
+        EXPECT_EQ(member->subjects_number, 3);
+        close_data_file(std::int16_t{close_all_files});
+        const QByteArray freed_additional = staff_bytes(QStringLiteral("save/prs_add_random.2.txt"));
+        const QByteArray freed_subjects = staff_bytes(QStringLiteral("save/prs_vak_random.2.txt"));
+        EXPECT_EQ(staff_bytes(QStringLiteral("save/prs_add_random.1.txt")), additional);
+        EXPECT_EQ(staff_bytes(QStringLiteral("save/prs_vak_random.1.txt")), subjects);
+        EXPECT_EQ(freed_additional.size(), 2 * 195);
+        EXPECT_EQ(freed_subjects.size(), 2 * 1160);
+        EXPECT_EQ(staff_bytes(QStringLiteral("prs_add_random.txt")).left(2 * 195), freed_additional);
+        EXPECT_EQ(staff_bytes(QStringLiteral("prs_add_random.txt")).size(), 3 * 195);
+        EXPECT_EQ(staff_bytes(QStringLiteral("prs_vak_random.txt")).size(), 3 * 1160);
+        int said = 0;
+        for (const QString& text : dialogs().texts())
+            said += text.contains(afrikaans ? u"REKORDS BYGEVOEG VIR PERSONEELLEDE SONDER EEN (2), TERWYL DIT REKORDS "
+                                              u"HOU ONDER POSNOMMERS WAT GEEN PERSONEELLID HET NIE (1 SONDER 'N "
+                                              u"POSNOMMER)"
+                                            : u"RECORDS APPENDED FOR STAFF MEMBERS WHO HAD NONE (2), WHILE IT HOLDS "
+                                              u"RECORDS UNDER POST NUMBERS NO STAFF MEMBER HAS (1 WITHOUT A POST "
+                                              u"NUMBER)")
+                         ? 1
+                         : 0;
+        EXPECT_EQ(said, 2) << dialogs().texts().join(u'|').toStdString();
+
+        // The next start: nothing more.
+        clear_key_states();
+        dialogs().clear();
+        const QByteArray additional_after = staff_bytes(QStringLiteral("prs_add_random.txt"));
+        const QByteArray subjects_after = staff_bytes(QStringLiteral("prs_vak_random.txt"));
+        open_staff_browser_files();
+        fill_staff_list();
+        close_data_file(std::int16_t{close_all_files});
+        EXPECT_EQ(staff_bytes(QStringLiteral("prs_add_random.txt")), additional_after);
+        EXPECT_EQ(staff_bytes(QStringLiteral("prs_vak_random.txt")), subjects_after);
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
     }
 }
 
