@@ -1,6 +1,8 @@
 #include "platform/dialogs.h"
+#include "platform/dialog_placement.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace tavro {
 
@@ -256,6 +258,30 @@ void scripted_dialogs::clear()
 void scripted_dialogs::set_unexpected_handler(std::function<void(const dialog_request&)> handler)
 {
     m_unexpected = std::move(handler);
+}
+
+namespace {
+
+QRect& area_kept_clear()
+{
+    static QRect area;
+    return area;
+}
+
+} // namespace
+
+dialog_answer message_box_clear_of(const QRect& area, const QString& text, dialog_buttons buttons,
+                                   dialog_icon icon, dialog_answer default_answer)
+{
+    const QRect outer = std::exchange(area_kept_clear(), area);
+    const dialog_answer answer = message_box(text, buttons, icon, default_answer);
+    area_kept_clear() = outer;
+    return answer;
+}
+
+QRect message_box_area_kept_clear()
+{
+    return area_kept_clear();
 }
 
 } // namespace tavro

@@ -24,6 +24,28 @@ QString number_text(double learner_number)
     return admission_key(learner_number);
 }
 
+// Where versions before this one kept the side record: inside the folder of copies, which a user
+// may clear or rename.
+QString earlier_repaired_marks_path(const QString& grade_folder)
+{
+    // Not save_folder_of, which would make the folder a reader has no use for.
+    return join_suite_path(join_suite_path(grade_folder, QStringLiteral("save")), repaired_marks_file_name);
+}
+
+QStringList learners_in(const QString& path)
+{
+    const std::optional<QByteArray> bytes = read_file(path);
+    QStringList learners;
+    if (!bytes)
+        return learners;
+    for (const QByteArray& line : bytes->split('\n')) {
+        const QString learner = QString::fromLatin1(line).trimmed();
+        if (!learner.isEmpty() && !learners.contains(learner))
+            learners << learner;
+    }
+    return learners;
+}
+
 bool write_list(const QString& grade_folder, QStringList learners)
 {
     learners.removeDuplicates();
@@ -33,9 +55,14 @@ bool write_list(const QString& grade_folder, QStringList learners)
     for (const QString& learner : std::as_const(learners))
         bytes += learner.toLatin1() + "\r\n";
     const QString path = repaired_marks_path(grade_folder);
-    if (read_file(path).value_or(QByteArray()) == bytes && file_exists(path))
-        return true;
-    return write_stored_file(path, bytes);
+    if ((read_file(path).value_or(QByteArray()) != bytes || !file_exists(path)) && !write_stored_file(path, bytes))
+        return false;
+    // An earlier version's record in the folder of copies is read too: kept in step, so that
+    // neither place lists a learner the other has let go, nor an earlier version misses one.
+    const QString earlier = earlier_repaired_marks_path(grade_folder);
+    if (file_exists(earlier) && read_file(earlier).value_or(QByteArray()) != bytes)
+        return write_stored_file(earlier, bytes);
+    return true;
 }
 
 template <typename Layout> std::vector<Layout> records_of(const QString& path)
@@ -51,20 +78,15 @@ template <typename Layout> std::vector<Layout> records_of(const QString& path)
 
 QString repaired_marks_path(const QString& grade_folder)
 {
-    return join_suite_path(save_folder_of(grade_folder), QStringLiteral("herstelde_punte.txt"));
+    return join_suite_path(grade_folder, repaired_marks_file_name);
 }
 
 QStringList learners_with_repaired_marks(const QString& grade_folder)
 {
-    const std::optional<QByteArray> bytes = read_file(repaired_marks_path(grade_folder));
-    QStringList learners;
-    if (!bytes)
-        return learners;
-    for (const QByteArray& line : bytes->split('\n')) {
-        const QString learner = QString::fromLatin1(line).trimmed();
-        if (!learner.isEmpty())
+    QStringList learners = learners_in(repaired_marks_path(grade_folder));
+    for (const QString& learner : learners_in(earlier_repaired_marks_path(grade_folder)))
+        if (!learners.contains(learner))
             learners << learner;
-    }
     return learners;
 }
 

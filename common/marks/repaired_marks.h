@@ -8,12 +8,14 @@ namespace tavro {
 // Learners whose marks a repair of the grade's mark file ("pnt_dta_random.txt") took: records cut
 // off with the part record a file ends in, records freed as no owner could be read. The records
 // a later lookup adds for them are blank, and a verdict from blank records would read as a
-// learner who failed. So the grade folder's "save" folder, where the repair keeps its copy, also
-// keeps a small side record, "herstelde_punte.txt", one learner number a line, written before the
-// repair's first change; it outlives the run and is read by every workstation. A learner stays
+// learner who failed. So the grade folder keeps a small side record beside its data files,
+// "herstelde_punte.txt", one learner number a line, written before the repair's first change; it
+// outlives the run, travels with the data (not with the folder of copies a user may clear) and
+// is read by every workstation. A record an earlier version kept in the "save" folder is read too. A learner stays
 // in it until the user enters or confirms the learner's marks. The mark file itself keeps the
 // layout the suite's other programs read.
 QString repaired_marks_path(const QString& grade_folder);
+inline constexpr QLatin1String repaired_marks_file_name{"herstelde_punte.txt"};
 
 // The learners listed in the grade folder's side record (their numbers as the mark keys give them).
 QStringList learners_with_repaired_marks(const QString& grade_folder);

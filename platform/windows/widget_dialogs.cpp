@@ -1,5 +1,6 @@
 #include "platform/windows/widget_dialogs.h"
 
+#include "platform/dialog_placement.h"
 #include "platform/suite_path.h"
 
 #include <QApplication>
@@ -15,9 +16,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavro {
@@ -193,7 +196,58 @@ void keep_accents_whole(QDialog& box)
     }
 }
 
+// A message box that, once laid out for showing, moves clear of an area of the screen.
+class placed_message_box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    QRect clear_of;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (clear_of.isEmpty())
+            return;
+        QScreen* screen = QGuiApplication::screenAt(clear_of.center());
+        if (!screen)
+            screen = this->screen();
+        // The window system's frame is not known before the box is mapped: a title bar's height
+        // and a border are allowed for.
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        const QMargins frame(4, title + 4, 4, 4);
+        const QPoint at = position_clear_of(size().grownBy(frame), clear_of,
+                                            screen ? screen->availableGeometry() : QRect());
+        move(at + QPoint(frame.left(), frame.top()));
+    }
+};
+
 } // namespace
+
+QPoint position_clear_of(const QSize& frame, const QRect& area, const QRect& screen)
+{
+    constexpr int gap = 8;
+    const auto clamped = [&](QPoint at) {
+        if (screen.isEmpty())
+            return at;
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width())));
+        at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height())));
+        return at;
+    };
+    const int centre_x = area.center().x() - frame.width() / 2;
+    const int centre_y = area.center().y() - frame.height() / 2;
+    // Below, above, right, left of the area: the first place where the whole box fits on screen.
+    const QPoint places[] = {{centre_x, area.bottom() + 1 + gap},
+                             {centre_x, area.top() - gap - frame.height()},
+                             {area.right() + 1 + gap, centre_y},
+                             {area.left() - gap - frame.width(), centre_y}};
+    for (const QPoint& place : places) {
+        const QPoint at = clamped(place);
+        if (!QRect(at, frame).intersects(area) && (screen.isEmpty() || screen.contains(QRect(at, frame))))
+            return at;
+    }
+    // No room anywhere: below the area as far as the screen lets it, the area's top in sight.
+    return clamped(places[0]);
+}
 
 int title_bar_width(const QWidget* window, const QString& title)
 {
@@ -250,7 +304,8 @@ dialog_reply widget_dialogs::show(const dialog_request& given)
     const bool afrikaans = m_afrikaans && m_afrikaans();
     switch (request.kind) {
     case dialog_kind::message: {
-        QMessageBox box(icon_of(request.icon), request.title, request.text, QMessageBox::NoButton, parent);
+        placed_message_box box(icon_of(request.icon), request.title, request.text, QMessageBox::NoButton, parent);
+        box.clear_of = message_box_area_kept_clear();
         const auto rows = buttons_of(request.buttons);
         for (const button_row& row : rows) {
             QPushButton* button = box.addButton(row.button);

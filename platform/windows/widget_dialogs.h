@@ -2,6 +2,10 @@
 
 #include "platform/dialogs.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 #include <functional>
 
 class QWidget;
@@ -25,6 +29,11 @@ private:
     std::function<bool()> m_afrikaans;
     text_look m_shown;
 };
+
+// Where a box of the frame's size goes to cover nothing of the area: below it, else above, right
+// or left, the first place the whole box fits on the screen (its available geometry); none
+// fitting, below the area as far as the screen lets it.
+QPoint position_clear_of(const QSize& frame, const QRect& area, const QRect& screen);
 
 // The width a window needs for the window system to draw its title whole: it draws the title in
 // a bold face beside an icon and three buttons, and shortens a title wider than that leaves

@@ -1,6 +1,7 @@
 #include "ruvavo/learner_browser/grade_year_folder.h"
 
 #include "common/datafiles/write_failures.h"
+#include "common/marks/repaired_marks.h"
 #include "common/services/data_paths.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -53,9 +54,11 @@ bool is_settings_data_file(const QString& name)
 // The flag and settings texts carry into the new year; the folder's other data files of fixed
 // records ("*_random.txt") hold the year's learners' records (attendance, marks, subject
 // allocations, promotion, positions, history, behaviour, learner codes and the like) and
-// stay with their year.
+// stay with their year, as does the side record of the learners whose marks a repair took.
 bool carries_into_new_year(const QString& name)
 {
+    if (name.compare(repaired_marks_file_name, Qt::CaseInsensitive) == 0)
+        return false;
     return !name.endsWith(QStringLiteral("_random.txt"), Qt::CaseInsensitive) || is_settings_data_file(name);
 }
 

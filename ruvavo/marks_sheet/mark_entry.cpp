@@ -144,6 +144,8 @@ void sk127_prg_punte::store_entry()
     grid->setFocus();
     punt_raam->hide();
     entry_grid = nullptr;
+    if (result.status == typed_mark_status::stored)
+        store_when_marks_entered();
 }
 
 } // namespace tavro

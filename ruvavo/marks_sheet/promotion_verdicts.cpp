@@ -12,6 +12,7 @@
 #include "common/marks/repaired_marks.h"
 #include "common/marks/school_phases.h"
 #include "common/records/learner_index.h"
+#include "platform/dialog_placement.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -147,8 +148,57 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
     return decided;
 }
 
+namespace {
+
+// The copy's folder and name, as short as the audit line needs them.
+QString copy_name_for_audit(const QString& copy)
+{
+    return suite_file_name(parent_suite_folder(copy)) + u'\\' + suite_file_name(copy);
+}
+
+} // namespace
+
+bool store_verdicts_of_confirmed_marks(double learner, const std::function<void()>& store)
+{
+    if (!marks_lost_to_repair(grade_year_path, learner))
+        return false;
+    const QString number = admission_key(learner);
+    // The verdicts stored before the repair rest on the marks it took: the confirmed ones replace
+    // them only with the file as it was kept aside, as a repair keeps it.
+    const QString path = keys::PPLPROM.is_open() ? open_file_path(keys::PPLPROM.file_number)
+                                                 : join_suite_path(grade_year_path,
+                                                                   QStringLiteral("Ppl_prom_random.txt"));
+    const QByteArray before = read_file(path).value_or(QByteArray());
+    repair_on_reading keep(path);
+    if (!keep.copy_aside() || !marks_confirmed(grade_year_path, learner)) {
+        keep.finish(QString(), QString());
+        return false;
+    }
+    store();
+    if (read_file(path).value_or(QByteArray()) == before) {
+        // Nothing changed: the copy goes again.
+        keep.finish(QString(), QString());
+        return true;
+    }
+    // Two lines: the trail's text field holds 50 characters.
+    const QString copy = copy_name_for_audit(keep.copy_path());
+    keep.written(true, QStringLiteral("BEVORDERINGSBESLUITE VAN LEERDER %1 GESTOOR").arg(number),
+                 QStringLiteral("PROMOTION VERDICTS OF LEARNER %1 STORED").arg(number));
+    keep.written(true, QStringLiteral("OU BESLUITE BEWAAR: ") + copy, QStringLiteral("OLD VERDICTS KEPT: ") + copy);
+    message_box(in_language(QStringLiteral("DIE BEVORDERINGSBESLUITE VAN LEERDER %1 IS GESTOOR.\r\n\r\nDIE LÊER "
+                                           "'%2' SOOS DIT VOORHEEN WAS, MET DIE BESLUITE WAT VOOR DIE HERSTEL "
+                                           "GESTOOR IS, IS BEWAAR AS '%3'; DIE OUDITSPOOR NOEM DIE VERANDERING.")
+                                .arg(number, path, keep.copy_path()),
+                            QStringLiteral("THE PROMOTION VERDICTS OF LEARNER %1 ARE STORED.\r\n\r\nTHE FILE '%2' "
+                                           "AS IT WAS, WITH THE VERDICTS STORED BEFORE THE REPAIR, IS KEPT AS "
+                                           "'%3'; THE AUDIT TRAIL NAMES THE CHANGE.")
+                                .arg(number, path, keep.copy_path())),
+                dialog_buttons::ok, dialog_icon::information);
+    return true;
+}
+
 void confirm_repaired_marks(double learner, const QStringList& unmarked_subjects,
-                            const std::function<void()>& store)
+                            const std::function<void()>& store, const QRect& marks_on_screen)
 {
     if (!marks_lost_to_repair(grade_year_path, learner))
         return;
@@ -163,7 +213,7 @@ void confirm_repaired_marks(double learner, const QStringList& unmarked_subjects
                           QStringLiteral("EVERY SUBJECT ON THE MARKS SHEET HAS MARKS."))
             : in_language(QStringLiteral("VAKKE SONDER ENIGE PUNT OP DIE PUNTEBLAD: ") + subjects + u'.',
                           QStringLiteral("SUBJECTS WITHOUT ANY MARK ON THE MARKS SHEET: ") + subjects + u'.');
-    const dialog_answer answer = message_box(
+    const QString question =
         in_language(QStringLiteral("'N HERSTEL VAN DIE PUNTELÊER HET PUNTE VAN LEERDER %1 WEGGENEEM (%2). DIE "
                                    "BEVORDERINGSBESLUITE WORD GEWYS, NIE GESTOOR NIE, TOTDAT DIE PUNTE INGEVOER "
                                    "OF BEVESTIG IS.\r\n\r\n%3\r\n\r\nIS DIE PUNTE OP DIE PUNTEBLAD DIE LEERDER "
@@ -172,42 +222,12 @@ void confirm_repaired_marks(double learner, const QStringList& unmarked_subjects
                     QStringLiteral("A REPAIR OF THE MARK FILE TOOK MARKS OF LEARNER %1 (%2). THE PROMOTION "
                                    "VERDICTS ARE SHOWN, NOT STORED, UNTIL THE MARKS ARE ENTERED OR CONFIRMED."
                                    "\r\n\r\n%3\r\n\r\nARE THE MARKS ON THE MARKS SHEET THE LEARNER'S MARKS?")
-                        .arg(number, side_record, unmarked)),
-        dialog_buttons::yes_no, dialog_icon::question, dialog_answer::no);
-    if (answer != dialog_answer::yes)
+                        .arg(number, side_record, unmarked));
+    // The user judges the marks he sees: the box leaves them in sight.
+    if (message_box_clear_of(marks_on_screen, question, dialog_buttons::yes_no, dialog_icon::question,
+                             dialog_answer::no) != dialog_answer::yes)
         return;
-    // The verdicts stored before the repair rest on the marks it took: the confirmed ones replace
-    // them only with the file as it was kept aside, as a repair keeps it.
-    const QString path = keys::PPLPROM.is_open() ? open_file_path(keys::PPLPROM.file_number)
-                                                 : join_suite_path(grade_year_path,
-                                                                   QStringLiteral("Ppl_prom_random.txt"));
-    const QByteArray before = read_file(path).value_or(QByteArray());
-    repair_on_reading keep(path);
-    if (!keep.copy_aside() || !marks_confirmed(grade_year_path, learner)) {
-        keep.finish(QString(), QString());
-        return;
-    }
-    store();
-    if (read_file(path).value_or(QByteArray()) == before) {
-        // Nothing changed: the copy goes again.
-        keep.finish(QString(), QString());
-        return;
-    }
-    keep.written(true,
-                 QStringLiteral("BEVORDERINGSBESLUITE VAN LEERDER %1 GESTOOR NA BEVESTIGING VAN PUNTE WAT 'N "
-                                "HERSTEL WEGGENEEM HET")
-                     .arg(number),
-                 QStringLiteral("PROMOTION VERDICTS OF LEARNER %1 STORED AFTER MARKS A REPAIR TOOK WERE CONFIRMED")
-                     .arg(number));
-    message_box(in_language(QStringLiteral("DIE BEVORDERINGSBESLUITE VAN LEERDER %1 IS GESTOOR.\r\n\r\nDIE LÊER "
-                                           "'%2' SOOS DIT VOORHEN WAS, MET DIE BESLUITE WAT VOOR DIE HERSTEL "
-                                           "GESTOOR IS, IS BEWAAR AS '%3'; DIE OUDITSPOOR NOEM DIE VERANDERING.")
-                                .arg(number, path, keep.copy_path()),
-                            QStringLiteral("THE PROMOTION VERDICTS OF LEARNER %1 ARE STORED.\r\n\r\nTHE FILE '%2' "
-                                           "AS IT WAS, WITH THE VERDICTS STORED BEFORE THE REPAIR, IS KEPT AS "
-                                           "'%3'; THE AUDIT TRAIL NAMES THE CHANGE.")
-                                .arg(number, path, keep.copy_path())),
-                dialog_buttons::ok, dialog_icon::information);
+    store_verdicts_of_confirmed_marks(learner, store);
 }
 
 int override_entry_for(const QString& heading)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -32,12 +33,17 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
 
 // Asked once a run with the learner's sheet on screen, when a repair of the mark file took marks
 // of the learner: whether the marks on the sheet are the learner's, naming the subjects the sheet
-// shows without any mark. Yes takes the learner off the repair's side record and runs the store
-// (the sheet's verdict run); the promotion file is first kept aside as a repair keeps a file,
-// since the verdicts stored before rest on the marks the repair took. Without that copy the
-// learner stays listed and nothing is stored.
+// shows without any mark. The box covers nothing of marks_on_screen (the sheet's mark grids).
+// Yes: store_verdicts_of_confirmed_marks.
 void confirm_repaired_marks(double learner, const QStringList& unmarked_subjects,
-                            const std::function<void()>& store);
+                            const std::function<void()>& store, const QRect& marks_on_screen = QRect());
+
+// The user confirmed or entered the marks of a learner a repair took marks of: the promotion file
+// is first kept aside as a repair keeps a file, since the verdicts stored before rest on the
+// marks the repair took; then the learner leaves the repair's side record and the store (the
+// sheet's verdict run) runs; a change is named in the audit trail and told with the copy. Without
+// that copy the learner stays listed and nothing is stored. False when the learner stays listed.
+bool store_verdicts_of_confirmed_marks(double learner, const std::function<void()>& store);
 
 // The promotion-record entry whose override a column heading (trimmed) stands for: the year
 // mark ("YM"/"JP"), the promotion mark ("PM"/"PP") or a cycle by its name (the later cycle when

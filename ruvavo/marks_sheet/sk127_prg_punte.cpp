@@ -2,6 +2,7 @@
 
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/decision_frame.h"
+#include "common/marks/repaired_marks.h"
 #include "common/printing/report_grid_view.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
@@ -211,14 +212,14 @@ void sk127_prg_punte::Form_Load()
 void sk127_prg_punte::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!m_unmarked_at_show)
+        m_unmarked_at_show = unmarked_subjects();
     // Asked once the sheet is painted: the user judges the marks he sees.
     QTimer::singleShot(0, this, &sk127_prg_punte::ask_about_repaired_marks);
 }
 
-void sk127_prg_punte::ask_about_repaired_marks()
+QStringList sk127_prg_punte::unmarked_subjects() const
 {
-    if (!isVisible())
-        return;
     QStringList unmarked;
     const auto collect = [&](const report_grid& grid, qsizetype subjects) {
         for (int r = 1; r <= subjects && r < grid.rows(); ++r) {
@@ -231,7 +232,34 @@ void sk127_prg_punte::ask_about_repaired_marks()
     };
     collect(m_grids.vak_pnt_grid, m_grids.ppl_a_vakke.size());
     collect(m_grids.n_a_pnt_grid, m_grids.ppl_n_vakke.size());
-    confirm_repaired_marks(current_learner_number, unmarked, [this] { refresh(); });
+    return unmarked;
+}
+
+QRect sk127_prg_punte::marks_on_screen() const
+{
+    QRect area;
+    for (const QTableWidget* grid : {vak_pnt_grid, vak_prs_grid, smt_pnt_grid, n_a_pnt_grid})
+        if (grid->isVisible())
+            area |= QRect(grid->mapToGlobal(QPoint(0, 0)), grid->size());
+    return area;
+}
+
+void sk127_prg_punte::ask_about_repaired_marks()
+{
+    if (!isVisible())
+        return;
+    confirm_repaired_marks(current_learner_number, unmarked_subjects(), [this] { refresh(); }, marks_on_screen());
+}
+
+void sk127_prg_punte::store_when_marks_entered()
+{
+    if (!m_unmarked_at_show || !marks_lost_to_repair(grade_year_path, current_learner_number))
+        return;
+    const QStringList unmarked = unmarked_subjects();
+    for (const QString& subject : std::as_const(*m_unmarked_at_show))
+        if (unmarked.contains(subject))
+            return;
+    store_verdicts_of_confirmed_marks(current_learner_number, [this] { refresh(); });
 }
 
 void sk127_prg_punte::refresh()

@@ -6,6 +6,10 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QStringList>
+
+#include <array>
+#include <optional>
 
 class QFrame;
 class QLineEdit;
@@ -125,9 +129,17 @@ private:
     void set_transfer_tooltip();
     // The question about marks a repair took, once the sheet is on screen.
     void ask_about_repaired_marks();
+    // The subjects the sheet shows without any mark (names as shown).
+    QStringList unmarked_subjects() const;
+    // The mark grids shown, in screen coordinates.
+    QRect marks_on_screen() const;
+    // After a typed mark of a learner a repair took marks of: once every subject the sheet
+    // showed without any mark has one, the verdicts are stored as after a confirmation.
+    void store_when_marks_entered();
 
     sk127_prg& m_list;
     marks_sheet_grids m_grids;
+    std::optional<QStringList> m_unmarked_at_show;
     // The conditional-transfers button's two pictures: on, off.
     std::array<QIcon, 2> m_transfer_pictures;
 };

@@ -139,8 +139,6 @@ typed_mark_result store_typed_mark(marks_grid_kind kind, const QString& total, i
         return result;
     }
     result.status = unchanged ? typed_mark_status::unchanged : typed_mark_status::stored;
-    // A mark the user typed for the learner confirms what a repair of the file left of them.
-    marks_confirmed(grade_year_path, learner_number);
     result.slot_text = marks.record.PD_PNT[static_cast<std::size_t>(slot)].get();
     return result;
 }

@@ -148,6 +148,8 @@ TEST_F(GradeYearChoice, NewYearTakesTheSettingsAndNotTheLearnersRecords)
         {"KPD_random.txt", false}, {"Ppl_gbrk_random.txt", false}, {"prm_rem_random.txt", false},
         {"lhm_kde_random.txt", false}, {"pig2014_random.txt", false},
         {"ppl_cmp.dbf", false},
+        // The learners whose marks a repair took are learners of that year's marks.
+        {"herstelde_punte.txt", false},
     };
     for (const file_case& f : files)
         write_host(QStringLiteral("KORVANDIS/ADMIN/L1225/") + QLatin1String(f.name), f.name);

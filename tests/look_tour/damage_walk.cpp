@@ -88,6 +88,13 @@ bool is_kept_copy(const QString& name)
     return name.contains(u"/save/") || name.contains(u"/temp/");
 }
 
+// The side record a mark-file repair writes beside the grade's files: the learners whose marks it
+// took, written before its first change.
+bool is_repair_side_record(const QString& name)
+{
+    return name.endsWith(u"/herstelde_punte.txt", Qt::CaseInsensitive);
+}
+
 } // namespace
 
 std::unique_ptr<QTemporaryDir> damage_walk_test::s_master;
@@ -436,8 +443,8 @@ damage_judgement judge_damage(const damage_case& c)
             }
             continue;
         }
-        if (!before.bytes(name) && is_kept_copy(name))
-            continue; // a copy aside, checked above
+        if (!before.bytes(name) && (is_kept_copy(name) || is_repair_side_record(name)))
+            continue; // a copy aside, checked above, or the repair's side record
         if (is_audit_trail(name) || name.contains(u"user_lock_record.txt") || matches_any(name, c.ignored))
             continue;
         // What the run writes on the undamaged school, and nothing else: a value that rests on

@@ -5,25 +5,32 @@
 #include "common/marks/promotion_messages.h"
 #include "common/marks/promotion_record.h"
 #include "common/marks/subject_record.h"
+#include "common/marks/repaired_marks.h"
+#include "common/services/audit_trail.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/file_io.h"
 #include "common/windows/form_helpers.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/windows/widget_dialogs.h"
 #include "ruvavo/marks_sheet/cycle_gearbox.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "tests/marks_sheet/marks_sheet_test.h"
 #include "tests/marks_sheet/sheet_data.h"
+#include "tests/support/window_manager.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cstring>
 
@@ -431,7 +438,10 @@ TEST_F(PromotionVerdicts, VerdictsFromMarksARepairTookAreNotStoredInALaterRun)
     ASSERT_EQ(said.size(), 1) << dialogs().texts().join(u'|').toStdString();
     EXPECT_TRUE(said[0].contains(u"LEARNERS WHOSE MARKS THE FILE NO LONGER HOLDS: 1005, 1006"))
         << said[0].toStdString();
-    EXPECT_EQ(file_bytes(grade_file("save\\herstelde_punte.txt")), QByteArray("1005\r\n1006\r\n"));
+    EXPECT_EQ(file_bytes(grade_file("herstelde_punte.txt")), QByteArray("1005\r\n1006\r\n"));
+    EXPECT_FALSE(file_exists(grade_file("save\\herstelde_punte.txt")));
+    // A user clears the copies away: the side record stays with the data it speaks of.
+    ASSERT_TRUE(delete_folder(grade_file("save")));
 
     // The next runs: the file is whole, the marks still those the repair left. The question
     // comes with the sheet on screen, its blank rows in sight, and names them.
@@ -539,11 +549,166 @@ TEST_F(PromotionVerdicts, VerdictsFromMarksARepairTookAreNotStoredInALaterRun)
     const QStringList told = dialogs().texts().filter(copy);
     ASSERT_EQ(told.size(), 1) << dialogs().texts().join(u'|').toStdString();
     EXPECT_TRUE(told[0].contains(u"THE PROMOTION VERDICTS OF LEARNER 1005 ARE STORED")) << told[0].toStdString();
-    EXPECT_EQ(file_bytes(grade_file("save\\herstelde_punte.txt")), QByteArray("1006\r\n"));
+    EXPECT_EQ(file_bytes(grade_file("herstelde_punte.txt")), QByteArray("1006\r\n"));
     new_run();
     with_sheet(1005, [](sk127_prg_punte&) { QTest::qWait(20); });
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
     EXPECT_EQ(file_bytes(promotion_file()), stored);
+}
+
+// A learner a repair took marks of, her marks blank in two subjects, her verdicts stored before.
+class RepairedMarks : public PromotionVerdicts {
+protected:
+    void SetUp() override
+    {
+        PromotionVerdicts::SetUp();
+        with_sheet(1001, [&](sk127_prg_punte& sheet) { codes = sheet.grids().ppl_a_vakke; });
+        ASSERT_GE(codes.size(), 3);
+        // The blank records a repair leaves for the marks it took.
+        QByteArray marks = file_bytes(grade_file("pnt_dta_random.txt"));
+        const qsizetype length = sizeof(marks_record);
+        for (qsizetype at = 0; at + length <= marks.size(); at += length) {
+            auto r = record_from_bytes<marks_record>(marks.mid(at, length));
+            if (r.PD_T_NR != 1001.0f || (r.PD_VAK_NR.get().trimmed() != codes[1] && r.PD_VAK_NR.get().trimmed() != codes[2]))
+                continue;
+            for (auto& slot : r.PD_PNT)
+                slot.set(QString());
+            marks.replace(at, length, record_bytes(r));
+        }
+        ASSERT_TRUE(write_file(grade_file("pnt_dta_random.txt"), marks));
+        start_marks = marks;
+        promotions = file_bytes(promotion_file());
+        ASSERT_GE(record_offset(1001), 0);
+    }
+
+    // A run that starts on the school as the repair left it.
+    void new_run()
+    {
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        dialogs().clear();
+        delete_folder(grade_file("save"));
+        delete_file(audit_trail_file());
+        ASSERT_TRUE(write_file(grade_file("pnt_dta_random.txt"), start_marks));
+        ASSERT_TRUE(write_file(promotion_file(), promotions));
+        ASSERT_TRUE(write_file(grade_file("herstelde_punte.txt"), QByteArray("1001\r\n1002\r\n")));
+    }
+
+    static void type_mark(sk127_prg_punte& sheet, int row, Qt::Key digit)
+    {
+        QTableWidget* grid = sheet.vak_pnt_grid;
+        grid->setCurrentCell(row, mark_column(1));
+        grid->setFocus();
+        QTest::keyClick(grid, digit);
+        ASSERT_TRUE(sheet.punt_raam->isVisible());
+        QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+    }
+
+    static QStringList audit_texts()
+    {
+        const QByteArray trail = file_bytes(audit_trail_file());
+        QStringList texts;
+        for (qsizetype at = 0; at + qsizetype(sizeof(audit_entry)) <= trail.size(); at += sizeof(audit_entry))
+            texts << record_from_bytes<audit_entry>(trail.mid(at, sizeof(audit_entry))).text.get().trimmed();
+        return texts;
+    }
+
+    QStringList codes;
+    QByteArray start_marks;
+    QByteArray promotions;
+};
+
+// One typed mark is not the learner's marks: her verdicts stay shown, not stored, until every
+// subject the sheet showed without any mark has one; then they are stored as after a Yes, the
+// file as it was kept aside first, two audit lines whole in the trail's field, and a message.
+TEST_F(RepairedMarks, TypedMarksStoreVerdictsOnlyOnceEverySubjectShownBlankHasOne)
+{
+    const QString copy = grade_file("save\\Ppl_prom_random.1.txt");
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        new_run();
+        ui_language_afrikaans = afrikaans;
+        dialogs().answer(dialog_answer::no);
+        with_sheet(1001, [&](sk127_prg_punte& sheet) {
+            QTRY_VERIFY_WITH_TIMEOUT(!dialogs().calls().empty(), 2000);
+            ASSERT_EQ(sheet.grids().ppl_a_vakke.value(1), codes[1]);
+            type_mark(sheet, 2, Qt::Key_5);
+            EXPECT_EQ(file_bytes(promotion_file()), promotions) << "one of two blank subjects marked";
+            EXPECT_TRUE(marks_lost_to_repair(grade_year_path, 1001));
+            EXPECT_FALSE(file_exists(copy));
+            EXPECT_EQ(dialogs().calls().size(), 1u) << dialogs().texts().join(u'|').toStdString();
+            type_mark(sheet, 3, Qt::Key_6);
+        });
+        ui_language_afrikaans = false;
+        const QByteArray stored = file_bytes(promotion_file());
+        const qsizetype at = record_offset(1001);
+        EXPECT_NE(stored.mid(at, promotion_length), promotions.mid(at, promotion_length));
+        EXPECT_EQ(stored.left(at), promotions.left(at)) << "only the learner's record changes";
+        EXPECT_EQ(stored.mid(at + promotion_length), promotions.mid(at + promotion_length));
+        EXPECT_EQ(file_bytes(copy), promotions) << "the verdicts stored before, kept aside";
+        EXPECT_EQ(file_bytes(grade_file("herstelde_punte.txt")), QByteArray("1002\r\n"));
+        const QStringList told = dialogs().texts().filter(copy);
+        ASSERT_EQ(told.size(), 1) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_TRUE(told[0].startsWith(afrikaans ? u"DIE BEVORDERINGSBESLUITE VAN LEERDER 1001 IS GESTOOR."
+                                                 : u"THE PROMOTION VERDICTS OF LEARNER 1001 ARE STORED."))
+            << told[0].toStdString();
+        const QStringList lines = afrikaans ? QStringList{QStringLiteral("BEVORDERINGSBESLUITE VAN LEERDER 1001 GESTOOR"),
+                                                          QStringLiteral("OU BESLUITE BEWAAR: save\\Ppl_prom_random.1.txt")}
+                                            : QStringList{QStringLiteral("PROMOTION VERDICTS OF LEARNER 1001 STORED"),
+                                                          QStringLiteral("OLD VERDICTS KEPT: save\\Ppl_prom_random.1.txt")};
+        const QStringList trail = audit_texts();
+        const qsizetype first = trail.indexOf(lines[0]);
+        ASSERT_GE(first, 0) << trail.join(u'|').toStdString();
+        EXPECT_EQ(trail.value(first + 1), lines[1]) << trail.join(u'|').toStdString();
+    }
+}
+
+// The question leaves the marks it asks about in sight: the box, as the program places it,
+// covers no cell of the sheet's mark grids and stays on the screen.
+TEST_F(RepairedMarks, TheQuestionCoversNoMarkOfTheSheet)
+{
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        new_run();
+        ui_language_afrikaans = afrikaans;
+        widget_dialogs real([afrikaans] { return afrikaans; });
+        set_dialog_backend(&real);
+        bool judged = false;
+        int shown_ticks = 0;
+        QTimer watch;
+        with_sheet(1001, [&](sk127_prg_punte& sheet) {
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                // A window manager frames and places the box a little after it is mapped.
+                if (!box || !box->isVisible() || judged || ++shown_ticks < 20)
+                    return;
+                judged = true;
+                if (const QString shots = qEnvironmentVariable("TAVRO_SHOT_DIR"); !shots.isEmpty())
+                    screen_shot().save(shots + (afrikaans ? "/question-af.png" : "/question-en.png"));
+                const QRect frame = box->frameGeometry();
+                EXPECT_TRUE(box->screen()->availableGeometry().contains(frame));
+                int cells = 0;
+                for (QTableWidget* grid : {sheet.vak_pnt_grid, sheet.vak_prs_grid, sheet.n_a_pnt_grid})
+                    for (int r = 1; grid->isVisible() && r < grid->rowCount(); ++r)
+                        for (int c = mark_column(1); c < grid->columnCount(); ++c) {
+                            const QRect cell = grid->visualItemRect(grid->item(r, c));
+                            if (!grid->item(r, c) || !grid->viewport()->rect().intersects(cell))
+                                continue;
+                            ++cells;
+                            const QRect on_screen(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+                            EXPECT_FALSE(frame.intersects(on_screen)) << r << ":" << c;
+                        }
+                EXPECT_GT(cells, 20);
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            watch.start(10);
+            QTRY_VERIFY_WITH_TIMEOUT(judged, 3000);
+        });
+        watch.stop();
+        set_dialog_backend(&dialogs());
+        ui_language_afrikaans = false;
+        EXPECT_EQ(file_bytes(promotion_file()), promotions);
+    }
 }
 
 // A learner's promotion record holding bytes no program writes is left as it is, named once; the

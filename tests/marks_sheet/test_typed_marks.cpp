@@ -118,21 +118,31 @@ TEST_F(TypedMarks, ASubjectWithoutARecordGetsOneAtTheEnd)
     EXPECT_EQ(slot_bytes(1001, "XYZ", 3), "66.0 ");
 }
 
-// A mark typed for a learner whose marks a repair took confirms them: the learner leaves the
-// grade's side record, the others stay.
-TEST_F(TypedMarks, ATypedMarkConfirmsMarksARepairTook)
+// One typed mark is not all of a learner's marks a repair took: the learner stays on the side
+// record (the sheet lets her go once every subject it showed blank has marks). An earlier
+// version's side record, in the folder of copies, counts too and is kept in step.
+TEST_F(TypedMarks, OneTypedMarkKeepsTheLearnerOnTheRepairsSideRecord)
 {
     open_marks();
-    const QString side = grade_year_path + QStringLiteral("\\save\\herstelde_punte.txt");
+    const QString earlier = grade_year_path + QStringLiteral("\\save\\herstelde_punte.txt");
+    const QString side = grade_year_path + QStringLiteral("\\herstelde_punte.txt");
+    ASSERT_EQ(repaired_marks_path(grade_year_path), side);
     ASSERT_TRUE(create_folder_path(grade_year_path + QStringLiteral("\\save")));
-    ASSERT_TRUE(write_file(side, QByteArray("1001\r\n1002\r\n")));
+    ASSERT_TRUE(write_file(earlier, QByteArray("1001\r\n1002\r\n")));
     EXPECT_TRUE(marks_lost_to_repair(grade_year_path, 1001));
     EXPECT_EQ(store_typed_mark(marks_grid_kind::raw, QStringLiteral("100"), 3, QStringLiteral("66"), 1001,
                                QStringLiteral("XYZ"))
                   .status,
               typed_mark_status::stored);
+    EXPECT_TRUE(marks_lost_to_repair(grade_year_path, 1001));
+    EXPECT_EQ(file_bytes(earlier), QByteArray("1001\r\n1002\r\n"));
+    EXPECT_FALSE(file_exists(side));
+
+    ASSERT_TRUE(marks_confirmed(grade_year_path, 1001));
     EXPECT_FALSE(marks_lost_to_repair(grade_year_path, 1001));
+    EXPECT_TRUE(marks_lost_to_repair(grade_year_path, 1002));
     EXPECT_EQ(file_bytes(side), QByteArray("1002\r\n"));
+    EXPECT_EQ(file_bytes(earlier), QByteArray("1002\r\n")) << "no learner comes back from the earlier place";
 }
 
 TEST_F(TypedMarks, SlotsFollowTheColumnsOfTheYear)

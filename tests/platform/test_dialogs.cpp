@@ -91,6 +91,29 @@ TEST(WidgetDialogs, ButtonsSpeakTheProgramsLanguage)
     }
 }
 
+// A box kept clear of an area goes below it, else above, right or left: the first place where it
+// fits whole on the screen; with room nowhere, below as far as the screen lets it.
+TEST(WidgetDialogs, ABoxKeptClearOfAnAreaTakesTheFirstPlaceWhereItFits)
+{
+    const QRect screen(0, 0, 1000, 800);
+    const QSize box(300, 200);
+    const struct {
+        const char* label;
+        QRect area;
+        QPoint at;
+    } cases[] = {
+        {"below", QRect(100, 100, 600, 300), QPoint(249, 408)},
+        {"above", QRect(100, 500, 600, 250), QPoint(249, 292)},
+        {"right", QRect(0, 150, 600, 600), QPoint(608, 349)},
+        {"left", QRect(400, 150, 600, 600), QPoint(92, 349)},
+        {"nowhere", QRect(0, 100, 1000, 650), QPoint(349, 600)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(position_clear_of(box, c.area, screen), c.at);
+    }
+}
+
 // Enter on a question whose Yes cannot be undone answers No; on any other question, Yes.
 TEST(WidgetDialogs, EnterTakesTheDefaultButton)
 {
