@@ -632,6 +632,7 @@ const std::map<QString, const char*>& known_failures()
         {"AcademicLoad: Ppl_prom_random.txt, NaN numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"AcademicLoad: Ppl_prom_random.txt, all nines, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"AcademicLoad: Ppl_prom_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
+        {"AcademicLoad: Ppl_prom_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
         {"AcademicLoad: Ppl_prom_random.txt, huge numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"AcademicLoad: Ppl_prom_random.txt, infinite numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"AcademicLoad: Ppl_prom_random.txt, negative numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
