@@ -66,6 +66,17 @@ bool folder_exists(const QString& path)
     return !host.isEmpty() && QFileInfo(host).isDir();
 }
 
+int folder_absence_error(const QString& path)
+{
+    const QString host = host_or_empty(path);
+    if (host.isEmpty())
+        return ENOENT;
+    struct stat status {};
+    if (::stat(QFile::encodeName(host).constData(), &status) == 0)
+        return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    return errno == ENOTDIR ? ENOTDIR : ENOENT;
+}
+
 namespace {
 
 // The folder made with mkdir, so that a failure leaves its reason (a full disk, a read-only
@@ -77,7 +88,8 @@ bool make_host_folder(const QString& host)
     const int error = errno;
     if (QFileInfo(host).isDir())
         return true;
-    set_last_write_error(error);
+    // Something that is not a folder holds the name: the reason must say so, not "exists".
+    set_last_write_error(error == EEXIST ? ENOTDIR : error);
     return false;
 }
 

@@ -14,6 +14,9 @@ namespace tavro {
 
 bool file_exists(const QString& path);
 bool folder_exists(const QString& path);
+// Why a folder that folder_exists denies is not there, as an errno value: ENOTDIR when a file
+// stands at its name or at one of its parents' names, else ENOENT.
+int folder_absence_error(const QString& path);
 // Creates the last folder of the path; its parent must exist.
 bool create_folder(const QString& path);
 // Creates every missing folder of the path.

@@ -200,13 +200,6 @@ key_outcome open_fees_key(fees_call& call, const fees_key& row)
     return key_outcome::opened;
 }
 
-void report_missing_folder(const QString& folder)
-{
-    message_box(in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" BESTAAN NIE!"),
-                            QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" DOES NOT EXIST!")),
-                dialog_buttons::ok, dialog_icon::critical);
-}
-
 void report_not_converted(const QString& path, const QString& reason)
 {
     const QString text =

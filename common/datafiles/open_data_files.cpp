@@ -20,6 +20,7 @@
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/opener_steps.h"
 #include "common/datafiles/stored_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
 #include "common/services/globals.h"
@@ -30,6 +31,8 @@
 #include "platform/suite_path.h"
 
 #include <QRegularExpression>
+
+#include <cerrno>
 
 namespace tavro {
 
@@ -205,9 +208,7 @@ void open_in_folder(const QString& key, const QString& folder, const QString& se
     if (!folder_exists(folder)) {
         if (!drive_exists(drive_of_path(folder)))
             require_drive(folder);
-        message_box(in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" BESTAAN NIE!"),
-                                QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" DOES NOT EXIST!")),
-                    dialog_buttons::ok, dialog_icon::critical);
+        report_missing_folder(folder);
         return;
     }
     require_drive(folder);
@@ -221,6 +222,15 @@ void open_in_folder(const QString& key, const QString& folder, const QString& se
 }
 
 } // namespace
+
+void report_missing_folder(const QString& folder)
+{
+    const QString text = in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" BESTAAN NIE!"),
+                                     QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" DOES NOT EXIST!"));
+    const int why = folder_absence_error(folder);
+    message_box(why == ENOTDIR ? with_write_failure_reason(text, why) : text, dialog_buttons::ok,
+                dialog_icon::critical);
+}
 
 opener_hooks& data_file_hooks()
 {

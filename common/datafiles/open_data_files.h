@@ -82,6 +82,10 @@ void open_data_files(const QString& key = QStringLiteral("*"), const QString& fo
 // The same, and a blank folder variable receives the default folder.
 void open_data_files(const QString& key, QString* folder_variable, const QString& second_path = QString());
 
+// Says that a data folder is not there: "THE FOLDER <folder> DOES NOT EXIST!", and why when a
+// file holds its name.
+void report_missing_folder(const QString& folder);
+
 // Opens the data file of one key of the key table in the folder unless it is open there
 // already: a file of the key that another grade's window left open is closed first. Callers
 // that used to open a key only when it was closed use this, so they never work on another

@@ -5,6 +5,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/record_change.h"
 #include "common/datafiles/repair_on_reading.h"
+#include "common/datafiles/write_failures.h"
 #include "common/records/family_file.h"
 #include "common/services/field_helpers.h"
 #include "common/services/ftp_download.h"
@@ -187,14 +188,23 @@ bool family_block_reader::read_by_key(const QString& key)
 void check_family_folder(const QString& folder)
 {
     if (!folder_exists(folder)) {
+        // Made first, so that the message says what happened.
         const QString shown = to_upper_text(folder);
+        if (!create_folder(folder)) {
+            message_box(with_write_failure_reason(
+                            in_language(QStringLiteral("GESINSINLIGTING   '") + shown +
+                                            QStringLiteral("'   BESTAAN NIE ...\r\n\r\nDIE GIDS KON NIE GESKEP WORD NIE !"),
+                                        QStringLiteral("FAMILY INFORMATION   '") + shown +
+                                            QStringLiteral("'   DOES NOT EXIST ...\r\n\r\nTHE FOLDER COULD NOT BE CREATED !"))),
+                        dialog_buttons::ok, dialog_icon::critical);
+            return;
+        }
         message_box(
             in_language(QStringLiteral("GESINSINLIGTING   '") + shown +
                             QStringLiteral("'   BESTAAN NIE ...\r\n\r\nDIE GIDS WORD NOU GESKEP !"),
                         QStringLiteral("FAMILY INFORMATION   '") + shown +
                             QStringLiteral("'   DOES NOT EXIST ...\r\n\r\nTHE FOLDER IS NOW CREATED !")),
             dialog_buttons::ok, dialog_icon::none);
-        create_folder(folder);
     }
     open_data_files(QStringLiteral("GSN"), folder);
 

@@ -68,6 +68,28 @@ TEST_F(OpenDataFiles, MissingFolderIsReportedAndNothingOpens)
     }
 }
 
+TEST_F(OpenDataFiles, AFileAtTheFoldersNameIsSaid)
+{
+    const QString folder = QStringLiteral("C:\\KORVANDIS\\ADMIN\\L0926");
+    ASSERT_TRUE(write_file(folder, "not a folder"));
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans);
+        dialogs().clear();
+        ui_language_afrikaans = afrikaans;
+        open_data_files(QStringLiteral("B_M"), folder);
+        EXPECT_EQ(dialogs().texts(),
+                  QStringList({afrikaans ? QStringLiteral("DIE GIDS ") + folder +
+                                               QStringLiteral(" BESTAAN NIE!\r\n\r\n'N LÊER, NIE 'N GIDS NIE, DRA "
+                                                              "DIE GIDS SE NAAM.")
+                                         : QStringLiteral("THE FOLDER ") + folder +
+                                               QStringLiteral(" DOES NOT EXIST!\r\n\r\nA FILE, NOT A FOLDER, "
+                                                              "HOLDS THE FOLDER'S NAME.")}));
+        EXPECT_EQ(keys::B_M.file_number, 0);
+    }
+    EXPECT_EQ(read_file(folder), QByteArray("not a folder"));
+    ui_language_afrikaans = false;
+}
+
 TEST_F(OpenDataFiles, MissingDriveEndsTheProgram)
 {
     EXPECT_THROW(open_data_files(QStringLiteral("B_M"), QStringLiteral("F:\\KORVANDIS\\ADMIN\\L1026")),

@@ -200,6 +200,40 @@ TEST_F(FamilyLookups, FolderCheckCreatesAMissingFolderAndConvertsIt)
     ui_language_afrikaans = false;
 }
 
+// A file where the folder belongs: nothing is made, and the message says so and why instead of
+// saying the folder is created.
+TEST_F(FamilyLookups, FolderCheckThatCannotMakeItsFolderSaysWhy)
+{
+    struct language_case {
+        bool afrikaans;
+        const char* folder;
+        const char* message;
+    };
+    const language_case cases[] = {
+        {true, "C:\\KORVANDIS\\ADMIN\\f29",
+         "GESINSINLIGTING   'C:\\KORVANDIS\\ADMIN\\F29'   BESTAAN NIE ...\r\n\r\nDIE GIDS KON NIE GESKEP WORD NIE !"
+         "\r\n\r\n'N LÊER, NIE 'N GIDS NIE, DRA DIE GIDS SE NAAM."},
+        {false, "C:\\KORVANDIS\\ADMIN\\f30",
+         "FAMILY INFORMATION   'C:\\KORVANDIS\\ADMIN\\F30'   DOES NOT EXIST ...\r\n\r\nTHE FOLDER COULD NOT BE "
+         "CREATED !\r\n\r\nA FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME."},
+    };
+    for (const language_case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        dialogs().clear();
+        ui_language_afrikaans = c.afrikaans;
+        const QString folder = QString::fromUtf8(c.folder);
+        ASSERT_TRUE(write_file(folder, "not a folder"));
+        close_data_file(keys::GSN.file_number);
+
+        check_family_folder(folder);
+
+        EXPECT_EQ(dialogs().texts(), QStringList({QString::fromUtf8(c.message)}));
+        EXPECT_FALSE(keys::GSN.is_open());
+        EXPECT_EQ(read_file(folder), QByteArray("not a folder"));
+    }
+    ui_language_afrikaans = false;
+}
+
 TEST_F(FamilyLookups, FolderCheckCompactsOnlyLargeFilesOfTwoProgramKinds)
 {
     struct size_case {
