@@ -570,6 +570,7 @@ random_file::~random_file()
 void clear_key_states()
 {
     forget_write_failures();
+    forget_repair_copies();
     reported_once().clear();
     forget_failed_conversions();
     for (random_file* key : key_objects()) {

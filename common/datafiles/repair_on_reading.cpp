@@ -12,6 +12,12 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+
 namespace tavro {
 
 namespace {
@@ -24,6 +30,35 @@ QString numbered_name(const QString& name, int number)
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString n = QString::number(number);
     return dot <= 0 ? name + u'.' + n : name.left(dot) + u'.' + n + name.mid(dot);
+}
+
+// What each file a repair kept aside this run held when that repair ended, and its copies.
+struct run_copy {
+    QStringList copies;
+    QByteArray left;
+};
+
+QHash<QString, run_copy>& repair_copies()
+{
+    static QHash<QString, run_copy> copies;
+    return copies;
+}
+
+QByteArray digest_of(const QStringList& files)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& file : files) {
+        const auto host = host_path(file);
+        QFile f(host.value_or(QString()));
+        if (!host || !f.open(QIODevice::ReadOnly)) {
+            hash.addData(QByteArrayView("-"));
+            continue;
+        }
+        hash.addData(QByteArray::number(f.size()) + ':');
+        if (!hash.addData(&f))
+            return QByteArray();
+    }
+    return hash.result();
 }
 
 void tell_no_copy(const QString& path, const QString& folder, int error)
@@ -56,9 +91,22 @@ QStringList numbered_copy_names(const QString& folder, const QStringList& names)
     return {};
 }
 
+void forget_repair_copies()
+{
+    repair_copies().clear();
+}
+
 repair_on_reading::repair_on_reading(const QString& path, const QString& keep_folder)
     : m_files{path}, m_keep_folder(keep_folder)
 {
+}
+
+repair_on_reading::~repair_on_reading()
+{
+    // Taken when the caller's writes are done: only a file still holding exactly this is
+    // left as this run's repairs left it.
+    if (m_changes > 0 && !m_copies.isEmpty())
+        repair_copies().insert(m_files.front().toCaseFolded(), {m_copies, digest_of(m_files)});
 }
 
 void repair_on_reading::keep_with(const QString& path)
@@ -79,6 +127,19 @@ bool repair_on_reading::copy_aside()
     // Refused once this run: told then, and the file stays as it is.
     if (left_as_it_is(path))
         return false;
+    // The file as an earlier repair of this run left it: that repair's copy is the file as the
+    // run found it. Changed since (another program, a put back), it is copied anew.
+    if (const auto earlier = repair_copies().constFind(path.toCaseFolded()); earlier != repair_copies().cend()) {
+        const bool kept = std::all_of(earlier->copies.cbegin(), earlier->copies.cend(),
+                                      [](const QString& copy) { return file_exists(copy); });
+        if (kept && !earlier->left.isEmpty() &&
+            digest_of(m_files) == earlier->left) {
+            m_copies = earlier->copies;
+            m_reused = true;
+            m_learners = note_learners_before_repair(path);
+            return true;
+        }
+    }
     const QString folder =
         m_keep_folder.isEmpty() ? save_folder_of(parent_suite_folder(path)) : m_keep_folder;
     if (!m_keep_folder.isEmpty() && !folder_exists(folder))
@@ -131,8 +192,10 @@ bool repair_on_reading::written(bool ok, const QString& afrikaans, const QString
 void repair_on_reading::finish(const QString& afrikaans, const QString& english)
 {
     if (m_changes == 0) {
-        for (const QString& copy : std::as_const(m_copies))
-            delete_file(copy);
+        // An earlier repair's copy stays with the change it keeps.
+        if (!m_reused)
+            for (const QString& copy : std::as_const(m_copies))
+                delete_file(copy);
         m_copies.clear();
         return;
     }
@@ -152,11 +215,16 @@ void repair_on_reading::finish(const QString& afrikaans, const QString& english)
     };
     const QString text = in_language(
         QStringLiteral("DIE LÊER '") + path + QStringLiteral("' IS HERSTEL TERWYL DIT GELEES IS: ") +
-            afrikaans + QStringLiteral(".\r\n\r\nDIE LÊER SOOS DIT WAS, IS BEWAAR AS '") + copy +
-            QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE VERANDERING."),
+            afrikaans +
+            (m_reused ? QStringLiteral(".\r\n\r\nDIE LÊER SOOS DIT VOOR SY EERSTE HERSTEL SEDERT DIE PROGRAM BEGIN "
+                                       "HET WAS, IS BEWAAR AS '")
+                      : QStringLiteral(".\r\n\r\nDIE LÊER SOOS DIT WAS, IS BEWAAR AS '")) +
+            copy + QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE VERANDERING."),
         QStringLiteral("THE FILE '") + path + QStringLiteral("' WAS REPAIRED AS IT WAS READ: ") + english +
-            QStringLiteral(".\r\n\r\nTHE FILE AS IT WAS IS KEPT AS '") + copy +
-            QStringLiteral("'; THE AUDIT TRAIL NAMES EACH CHANGE.")) +
+            (m_reused ? QStringLiteral(".\r\n\r\nTHE FILE AS IT WAS BEFORE ITS FIRST REPAIR SINCE THE PROGRAM "
+                                       "STARTED IS KEPT AS '")
+                      : QStringLiteral(".\r\n\r\nTHE FILE AS IT WAS IS KEPT AS '")) +
+            copy + QStringLiteral("'; THE AUDIT TRAIL NAMES EACH CHANGE.")) +
         lost_marks_text();
     when_change_kept([text] { message_box(text, dialog_buttons::ok, dialog_icon::exclamation); });
 }

@@ -16,6 +16,7 @@ class repair_on_reading {
 public:
     // Copies go to keep_folder, by default the "save" folder of the file's own folder.
     explicit repair_on_reading(const QString& path, const QString& keep_folder = QString());
+    ~repair_on_reading();
     repair_on_reading(const repair_on_reading&) = delete;
     repair_on_reading& operator=(const repair_on_reading&) = delete;
 
@@ -47,8 +48,14 @@ private:
     QStringList m_copies;
     QStringList m_learners; // whose marks the repair takes (repaired_marks)
     bool m_tried = false;
+    bool m_reused = false; // the copies are an earlier repair's of this run
     int m_changes = 0;
 };
+
+// A file is copied once a run: a later repair of a file that still holds what an earlier repair
+// of the run left uses that repair's copy, the file as the run found it (a second copy would
+// hold the first repair's change). Forgotten at a program start (clear_key_states).
+void forget_repair_copies();
 
 // The first free numbered names for the files in the folder, one number for all of them:
 // "ppl_dta.dbf" and "ppl_dta.dbt" become "ppl_dta.3.dbf" and "ppl_dta.3.dbt" when 1 and 2 are

@@ -432,6 +432,45 @@ TEST_F(RepairsOnReading, RepeatedKeysAreSaidByTheKeyTheyRepeatInBothLanguages)
     }
 }
 
+// Two repairs of one file in one load (an unreadable owner freed, then a repeated one): the file
+// is copied once, as the load found it, and both messages name that copy. A file rewritten
+// since the last repair is copied anew.
+TEST_F(RepairsOnReading, TwoRepairsOfAFileInARunKeepOneCopyOfTheFileAsFound)
+{
+    const QString save = in(grade_folder(), QStringLiteral("save"));
+    const QString first = in(save, QStringLiteral("vak_dta_random.1.txt"));
+    const QString second = in(save, QStringLiteral("vak_dta_random.2.txt"));
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "afrikaans" : "english");
+        clear_key_states();
+        delete_folder(save);
+        ui_language_afrikaans = afrikaans;
+        write_subjects({{4711, "ENG"}, {-1001, "AFR"}, {4711, "MAT"}});
+        const QByteArray found = file_bytes(grade_file("vak_dta_random.txt"));
+        dialogs().clear();
+        close_data_file(keys::VAKDTA.file_number);
+        load_subject_index();
+        EXPECT_EQ(file_bytes(first), found);
+        EXPECT_FALSE(file_exists(second));
+        ASSERT_EQ(dialogs().texts().size(), 2) << dialogs().texts().join(u'|').toStdString();
+        for (const QString& text : dialogs().texts())
+            EXPECT_TRUE(text.contains(first, Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_TRUE(dialogs().texts()[1].contains(
+            afrikaans ? u"SOOS DIT VOOR SY EERSTE HERSTEL SEDERT DIE PROGRAM BEGIN HET WAS, IS BEWAAR AS"
+                      : u"AS IT WAS BEFORE ITS FIRST REPAIR SINCE THE PROGRAM STARTED IS KEPT AS"))
+            << dialogs().texts()[1].toStdString();
+
+        // Another writer's bytes since: the next repair keeps them.
+        write_subjects({{4711, "ENG"}, {4711, "AFR"}});
+        const QByteArray rewritten = file_bytes(grade_file("vak_dta_random.txt"));
+        close_data_file(keys::VAKDTA.file_number);
+        load_subject_index();
+        EXPECT_EQ(file_bytes(first), found);
+        EXPECT_EQ(file_bytes(second), rewritten);
+    }
+    ui_language_afrikaans = false;
+}
+
 // The repairs' copies, writes and audit lines under each fault a failing device brings.
 TEST_F(RepairsOnReading, EveryRepairLeavesItsFilesOldOrNewUnderWriteFaults)
 {
