@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
+#include "common/marks/decision_frame.h"
 #include "common/marks/mark_numbers.h"
 #include "common/marks/repaired_marks.h"
 #include "common/marks/record_writes.h"
@@ -129,9 +130,10 @@ void update_combined_subject_marks()
         }
     }
 
-    // Components a repair blanked give a result that is no mark of the learner's: the result
-    // subject keeps what it holds until the marks are entered or confirmed.
-    if (marks_lost_to_repair(grade_year_path, learner) || found_damaged(open_file_path(marks.file_number))) {
+    // Components a repair blanked, or read from a file found damaged, give a result that is no
+    // mark of the learner's: the result subject keeps what it holds until the marks are entered
+    // or confirmed.
+    if (marks_lost_to_repair(grade_year_path, learner) || marks_sources_damaged()) {
         if (remembered > 0)
             marks.read(remembered);
         return;

@@ -1,6 +1,7 @@
 #include "common/marks/decision_frame.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/key_table.h"
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
@@ -21,6 +22,7 @@
 #include "platform/dbase/data_control.h"
 #include "platform/dbase/dbase_table.h"
 #include "platform/dialogs.h"
+#include "platform/suite_path.h"
 
 #include <cstring>
 
@@ -317,14 +319,34 @@ namespace {
 // marks of the senior phase decide while the sheet fills, outside the sheet's own check.
 bool verdict_may_be_stored()
 {
-    const auto damaged = [](const random_file& file) {
-        return file.is_open() && found_damaged(open_file_path(file.file_number));
-    };
-    return !damaged(keys::PNTDTA) && !damaged(keys::PI3) && !damaged(keys::PI11) &&
-           !marks_lost_to_repair(grade_year_path, current_learner_number);
+    return !verdict_sources_damaged() && !marks_lost_to_repair(grade_year_path, current_learner_number);
+}
+
+// The file the key has open, or the key's file in the folder (a settings file is closed once
+// read), found damaged this run.
+bool key_found_damaged(const random_file& file, const char* key, const QString& folder)
+{
+    if (file.is_open() && found_damaged(open_file_path(file.file_number)))
+        return true;
+    const data_file_key* row = find_data_file_key(QString::fromLatin1(key));
+    return row != nullptr && !folder.trimmed().isEmpty() &&
+           found_damaged(join_suite_path(folder, QLatin1String(row->file_name)));
 }
 
 } // namespace
+
+bool marks_sources_damaged()
+{
+    return key_found_damaged(keys::PNTDTA, "PNTDTA", grade_year_path) ||
+           key_found_damaged(keys::VAKDTA, "VAKDTA", grade_year_path) ||
+           key_found_damaged(keys::PI3, "PI3", grade_year_path) ||
+           key_found_damaged(keys::PI11, "PI11", grade_year_path);
+}
+
+bool verdict_sources_damaged()
+{
+    return marks_sources_damaged() || key_found_damaged(keys::PRMPROM, "PRMPROM", general_data_path);
+}
 
 void record_verdict(promotion_result& result, int slot, const promotion_outcome_table& table)
 {

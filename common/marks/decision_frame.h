@@ -44,6 +44,13 @@ bool in_mathematics_group(const QString& code);
 // The first gathered subject whose code starts with one of the codes; 0 when none.
 int first_subject_with(const decision_working_set& w, std::initializer_list<const char*> codes);
 
+// Whether this run found damaged (found_damaged) a file worked-out marks rest on: the marks, the
+// learners' subjects, the subject and cycle settings of the grade. What is worked out from them
+// is shown, not stored.
+bool marks_sources_damaged();
+// The same, or the promotion settings of the general folder: verdicts are shown, not stored.
+bool verdict_sources_damaged();
+
 // Whether a subject record just read through key PI3 holds what the programs write. One that
 // does not may hide the learner's subject or give a total nobody set: its file is named once
 // and counts as damaged (found_damaged), so nothing decided from it is stored.

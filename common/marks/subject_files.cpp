@@ -14,6 +14,7 @@
 #include "common/services/globals.h"
 #include "common/services/program_values.h"
 #include "common/services/progress.h"
+#include "platform/suite_path.h"
 
 #include <QtEndian>
 
@@ -279,6 +280,17 @@ int mark_record_number(const QString& key)
 
 namespace {
 
+// A reading road fills marks records for the subject keys of the learners' subject records:
+// read from a subject file this run found damaged, a key may be another learner's subject.
+bool subject_keys_found_damaged()
+{
+    const auto& subjects = keys::VAKDTA;
+    if (subjects.is_open() && found_damaged(open_file_path(subjects.file_number)))
+        return true;
+    return !grade_year_path.trimmed().isEmpty() &&
+           found_damaged(join_suite_path(grade_year_path, QStringLiteral("vak_dta_random.txt")));
+}
+
 bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
 {
     auto& file = keys::PNTDTA;
@@ -297,7 +309,7 @@ bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
     // A reading road adds nothing beside records the run could not read: the key's record may
     // be among them, and the file stays as the repair, or its refusal, left it.
     // An append over a part record at the end is a repair of its own (kept aside, said).
-    if (!for_store && !adds_missing_record(file))
+    if (!for_store && (!adds_missing_record(file) || subject_keys_found_damaged()))
         return false;
     new_mark_record();
     const qsizetype colon = key.indexOf(u':');

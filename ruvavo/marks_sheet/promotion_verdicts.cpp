@@ -125,10 +125,7 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
         return file.is_open() && found_damaged(open_file_path(file.file_number));
     };
     // The subjects and cycles the positions are built from count the same way.
-    const auto stores = [&] {
-        return !damaged(keys::PNTDTA) && !damaged(keys::PPLPROM) && !damaged(keys::PI3) &&
-               !damaged(keys::PI11);
-    };
+    const auto stores = [&] { return !damaged(keys::PPLPROM) && !verdict_sources_damaged(); };
     // Marks a repair took stay unknown after the run that made it, until the user confirms them
     // with the sheet on screen (confirm_repaired_marks).
     const bool marks_known = stores() && !marks_lost_to_repair(grade_year_path, current_learner_number);

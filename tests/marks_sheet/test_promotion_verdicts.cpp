@@ -4,6 +4,8 @@
 #include "common/marks/decision_frame.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/promotion_record.h"
+#include "common/marks/promotion_settings_record.h"
+#include "common/datafiles/datafile_helpers.h"
 #include "common/marks/subject_record.h"
 #include "common/marks/repaired_marks.h"
 #include "common/services/audit_trail.h"
@@ -33,6 +35,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <limits>
 
 namespace tavro::test {
 namespace {
@@ -775,6 +778,87 @@ TEST_F(PromotionVerdicts, VerdictsFromANoiseSubjectRecordAreShownButNotStored)
             << dialogs().texts().join(u'|').toStdString();
         for (const dialog_request& call : dialogs().calls())
             EXPECT_EQ(call.icon, dialog_icon::exclamation) << "a warning, as the other damage messages";
+    }
+}
+
+// Verdicts rest on the promotion settings and on the learners' subjects too: settings whose repair
+// was refused, or a subject file found damaged this run (a learner's subjects may be another's),
+// give verdicts that are shown, not stored; nor is a marks record added for a subject read from
+// a damaged subject file. With the copy refused, the damaged file stays byte for byte.
+TEST_F(PromotionVerdicts, VerdictsFromDamagedSettingsOrSubjectsAreShownButNotStored)
+{
+    const QString settings = join_suite_path(general_data_path, QStringLiteral("prm_prom_random.txt"));
+    const QString subjects = grade_file("vak_dta_random.txt");
+    const QString marks = grade_file("pnt_dta_random.txt");
+    const QByteArray whole_settings = record_bytes(default_promotion_settings);
+    const QByteArray whole_subjects = file_bytes(subjects);
+    const qsizetype length = sizeof(subject_allocation_record);
+    auto unreadable = record_from_bytes<subject_allocation_record>(whole_subjects.left(length));
+    unreadable.VD_T_NR = std::numeric_limits<float>::quiet_NaN();
+    // 1001's first subject without its marks record: the sheet's fill would add one.
+    qsizetype own = 0;
+    while (own + length <= whole_subjects.size() &&
+           record_from_bytes<subject_allocation_record>(whole_subjects.mid(own, length)).VD_T_NR != 1001)
+        own += length;
+    ASSERT_LT(own, whole_subjects.size());
+    const QString first_subject =
+        record_from_bytes<subject_allocation_record>(whole_subjects.mid(own, length)).VD_A_VAK[1].get().trimmed();
+    QByteArray without_record;
+    const QByteArray all_marks = file_bytes(marks);
+    for (qsizetype at = 0; at + qsizetype(sizeof(marks_record)) <= all_marks.size(); at += sizeof(marks_record)) {
+        const auto r = record_from_bytes<marks_record>(all_marks.mid(at, sizeof(marks_record)));
+        if (r.PD_T_NR != 1001 || r.PD_VAK_NR.get().trimmed() != first_subject)
+            without_record += all_marks.mid(at, sizeof(marks_record));
+    }
+    ASSERT_LT(without_record.size(), all_marks.size());
+    // 1001 with no verdict stored yet: a sheet that stores writes them.
+    QByteArray first_promotions = file_bytes(promotion_file());
+    if (const qsizetype at = record_offset(1001); at >= 0) {
+        auto r = record_from_bytes<promotion_record>(first_promotions.mid(at, promotion_length));
+        for (auto& verdict : r.system_verdict)
+            verdict.fill(' ');
+        first_promotions.replace(at, promotion_length, record_bytes(r));
+    }
+    const struct {
+        const char* label;
+        QString file;
+        QByteArray bytes;
+    } cases[] = {
+        {"promotion settings cut inside their record", settings, whole_settings.left(5)},
+        {"promotion settings of one byte", settings, whole_settings.left(1)},
+        {"a subject record of no readable learner", subjects, whole_subjects + record_bytes(unreadable)},
+    };
+    for (const auto& c : cases) {
+        for (const bool refused : {true, false}) {
+            SCOPED_TRACE(std::string(c.label) + (refused ? ", copy refused" : ", copy kept"));
+            close_data_file(std::int16_t{close_all_files});
+            clear_key_states();
+            load_messages();
+            ASSERT_TRUE(write_file(settings, whole_settings));
+            ASSERT_TRUE(write_file(subjects, whole_subjects));
+            ASSERT_TRUE(write_file(marks, without_record));
+            ASSERT_TRUE(write_file(promotion_file(), first_promotions));
+            const QString save = save_folder_of(parent_suite_folder(c.file));
+            delete_folder(save);
+            if (refused) {
+                ASSERT_TRUE(write_file(save, "x"));
+            }
+            ASSERT_TRUE(write_file(c.file, c.bytes));
+            const QByteArray promotions = file_bytes(promotion_file());
+            dialogs().clear();
+            with_sheet(1001, [](sk127_prg_punte&) {});
+            EXPECT_EQ(file_bytes(promotion_file()), promotions) << "no verdict stored";
+            if (c.file == subjects) {
+                EXPECT_EQ(file_bytes(marks), without_record) << "no marks record added";
+            }
+            if (refused) {
+                EXPECT_EQ(file_bytes(c.file), c.bytes) << "left as it is";
+            }
+            EXPECT_FALSE(dialogs().texts().filter(c.file, Qt::CaseInsensitive).isEmpty())
+                << dialogs().texts().join(u'|').toStdString();
+            delete_file(save);
+            delete_folder(save);
+        }
     }
 }
 
