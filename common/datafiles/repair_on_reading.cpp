@@ -74,6 +74,39 @@ void tell_no_copy(const QString& path, const QString& folder, int error)
                 dialog_buttons::ok, dialog_icon::exclamation);
 }
 
+// The learners a repair takes marks from could not be noted: the blank records it would leave
+// would read as their marks in a later run, so the file stays as it is.
+void tell_no_side_record(const QString& path, const QString& side_record, int error)
+{
+    message_box(with_write_failure_reason(
+                    in_language(QStringLiteral("DIE LÊER '") + path +
+                                    QStringLiteral("' MOET HERSTEL WORD, MAAR DIE LEERDERS WIE SE PUNTE DIE HERSTEL "
+                                                   "SOU WEGNEEM, KON NIE IN '") +
+                                    side_record + QStringLiteral("' AANGETEKEN WORD NIE.\r\n\r\nDIE LÊER BLY SOOS DIT IS."),
+                                QStringLiteral("THE FILE '") + path +
+                                    QStringLiteral("' NEEDS A REPAIR, BUT THE LEARNERS WHOSE MARKS THE REPAIR WOULD "
+                                                   "TAKE COULD NOT BE NOTED IN '") +
+                                    side_record + QStringLiteral("'.\r\n\r\nTHE FILE IS LEFT AS IT IS.")),
+                    error),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+// Notes the learners the repair of the first file takes marks from; when they cannot be noted
+// the files are left as they are, and said so.
+bool learners_noted(const QStringList& files, QStringList& learners)
+{
+    const QString& path = files.front();
+    const std::optional<QStringList> noted = note_learners_before_repair(path);
+    if (noted) {
+        learners = *noted;
+        return true;
+    }
+    tell_no_side_record(path, repaired_marks_path(parent_suite_folder(path)), last_write_error());
+    for (const QString& file : files)
+        leave_as_it_is(file);
+    return false;
+}
+
 } // namespace
 
 QStringList numbered_copy_names(const QString& folder, const QStringList& names)
@@ -134,9 +167,10 @@ bool repair_on_reading::copy_aside()
                                       [](const QString& copy) { return file_exists(copy); });
         if (kept && !earlier->left.isEmpty() &&
             digest_of(m_files) == earlier->left) {
+            if (!learners_noted(m_files, m_learners))
+                return false;
             m_copies = earlier->copies;
             m_reused = true;
-            m_learners = note_learners_before_repair(path);
             return true;
         }
     }
@@ -172,7 +206,12 @@ bool repair_on_reading::copy_aside()
             leave_as_it_is(file);
         return false;
     }
-    m_learners = note_learners_before_repair(path);
+    if (!learners_noted(m_files, m_learners)) {
+        for (const QString& made : std::as_const(m_copies))
+            delete_file(made);
+        m_copies.clear();
+        return false;
+    }
     return true;
 }
 

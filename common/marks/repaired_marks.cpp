@@ -95,10 +95,10 @@ bool marks_lost_to_repair(const QString& grade_folder, double learner_number)
     return learners_with_repaired_marks(grade_folder).contains(number_text(learner_number));
 }
 
-QStringList note_learners_before_repair(const QString& path)
+std::optional<QStringList> note_learners_before_repair(const QString& path)
 {
     if (suite_file_name(path).compare(QStringLiteral("pnt_dta_random.txt"), Qt::CaseInsensitive) != 0)
-        return {};
+        return QStringList();
     const QString folder = parent_suite_folder(path);
     QSet<QString> held;
     for (const marks_record& r : records_of<marks_record>(path)) {
@@ -130,7 +130,8 @@ QStringList note_learners_before_repair(const QString& path)
         return lost;
     // Written before the repair changes the file: a run cut off between the two still finds
     // the learners in the next.
-    write_list(folder, learners_with_repaired_marks(folder) + lost);
+    if (!write_list(folder, learners_with_repaired_marks(folder) + lost))
+        return std::nullopt;
     return lost;
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tavro {
 
 // Learners whose marks a repair of the grade's mark file ("pnt_dta_random.txt") took: records cut
@@ -23,8 +25,10 @@ bool marks_lost_to_repair(const QString& grade_folder, double learner_number);
 
 // Called once a repair of the file has kept its copy, before its first change. For a mark file:
 // every learner of the grade's subject file with a subject the mark file holds no readable record
-// for is added to the side record. Gives them (none for another file, or when none is missing).
-QStringList note_learners_before_repair(const QString& path);
+// for is added to the side record. Gives them (none for another file, or when none is missing);
+// nothing when the side record could not be written: the repair must not go on, or a later run
+// would take the blank records it leaves for the learners' marks.
+std::optional<QStringList> note_learners_before_repair(const QString& path);
 
 // mark_record_for with create set, for a store the user asked for (a typed mark): it adds the
 // key's record also to a mark file the run found holding records it could not read, to which

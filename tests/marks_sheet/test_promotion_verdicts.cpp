@@ -716,6 +716,35 @@ TEST_F(RepairedMarks, TheQuestionCoversNoMarkOfTheSheet)
 
 // A learner's promotion record holding bytes no program writes is left as it is, named once; the
 // sheet still shows the verdicts, and a whole record of another learner is stored as before.
+// A repair that cannot note the learners it takes marks from would leave blank records that a
+// later run reads as their marks: the file stays as it is, and no copy is left behind.
+TEST_F(PromotionVerdicts, ARepairThatCannotNoteItsLearnersLeavesTheMarkFileAsItIs)
+{
+    const QString marks = grade_file("pnt_dta_random.txt");
+    const QByteArray whole = file_bytes(marks);
+    const QByteArray cut = whole.left(whole.size() / 2 + 30);
+    const QByteArray promotions = file_bytes(promotion_file());
+    // A folder where the side record goes: no file can be written there.
+    ASSERT_TRUE(create_folder(grade_file("herstelde_punte.txt")));
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "afrikaans" : "english");
+        ui_language_afrikaans = afrikaans;
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        dialogs().clear();
+        ASSERT_TRUE(write_file(marks, cut));
+        with_sheet(1005, [](sk127_prg_punte&) {});
+        EXPECT_EQ(file_bytes(marks), cut);
+        EXPECT_EQ(file_bytes(promotion_file()), promotions);
+        EXPECT_FALSE(file_exists(grade_file("save\\pnt_dta_random.1.txt")));
+        const QStringList said = dialogs().texts().filter(afrikaans ? u"AANGETEKEN WORD NIE" : u"COULD NOT BE NOTED");
+        ASSERT_EQ(said.size(), 1) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_TRUE(said[0].contains(afrikaans ? u"DIE LÊER BLY SOOS DIT IS." : u"THE FILE IS LEFT AS IT IS."));
+        EXPECT_TRUE(dialogs().texts().filter(afrikaans ? u"IS HERSTEL" : u"WAS REPAIRED").isEmpty());
+    }
+    ui_language_afrikaans = false;
+}
+
 TEST_F(PromotionVerdicts, ADamagedPromotionRecordIsNamedAndNotWrittenOver)
 {
     with_sheet(1001, [](sk127_prg_punte&) {});
