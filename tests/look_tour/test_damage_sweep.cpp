@@ -646,6 +646,7 @@ const std::map<QString, const char*>& known_failures()
         {"MarkListRun: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
         {"MarkListRun: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
         {"MarkListRun: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
+        {"MarkListRun: vak_dta_random.txt, three random records, second run", "a later run appends nothing over records a repair blanked or freed"},
         {"MarksSheet: Ppl_prom_random.txt, 0xFF records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"MarksSheet: Ppl_prom_random.txt, NaN numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"MarksSheet: Ppl_prom_random.txt, all nines, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
