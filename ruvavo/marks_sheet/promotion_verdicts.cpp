@@ -110,6 +110,20 @@ decided_positions decide_positions(marks_sheet_grids& sheet, const decision_lear
 
 } // namespace
 
+namespace {
+
+// Marks read from a damaged file (named as it was read) may be another learner's or none, and
+// the record found in a damaged promotion file may be another's: the sheet shows what they give,
+// and stores nothing of it in this run. The subjects and cycles the positions are built from
+// count the same way.
+bool verdicts_may_be_stored_this_run()
+{
+    const auto& file = keys::PPLPROM;
+    return !(file.is_open() && found_damaged(open_file_path(file.file_number))) && !verdict_sources_damaged();
+}
+
+} // namespace
+
 decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const decision_learner_row& row)
 {
     // The learner's new promotion record and the verdicts of every position are one change: a
@@ -117,15 +131,9 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
     // sheet shows the verdicts it worked out; the next fill writes them again.
     stored_change verdicts(QStringLiteral("DIE BEVORDERINGSBESLUITE IS NIE GESTOOR NIE."),
                            QStringLiteral("THE PROMOTION VERDICTS WERE NOT STORED."));
-    // Marks read from a damaged file (named as it was read) may be another learner's or none,
-    // and the record found in a damaged promotion file may be another's: the sheet shows what
-    // they give, and stores nothing of it. Cancelled before the first write, the change writes
-    // nothing at all, so there is nothing to put back (and no part record to keep aside).
-    const auto damaged = [](const random_file& file) {
-        return file.is_open() && found_damaged(open_file_path(file.file_number));
-    };
-    // The subjects and cycles the positions are built from count the same way.
-    const auto stores = [&] { return !damaged(keys::PPLPROM) && !verdict_sources_damaged(); };
+    // Cancelled before the first write, the change writes nothing at all, so there is nothing
+    // to put back (and no part record to keep aside).
+    const auto stores = [] { return verdicts_may_be_stored_this_run(); };
     // Marks a repair took stay unknown after the run that made it, until the user confirms them
     // with the sheet on screen (confirm_repaired_marks).
     const bool marks_known = stores() && !marks_lost_to_repair(grade_year_path, current_learner_number);
@@ -158,6 +166,10 @@ QString copy_name_for_audit(const QString& copy)
 bool store_verdicts_of_confirmed_marks(double learner, const std::function<void()>& store)
 {
     if (!marks_lost_to_repair(grade_year_path, learner))
+        return false;
+    // Stored nothing in this run (the repair's own among them), the learner stays listed for
+    // the next: leaving the list now would let that run store over the verdicts with no copy.
+    if (!verdicts_may_be_stored_this_run())
         return false;
     const QString number = admission_key(learner);
     // The verdicts stored before the repair rest on the marks it took: the confirmed ones replace
@@ -197,7 +209,8 @@ bool store_verdicts_of_confirmed_marks(double learner, const std::function<void(
 void confirm_repaired_marks(double learner, const QStringList& unmarked_subjects,
                             const std::function<void()>& store, const QRect& marks_on_screen)
 {
-    if (!marks_lost_to_repair(grade_year_path, learner))
+    // Asked only where a Yes can store: not in the run that found the files damaged.
+    if (!marks_lost_to_repair(grade_year_path, learner) || !verdicts_may_be_stored_this_run())
         return;
     const QString side_record = repaired_marks_path(grade_year_path);
     const QString number = admission_key(learner);

@@ -32,7 +32,7 @@ inline constexpr std::int32_t overridden_verdict_colour = 0x0000FF;
 decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const decision_learner_row& row);
 
 // Asked once a run with the learner's sheet on screen, when a repair of the mark file took marks
-// of the learner: whether the marks on the sheet are the learner's, naming the subjects the sheet
+// of the learner (in a run that may store verdicts: not the repair's own): whether the marks on the sheet are the learner's, naming the subjects the sheet
 // shows without any mark. The box covers nothing of marks_on_screen (the sheet's mark grids).
 // Yes: store_verdicts_of_confirmed_marks.
 void confirm_repaired_marks(double learner, const QStringList& unmarked_subjects,
@@ -42,7 +42,8 @@ void confirm_repaired_marks(double learner, const QStringList& unmarked_subjects
 // is first kept aside as a repair keeps a file, since the verdicts stored before rest on the
 // marks the repair took; then the learner leaves the repair's side record and the store (the
 // sheet's verdict run) runs; a change is named in the audit trail and told with the copy. Without
-// that copy the learner stays listed and nothing is stored. False when the learner stays listed.
+// that copy, or in a run that stores no verdict, the learner stays listed and nothing is stored.
+// False when the learner stays listed.
 bool store_verdicts_of_confirmed_marks(double learner, const std::function<void()>& store);
 
 // The promotion-record entry whose override a column heading (trimmed) stands for: the year

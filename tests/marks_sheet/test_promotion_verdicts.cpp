@@ -716,6 +716,47 @@ TEST_F(RepairedMarks, TheQuestionCoversNoMarkOfTheSheet)
 
 // A learner's promotion record holding bytes no program writes is left as it is, named once; the
 // sheet still shows the verdicts, and a whole record of another learner is stored as before.
+// In the run that repaired the mark file no verdict is stored, so a Yes there could store
+// nothing: the learner stays listed (asked nothing), and the next run asks and stores with the
+// copy, instead of storing over the verdicts unasked.
+TEST_F(PromotionVerdicts, TheRepairsOwnRunLeavesTheLearnersListedForTheNext)
+{
+    const QString marks = grade_file("pnt_dta_random.txt");
+    const qsizetype length = sizeof(marks_record);
+    const QByteArray whole = file_bytes(marks);
+    qsizetype first = -1;
+    for (qsizetype at = 0; first < 0 && at + length <= whole.size(); at += length)
+        if (record_from_bytes<marks_record>(whole.mid(at, length)).PD_T_NR == 1005.0f)
+            first = at;
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(write_file(marks, whole.left(first + length + 30)));
+    const QByteArray promotions = file_bytes(promotion_file());
+    const auto new_run = [] {
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        dialogs().clear();
+    };
+    const QString copy = grade_file("save\\Ppl_prom_random.1.txt");
+
+    new_run();
+    dialogs().answer(dialog_answer::yes);
+    with_sheet(1005, [](sk127_prg_punte&) { QTest::qWait(50); });
+    EXPECT_FALSE(dialogs().texts().filter(u"WAS REPAIRED").isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs().texts().filter(u"ARE THE MARKS ON THE MARKS SHEET").isEmpty())
+        << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(file_bytes(grade_file("herstelde_punte.txt")), QByteArray("1005\r\n1006\r\n"));
+    EXPECT_EQ(file_bytes(promotion_file()), promotions);
+    EXPECT_FALSE(file_exists(copy));
+
+    new_run();
+    dialogs().answer(dialog_answer::yes);
+    with_sheet(1005, [](sk127_prg_punte&) { QTest::qWait(50); });
+    EXPECT_FALSE(dialogs().texts().filter(u"ARE THE MARKS ON THE MARKS SHEET").isEmpty())
+        << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(file_bytes(grade_file("herstelde_punte.txt")), QByteArray("1006\r\n"));
+    EXPECT_EQ(file_bytes(copy), promotions) << "the verdicts stored before, kept aside";
+}
+
 // A repair that cannot note the learners it takes marks from would leave blank records that a
 // later run reads as their marks: the file stays as it is, and no copy is left behind.
 TEST_F(PromotionVerdicts, ARepairThatCannotNoteItsLearnersLeavesTheMarkFileAsItIs)
