@@ -101,12 +101,18 @@ std::optional<QStringList> note_learners_before_repair(const QString& path)
         return QStringList();
     const QString folder = parent_suite_folder(path);
     QSet<QString> held;
+    // A key held twice: one of the two is freed, and the marks it held may be the learner's.
+    QStringList lost;
     for (const marks_record& r : records_of<marks_record>(path)) {
         const auto bytes = std::span<const char>(reinterpret_cast<const char*>(&r), sizeof r);
-        if (learner_number_readable(bytes) && r.PD_T_NR > 0 && plausible_text(r.PD_VAK_NR))
-            held.insert((number_text(r.PD_T_NR) + u':' + trim_blanks(r.PD_VAK_NR.get())).toUpper());
+        if (!learner_number_readable(bytes) || r.PD_T_NR <= 0 || !plausible_text(r.PD_VAK_NR))
+            continue;
+        const QString learner = number_text(r.PD_T_NR);
+        const QString key = (learner + u':' + trim_blanks(r.PD_VAK_NR.get())).toUpper();
+        if (held.contains(key) && !lost.contains(learner))
+            lost << learner;
+        held.insert(key);
     }
-    QStringList lost;
     for (const subject_allocation_record& r :
          records_of<subject_allocation_record>(join_suite_path(folder, QStringLiteral("vak_dta_random.txt")))) {
         const auto bytes = std::span<const char>(reinterpret_cast<const char*>(&r), sizeof r);
