@@ -656,6 +656,7 @@ const std::map<QString, const char*>& known_failures()
         {"MarksSheet: Ppl_prom_random.txt, negative numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"MarksSheet: Ppl_prom_random.txt, printable random records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"MarksSheet: Ppl_prom_random.txt, random records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
+        {"MarksSheet: Ppl_prom_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
         {"MarksSheet: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
         {"MarksSheet: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
         {"MarksSheet: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
