@@ -181,7 +181,7 @@ TEST_F(Splash, YearFolderThatCannotBeMadeEndsTheStartNamingIt)
     write_host("KORVANDIS/STAFF", "not a folder");
     EXPECT_THROW(load(), program_ended);
     ASSERT_EQ(test::dialogs().texts(), QStringList{"THE FOLDER C:\\KORVANDIS\\STAFF COULD NOT BE CREATED!\r\n\r\n"
-                                                   "A FILE OR FOLDER OF THAT NAME IS IN THE WAY."});
+                                                   "A FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME."});
     EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
 }
 

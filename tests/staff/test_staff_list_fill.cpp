@@ -274,9 +274,9 @@ TEST_F(FillStaffList, AppendsBesideRecordsOfNoMemberAreARepair)
 }
 
 // A record whose post number cannot be read is freed (its number blanked) with a copy. It may be
-// the member's own: the member's new record beside it is a repair of its own, with a copy of the
-// file as the freeing left it, an audit line and a message, made in that run, so that the next
-// start finds nothing more to do.
+// the member's own: the member's new record beside it is a repair of its own, under the same copy
+// (the file as the run found it), with an audit line and a message, made in that run, so that the
+// next start finds nothing more to do.
 TEST_F(FillStaffList, ARecordAppendedBesideAFreedOneIsARepairOfThatRun)
 {
     program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
@@ -304,13 +304,12 @@ TEST_F(FillStaffList, ARecordAppendedBesideAFreedOneIsARepairOfThatRun)
         EXPECT_EQ(member->additional_number, 3);
         EXPECT_EQ(member->subjects_number, 3);
         close_data_file(std::int16_t{close_all_files});
-        const QByteArray freed_additional = staff_bytes(QStringLiteral("save/prs_add_random.2.txt"));
-        const QByteArray freed_subjects = staff_bytes(QStringLiteral("save/prs_vak_random.2.txt"));
         EXPECT_EQ(staff_bytes(QStringLiteral("save/prs_add_random.1.txt")), additional);
         EXPECT_EQ(staff_bytes(QStringLiteral("save/prs_vak_random.1.txt")), subjects);
-        EXPECT_EQ(freed_additional.size(), 2 * 195);
-        EXPECT_EQ(freed_subjects.size(), 2 * 1160);
-        EXPECT_EQ(staff_bytes(QStringLiteral("prs_add_random.txt")).left(2 * 195), freed_additional);
+        EXPECT_FALSE(file_exists(staff_file(QStringLiteral("save/prs_add_random.2.txt")))) << "one copy a run";
+        EXPECT_FALSE(file_exists(staff_file(QStringLiteral("save/prs_vak_random.2.txt"))));
+        // Member 1's record as it was; member 2's freed one stays beside the new record.
+        EXPECT_EQ(staff_bytes(QStringLiteral("prs_add_random.txt")).left(195), additional.left(195));
         EXPECT_EQ(staff_bytes(QStringLiteral("prs_add_random.txt")).size(), 3 * 195);
         EXPECT_EQ(staff_bytes(QStringLiteral("prs_vak_random.txt")).size(), 3 * 1160);
         int said = 0;
