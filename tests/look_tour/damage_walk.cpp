@@ -453,6 +453,10 @@ damage_judgement judge_damage(const damage_case& c)
         if (baseline_changes.contains(name) &&
             (!c.byte_for_byte || (now ? undamaged && *now == *undamaged : !undamaged)))
             continue;
+        if (c.fills_other && old && now && c.fills_other(name, *old, *now)) {
+            j.others_filled = true;
+            continue;
+        }
         j.faults << name + QStringLiteral(" changed (%1 bytes, then %2)")
                                .arg(old ? old->size() : -1)
                                .arg(now ? now->size() : -1);

@@ -122,6 +122,7 @@ struct damage_judgement {
     bool changed = false;              // the damaged file changed at all
     bool changed_without_copy = false; // it changed, and no true copy of it was made
     bool stored = false;               // the walk stored into it: it was empty, or damage_case::stores
+    bool others_filled = false;        // another file changed only as damage_case::fills_other lets it
     QStringList repaired_files;        // the files a repair changed (a table and its memo file)
     QStringList changed_files;         // the damaged files that changed and are still there
 };
@@ -140,6 +141,10 @@ struct damage_case {
     // Whether a change without a copy loses nothing: the store the walk's user confirmed (a
     // settings file written over whole lines), or the next start's fill after a repair.
     std::function<bool(const QByteArray* old, const QByteArray& now)> stores = {};
+    // Whether another file's change loses nothing though the run on the undamaged root does not
+    // make it: a fill the repair held back to a later run, or the normal work over damage that
+    // no file reveals.
+    std::function<bool(const QString& name, const QByteArray& old, const QByteArray& now)> fills_other = {};
     // False: the damage table's older rules, which let the damaged file become what the walk
     // makes of it on the undamaged school, take any new copy of its old bytes for its copy, and
     // let another file change as the walk changes it there, whatever its bytes.

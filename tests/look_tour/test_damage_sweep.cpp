@@ -628,16 +628,8 @@ const std::map<QString, const char*>& known_failures()
 {
     // clang-format off
     static const std::map<QString, const char*> known = {
-        {"AcademicLoad: Ppl_prom_random.txt, 0xFF records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, NaN numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, all nines, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"AcademicLoad: Ppl_prom_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
         {"AcademicLoad: Ppl_prom_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
-        {"AcademicLoad: Ppl_prom_random.txt, huge numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, infinite numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, negative numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, printable random records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"AcademicLoad: Ppl_prom_random.txt, random records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"AcademicLoad: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
         {"AcademicLoad: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
         {"AcademicLoad: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
@@ -647,15 +639,7 @@ const std::map<QString, const char*>& known_failures()
         {"MarkListRun: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
         {"MarkListRun: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
         {"MarkListRun: vak_dta_random.txt, three random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_prom_random.txt, 0xFF records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"MarksSheet: Ppl_prom_random.txt, NaN numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"MarksSheet: Ppl_prom_random.txt, all nines, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"MarksSheet: Ppl_prom_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
-        {"MarksSheet: Ppl_prom_random.txt, huge numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"MarksSheet: Ppl_prom_random.txt, infinite numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"MarksSheet: Ppl_prom_random.txt, negative numbers, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"MarksSheet: Ppl_prom_random.txt, printable random records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
-        {"MarksSheet: Ppl_prom_random.txt, random records, second run", "the next start appends a record of verdicts, not a blank one, for a learner whose promotion record a repair freed"},
         {"MarksSheet: Ppl_prom_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
         {"MarksSheet: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
         {"MarksSheet: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
@@ -737,12 +721,48 @@ const owner_fill* owner_fill_of(const QString& name)
     return nullptr;
 }
 
+// The last record of the key in a file of whole records (a later promotion record replaces an
+// earlier one); nothing when the file holds none.
+std::optional<QByteArray> last_record_of(const QByteArray& bytes, qsizetype length, const QByteArray& key)
+{
+    std::optional<QByteArray> found;
+    for (qsizetype at = 0; at + length <= bytes.size(); at += length)
+        if (bytes.mid(at, key.size()) == key)
+            found = bytes.mid(at, length);
+    return found;
+}
+
+constexpr qsizetype verdicts_at = offsetof(promotion_record, system_verdict);
+constexpr qsizetype overrides_at = offsetof(promotion_record, override_verdict);
+constexpr qsizetype dates_at = offsetof(promotion_record, verdict_date);
+
+bool is_promotion_file(const QString& name)
+{
+    return name.endsWith(QLatin1String("/Ppl_prom_random.txt"), Qt::CaseInsensitive) ||
+           name.compare(QLatin1String("Ppl_prom_random.txt"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether an appended promotion record is the verdict run's normal work for a learner with no
+// record: no override (nothing a user chose), and the verdicts and dates the same road leaves
+// in that learner's record on the undamaged school, whose marks the damage did not touch.
+bool verdicts_as_undamaged(const QByteArray& record, const QByteArray& blank, const QByteArray* undamaged)
+{
+    if (!undamaged || record.mid(overrides_at, dates_at - overrides_at) != blank.mid(overrides_at, dates_at - overrides_at))
+        return false;
+    const std::optional<QByteArray> same = last_record_of(*undamaged, record.size(), record.left(verdicts_at));
+    return same && record.mid(verdicts_at, overrides_at - verdicts_at) == same->mid(verdicts_at, overrides_at - verdicts_at) &&
+           record.mid(dates_at) == same->mid(dates_at);
+}
+
 // Whether a run grew the file only by the normal fill of owners it holds no record of. After a
 // repair that kept a true copy (the damaged bytes kept, the owners the repair took named), the
-// next start finds those owners without a record and appends each its blank one: that loses
-// nothing. Anything more (a byte of the file changed, a part record, an owner the file held, a
-// record holding more than the blank fill, such as a verdict from blanked marks) may.
-bool grown_only_by_owner_fill(const QString& name, const QByteArray& old, const QByteArray& now)
+// next start finds those owners without a record and appends each its blank one, or, in the
+// promotion file, the verdicts of the learner's own marks as on the undamaged school
+// (`undamaged`: the file as the same road leaves it there): that loses nothing. Anything more
+// (a byte of the file changed, a part record, an owner the file held, a record holding more than
+// that fill, such as a verdict from blanked marks or an override) may.
+bool grown_only_by_owner_fill(const QString& name, const QByteArray& old, const QByteArray& now,
+                              const QByteArray* undamaged = nullptr)
 {
     const owner_fill* fill = owner_fill_of(name);
     const qsizetype length = record_length_of(name);
@@ -755,8 +775,10 @@ bool grown_only_by_owner_fill(const QString& name, const QByteArray& old, const 
         const QByteArray key = record.left(fill->key_length);
         if (at >= old.size()) {
             const float owner = qFromLittleEndian<float>(key.constData());
-            if (!std::isfinite(owner) || owner <= 0 || held.contains(key) ||
-                record.mid(fill->key_length) != fill->blank.mid(fill->key_length))
+            if (!std::isfinite(owner) || owner <= 0 || held.contains(key))
+                return false;
+            if (record.mid(fill->key_length) != fill->blank.mid(fill->key_length) &&
+                !(is_promotion_file(name) && verdicts_as_undamaged(record, fill->blank, undamaged)))
                 return false;
         }
         held.insert(key);
@@ -920,8 +942,8 @@ public:
                                    users_choices()};
                 // The fill of owners the first run's repair took, and only after a true copy.
                 if (judge_damage(c).repaired)
-                    second.stores = [name](const QByteArray* old, const QByteArray& now) {
-                        return old && grown_only_by_owner_fill(name, *old, now);
+                    second.stores = [name, undamaged = b.again->bytes(name)](const QByteArray* old, const QByteArray& now) {
+                        return old && grown_only_by_owner_fill(name, *old, now, undamaged);
                     };
                 judge(b.way, label, run::second, again ? &*again : nullptr, fault, second);
             }
@@ -1085,7 +1107,8 @@ protected:
 };
 
 // The next start's fill after a repair passes the judge only as blank records, appended, of
-// owners the file held no record of.
+// owners the file held no record of; in the promotion file also as the verdicts and dates the
+// undamaged school's same road stores for that learner, with no override.
 TEST(DamageSweepJudge, ALaterRunsFillPassesOnlyAsBlankRecordsOfOwnersTheFileLacked)
 {
     const auto history = [](float learner) {
@@ -1100,11 +1123,13 @@ TEST(DamageSweepJudge, ALaterRunsFillPassesOnlyAsBlankRecordsOfOwnersTheFileLack
         r.PD_VAK_NR.set(QString::fromLatin1(subject));
         return bytes_of_record(r);
     };
-    const auto verdicts = [](float learner, const char* verdict) {
+    const auto verdicts = [](float learner, const char* verdict, const char* chosen = "", double date = 0) {
         auto r = zeroed_record<promotion_record>();
         blank_members(r, &promotion_record::system_verdict, &promotion_record::override_verdict);
         r.PP_T_NR = learner;
         r.system_verdict[1].set(QString::fromLatin1(verdict));
+        r.override_verdict[2].set(QString::fromLatin1(chosen));
+        r.verdict_date.set(3, date);
         return bytes_of_record(r);
     };
     // Files as a repair leaves them: a freed record and one it kept.
@@ -1115,12 +1140,19 @@ TEST(DamageSweepJudge, ALaterRunsFillPassesOnlyAsBlankRecordsOfOwnersTheFileLack
     marked[9] = '7';
     const QByteArray kept_marks = marks(0, "AFR") + marks(1001, "AFR");
     const QByteArray kept_verdicts = verdicts(1001, "P");
+    // The same road on the undamaged school: 1002's verdicts from his own marks, a date, and an
+    // override of 1003 the damage took; 1002 once more before, replaced by his later record.
+    const QByteArray undamaged = verdicts(1002, "NP") + verdicts(1001, "P") + verdicts(1002, "P", "", 46000) +
+                                 verdicts(1003, "P", "NP");
+    QByteArray changed_verdicts = kept_verdicts;
+    changed_verdicts[5] = 'N';
     const struct {
         const char* label;
         const char* file;
         QByteArray old;
         QByteArray now;
         bool passes;
+        const QByteArray* undamaged = nullptr;
     } cases[] = {
         {"blank records of two learners it lacked", "Ppl_hst_random.txt", kept_history, kept_history + history(1002) + history(1003), true},
         {"a blank mark record of another subject", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1001, "ENG"), true},
@@ -1133,11 +1165,32 @@ TEST(DamageSweepJudge, ALaterRunsFillPassesOnlyAsBlankRecordsOfOwnersTheFileLack
         {"a freed record", "Ppl_hst_random.txt", kept_history, kept_history + history(0), false},
         {"a mark in the new record", "pnt_dta_random.txt", kept_marks, kept_marks + marked, false},
         {"a verdict in the new record", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts(1002, "NP"), false},
+        {"the verdicts of the learner's own marks", "Ppl_prom_random.txt", kept_verdicts,
+         kept_verdicts + verdicts(1002, "P", "", 46000), true, &undamaged},
+        {"an override set", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts(1002, "P", "NP", 46000), false, &undamaged},
+        {"the undamaged school's override taken over", "Ppl_prom_random.txt", kept_verdicts,
+         kept_verdicts + verdicts(1003, "P", "NP"), false, &undamaged},
+        {"a verdict unlike the undamaged school's", "Ppl_prom_random.txt", kept_verdicts,
+         kept_verdicts + verdicts(1002, "NP", "", 46000), false, &undamaged},
+        {"a date unlike the undamaged school's", "Ppl_prom_random.txt", kept_verdicts,
+         kept_verdicts + verdicts(1002, "P"), false, &undamaged},
+        {"a learner the undamaged school has no record of", "Ppl_prom_random.txt", kept_verdicts,
+         kept_verdicts + verdicts(1004, ""), true, &undamaged},
+        {"verdicts of a learner the undamaged school has no record of", "Ppl_prom_random.txt", kept_verdicts,
+         kept_verdicts + verdicts(1004, "P"), false, &undamaged},
+        {"a kept verdict changed beside the new record", "Ppl_prom_random.txt", kept_verdicts,
+         changed_verdicts + verdicts(1002, "P", "", 46000), false, &undamaged},
+        {"the verdicts of a learner the file held", "Ppl_prom_random.txt", kept_verdicts,
+         kept_verdicts + verdicts(1001, "P"), false, &undamaged},
+        {"the verdicts of one learner twice", "Ppl_prom_random.txt", kept_verdicts,
+         kept_verdicts + verdicts(1002, "P", "", 46000) + verdicts(1002, "P", "", 46000), false, &undamaged},
+        {"verdicts in a file other than the promotion file", "pnt_dta_random.txt", kept_marks,
+         kept_marks + marked, false, &undamaged},
         {"nothing appended", "Ppl_hst_random.txt", kept_history, kept_history, false},
         {"a file with no fill", "sb_random.txt", kept_history, kept_history + history(1002), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(grown_only_by_owner_fill(QLatin1String(c.file), c.old, c.now), c.passes) << c.label;
+        EXPECT_EQ(grown_only_by_owner_fill(QLatin1String(c.file), c.old, c.now, c.undamaged), c.passes) << c.label;
 }
 
 class DamageSweep : public damage_sweep_test, public ::testing::WithParamInterface<sweep_part> {};
