@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace tavro {
 
@@ -133,8 +134,9 @@ symbol_basis basis_of(value& mark, const value& total, bool one_decimal)
     return {std::nullopt, rounded_to(mark_number(mark) / (t / 100), one_decimal ? 1 : 0)};
 }
 
-// The year and promotion marks of cycles 1 to n by the weights.
-void year_and_promotion_marks(const std::vector<value>& cycle_marks, int n, double total,
+// The year and promotion marks of cycles 1 to n by the weights; a cycle without a mark (none,
+// blank or "A") is empty and weighs nothing.
+void year_and_promotion_marks(std::span<const std::optional<double>> cycle_marks, int n, double total,
                               const std::vector<double>& w)
 {
     double term_sum = 0;
@@ -142,10 +144,10 @@ void year_and_promotion_marks(const std::vector<value>& cycle_marks, int n, doub
     double all_weight = 0;
     for (int i = 1; i <= n; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (w[at] <= 0 || is_no_mark(cycle_marks[at]))
+        if (w[at] <= 0 || !cycle_marks[at])
             continue;
         if (i < n) {
-            term_sum = carried(term_sum + mark_number(cycle_marks[at]) * 100 / total * w[at]);
+            term_sum = carried(term_sum + *cycle_marks[at] * 100 / total * w[at]);
             term_weight = carried(term_weight + w[at]);
         }
         all_weight = carried(all_weight + w[at]);
@@ -159,9 +161,21 @@ void year_and_promotion_marks(const std::vector<value>& cycle_marks, int n, doub
     if (all_weight > 0) {
         const double year = leading_number(year_mark_text);
         const double f = year > 0 ? term_weight * year / all_weight : 0;
-        const double g = w[static_cast<std::size_t>(n)] * mark_number(cycle_marks[static_cast<std::size_t>(n)]) / all_weight;
+        // A last cycle without a mark reads as 0.
+        const double g = w[static_cast<std::size_t>(n)] * cycle_marks[static_cast<std::size_t>(n)].value_or(0) / all_weight;
         promotion_mark_text = f + g == 0 ? QStringLiteral("     ") : fixed_decimals(f + g, decimals);
     }
+}
+
+// The cycles' marks as numbers, empty where there is no mark.
+std::vector<std::optional<double>> cycle_numbers(const std::vector<value>& cycle_marks)
+{
+    std::vector<std::optional<double>> numbers(cycle_marks.size());
+    for (std::size_t i = 0; i < cycle_marks.size(); ++i) {
+        if (!is_no_mark(cycle_marks[i]))
+            numbers[i] = mark_number(cycle_marks[i]);
+    }
+    return numbers;
 }
 
 } // namespace
@@ -249,7 +263,7 @@ void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& su
     const int n = std::min<int>(cycle_count, static_cast<int>(cycle_marks.size()) - 1);
     if (n < 1)
         return;
-    year_and_promotion_marks(cycle_marks, n, total, subject_weights(code, n));
+    year_and_promotion_marks(cycle_numbers(cycle_marks), n, total, subject_weights(code, n));
 }
 
 subject_weighting read_subject_weighting(const QString& subject_code)
@@ -263,6 +277,12 @@ subject_weighting read_subject_weighting(const QString& subject_code)
 }
 
 void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& subject_code,
+                        const subject_weighting& weighting)
+{
+    weighted_year_mark(cycle_numbers(cycle_marks), subject_code, weighting);
+}
+
+void weighted_year_mark(std::span<const std::optional<double>> cycle_marks, const QString& subject_code,
                         const subject_weighting& weighting)
 {
     if (weighting.total == 0 || is_subject_stopped(trim_blanks(subject_code)))

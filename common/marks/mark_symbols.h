@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace tavro {
@@ -60,6 +62,10 @@ struct subject_weighting {
 subject_weighting read_subject_weighting(const QString& subject_code);
 // weighted_year_mark with the subject's total and weights given instead of read.
 void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& subject_code,
+                        const subject_weighting& weighting);
+// The same with the cycles' marks as mark_number reads them, empty where is_no_mark holds: for
+// callers that read the marks as numbers already.
+void weighted_year_mark(std::span<const std::optional<double>> cycle_marks, const QString& subject_code,
                         const subject_weighting& weighting);
 
 // "*" no mark (or no presence value), ">" 79.5 % or more, "<" below the pass limit, else empty.

@@ -17,11 +17,14 @@
 #include "common/services/language.h"
 #include "common/services/progress.h"
 #include "platform/printer/printer.h"
+#include "platform/record_layout.h"
 #include "platform/value.h"
 #include "ruvavo/mark_lists/series_choice.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 
 namespace tavro {
 
@@ -51,12 +54,17 @@ double cell_number(const report_grid& grid, int row, int col)
 void add_to_spread(mark_list& list, int row, int col, double amount)
 {
     auto& numbers = list.spread_numbers;
-    if (numbers.size() < static_cast<std::size_t>(list.spread.rows()))
-        numbers.resize(static_cast<std::size_t>(list.spread.rows()));
-    auto& cells = numbers[static_cast<std::size_t>(row)];
-    if (cells.size() < static_cast<std::size_t>(list.spread.cols()))
-        cells.resize(static_cast<std::size_t>(list.spread.cols()), std::nan(""));
-    double& n = cells[static_cast<std::size_t>(col)];
+    const auto r = static_cast<std::size_t>(row);
+    const auto c = static_cast<std::size_t>(col);
+    // Grown once a list, mostly: the rest is a few instructions, kept inline.
+    if (numbers.size() <= r || numbers[r].size() <= c) [[unlikely]] {
+        if (numbers.size() < static_cast<std::size_t>(list.spread.rows()))
+            numbers.resize(static_cast<std::size_t>(list.spread.rows()));
+        auto& cells = numbers[r];
+        if (cells.size() < static_cast<std::size_t>(list.spread.cols()))
+            cells.resize(static_cast<std::size_t>(list.spread.cols()), std::nan(""));
+    }
+    double& n = numbers[r][c];
     n = std::isnan(n) ? amount : n + amount;
 }
 
@@ -78,6 +86,7 @@ void fill_learner_facts(mark_list_run& run)
         f.language = shared(l.cell(ml_language));
         f.class_code = shared(l.cell(ml_class));
         f.gender = shared(l.cell(ml_gender));
+        f.gender_language = shared(f.gender + u':' + f.language);
         run.facts.push_back(std::move(f));
     }
     run.facts_of = run.learners;
@@ -101,13 +110,18 @@ const marks_record* run_marks_record(mark_list_run& run, const QString& key)
 constexpr subject_slot slot_not_found{-2, 0};
 constexpr subject_slots slots_not_found{slot_not_found, slot_not_found, slot_not_found};
 
-// The learner's slots of the run's subject, found once a subject.
-const subject_slots& learner_slots_of(mark_list_run& run, std::size_t at, const subject_query& query)
+// The run's slots start afresh for a subject other than the last list's.
+void start_subject_slots(mark_list_run& run, const subject_query& query)
 {
     if (run.slots_code != query.code || run.slots.size() != run.facts.size()) {
         run.slots_code = query.code;
         run.slots.assign(run.facts.size(), slots_not_found);
     }
+}
+
+// The learner's slots of the run's subject, found once a subject.
+const subject_slots& learner_slots_of(mark_list_run& run, std::size_t at, const subject_query& query)
+{
     subject_slots& slots = run.slots[at];
     if (slots == slots_not_found) {
         const int place = run.facts[at].allocation;
@@ -129,56 +143,6 @@ int slot_of_row(int i)
     return i - 2;
 }
 
-// The working arrays of one learner's marks record: per slot the mark, level and comments;
-// elements 21 and 22 the year and promotion marks.
-struct learner_slots {
-    std::array<QString, 24> mark;
-    std::array<QString, 24> level;
-    std::array<std::array<QString, 4>, 24> comment;
-};
-
-// What a list shows of a learner's record: the marks of slots (elements 21 and 22 the year and
-// promotion marks, which need the cycles' marks), and the levels and comments of slots.
-struct slot_needs {
-    std::array<bool, 24> mark{};
-    std::array<bool, 24> rest{};
-    bool year_marks = false;
-    bool levels = false;
-    bool comments = false;
-};
-
-learner_slots read_slots(const marks_record& r, bool third_block, const QString& subject_code,
-                         const subject_weighting& weighting, int decimals, const slot_needs& needs)
-{
-    learner_slots s;
-    std::vector<value> cycles(static_cast<std::size_t>(cycle_count) + 1);
-    for (int n = 1; n <= std::min<int>(slot_count, 20); ++n) {
-        const auto at = static_cast<std::size_t>(n);
-        const bool cycle = needs.year_marks && n <= cycle_count;
-        if (needs.mark[at] || cycle)
-            s.mark[at] = field_text(value(r.PD_PNT[at].get()));
-        if (needs.levels && needs.rest[at])
-            s.level[at] = field_text(value(r.PD_P_S[at].get()));
-        if (needs.comments && needs.rest[at]) {
-            for (int k = 1; k <= 4; ++k)
-                s.comment[at][static_cast<std::size_t>(k - 1)] =
-                    field_text(value(r.PD_FE[at][static_cast<std::size_t>(k)].get()));
-        }
-        if (cycle)
-            cycles[at] = value(s.mark[at]);
-    }
-    if (!third_block && needs.year_marks) {
-        year_mark_text.clear();
-        promotion_mark_text.clear();
-        weighted_year_mark(cycles, subject_code, weighting);
-        if (!year_mark_text.trimmed().isEmpty())
-            s.mark[year_mark_element] = fixed_decimals(leading_number(year_mark_text), decimals);
-        if (!promotion_mark_text.trimmed().isEmpty())
-            s.mark[promotion_mark_element] = fixed_decimals(leading_number(promotion_mark_text), decimals);
-    }
-    return s;
-}
-
 // Where chooser row i takes its mark, and its level and comments.
 std::pair<int, int> sources_of_row(int i, bool third_block)
 {
@@ -194,21 +158,90 @@ std::pair<int, int> sources_of_row(int i, bool third_block)
     return {i - 2, i - 2};
 }
 
-} // namespace
+// A stored text as field_text reads it, without decoding what it drops: no trailing blanks,
+// nothing when blank or when its first byte is 0.
+QString stored_text(const char* bytes, std::size_t size)
+{
+    std::size_t end = size;
+    while (end > 0 && bytes[end - 1] == ' ')
+        --end;
+    if (end == 0 || bytes[0] == 0)
+        return QString();
+    return decode_fixed_text(bytes, end);
+}
 
-slot_mark slot_mark_value(const QString& stored, int subject_total, int column_total, bool third_block,
-                          int decimals, bool with_percentage)
+// One element of a learner's marks as a list prints it: a plain number (blanks, then digits
+// with at most one point) by its number alone, any other by its text.
+struct element_mark {
+    QString text;
+    double number = 0;
+    bool plain = false;
+};
+
+bool plain_number(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= u'0' && text[i] <= u'9')
+            digits = true;
+        else if (text[i] == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+element_mark read_element_mark(const fixed_text<5>& field, bool as_text)
+{
+    element_mark m;
+    const char* bytes = field.bytes.data();
+    std::size_t end = field.bytes.size();
+    while (end > 0 && bytes[end - 1] == ' ')
+        --end;
+    if (end == 0 || bytes[0] == 0)
+        return m;
+    // The digits are ASCII, so a plain number's bytes are its characters.
+    std::array<char16_t, 5> chars{};
+    for (std::size_t k = 0; k < end; ++k)
+        chars[k] = static_cast<unsigned char>(bytes[k]);
+    const QStringView view(chars.data(), static_cast<qsizetype>(end));
+    if (!as_text && plain_number(view)) {
+        m.plain = true;
+        m.number = leading_number(view);
+        return m;
+    }
+    m.text = decode_fixed_text(bytes, end);
+    return m;
+}
+
+// A mark worked out as text (the year and promotion marks), plain numbers by their number.
+element_mark computed_mark(const QString& text, bool as_text)
+{
+    element_mark m;
+    if (!as_text && plain_number(text)) {
+        m.plain = true;
+        m.number = leading_number(text);
+    } else {
+        m.text = text;
+    }
+    return m;
+}
+
+// The printed value of a mark that counts, from its number; `as_stored` is what a percentage
+// keeps when the subject has no total.
+slot_mark counted_mark(double number, int subject_total, int column_total, int decimals, bool with_percentage,
+                       const QString& as_stored)
 {
     slot_mark v;
-    const QString kept = stored.trimmed().startsWith(u'*') ? QString() : stored;
-    v.mark = kept;
-    v.percentage = kept;
-    if (third_block || no_mark(stored))
-        return v;
     v.counted = true;
-    const double number = leading_number(stored);
     v.mark = fixed_decimals(number, decimals);
     v.mark_number = number == std::trunc(number) ? number : leading_number(v.mark);
+    v.percentage = as_stored;
     if (!with_percentage)
         return v;
     if (subject_total != 0)
@@ -217,6 +250,87 @@ slot_mark slot_mark_value(const QString& stored, int subject_total, int column_t
         v.percentage = fixed_decimals(leading_number(v.percentage) / 100 * column_total, decimals);
     v.percentage_number = leading_number(v.percentage);
     return v;
+}
+
+} // namespace
+
+// What learner_mark_values works out once a list rather than once a learner: where each
+// printed column takes its mark, which elements of the record it reads, and the symbols of the
+// rating scale's bands with their places in the spread.
+struct learner_value_plan {
+    struct column {
+        int p = 0; // print position
+        int c = 0; // grid column
+        std::size_t mark_at = 0;
+        int column_total = 0;
+    };
+    std::vector<column> columns;
+    std::array<bool, 24> read{}; // elements read from the record (1 to 20)
+    bool year_marks = false;
+    // A column overwrites the level and comments of the one before: the last one's show.
+    std::size_t rest_at = 0;
+    bool rest_read = false;
+    // Plain marks go by their number unless the list prints percentages of a subject without
+    // a total, which keep the stored text.
+    bool by_number = false;
+    // With a total of 10 or more a mark's symbol is the first band holding its percentage.
+    struct band {
+        double lower = 0;
+        double upper = 0;
+        QString symbol;
+        qsizetype spread_at = -1;
+    };
+    bool banded = false;
+    std::vector<band> bands;
+};
+
+namespace {
+
+learner_value_plan make_value_plan(const mark_list_run& run, const mark_list& list, bool third_block)
+{
+    learner_value_plan plan;
+    const int readable = std::min<int>(slot_count, 20);
+    for (int i = 1; i <= slot_count + 2 && i < static_cast<int>(series_print_columns.size()); ++i) {
+        const int p = series_print_columns[static_cast<std::size_t>(i)];
+        if (p == 0)
+            continue;
+        const auto [mark_from, rest_from] = sources_of_row(i, third_block);
+        plan.columns.push_back({p, p + 4, static_cast<std::size_t>(mark_from),
+                                series_percentages[static_cast<std::size_t>(i)]});
+        if (mark_from >= 1 && mark_from <= readable)
+            plan.read[static_cast<std::size_t>(mark_from)] = true;
+        plan.year_marks =
+            plan.year_marks || mark_from == year_mark_element || mark_from == promotion_mark_element;
+        plan.rest_at = static_cast<std::size_t>(rest_from);
+        plan.rest_read = rest_from >= 1 && rest_from <= readable;
+    }
+    plan.year_marks = plan.year_marks && !third_block;
+    if (plan.year_marks) {
+        for (int n = 1; n <= std::min<int>(cycle_count, readable); ++n)
+            plan.read[static_cast<std::size_t>(n)] = true;
+    }
+    plan.by_number = !third_block && (run.list_subject_total != 0 || !list.percentages);
+    plan.banded = run.list_subject_total >= 10;
+    for (const rating_band& band : list.rating_scale) {
+        const QString symbol = band.symbol.trimmed();
+        plan.bands.push_back({band.lower, band.upper, symbol, run.symbols.indexOf(symbol)});
+    }
+    return plan;
+}
+
+} // namespace
+
+slot_mark slot_mark_value(const QString& stored, int subject_total, int column_total, bool third_block,
+                          int decimals, bool with_percentage)
+{
+    const QString kept = stored.trimmed().startsWith(u'*') ? QString() : stored;
+    if (third_block || no_mark(stored)) {
+        slot_mark v;
+        v.mark = kept;
+        v.percentage = kept;
+        return v;
+    }
+    return counted_mark(leading_number(stored), subject_total, column_total, decimals, with_percentage, kept);
 }
 
 void apply_heading_format(report_grid& grid, const QString& format)
@@ -342,6 +456,7 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
     const std::vector<mark_list_learner>& learners = *run.learners;
     fill_learner_facts(run);
     const subject_query query = make_subject_query(o.grouping, run.subject_code, group, combination);
+    start_subject_slots(run, query);
     const QString class_group = group.trimmed();
     const QString key_code = trim_blanks(run.subject_code);
     progress_scope progress(std::max<int>(static_cast<int>(learners.size()), 1));
@@ -389,7 +504,8 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
         ++running;
         const int row = list.grid.rows();
         list.grid.set_rows(row + 1);
-        list.grid.set_text(row, 0, QString::number(running));
+        // The row numbers below 1000 share their texts.
+        list.grid.set_text(row, 0, fixed_decimals(running, 0));
         list.grid.set_text(row, list.key_column, l.cell(ml_sort_key));
         static const std::array<mark_list_column, 4> number_cells{ml_admission, ml_examination, ml_reference,
                                                                   ml_identity};
@@ -399,9 +515,12 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
         if (!o.no_names) {
             list.grid.set_text(row, name_col, l.cell(ml_printed_name).trimmed());
             list.grid.set_text(row, 3, shows_post ? status.post : class_code);
-            list.grid.set_text(row, 4, gender + u':' + language);
+            list.grid.set_text(row, 4, facts.gender_language);
         }
-        const QString key = facts.key + u':' + key_code; // as marks_key_of makes it
+        // As marks_key_of makes it, in one allocation.
+        QString key;
+        key.reserve(facts.key.size() + 1 + key_code.size());
+        key.append(facts.key).append(u':').append(key_code);
         if (const marks_record* marks = run_marks_record(run, key))
             learner_mark_values(run, list, row, *marks, status.block3 != -1, !o.blank_list);
         ++list.learner_rows;
@@ -442,67 +561,108 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
 {
     const mark_list_choices& o = run.choices;
     const int d = o.decimals ? 1 : 0;
-    slot_needs needs;
-    needs.levels = list.level_column >= 0;
-    needs.comments = list.comment_column >= 0;
-    for (int i = 1; i <= slot_count + 2 && i < static_cast<int>(series_print_columns.size()); ++i) {
-        if (series_print_columns[static_cast<std::size_t>(i)] == 0)
-            continue;
-        const auto [mark_from, rest_from] = sources_of_row(i, third_block);
-        needs.mark[static_cast<std::size_t>(mark_from)] = true;
-        needs.rest[static_cast<std::size_t>(rest_from)] = true;
-        needs.year_marks =
-            needs.year_marks || mark_from == year_mark_element || mark_from == promotion_mark_element;
+    auto& held_plan = list.value_plans[third_block ? 1 : 0];
+    if (!held_plan)
+        held_plan = std::make_shared<const learner_value_plan>(make_value_plan(run, list, third_block));
+    const learner_value_plan& plan = *held_plan;
+
+    std::array<element_mark, 24> element;
+    for (std::size_t at = 1; at <= 20; ++at) {
+        if (plan.read[at])
+            element[at] = read_element_mark(marks.PD_PNT[at], !plan.by_number);
     }
-    const learner_slots s = read_slots(marks, third_block, run.subject_code, list.weighting, d, needs);
+    if (plan.year_marks) {
+        // The cycles' marks as the year mark reads them: a plain number as itself.
+        std::array<std::optional<double>, 24> cycles{};
+        const int n = std::min<int>(cycle_count, 23);
+        for (int at = 1; at <= n; ++at) {
+            const element_mark& m = element[static_cast<std::size_t>(at)];
+            if (m.plain) {
+                cycles[static_cast<std::size_t>(at)] = m.number;
+            } else {
+                const value v(m.text);
+                if (!is_no_mark(v))
+                    cycles[static_cast<std::size_t>(at)] = mark_number(v);
+            }
+        }
+        year_mark_text.clear();
+        promotion_mark_text.clear();
+        weighted_year_mark(std::span<const std::optional<double>>(cycles.data(), static_cast<std::size_t>(n) + 1),
+                           run.subject_code, list.weighting);
+        if (!year_mark_text.trimmed().isEmpty())
+            element[year_mark_element] =
+                computed_mark(fixed_decimals(leading_number(year_mark_text), d), !plan.by_number);
+        if (!promotion_mark_text.trimmed().isEmpty())
+            element[promotion_mark_element] =
+                computed_mark(fixed_decimals(leading_number(promotion_mark_text), d), !plan.by_number);
+    }
+    // A blank list shows no marks, so its spread takes none either.
+    if (!write || plan.columns.empty())
+        return;
     const int sum_col = list.spread.cols() - 2;
     const int count_col = list.spread.cols() - 3;
-    for (int i = 1; i <= slot_count + 2 && i < static_cast<int>(series_print_columns.size()); ++i) {
-        const int p = series_print_columns[static_cast<std::size_t>(i)];
-        if (p == 0)
-            continue;
-        const int c = p + 4;
-        const auto [mark_from, rest_from] = sources_of_row(i, third_block);
-        const auto mark_at = static_cast<std::size_t>(mark_from);
-        const auto rest_at = static_cast<std::size_t>(rest_from);
-        const slot_mark v = slot_mark_value(s.mark[mark_at], run.list_subject_total,
-                                            series_percentages[static_cast<std::size_t>(i)], third_block, d,
-                                            list.percentages);
-        // A blank list shows no marks, so its spread takes none either.
-        if (!write)
-            continue;
+    for (const learner_value_plan::column& column : plan.columns) {
+        const int p = column.p;
+        const int c = column.c;
+        const element_mark& m = element[column.mark_at];
+        const slot_mark v = m.plain ? counted_mark(m.number, run.list_subject_total, column.column_total, d,
+                                                   list.percentages, QString())
+                                    : slot_mark_value(m.text, run.list_subject_total, column.column_total,
+                                                      third_block, d, list.percentages);
         if (v.counted && sum_col > 0 && p < list.spread.rows())
             add_to_spread(list, p, sum_col, v.mark_number);
         // A third-block subject prints what is stored in either mode.
         list.grid.set_text(row, c, list.percentages && !third_block ? v.percentage : v.mark);
-        if (list.level_column >= 0)
-            list.grid.set_text(row, list.level_column, s.level[rest_at]);
-        if (list.comment_column >= 0) {
-            std::array<QString, 4> comments = s.comment[rest_at];
-            for (QString& comment : comments)
-                comment.remove(u'\r').remove(u'\n');
-            list.grid.set_text(row, list.comment_column, comments[0]);
-            if (o.multi_assessment) {
-                for (int k = 1; k <= 3; ++k)
-                    list.grid.set_text(row, list.comment_column + k, comments[static_cast<std::size_t>(k)]);
-            }
-        }
         if (!v.counted)
             continue;
         auto& stats = list.column_statistics[static_cast<std::size_t>(c)];
         stats[0] += 1;
         stats[1] += list.percentages ? v.percentage_number : v.mark_number;
-        value mark_value(v.mark_number);
-        const QString symbol = mark_symbol(mark_value, value(static_cast<double>(run.list_subject_total)),
-                                           false, list.rating_scale)
-                                   .text_or_empty()
-                                   .trimmed();
+        QString symbol;
+        qsizetype j = -1;
+        if (plan.banded) {
+            // As mark_symbol picks it: the percentage rounded to whole, the first band holding it.
+            const double percentage = rounded_to(v.mark_number / (run.list_subject_total / 100.0), 0);
+            for (const learner_value_plan::band& band : plan.bands) {
+                if (band.lower <= percentage && percentage <= band.upper) {
+                    symbol = band.symbol;
+                    j = band.spread_at;
+                    break;
+                }
+            }
+        } else {
+            value mark_value(v.mark_number);
+            symbol = mark_symbol(mark_value, value(static_cast<double>(run.list_subject_total)), false,
+                                 list.rating_scale)
+                         .text_or_empty()
+                         .trimmed();
+            j = run.symbols.indexOf(symbol);
+        }
         if (list.symbol_column >= 0)
             list.grid.set_text(row, list.symbol_column, symbol);
-        const qsizetype j = run.symbols.indexOf(symbol);
         if (!symbol.isEmpty() && j >= 0 && p < list.spread.rows()) {
             add_to_spread(list, p, static_cast<int>(j) + 1, 1);
             add_to_spread(list, p, count_col, 1);
+        }
+    }
+    const std::size_t rest = plan.rest_at;
+    if (list.level_column >= 0)
+        list.grid.set_text(row, list.level_column,
+                           plan.rest_read ? stored_text(marks.PD_P_S[rest].bytes.data(), marks.PD_P_S[rest].bytes.size())
+                                          : QString());
+    if (list.comment_column >= 0) {
+        std::array<QString, 4> comments;
+        if (plan.rest_read) {
+            for (std::size_t k = 1; k <= 4; ++k) {
+                const auto& field = marks.PD_FE[rest][k];
+                comments[k - 1] = stored_text(field.bytes.data(), field.bytes.size());
+                comments[k - 1].remove(u'\r').remove(u'\n');
+            }
+        }
+        list.grid.set_text(row, list.comment_column, comments[0]);
+        if (o.multi_assessment) {
+            for (int k = 1; k <= 3; ++k)
+                list.grid.set_text(row, list.comment_column + k, comments[static_cast<std::size_t>(k)]);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -81,7 +82,7 @@ struct mark_list_run {
     // What every list reads of each learner, taken from the cells at the run's first list (and
     // again when the run is given other learners or groups): the number, its allocation key and
     // the allocation's place in the groups (-1 until a list first asks), and the trimmed
-    // language, class and gender.
+    // language, class and gender, and the gender and language as a list prints them.
     struct learner_facts {
         double number = 0;
         QString key;
@@ -89,6 +90,7 @@ struct mark_list_run {
         QString language;
         QString class_code;
         QString gender;
+        QString gender_language;
     };
     std::vector<learner_facts> facts;
     const std::vector<mark_list_learner>* facts_of = nullptr;
@@ -107,6 +109,8 @@ struct mark_list_run {
     QString weighting_code;
     std::optional<subject_weighting> weighting;
 };
+
+struct learner_value_plan;
 
 // The list of one subject for one group, built before it prints.
 struct mark_list {
@@ -133,6 +137,9 @@ struct mark_list {
     // The spread's counts and sums as numbers (NaN where nothing was added), its texts written
     // from them once its learners are all in.
     std::vector<std::vector<double>> spread_numbers;
+    // What learner_mark_values works out once a list, at its first learner: for subjects
+    // outside the third block and in it.
+    std::array<std::shared_ptr<const learner_value_plan>, 2> value_plans;
 };
 
 // Applies a heading format ("|" starts a column, "<" ">" "^" its alignment) to the grid's

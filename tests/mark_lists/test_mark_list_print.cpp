@@ -290,6 +290,73 @@ TEST_F(MarkListPrint, LearnerValuesOfAbsentAndThirdBlockMarks)
     EXPECT_EQ(list.column_statistics[6][0], 1);
 }
 
+// A stored mark is printed, counted and given a symbol by the number it reads as, whatever
+// blanks or bytes surround it; only a blank, "A", "*" or a first byte 0 is no mark.
+TEST_F(MarkListPrint, LearnerValuesOfStoredMarkBytes)
+{
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::whole_grade;
+    c.learner_symbol = true;
+    mark_list_run run = make_run(c); // the subject's total is 50
+    std::vector<mark_list_learner> nobody;
+    run.learners = &nobody;
+    mark_list list = build_mark_list(run, QStringLiteral("*"), QString());
+    ASSERT_EQ(row_texts(list.grid, 0).mid(5), (QStringList{"SK1", "SK2", "SMB", ""}));
+    struct stored_case {
+        const char* label;
+        QByteArray stored; // the five bytes of cycle 1's mark
+        const char* printed;
+        const char* symbol;
+    };
+    const stored_case cases[] = {
+        {"plain", "37   ", "37", "B"},
+        {"leading blanks", "  45 ", "45", "A"},
+        {"leading zeros", "007  ", "7", "E"},
+        {"a half rounds up", "12.5 ", "13", "E"},
+        {"a point and no decimals", "5.   ", "5", "E"},
+        {"a blank between digits", "1 2  ", "12", "E"},
+        {"a byte 0 after a digit", QByteArray("1\0" "2  ", 5), "1", "E"},
+        {"a non-breaking blank first", "\xa0" "12  ", "0", "E"},
+        {"below every band", "-5   ", "-5", ""},
+        {"above every band", "99999", "99999", ""},
+        {"a byte 0 first", QByteArray("\0" "12  ", 5), "", nullptr},
+        {"blank", "     ", "", nullptr},
+        {"absent", "a    ", "a", nullptr},
+        {"no mark", "*****", "", nullptr},
+    };
+    list.grid.set_rows(static_cast<int>(std::size(cases)) + 1);
+    int row = 0;
+    int counted = 0;
+    for (const stored_case& k : cases) {
+        SCOPED_TRACE(k.label);
+        ++row;
+        auto r = zeroed_record<marks_record>();
+        std::memset(static_cast<void*>(&r), ' ', sizeof r);
+        std::memcpy(r.PD_PNT[1].bytes.data(), k.stored.constData(), 5);
+        learner_mark_values(run, list, row, r, false, true);
+        EXPECT_EQ(list.grid.text(row, 5), QLatin1String(k.printed));
+        EXPECT_EQ(list.grid.text(row, 7), QLatin1String(k.symbol ? k.symbol : ""));
+        counted += k.symbol ? 1 : 0;
+        EXPECT_EQ(list.column_statistics[5][0], counted) << "counted exactly when it has a number";
+    }
+
+    // The year and promotion marks from the cycles' numbers: an absent and a blank cycle weigh
+    // nothing. Weights 1, 1, 1, 1 and 2 of a subject out of 50: the year mark is the mean of
+    // cycles 1 and 3 (80 % and 60 %: 35), the promotion mark (2 x 35 + 2 x 45) / 4 = 40.
+    clear_series_results();
+    choose_series(cycle_count, 1, "YR");
+    choose_series(cycle_count + 2, 2, "PRM");
+    list = build_mark_list(run, QStringLiteral("*"), QString());
+    list.weighting = {50, {0, 1, 1, 1, 1, 2}};
+    list.grid.set_rows(2);
+    auto r = zeroed_record<marks_record>();
+    std::memset(static_cast<void*>(&r), ' ', sizeof r);
+    for (const auto& [cycle, mark] : {std::pair{1, "40"}, {2, "A"}, {3, " 30"}, {5, "45"}})
+        r.PD_PNT[static_cast<std::size_t>(cycle)].set(QString::fromLatin1(mark));
+    learner_mark_values(run, list, 1, r, false, true);
+    EXPECT_EQ(row_texts(list.grid, 1).mid(5, 3), (QStringList{"35", "40", "A"}));
+}
+
 TEST_F(MarkListPrint, GoldenListWithStatisticsCurriculumSpreadAndClosingLines)
 {
     set_fixed_today(QDate(2026, 3, 2));
