@@ -8,6 +8,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/program_values.h"
 #include "common/services/progress.h"
+#include "platform/record_layout.h"
 #include "platform/value.h"
 
 #include <algorithm>
@@ -36,6 +37,50 @@ std::array<block_view, 3> blocks_of(const subject_allocation_record& r)
              {r.VD_N_VAK.data(), r.VD_N_POS.data(), r.VD_N_KMB.data(), 10}}};
 }
 
+// trim_blanks of the field's text (empty, not null, when blank), decoding only what is kept:
+// most slots are blank.
+template <std::size_t N> QString trimmed_field(const fixed_text<N>& field)
+{
+    static const QString blank = QStringView(u" ").sliced(0, 0).toString();
+    const char* bytes = field.bytes.data();
+    std::size_t begin = 0;
+    std::size_t end = N;
+    while (begin < end && bytes[begin] == ' ')
+        ++begin;
+    while (end > begin && bytes[end - 1] == ' ')
+        --end;
+    return begin == end ? blank : decode_fixed_text(bytes + begin, end - begin);
+}
+
+// What a group's key is made of under a grouping: texts alike give keys alike.
+struct group_source {
+    QString code;
+    QString post;
+    QString combination;
+    QString class_code;
+    bool operator==(const group_source&) const = default;
+};
+
+std::size_t qHash(const group_source& s, std::size_t seed = 0)
+{
+    return qHashMulti(seed, s.code, s.post, s.combination, s.class_code);
+}
+
+group_source source_of(mark_list_grouping grouping, const allocated_subject& a, const QString& class_code)
+{
+    switch (grouping) {
+    case mark_list_grouping::post_numbers:
+        return {a.code, a.post, QString(), QString()};
+    case mark_list_grouping::post_combinations:
+        return {a.code, a.post, a.combination, QString()};
+    case mark_list_grouping::whole_grade:
+        return {a.code, QString(), QString(), QString()};
+    case mark_list_grouping::class_numbers:
+        break;
+    }
+    return {a.code, QString(), QString(), class_code};
+}
+
 } // namespace
 
 learner_allocation allocation_of(const subject_allocation_record& r)
@@ -45,14 +90,14 @@ learner_allocation allocation_of(const subject_allocation_record& r)
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const block_view& block = blocks[b];
         for (int s = 1; s <= block.slots; ++s) {
-            QString code = trim_blanks(block.codes[s].get());
+            QString code = trimmed_field(block.codes[s]);
             if (code.isEmpty())
                 continue;
             const std::size_t hash = qHash(code);
-            QString post = trim_blanks(block.posts[s].get());
+            QString post = trimmed_field(block.posts[s]);
             const std::size_t post_hash = qHash(post);
-            allocation[b].push_back({std::move(code), hash, std::move(post), post_hash,
-                                     trim_blanks(block.combinations[s].get()), s});
+            allocation[b].push_back(
+                {std::move(code), hash, std::move(post), post_hash, trimmed_field(block.combinations[s]), s});
         }
     }
     return allocation;
@@ -81,6 +126,8 @@ subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
     const keep_values keep(current_learner_number);
     subject_group_lists lists;
     QSet<QString> met; // keys compared without regard to case
+    // The texts whose keys are met: nearly every learner's subjects are groups met before.
+    QSet<group_source> sources;
     auto& file = keys::VAKDTA;
     file.recount();
     progress_scope progress(std::max<int>(file.record_count, 1));
@@ -100,6 +147,10 @@ subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
         learner_allocation allocation = allocation_of(r);
         for (const auto& block : allocation) {
             for (const allocated_subject& a : block) {
+                group_source source = source_of(grouping, a, *learner);
+                if (sources.contains(source))
+                    continue;
+                sources.insert(std::move(source));
                 const QString& code = a.code;
                 const QString group = group_key(grouping, code, a.post, a.combination, *learner);
                 const QString folded = group.toCaseFolded();
