@@ -285,7 +285,8 @@ void weighted_year_mark(const std::vector<value>& cycle_marks, const QString& su
 void weighted_year_mark(std::span<const std::optional<double>> cycle_marks, const QString& subject_code,
                         const subject_weighting& weighting)
 {
-    if (weighting.total == 0 || is_subject_stopped(trim_blanks(subject_code)))
+    // is_subject_stopped trims the code itself.
+    if (weighting.total == 0 || is_subject_stopped(subject_code))
         return;
     const int n = std::min<int>({cycle_count, static_cast<int>(cycle_marks.size()) - 1,
                                  static_cast<int>(weighting.weights.size()) - 1});

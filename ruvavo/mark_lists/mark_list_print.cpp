@@ -50,20 +50,26 @@ double cell_number(const report_grid& grid, int row, int col)
     return leading_number(grid.text(row, col));
 }
 
+// The spread's numbers grown to the spread's rows and a row's cells to its columns, NaN in
+// each new cell.
+[[gnu::noinline]] void grow_spread_numbers(mark_list& list, std::size_t row)
+{
+    auto& numbers = list.spread_numbers;
+    if (numbers.size() < static_cast<std::size_t>(list.spread.rows()))
+        numbers.resize(static_cast<std::size_t>(list.spread.rows()));
+    auto& cells = numbers[row];
+    if (cells.size() < static_cast<std::size_t>(list.spread.cols()))
+        cells.resize(static_cast<std::size_t>(list.spread.cols()), std::nan(""));
+}
+
 // Adds to a cell of the spread's numbers.
-void add_to_spread(mark_list& list, int row, int col, double amount)
+inline void add_to_spread(mark_list& list, int row, int col, double amount)
 {
     auto& numbers = list.spread_numbers;
     const auto r = static_cast<std::size_t>(row);
     const auto c = static_cast<std::size_t>(col);
-    // Grown once a list, mostly: the rest is a few instructions, kept inline.
-    if (numbers.size() <= r || numbers[r].size() <= c) [[unlikely]] {
-        if (numbers.size() < static_cast<std::size_t>(list.spread.rows()))
-            numbers.resize(static_cast<std::size_t>(list.spread.rows()));
-        auto& cells = numbers[r];
-        if (cells.size() < static_cast<std::size_t>(list.spread.cols()))
-            cells.resize(static_cast<std::size_t>(list.spread.cols()), std::nan(""));
-    }
+    if (numbers.size() <= r || numbers[r].size() <= c) [[unlikely]]
+        grow_spread_numbers(list, r);
     double& n = numbers[r][c];
     n = std::isnan(n) ? amount : n + amount;
 }
@@ -212,17 +218,38 @@ element_mark read_element_mark(const fixed_text<5>& field, bool as_text)
     const QStringView view(chars.data(), static_cast<qsizetype>(end));
     if (!as_text && plain_number(view)) {
         m.plain = true;
-        m.number = leading_number(view);
+        // Digits alone (nearly every mark) are the whole number they spell, as leading_number
+        // reads them.
+        int whole = 0;
+        for (std::size_t k = 0; k < end; ++k) {
+            const char c = bytes[k];
+            if (c == '.') {
+                whole = -1;
+                break;
+            }
+            if (c != ' ')
+                whole = whole * 10 + (c - '0');
+        }
+        m.number = whole >= 0 ? whole : leading_number(view);
         return m;
     }
     m.text = decode_fixed_text(bytes, end);
     return m;
 }
 
-// A mark worked out as text (the year and promotion marks), plain numbers by their number.
-element_mark computed_mark(const QString& text, bool as_text)
+// A year or promotion mark read from its text: the list's decimals, plain numbers by their
+// number.
+element_mark computed_mark(const QString& computed, int decimals, bool as_text)
 {
     element_mark m;
+    const double number = leading_number(computed);
+    // A whole mark below 1000 prints as its digits, which read back as itself.
+    if (!as_text && number >= 0 && number < 1000 && number == std::trunc(number)) {
+        m.plain = true;
+        m.number = number + 0.0; // as "0" reads, never -0
+        return m;
+    }
+    const QString text = fixed_decimals(number, decimals);
     if (!as_text && plain_number(text)) {
         m.plain = true;
         m.number = leading_number(text);
@@ -590,11 +617,9 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
         weighted_year_mark(std::span<const std::optional<double>>(cycles.data(), static_cast<std::size_t>(n) + 1),
                            run.subject_code, list.weighting);
         if (!year_mark_text.trimmed().isEmpty())
-            element[year_mark_element] =
-                computed_mark(fixed_decimals(leading_number(year_mark_text), d), !plan.by_number);
+            element[year_mark_element] = computed_mark(year_mark_text, d, !plan.by_number);
         if (!promotion_mark_text.trimmed().isEmpty())
-            element[promotion_mark_element] =
-                computed_mark(fixed_decimals(leading_number(promotion_mark_text), d), !plan.by_number);
+            element[promotion_mark_element] = computed_mark(promotion_mark_text, d, !plan.by_number);
     }
     // A blank list shows no marks, so its spread takes none either.
     if (!write || plan.columns.empty())
