@@ -61,6 +61,7 @@ void backup_splash::Form_Load()
 
     take_backup_program_folders();
     refuse_second_copy();
+    take_stored_language();
 
     // A data root that cannot be found hands over to QUORIN-LINK and reads everything again.
     for (int pass = 0;; ++pass) {

@@ -15,6 +15,7 @@
 #include "common/services/running_check.h"
 #include "common/services/school_details.h"
 #include "common/services/settings_files.h"
+#include "common/services/setup_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/folder_in_making.h"
@@ -218,6 +219,12 @@ void read_language_flag()
     const value flag = reader.next();
     if (flag.is_flag())
         ui_language_afrikaans = flag.flag();
+}
+
+void take_stored_language()
+{
+    ui_language_afrikaans = stored_language_afrikaans().value_or(ui_language_afrikaans);
+    read_language_flag();
 }
 
 bool save_language_flag(bool afrikaans)

@@ -34,6 +34,10 @@ QString language_file();
 // Sets ui_language_afrikaans from language.txt when it can be read; otherwise nothing changes.
 void read_language_flag();
 bool save_language_flag(bool afrikaans);
+// ui_language_afrikaans becomes the workstation's stored language, language.txt before
+// setup.txt (unchanged without either): the network file is read, and named when damaged,
+// before the language's own step.
+void take_stored_language();
 
 // The data paths, the language and the two data drives: find_backup_data_folders, the
 // language file, then the drives of the learner and staff paths. A missing drive is reported

@@ -65,6 +65,7 @@ void ruvavo_splash::Form_Load()
     grid_pick_colour = 0x80FF80;
 
     take_program_folders();
+    take_stored_language();
     refuse_second_copy(startup::frame_caption());
 
     lblVersion->setText(version_text());

@@ -77,14 +77,17 @@ void take_program_folders()
     working_year = QString::number(today().year());
 }
 
+void take_stored_language()
+{
+    ui_language_afrikaans = stored_language_afrikaans().value_or(ui_language_afrikaans);
+}
+
 void refuse_second_copy(const QString& title)
 {
     // The program's own entry would count as a copy: it registers after the check.
     if (find_window_by_title(title) != 0) {
-        // The program has not taken its language yet: the workstation's stored one says it.
-        const bool afrikaans = stored_language_afrikaans().value_or(ui_language_afrikaans);
-        show_critical(afrikaans ? QStringLiteral("TAVRO-RUVAVO reeds gelaai - sien 'TASK BAR' ...")
-                                : QStringLiteral("TAVRO-RUVAVO already loaded - see TASK BAR ..."));
+        show_critical(in_language(QStringLiteral("TAVRO-RUVAVO reeds gelaai - sien 'TASK BAR' ..."),
+                                  QStringLiteral("TAVRO-RUVAVO already loaded - see TASK BAR ...")));
         end_program(0);
     }
     register_running_program(title);

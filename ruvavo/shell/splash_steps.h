@@ -16,6 +16,9 @@ namespace tavro {
 // program_home_folder become install_root + "\TAVRO-RUVAVO", also the current folder;
 // working_year becomes the current year.
 void take_program_folders();
+// ui_language_afrikaans becomes the language stored in setup.txt (unchanged without one): the
+// start's messages come before the language step, and are said in the workstation's language.
+void take_stored_language();
 // Ends the program when a program of that title is already running; otherwise registers this
 // one under it.
 void refuse_second_copy(const QString& title);

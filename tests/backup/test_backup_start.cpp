@@ -201,6 +201,70 @@ TEST_F(BackupStart, DamagedNetworkFileIsNamedAndOnlyItsWholeLinesUsed)
     EXPECT_TRUE(texts[0].contains(u"THE FILE IS LEFT AS IT IS."));
 }
 
+// The network file is read before the language's step: its messages still come in the language
+// the workstation stored (language.txt first, else setup.txt).
+TEST_F(BackupStart, NetworkFileMessagesComeInTheStoredLanguage)
+{
+    const QString network = QStringLiteral("C:\\ProgramData\\KORVANDIS\\network.dta");
+    const QString setup = QStringLiteral("C:\\ProgramData\\KORVANDIS\\setup.txt");
+    const QString language = QStringLiteral("C:\\ProgramData\\KORVANDIS\\language.txt");
+    const QByteArray good = test::file_bytes(network);
+    const QByteArray english_setup = test::file_bytes(setup);
+    const qsizetype third_line = good.indexOf("\r\n", good.indexOf("\r\n") + 2) + 2;
+    const struct {
+        const char* label;
+        QByteArray network;
+        const char* english;
+        const char* afrikaans;
+    } damages[] = {
+        {"cut inside its first line", good.left(10),
+         "THE NETWORK FILE C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA CANNOT BE READ",
+         "DIE NETWERKLÊER C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA KAN NIE GELEES WORD NIE"},
+        {"cut inside its third line", good.left(third_line + 5),
+         "THE NETWORK FILE C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA IS DAMAGED AFTER ITS FIRST 2 LINES",
+         "DIE NETWERKLÊER C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA IS BESKADIG NA SY EERSTE 2 REËLS"},
+    };
+    const struct {
+        const char* label;
+        const char* language_txt; // none when null
+        bool setup_afrikaans;
+        bool afrikaans;
+    } stores[] = {
+        {"English stored", nullptr, false, false},
+        {"Afrikaans in setup.txt", nullptr, true, true},
+        {"Afrikaans in language.txt", "#TRUE#\r\n", false, true},
+        {"English in language.txt", "#FALSE#\r\n", true, false},
+    };
+    for (const auto& d : damages) {
+        for (const auto& st : stores) {
+            SCOPED_TRACE(std::string(d.label) + ", " + st.label);
+            frame.reset();
+            flush();
+            release_all_file_numbers();
+            unregister_running_program();
+            clear_key_states();
+            reset_program_globals();
+            test::dialogs().clear();
+            ASSERT_TRUE(write_file(
+                setup, st.setup_afrikaans ? QByteArray(english_setup).replace("#FALSE#", "#TRUE#") : english_setup));
+            delete_file(language);
+            if (st.language_txt)
+                ASSERT_TRUE(write_file(language, st.language_txt));
+            ASSERT_TRUE(write_file(network, d.network));
+
+            try {
+                load();
+            } catch (const program_ended&) {
+            }
+            const QString shown = test::dialogs().texts().value(0);
+            EXPECT_TRUE(shown.startsWith(QString::fromUtf8(st.afrikaans ? d.afrikaans : d.english)))
+                << shown.toStdString();
+            EXPECT_EQ(test::file_bytes(network), d.network);
+        }
+    }
+    unregister_running_program();
+}
+
 TEST_F(BackupStart, QuotedLearnerPathOfBackupDtaReplacesTheLearnerPath)
 {
     ASSERT_TRUE(

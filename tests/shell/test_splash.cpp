@@ -228,3 +228,57 @@ TEST_F(Splash, FirstStartOfANewYearCarriesTheYearBefore)
         EXPECT_EQ(QDir(host("KORVANDIS/GENERAL")).entryList({QStringLiteral("G2027*")}), QStringList{"G2027"});
     }
 }
+
+// The start's messages come in the language the workstation stored, though the splash has not
+// taken it yet: a user of an Afrikaans workstation reads them in Afrikaans.
+TEST_F(Splash, StartMessagesComeInTheStoredLanguage)
+{
+    const QByteArray good = read_host(network_dta);
+    const qsizetype third_line = good.indexOf("\r\n", good.indexOf("\r\n") + 2) + 2;
+    const struct {
+        const char* label;
+        QByteArray network;
+        bool staff_file; // a file at the staff folder's name
+        const char* english;
+        const char* afrikaans;
+    } cases[] = {
+        {"network file cut inside its first line", good.left(10), false,
+         "THE NETWORK FILE C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA CANNOT BE READ",
+         "DIE NETWERKLÊER C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA KAN NIE GELEES WORD NIE"},
+        {"network file cut inside its third line", good.left(third_line + 5), false,
+         "THE NETWORK FILE C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA IS DAMAGED AFTER ITS FIRST 2 LINES",
+         "DIE NETWERKLÊER C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA IS BESKADIG NA SY EERSTE 2 REËLS"},
+        {"a learner root that is not there", network_with_admin("F:\\KORVANDIS\\ADMIN"), false,
+         "FOLDER  F:  FOR 'LEARNERS/FAMILIES' NOT AVAILABLE", "GIDS  F:  VIR 'LEERDERS/GESINNE' NIE BESKIKBAAR NIE"},
+        {"a file at the staff folder's name", good, true, "THE FOLDER C:\\KORVANDIS\\STAFF COULD NOT BE CREATED!",
+         "DIE GIDS C:\\KORVANDIS\\STAFF KON NIE GESKEP WORD NIE!"},
+    };
+    const QByteArray english_setup = read_host(setup_txt);
+    for (const bool afrikaans : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (afrikaans ? ", Afrikaans" : ", English"));
+            frame.reset();
+            flush();
+            release_all_file_numbers();
+            unregister_running_program();
+            clear_key_states();
+            reset_program_globals();
+            test::dialogs().clear();
+            write_host(setup_txt, afrikaans ? QByteArray(english_setup).replace("#FALSE#", "#TRUE#") : english_setup);
+            write_host(network_dta, c.network);
+            ASSERT_TRUE(QDir(host("KORVANDIS/STAFF")).removeRecursively());
+            QFile::remove(host("KORVANDIS/STAFF"));
+            if (c.staff_file)
+                write_host("KORVANDIS/STAFF", "not a folder");
+
+            try {
+                load();
+            } catch (const program_ended&) {
+            }
+            const QString shown = test::dialogs().texts().value(0);
+            EXPECT_TRUE(shown.startsWith(QString::fromUtf8(afrikaans ? c.afrikaans : c.english)))
+                << shown.toStdString();
+        }
+    }
+    QFile::remove(host("KORVANDIS/STAFF"));
+}
