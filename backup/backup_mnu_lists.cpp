@@ -3,7 +3,9 @@
 
 #include "backup/backup_sources.h"
 #include "backup/backup_start.h"
+#include "backup/folder_checks.h"
 #include "backup/startup.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/file_dialog.h"
 #include "common/services/globals.h"
@@ -113,15 +115,9 @@ void backup_mnu::data_lys_Click()
     chosen_category_caption = data_lys[0]->item(row)->text();
 
     if (!folder.trimmed().isEmpty() && !folder_exists(folder)) {
-        const dialog_answer answer =
-            message_box(in_language(QStringLiteral("GIDS ") + folder +
-                                        QStringLiteral(" BESTAAN NIE ... MOET DIT GESKEP WORD ?"),
-                                    QStringLiteral("FOLDER ") + folder +
-                                        QStringLiteral(" DOES NOT EXIST ... MUST IT BE CREATED ?")),
-                        dialog_buttons::yes_no, dialog_icon::critical);
         // The box never keeps the folder of the category chosen before: a run would take this
         // category's data from it, or put it there.
-        if (answer != dialog_answer::yes || !create_folder_path(folder)) {
+        if (!offer_missing_folder(folder)) {
             (run_mode == 2 ? datapad_regs : datapad_links)->clear();
             return;
         }
@@ -292,10 +288,10 @@ void backup_mnu::zip_folder_Click()
     if (answer.isEmpty() || answer == proposal)
         return;
     if (!folder_exists(answer) && !create_folder(answer)) {
-        message_box(
-            in_language(QStringLiteral("DIE GIDS ") + answer + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
-                        QStringLiteral("THE FOLDER ") + answer + QStringLiteral(" COULD NOT BE CREATED!")),
-            dialog_buttons::ok, dialog_icon::critical);
+        message_box(with_write_failure_reason(in_language(
+                        QStringLiteral("DIE GIDS ") + answer + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
+                        QStringLiteral("THE FOLDER ") + answer + QStringLiteral(" COULD NOT BE CREATED!"))),
+                    dialog_buttons::ok, dialog_icon::critical);
         return;
     }
     datapad_regs->setText(answer);

@@ -3,6 +3,7 @@
 #include "backup/backup_sources.h"
 #include "backup/failure_report.h"
 #include "backup/folder_zip.h"
+#include "backup/folder_checks.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/clock.h"
@@ -219,12 +220,7 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
     QString source = run_path(choices.complete ? choices.source_folders.value(0) : choices.from_box, true);
     const QString target = run_path(choices.to_box, false);
     if (!folder_exists(target)) {
-        if (message_box(in_language(QStringLiteral("GIDS ") + target +
-                                        QStringLiteral(" BESTAAN NIE ... MOET DIT GESKEP WORD ?"),
-                                    QStringLiteral("FOLDER ") + target +
-                                        QStringLiteral(" DOES NOT EXIST ... MUST IT BE CREATED ?")),
-                        dialog_buttons::yes_no, dialog_icon::critical) == dialog_answer::yes)
-            create_folder_path(target);
+        offer_missing_folder(target);
         return run_end::stopped;
     }
 

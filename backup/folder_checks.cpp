@@ -3,6 +3,8 @@
 #include "backup/backup_run.h"
 #include "backup/backup_sources.h"
 #include "backup/restore_folders.h"
+#include "common/datafiles/write_failures.h"
+#include "common/services/general_year_folder.h"
 #include "common/services/language.h"
 #include "common/services/text_helpers.h"
 #include "platform/dialogs.h"
@@ -13,18 +15,21 @@ namespace tavro::backup {
 
 namespace {
 
-QString missing_text(const QString& folder, const QString& box)
+// path: where the folder was looked for.
+QString missing_text(const QString& folder, const QString& box, const QString& path)
 {
     const QString upper = to_upper_text(box);
-    return in_language(QStringLiteral("DIE '") + folder + QStringLiteral("'-GIDS BESTAAN NIE OP ") + upper +
-                           QStringLiteral(" NIE ..."),
-                       QStringLiteral("THE '") + folder + QStringLiteral("' FOLDER DOES NOT EXIST ON ") +
-                           upper + QStringLiteral(" ..."));
+    return with_folder_absence_reason(
+        in_language(QStringLiteral("DIE '") + folder + QStringLiteral("'-GIDS BESTAAN NIE OP ") + upper +
+                        QStringLiteral(" NIE ..."),
+                    QStringLiteral("THE '") + folder + QStringLiteral("' FOLDER DOES NOT EXIST ON ") + upper +
+                        QStringLiteral(" ...")),
+        path);
 }
 
-void show_missing(const QString& folder, const QString& box)
+void show_missing(const QString& folder, const QString& box, const QString& path)
 {
-    message_box(missing_text(folder, box), dialog_buttons::ok, dialog_icon::critical);
+    message_box(missing_text(folder, box, path), dialog_buttons::ok, dialog_icon::critical);
 }
 
 } // namespace
@@ -57,7 +62,7 @@ bool check_admin_folder(QString& box)
         box = completed;
         return true;
     }
-    show_missing(QStringLiteral("KORVANDIS\\ADMIN"), box);
+    show_missing(QStringLiteral("KORVANDIS\\ADMIN"), box, completed);
     return false;
 }
 
@@ -67,7 +72,7 @@ bool check_product_folder(QString& box, int category, bool to_box)
     if (!box.contains(QStringLiteral("KORVANDIS"), Qt::CaseInsensitive)) {
         const QString completed = box + QStringLiteral("KORVANDIS");
         if (!folder_exists(completed)) {
-            show_missing(QStringLiteral("KORVANDIS"), box);
+            show_missing(QStringLiteral("KORVANDIS"), box, completed);
             return false;
         }
         box = completed;
@@ -76,19 +81,37 @@ bool check_product_folder(QString& box, int category, bool to_box)
     const QString wanted = QStringLiteral("KORVANDIS\\") + name;
     if (box.contains(wanted, Qt::CaseInsensitive))
         return true;
-    if (!to_box) {
-        show_missing(wanted, box);
+    // The product folder below the data root that the box names.
+    const QString path = box.left(box.indexOf(QStringLiteral("KORVANDIS"), 0, Qt::CaseInsensitive)) + wanted;
+    // A file at the folder's name: making it cannot be offered.
+    if (!to_box || file_holds_folder_name(path)) {
+        show_missing(wanted, box, path);
         return false;
     }
     const dialog_answer answer =
-        message_box(missing_text(wanted, box), dialog_buttons::yes_no, dialog_icon::question,
+        message_box(missing_text(wanted, box, path), dialog_buttons::yes_no, dialog_icon::question,
                     in_language(QStringLiteral("WIL U DIE GIDS NOU SKEP?"),
                                 QStringLiteral("DO YOU WISH TO CREATE THE FOLDER NOW?")));
-    if (answer == dialog_answer::yes) {
-        // The product folder below the data root that the box names.
-        const qsizetype at = box.indexOf(QStringLiteral("KORVANDIS"), 0, Qt::CaseInsensitive);
-        create_folder_path(box.left(at) + wanted);
+    if (answer == dialog_answer::yes && !create_folder_path(path))
+        report_folder_not_created(path);
+    return false;
+}
+
+bool offer_missing_folder(const QString& folder)
+{
+    const QString text = in_language(QStringLiteral("GIDS ") + folder + QStringLiteral(" BESTAAN NIE ..."),
+                                     QStringLiteral("FOLDER ") + folder + QStringLiteral(" DOES NOT EXIST ..."));
+    if (file_holds_folder_name(folder)) {
+        message_box(with_folder_absence_reason(text, folder), dialog_buttons::ok, dialog_icon::critical);
+        return false;
     }
+    if (message_box(text + in_language(QStringLiteral(" MOET DIT GESKEP WORD ?"),
+                                       QStringLiteral(" MUST IT BE CREATED ?")),
+                    dialog_buttons::yes_no, dialog_icon::critical) != dialog_answer::yes)
+        return false;
+    if (create_folder_path(folder))
+        return true;
+    report_folder_not_created(folder);
     return false;
 }
 
@@ -148,7 +171,7 @@ bool check_category_folders(const QString& box, int category, const QStringList&
     const QString quoted = u'\'' + names.join(QStringLiteral("', '")) + u'\'';
     const QString text =
         names.size() == 1
-            ? missing_text(names.first(), folder)
+            ? missing_text(names.first(), folder, join_suite_path(folder, names.first()))
             : in_language(QStringLiteral("DIE GIDSE ") + quoted + QStringLiteral(" BESTAAN NIE OP ") + upper +
                               QStringLiteral(" NIE ..."),
                           QStringLiteral("THE FOLDERS ") + quoted + QStringLiteral(" DO NOT EXIST ON ") +

@@ -18,6 +18,10 @@ bool check_admin_folder(QString& box);
 // to_box, check_to_product_folder.
 bool check_product_folder(QString& box, int category, bool to_box);
 QString product_folder_name(int category);
+// A folder a run needs is missing: "FOLDER <folder> DOES NOT EXIST ... MUST IT BE CREATED ?".
+// True when Yes made it; a file at its name is said and nothing asked, and a folder that could
+// not be made is said with the reason.
+bool offer_missing_folder(const QString& folder);
 
 // The folders of a category for the years and grades chosen that a backup takes from its FROM
 // folder ("L1126", "F26", "P2026", "FOTOS", ...), or that a restore of the learner data fills in

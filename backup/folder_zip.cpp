@@ -4,6 +4,7 @@
 #include "backup/put_in_place.h"
 #include "backup/restore_folders.h"
 #include "backup/zip/zip_wrapper.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/progress.h"
@@ -209,8 +210,10 @@ bool prepare(const zip_job& job, zip_task& task, zip_outcome& outcome)
     const QString drive = drive_part(parent);
     if ((drive != data_drive && !drive_exists(drive)) || !folder_exists(folder)) {
         outcome.source_missing = true;
-        outcome.message = in_language(QStringLiteral("GIDS ") + folder + QStringLiteral(" BESTAAN NIE"),
-                                      QStringLiteral("FOLDER ") + folder + QStringLiteral(" DOES NOT EXIST"));
+        outcome.message = with_folder_absence_reason(
+            in_language(QStringLiteral("GIDS ") + folder + QStringLiteral(" BESTAAN NIE"),
+                        QStringLiteral("FOLDER ") + folder + QStringLiteral(" DOES NOT EXIST")),
+            folder);
         return false;
     }
     CGZipFiles zip;

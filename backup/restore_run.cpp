@@ -3,6 +3,7 @@
 #include "backup/backup_sources.h"
 #include "backup/failure_report.h"
 #include "backup/folder_zip.h"
+#include "common/datafiles/write_failures.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/globals.h"
@@ -83,9 +84,10 @@ void restore_grade_groups(const run_choices& choices, const QString& folder, con
 {
     const QString grade_folder = join_suite_path(to_folder, folder);
     if (!folder_exists(grade_folder)) {
-        failures.lines.append(
+        failures.lines.append(with_folder_absence_reason(
             in_language(QStringLiteral("GIDS ") + grade_folder + QStringLiteral(" BESTAAN NIE"),
-                        QStringLiteral("FOLDER ") + grade_folder + QStringLiteral(" DOES NOT EXIST")));
+                        QStringLiteral("FOLDER ") + grade_folder + QStringLiteral(" DOES NOT EXIST")),
+            grade_folder));
         return;
     }
     failures.add(

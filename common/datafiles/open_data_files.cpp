@@ -225,11 +225,11 @@ void open_in_folder(const QString& key, const QString& folder, const QString& se
 
 void report_missing_folder(const QString& folder)
 {
-    const QString text = in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" BESTAAN NIE!"),
-                                     QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" DOES NOT EXIST!"));
-    const int why = folder_absence_error(folder);
-    message_box(why == ENOTDIR ? with_write_failure_reason(text, why) : text, dialog_buttons::ok,
-                dialog_icon::critical);
+    message_box(with_folder_absence_reason(
+                    in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" BESTAAN NIE!"),
+                                QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" DOES NOT EXIST!")),
+                    folder),
+                dialog_buttons::ok, dialog_icon::critical);
 }
 
 opener_hooks& data_file_hooks()

@@ -68,6 +68,16 @@ QString with_write_failure_reason(const QString& message, int error)
     return reason.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + reason;
 }
 
+bool file_holds_folder_name(const QString& folder)
+{
+    return folder_absence_error(folder) == ENOTDIR;
+}
+
+QString with_folder_absence_reason(const QString& message, const QString& folder)
+{
+    return file_holds_folder_name(folder) ? with_write_failure_reason(message, ENOTDIR) : message;
+}
+
 QString table_failure_text(const dbase_error& e)
 {
     const bool written = e.failure() == dbase_failure::disk || e.failure() == dbase_failure::read_only;

@@ -16,6 +16,11 @@ QString write_failure_reason(int error = last_write_error());
 QString file_not_written_text(const QString& path, int error = last_write_error());
 // Adds the reason on a line of its own below a message of a caller's own.
 QString with_write_failure_reason(const QString& message, int error = last_write_error());
+// A message that a folder is not there, and the reason when a file holds its name or a
+// parent's: "not there" alone would not say why it cannot be made either.
+QString with_folder_absence_reason(const QString& message, const QString& folder);
+// True when a file holds the folder's name or a parent's: the folder cannot be made.
+bool file_holds_folder_name(const QString& folder);
 // A table's failure in words: what failed, and, for a write the disk refused, why.
 QString table_failure_text(const dbase_error& e);
 

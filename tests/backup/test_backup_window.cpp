@@ -352,6 +352,35 @@ TEST_F(BackupWindow, MissingCategoryFolderIsOfferedForCreation)
     }
 }
 
+// A file at the category's folder name: the window says so, offers no folder it cannot make, and
+// the box stays empty.
+TEST_F(BackupWindow, AFileAtACategoryFoldersNameIsSaidAndNothingOffered)
+{
+    backup::backup_mnu* w = open_main_window();
+    ASSERT_NE(w, nullptr);
+    write_host(QStringLiteral("KORVANDIS/MEDIA"), "a file");
+    QTest::mouseClick(w->opsie_lys[0], Qt::LeftButton);
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        for (const int row : {0, 7}) // learners, then media
+            QTest::mouseClick(w->data_lys[0]->viewport(), Qt::LeftButton, {},
+                              w->data_lys[0]->visualItemRect(w->data_lys[0]->item(row)).center());
+        EXPECT_EQ(test::dialogs().texts(),
+                  QStringList{afrikaans ? QStringLiteral("GIDS C:\\KORVANDIS\\MEDIA BESTAAN NIE ...\r\n\r\n"
+                                                         "'N LÊER, NIE 'N GIDS NIE, DRA DIE GIDS SE NAAM.")
+                                        : QStringLiteral("FOLDER C:\\KORVANDIS\\MEDIA DOES NOT EXIST ...\r\n\r\n"
+                                                         "A FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME.")});
+        if (!test::dialogs().calls().empty()) {
+            EXPECT_EQ(test::dialogs().calls()[0].buttons, dialog_buttons::ok);
+        }
+        EXPECT_EQ(w->datapad_links->text(), "");
+        test::dialogs().clear();
+    }
+    EXPECT_EQ(read_host(QStringLiteral("KORVANDIS/MEDIA")), "a file");
+    ui_language_afrikaans = false;
+}
+
 // A restore's archive list shows the archives of the FROM folder as it is typed, none of the
 // folder it named before.
 TEST_F(BackupWindow, ArchiveListFollowsTheTypedFromFolder)

@@ -362,7 +362,8 @@ TEST_F(Mail, ScheduleOfAFreshInstallMakesItsFolderOrSaysItCannot)
     QTest::mouseClick(dialog.dtr_ok, Qt::LeftButton);
     EXPECT_EQ(
         test::dialogs().texts(),
-        QStringList{"THE SCHEDULE WAS NOT SAVED: THE FOLDER C:\\KORVANDIS\\RUGSTEUN COULD NOT BE CREATED."});
+        QStringList{"THE SCHEDULE WAS NOT SAVED: THE FOLDER C:\\KORVANDIS\\RUGSTEUN COULD NOT BE CREATED.\r\n\r\n"
+                    "A FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME."});
 }
 
 // The list opens with no time ticked, whatever a day holds: OK puts only the ticks the user

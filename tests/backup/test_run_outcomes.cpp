@@ -488,3 +488,47 @@ TEST_F(RunOutcomes, RestoreFromArchivesInsideTheGradeFolderKeepsThemAll)
             QFile::remove(host(QStringLiteral("KORVANDIS/ADMIN/L1126/") + archive));
     }
 }
+
+// A file where a run wants a folder: the message says so, offers no folder it cannot make, and
+// the file keeps its bytes.
+TEST_F(RunOutcomes, AFileAtAFoldersNameIsSaidAndNothingOffered)
+{
+    const QString file_reason = QStringLiteral("\r\n\r\nA FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME.");
+    const QString afrikaans_reason = QStringLiteral("\r\n\r\n'N LÊER, NIE 'N GIDS NIE, DRA DIE GIDS SE NAAM.");
+    const struct {
+        const char* label;
+        int category_row;
+        const char* from;
+        const char* to;
+        const char* file; // below the root, where the folder belongs
+        const char* english;
+        const char* afrikaans;
+    } rows[] = {
+        {"families from a grade folder", 1, "C:\\KORVANDIS\\ADMIN\\L1126", "C:\\BACKUP",
+         "KORVANDIS/ADMIN/L1126/F26", "THE 'F26' FOLDER DOES NOT EXIST ON C:\\KORVANDIS\\ADMIN\\L1126 ...",
+         "DIE 'F26'-GIDS BESTAAN NIE OP C:\\KORVANDIS\\ADMIN\\L1126 NIE ..."},
+        {"to a TO folder that is a file", 1, "C:\\KORVANDIS\\ADMIN", "C:\\BACKUPFILE", "BACKUPFILE",
+         "FOLDER C:\\BACKUPFILE DOES NOT EXIST ...", "GIDS C:\\BACKUPFILE BESTAAN NIE ..."},
+    };
+    for (const bool afrikaans : {false, true}) {
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.label) + (afrikaans ? ", Afrikaans" : ", English"));
+            write_host(QLatin1String(r.file), "a file");
+            ui_language_afrikaans = afrikaans;
+            choose(0);
+            click_row(w->data_lys[0], r.category_row);
+            w->datapad_links->setText(QLatin1String(r.from));
+            w->datapad_regs->setText(QLatin1String(r.to));
+            test::dialogs().clear();
+            press_continue();
+            EXPECT_EQ(test::dialogs().texts(),
+                      QStringList{afrikaans ? QString::fromUtf8(r.afrikaans) + afrikaans_reason
+                                            : QString::fromUtf8(r.english) + file_reason});
+            if (!test::dialogs().calls().empty()) {
+                EXPECT_EQ(test::dialogs().calls()[0].buttons, dialog_buttons::ok);
+            }
+            EXPECT_EQ(read_host(QLatin1String(r.file)), "a file");
+            QFile::remove(host(QLatin1String(r.file)));
+        }
+    }
+}
