@@ -64,9 +64,9 @@ staff_additional_index index_additional_records()
     return index;
 }
 
-// False when the append failed (reported).
-bool append_additional_record(const staff_general_record& general, const QString& post,
-                              staff_additional_index& index)
+} // namespace
+
+int append_staff_additional_record(const staff_general_record& general, const QString& post)
 {
     // A new record starts blank: nothing of the record last read (its qualification codes
     // included) reaches it.
@@ -77,12 +77,21 @@ bool append_additional_record(const staff_general_record& general, const QString
     QString names = trimmed_field_text(general.first_names);
     additional.record.preferred_name.set(first_word_of(names));
     const int n = additional.append();
-    if (n == 0) {
+    if (n == 0)
         report_staff_file_not_written(QStringLiteral("prs_add_random.txt"));
-        return false;
-    }
-    index.insert(post, n);
-    return true;
+    return n;
+}
+
+namespace {
+
+// False when the append failed (reported).
+bool append_additional_record(const staff_general_record& general, const QString& post,
+                              staff_additional_index& index)
+{
+    const int n = append_staff_additional_record(general, post);
+    if (n != 0)
+        index.insert(post, n);
+    return n != 0;
 }
 
 bool is_nameless(const staff_general_record& r)
@@ -339,7 +348,8 @@ bool renumber_staff_member(int n, const staff_general_record& renumbered, const 
 }
 
 member_record_appends::member_record_appends(random_file& file, const char* key, const QString& file_name)
-    : m_key(QLatin1String(key)), m_file_name(file_name)
+    : m_key(QLatin1String(key)), m_file_name(file_name), m_path(open_file_path(file.file_number)),
+      m_general_path(open_file_path(keys::PRSALG.file_number))
 {
     QSet<QString> members;
     auto& general = keys::PRSALG;
@@ -369,7 +379,7 @@ member_record_appends::member_record_appends(random_file& file, const char* key,
     if (matched && !repeated)
         m_strangers.clear();
     if (!m_strangers.isEmpty() || m_freed > 0)
-        m_repair = std::make_unique<repair_on_reading>(open_file_path(file.file_number));
+        m_repair = std::make_unique<repair_on_reading>(m_path);
 }
 
 member_record_appends::~member_record_appends()
@@ -377,18 +387,20 @@ member_record_appends::~member_record_appends()
     finish();
 }
 
-bool member_record_appends::may_append()
+bool member_record_appends::may_append(bool given)
 {
+    if (given && !m_repair)
+        m_repair = std::make_unique<repair_on_reading>(m_path);
     return !m_repair || m_repair->copy_aside();
 }
 
-void member_record_appends::appended(int n, const QString& post)
+void member_record_appends::appended(int n, const QString& post, bool given)
 {
     if (!m_repair)
         return;
     if (m_repair->written(n != 0, QStringLiteral("%1 POS %2 REKORD %3 BYGEVOEG").arg(m_key, post).arg(n),
                           QStringLiteral("%1 POST %2 RECORD %3 APPENDED").arg(m_key, post).arg(n)))
-        m_appended << post;
+        (given ? m_appended_given : m_appended) << post;
 }
 
 void member_record_appends::finish()
@@ -396,21 +408,33 @@ void member_record_appends::finish()
     if (m_finished || !m_repair)
         return;
     m_finished = true;
-    const QString appended = m_appended.join(QStringLiteral(", "));
-    QStringList afrikaans = m_strangers;
-    QStringList english = m_strangers;
-    if (m_freed > 0) {
-        afrikaans << QStringLiteral("%1 SONDER 'N POSNOMMER").arg(m_freed);
-        english << QStringLiteral("%1 WITHOUT A POST NUMBER").arg(m_freed);
+    QStringList afrikaans;
+    QStringList english;
+    if (!m_appended_given.isEmpty()) {
+        const QString given = m_appended_given.join(QStringLiteral(", "));
+        afrikaans << QStringLiteral("REKORDS BYGEVOEG VIR DIE POSNOMMERS WAT DIE HERSTEL VAN '%1' GEGEE HET (%2)")
+                         .arg(m_general_path, given);
+        english << QStringLiteral("RECORDS APPENDED FOR THE POST NUMBERS GIVEN BY THE REPAIR OF '%1' (%2)")
+                       .arg(m_general_path, given);
     }
-    m_repair->finish(QStringLiteral("REKORDS BYGEVOEG VIR PERSONEELLEDE SONDER EEN (%1), TERWYL DIT REKORDS HOU "
+    if (!m_appended.isEmpty()) {
+        const QString appended = m_appended.join(QStringLiteral(", "));
+        QStringList afrikaans_posts = m_strangers;
+        QStringList english_posts = m_strangers;
+        if (m_freed > 0) {
+            afrikaans_posts << QStringLiteral("%1 SONDER 'N POSNOMMER").arg(m_freed);
+            english_posts << QStringLiteral("%1 WITHOUT A POST NUMBER").arg(m_freed);
+        }
+        afrikaans << QStringLiteral("REKORDS BYGEVOEG VIR PERSONEELLEDE SONDER EEN (%1), TERWYL DIT REKORDS HOU "
                                     "ONDER POSNOMMERS WAT GEEN PERSONEELLID HET NIE (%2): DIE LEDE SE EIE "
                                     "REKORDS KAN DAARONDER WEES")
-                         .arg(appended, afrikaans.join(QStringLiteral(", "))),
-                     QStringLiteral("RECORDS APPENDED FOR STAFF MEMBERS WHO HAD NONE (%1), WHILE IT HOLDS RECORDS "
-                                    "UNDER POST NUMBERS NO STAFF MEMBER HAS (%2): THE MEMBERS' OWN RECORDS MAY BE "
-                                    "AMONG THEM")
-                         .arg(appended, english.join(QStringLiteral(", "))));
+                         .arg(appended, afrikaans_posts.join(QStringLiteral(", ")));
+        english << QStringLiteral("RECORDS APPENDED FOR STAFF MEMBERS WHO HAD NONE (%1), WHILE IT HOLDS RECORDS "
+                                  "UNDER POST NUMBERS NO STAFF MEMBER HAS (%2): THE MEMBERS' OWN RECORDS MAY BE "
+                                  "AMONG THEM")
+                       .arg(appended, english_posts.join(QStringLiteral(", ")));
+    }
+    m_repair->finish(afrikaans.join(QStringLiteral("; ")), english.join(QStringLiteral("; ")));
 }
 
 void report_staff_file_not_written(const QString& file_name)
@@ -532,7 +556,10 @@ staff_additional_index open_staff_browser_files()
         if (!general.read(n))
             continue;
         const QString post = trimmed_field_text(general.record.post_number);
-        if (post.isEmpty() || seen.contains(post) || reads_as_garbage(general.record))
+        // A record without a name holds no member (the exit takes it out, and the list fill may
+        // just have numbered it): a record of its own would outlive it under a number the fill
+        // hands out again.
+        if (post.isEmpty() || seen.contains(post) || reads_as_garbage(general.record) || is_nameless(general.record))
             continue;
         seen.insert(post);
         // A file that refuses one append refuses the rest: it is reported once. A file left in

@@ -47,9 +47,12 @@ class repair_on_reading;
 // Appends to a file keyed on post numbers (additional, subjects) for members who have no record.
 // While the file holds records and none of them under a post number of the general file (keys
 // damaged into readable but wrong values: all nines, negative), or records without one (freed by
-// a repair of unreadable ones), a member's own record may be among them: the appends are then a repair on reading, the file kept aside before the
-// first, one audit line each, the user told once with the post numbers no member has. Without
-// a copy nothing is appended. Made where the general file's record buffer may be read.
+// a repair of unreadable ones), a member's own record may be among them: the appends are then a
+// repair on reading, the file kept aside before the first, one audit line each, the user told
+// once with the post numbers no member has. An append for a post number the run's repair of the
+// general file gave (a second holder's "D", a number for a record without one) is part of that
+// repair in the same way. Without a copy nothing is appended. Made where the general file's
+// record buffer may be read.
 class member_record_appends {
 public:
     member_record_appends(random_file& file, const char* key, const QString& file_name);
@@ -57,22 +60,29 @@ public:
     member_record_appends(const member_record_appends&) = delete;
     member_record_appends& operator=(const member_record_appends&) = delete;
 
-    // Before an append: False when it must not be made.
-    bool may_append();
+    // Before an append (given: for a number the repair gave): False when it must not be made.
+    bool may_append(bool given = false);
     // After an append for the post number (record number, 0 when it failed).
-    void appended(int n, const QString& post);
+    void appended(int n, const QString& post, bool given = false);
     // Says what was appended, once; the destructor does it too.
     void finish();
 
 private:
     QString m_key;
     QString m_file_name;
+    QString m_path;
+    QString m_general_path;
     QStringList m_strangers; // post numbers of the file that no general record has
     int m_freed = 0;         // records without a post number (freed by a repair)
     std::unique_ptr<repair_on_reading> m_repair;
     QStringList m_appended;
+    QStringList m_appended_given;
     bool m_finished = false;
 };
+
+// Appends the additional record of the general record's post number (blank but for the post
+// level and call name it gives); its number, or 0 when the append failed (reported).
+int append_staff_additional_record(const staff_general_record& general, const QString& post);
 
 // Tells the user that a staff file could not be written and is as it was.
 void report_staff_file_not_written(const QString& file_name);

@@ -87,7 +87,8 @@ private:
     bool repair_post_number(staff_general_record& r);
     bool may_renumber(const QString& from, const QString& to);
     bool write_renumbered(int n, staff_general_record& r, const QString& from);
-    void ensure_subjects_record(const QString& post);
+    void ensure_subjects_record(const QString& post, bool given);
+    void ensure_additional_record(const QString& post, const staff_general_record& r);
     bool write_if_changed(int n, const staff_general_record& before, const staff_general_record& after);
     void note_written(int n, const staff_general_record& before, const staff_general_record& after,
                       const record_changes& changes, bool written);
@@ -105,6 +106,8 @@ private:
     // Read at the first listed member: a file without one opens neither file.
     std::optional<QSet<QString>> m_subject_posts;
     std::optional<member_record_appends> m_subject_appends;
+    std::optional<member_record_appends> m_additional_appends;
+    bool m_additional_reported = false;
     std::optional<QHash<QString, QString>> m_lurits;
     int m_counter = 991;
     // How many general records hold each post number, and the numbers the other staff files
@@ -241,7 +244,7 @@ bool clear_empty_history_dates(staff_general_record& r)
 
 // The post number as stored: a five-character number with its "D" is found again at the next
 // fill instead of getting another record.
-void list_fill::ensure_subjects_record(const QString& post)
+void list_fill::ensure_subjects_record(const QString& post, bool given)
 {
     if (m_file_cut || m_dry)
         return;
@@ -251,17 +254,44 @@ void list_fill::ensure_subjects_record(const QString& post)
         return;
     if (!m_subject_appends)
         m_subject_appends.emplace(keys::PRSVAK, "PRSVAK", QStringLiteral("prs_vak_random.txt"));
-    if (!m_subject_appends->may_append()) {
+    if (!m_subject_appends->may_append(given)) {
         m_subjects_reported = true;
         return;
     }
     if (const int n = ensure_staff_subject_record(post); n != 0) {
         m_subject_posts->insert(post);
-        m_subject_appends->appended(n, post);
+        m_subject_appends->appended(n, post, given);
     } else if (!m_subjects_reported) {
         m_subjects_reported = true;
         report_staff_file_not_written(QStringLiteral("prs_vak_random.txt"));
     }
+}
+
+// The browser's opening gave every post number on file its additional record before this fill
+// gave new ones: a number the fill gave gets it here, as part of the repair, so that no later
+// opening appends it unsaid.
+void list_fill::ensure_additional_record(const QString& post, const staff_general_record& r)
+{
+    auto& additional = keys::PRSADD;
+    if (m_additional_reported)
+        return;
+    if (!additional.is_open())
+        open_staff_files(QStringLiteral("PRSADD"));
+    // A file left in its older layout (its upgrade said why) stays closed and takes none.
+    if (!additional.is_open())
+        return;
+    for (int n = 1; n <= additional.record_count; ++n)
+        if (additional.read(n) && trimmed_field_text(additional.record.staff_code) == post)
+            return;
+    if (!m_additional_appends)
+        m_additional_appends.emplace(additional, "PRSADD", QStringLiteral("prs_add_random.txt"));
+    if (!m_additional_appends->may_append(true)) {
+        m_additional_reported = true;
+        return;
+    }
+    const int n = append_staff_additional_record(r, post);
+    m_additional_reported = n == 0;
+    m_additional_appends->appended(n, post, true);
 }
 
 bool list_fill::write_if_changed(int n, const staff_general_record& before, const staff_general_record& after)
@@ -304,8 +334,13 @@ void list_fill::fill_record(int n)
         r = before;
     const bool written =
         m_renumbered_from ? write_renumbered(n, r, *m_renumbered_from) : write_if_changed(n, before, r);
+    // A number the repair gave a member is nobody's yet: the records under it are new ones.
+    const bool given = listed && written && !writes_held() && !m_changes.renumbered &&
+                       (m_changes.numbered || m_changes.second_holder);
     if (listed)
-        ensure_subjects_record(trimmed_field_text(r.post_number));
+        ensure_subjects_record(trimmed_field_text(r.post_number), given);
+    if (given)
+        ensure_additional_record(trimmed_field_text(r.post_number), r);
     if (!writes_held() && std::memcmp(&before, &r, sizeof r) != 0 && (written || !m_changes.renumbered))
         note_written(n, before, r, m_changes, written);
     if (!listed)
@@ -378,10 +413,17 @@ staff_list list_fill::run(bool repairs_due)
     if (m_dry)
         return {};
     progress_finish();
-    if (m_subject_appends)
-        m_subject_appends->finish();
-    if (m_repair->copy_path().isEmpty())
+    // The general file's repair is said before the appends that name it.
+    const auto finish_appends = [this] {
+        if (m_subject_appends)
+            m_subject_appends->finish();
+        if (m_additional_appends)
+            m_additional_appends->finish();
+    };
+    if (m_repair->copy_path().isEmpty()) {
+        finish_appends();
         return std::move(m_list);
+    }
     const struct {
         const char* afrikaans;
         const char* english;
@@ -401,6 +443,7 @@ staff_list list_fill::run(bool repairs_due)
         english << QLatin1String(kinds[i].english) + QStringLiteral(": ") + QString::number(m_counts[i]);
     }
     m_repair->finish(afrikaans.join(QStringLiteral("; ")), english.join(QStringLiteral("; ")));
+    finish_appends();
     return std::move(m_list);
 }
 

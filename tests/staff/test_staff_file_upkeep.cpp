@@ -65,18 +65,20 @@ TEST_F(StaffFileUpkeep, OpeningGivesEveryPostNumberAnAdditionalRecord)
     const staff_additional_index index = open_staff_browser_files();
 
     const QByteArray additional = staff_bytes(QStringLiteral("prs_add_random.txt"));
-    ASSERT_EQ(additional.size(), 6 * 195) << "one a post number; none for an empty one";
+    // A record without a name holds no member: the exit takes it out, and a record of its own
+    // would stay behind.
+    ASSERT_EQ(additional.size(), 5 * 195) << "one a member's post number; none for an empty one";
     const struct {
         const char* post;
         std::int16_t level;
-    } expected[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 3}, {"5", 4}, {"8", 1}};
-    for (int n = 1; n <= 6; ++n) {
+    } expected[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 3}, {"5", 4}};
+    for (int n = 1; n <= 5; ++n) {
         const auto& e = expected[n - 1];
         SCOPED_TRACE(e.post);
         const auto r = record_from_bytes<staff_additional_record>(additional.mid((n - 1) * 195, 195));
         EXPECT_EQ(trimmed_field_text(r.staff_code), QString::fromLatin1(e.post));
         EXPECT_EQ(copy_of(r.post_level), e.level);
-        EXPECT_EQ(r.preferred_name.get().trimmed(), n == 6 ? QString() : QStringLiteral("JOHN"));
+        EXPECT_EQ(r.preferred_name.get().trimmed(), QStringLiteral("JOHN"));
         EXPECT_EQ(r.professional_qualification_codes[1], 0);
         EXPECT_EQ(index.value(QString::fromLatin1(e.post)), n);
     }

@@ -3,6 +3,7 @@
 
 #include "common/datafiles/random_file.h"
 #include "common/records/staff_files.h"
+#include "common/services/audit_trail.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -335,6 +336,112 @@ TEST_F(FillStaffList, ARecordAppendedBesideAFreedOneIsARepairOfThatRun)
         EXPECT_EQ(staff_bytes(QStringLiteral("prs_add_random.txt")), additional_after);
         EXPECT_EQ(staff_bytes(QStringLiteral("prs_vak_random.txt")), subjects_after);
         EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    }
+}
+
+// The fill gives a second holder of a post number its "D" and a record without a number one of
+// its own, with the general file's copy. The blank additional and subjects records of such a
+// number (the member's data stay under the number it held) are part of that repair, made in the
+// same run: each file kept aside before its append, an audit line, a message naming the numbers.
+// Without a copy nothing is appended. The record without a name it numbered gets none: it holds
+// no member, and the exit takes it out.
+TEST_F(FillStaffList, RecordsAppendedForANumberTheRepairGaveArePartOfIt)
+{
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    const QStringList names = {QStringLiteral("prs_alg_random.txt"), QStringLiteral("prs_add_random.txt"),
+                               QStringLiteral("prs_vak_random.txt"), QStringLiteral("prs_nme_random.txt")};
+    const auto audit_lines = [] {
+        const QByteArray bytes = file_bytes(audit_trail_file());
+        QStringList lines;
+        for (qsizetype at = 0; at + 258 <= bytes.size(); at += 258)
+            lines << QString::fromLatin1(bytes.mid(at + 68, 50).trimmed());
+        return lines;
+    };
+    // The browser opened, a member listed and opened, the browser opened again, and its exit.
+    const auto visit = [] {
+        staff_additional_index index = open_staff_browser_files();
+        staff_list list = fill_staff_list();
+        for (const staff_list_row& row : list.rows)
+            if (auto member = read_staff_member(row.record_number, row.columns[1], index))
+                complete_staff_member(*member);
+        close_data_file(std::int16_t{close_all_files});
+        open_staff_browser_files();
+        list = fill_staff_list();
+        compact_staff_files(list.prs_lys, list.unreadable_records);
+        close_data_file(std::int16_t{close_all_files});
+    };
+    for (const bool afrikaans : {false, true}) {
+        for (const bool copy_refused : {false, true}) {
+            SCOPED_TRACE(std::string(afrikaans ? "Afrikaans" : "English") + (copy_refused ? ", copy refused" : ""));
+            ui_language_afrikaans = afrikaans;
+            close_data_file(std::int16_t{close_all_files});
+            clear_key_states();
+            const QString save = join_suite_path(staff_folder(), QStringLiteral("save"));
+            QDir(host(QStringLiteral("KORVANDIS/STAFF/P2026/save"))).removeRecursively();
+            delete_file(save);
+            delete_file(audit_trail_file());
+            dialogs().clear();
+            staff_general_record nuls;
+            std::memset(static_cast<void*>(&nuls), 0, sizeof nuls);
+            write_general_file({member(QStringLiteral("1"), QStringLiteral("SMIT")),
+                                member(QStringLiteral("2"), QStringLiteral("BOTHA")),
+                                member(QStringLiteral("2"), QStringLiteral("WILLIAMS")), nuls});
+            write_staff_file(names[1], keyed_records(195, {"1", "2"}));
+            write_staff_file(names[2], keyed_records(1160, {"1", "2"}));
+            if (copy_refused) {
+                ASSERT_TRUE(write_file(save, "not a folder"));
+            }
+            std::vector<QByteArray> before;
+            for (const QString& name : names)
+                before.push_back(staff_bytes(name));
+
+            visit();
+            if (copy_refused) {
+                for (qsizetype i = 0; i < names.size(); ++i)
+                    EXPECT_EQ(staff_bytes(names[i]), before[std::size_t(i)]) << names[i].toStdString();
+                EXPECT_TRUE(audit_lines().isEmpty()) << audit_lines().join(u'|').toStdString();
+                continue;
+            }
+            EXPECT_EQ(posts_of(names[1], 195), (QStringList{"1", "2", "2D"}));
+            EXPECT_EQ(posts_of(names[2], 1160), (QStringList{"1", "2", "2D"}));
+            EXPECT_EQ(staff_bytes(QStringLiteral("save/prs_add_random.1.txt")), before[1]);
+            EXPECT_EQ(staff_bytes(QStringLiteral("save/prs_vak_random.1.txt")), before[2]);
+            const QStringList audit = audit_lines();
+            for (const char* file : {"PRSADD", "PRSVAK"})
+                EXPECT_TRUE(audit.contains(QLatin1String(file) + (afrikaans ? QStringLiteral(" POS 2D REKORD 3 BYGEVOEG")
+                                                                           : QStringLiteral(" POST 2D RECORD 3 APPENDED"))))
+                    << audit.join(u'|').toStdString();
+            // The general file's repair is said first: the others name it.
+            EXPECT_TRUE(dialogs().texts().value(0).startsWith(
+                (afrikaans ? QStringLiteral("DIE LÊER '") : QStringLiteral("THE FILE '")) +
+                join_suite_path(staff_folder(), names[0]) + u'\''))
+                << dialogs().texts().join(u'|').toStdString();
+            for (const QString& name : {names[1], names[2]}) {
+                const QString path = join_suite_path(staff_folder(), name);
+                const QString copy = join_suite_path(save, QString(name).replace(QStringLiteral(".txt"), QStringLiteral(".1.txt")));
+                const QString general = join_suite_path(staff_folder(), names[0]);
+                const QString text =
+                    afrikaans ? QStringLiteral("DIE LÊER '%1' IS HERSTEL TERWYL DIT GELEES IS: REKORDS BYGEVOEG VIR DIE "
+                                               "POSNOMMERS WAT DIE HERSTEL VAN '%2' GEGEE HET (2D).\r\n\r\nDIE LÊER SOOS "
+                                               "DIT WAS, IS BEWAAR AS '%3'; DIE OUDITSPOOR NOEM ELKE VERANDERING.")
+                              : QStringLiteral("THE FILE '%1' WAS REPAIRED AS IT WAS READ: RECORDS APPENDED FOR THE POST "
+                                               "NUMBERS GIVEN BY THE REPAIR OF '%2' (2D).\r\n\r\nTHE FILE AS IT WAS IS "
+                                               "KEPT AS '%3'; THE AUDIT TRAIL NAMES EACH CHANGE.");
+                EXPECT_TRUE(dialogs().texts().contains(text.arg(path, general, copy)))
+                    << dialogs().texts().join(u'|').toStdString();
+            }
+
+            // The next start finds nothing to do.
+            clear_key_states();
+            dialogs().clear();
+            before.clear();
+            for (const QString& name : names)
+                before.push_back(staff_bytes(name));
+            visit();
+            for (qsizetype i = 0; i < names.size(); ++i)
+                EXPECT_EQ(staff_bytes(names[i]), before[std::size_t(i)]) << names[i].toStdString();
+            EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+        }
     }
 }
 
