@@ -522,7 +522,7 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
             }
         }
         if (facts.allocation < 0)
-            facts.allocation = learner_allocation_place(*run.groups, facts.key);
+            facts.allocation = learner_allocation_place(*run.groups, static_cast<double>(static_cast<float>(facts.number)));
         const subject_status status = learner_subject_status(
             run.groups->learner_allocations[static_cast<std::size_t>(facts.allocation)],
             learner_slots_of(run, at, query), query);

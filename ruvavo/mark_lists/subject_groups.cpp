@@ -209,19 +209,20 @@ subject_query make_subject_query(mark_list_grouping grouping, const QString& cod
 subject_status learner_subject_status(subject_group_lists& lists, mark_list_grouping grouping,
                                       const QString& code, const QString& group, const QString& combination)
 {
-    const int place =
-        learner_allocation_place(lists, admission_key(static_cast<double>(current_learner_number)));
+    const int place = learner_allocation_place(lists, static_cast<double>(current_learner_number));
     return learner_subject_status(lists.learner_allocations[static_cast<std::size_t>(place)],
                                   make_subject_query(grouping, code, group, combination));
 }
 
-int learner_allocation_place(subject_group_lists& lists, const QString& learner_key)
+int learner_allocation_place(subject_group_lists& lists, double learner_number)
 {
+    const QString learner_key = admission_key(learner_number);
     const auto found = lists.allocations.constFind(learner_key);
     if (found != lists.allocations.cend())
         return *found;
-    // The learner gets a blank allocation record, as every reader of the file gives one.
-    subject_record_for(static_cast<double>(current_learner_number), true);
+    // The learner gets a blank allocation record, as every reader of the file gives one; read
+    // for this learner, whoever the program's current learner is.
+    subject_record_for(learner_number, true);
     const int place = static_cast<int>(lists.learner_allocations.size());
     lists.learner_allocations.push_back(allocation_of(keys::VAKDTA.record));
     lists.allocations.insert(learner_key, place);

@@ -88,9 +88,9 @@ struct subject_query {
 };
 subject_query make_subject_query(mark_list_grouping grouping, const QString& code, const QString& group,
                                  const QString& combination);
-// The place of the current learner's allocation (admission_key given) in the lists; a learner
-// without an allocation record gets a blank one appended to the file, kept for the run.
-int learner_allocation_place(subject_group_lists& lists, const QString& learner_key);
+// The place of the learner's allocation in the lists; a learner without an allocation record
+// gets a blank one appended to the file, kept for the run.
+int learner_allocation_place(subject_group_lists& lists, double learner_number);
 // learner_subject_status of the current learner, whose allocation is given.
 subject_status learner_subject_status(const learner_allocation& allocation, const subject_query& query);
 // Where in each block of an allocation the first slot of a code stands (its place among the

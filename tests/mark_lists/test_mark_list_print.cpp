@@ -6,10 +6,12 @@
 #include "common/datafiles/open_table.h"
 #include "common/marks/averages_record.h"
 #include "common/marks/marks_record.h"
+#include "common/marks/subject_allocation_record.h"
 #include "common/marks/subject_files.h"
 #include "common/printing/begin_print_job.h"
 #include "common/printing/print_state.h"
 #include "common/records/learner_list.h"
+#include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dbase/data_control.h"
@@ -23,6 +25,7 @@
 
 #include <QRegularExpression>
 #include <QTime>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -208,6 +211,39 @@ TEST_F(MarkListPrint, MarksAreReadOnceARunAndAMissingRecordIsAppendedOnce)
     mark_list_run next = make_run(c);
     list = build_mark_list(next, QStringLiteral("*"), QString());
     EXPECT_EQ(list.grid.text(row_of(list, "1007"), 5), "49");
+}
+
+// A listed learner whose allocation record the file lacks is read as himself: he gets his own
+// blank record and is listed under no subject, whoever the program's current learner is.
+TEST_F(MarkListPrint, ALearnerWithoutAllocationIsNotGivenTheCurrentLearnersSubjects)
+{
+    const QString subjects = grade_year_path + QStringLiteral("\\vak_dta_random.txt");
+    QByteArray bytes = file_bytes(subjects);
+    const qsizetype length = sizeof(subject_allocation_record);
+    qsizetype freed = -1;
+    for (qsizetype at = 0; at + length <= bytes.size(); at += length)
+        if (record_from_bytes<subject_allocation_record>(bytes.mid(at, length)).VD_T_NR == 1008.0f)
+            freed = at;
+    ASSERT_GE(freed, 0);
+    qToLittleEndian(0.0f, bytes.data() + freed);
+    ASSERT_TRUE(write_file(subjects, bytes));
+    // The current learner takes the subject.
+    current_learner_number = 1007;
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::whole_grade;
+    mark_list_run run = make_run(c);
+    const mark_list list = build_mark_list(run, QStringLiteral("*"), QString());
+    QStringList listed;
+    for (int r = 1; r < list.grid.rows(); ++r)
+        listed << list.grid.text(r, 1);
+    EXPECT_TRUE(listed.contains(u"1007"));
+    EXPECT_FALSE(listed.contains(u"1008")) << listed.join(u' ').toStdString();
+    const QByteArray now = file_bytes(subjects);
+    ASSERT_EQ(now.size(), bytes.size() + length) << "his own blank record appended";
+    const auto appended = record_from_bytes<subject_allocation_record>(now.mid(bytes.size()));
+    EXPECT_EQ(appended.VD_T_NR, 1008.0f);
+    EXPECT_EQ(appended.VD_A_VAK[1].get().trimmed(), QString());
+    EXPECT_EQ(current_learner_number, 1007.0f);
 }
 
 // Three learners' records of the subject overwritten by random bytes: the run frees them as a
