@@ -142,8 +142,7 @@ struct damage_case {
     // settings file written over whole lines), or the next start's fill after a repair.
     std::function<bool(const QByteArray* old, const QByteArray& now)> stores = {};
     // Whether another file's change loses nothing though the run on the undamaged root does not
-    // make it: a fill the repair held back to a later run, or the normal work over damage that
-    // no file reveals.
+    // make it: the normal work over damage that no file reveals.
     std::function<bool(const QString& name, const QByteArray& old, const QByteArray& now)> fills_other = {};
     // False: the damage table's older rules, which let the damaged file become what the walk
     // makes of it on the undamaged school, take any new copy of its old bytes for its copy, and

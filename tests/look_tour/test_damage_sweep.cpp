@@ -4,10 +4,11 @@
 // over it in a copy of the test process: on the damaged school, again over what that left (the
 // next start), and with no room for a repair's copy. Nothing may crash or hang, and after each
 // run the damaged file holds the bytes it held before the run, or a numbered copy of those bytes
-// is in a save folder and a message named it (the run after such a repair may append the blank
-// records of owners the file holds none of); no other file changes but into what the road
-// writes on the undamaged school (the audit trail aside), and a file a message says is left as
-// it is holds its bytes. Each road prints its counts a run.
+// is in a save folder and a message named it (the run after such a repair may append the
+// records of owners the file holds none of); no other file
+// changes but into what the road writes on the undamaged school (the audit trail aside), and a
+// file a message says is left as it is holds its bytes. Over damage no file can reveal, the
+// program's normal work is all it may do. Each road prints its counts a run.
 #include "tests/look_tour/damage_walk.h"
 #include "tests/look_tour/look_tour.h"
 
@@ -627,27 +628,22 @@ const char* run_label(run r)
 const std::map<QString, const char*>& known_failures()
 {
     // clang-format off
-    static const std::map<QString, const char*> known = {
-        {"AcademicLoad: Ppl_prom_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
-        {"AcademicLoad: Ppl_prom_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
-        {"AcademicLoad: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
-        {"AcademicLoad: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
-        {"AcademicLoad: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
-        {"AcademicLoad: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
-        {"MarkListRun: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
-        {"MarkListRun: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
-        {"MarkListRun: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
-        {"MarkListRun: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
-        {"MarkListRun: vak_dta_random.txt, three random records, second run", "a later run appends nothing over records a repair blanked or freed"},
-        {"MarksSheet: Ppl_prom_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
-        {"MarksSheet: Ppl_prom_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
-        {"MarksSheet: pnt_dta_random.txt, another's numbers, copy refused", "readable but wrong keys grow nothing silently"},
-        {"MarksSheet: pnt_dta_random.txt, another's numbers, first run", "readable but wrong keys grow nothing silently"},
-        {"MarksSheet: vak_dta_random.txt, another's numbers, copy refused", "no mark file grows over unreadable or wrong subject keys"},
-        {"MarksSheet: vak_dta_random.txt, another's numbers, first run", "no mark file grows over unreadable or wrong subject keys"},
-    };
+    static const std::map<QString, const char*> known = {};
     // clang-format on
     return known;
+}
+
+// Damage kinds no file can reveal, with the reason: over them the program can only do its
+// normal work, and is judged by that (only_normal_work), not as a mend under way.
+const std::map<std::string, const char*>& unrevealed_damage()
+{
+    static const std::map<std::string, const char*> kinds = {
+        {"another's numbers",
+         "every key moved to the next real owner's reads, is unique and is a real owner's, and no record carries a "
+         "witness of its owner (a marks record holds a learner, a subject and marks; a promotion record a learner, "
+         "verdicts, overrides and dates): the file reads as one after a subject change"},
+    };
+    return kinds;
 }
 
 struct sweep_counts {
@@ -656,9 +652,11 @@ struct sweep_counts {
     int repaired = 0;
     int changed_without_copy = 0;
     int filled = 0; // grown by the fill of owners a repair took, the run after it
+    int normal_work = 0; // changed by the normal work over keys that read as another owner's
 
-    // A case judged; one that crashed or hung is a case only.
-    void add(const damage_judgement* judged)
+    // A case judged; one that crashed or hung is a case only. `unrevealed`: its damage is one
+    // no file reveals.
+    void add(const damage_judgement* judged, bool unrevealed)
     {
         ++cases;
         if (!judged)
@@ -666,7 +664,7 @@ struct sweep_counts {
         unchanged += judged->changed ? 0 : 1;
         repaired += judged->repaired ? 1 : 0;
         changed_without_copy += judged->changed_without_copy ? 1 : 0;
-        filled += judged->stored ? 1 : 0;
+        (unrevealed ? normal_work : filled) += judged->stored || judged->others_filled ? 1 : 0;
     }
 };
 
@@ -674,7 +672,8 @@ std::ostream& operator<<(std::ostream& out, const sweep_counts& n)
 {
     return out << n.cases << " cases, " << n.unchanged << " unchanged, " << n.repaired << " repaired with a true copy, "
                << n.changed_without_copy << " changed without one, " << n.filled
-               << " grown by the fill of owners a repair took";
+               << " grown by the fill of owners a repair took, " << n.normal_work
+               << " normal work over keys that read as another owner's";
 }
 
 // ---- A later run's fill after a repair.
@@ -786,6 +785,38 @@ bool grown_only_by_owner_fill(const QString& name, const QByteArray& old, const 
     return true;
 }
 
+// Whether a run changed a file only by its normal work on fields it owns: blank fill records
+// appended, once each, for owners the file held no record of, and in the promotion file the
+// system verdicts and dates of its records written anew. A kept byte of another field (a mark,
+// an override, a key), a record cut or a fill holding more than the blank stays a fault.
+bool only_normal_work(const QString& name, const QByteArray& old, const QByteArray& now)
+{
+    const owner_fill* fill = owner_fill_of(name);
+    const qsizetype length = record_length_of(name);
+    if (!fill || length != fill->blank.size() || old.size() % length != 0 || now.size() % length != 0 ||
+        now.size() < old.size())
+        return false;
+    QSet<QByteArray> held;
+    for (qsizetype at = 0; at < now.size(); at += length) {
+        const QByteArray record = now.mid(at, length);
+        const QByteArray key = record.left(fill->key_length);
+        if (at < old.size()) {
+            const QByteArray was = old.mid(at, length);
+            if (record != was && !(is_promotion_file(name) && record.left(verdicts_at) == was.left(verdicts_at) &&
+                                   record.mid(overrides_at, dates_at - overrides_at) ==
+                                       was.mid(overrides_at, dates_at - overrides_at)))
+                return false;
+        } else {
+            const float owner = qFromLittleEndian<float>(key.constData());
+            if (!std::isfinite(owner) || owner <= 0 || held.contains(key) ||
+                record.mid(fill->key_length) != fill->blank.mid(fill->key_length))
+                return false;
+        }
+        held.insert(key);
+    }
+    return true;
+}
+
 // Whether a run left the school as it found it: the same folders, and every file with the same
 // bytes and stamp but the audit trail (which only grows) and the lock file (its bytes).
 bool same_school(const data_root_snapshot& before, const data_root_snapshot& after)
@@ -855,6 +886,7 @@ public:
         auto b = std::make_unique<road_baseline>();
         b->way = way;
         b->after_dir = std::make_unique<QTemporaryDir>();
+        b->after_dir->setAutoRemove(!qEnvironmentVariableIsSet("TAVRO_DAMAGE_KEEP"));
         const QString dir = b->after_dir->path();
         m_fresh_root(dir, start());
         b->before = data_root_snapshot::take(dir);
@@ -894,6 +926,10 @@ public:
                bool others)
     {
         const QString label = name.section(u'/', -1) + QStringLiteral(", ") + QLatin1String(kind.label);
+        const bool unrevealed = unrevealed_damage().count(kind.label) > 0;
+        const auto normal_work = [name](const QByteArray* old, const QByteArray& now) {
+            return old && only_normal_work(name, *old, now);
+        };
         // Before the case's school is made: each walk runs on the school made last.
         if (others) {
             baseline_again(b);
@@ -922,10 +958,14 @@ public:
                 save_touched = watch.touched();
             }
             const auto after = data_root_snapshot::take(dir.path());
-            const damage_case c{name, {}, &before, &after, report ? &*report : nullptr, &b.before, &b.after,
-                                users_choices()};
+            damage_case c{name, {}, &before, &after, report ? &*report : nullptr, &b.before, &b.after,
+                          users_choices()};
+            if (unrevealed) {
+                c.stores = normal_work;
+                c.fills_other = only_normal_work;
+            }
             if (first)
-                judge(b.way, label, run::first, report ? &*report : nullptr, fault, c);
+                judge(b.way, label, run::first, report ? &*report : nullptr, fault, c, unrevealed);
             if (!others)
                 return;
             // The next start walks the same road over what the first left. A first run that
@@ -934,24 +974,29 @@ public:
             // start the same school: that start is the first run again, judged as it was.
             if (report && same_school(before, after) && !every_run) {
                 ++m_replayed_second;
-                judge(b.way, label, run::second, &*report, fault, c);
+                judge(b.way, label, run::second, &*report, fault, c, unrevealed);
             } else if (report) {
                 const auto again = walk_once(b.way, fault);
                 const auto after_again = data_root_snapshot::take(dir.path());
                 damage_case second{name, {}, &after, &after_again, again ? &*again : nullptr, &b.after, &*b.again,
                                    users_choices()};
-                // The fill of owners the first run's repair took, and only after a true copy.
-                if (judge_damage(c).repaired)
-                    second.stores = [name, undamaged = b.again->bytes(name)](const QByteArray* old, const QByteArray& now) {
-                        return old && grown_only_by_owner_fill(name, *old, now, undamaged);
+                // The fill of owners the first run's repair took, only after a true copy; the
+                // normal work over damage no file reveals.
+                if (const bool repaired = judge_damage(c).repaired; repaired || unrevealed) {
+                    second.stores = [=, undamaged = b.again->bytes(name)](const QByteArray* old, const QByteArray& now) {
+                        return old && ((repaired && grown_only_by_owner_fill(name, *old, now, undamaged)) ||
+                                       (unrevealed && only_normal_work(name, *old, now)));
                     };
-                judge(b.way, label, run::second, again ? &*again : nullptr, fault, second);
+                }
+                if (unrevealed)
+                    second.fills_other = only_normal_work;
+                judge(b.way, label, run::second, again ? &*again : nullptr, fault, second, unrevealed);
             }
             // A first run that never touched the save folder kept no copy and tried none:
             // with the folder taken it runs the same, and is judged again as refused.
             if (report && !save_touched && !every_run) {
                 ++m_replayed_refused;
-                judge(b.way, label, run::copy_refused, &*report, fault, c);
+                judge(b.way, label, run::copy_refused, &*report, fault, c, unrevealed);
                 return;
             }
         }
@@ -964,9 +1009,13 @@ public:
         QString fault;
         const auto report = walk_once(b.way, fault);
         const auto after = data_root_snapshot::take(dir.path());
-        judge(b.way, label, run::copy_refused, report ? &*report : nullptr, fault,
-              {name, {}, &before, &after, report ? &*report : nullptr, &*b.refused_before, &*b.refused_after,
-               users_choices()});
+        damage_case refused{name, {}, &before, &after, report ? &*report : nullptr, &*b.refused_before,
+                            &*b.refused_after, users_choices()};
+        if (unrevealed) {
+            refused.stores = normal_work;
+            refused.fills_other = only_normal_work;
+        }
+        judge(b.way, label, run::copy_refused, report ? &*report : nullptr, fault, refused, unrevealed);
     }
 
     // The counts of each run judged, the known failures met, the known cases that passed, and
@@ -1029,7 +1078,7 @@ private:
     static QStringList users_choices() { return {QStringLiteral("*/ks_opsies.*")}; }
 
     void judge(const road& way, const QString& label, run r, const walk_report* report, const QString& fault,
-               const damage_case& c)
+               const damage_case& c, bool unrevealed)
     {
         const QString key = QLatin1String(way.label) + QStringLiteral(": ") + label + QStringLiteral(", ") +
                             QLatin1String(run_label(r));
@@ -1037,8 +1086,9 @@ private:
         std::optional<damage_judgement> judged;
         if (report)
             judged = judge_damage(c);
-        m_counts[r].add(judged ? &*judged : nullptr);
-        m_kind_counts[{r, label.section(QStringLiteral(", "), 1).toStdString()}].add(judged ? &*judged : nullptr);
+        m_counts[r].add(judged ? &*judged : nullptr, unrevealed);
+        m_kind_counts[{r, label.section(QStringLiteral(", "), 1).toStdString()}].add(judged ? &*judged : nullptr,
+                                                                                   unrevealed);
         if (!report) {
             found << fault;
         } else {
@@ -1191,6 +1241,68 @@ TEST(DamageSweepJudge, ALaterRunsFillPassesOnlyAsBlankRecordsOfOwnersTheFileLack
     };
     for (const auto& c : cases)
         EXPECT_EQ(grown_only_by_owner_fill(QLatin1String(c.file), c.old, c.now, c.undamaged), c.passes) << c.label;
+}
+
+// Over keys that read as another owner's, a change passes the judge only as the program's normal
+// work: blank fill records of owners the file lacked, and new system verdicts and dates.
+TEST(DamageSweepJudge, OverKeysOfAnotherOwnerOnlyTheNormalWorkPasses)
+{
+    const auto marks = [](float learner, const char* subject, const char* mark = "") {
+        auto r = zeroed_record<marks_record>();
+        blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S, &marks_record::PD_FE);
+        r.PD_T_NR = learner;
+        r.PD_VAK_NR.set(QString::fromLatin1(subject));
+        r.PD_PNT[1].set(QString::fromLatin1(mark));
+        return bytes_of_record(r);
+    };
+    const auto verdicts = [](float learner, const char* verdict, const char* chosen = "", double date = 0) {
+        auto r = zeroed_record<promotion_record>();
+        blank_members(r, &promotion_record::system_verdict, &promotion_record::override_verdict);
+        r.PP_T_NR = learner;
+        r.system_verdict[1].set(QString::fromLatin1(verdict));
+        r.override_verdict[2].set(QString::fromLatin1(chosen));
+        r.verdict_date.set(3, date);
+        return bytes_of_record(r);
+    };
+    const auto history = [](float learner) {
+        auto r = blank_learner_history_record();
+        r.PH_T_NR = learner;
+        return bytes_of_record(r);
+    };
+    const QByteArray kept_marks = marks(1002, "AFR", "55") + marks(1003, "AFR", "61");
+    QByteArray changed_mark = kept_marks;
+    changed_mark[9] = '6';
+    const QByteArray kept_verdicts = verdicts(1002, "P", "NP") + verdicts(1003, "NP");
+    QByteArray changed_history = history(1002) + history(1003);
+    changed_history[4] = 'X';
+    const struct {
+        const char* label;
+        const char* file;
+        QByteArray old;
+        QByteArray now;
+        bool passes;
+    } cases[] = {
+        {"blank marks records of subjects the file lacked", "pnt_dta_random.txt", kept_marks,
+         kept_marks + marks(1002, "ENG") + marks(1003, "ENG"), true},
+        {"a blank marks record of a key the file held", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1002, "AFR"), false},
+        {"one key twice", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1002, "ENG") + marks(1002, "ENG"), false},
+        {"a mark in an appended record", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1002, "ENG", "40"), false},
+        {"a kept mark changed", "pnt_dta_random.txt", kept_marks, changed_mark, false},
+        {"a record cut", "pnt_dta_random.txt", kept_marks, kept_marks.left(492), false},
+        {"a part record appended", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1002, "ENG").left(100), false},
+        {"verdicts and dates written anew", "Ppl_prom_random.txt", kept_verdicts,
+         verdicts(1002, "NP", "NP", 46000) + verdicts(1003, "P"), true},
+        {"an override changed", "Ppl_prom_random.txt", kept_verdicts, verdicts(1002, "NP", "P") + verdicts(1003, "NP"), false},
+        {"an override cleared", "Ppl_prom_random.txt", kept_verdicts, verdicts(1002, "P") + verdicts(1003, "NP"), false},
+        {"a key changed", "Ppl_prom_random.txt", kept_verdicts, verdicts(1004, "P", "NP") + verdicts(1003, "NP"), false},
+        {"a blank promotion record of a learner the file lacked", "Ppl_prom_random.txt", kept_verdicts,
+         kept_verdicts + verdicts(1004, ""), true},
+        {"verdicts of a learner the file lacked", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts(1004, "P"), false},
+        {"a kept byte of a file with no verdicts changed", "Ppl_hst_random.txt", history(1002) + history(1003), changed_history, false},
+        {"a file with no fill", "sb_random.txt", kept_marks, kept_marks + marks(1002, "ENG"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(only_normal_work(QLatin1String(c.file), c.old, c.now), c.passes) << c.label;
 }
 
 class DamageSweep : public damage_sweep_test, public ::testing::WithParamInterface<sweep_part> {};
