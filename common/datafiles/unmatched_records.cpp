@@ -151,16 +151,16 @@ bool learner_number_readable(std::span<const char> record)
     return plausible_number(number, 0, 999999999) && number == std::trunc(number);
 }
 
-int free_unreadable_learner_numbers(random_file& file, const char* key)
+int free_unreadable_learner_numbers(random_file& file, const char* key,
+                                    const std::function<bool(std::span<const char> record)>& owned)
 {
-    return free_unmatched_records(file, key, learner_number_readable,
-                                  [](std::span<char> record) { qToLittleEndian(0.0f, record.data()); });
+    return free_unmatched_records(file, key, owned, free_learner_number);
 }
 
-int free_unreadable_or_repeated_learner_numbers(random_file& file, const char* key)
+int free_unreadable_or_repeated_learner_numbers(random_file& file, const char* key,
+                                                const std::function<bool(std::span<const char> record)>& owned)
 {
-    return free_unreadable_or_repeated(file, key, learner_number_readable, learner_numbers_repeated(),
-                                       free_learner_number);
+    return free_unreadable_or_repeated(file, key, owned, learner_numbers_repeated(), free_learner_number);
 }
 
 void index_learner_records(random_file& file, const char* key, const std::function<void()>& start,

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/record_layout.h"
+
 #include <QString>
+#include <QtEndian>
 
 #include <functional>
 #include <span>
@@ -20,15 +23,33 @@ class random_file;
 int free_unmatched_records(random_file& file, const char* key,
                            const std::function<bool(std::span<const char> record)>& matched,
                            const std::function<void(std::span<char> record)>& free);
-// The same for a file whose records begin with the learner's number (single precision).
-int free_unreadable_learner_numbers(random_file& file, const char* key);
+// Whether a record's first four bytes are a learner number a lookup can find.
+bool learner_number_readable(std::span<const char> record);
+
+// The same for a file whose records begin with the learner's number (single precision);
+// `owned` judges a record's bytes.
+int free_unreadable_learner_numbers(random_file& file, const char* key,
+                                    const std::function<bool(std::span<const char> record)>& owned =
+                                        learner_number_readable);
 // The same for a file that holds one record a learner: a record repeating the number of one
 // before it is freed too. Every lookup finds the first, so a repeat is no learner's; many (all
 // nines over a file) would have every learner's record appended beside them.
-int free_unreadable_or_repeated_learner_numbers(random_file& file, const char* key);
+int free_unreadable_or_repeated_learner_numbers(random_file& file, const char* key,
+                                                const std::function<bool(std::span<const char> record)>& owned =
+                                                    learner_number_readable);
 
-// Whether a record's first four bytes are a learner number a lookup can find.
-bool learner_number_readable(std::span<const char> record);
+// Whether a learner's record is one a program wrote: its number readable and, unless the record
+// is free (number 0), its members as `whole` judges them. Random bytes whose first four read as a
+// whole number (about one in sixty-five) pass the number alone: the learner whose record they
+// replaced would have a second one added beside them.
+template <typename Record, bool (*Whole)(const Record&)> bool learner_record_readable(std::span<const char> record)
+{
+    if (!learner_number_readable(record))
+        return false;
+    return qFromLittleEndian<float>(record.data()) == 0.0f ||
+           (record.size() >= sizeof(Record) &&
+            Whole(record_from_bytes<Record>(QByteArrayView(record.data(), static_cast<qsizetype>(sizeof(Record))))));
+}
 
 // How a file's lookups tell its records apart. A record whose key is another's that the lookup
 // finds is no one's: its owner's real record may be gone (damage made the keys alike), and a

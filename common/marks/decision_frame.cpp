@@ -102,9 +102,7 @@ bool promotion_record_whole()
 {
     const auto& file = keys::PPLPROM;
     const promotion_record& r = file.record;
-    if (file.current_record < 1 ||
-        (plausible_texts(r.system_verdict) && plausible_texts(r.override_verdict) &&
-         plausible_numbers(r.verdict_date, -1e6, 1e6)))
+    if (file.current_record < 1 || promotion_verdicts_plausible(r))
         return true;
     const QString path = open_file_path(file.file_number);
     const QString learner = QString::number(current_learner_number, 'f', 0);

@@ -1,6 +1,7 @@
 #include "common/marks/promotion_files.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/layout_checks.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/unmatched_records.h"
@@ -72,7 +73,23 @@ const repeated_keys repeated_promotion_keys{
     },
     true, "DIE LEERDERNOMMER", "THE LEARNER NUMBER"};
 
+// Averages and positions of marks of at most five characters among at most 32,767 records: a
+// value past ten million, or none at all, is no program's.
+bool positions_plausible(const grade_position_record& r)
+{
+    constexpr double most = 1e7;
+    return plausible_numbers(r.PG_GEM, -most, most) && plausible_numbers(r.PG_PIG, -most, most) &&
+           plausible_numbers(r.PG_B6G, -most, most) && plausible_numbers(r.PG_B6P, -most, most);
+}
+
 } // namespace
+
+bool promotion_verdicts_plausible(const promotion_record& r)
+{
+    // Dates are day numbers from 1899; a million days lie past the year 4600.
+    return plausible_texts(r.system_verdict) && plausible_texts(r.override_verdict) &&
+           plausible_numbers(r.verdict_date, -1e6, 1e6);
+}
 
 grade_index& promotion_index()
 {
@@ -116,7 +133,7 @@ void load_promotion_index(const QString& folder)
                 return;
             index.insert(admission_key(number), static_cast<std::int16_t>(n));
         },
-        learner_number_readable, &repeated_promotion_keys);
+        learner_record_readable<promotion_record, promotion_verdicts_plausible>, &repeated_promotion_keys);
 }
 
 bool promotion_record_for(double learner_number)
@@ -158,7 +175,8 @@ void load_pig_index()
     grade_position_index().clear();
     grade_position_index().built_for = grade_year_path;
     open_data_file_in(QStringLiteral("PIG"), grade_year_path);
-    free_unreadable_or_repeated_learner_numbers(file, "PIG");
+    free_unreadable_or_repeated_learner_numbers(file, "PIG",
+                                                learner_record_readable<grade_position_record, positions_plausible>);
     progress_scope progress(file.record_count);
     index_first_records(
         file, grade_position_index(), [](const grade_position_record& r) { return r.PG_T_NR; }, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/marks/promotion_record.h"
 #include "common/records/learner_index.h"
 
 #include <QString>
@@ -13,6 +14,10 @@ namespace tavro {
 grade_index& promotion_index();
 grade_index& grade_position_index();
 grade_index& subject_change_index();
+
+// Whether a promotion record's verdicts, overrides and dates are what the programs write: the
+// loader frees a record that is not, and the marks sheet stores no verdict into it.
+bool promotion_verdicts_plausible(const promotion_record& r);
 
 // Indexes the promotion file of the folder (default grade_year_path): a learner's record with
 // the highest number wins; learners the grade's learner index lacks are left out.

@@ -97,6 +97,15 @@ std::string mark_record_key(std::span<const char> record)
     return key;
 }
 
+// Every member after the learner number is a subject code or a text of 3.
+bool subject_codes_plausible(const subject_allocation_record& r)
+{
+    return plausible_texts(r.VD_A_VAK) && plausible_texts(r.VD_A_POS) && plausible_texts(r.VD_A_KMB) &&
+           plausible_texts(r.VD_S_VAK) && plausible_texts(r.VD_S_POS) && plausible_texts(r.VD_S_SMT) &&
+           plausible_texts(r.VD_S_KMB) && plausible_texts(r.VD_N_VAK) && plausible_texts(r.VD_N_POS) &&
+           plausible_texts(r.VD_N_KMB);
+}
+
 void blank_marks(marks_record& r)
 {
     blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S,
@@ -131,7 +140,8 @@ void load_subject_index()
     grade_index& index = subject_allocation_index();
     index.clear();
     index.built_for = grade_year_path;
-    free_unreadable_learner_numbers(file, "VAKDTA");
+    free_unreadable_learner_numbers(file, "VAKDTA",
+                                    learner_record_readable<subject_allocation_record, subject_codes_plausible>);
     // Freeing a record cuts its subjects loose from the learner: a repair on reading.
     repair_on_reading repair(open_file_path(file.file_number));
     {

@@ -1,6 +1,7 @@
 #include "common/records/additional_data.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/layout_checks.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/repair_on_reading.h"
@@ -26,6 +27,14 @@ learner_additional_record new_record(double admission_number)
     return r;
 }
 
+// The texts this system writes or blanks in every record it starts, but the two long ones, which
+// other programs may fill with lines of their own; the numbers are no one's to judge here.
+bool additional_texts_plausible(const learner_additional_record& r)
+{
+    return plausible_text(r.lsn_text) && plausible_text(r.grade) && plausible_text(r.year) &&
+           plausible_text(r.extra_text_3) && plausible_text(r.extra_text_4);
+}
+
 } // namespace
 
 grade_index& additional_data_index()
@@ -42,7 +51,8 @@ void load_additional_data_index()
     index.clear();
     index.built_for = grade_year_path;
     auto& file = keys::PPLADD;
-    free_unreadable_learner_numbers(file, "PPLADD");
+    free_unreadable_learner_numbers(file, "PPLADD",
+                                    learner_record_readable<learner_additional_record, additional_texts_plausible>);
     // Freeing a repeated number cuts that record loose from its learner.
     repair_on_reading repair(open_file_path(file.file_number));
     file.read_each([&](int n) {

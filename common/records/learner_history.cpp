@@ -1,6 +1,7 @@
 #include "common/records/learner_history.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/layout_checks.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/unmatched_records.h"
@@ -24,6 +25,15 @@ learner_history_record new_record(double admission_number)
     return r;
 }
 
+// The grades and the texts this system blanks. The years are left unjudged (what a converted
+// table held there is not known), and so are the first extra texts, which no routine here writes.
+bool history_texts_plausible(const learner_history_record& r)
+{
+    return plausible_texts(r.PH_STD) && plausible_texts(r.history_extra_2) && plausible_texts(r.history_extra_3);
+}
+
+constexpr auto history_readable = learner_record_readable<learner_history_record, history_texts_plausible>;
+
 } // namespace
 
 grade_index& history_index()
@@ -38,7 +48,7 @@ void load_history_index()
     open_in_grade_folder();
     grade_index& index = history_index();
     auto& file = keys::PPLHST;
-    free_unreadable_or_repeated_learner_numbers(file, "PPLHST");
+    free_unreadable_or_repeated_learner_numbers(file, "PPLHST", history_readable);
     index_learner_records(
         file, "PPLHST",
         [&] {
@@ -49,7 +59,8 @@ void load_history_index()
             const QString key = admission_key(file.record.PH_T_NR);
             if (!index.contains(key))
                 index.insert(key, static_cast<std::int16_t>(n));
-        });
+        },
+        history_readable);
 }
 
 void history_year_count(double admission_number)

@@ -10,9 +10,12 @@
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/promotion_record.h"
+#include "common/marks/subject_allocation_record.h"
 #include "common/marks/subject_files.h"
 #include "common/records/additional_data.h"
+#include "common/records/learner_additional_record.h"
 #include "common/records/learner_history.h"
+#include "common/records/learner_history_record.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/record_layout.h"
@@ -375,6 +378,135 @@ TEST_F(RepairsOnReading, AFileFoundDamagedGrowsByNoFillOfAMissingRecord)
     EXPECT_TRUE(dialogs().texts()[0].contains(
         u"REKORDS VRYGESTEL WAT DIE LEERDERNOMMER VAN 'N VORIGE REKORD HERHAAL: 1"))
         << dialogs().texts()[0].toStdString();
+}
+
+// A record of random bytes whose first four read as a whole number passes a check of the number
+// alone: the learner whose record it replaced would get a second one beside it. Each learner
+// file judges the whole record, frees such a record with a copy and says so; refused, the file
+// keeps every byte and no lookup adds a record.
+TEST_F(RepairsOnReading, ARecordOfRandomBytesWithAReadableNumberIsNoLearnersRecord)
+{
+    struct file_case {
+        const char* file;
+        int length;
+        QByteArray good; // learner 4710's record
+        std::function<void()> read; // loads the index and looks learner 4711 up
+    };
+    auto with_number = [](auto r, float number, auto member) {
+        r.*member = number;
+        return record_bytes(r);
+    };
+    auto promotion = zeroed_record<promotion_record>();
+    blank_members(promotion, &promotion_record::system_verdict, &promotion_record::override_verdict);
+    promotion.system_verdict[1].set(QStringLiteral("P"));
+    promotion.verdict_date.set(1, 46000.5);
+    auto position = zeroed_record<grade_position_record>();
+    position.PG_GEM.set(1, 67.5f);
+    position.PG_PIG.set(1, 3);
+    auto subjects = blank_subject_allocation_record();
+    subjects.VD_A_VAK[1].set(QStringLiteral("ENG"));
+    auto history = blank_learner_history_record();
+    history.PH_STD[1].set(QStringLiteral("11"));
+    history.PH_JAAR.set(1, 2025);
+    auto additional = blank_learner_additional_record();
+    additional.lsn_text.set(QStringLiteral("LSN 4710"));
+    auto marks = zeroed_record<marks_record>();
+    marks.PD_VAK_NR.set(QStringLiteral("ENG"));
+    marks.PD_PNT[1].set(QStringLiteral("55"));
+    const std::vector<file_case> cases = {
+        {"Ppl_prom_random.txt", int(sizeof(promotion_record)), with_number(promotion, 4710, &promotion_record::PP_T_NR),
+         [] {
+             close_data_file(keys::PPLPROM.file_number);
+             load_promotion_index();
+             promotion_record_for(4711);
+         }},
+        {"Ppl_pig_random.txt", int(sizeof(grade_position_record)),
+         with_number(position, 4710, &grade_position_record::PG_T_NR),
+         [] {
+             close_data_file(keys::PIG.file_number);
+             load_pig_index();
+             pig_record_for(4711, true);
+         }},
+        {"vak_dta_random.txt", int(sizeof(subject_allocation_record)),
+         with_number(subjects, 4710, &subject_allocation_record::VD_T_NR),
+         [] {
+             close_data_file(keys::VAKDTA.file_number);
+             load_subject_index();
+             subject_record_for(4711, true);
+         }},
+        {"Ppl_hst_random.txt", int(sizeof(learner_history_record)),
+         with_number(history, 4710, &learner_history_record::PH_T_NR),
+         [] {
+             close_data_file(keys::PPLHST.file_number);
+             load_history_index();
+             history_year_count(4711);
+         }},
+        {"Ppl_add_random.txt", int(sizeof(learner_additional_record)),
+         with_number(additional, 4710, &learner_additional_record::admission_number),
+         [] {
+             close_data_file(keys::PPLADD.file_number);
+             load_additional_data_index();
+             additional_data_record_for(4711);
+         }},
+        {"pnt_dta_random.txt", int(sizeof(marks_record)), with_number(marks, 4710, &marks_record::PD_T_NR),
+         [] {
+             close_data_file(keys::PNTDTA.file_number);
+             load_mark_index();
+             mark_record_for(marks_key_of(4711, QStringLiteral("ENG")), true);
+         }},
+    };
+    const QString save = in(grade_folder(), QStringLiteral("save"));
+    // No learner of the grade, and the learner whose record the bytes replaced.
+    for (const float number : {234251792.0f, 4711.0f}) {
+        for (const file_case& c : cases) {
+            for (const bool refused : {false, true}) {
+                for (const bool afrikaans : {false, true}) {
+                    SCOPED_TRACE(QStringLiteral("%1, number %2, %3, %4")
+                                     .arg(QLatin1String(c.file))
+                                     .arg(double(number), 0, 'f', 0)
+                                     .arg(refused ? u"copy refused" : u"copy kept",
+                                          afrikaans ? u"Afrikaans" : u"English")
+                                     .toStdString());
+                    close_data_file(std::int16_t{close_all_files});
+                    clear_key_states();
+                    delete_folder(save);
+                    if (refused) {
+                        ASSERT_TRUE(write_file(save, QByteArray("x")));
+                    }
+                    QByteArray random = seeded_random_bytes(c.length, 140);
+                    qToLittleEndian(number, random.data());
+                    const QByteArray before = c.good + random;
+                    write(grade_file(c.file), before);
+                    dialogs().clear();
+                    ui_language_afrikaans = afrikaans;
+                    c.read();
+                    ui_language_afrikaans = false;
+                    const QByteArray after = file_bytes(grade_file(c.file));
+                    EXPECT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
+                    const QString text = dialogs().texts().value(0);
+                    if (refused) {
+                        EXPECT_EQ(after, before);
+                        EXPECT_TRUE(text.contains(afrikaans ? u"DIE LÊER BLY SOOS DIT IS" : u"THE FILE IS LEFT AS IT IS"))
+                            << text.toStdString();
+                    } else {
+                        QByteArray freed = before;
+                        qToLittleEndian(0.0f, freed.data() + c.length);
+                        EXPECT_EQ(after, freed) << "only the record's number cleared, nothing appended";
+                        const QString copy = in(save, QString::fromLatin1(c.file).replace(QStringLiteral(".txt"),
+                                                                                            QStringLiteral(".1.txt")));
+                        EXPECT_EQ(file_bytes(copy), before);
+                        EXPECT_TRUE(text.contains(copy, Qt::CaseInsensitive)) << text.toStdString();
+                        EXPECT_TRUE(text.contains(afrikaans ? u"REKORDS VRYGESTEL WAARVAN DIE EIENAAR (LEERDER- OF "
+                                                              u"POSNOMMER) NIE GELEES KAN WORD NIE: 1"
+                                                            : u"RECORDS FREED WHOSE OWNER (LEARNER OR POST NUMBER) "
+                                                              u"CANNOT BE READ: 1"))
+                            << text.toStdString();
+                    }
+                    delete_file(save);
+                }
+            }
+        }
+    }
 }
 
 // The repeats are said by the key a lookup tells them by, and which record it reads: the first

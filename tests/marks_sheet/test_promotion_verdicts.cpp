@@ -786,7 +786,9 @@ TEST_F(PromotionVerdicts, ARepairThatCannotNoteItsLearnersLeavesTheMarkFileAsItI
     ui_language_afrikaans = false;
 }
 
-TEST_F(PromotionVerdicts, ADamagedPromotionRecordIsNamedAndNotWrittenOver)
+// A learner's record whose verdicts hold what no program writes is no one's: the loader frees it
+// with a copy, and the run's sheet shows the verdicts without storing them anywhere.
+TEST_F(PromotionVerdicts, ADamagedPromotionRecordIsFreedWithACopyAndNotWrittenOver)
 {
     with_sheet(1001, [](sk127_prg_punte&) {});
     with_sheet(1002, [](sk127_prg_punte&) {});
@@ -804,9 +806,13 @@ TEST_F(PromotionVerdicts, ADamagedPromotionRecordIsNamedAndNotWrittenOver)
         EXPECT_FALSE(sheet.grids().vak_pnt_grid.text(row, column_of(sheet.grids().vak_pnt_grid, "SK1")).isEmpty());
     });
     with_sheet(1001, [](sk127_prg_punte&) {});
-    EXPECT_EQ(file_bytes(promotion_file()), bytes);
-    EXPECT_EQ(dialogs().texts().filter(QStringLiteral("THE PROMOTION RECORD OF LEARNER 1001")).size(), 1)
-        << dialogs().texts().join(u'|').toStdString();
+    QByteArray freed = bytes;
+    freed.replace(at, 4, QByteArray(4, '\0'));
+    EXPECT_EQ(file_bytes(promotion_file()), freed);
+    EXPECT_EQ(file_bytes(grade_file("save\\Ppl_prom_random.1.txt")), bytes);
+    const QStringList said = dialogs().texts().filter(u"RECORDS FREED WHOSE OWNER");
+    ASSERT_EQ(said.size(), 1) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(said[0].contains(u"save\\Ppl_prom_random.1.txt")) << said[0].toStdString();
 }
 
 // A subject record holding what no program writes may hide the learner's subject or give a
