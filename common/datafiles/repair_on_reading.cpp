@@ -240,6 +240,8 @@ void repair_on_reading::finish(const QString& afrikaans, const QString& english)
     }
     const QString& path = m_files.front();
     const QString copy = copy_path();
+    // The run that made the repair stores no verdict of these learners (its marks count as
+    // damaged); a later run asks about them.
     const auto lost_marks_text = [&] {
         if (m_learners.isEmpty())
             return QString();
@@ -247,10 +249,10 @@ void repair_on_reading::finish(const QString& afrikaans, const QString& english)
         return in_language(
             QStringLiteral("\r\n\r\nLEERDERS WIE SE PUNTE DIE LÊER NIE MEER HOU NIE: ") + learners +
                 QStringLiteral(". HULLE BEVORDERINGSBESLUITE WORD GEWYS, NIE GESTOOR NIE, TOTDAT HULLE PUNTE "
-                               "INGEVOER OF BEVESTIG IS."),
+                               "INGEVOER OF BEVESTIG IS NADAT DIE PROGRAM WEER BEGIN HET."),
             QStringLiteral("\r\n\r\nLEARNERS WHOSE MARKS THE FILE NO LONGER HOLDS: ") + learners +
                 QStringLiteral(". THEIR PROMOTION VERDICTS ARE SHOWN, NOT STORED, UNTIL THEIR MARKS ARE "
-                               "ENTERED OR CONFIRMED."));
+                               "ENTERED OR CONFIRMED AFTER THE PROGRAM STARTS AGAIN."));
     };
     const QString text = in_language(
         QStringLiteral("DIE LÊER '") + path + QStringLiteral("' IS HERSTEL TERWYL DIT GELEES IS: ") +

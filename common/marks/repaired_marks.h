@@ -14,8 +14,9 @@ namespace tavro {
 // "herstelde_punte.txt", one learner number a line, written before the repair's first change; it
 // outlives the run, travels with the data (not with the folder of copies a user may clear) and
 // is read by every workstation. A record an earlier version kept in the "save" folder is read too. A learner stays
-// in it until the user enters or confirms the learner's marks. The mark file itself keeps the
-// layout the suite's other programs read.
+// in it until the user enters or confirms the learner's marks in a run that did not find the
+// file damaged (not the repair's own). The mark file itself keeps the layout the suite's other
+// programs read.
 QString repaired_marks_path(const QString& grade_folder);
 inline constexpr QLatin1String repaired_marks_file_name{"herstelde_punte.txt"};
 

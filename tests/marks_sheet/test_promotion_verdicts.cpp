@@ -757,6 +757,85 @@ TEST_F(PromotionVerdicts, TheRepairsOwnRunLeavesTheLearnersListedForTheNext)
     EXPECT_EQ(file_bytes(copy), promotions) << "the verdicts stored before, kept aside";
 }
 
+// The repair's message says what the program does with the learners it names: in its own run
+// marks typed into every subject it left blank store no verdict; after a new start they do.
+TEST_F(PromotionVerdicts, TheRepairSaysItsLearnersVerdictsWaitForANewStart)
+{
+    const QString marks = grade_file("pnt_dta_random.txt");
+    const qsizetype length = sizeof(marks_record);
+    const QByteArray whole = file_bytes(marks);
+    qsizetype first = -1;
+    for (qsizetype at = 0; first < 0 && at + length <= whole.size(); at += length)
+        if (record_from_bytes<marks_record>(whole.mid(at, length)).PD_T_NR == 1005.0f)
+            first = at;
+    ASSERT_GE(first, 0);
+    const QByteArray promotions = file_bytes(promotion_file());
+    const auto new_run = [] {
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        dialogs().clear();
+        dialogs().answer(dialog_answer::no);
+    };
+    // A mark in every subject row the sheet shows without any.
+    const auto mark_every_blank_subject = [](sk127_prg_punte& sheet) {
+        QTableWidget* grid = sheet.vak_pnt_grid;
+        int typed = 0;
+        for (int r = 1; r <= sheet.grids().ppl_a_vakke.size(); ++r) {
+            bool blank = true;
+            for (int c = mark_column(1); c < grid->columnCount(); c += 2)
+                blank = blank && (!grid->item(r, c) || grid->item(r, c)->text().trimmed().isEmpty());
+            if (!blank)
+                continue;
+            grid->setCurrentCell(r, mark_column(1));
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_5);
+            QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+            EXPECT_FALSE(sheet.punt_raam->isVisible()) << "row " << r << " stored";
+            ++typed;
+        }
+        EXPECT_GT(typed, 0);
+    };
+    const struct {
+        bool afrikaans;
+        const char* said;
+    } languages[] = {
+        {false, "LEARNERS WHOSE MARKS THE FILE NO LONGER HOLDS: 1005, 1006. THEIR PROMOTION VERDICTS ARE SHOWN, "
+                "NOT STORED, UNTIL THEIR MARKS ARE ENTERED OR CONFIRMED AFTER THE PROGRAM STARTS AGAIN."},
+        {true, "LEERDERS WIE SE PUNTE DIE LÊER NIE MEER HOU NIE: 1005, 1006. HULLE BEVORDERINGSBESLUITE WORD "
+               "GEWYS, NIE GESTOOR NIE, TOTDAT HULLE PUNTE INGEVOER OF BEVESTIG IS NADAT DIE PROGRAM WEER BEGIN "
+               "HET."},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.afrikaans ? "Afrikaans" : "English");
+        ASSERT_TRUE(write_file(marks, whole.left(first + length + 30)));
+        delete_folder(grade_file("save"));
+        delete_file(grade_file("herstelde_punte.txt"));
+        new_run();
+        ui_language_afrikaans = language.afrikaans;
+        with_sheet(1005, mark_every_blank_subject);
+        ui_language_afrikaans = false;
+        const QStringList said = dialogs().texts().filter(language.afrikaans ? u"IS HERSTEL" : u"WAS REPAIRED");
+        ASSERT_EQ(said.size(), 1) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_TRUE(said[0].endsWith(QString::fromUtf8(language.said))) << said[0].toStdString();
+        EXPECT_EQ(file_bytes(promotion_file()), promotions) << "the repair's run stores no verdict";
+        EXPECT_EQ(file_bytes(grade_file("herstelde_punte.txt")), QByteArray("1005\r\n1006\r\n"));
+    }
+    // After a new start (the question answered No) a mark entered stores them: no subject is
+    // blank now.
+    new_run();
+    with_sheet(1005, [&](sk127_prg_punte& sheet) {
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogs().calls().empty(), 2000);
+        EXPECT_EQ(file_bytes(promotion_file()), promotions);
+        QTableWidget* grid = sheet.vak_pnt_grid;
+        grid->setCurrentCell(1, mark_column(1));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_6);
+        QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+    });
+    EXPECT_NE(file_bytes(promotion_file()), promotions);
+    EXPECT_EQ(file_bytes(grade_file("herstelde_punte.txt")), QByteArray("1006\r\n"));
+}
+
 // A repair that cannot note the learners it takes marks from would leave blank records that a
 // later run reads as their marks: the file stays as it is, and no copy is left behind.
 TEST_F(PromotionVerdicts, ARepairThatCannotNoteItsLearnersLeavesTheMarkFileAsItIs)
