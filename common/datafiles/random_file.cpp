@@ -432,6 +432,7 @@ bool write_record(int number, int n, std::span<const char> buffer)
         // Without a copy the file stays as it is; the user has been told.
         if (!fragment->copy_aside()) {
             note_write_failure_told(f->path);
+            set_last_write_error(left_as_it_is_error);
             return false;
         }
     }

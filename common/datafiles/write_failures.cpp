@@ -107,6 +107,12 @@ QSet<QString>& left_paths()
     return paths;
 }
 
+unsigned& said_count()
+{
+    static unsigned count = 0;
+    return count;
+}
+
 } // namespace
 
 void report_write_failure(const QString& path)
@@ -117,7 +123,13 @@ void report_write_failure(const QString& path)
     if (failed_write_paths().contains(key))
         return;
     failed_write_paths().insert(key);
+    ++said_count();
     message_box(file_not_written_text(path), dialog_buttons::ok, dialog_icon::critical);
+}
+
+unsigned write_failures_said()
+{
+    return said_count();
 }
 
 void report_failed_store(const QString& path)

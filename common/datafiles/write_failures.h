@@ -31,6 +31,10 @@ QString table_failure_text(const dbase_error& e);
 void report_write_failure(const QString& path);
 // The same for a store the user asked for: said every time.
 void report_failed_store(const QString& path);
+// How many times report_write_failure has said so: a store the user asked for that failed
+// with no word in between (the file left as it is, a record that could not be read) says so
+// itself.
+unsigned write_failures_said();
 // The user was told in words of their own why the file was not written: report_write_failure
 // stays silent for it, until a write to it succeeds.
 void note_write_failure_told(const QString& path);

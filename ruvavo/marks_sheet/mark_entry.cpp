@@ -130,12 +130,19 @@ void sk127_prg_punte::store_entry()
         result =
             store_typed_mark(kind, cell_text(grid, entry_row, 3), slot_of_column(kind, entry_column),
                              entry_buffer, current_learner_number, cell_text(grid, entry_row, 0).trimmed());
-    // A refused or unwritten mark leaves the entry open with its text; the cells show what the
-    // file holds (another program may have replaced it).
-    if (result.status == typed_mark_status::not_stored)
-        refresh();
-    if (result.status == typed_mark_status::not_stored || result.status == typed_mark_status::refused)
+    // A refused text leaves the entry open to be mended.
+    if (result.status == typed_mark_status::refused)
         return;
+    // An unwritten mark was said: the entry closes on the cell, which shows what the file holds
+    // (another program may have replaced it), not a mark that was never stored.
+    if (result.status == typed_mark_status::not_stored) {
+        refresh();
+        grid->setCurrentCell(entry_row, entry_column);
+        grid->setFocus();
+        punt_raam->hide();
+        entry_grid = nullptr;
+        return;
+    }
     // A mark the slot already held changes nothing the grids show: no rebuild, whose verdicts
     // the promotion record would take.
     if (result.status == typed_mark_status::stored)

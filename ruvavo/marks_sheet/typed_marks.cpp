@@ -3,12 +3,14 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/record_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/marks/repaired_marks.h"
 #include "common/marks/subject_files.h"
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/suite_path.h"
 #include "platform/value.h"
 
 #include <QRegularExpression>
@@ -125,6 +127,11 @@ typed_mark_result store_typed_mark(marks_grid_kind kind, const QString& total, i
     result.status = typed_mark_status::not_stored;
     auto& marks = keys::PNTDTA;
     open_data_file_in(QStringLiteral("PNTDTA"), grade_year_path);
+    const QString path = marks.is_open() ? open_file_path(marks.file_number)
+                                         : join_suite_path(grade_year_path, QStringLiteral("pnt_dta_random.txt"));
+    const unsigned said = write_failures_said();
+    // No reason left over from an earlier write: a failure that gives none is said without one.
+    set_last_write_error(0);
     bool unchanged = false;
     const bool written = mark_record_for_store(marks_key_of(learner_number, subject_code)) &&
                          marks.current_record >= 1 &&
@@ -135,6 +142,10 @@ typed_mark_result store_typed_mark(marks_grid_kind kind, const QString& total, i
                                  stored.set(*text);
                          });
     if (!written) {
+        // The user typed it: whatever kept its record from being found, added or written (the
+        // file left as it is, a record gone from under the index), it is said every time.
+        if (write_failures_said() == said)
+            report_failed_store(path);
         reopen_replaced_marks_file();
         return result;
     }

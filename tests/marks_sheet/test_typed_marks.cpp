@@ -3,6 +3,7 @@
 #include "common/marks/repaired_marks.h"
 #include "common/marks/subject_files.h"
 #include "common/records/learner_state.h"
+#include "common/services/language.h"
 #include "platform/file_io.h"
 #include "platform/suite_path.h"
 #include "ruvavo/marks_sheet/pass_requirements.h"
@@ -272,7 +273,7 @@ TEST_F(TypedMarks, ThePercentageGridTakesKeysInTheCycleColumnsOnly)
     });
 }
 
-TEST_F(TypedMarks, AMarkIntoAReadOnlyFileIsSaidAndTheEntryStaysOpen)
+TEST_F(TypedMarks, AMarkIntoAReadOnlyFileIsSaidAndTheCellShowsTheFile)
 {
     with_sheet(1001, [](sk127_prg_punte& sheet) {
         QTableWidget* grid = sheet.vak_pnt_grid;
@@ -287,12 +288,93 @@ TEST_F(TypedMarks, AMarkIntoAReadOnlyFileIsSaidAndTheEntryStaysOpen)
         EXPECT_EQ(dialogs().texts(), QStringList{"THE FILE " + marks_file() +
                                                  " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.\r\n\r\n"
                                                  "THE FILE OR ITS FOLDER IS READ-ONLY."});
-        EXPECT_TRUE(sheet.punt_raam->isVisible());
-        EXPECT_EQ(sheet.punt_raam->text(), "40");
+        EXPECT_FALSE(sheet.punt_raam->isVisible());
         EXPECT_EQ(cell(grid, 1, 8), old_mark);
+        EXPECT_EQ(grid->currentRow(), 1);
         EXPECT_EQ(file_bytes(marks_file()), before);
         clear_refused_writes();
     });
+}
+
+// The mark file ends in a part record and its repair was refused (a file holds the name of the
+// folder of copies): the file stays as it is for the run. A mark typed for a learner whose
+// records the repair would take (no record to write into) and for one whose record the file
+// holds is each said not stored, every time, and the cell under the entry shows what the file
+// holds.
+TEST_F(TypedMarks, AMarkTheFileLeftAsItIsCannotTakeIsSaidEveryTime)
+{
+    const qsizetype length = marks_length;
+    const QByteArray whole = file_bytes(marks_file());
+    qsizetype first = -1;
+    for (qsizetype at = 0; first < 0 && at + length <= whole.size(); at += length)
+        if (record_from_bytes<marks_record>(whole.mid(at, length)).PD_T_NR == 1005.0f)
+            first = at;
+    ASSERT_GE(first, 0);
+    const QByteArray cut = whole.left(first + length + 30);
+    const struct {
+        bool afrikaans;
+        const char* said;
+    } languages[] = {
+        {false, "THE FILE %1 COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.\r\n\r\nNO COPY OF THE FILE COULD BE "
+                "KEPT FOR ITS REPAIR: IT IS LEFT AS IT IS UNTIL THE PROGRAM STARTS AGAIN."},
+        {true, "DIE LÊER %1 KON NIE GESKRYF WORD NIE. DIE VERANDERING IS NIE GESTOOR NIE.\r\n\r\nGEEN AFSKRIF VAN "
+               "DIE LÊER KON VIR SY HERSTEL BEWAAR WORD NIE: DIT BLY SOOS DIT IS TOTDAT DIE PROGRAM WEER BEGIN."},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.afrikaans ? "Afrikaans" : "English");
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        ASSERT_TRUE(write_file(marks_file(), cut));
+        delete_folder(grade_file("save"));
+        ASSERT_TRUE(write_file(grade_file("save"), "x"));
+        ui_language_afrikaans = language.afrikaans;
+        const QString said = QString::fromUtf8(language.said).arg(marks_file());
+        for (const float learner : {1005.0f, 1001.0f}) {
+            SCOPED_TRACE(learner);
+            dialogs().clear();
+            with_sheet(learner, [&](sk127_prg_punte& sheet) {
+                QTableWidget* grid = sheet.vak_pnt_grid;
+                // 1005: a subject the cut took (no mark shown); 1001: the first.
+                int row = 1;
+                for (int r = 1; learner == 1005.0f && r <= sheet.grids().ppl_a_vakke.size(); ++r)
+                    if (record_offset(learner, sheet.grids().ppl_a_vakke[r - 1].toLatin1().constData()) < 0)
+                        row = r;
+                const QString stored = cell(grid, row, 8);
+                const auto not_said = dialogs().texts().size();
+                for (const char* typed : {"55", "56"}) {
+                    grid->setCurrentCell(row, 8);
+                    grid->setFocus();
+                    QTest::keyClicks(grid, QLatin1String(typed).left(1));
+                    QTest::keyClicks(sheet.punt_raam, QLatin1String(typed).mid(1));
+                    QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+                    EXPECT_EQ(dialogs().texts().mid(not_said).filter(said).size(), typed[1] == '5' ? 1 : 2)
+                        << dialogs().texts().join(u'|').toStdString();
+                    EXPECT_FALSE(sheet.punt_raam->isVisible());
+                    EXPECT_EQ(cell(grid, row, 8), stored);
+                    EXPECT_EQ(grid->currentRow(), row) << "the entry stays on the cell it could not store";
+                }
+                EXPECT_EQ(dialogs().texts().size(), not_said + 2) << dialogs().texts().join(u'|').toStdString();
+            });
+            EXPECT_EQ(file_bytes(marks_file()), cut);
+        }
+        ui_language_afrikaans = false;
+    }
+    // The typed mark's own append is the first write over the part record: the refused repair
+    // says the file is left as it is, and the mark that it was not stored.
+    close_data_file(std::int16_t{close_all_files});
+    clear_key_states();
+    dialogs().clear();
+    open_marks();
+    EXPECT_EQ(store_typed_mark(marks_grid_kind::raw, QStringLiteral("100"), 3, QStringLiteral("66"), 1001,
+                               QStringLiteral("XYZ"))
+                  .status,
+              typed_mark_status::not_stored);
+    EXPECT_EQ(file_bytes(marks_file()), cut);
+    const QStringList said = dialogs().texts();
+    ASSERT_EQ(said.size(), 3) << said.join(u'|').toStdString();
+    EXPECT_TRUE(said[1].contains(u"NEEDS A REPAIR, BUT NO COPY")) << said[1].toStdString();
+    EXPECT_EQ(said[2], QString::fromUtf8(languages[0].said).arg(marks_file()));
+    delete_file(grade_file("save"));
 }
 
 // The disk fills while a learner's missing record is appended: no part of it stays, so it
@@ -357,7 +439,7 @@ TEST_F(TypedMarks, AMarkIntoAFileReplacedOrDeletedBehindTheSheetIsNotStored)
             ASSERT_EQ(dialogs().texts().size(), 1);
             EXPECT_TRUE(dialogs().texts()[0].contains(marks_file()));
             EXPECT_TRUE(dialogs().texts()[0].contains("REPLACED OR DELETED"));
-            EXPECT_TRUE(sheet.punt_raam->isVisible());
+            EXPECT_FALSE(sheet.punt_raam->isVisible());
             EXPECT_EQ(file_bytes(marks_file()), copy) << "nothing written into the file the path names";
             EXPECT_EQ(cell(grid, 1, 8), deleted ? QString() : QStringLiteral("12.0")) << "was " << old_mark.toStdString();
         });
