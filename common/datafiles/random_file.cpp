@@ -659,10 +659,11 @@ bool random_file::write(int n)
 int random_file::append()
 {
     const int n = append_record(file_number, m_buffer);
-    if (n > 0) {
+    // A failed append leaves no record current: the one read before is another owner's, and a
+    // store through it would write this record's data over that one.
+    current_record = static_cast<std::int16_t>(std::max(n, 0));
+    if (n > 0)
         record_count = static_cast<std::int16_t>(n);
-        current_record = static_cast<std::int16_t>(n);
-    }
     return n;
 }
 

@@ -63,7 +63,10 @@ TEST_F(FailedWrites, RecordWritesAndAppendsLeaveTheCountsAsTheFileIs)
     ASSERT_TRUE(keys::H_W.is_open());
 
     EXPECT_FALSE(keys::H_W.write(1));
+    // The record read before is no longer current: a store through it would hit another's.
+    ASSERT_TRUE(keys::H_W.read(2));
     EXPECT_EQ(keys::H_W.append(), 0);
+    EXPECT_EQ(keys::H_W.current_record, 0);
     EXPECT_EQ(keys::H_W.record_count, 2);
     EXPECT_EQ(file_bytes(path), records(2, 29));
     ASSERT_EQ(dialogs().texts().size(), 1);
