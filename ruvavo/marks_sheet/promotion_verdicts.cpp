@@ -4,6 +4,7 @@
 #include "common/datafiles/record_change.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/stored_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/marks/decision_frame.h"
 #include "common/marks/promotion_decision.h"
 #include "common/marks/promotion_decision_pre_2014.h"
@@ -14,6 +15,7 @@
 #include "common/records/learner_index.h"
 #include "platform/dialog_placement.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "common/services/field_helpers.h"
@@ -263,13 +265,20 @@ bool store_promotion_override(double learner_number, int entry, const QString& c
 {
     if (entry < 1 || entry > 22)
         return false;
+    const unsigned said = write_failures_said();
+    // No reason left over from an earlier write: a failure that gives none is said without one.
+    set_last_write_error(0);
     promotion_record_for(learner_number);
     auto& file = keys::PPLPROM;
-    if (file.current_record < 1)
-        return false;
-    return change_record(file, file.current_record, [&](std::span<char>) {
+    const bool stored = file.current_record >= 1 && change_record(file, file.current_record, [&](std::span<char>) {
         file.record.override_verdict[static_cast<std::size_t>(entry)].set(code.left(5));
     });
+    // The user chose it: whatever kept the learner's record from being found, added or written
+    // (the file left as it is, found damaged), it is said every time.
+    if (!stored && write_failures_said() == said)
+        report_failed_store(file.is_open() ? open_file_path(file.file_number)
+                                           : join_suite_path(grade_year_path, QStringLiteral("Ppl_prom_random.txt")));
+    return stored;
 }
 
 QString override_list_entry(const promotion_message& message, bool afrikaans)

@@ -343,6 +343,50 @@ TEST_F(PromotionVerdicts, AnOverrideIntoAReadOnlyFileIsSaidAndTheRowStays)
     });
 }
 
+// A learner's record made unreadable in a file no copy can be kept of: the file stays as it is,
+// and an override chosen for him cannot be stored. That is said, in both languages, every time.
+TEST_F(PromotionVerdicts, AnOverrideTheFileLeftAsItIsCannotTakeIsSaidEveryTime)
+{
+    with_sheet(1001, [](sk127_prg_punte&) {}); // his record made
+    const qsizetype at = record_offset(1001);
+    ASSERT_GE(at, 0);
+    QByteArray damaged = file_bytes(promotion_file());
+    damaged.replace(at, 4, QByteArray(4, char(0xFF)));
+    ASSERT_TRUE(write_file(promotion_file(), damaged));
+    delete_folder(grade_file("save"));
+    ASSERT_TRUE(write_file(grade_file("save"), "x"));
+    const struct {
+        const char* label;
+        bool afrikaans;
+        const char* promotion_mark;
+        const char* code;
+        const char* not_written;
+    } cases[] = {
+        {"English", false, "PM", "NP", " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED."},
+        {"Afrikaans", true, "PP", "NB", " KON NIE GESKRYF WORD NIE. DIE VERANDERING IS NIE GESTOOR NIE."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui_language_afrikaans = c.afrikaans;
+        with_sheet(1001, [this, &c, &damaged](sk127_prg_punte& sheet) {
+            const int row = sheet.grids().promotion_row;
+            const int pm = column_of(sheet.grids().vak_pnt_grid, c.promotion_mark);
+            ASSERT_GE(pm, 0);
+            for (int time = 1; time <= 2; ++time) {
+                dialogs().clear();
+                double_click(sheet.vak_pnt_grid, row, pm);
+                dialogs().answer(dialog_answer::yes);
+                choose_override(sheet, QLatin1String(c.code));
+                EXPECT_EQ(dialogs().texts().filter(QLatin1String(c.not_written)).size(), 1)
+                    << time << ": " << dialogs().texts().join(u'|').toStdString();
+                EXPECT_EQ(file_bytes(promotion_file()), damaged);
+                EXPECT_NE(sheet.grids().vak_pnt_grid.text(row, pm), c.code);
+            }
+        });
+        dialogs().clear();
+    }
+}
+
 // A full disk at the first fill: the learner's new record and its verdicts are not written and
 // this is said; a later fill writes them into a record of the learner's own, also when another
 // learner's record has since taken the place the first one would have had.
