@@ -345,7 +345,7 @@ TEST_F(FillStaffList, ARecordAppendedBesideAFreedOneIsARepairOfThatRun)
 // same run: each file kept aside before its append, an audit line, a message naming the numbers.
 // Without a copy nothing is appended. The record without a name it numbered gets none: it holds
 // no member, and the exit takes it out.
-TEST_F(FillStaffList, RecordsAppendedForANumberTheRepairGaveArePartOfIt)
+TEST_F(FillStaffList, RecordsAppendedForANumberTheRepairGaveBelongToIt)
 {
     program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
     const QStringList names = {QStringLiteral("prs_alg_random.txt"), QStringLiteral("prs_add_random.txt"),
