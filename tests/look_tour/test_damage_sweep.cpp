@@ -1156,44 +1156,53 @@ protected:
     static void copy_root(const QString& root, const QString& from) { fresh_root(root, from); }
 };
 
+// Records as the judge tests' files hold them: a learner's blank history, one subject's marks
+// with a first-cycle mark, and promotion verdicts with an override and a date.
+QByteArray history_of(float learner)
+{
+    auto r = blank_learner_history_record();
+    r.PH_T_NR = learner;
+    return bytes_of_record(r);
+}
+
+QByteArray marks_of(float learner, const char* subject, const char* mark = "")
+{
+    auto r = zeroed_record<marks_record>();
+    blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S, &marks_record::PD_FE);
+    r.PD_T_NR = learner;
+    r.PD_VAK_NR.set(QString::fromLatin1(subject));
+    r.PD_PNT[1].set(QString::fromLatin1(mark));
+    return bytes_of_record(r);
+}
+
+QByteArray verdicts_of(float learner, const char* verdict, const char* chosen = "", double date = 0)
+{
+    auto r = zeroed_record<promotion_record>();
+    blank_members(r, &promotion_record::system_verdict, &promotion_record::override_verdict);
+    r.PP_T_NR = learner;
+    r.system_verdict[1].set(QString::fromLatin1(verdict));
+    r.override_verdict[2].set(QString::fromLatin1(chosen));
+    r.verdict_date.set(3, date);
+    return bytes_of_record(r);
+}
+
 // The next start's fill after a repair passes the judge only as blank records, appended, of
 // owners the file held no record of; in the promotion file also as the verdicts and dates the
 // undamaged school's same road stores for that learner, with no override.
 TEST(DamageSweepJudge, ALaterRunsFillPassesOnlyAsBlankRecordsOfOwnersTheFileLacked)
 {
-    const auto history = [](float learner) {
-        auto r = blank_learner_history_record();
-        r.PH_T_NR = learner;
-        return bytes_of_record(r);
-    };
-    const auto marks = [](float learner, const char* subject) {
-        auto r = zeroed_record<marks_record>();
-        blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S, &marks_record::PD_FE);
-        r.PD_T_NR = learner;
-        r.PD_VAK_NR.set(QString::fromLatin1(subject));
-        return bytes_of_record(r);
-    };
-    const auto verdicts = [](float learner, const char* verdict, const char* chosen = "", double date = 0) {
-        auto r = zeroed_record<promotion_record>();
-        blank_members(r, &promotion_record::system_verdict, &promotion_record::override_verdict);
-        r.PP_T_NR = learner;
-        r.system_verdict[1].set(QString::fromLatin1(verdict));
-        r.override_verdict[2].set(QString::fromLatin1(chosen));
-        r.verdict_date.set(3, date);
-        return bytes_of_record(r);
-    };
     // Files as a repair leaves them: a freed record and one it kept.
-    const QByteArray kept_history = history(0) + history(1001);
+    const QByteArray kept_history = history_of(0) + history_of(1001);
     QByteArray changed_history = kept_history;
     changed_history[4] = 'X';
-    QByteArray marked = marks(1001, "ENG");
+    QByteArray marked = marks_of(1001, "ENG");
     marked[9] = '7';
-    const QByteArray kept_marks = marks(0, "AFR") + marks(1001, "AFR");
-    const QByteArray kept_verdicts = verdicts(1001, "P");
+    const QByteArray kept_marks = marks_of(0, "AFR") + marks_of(1001, "AFR");
+    const QByteArray kept_verdicts = verdicts_of(1001, "P");
     // The same road on the undamaged school: 1002's verdicts from his own marks, a date, and an
     // override of 1003 the damage took; 1002 once more before, replaced by his later record.
-    const QByteArray undamaged = verdicts(1002, "NP") + verdicts(1001, "P") + verdicts(1002, "P", "", 46000) +
-                                 verdicts(1003, "P", "NP");
+    const QByteArray undamaged = verdicts_of(1002, "NP") + verdicts_of(1001, "P") + verdicts_of(1002, "P", "", 46000) +
+                                 verdicts_of(1003, "P", "NP");
     QByteArray changed_verdicts = kept_verdicts;
     changed_verdicts[5] = 'N';
     const struct {
@@ -1204,40 +1213,40 @@ TEST(DamageSweepJudge, ALaterRunsFillPassesOnlyAsBlankRecordsOfOwnersTheFileLack
         bool passes;
         const QByteArray* undamaged = nullptr;
     } cases[] = {
-        {"blank records of two learners it lacked", "Ppl_hst_random.txt", kept_history, kept_history + history(1002) + history(1003), true},
-        {"a blank mark record of another subject", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1001, "ENG"), true},
-        {"a blank promotion record of a learner it lacked", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts(1002, ""), true},
-        {"a byte of a kept record changed", "Ppl_hst_random.txt", kept_history, changed_history + history(1002), false},
-        {"a part record", "Ppl_hst_random.txt", kept_history, kept_history + history(1002).left(40), false},
-        {"a learner the file held", "Ppl_hst_random.txt", kept_history, kept_history + history(1001), false},
-        {"a subject of a learner the file held", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1001, "AFR"), false},
-        {"one learner twice", "Ppl_hst_random.txt", kept_history, kept_history + history(1002) + history(1002), false},
-        {"a freed record", "Ppl_hst_random.txt", kept_history, kept_history + history(0), false},
+        {"blank records of two learners it lacked", "Ppl_hst_random.txt", kept_history, kept_history + history_of(1002) + history_of(1003), true},
+        {"a blank mark record of another subject", "pnt_dta_random.txt", kept_marks, kept_marks + marks_of(1001, "ENG"), true},
+        {"a blank promotion record of a learner it lacked", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts_of(1002, ""), true},
+        {"a byte of a kept record changed", "Ppl_hst_random.txt", kept_history, changed_history + history_of(1002), false},
+        {"a part record", "Ppl_hst_random.txt", kept_history, kept_history + history_of(1002).left(40), false},
+        {"a learner the file held", "Ppl_hst_random.txt", kept_history, kept_history + history_of(1001), false},
+        {"a subject of a learner the file held", "pnt_dta_random.txt", kept_marks, kept_marks + marks_of(1001, "AFR"), false},
+        {"one learner twice", "Ppl_hst_random.txt", kept_history, kept_history + history_of(1002) + history_of(1002), false},
+        {"a freed record", "Ppl_hst_random.txt", kept_history, kept_history + history_of(0), false},
         {"a mark in the new record", "pnt_dta_random.txt", kept_marks, kept_marks + marked, false},
-        {"a verdict in the new record", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts(1002, "NP"), false},
+        {"a verdict in the new record", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts_of(1002, "NP"), false},
         {"the verdicts of the learner's own marks", "Ppl_prom_random.txt", kept_verdicts,
-         kept_verdicts + verdicts(1002, "P", "", 46000), true, &undamaged},
-        {"an override set", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts(1002, "P", "NP", 46000), false, &undamaged},
+         kept_verdicts + verdicts_of(1002, "P", "", 46000), true, &undamaged},
+        {"an override set", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts_of(1002, "P", "NP", 46000), false, &undamaged},
         {"the undamaged school's override taken over", "Ppl_prom_random.txt", kept_verdicts,
-         kept_verdicts + verdicts(1003, "P", "NP"), false, &undamaged},
+         kept_verdicts + verdicts_of(1003, "P", "NP"), false, &undamaged},
         {"a verdict unlike the undamaged school's", "Ppl_prom_random.txt", kept_verdicts,
-         kept_verdicts + verdicts(1002, "NP", "", 46000), false, &undamaged},
+         kept_verdicts + verdicts_of(1002, "NP", "", 46000), false, &undamaged},
         {"a date unlike the undamaged school's", "Ppl_prom_random.txt", kept_verdicts,
-         kept_verdicts + verdicts(1002, "P"), false, &undamaged},
+         kept_verdicts + verdicts_of(1002, "P"), false, &undamaged},
         {"a learner the undamaged school has no record of", "Ppl_prom_random.txt", kept_verdicts,
-         kept_verdicts + verdicts(1004, ""), true, &undamaged},
+         kept_verdicts + verdicts_of(1004, ""), true, &undamaged},
         {"verdicts of a learner the undamaged school has no record of", "Ppl_prom_random.txt", kept_verdicts,
-         kept_verdicts + verdicts(1004, "P"), false, &undamaged},
+         kept_verdicts + verdicts_of(1004, "P"), false, &undamaged},
         {"a kept verdict changed beside the new record", "Ppl_prom_random.txt", kept_verdicts,
-         changed_verdicts + verdicts(1002, "P", "", 46000), false, &undamaged},
+         changed_verdicts + verdicts_of(1002, "P", "", 46000), false, &undamaged},
         {"the verdicts of a learner the file held", "Ppl_prom_random.txt", kept_verdicts,
-         kept_verdicts + verdicts(1001, "P"), false, &undamaged},
+         kept_verdicts + verdicts_of(1001, "P"), false, &undamaged},
         {"the verdicts of one learner twice", "Ppl_prom_random.txt", kept_verdicts,
-         kept_verdicts + verdicts(1002, "P", "", 46000) + verdicts(1002, "P", "", 46000), false, &undamaged},
+         kept_verdicts + verdicts_of(1002, "P", "", 46000) + verdicts_of(1002, "P", "", 46000), false, &undamaged},
         {"verdicts in a file other than the promotion file", "pnt_dta_random.txt", kept_marks,
          kept_marks + marked, false, &undamaged},
         {"nothing appended", "Ppl_hst_random.txt", kept_history, kept_history, false},
-        {"a file with no fill", "sb_random.txt", kept_history, kept_history + history(1002), false},
+        {"a file with no fill", "sb_random.txt", kept_history, kept_history + history_of(1002), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(grown_only_by_owner_fill(QLatin1String(c.file), c.old, c.now, c.undamaged), c.passes) << c.label;
@@ -1247,33 +1256,11 @@ TEST(DamageSweepJudge, ALaterRunsFillPassesOnlyAsBlankRecordsOfOwnersTheFileLack
 // work: blank fill records of owners the file lacked, and new system verdicts and dates.
 TEST(DamageSweepJudge, OverKeysOfAnotherOwnerOnlyTheNormalWorkPasses)
 {
-    const auto marks = [](float learner, const char* subject, const char* mark = "") {
-        auto r = zeroed_record<marks_record>();
-        blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S, &marks_record::PD_FE);
-        r.PD_T_NR = learner;
-        r.PD_VAK_NR.set(QString::fromLatin1(subject));
-        r.PD_PNT[1].set(QString::fromLatin1(mark));
-        return bytes_of_record(r);
-    };
-    const auto verdicts = [](float learner, const char* verdict, const char* chosen = "", double date = 0) {
-        auto r = zeroed_record<promotion_record>();
-        blank_members(r, &promotion_record::system_verdict, &promotion_record::override_verdict);
-        r.PP_T_NR = learner;
-        r.system_verdict[1].set(QString::fromLatin1(verdict));
-        r.override_verdict[2].set(QString::fromLatin1(chosen));
-        r.verdict_date.set(3, date);
-        return bytes_of_record(r);
-    };
-    const auto history = [](float learner) {
-        auto r = blank_learner_history_record();
-        r.PH_T_NR = learner;
-        return bytes_of_record(r);
-    };
-    const QByteArray kept_marks = marks(1002, "AFR", "55") + marks(1003, "AFR", "61");
+    const QByteArray kept_marks = marks_of(1002, "AFR", "55") + marks_of(1003, "AFR", "61");
     QByteArray changed_mark = kept_marks;
     changed_mark[9] = '6';
-    const QByteArray kept_verdicts = verdicts(1002, "P", "NP") + verdicts(1003, "NP");
-    QByteArray changed_history = history(1002) + history(1003);
+    const QByteArray kept_verdicts = verdicts_of(1002, "P", "NP") + verdicts_of(1003, "NP");
+    QByteArray changed_history = history_of(1002) + history_of(1003);
     changed_history[4] = 'X';
     const struct {
         const char* label;
@@ -1283,23 +1270,23 @@ TEST(DamageSweepJudge, OverKeysOfAnotherOwnerOnlyTheNormalWorkPasses)
         bool passes;
     } cases[] = {
         {"blank marks records of subjects the file lacked", "pnt_dta_random.txt", kept_marks,
-         kept_marks + marks(1002, "ENG") + marks(1003, "ENG"), true},
-        {"a blank marks record of a key the file held", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1002, "AFR"), false},
-        {"one key twice", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1002, "ENG") + marks(1002, "ENG"), false},
-        {"a mark in an appended record", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1002, "ENG", "40"), false},
+         kept_marks + marks_of(1002, "ENG") + marks_of(1003, "ENG"), true},
+        {"a blank marks record of a key the file held", "pnt_dta_random.txt", kept_marks, kept_marks + marks_of(1002, "AFR"), false},
+        {"one key twice", "pnt_dta_random.txt", kept_marks, kept_marks + marks_of(1002, "ENG") + marks_of(1002, "ENG"), false},
+        {"a mark in an appended record", "pnt_dta_random.txt", kept_marks, kept_marks + marks_of(1002, "ENG", "40"), false},
         {"a kept mark changed", "pnt_dta_random.txt", kept_marks, changed_mark, false},
         {"a record cut", "pnt_dta_random.txt", kept_marks, kept_marks.left(492), false},
-        {"a part record appended", "pnt_dta_random.txt", kept_marks, kept_marks + marks(1002, "ENG").left(100), false},
+        {"a part record appended", "pnt_dta_random.txt", kept_marks, kept_marks + marks_of(1002, "ENG").left(100), false},
         {"verdicts and dates written anew", "Ppl_prom_random.txt", kept_verdicts,
-         verdicts(1002, "NP", "NP", 46000) + verdicts(1003, "P"), true},
-        {"an override changed", "Ppl_prom_random.txt", kept_verdicts, verdicts(1002, "NP", "P") + verdicts(1003, "NP"), false},
-        {"an override cleared", "Ppl_prom_random.txt", kept_verdicts, verdicts(1002, "P") + verdicts(1003, "NP"), false},
-        {"a key changed", "Ppl_prom_random.txt", kept_verdicts, verdicts(1004, "P", "NP") + verdicts(1003, "NP"), false},
+         verdicts_of(1002, "NP", "NP", 46000) + verdicts_of(1003, "P"), true},
+        {"an override changed", "Ppl_prom_random.txt", kept_verdicts, verdicts_of(1002, "NP", "P") + verdicts_of(1003, "NP"), false},
+        {"an override cleared", "Ppl_prom_random.txt", kept_verdicts, verdicts_of(1002, "P") + verdicts_of(1003, "NP"), false},
+        {"a key changed", "Ppl_prom_random.txt", kept_verdicts, verdicts_of(1004, "P", "NP") + verdicts_of(1003, "NP"), false},
         {"a blank promotion record of a learner the file lacked", "Ppl_prom_random.txt", kept_verdicts,
-         kept_verdicts + verdicts(1004, ""), true},
-        {"verdicts of a learner the file lacked", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts(1004, "P"), false},
-        {"a kept byte of a file with no verdicts changed", "Ppl_hst_random.txt", history(1002) + history(1003), changed_history, false},
-        {"a file with no fill", "sb_random.txt", kept_marks, kept_marks + marks(1002, "ENG"), false},
+         kept_verdicts + verdicts_of(1004, ""), true},
+        {"verdicts of a learner the file lacked", "Ppl_prom_random.txt", kept_verdicts, kept_verdicts + verdicts_of(1004, "P"), false},
+        {"a kept byte of a file with no verdicts changed", "Ppl_hst_random.txt", history_of(1002) + history_of(1003), changed_history, false},
+        {"a file with no fill", "sb_random.txt", kept_marks, kept_marks + marks_of(1002, "ENG"), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(only_normal_work(QLatin1String(c.file), c.old, c.now), c.passes) << c.label;
