@@ -74,6 +74,21 @@ void tell_no_copy(const QString& path, const QString& folder, int error)
                 dialog_buttons::ok, dialog_icon::exclamation);
 }
 
+// The store the copy was for is not made; the file needed no repair, so none is named.
+void tell_store_not_made(const QString& path, const QString& folder, int error, const QString& afrikaans,
+                         const QString& english)
+{
+    const QString text =
+        error == left_as_it_is_error
+            ? in_language(afrikaans + QStringLiteral(": DIE LÊER '") + path + QStringLiteral("' WORD NIE GESKRYF NIE."),
+                          english + QStringLiteral(": THE FILE '") + path + QStringLiteral("' IS NOT WRITTEN."))
+            : in_language(afrikaans + QStringLiteral(": GEEN AFSKRIF VAN DIE LÊER '") + path +
+                              QStringLiteral("' KON IN '") + folder + QStringLiteral("' BEWAAR WORD NIE."),
+                          english + QStringLiteral(": NO COPY OF THE FILE '") + path +
+                              QStringLiteral("' COULD BE KEPT IN '") + folder + QStringLiteral("'."));
+    message_box(with_write_failure_reason(text, error), dialog_buttons::ok, dialog_icon::exclamation);
+}
+
 // The learners a repair takes marks from could not be noted: the blank records it would leave
 // would read as their marks in a later run, so the file stays as it is.
 void tell_no_side_record(const QString& path, const QString& side_record, int error)
@@ -147,6 +162,12 @@ void repair_on_reading::keep_with(const QString& path)
     m_files << path;
 }
 
+void repair_on_reading::before_store(const QString& afrikaans, const QString& english)
+{
+    m_store_afrikaans = afrikaans;
+    m_store_english = english;
+}
+
 bool repair_on_reading::copy_aside()
 {
     if (m_tried)
@@ -157,9 +178,14 @@ bool repair_on_reading::copy_aside()
     if (change_set_refusal() != 0)
         return false;
     const QString& path = m_files.front();
-    // Refused once this run: told then, and the file stays as it is.
-    if (left_as_it_is(path))
+    const bool store = !m_store_english.isEmpty();
+    // Refused once this run: told then, and the file stays as it is. A store the user asked
+    // for is told again that it was not made.
+    if (left_as_it_is(path)) {
+        if (store)
+            tell_store_not_made(path, QString(), left_as_it_is_error, m_store_afrikaans, m_store_english);
         return false;
+    }
     // The file as an earlier repair of this run left it: that repair's copy is the file as the
     // run found it. Changed since (another program, a put back), it is copied anew.
     if (const auto earlier = repair_copies().constFind(path.toCaseFolded()); earlier != repair_copies().cend()) {
@@ -199,6 +225,10 @@ bool repair_on_reading::copy_aside()
             break;
         }
         m_copies << copy;
+    }
+    if (m_copies.isEmpty() && store) {
+        tell_store_not_made(path, folder, error, m_store_afrikaans, m_store_english);
+        return false;
     }
     if (m_copies.isEmpty()) {
         tell_no_copy(path, folder, error);

@@ -23,6 +23,12 @@ public:
     // A further file copied under the same number (a table's memo file), when it exists.
     void keep_with(const QString& path);
 
+    // The copy is kept before a store the user asked for, not a repair: a refused copy is said
+    // as that store not made (the texts say what, as "THE ... ARE NOT STORED"), at every try, and
+    // the file is not left as it is for the run: its state is what the store found, and the
+    // run's other writes of it need no copy.
+    void before_store(const QString& afrikaans, const QString& english);
+
     // Makes the copy at the first call and gives whether it exists. Without it the caller
     // changes nothing; the user has been told, or a change under way refuses its writes and
     // says so itself.
@@ -47,6 +53,8 @@ private:
     QString m_keep_folder;
     QStringList m_copies;
     QStringList m_learners; // whose marks the repair takes (repaired_marks)
+    QString m_store_afrikaans; // what a refused copy leaves not stored; empty for a repair
+    QString m_store_english;
     bool m_tried = false;
     bool m_reused = false; // the copies are an earlier repair's of this run
     int m_changes = 0;

@@ -181,6 +181,8 @@ bool store_verdicts_of_confirmed_marks(double learner, const std::function<void(
                                                                    QStringLiteral("Ppl_prom_random.txt"));
     const QByteArray before = read_file(path).value_or(QByteArray());
     repair_on_reading keep(path);
+    keep.before_store(QStringLiteral("DIE BEVORDERINGSBESLUITE VAN LEERDER %1 IS NIE GESTOOR NIE").arg(number),
+                      QStringLiteral("THE PROMOTION VERDICTS OF LEARNER %1 ARE NOT STORED").arg(number));
     if (!keep.copy_aside() || !marks_confirmed(grade_year_path, learner)) {
         keep.finish(QString(), QString());
         return false;

@@ -42,8 +42,9 @@ void confirm_repaired_marks(double learner, const QStringList& unmarked_subjects
 // is first kept aside as a repair keeps a file, since the verdicts stored before rest on the
 // marks the repair took; then the learner leaves the repair's side record and the store (the
 // sheet's verdict run) runs; a change is named in the audit trail and told with the copy. Without
-// that copy, or in a run that stores no verdict, the learner stays listed and nothing is stored.
-// False when the learner stays listed.
+// that copy, or in a run that stores no verdict, the learner stays listed and nothing is stored;
+// a refused copy is said as the verdicts not stored, and other learners' verdicts are stored
+// as ever. False when the learner stays listed.
 bool store_verdicts_of_confirmed_marks(double learner, const std::function<void()>& store);
 
 // The promotion-record entry whose override a column heading (trimmed) stands for: the year

@@ -710,6 +710,62 @@ TEST_F(RepairedMarks, TypedMarksStoreVerdictsOnlyOnceEverySubjectShownBlankHasOn
     }
 }
 
+// A file holds the "save" folder's name: the store keeps no copy, so it stores nothing, and
+// says so as what it is (the promotion file needs no repair); the learner stays listed. The file
+// is not left as it is for the run: another learner's override is stored.
+TEST_F(RepairedMarks, AStoreThatCanKeepNoCopySaysTheVerdictsAreNotStored)
+{
+    const struct {
+        bool afrikaans;
+        bool typed; // a mark typed into every blank subject, else Yes to the question
+        const char* said;
+        const char* not_repair;
+    } cases[] = {
+        {false, false,
+         "THE PROMOTION VERDICTS OF LEARNER 1001 ARE NOT STORED: NO COPY OF THE FILE '%1' COULD BE KEPT IN "
+         "'%2'.\r\n\r\nA FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME.",
+         "NEEDS A REPAIR"},
+        {false, true, nullptr, "NEEDS A REPAIR"},
+        {true, false,
+         "DIE BEVORDERINGSBESLUITE VAN LEERDER 1001 IS NIE GESTOOR NIE: GEEN AFSKRIF VAN DIE LÊER '%1' KON IN "
+         "'%2' BEWAAR WORD NIE.\r\n\r\n'N LÊER, NIE 'N GIDS NIE, DRA DIE GIDS SE NAAM.",
+         "MOET HERSTEL WORD"},
+        {true, true, nullptr, "MOET HERSTEL WORD"},
+    };
+    const char* said = nullptr;
+    for (const auto& c : cases) {
+        said = c.said ? c.said : said;
+        const QString expected = QString::fromUtf8(said).arg(promotion_file(), grade_file("save"));
+        SCOPED_TRACE(expected.left(20).toStdString() + (c.typed ? " typed" : " yes"));
+        new_run();
+        ASSERT_TRUE(write_file(grade_file("save"), QByteArray("not a folder")));
+        ui_language_afrikaans = c.afrikaans;
+        dialogs().answer(c.typed ? dialog_answer::no : dialog_answer::yes);
+        with_sheet(1001, [&](sk127_prg_punte& sheet) {
+            QTRY_VERIFY_WITH_TIMEOUT(!dialogs().calls().empty(), 2000);
+            if (c.typed) {
+                type_mark(sheet, 2, Qt::Key_5);
+                type_mark(sheet, 3, Qt::Key_6);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(dialogs().texts().size() >= 2, 1000);
+        });
+        ui_language_afrikaans = false;
+        EXPECT_EQ(dialogs().texts().filter(expected).size(), 1) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_TRUE(dialogs().texts().filter(QLatin1String(c.not_repair)).isEmpty());
+        EXPECT_EQ(file_bytes(promotion_file()), promotions);
+        EXPECT_EQ(file_bytes(grade_file("herstelde_punte.txt")), QByteArray("1001\r\n1002\r\n"));
+        const QStringList trail = audit_texts();
+        EXPECT_TRUE(trail.filter(u"VERDICTS").isEmpty() && trail.filter(u"BESLUITE").isEmpty())
+            << trail.join(u'|').toStdString();
+
+        dialogs().clear();
+        EXPECT_TRUE(store_promotion_override(1003, 1, QStringLiteral("NP")));
+        EXPECT_EQ(override_bytes(1003, 1), QByteArray("NP   "));
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+        delete_file(grade_file("save"));
+    }
+}
+
 // The question leaves the marks it asks about in sight: the box, as the program places it,
 // covers no cell of the sheet's mark grids and stays on the screen.
 TEST_F(RepairedMarks, TheQuestionCoversNoMarkOfTheSheet)
