@@ -22,8 +22,13 @@ QString number_item(long long n)
 std::optional<bool> toggle_path_lock()
 {
     QString stored;
-    if (const auto bytes = read_settings_file_keeping_copy(path_lock_file()))
-        stored = settings_reader(*bytes).next_text().trimmed();
+    const settings_before_store read = read_settings_file_before_store(
+        path_lock_file(), QStringLiteral("DIE SLOT VAN DIE DATAGIDSE IS NIE VERANDER NIE"),
+        QStringLiteral("THE LOCK OF THE DATA FOLDERS IS NOT CHANGED"));
+    if (!read.may_write)
+        return std::nullopt;
+    if (read.lines)
+        stored = settings_reader(*read.lines).next_text().trimmed();
 
     QString written;
     bool locked = true;

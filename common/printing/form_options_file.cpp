@@ -123,6 +123,8 @@ bool write_form_options(const QString& form_name, const std::vector<saved_contro
     std::optional<repair_on_reading> repair;
     if (holds_unread_bytes(read_from)) {
         repair.emplace(read_from);
+        repair->before_store(QStringLiteral("DIE VERANDERDE OPSIES IS NIE GESTOOR NIE"),
+                             QStringLiteral("THE CHANGED OPTIONS ARE NOT SAVED"));
         if (!repair->copy_aside())
             return false;
     }

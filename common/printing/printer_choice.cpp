@@ -62,6 +62,8 @@ bool store_colour_printing()
     // the choice takes its place, as a repair on reading.
     if (file_length(path) > 0 && !stored_colour_printing()) {
         repair_on_reading repair(path);
+        repair.before_store(QStringLiteral("DIE KLEURDRUK-KEUSE IS NIE GESTOOR NIE"),
+                            QStringLiteral("THE COLOUR PRINTING CHOICE IS NOT STORED"));
         if (!repair.copy_aside())
             return false;
         const bool stored = repair.written(write_file(path, writer.bytes()),

@@ -97,13 +97,23 @@ std::optional<QByteArray> readable_part(const QString& path, const QByteArray& b
 namespace {
 
 // Keeps a damaged file aside (its readable lines given) and names the copy once it is kept.
-std::optional<QByteArray> keep_damaged_aside(const QString& path, const QByteArray& lines)
+// Whether the copy exists.
+bool keep_damaged_aside(const QString& path, const QByteArray& lines, const QString& store_afrikaans = QString(),
+                        const QString& store_english = QString())
 {
     repair_on_reading copy(path);
-    // Without a copy the user has been told why, and the writes that follow are the user's. A
-    // change that is put back takes the copy with it: the file is named again at its next read.
-    if (copy.copy_aside())
-        when_change_kept([path, lines, kept = copy.copy_path()] { tell_kept(path, lines, kept); });
+    if (!store_english.isEmpty())
+        copy.before_store(store_afrikaans, store_english);
+    // Without a copy the user has been told why. A change that is put back takes the copy with
+    // it: the file is named again at its next read.
+    if (!copy.copy_aside())
+        return false;
+    when_change_kept([path, lines, kept = copy.copy_path()] { tell_kept(path, lines, kept); });
+    return true;
+}
+
+std::optional<QByteArray> given(const QByteArray& lines)
+{
     if (lines.isEmpty())
         return std::nullopt;
     return lines;
@@ -111,12 +121,16 @@ std::optional<QByteArray> keep_damaged_aside(const QString& path, const QByteArr
 
 } // namespace
 
-std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path)
+settings_before_store read_settings_file_before_store(const QString& path, const QString& afrikaans,
+                                                      const QString& english)
 {
     auto bytes = read_file(path);
     if (!bytes || is_settings_text(*bytes))
-        return bytes;
-    return keep_damaged_aside(path, readable_settings_lines(*bytes));
+        return {bytes, true};
+    const QByteArray lines = readable_settings_lines(*bytes);
+    if (!keep_damaged_aside(path, lines, afrikaans, english))
+        return {std::nullopt, false};
+    return {given(lines), true};
 }
 
 std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path,
@@ -128,7 +142,9 @@ std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path,
     const QByteArray lines = readable(*bytes);
     if (lines == *bytes)
         return bytes;
-    return keep_damaged_aside(path, lines);
+    // Without a copy the writes that follow are refused: the file is left as it is.
+    keep_damaged_aside(path, lines);
+    return given(lines);
 }
 
 std::optional<QByteArray> read_settings_file(const QString& path)

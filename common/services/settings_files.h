@@ -22,14 +22,24 @@ std::optional<QByteArray> readable_part(const QString& path, const QByteArray& b
 std::optional<QByteArray> read_settings_file(const QString& path);
 
 // The same for a reader whose program writes the file anew afterwards (QUORIN-LINK's network
-// file): a damaged file is first copied aside, numbered in its folder's "save" folder, and the
-// message names the copy and the lines that are used; without a copy it names the reason. Its
-// readable lines are given, or nothing when it has none.
-std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path);
-// The same with a stricter rule of what is readable (the whole lines a file of a known form
-// begins with): a file that is more than that is damaged.
+// file), with a rule of what is readable (the whole lines a file of its form begins with): a
+// file that is more than that is damaged, and first copied aside, numbered in its folder's
+// "save" folder; the message names the copy and the lines that are used. Without a copy it
+// names the reason, and the file is left as it is for the run. Its readable lines are given,
+// or nothing when it has none.
 std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path,
                                                           const std::function<QByteArray(const QByteArray&)>& readable);
+
+// The same, by the settings file's own rule, before a store the user asked for that writes the
+// file anew (a toggle of a stored value): a damaged file of which no copy can be kept is said
+// as that store not made, in the texts given ("THE ... IS NOT CHANGED"), at every try, and the
+// caller writes nothing (may_write false).
+struct settings_before_store {
+    std::optional<QByteArray> lines;
+    bool may_write = true;
+};
+settings_before_store read_settings_file_before_store(const QString& path, const QString& afrikaans,
+                                                      const QString& english);
 
 // "THE SETTINGS FILE '<path>' CANNOT BE READ ..." said once a run for the file.
 void report_unreadable_settings_file(const QString& path);

@@ -1,5 +1,6 @@
 #include "common/printing/form_options_file.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_options.h"
 #include "platform/suite_files.h"
@@ -246,6 +247,44 @@ TEST_F(FormOptions, ASaveOverUnreadableLinesKeepsTheFileAsideFirst)
             EXPECT_FALSE(test::dialogs().texts().filter(copy).isEmpty()) << test::dialogs().texts().join(u'|').toStdString();
         }
     }
+}
+
+// No copy can be kept (a file holds the "save" folder's name): each save says the options are
+// not saved, and why, and writes nothing; once the copy can be kept, the next save stores them.
+TEST_F(FormOptions, ASaveThatCanKeepNoCopyOfUnreadableLinesSaysTheOptionsAreNotSaved)
+{
+    const QByteArray damaged = QByteArray("\"opskrif\",-1,\"KLASLYS\"\r\n") + QByteArray("\x01\xFF noise");
+    write_options(damaged);
+    const QString save = grade_year_path + QStringLiteral("\\opsies\\save");
+    ASSERT_TRUE(write_file(save, "x"));
+    const struct {
+        bool afrikaans;
+        const char* said;
+    } cases[] = {
+        {false, "THE CHANGED OPTIONS ARE NOT SAVED: NO COPY OF THE FILE '%1' COULD BE KEPT IN '%2'.\r\n\r\n"
+                "A FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME."},
+        {true, "DIE VERANDERDE OPSIES IS NIE GESTOOR NIE: GEEN AFSKRIF VAN DIE LÊER '%1' KON IN '%2' BEWAAR WORD "
+               "NIE.\r\n\r\n'N LÊER, NIE 'N GIDS NIE, DRA DIE GIDS SE NAAM."},
+    };
+    options_form form;
+    load_form_options(&form);
+    form.opsie_kleur->setChecked(true);
+    for (const auto& c : cases) {
+        ui_language_afrikaans = c.afrikaans;
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(std::to_string(time) + (c.afrikaans ? " Afrikaans" : " English"));
+            test::dialogs().clear();
+            EXPECT_FALSE(save_form_options(&form));
+            EXPECT_EQ(test::dialogs().texts(),
+                      QStringList{QString::fromUtf8(c.said).arg(options_file(), save)});
+            EXPECT_EQ(test::file_bytes(options_file()), damaged);
+        }
+    }
+    ui_language_afrikaans = false;
+    ASSERT_TRUE(delete_file(save));
+    EXPECT_TRUE(save_form_options(&form));
+    EXPECT_EQ(test::file_bytes(options_file()), "\"opskrif\",-1,\"KLASLYS\"\r\n\"opsie_kleur\",-1,1\r\n");
+    EXPECT_EQ(test::file_bytes(save + QStringLiteral("\\sk_klaslys_opsies_opsies_v2.1.txt")), damaged);
 }
 
 TEST_F(FormOptions, FileThatCannotBeWrittenIsReportedAndKept)

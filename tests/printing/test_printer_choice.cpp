@@ -227,28 +227,48 @@ TEST_F(PrinterChoice, ColourChoiceIsStoredOnlyByPrintAndShownAgain)
 }
 
 // The choice a print stores takes the place of a damaged file only with the file kept aside and
-// the user told; with no copy possible the file stays as it is.
+// the user told; with no copy possible the file stays as it is, and each print says the choice
+// is not stored, and why.
 TEST_F(PrinterChoice, PrintKeepsADamagedColourFileAsideBeforeStoringTheChoice)
 {
     const QString save = general_data_path + QStringLiteral("\\save");
-    for (const bool copy_possible : {true, false}) {
-        SCOPED_TRACE(copy_possible ? "copy kept" : "no copy possible");
+    const struct {
+        bool copy_possible;
+        bool afrikaans;
+        const char* said; // with no copy possible
+    } cases[] = {
+        {true, false, nullptr},
+        {false, false,
+         "THE COLOUR PRINTING CHOICE IS NOT STORED: NO COPY OF THE FILE '%1' COULD BE KEPT IN '%2'.\r\n\r\n"
+         "A FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME."},
+        {false, true,
+         "DIE KLEURDRUK-KEUSE IS NIE GESTOOR NIE: GEEN AFSKRIF VAN DIE LÊER '%1' KON IN '%2' BEWAAR WORD "
+         "NIE.\r\n\r\n'N LÊER, NIE 'N GIDS NIE, DRA DIE GIDS SE NAAM."},
+    };
+    const QByteArray garbage("\x01\xFF\x02garbage\r\n", 12);
+    const QString copy = save + QStringLiteral("\\kleur_drukker.1.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copy_possible ? "copy kept" : c.afrikaans ? "no copy, Afrikaans" : "no copy, English");
         delete_folder(save);
-        if (!copy_possible) {
+        if (!c.copy_possible) {
             ASSERT_TRUE(write_file(save, "IN THE WAY"));
         }
-        const QByteArray garbage("\x01\xFF\x02garbage\r\n", 12);
         ASSERT_TRUE(write_file(colour_file(), garbage));
-        dialogs().clear();
-        click_on_printer_choice("druk_ok");
-        EXPECT_TRUE(choose_printer());
-        const QString copy = save + QStringLiteral("\\kleur_drukker.1.txt");
-        EXPECT_EQ(file_bytes(colour_file()), copy_possible ? QByteArray("#FALSE#\r\n") : garbage);
-        EXPECT_EQ(file_bytes(copy), copy_possible ? garbage : QByteArray());
-        ASSERT_FALSE(dialogs().texts().isEmpty());
-        EXPECT_TRUE(dialogs().texts()[0].contains(copy_possible ? copy : QStringLiteral("LEFT AS IT IS")))
-            << dialogs().texts()[0].toStdString();
-        current_printer().kill_doc();
+        ui_language_afrikaans = c.afrikaans;
+        for (int print = 1; print <= (c.copy_possible ? 1 : 2); ++print) {
+            dialogs().clear();
+            click_on_printer_choice("druk_ok");
+            EXPECT_TRUE(choose_printer());
+            EXPECT_EQ(file_bytes(colour_file()), c.copy_possible ? QByteArray("#FALSE#\r\n") : garbage);
+            EXPECT_EQ(file_bytes(copy), c.copy_possible ? garbage : QByteArray());
+            ASSERT_FALSE(dialogs().texts().isEmpty()) << print;
+            if (c.copy_possible)
+                EXPECT_TRUE(dialogs().texts()[0].contains(copy)) << dialogs().texts()[0].toStdString();
+            else
+                EXPECT_EQ(dialogs().texts()[0], QString::fromUtf8(c.said).arg(colour_file(), save));
+            current_printer().kill_doc();
+        }
+        ui_language_afrikaans = false;
         delete_file(save);
     }
 }

@@ -1,3 +1,5 @@
+#include "common/services/data_path_tool.h"
+#include "common/services/language.h"
 #include "tests/setup/setup_test.h"
 
 #include <QPushButton>
@@ -65,4 +67,46 @@ TEST_F(PathLock, WrongOrPaddedPasswordChangesNothing)
     QTest::mouseClick(w->lock_unlock, Qt::LeftButton);
     EXPECT_EQ(read_host(settings("networklock.txt")), " 0 \r\n");
     EXPECT_EQ(button_colour(w->lock_unlock), QColor(192, 192, 192));
+}
+
+// A damaged lock file is kept aside before the toggle writes over it. Where no copy can be kept
+// (a file holds the "save" folder's name) each toggle says the lock is not changed, and why,
+// and writes nothing.
+TEST_F(PathLock, ADamagedFileIsKeptAsideFirstElseTheLockIsNotChanged)
+{
+    setup::netwerk_data_gidse* w = open_window();
+    ASSERT_NE(w, nullptr);
+    const QByteArray damaged("\x01\xFF\x02 noise\r\n");
+    write_host(settings("networklock.txt"), damaged);
+    write_host(settings("save"), "IN THE WAY");
+    const QString save = program_data_folder + QStringLiteral("\\save");
+    const struct {
+        bool afrikaans;
+        const char* said;
+    } cases[] = {
+        {false, "THE LOCK OF THE DATA FOLDERS IS NOT CHANGED: NO COPY OF THE FILE '%1' COULD BE KEPT IN "
+                "'%2'.\r\n\r\nA FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME."},
+        {true, "DIE SLOT VAN DIE DATAGIDSE IS NIE VERANDER NIE: GEEN AFSKRIF VAN DIE LÊER '%1' KON IN '%2' "
+               "BEWAAR WORD NIE.\r\n\r\n'N LÊER, NIE 'N GIDS NIE, DRA DIE GIDS SE NAAM."},
+    };
+    for (const auto& c : cases) {
+        ui_language_afrikaans = c.afrikaans;
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(std::to_string(time) + (c.afrikaans ? " Afrikaans" : " English"));
+            test::dialogs().clear();
+            test::dialogs().answer_text(system_password);
+            QTest::mouseClick(w->lock_unlock, Qt::LeftButton);
+            EXPECT_EQ(read_host(settings("networklock.txt")), damaged);
+            EXPECT_EQ(button_colour(w->lock_unlock), QColor(192, 192, 192));
+            EXPECT_EQ(test::dialogs().texts().filter(QString::fromUtf8(c.said).arg(path_lock_file(), save)).size(), 1)
+                << test::dialogs().texts().join(u'|').toStdString();
+        }
+    }
+    ui_language_afrikaans = false;
+    QFile::remove(host(settings("save")));
+    test::dialogs().answer_text(system_password);
+    QTest::mouseClick(w->lock_unlock, Qt::LeftButton);
+    EXPECT_EQ(read_host(settings("networklock.txt")), "-1 \r\n");
+    EXPECT_EQ(read_host(settings("save/networklock.1.txt")), damaged);
+    EXPECT_EQ(button_colour(w->lock_unlock), QColor(255, 0, 0));
 }
