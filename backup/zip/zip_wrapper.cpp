@@ -568,6 +568,7 @@ std::int32_t build_archive(const zip_task& task, std::vector<entry>& entries, bo
         if (const auto result = write_archive_in_parts(task, entries, parts, part_report)) {
             report.lines += part_report.lines;
             report.failed_entry = part_report.failed_entry;
+            report.error = part_report.error;
             return *result;
         }
     }

@@ -8,6 +8,7 @@
 #include "backup/backup_schedule.h"
 #include "backup/sk0_floating.h"
 #include "common/windows/check_list_box.h"
+#include "platform/suite_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +110,11 @@ std::vector<backup_road> roads()
              click_item(w.data_lys[0], 0);
              const shown_messages messages;
              press_continue(w);
-             EXPECT_EQ(messages.texts(), QStringList{c.text("RUGSTEUN VOLTOOI ...", "BACKUP COMPLETE ...")});
+             // The log holds the archive library's own words for a failure.
+             EXPECT_EQ(messages.texts(), QStringList{c.text("RUGSTEUN VOLTOOI ...", "BACKUP COMPLETE ...")})
+                 << read_file(QStringLiteral("C:\\ProgramData\\KORVANDIS\\TAVRO-BACKUP\\backup_log.txt"))
+                        .value_or(QByteArray())
+                        .toStdString();
              for (const char* archive : {"L1126.zip", "L1226.zip", "G2026.zip"})
                  EXPECT_TRUE(QFile::exists(c.weekday_on_disk(QLatin1String(archive)))) << archive;
          }},
