@@ -4,6 +4,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/save_folder.h"
 #include "common/marks/grade_position_record.h"
 #include "common/marks/marks_record.h"
@@ -253,11 +254,28 @@ TEST_F(RepairsOnReading, AFileWhoseRepairWasRefusedGrowsByNoLookup)
         subject_record_for(4712, true);
         load_mark_index();
         EXPECT_FALSE(mark_record_for(marks_key_of(4712, QStringLiteral("AFR")), true));
+        // A store the user asks for on the file is refused too, and said at every try.
+        const QString vak_dta = grade_file("vak_dta_random.txt");
+        for (int time = 1; time <= 2; ++time) {
+            const auto said = dialogs().texts().size();
+            repair_on_reading store(vak_dta);
+            store.before_store(QStringLiteral("DIE VAKKE IS NIE GESTOOR NIE"),
+                               QStringLiteral("THE SUBJECTS ARE NOT STORED"));
+            EXPECT_FALSE(store.copy_aside());
+            EXPECT_EQ(dialogs().texts().mid(said),
+                      QStringList{afrikaans ? "DIE VAKKE IS NIE GESTOOR NIE: DIE LÊER '" + vak_dta +
+                                                  "' WORD NIE GESKRYF NIE.\r\n\r\nGEEN AFSKRIF VAN DIE LÊER KON "
+                                                  "VIR SY HERSTEL BEWAAR WORD NIE: DIT BLY SOOS DIT IS TOTDAT DIE "
+                                                  "PROGRAM WEER BEGIN."
+                                            : "THE SUBJECTS ARE NOT STORED: THE FILE '" + vak_dta +
+                                                  "' IS NOT WRITTEN.\r\n\r\nNO COPY OF THE FILE COULD BE KEPT FOR "
+                                                  "ITS REPAIR: IT IS LEFT AS IT IS UNTIL THE PROGRAM STARTS AGAIN."});
+        }
         ui_language_afrikaans = false;
         EXPECT_EQ(file_bytes(grade_file("vak_dta_random.txt")), subjects);
         EXPECT_EQ(file_bytes(grade_file("pnt_dta_random.txt")), marks);
-        const QStringList told = dialogs().texts();
-        ASSERT_EQ(told.size(), 2) << told.join(u'|').toStdString();
+        const QStringList told = dialogs().texts().mid(0, 2);
+        ASSERT_EQ(dialogs().texts().size(), 4) << dialogs().texts().join(u'|').toStdString();
         // The reason is the file that holds the save folder's name, not a missing folder.
         for (const QString& text : told)
             EXPECT_TRUE(text.endsWith(afrikaans ? QStringLiteral("DIE LÊER BLY SOOS DIT IS.\r\n\r\n'N LÊER, NIE 'N "
