@@ -130,6 +130,12 @@ void report_unreadable_general_file()
                 dialog_buttons::ok, dialog_icon::critical);
 }
 
+// A record taken out as the third holder of its post number, with the number it held.
+struct surplus_holder {
+    int record;
+    QString post;
+};
+
 struct compacted_files {
     QByteArray general;
     QByteArray name_index;
@@ -137,7 +143,41 @@ struct compacted_files {
     // Records taken out that the user did not remove: no staff member in them (no name or no
     // post number: blank or NUL padding), or a surplus holder of a post number.
     std::vector<int> empty_records;
-    std::vector<int> surplus_holders;
+    std::vector<surplus_holder> surplus_holders;
+};
+
+// The post number as the list fill compares it: without its leading zeros (the fill drops one
+// a run), with the "A" it gives a member outside the educators, without the "D" of a second holder.
+QString holder_key(const staff_general_record& r)
+{
+    QString post = trimmed_field_text(r.post_number);
+    if (post.endsWith(u'D'))
+        post.chop(1);
+    while (post.size() > 1 && post.startsWith(u'0'))
+        post.remove(0, 1);
+    if (!is_educator_post(r) && !post.startsWith(u'A'))
+        post.prepend(u'A');
+    return post;
+}
+
+// The list fill marks the third holder of a post number with the mark a user's removal sets:
+// a marked record whose number two members before it hold (kept or removed since) is that
+// repair's, not the user's removal. A user never sees a third holder, so cannot remove one.
+class holder_count {
+public:
+    // True when the record is a third holder; a first or second holder is counted.
+    bool third_holder(const staff_general_record& r)
+    {
+        const QString key = holder_key(r);
+        int& held = m_held[key];
+        if (held >= 2)
+            return true;
+        ++held;
+        return false;
+    }
+
+private:
+    QHash<QString, int> m_held;
 };
 
 // The kept records of the open general file, renumbered, with their name-index records. None
@@ -146,6 +186,7 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys, std:
 {
     compacted_files out;
     QSet<QString> reserved;
+    holder_count holders;
     auto& general = keys::PRSALG;
     for (int n = 1; n <= general.record_count; ++n) {
         // A record read from a damaged file: the file is left as it is, and the user told.
@@ -154,9 +195,13 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys, std:
             continue;
         }
         staff_general_record r = general.record;
+        const bool member = !is_nameless(r) && !trimmed_field_text(r.post_number).isEmpty();
+        const bool third_holder = member && holders.third_holder(r);
         if (!is_kept(r)) {
-            if (is_nameless(r) || trimmed_field_text(r.post_number).isEmpty())
+            if (!member)
                 out.empty_records.push_back(n);
+            else if (third_holder)
+                out.surplus_holders.push_back({n, trimmed_field_text(r.post_number)});
             continue;
         }
         const QString stored_post = trimmed_field_text(r.post_number);
@@ -172,7 +217,7 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys, std:
             post += u'D';
         }
         if (dropped) {
-            out.surplus_holders.push_back(n);
+            out.surplus_holders.push_back({n, stored_post});
             continue;
         }
         out.removes_or_renumbers = out.removes_or_renumbers || post != stored_post;
@@ -209,10 +254,14 @@ void tell_taken_out(const compacted_files& files, const QStringList& copies)
     for (const int n : files.empty_records)
         append_audit_entry(in_language(QStringLiteral("PRSALG REKORD %1 UITGEHAAL: GEEN PERSONEELLID").arg(n),
                                        QStringLiteral("PRSALG RECORD %1 TAKEN OUT: NO STAFF MEMBER").arg(n)));
-    for (const int n : files.surplus_holders)
+    // Short enough for the trail's 50 characters with a five-character post number.
+    std::vector<int> surplus;
+    for (const surplus_holder& holder : files.surplus_holders) {
+        surplus.push_back(holder.record);
         append_audit_entry(
-            in_language(QStringLiteral("PRSALG REKORD %1 UITGEHAAL: DERDE MET SY POSNOMMER").arg(n),
-                        QStringLiteral("PRSALG RECORD %1 TAKEN OUT: THIRD HOLDER OF ITS POST NUMBER").arg(n)));
+            in_language(QStringLiteral("PRSALG POS %1 REKORD %2 UIT: DERDE HOUER").arg(holder.post).arg(holder.record),
+                        QStringLiteral("PRSALG POST %1 RECORD %2 OUT: THIRD HOLDER").arg(holder.post).arg(holder.record)));
+    }
     QStringList afrikaans;
     QStringList english;
     if (!files.empty_records.empty()) {
@@ -222,9 +271,8 @@ void tell_taken_out(const compacted_files& files, const QStringList& copies)
                        numbers_text(files.empty_records);
     }
     if (!files.surplus_holders.empty()) {
-        afrikaans << QStringLiteral("REKORDS VAN DIE DERDE MET 'N POSNOMMER: ") + numbers_text(files.surplus_holders);
-        english << QStringLiteral("RECORDS OF THE THIRD HOLDER OF A POST NUMBER: ") +
-                       numbers_text(files.surplus_holders);
+        afrikaans << QStringLiteral("REKORDS VAN DIE DERDE MET 'N POSNOMMER: ") + numbers_text(surplus);
+        english << QStringLiteral("RECORDS OF THE THIRD HOLDER OF A POST NUMBER: ") + numbers_text(surplus);
     }
     const QString general = in_staff_folder(general_file);
     message_box(in_language(QStringLiteral("DIE PERSONEELLÊERS IS OPGERUIM: UIT '") + general +

@@ -4,6 +4,7 @@
 #include "common/datafiles/random_file.h"
 #include "common/records/staff_files.h"
 #include "common/records/staff_lists.h"
+#include "common/services/audit_trail.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -166,33 +167,90 @@ TEST_F(StaffFileUpkeep, ExitKeepsTheRecordsWorthKeepingRenumbered)
     EXPECT_FALSE(file_exists(staff_file(QStringLiteral("prs_nme_random.new"))));
 }
 
+// The fill marks the third holder of a post number with the mark a user's removal sets; the
+// exit takes him out as the repair it is: said, with an audit line and the copies named, whether
+// or not the user removed another holder in between.
 TEST_F(StaffFileUpkeep, ExitAfterAFillDropsTheThirdHolderAndBuildsTheNameIndex)
 {
-    write_general_file(
-        {member(QStringLiteral("12"), QStringLiteral("SMITH"), QStringLiteral("JOHN PETER")),
-         member(QStringLiteral("12"), QStringLiteral("SMITH"), QStringLiteral("JOHN"), QString()),
-         member(QStringLiteral("12"), QStringLiteral("JONES"))});
-    EXPECT_EQ(open_fill_and_exit(), (QStringList{"12", "12D"}));
-
-    const QByteArray general = staff_bytes(QStringLiteral("prs_alg_random.txt"));
-    ASSERT_EQ(general.size(), 2 * 4103);
-    EXPECT_EQ(trimmed_field_text(general_record(general, 2).post_number), "12D");
-    const QByteArray index = staff_bytes(QStringLiteral("prs_nme_random.txt"));
-    ASSERT_EQ(index.size(), 2 * 281);
-    EXPECT_EQ(index.left(5), "12   ");
-    EXPECT_EQ(name_at(index, 1), QStringLiteral("MR JOHN SMITH").leftJustified(30));
-    EXPECT_EQ(index.mid(281, 5), "12D  ");
-    EXPECT_EQ(name_at(index, 2), QStringLiteral(" JOHN SMITH").leftJustified(30));
-    EXPECT_EQ(index.mid(35, 246), QByteArray(246, ' '));
-
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
     const QString save = join_suite_path(staff_folder(), QStringLiteral("save"));
-    // Copy 1 is the fill's repair of the third holder; copy 2 the rewrite's.
-    const QByteArray saved = file_bytes(join_suite_path(save, QStringLiteral("prs_alg_random.2.txt")));
-    ASSERT_EQ(saved.size(), 3 * 4103) << "the file as the fill left it";
-    EXPECT_EQ(saved.mid(4103, 5), "12D  ");
-    EXPECT_EQ(saved.mid(2 * 4103, 6), "12   D");
-    EXPECT_FALSE(file_exists(join_suite_path(save, QStringLiteral("prs_nme_random.2.txt"))))
-        << "the name index the opener made empty has nothing to keep";
+    const auto audit_lines = [] {
+        const QByteArray bytes = file_bytes(audit_trail_file());
+        QStringList lines;
+        for (qsizetype at = 0; at + 258 <= bytes.size(); at += 258)
+            lines << QString::fromLatin1(bytes.mid(at + 68, 50).trimmed());
+        return lines;
+    };
+    const struct {
+        const char* label;
+        bool afrikaans;
+        bool second_removed; // by the user, between the fill and the exit
+        QStringList kept;
+        const char* message;
+        const char* audit;
+    } cases[] = {
+        {"English", false, false, {"12", "12D"},
+         "THE STAFF FILES WERE TIDIED UP: TAKEN OUT OF 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt': RECORDS OF "
+         "THE THIRD HOLDER OF A POST NUMBER: 3.\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS "
+         "'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.2.txt'; THE AUDIT TRAIL NAMES EACH RECORD.",
+         "PRSALG POST 12 RECORD 3 OUT: THIRD HOLDER"},
+        {"Afrikaans", true, false, {"12", "12D"},
+         "DIE PERSONEELLÊERS IS OPGERUIM: UIT 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt' IS UITGEHAAL: "
+         "REKORDS VAN DIE DERDE MET 'N POSNOMMER: 3.\r\n\r\nDIE LÊERS SOOS HULLE WAS, IS BEWAAR AS "
+         "'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.2.txt'; DIE OUDITSPOOR NOEM ELKE REKORD.",
+         "PRSALG POS 12 REKORD 3 UIT: DERDE HOUER"},
+        {"the second holder removed by the user", false, true, {"12"},
+         "THE STAFF FILES WERE TIDIED UP: TAKEN OUT OF 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt': RECORDS OF "
+         "THE THIRD HOLDER OF A POST NUMBER: 3.\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS "
+         "'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.2.txt'; THE AUDIT TRAIL NAMES EACH RECORD.",
+         "PRSALG POST 12 RECORD 3 OUT: THIRD HOLDER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui_language_afrikaans = c.afrikaans;
+        close_data_file(std::int16_t{close_all_files});
+        QDir(host(QStringLiteral("KORVANDIS/STAFF/P2026/save"))).removeRecursively();
+        delete_file(staff_file(QStringLiteral("prs_nme_random.txt")));
+        delete_file(audit_trail_file());
+        write_general_file(
+            {member(QStringLiteral("12"), QStringLiteral("SMITH"), QStringLiteral("JOHN PETER")),
+             member(QStringLiteral("12"), QStringLiteral("SMITH"), QStringLiteral("JOHN"), QString()),
+             member(QStringLiteral("12"), QStringLiteral("JONES"))});
+
+        open_staff_browser_files();
+        QStringList prs_lys = fill_staff_list().prs_lys;
+        if (c.second_removed) {
+            auto records = general_records(staff_bytes(QStringLiteral("prs_alg_random.txt")));
+            records[1].status_mark.set(u"D");
+            write_general_file(records);
+        }
+        const QByteArray before_exit = staff_bytes(QStringLiteral("prs_alg_random.txt"));
+        dialogs().clear();
+        compact_staff_files(prs_lys);
+        EXPECT_EQ(prs_lys, c.kept);
+
+        ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs().texts()[0], QString::fromUtf8(c.message));
+        EXPECT_TRUE(audit_lines().contains(QLatin1String(c.audit))) << audit_lines().join(u'|').toStdString();
+        // Copy 1 is the fill's repair of the third holder; copy 2 the rewrite's.
+        EXPECT_EQ(file_bytes(join_suite_path(save, QStringLiteral("prs_alg_random.2.txt"))), before_exit);
+        EXPECT_FALSE(file_exists(join_suite_path(save, QStringLiteral("prs_nme_random.2.txt"))))
+            << "the name index the opener made empty has nothing to keep";
+        const QByteArray general = staff_bytes(QStringLiteral("prs_alg_random.txt"));
+        ASSERT_EQ(general.size(), c.kept.size() * 4103);
+        const QByteArray index = staff_bytes(QStringLiteral("prs_nme_random.txt"));
+        ASSERT_EQ(index.size(), c.kept.size() * 281);
+        EXPECT_EQ(index.left(5), "12   ");
+        EXPECT_EQ(name_at(index, 1), QStringLiteral("MR JOHN SMITH").leftJustified(30));
+        EXPECT_EQ(index.mid(35, 246), QByteArray(246, ' '));
+        if (c.second_removed)
+            continue;
+        EXPECT_EQ(trimmed_field_text(general_record(general, 2).post_number), "12D");
+        EXPECT_EQ(index.mid(281, 5), "12D  ");
+        EXPECT_EQ(name_at(index, 2), QStringLiteral(" JOHN SMITH").leftJustified(30));
+        EXPECT_EQ(before_exit.mid(4103, 5), "12D  ");
+        EXPECT_EQ(before_exit.mid(2 * 4103, 6), "12   D");
+    }
 }
 
 // Each exit that removes a member keeps its own copy: the copy of the first still holds the
