@@ -161,23 +161,26 @@ QString holder_key(const staff_general_record& r)
 }
 
 // The list fill marks the third holder of a post number with the mark a user's removal sets:
-// a marked record whose number two members before it hold (kept or removed since) is that
-// repair's, not the user's removal. A user never sees a third holder, so cannot remove one.
+// a marked record whose number two members before it hold, or one member its very number (kept
+// or removed since), is that repair's, not the user's removal. The list shows each number once
+// and never a third holder, so a user cannot remove one.
 class holder_count {
 public:
     // True when the record is a third holder; a first or second holder is counted.
     bool third_holder(const staff_general_record& r)
     {
-        const QString key = holder_key(r);
-        int& held = m_held[key];
-        if (held >= 2)
+        const QString post = trimmed_field_text(r.post_number);
+        int& held = m_held[holder_key(r)];
+        if (held >= 2 || m_posts.contains(post))
             return true;
         ++held;
+        m_posts.insert(post);
         return false;
     }
 
 private:
     QHash<QString, int> m_held;
+    QSet<QString> m_posts;
 };
 
 // The kept records of the open general file, renumbered, with their name-index records. None

@@ -253,6 +253,45 @@ TEST_F(StaffFileUpkeep, ExitAfterAFillDropsTheThirdHolderAndBuildsTheNameIndex)
     }
 }
 
+// Every record the fill marked as a third holder is said when the exit takes it out, whatever
+// number it kept; a record the user removed is not.
+TEST_F(StaffFileUpkeep, EveryThirdHolderTheFillMarkedIsSaidAtTheExit)
+{
+    ui_language_afrikaans = false;
+    const auto smith = [](const char* post, const char* class_name = "10A") {
+        return member(QString::fromLatin1(post), QStringLiteral("SMITH"), QStringLiteral("JOHN"), QStringLiteral("MR"),
+                      QString::fromLatin1(class_name));
+    };
+    auto removed = smith("12");
+    removed.status_mark.set(u"D");
+    const struct {
+        const char* label;
+        std::vector<staff_general_record> records;
+        const char* said; // the records named as third holders, none when empty
+    } cases[] = {
+        {"two holders of 12D: the second is refused 12", {smith("12D"), smith("12D")}, "2"},
+        {"a leading zero", {smith("12"), smith("12"), smith("012")}, "3"},
+        {"employees: A5, A5D and 5", {smith("A5", "ADMIN"), smith("A5", "ADMIN"), smith("5", "ADMIN")}, "3"},
+        {"a record the user removed", {removed, smith("12"), smith("12")}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        close_data_file(std::int16_t{close_all_files});
+        QDir(host(QStringLiteral("KORVANDIS/STAFF/P2026/save"))).removeRecursively();
+        write_general_file(c.records);
+        open_staff_browser_files();
+        QStringList prs_lys = fill_staff_list().prs_lys;
+        dialogs().clear();
+        compact_staff_files(prs_lys);
+        QStringList said;
+        for (const QString& text : dialogs().texts())
+            if (const qsizetype at = text.indexOf(QStringLiteral("THIRD HOLDER OF A POST NUMBER: ")); at >= 0)
+                said << text.mid(at + 31).section(u'.', 0, 0);
+        EXPECT_EQ(said, *c.said ? QStringList{QString::fromLatin1(c.said)} : QStringList())
+            << dialogs().texts().join(u'|').toStdString();
+    }
+}
+
 // Each exit that removes a member keeps its own copy: the copy of the first still holds the
 // member it removed after a second exit removed another.
 TEST_F(StaffFileUpkeep, EveryExitThatRemovesKeepsItsOwnCopy)
