@@ -24,8 +24,10 @@ class random_file;
 // Whether a reading road may add an owner's missing record to the open file (the fill of a
 // learner's or member's record): not to one found_unreadable_records names, where the owner's
 // record may be among those it could not read. Every such fill asks this one check. An append
-// over a part record at the end is a repair of its own and is made.
+// over a part record at the end is a repair of its own and is made. A refusal sets the last
+// write error (the file left as it is, or unmatched_records_error) for the store that says it.
 bool adds_missing_record(const random_file& file);
+inline constexpr int unmatched_records_error = ENOTUNIQ;
 // A repair found records a lookup by owner cannot tell apart (an owner it cannot read, one
 // repeated): found_unreadable_records is true for the file for the rest of the run.
 void note_unmatched_records(const QString& path);

@@ -188,8 +188,11 @@ bool adds_missing_record(const random_file& file)
     if (!file.is_open())
         return true;
     const qint64 length = open_file_length(file.file_number);
-    return !found_unreadable_records(open_file_path(file.file_number)) ||
-           (file.record_length() > 0 && length % file.record_length() != 0);
+    const QString path = open_file_path(file.file_number);
+    if (!found_unreadable_records(path) || (file.record_length() > 0 && length % file.record_length() != 0))
+        return true;
+    set_last_write_error(left_as_it_is(path) ? left_as_it_is_error : unmatched_records_error);
+    return false;
 }
 
 void note_unmatched_records(const QString& path)

@@ -53,6 +53,12 @@ QString write_failure_reason(int error)
                            "TOTDAT DIE PROGRAM WEER BEGIN."),
             QStringLiteral("NO COPY OF THE FILE COULD BE KEPT FOR ITS REPAIR: IT IS LEFT AS IT IS UNTIL THE "
                            "PROGRAM STARTS AGAIN."));
+    case unmatched_records_error:
+        return in_language(
+            QStringLiteral("DIE LÊER HOU REKORDS WIE SE EIENAAR NIE GELEES KAN WORD NIE, EN DIE EIENAAR SE EIE REKORD "
+                           "KAN EEN DAARVAN WEES: GEEN REKORD WORD DAARBY GEVOEG NIE TOTDAT DIE PROGRAM WEER BEGIN."),
+            QStringLiteral("THE FILE HOLDS RECORDS WHOSE OWNER CANNOT BE READ, AND THE OWNER'S OWN RECORD MAY BE ONE OF "
+                           "THEM: NO RECORD IS ADDED TO IT UNTIL THE PROGRAM STARTS AGAIN."));
     case EIO:
         return in_language(QStringLiteral("DIE SKYF OF DIE NETWERK HET GEFAAL (INVOER/AFVOERFOUT)."),
                            QStringLiteral("THE DISK OR THE NETWORK FAILED (INPUT/OUTPUT ERROR)."));

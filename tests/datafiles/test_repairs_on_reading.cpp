@@ -579,8 +579,9 @@ TEST_F(RepairsOnReading, RepeatedKeysAreSaidByTheKeyTheyRepeatInBothLanguages)
                                                             : std::vector<float>{0, 4711, 0, 9999999};
             EXPECT_EQ(numbers, expected);
             // The freed repeat's marks may be the learner's: his verdicts wait for him to be asked.
-            if (c.kept == 1)
+            if (c.kept == 1) {
                 EXPECT_EQ(file_bytes(in(grade_folder(), QStringLiteral("herstelde_punte.txt"))), QByteArray("4711\r\n"));
+            }
         }
     }
 }

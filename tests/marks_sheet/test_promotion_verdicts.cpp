@@ -343,32 +343,46 @@ TEST_F(PromotionVerdicts, AnOverrideIntoAReadOnlyFileIsSaidAndTheRowStays)
     });
 }
 
-// A learner's record made unreadable in a file no copy can be kept of: the file stays as it is,
-// and an override chosen for him cannot be stored. That is said, in both languages, every time.
-TEST_F(PromotionVerdicts, AnOverrideTheFileLeftAsItIsCannotTakeIsSaidEveryTime)
+// A learner's record made unreadable: repaired with a copy (his record freed, and none added
+// beside records whose owner could not be read), or left as it is when no copy can be kept. An
+// override chosen for him cannot be stored; that is said with its reason, in both languages,
+// every time.
+TEST_F(PromotionVerdicts, AnOverrideTheFileCannotTakeIsSaidWithItsReasonEveryTime)
 {
     with_sheet(1001, [](sk127_prg_punte&) {}); // his record made
     const qsizetype at = record_offset(1001);
     ASSERT_GE(at, 0);
     QByteArray damaged = file_bytes(promotion_file());
     damaged.replace(at, 4, QByteArray(4, char(0xFF)));
-    ASSERT_TRUE(write_file(promotion_file(), damaged));
-    delete_folder(grade_file("save"));
-    ASSERT_TRUE(write_file(grade_file("save"), "x"));
     const struct {
         const char* label;
+        bool copy_refused;
         bool afrikaans;
         const char* promotion_mark;
         const char* code;
         const char* not_written;
+        const char* reason;
     } cases[] = {
-        {"English", false, "PM", "NP", " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED."},
-        {"Afrikaans", true, "PP", "NB", " KON NIE GESKRYF WORD NIE. DIE VERANDERING IS NIE GESTOOR NIE."},
+        {"copy refused, English", true, false, "PM", "NP", " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.",
+         "NO COPY OF THE FILE COULD BE KEPT FOR ITS REPAIR"},
+        {"copy refused, Afrikaans", true, true, "PP", "NB", " KON NIE GESKRYF WORD NIE. DIE VERANDERING IS NIE GESTOOR NIE.",
+         "GEEN AFSKRIF VAN DIE LÊER KON VIR SY HERSTEL BEWAAR WORD NIE"},
+        {"repaired, English", false, false, "PM", "NP", " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.",
+         "THE FILE HOLDS RECORDS WHOSE OWNER CANNOT BE READ"},
+        {"repaired, Afrikaans", false, true, "PP", "NB", " KON NIE GESKRYF WORD NIE. DIE VERANDERING IS NIE GESTOOR NIE.",
+         "DIE LÊER HOU REKORDS WIE SE EIENAAR NIE GELEES KAN WORD NIE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        // Each case a new run over the damaged file.
+        clear_key_states();
+        ASSERT_TRUE(write_file(promotion_file(), damaged));
+        delete_file(grade_file("save"));
+        delete_folder(grade_file("save"));
+        ASSERT_TRUE(c.copy_refused ? write_file(grade_file("save"), "x") : create_folder_path(grade_file("save")));
         ui_language_afrikaans = c.afrikaans;
-        with_sheet(1001, [this, &c, &damaged](sk127_prg_punte& sheet) {
+        with_sheet(1001, [this, &c](sk127_prg_punte& sheet) {
+            const QByteArray found = file_bytes(promotion_file());
             const int row = sheet.grids().promotion_row;
             const int pm = column_of(sheet.grids().vak_pnt_grid, c.promotion_mark);
             ASSERT_GE(pm, 0);
@@ -377,12 +391,15 @@ TEST_F(PromotionVerdicts, AnOverrideTheFileLeftAsItIsCannotTakeIsSaidEveryTime)
                 double_click(sheet.vak_pnt_grid, row, pm);
                 dialogs().answer(dialog_answer::yes);
                 choose_override(sheet, QLatin1String(c.code));
-                EXPECT_EQ(dialogs().texts().filter(QLatin1String(c.not_written)).size(), 1)
-                    << time << ": " << dialogs().texts().join(u'|').toStdString();
-                EXPECT_EQ(file_bytes(promotion_file()), damaged);
+                const QStringList said = dialogs().texts().filter(QLatin1String(c.not_written));
+                ASSERT_EQ(said.size(), 1) << time << ": " << dialogs().texts().join(u'|').toStdString();
+                EXPECT_TRUE(said[0].contains(QString::fromUtf8(c.reason))) << said[0].toStdString();
+                EXPECT_EQ(file_bytes(promotion_file()), found);
                 EXPECT_NE(sheet.grids().vak_pnt_grid.text(row, pm), c.code);
             }
         });
+        if (c.copy_refused)
+            EXPECT_EQ(file_bytes(promotion_file()), damaged);
         dialogs().clear();
     }
 }
