@@ -209,7 +209,9 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys, std:
         }
         const QString stored_post = trimmed_field_text(r.post_number);
         QString post = stored_post;
-        if (post.endsWith(u'D'))
+        // A number no member before it holds stays as it is: the member's records in the other
+        // files are keyed on it (a second holder's "D" taken off would give it the first holder's).
+        if (reserved.contains(post) && post.endsWith(u'D'))
             post.remove(u'D');
         bool dropped = false;
         while (reserved.contains(post)) {

@@ -142,7 +142,10 @@ TEST_F(StaffFileUpkeep, ExitKeepsTheRecordsWorthKeepingRenumbered)
         {"removed, active, active", {with_status(smith("1"), "D"), smith("2"), smith("3")}, {"2", "3"}},
         {"an inactive record stays", {with_status(smith("1"), "*"), smith("2")}, {"1", "2"}},
         {"12, 12D, 12", {smith("12"), smith("12D"), smith("12")}, {"12", "12D"}},
-        {"12D before 12", {smith("12D"), smith("12")}, {"12", "12D"}},
+        // Each keeps the number its records in the other files are keyed on.
+        {"12D before 12", {smith("12D"), smith("12")}, {"12D", "12"}},
+        {"a 12D whose first holder was removed", {with_status(smith("12"), "D"), smith("12D")}, {"12D"}},
+        {"two 12D", {smith("12D"), smith("12D")}, {"12D", "12"}},
         {"no names or no post number",
          {member(QStringLiteral("1"), QString(), QString(), QString()),
           member(QStringLiteral(" "), QStringLiteral("X")), smith("3")},
