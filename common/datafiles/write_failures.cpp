@@ -49,10 +49,11 @@ QString write_failure_reason(int error)
                            QStringLiteral("A FILE OR FOLDER OF THAT NAME IS IN THE WAY."));
     case left_as_it_is_error:
         return in_language(
-            QStringLiteral("GEEN AFSKRIF VAN DIE LÊER KON VIR SY HERSTEL BEWAAR WORD NIE: DIT BLY SOOS DIT IS "
-                           "TOTDAT DIE PROGRAM WEER BEGIN."),
-            QStringLiteral("NO COPY OF THE FILE COULD BE KEPT FOR ITS REPAIR: IT IS LEFT AS IT IS UNTIL THE "
-                           "PROGRAM STARTS AGAIN."));
+            // Said of this run: another workstation may have repaired the file since.
+            QStringLiteral("GEEN AFSKRIF VAN DIE LÊER KON VIR SY HERSTEL BEWAAR WORD TOE DIE PROGRAM DIT GELEES HET "
+                           "NIE: DIE PROGRAM LAAT DIT SOOS DIT IS TOTDAT DIT WEER BEGIN."),
+            QStringLiteral("NO COPY OF THE FILE COULD BE KEPT FOR ITS REPAIR WHEN THE PROGRAM READ IT: THE PROGRAM "
+                           "LEAVES IT AS IT IS UNTIL IT STARTS AGAIN."));
     case unmatched_records_error:
         return in_language(
             QStringLiteral("DIE LÊER HOU REKORDS WIE SE EIENAAR NIE GELEES KAN WORD NIE, EN DIE EIENAAR SE EIE REKORD "

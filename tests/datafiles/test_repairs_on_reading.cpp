@@ -265,11 +265,12 @@ TEST_F(RepairsOnReading, AFileWhoseRepairWasRefusedGrowsByNoLookup)
             EXPECT_EQ(dialogs().texts().mid(said),
                       QStringList{afrikaans ? "DIE VAKKE IS NIE GESTOOR NIE: DIE LÊER '" + vak_dta +
                                                   "' WORD NIE GESKRYF NIE.\r\n\r\nGEEN AFSKRIF VAN DIE LÊER KON "
-                                                  "VIR SY HERSTEL BEWAAR WORD NIE: DIT BLY SOOS DIT IS TOTDAT DIE "
-                                                  "PROGRAM WEER BEGIN."
+                                                  "VIR SY HERSTEL BEWAAR WORD TOE DIE PROGRAM DIT GELEES HET NIE: "
+                                                  "DIE PROGRAM LAAT DIT SOOS DIT IS TOTDAT DIT WEER BEGIN."
                                             : "THE SUBJECTS ARE NOT STORED: THE FILE '" + vak_dta +
                                                   "' IS NOT WRITTEN.\r\n\r\nNO COPY OF THE FILE COULD BE KEPT FOR "
-                                                  "ITS REPAIR: IT IS LEFT AS IT IS UNTIL THE PROGRAM STARTS AGAIN."});
+                                                  "ITS REPAIR WHEN THE PROGRAM READ IT: THE PROGRAM LEAVES IT AS IT IS UNTIL IT STARTS "
+                                                  "AGAIN."});
         }
         ui_language_afrikaans = false;
         EXPECT_EQ(file_bytes(grade_file("vak_dta_random.txt")), subjects);

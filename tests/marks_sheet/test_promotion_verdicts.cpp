@@ -366,7 +366,7 @@ TEST_F(PromotionVerdicts, AnOverrideTheFileCannotTakeIsSaidWithItsReasonEveryTim
         {"copy refused, English", true, false, "PM", "NP", " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.",
          "NO COPY OF THE FILE COULD BE KEPT FOR ITS REPAIR"},
         {"copy refused, Afrikaans", true, true, "PP", "NB", " KON NIE GESKRYF WORD NIE. DIE VERANDERING IS NIE GESTOOR NIE.",
-         "GEEN AFSKRIF VAN DIE LÊER KON VIR SY HERSTEL BEWAAR WORD NIE"},
+         "GEEN AFSKRIF VAN DIE LÊER KON VIR SY HERSTEL BEWAAR WORD TOE DIE PROGRAM DIT GELEES HET NIE"},
         {"repaired, English", false, false, "PM", "NP", " COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.",
          "THE FILE HOLDS RECORDS WHOSE OWNER CANNOT BE READ"},
         {"repaired, Afrikaans", false, true, "PP", "NB", " KON NIE GESKRYF WORD NIE. DIE VERANDERING IS NIE GESTOOR NIE.",
@@ -398,8 +398,9 @@ TEST_F(PromotionVerdicts, AnOverrideTheFileCannotTakeIsSaidWithItsReasonEveryTim
                 EXPECT_NE(sheet.grids().vak_pnt_grid.text(row, pm), c.code);
             }
         });
-        if (c.copy_refused)
+        if (c.copy_refused) {
             EXPECT_EQ(file_bytes(promotion_file()), damaged);
+        }
         dialogs().clear();
     }
 }

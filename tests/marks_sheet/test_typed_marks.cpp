@@ -316,9 +316,10 @@ TEST_F(TypedMarks, AMarkTheFileLeftAsItIsCannotTakeIsSaidEveryTime)
         const char* said;
     } languages[] = {
         {false, "THE FILE %1 COULD NOT BE WRITTEN. THE CHANGE WAS NOT SAVED.\r\n\r\nNO COPY OF THE FILE COULD BE "
-                "KEPT FOR ITS REPAIR: IT IS LEFT AS IT IS UNTIL THE PROGRAM STARTS AGAIN."},
+                "KEPT FOR ITS REPAIR WHEN THE PROGRAM READ IT: THE PROGRAM LEAVES IT AS IT IS UNTIL IT STARTS AGAIN."},
         {true, "DIE LÊER %1 KON NIE GESKRYF WORD NIE. DIE VERANDERING IS NIE GESTOOR NIE.\r\n\r\nGEEN AFSKRIF VAN "
-               "DIE LÊER KON VIR SY HERSTEL BEWAAR WORD NIE: DIT BLY SOOS DIT IS TOTDAT DIE PROGRAM WEER BEGIN."},
+               "DIE LÊER KON VIR SY HERSTEL BEWAAR WORD TOE DIE PROGRAM DIT GELEES HET NIE: DIE PROGRAM LAAT DIT SOOS "
+               "DIT IS TOTDAT DIT WEER BEGIN."},
     };
     for (const auto& language : languages) {
         SCOPED_TRACE(language.afrikaans ? "Afrikaans" : "English");
