@@ -193,7 +193,11 @@ void index_learner_records(random_file& file, const char* key, const std::functi
         free_unreadable_or_repeated(file, key, owned, *repeats, free_learner_number);
     else
         free_unmatched_records(file, key, owned, free_learner_number);
-    file.read_each(visit);
+    // A refused repair leaves the records as they are: still no one's, so no lookup finds them.
+    file.read_each([&](int n) {
+        if (owned(file.buffer()))
+            visit(n);
+    });
 }
 
 } // namespace tavro

@@ -69,6 +69,7 @@ struct repeated_keys {
 // judges its bytes; by default its learner number) has those freed first, as
 // free_unmatched_records does, and is walked again, so a whole file, the usual one, is read once.
 // With `repeats`, records a lookup never reaches as their key repeats another's are freed too.
+// Records `owned` refuses are never visited, freed or, the repair refused, left as they are.
 void index_learner_records(random_file& file, const char* key, const std::function<void()>& start,
                            const std::function<void(int n)>& visit,
                            const std::function<bool(std::span<const char> record)>& owned = learner_number_readable,

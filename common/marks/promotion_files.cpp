@@ -25,12 +25,16 @@ double number_of(float stored)
     return std::isfinite(stored) ? to_number(field_text(value(stored))) : 0.0;
 }
 
-// First record of a learner wins: the loaders of the position and subject-change files.
+// First record of a learner wins: the loaders of the position and subject-change files. A
+// record `readable` refuses is no one's.
 template <typename File, typename Number>
-void index_first_records(File& file, record_index& index, Number number_of_record, bool with_progress)
+void index_first_records(File& file, record_index& index, Number number_of_record, bool with_progress,
+                         bool (*readable)(std::span<const char>) = nullptr)
 {
     const keep_values keep(current_learner_number);
     file.read_each([&](int n) {
+        if (readable && !readable(file.buffer()))
+            return;
         current_learner_number = static_cast<float>(number_of(number_of_record(file.record)));
         if (with_progress)
             progress_step();
@@ -58,7 +62,7 @@ int last_record_of(double learner_number)
     const promotion_record kept = file.record;
     int found = 0;
     for (int n = file.record_count; n >= 1 && found == 0; --n) {
-        if (file.read(n) && file.record.PP_T_NR == wanted)
+        if (file.read(n) && file.record.PP_T_NR == wanted && promotion_record_readable(file.buffer()))
             found = n;
     }
     file.record = kept;
@@ -89,6 +93,16 @@ bool promotion_verdicts_plausible(const promotion_record& r)
     // Dates are day numbers from 1899; a million days lie past the year 4600.
     return plausible_texts(r.system_verdict) && plausible_texts(r.override_verdict) &&
            plausible_numbers(r.verdict_date, -1e6, 1e6);
+}
+
+bool promotion_record_readable(std::span<const char> record)
+{
+    return learner_record_readable<promotion_record, promotion_verdicts_plausible>(record);
+}
+
+bool position_record_readable(std::span<const char> record)
+{
+    return learner_record_readable<grade_position_record, positions_plausible>(record);
 }
 
 grade_index& promotion_index()
@@ -133,7 +147,7 @@ void load_promotion_index(const QString& folder)
                 return;
             index.insert(admission_key(number), static_cast<std::int16_t>(n));
         },
-        learner_record_readable<promotion_record, promotion_verdicts_plausible>, &repeated_promotion_keys);
+        promotion_record_readable, &repeated_promotion_keys);
 }
 
 bool promotion_record_for(double learner_number)
@@ -175,11 +189,11 @@ void load_pig_index()
     grade_position_index().clear();
     grade_position_index().built_for = grade_year_path;
     open_data_file_in(QStringLiteral("PIG"), grade_year_path);
-    free_unreadable_or_repeated_learner_numbers(file, "PIG",
-                                                learner_record_readable<grade_position_record, positions_plausible>);
+    free_unreadable_or_repeated_learner_numbers(file, "PIG", position_record_readable);
     progress_scope progress(file.record_count);
     index_first_records(
-        file, grade_position_index(), [](const grade_position_record& r) { return r.PG_T_NR; }, true);
+        file, grade_position_index(), [](const grade_position_record& r) { return r.PG_T_NR; }, true,
+        position_record_readable);
 }
 
 void pig_record_for(double learner_number, bool read)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace tavro {
 
 // The promotion file (key "PPLPROM"), the grade-position file (key "PIG") and the subject-change
@@ -18,6 +20,11 @@ grade_index& subject_change_index();
 // Whether a promotion record's verdicts, overrides and dates are what the programs write: the
 // loader frees a record that is not, and the marks sheet stores no verdict into it.
 bool promotion_verdicts_plausible(const promotion_record& r);
+// Whether a record of the promotion, or of the position file, is one a program wrote: the one
+// check of the loader and of every lookup by learner. A record it refuses is no one's, freed by
+// the loader, or, the repair refused, left as it is and never found.
+bool promotion_record_readable(std::span<const char> record);
+bool position_record_readable(std::span<const char> record);
 
 // Indexes the promotion file of the folder (default grade_year_path): a learner's record with
 // the highest number wins; learners the grade's learner index lacks are left out.

@@ -114,6 +114,21 @@ void blank_marks(marks_record& r)
 
 } // namespace
 
+bool subject_allocation_readable(std::span<const char> record)
+{
+    return learner_record_readable<subject_allocation_record, subject_codes_plausible>(record);
+}
+
+bool marks_record_readable(std::span<const char> record)
+{
+    // A freed record (learner 0) keeps its code and stays free. Otherwise the subject code and
+    // the marks hold text: random bytes over a record may carry anyone's number.
+    return learner_number_readable(record) &&
+           (qFromLittleEndian<float>(record.data()) == 0.0f ||
+            plausible_text(record.subspan(offsetof(marks_record, PD_VAK_NR),
+                                          sizeof(marks_record) - offsetof(marks_record, PD_VAK_NR))));
+}
+
 grade_index& subject_allocation_index()
 {
     static grade_index index;
@@ -140,8 +155,7 @@ void load_subject_index()
     grade_index& index = subject_allocation_index();
     index.clear();
     index.built_for = grade_year_path;
-    free_unreadable_learner_numbers(file, "VAKDTA",
-                                    learner_record_readable<subject_allocation_record, subject_codes_plausible>);
+    free_unreadable_learner_numbers(file, "VAKDTA", subject_allocation_readable);
     // Freeing a record cuts its subjects loose from the learner: a repair on reading.
     repair_on_reading repair(open_file_path(file.file_number));
     {
@@ -154,6 +168,9 @@ void load_subject_index()
             progress_step();
             const float stored = file.record.VD_T_NR;
             const bool readable = std::isfinite(stored);
+            // Left as it is by a refused repair: no one's subjects.
+            if (readable && !subject_allocation_readable(file.buffer()))
+                return;
             // A local number: the learner a caller is working on stays current_learner_number.
             const float learner = readable ? static_cast<float>(learner_number_of(stored)) : 0.0f;
             if (readable && learner <= 0)
@@ -267,17 +284,9 @@ void load_mark_index()
             if (slot == 0)
                 slot = static_cast<std::int16_t>(n);
         },
-        // A record whose subject code cannot be read is no subject's: a lookup would add the
-        // subject's record beside it. A freed record (learner 0) keeps its code and stays free:
-        // freed again, it was copied aside and named at every start.
-        // Nor is one whose marks hold what no program writes (random bytes over a record): its
-        // owner may be anyone's, and a lookup of the real one would add a record beside it.
-        [](std::span<const char> record) {
-            return learner_number_readable(record) &&
-                   (qFromLittleEndian<float>(record.data()) == 0.0f ||
-                    plausible_text(record.subspan(offsetof(marks_record, PD_VAK_NR),
-                                                  sizeof(marks_record) - offsetof(marks_record, PD_VAK_NR))));
-        },
+        // A record whose subject code or marks cannot be read is no subject's: a lookup would
+        // add the subject's record beside it.
+        marks_record_readable,
         // The same learner and subject twice: the lookup reads the first, and damage that made
         // keys alike (all nines) left the real ones missing, to be added beside them.
         &repeated_mark_keys);
@@ -319,8 +328,13 @@ bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
     // A reading road adds nothing beside records the run could not read: the key's record may
     // be among them, and the file stays as the repair, or its refusal, left it.
     // An append over a part record at the end is a repair of its own (kept aside, said).
-    if (!for_store && (!adds_missing_record(file) || subject_keys_found_damaged()))
+    if (!for_store && (!adds_missing_record(file) || subject_keys_found_damaged())) {
+        // Nothing read: what the buffer held last is no record of this key.
+        file.current_record = 0;
+        file.record = zeroed_record<marks_record>();
+        blank_marks(file.record);
         return false;
+    }
     new_mark_record();
     const qsizetype colon = key.indexOf(u':');
     file.record.PD_T_NR = static_cast<float>(leading_number(colon < 0 ? key : key.left(colon)));

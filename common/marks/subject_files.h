@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace tavro {
 
 // The learner subject file (key "VAKDTA") and the mark file (key "PNTDTA") of grade_year_path,
@@ -17,6 +19,12 @@ extern QString mark_key;
 
 // The mark index key of a learner and a subject.
 QString marks_key_of(double learner_number, const QString& subject_code);
+
+// Whether a record of the subject file, or of the mark file, is one a program wrote: the one
+// check of each file's loader and of every lookup by learner. A record it refuses is no one's,
+// freed by the loader, or, the repair refused, left as it is and never found.
+bool subject_allocation_readable(std::span<const char> record);
+bool marks_record_readable(std::span<const char> record);
 
 // Rebuilds subject_allocation_index. A later record of a learner already indexed, or one whose
 // number cannot be read, has its learner number zeroed in the file, as a repair on reading

@@ -37,6 +37,11 @@ bool additional_texts_plausible(const learner_additional_record& r)
 
 } // namespace
 
+bool additional_record_readable(std::span<const char> record)
+{
+    return learner_record_readable<learner_additional_record, additional_texts_plausible>(record);
+}
+
 grade_index& additional_data_index()
 {
     static grade_index index;
@@ -51,12 +56,12 @@ void load_additional_data_index()
     index.clear();
     index.built_for = grade_year_path;
     auto& file = keys::PPLADD;
-    free_unreadable_learner_numbers(file, "PPLADD",
-                                    learner_record_readable<learner_additional_record, additional_texts_plausible>);
+    free_unreadable_learner_numbers(file, "PPLADD", additional_record_readable);
     // Freeing a repeated number cuts that record loose from its learner.
     repair_on_reading repair(open_file_path(file.file_number));
     file.read_each([&](int n) {
-        if (file.record.admission_number == 0)
+        // Left as it is by a refused repair: no one's.
+        if (file.record.admission_number == 0 || !additional_record_readable(file.buffer()))
             return;
         const QString key = admission_key(file.record.admission_number);
         if (!index.contains(key)) {

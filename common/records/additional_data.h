@@ -2,11 +2,18 @@
 
 #include "common/records/learner_index.h"
 
+#include <span>
+
 namespace tavro {
 
 // The learners' records in the additional-data file of grade_year_path (key "PPLADD"): the
 // admission key to the record number.
 grade_index& additional_data_index();
+
+// Whether a record of the file is one a program wrote: the one check of the loader and of every
+// lookup by learner. A record it refuses is no one's, freed by the loader, or, the repair
+// refused, left as it is and never found.
+bool additional_record_readable(std::span<const char> record);
 
 // Rebuilds additional_data_index from the file of grade_year_path in one pass, opening it
 // there when it is not open there. The first record of an admission number is the learner's;

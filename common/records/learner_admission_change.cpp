@@ -5,6 +5,8 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/stored_change.h"
 #include "common/datafiles/write_failures.h"
+#include "common/marks/subject_files.h"
+#include "common/records/learner_history.h"
 #include "common/records/learner_lock.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
@@ -35,21 +37,23 @@ namespace {
 admission_change_printer m_printer;
 
 // The learner files that follow a change, in the order they are rewritten. Files of one record
-// a learner stop at the first match.
+// a learner stop at the first match. A record the file's loader check refuses (its repair
+// refused) is no one's: it keeps its number.
 struct learner_file {
     const char* key;
     random_file* file;
     std::size_t number_offset;
     bool first_match_only;
+    bool (*readable)(std::span<const char> record) = nullptr;
 };
 
 const learner_file learner_files[] = {
-    {"VAKDTA", &keys::VAKDTA, 0, true},
-    {"PNTDTA", &keys::PNTDTA, 0, false},
+    {"VAKDTA", &keys::VAKDTA, 0, true, subject_allocation_readable},
+    {"PNTDTA", &keys::PNTDTA, 0, false, marks_record_readable},
     {"KHDTA", &keys::KHDTA, 0, true},
     {"OBEDTA", &keys::OBEDTA, 0, false},
     {"PPLDEL", &keys::PPLDEL, offsetof(removed_learner_record, PD_T_NR), true},
-    {"PPLHST", &keys::PPLHST, 0, true},
+    {"PPLHST", &keys::PPLHST, 0, true, history_record_readable},
     {"H_W", &keys::H_W, 0, false},
     {"HW2", &keys::HW2, 0, false},
     {"B_M", &keys::B_M, 0, false},
@@ -111,7 +115,7 @@ private:
             if (!file.read(n))
                 return failed_to(file_name_of(f), QStringLiteral("KAN NIE GELEES WORD NIE"),
                                  QStringLiteral("CANNOT BE READ"));
-            if (number_in(f) != m_old)
+            if (number_in(f) != m_old || (f.readable && !f.readable(file.buffer())))
                 continue;
             set_number_in(f, m_new);
             if (!file.write(n))

@@ -32,9 +32,12 @@ bool history_texts_plausible(const learner_history_record& r)
     return plausible_texts(r.PH_STD) && plausible_texts(r.history_extra_2) && plausible_texts(r.history_extra_3);
 }
 
-constexpr auto history_readable = learner_record_readable<learner_history_record, history_texts_plausible>;
-
 } // namespace
+
+bool history_record_readable(std::span<const char> record)
+{
+    return learner_record_readable<learner_history_record, history_texts_plausible>(record);
+}
 
 grade_index& history_index()
 {
@@ -48,7 +51,7 @@ void load_history_index()
     open_in_grade_folder();
     grade_index& index = history_index();
     auto& file = keys::PPLHST;
-    free_unreadable_or_repeated_learner_numbers(file, "PPLHST", history_readable);
+    free_unreadable_or_repeated_learner_numbers(file, "PPLHST", history_record_readable);
     index_learner_records(
         file, "PPLHST",
         [&] {
@@ -60,7 +63,7 @@ void load_history_index()
             if (!index.contains(key))
                 index.insert(key, static_cast<std::int16_t>(n));
         },
-        history_readable);
+        history_record_readable);
 }
 
 void history_year_count(double admission_number)
@@ -77,9 +80,11 @@ void history_year_count(double admission_number)
     const QString key = admission_key(admission_number);
     const auto found = history_index().constFind(key);
     if (found == history_index().cend()) {
+        // Nothing read: what the buffer held last is no record of this learner.
+        file.record = new_record(admission_number);
+        file.current_record = 0;
         if (file.record_count >= max_history_records || !adds_missing_record(file))
             return;
-        file.record = new_record(admission_number);
         const int n = file.append();
         if (n > 0)
             history_index().insert(key, static_cast<std::int16_t>(n));

@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
+#include "common/marks/subject_files.h"
 #include "common/printing/class_selection.h"
 #include "common/printing/code39.h"
 #include "common/printing/druk_klas_kies.h"
@@ -264,7 +265,8 @@ void sk125_d2_prg::build_subject_list()
     for (int n = 1; n <= subjects.record_count; ++n) {
         if (!subjects.read(n))
             break;
-        if (subjects.record.VD_T_NR <= 0)
+        // A record the loader's check refuses (its repair refused) is no learner's subjects.
+        if (subjects.record.VD_T_NR <= 0 || !subject_allocation_readable(subjects.buffer()))
             continue;
         const QString number = QString::number(static_cast<double>(subjects.record.VD_T_NR), 'f', 0);
         if (!state.vak_tnr_lys.contains(number))

@@ -137,7 +137,8 @@ subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
         progress_step();
         const subject_allocation_record& r = file.record;
         const double number = leading_number(field_text(value(static_cast<double>(r.VD_T_NR))));
-        if (number == 0)
+        // A record the loader's check refuses (its repair refused) is no learner's subjects.
+        if (number == 0 || !subject_allocation_readable(file.buffer()))
             continue;
         current_learner_number = static_cast<float>(number);
         const QString key = admission_key(number);

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/marks/record_writes.h"
+#include "common/marks/subject_files.h"
 #include "common/services/field_helpers.h"
 #include "common/services/progress.h"
 #include "platform/packed_member.h"
@@ -47,7 +48,8 @@ void learner_subject_index::index_record(int n)
 {
     auto& file = keys::VAKDTA;
     m_scanned = std::max(m_scanned, n);
-    if (file.read(n) && file.record.VD_T_NR > 0)
+    // A record the loader's check refuses is no learner's: post numbers are not written into it.
+    if (file.read(n) && file.record.VD_T_NR > 0 && subject_allocation_readable(file.buffer()))
         m_records.try_emplace(copy_of(file.record.VD_T_NR), n);
 }
 

@@ -409,7 +409,7 @@ TEST_F(RepairsOnReading, ARecordOfRandomBytesWithAReadableNumberIsNoLearnersReco
         const char* file;
         int length;
         QByteArray good; // learner 4710's record
-        std::function<void()> read; // loads the index and looks learner 4711 up
+        std::function<random_file&()> read; // loads the index, looks learner 4711 up, gives the file
     };
     auto with_number = [](auto r, float number, auto member) {
         r.*member = number;
@@ -434,44 +434,50 @@ TEST_F(RepairsOnReading, ARecordOfRandomBytesWithAReadableNumberIsNoLearnersReco
     marks.PD_PNT[1].set(QStringLiteral("55"));
     const std::vector<file_case> cases = {
         {"Ppl_prom_random.txt", int(sizeof(promotion_record)), with_number(promotion, 4710, &promotion_record::PP_T_NR),
-         [] {
+         []() -> random_file& {
              close_data_file(keys::PPLPROM.file_number);
              load_promotion_index();
              promotion_record_for(4711);
+             return static_cast<random_file&>(keys::PPLPROM);
          }},
         {"Ppl_pig_random.txt", int(sizeof(grade_position_record)),
          with_number(position, 4710, &grade_position_record::PG_T_NR),
-         [] {
+         []() -> random_file& {
              close_data_file(keys::PIG.file_number);
              load_pig_index();
              pig_record_for(4711, true);
+             return static_cast<random_file&>(keys::PIG);
          }},
         {"vak_dta_random.txt", int(sizeof(subject_allocation_record)),
          with_number(subjects, 4710, &subject_allocation_record::VD_T_NR),
-         [] {
+         []() -> random_file& {
              close_data_file(keys::VAKDTA.file_number);
              load_subject_index();
              subject_record_for(4711, true);
+             return static_cast<random_file&>(keys::VAKDTA);
          }},
         {"Ppl_hst_random.txt", int(sizeof(learner_history_record)),
          with_number(history, 4710, &learner_history_record::PH_T_NR),
-         [] {
+         []() -> random_file& {
              close_data_file(keys::PPLHST.file_number);
              load_history_index();
              history_year_count(4711);
+             return static_cast<random_file&>(keys::PPLHST);
          }},
         {"Ppl_add_random.txt", int(sizeof(learner_additional_record)),
          with_number(additional, 4710, &learner_additional_record::admission_number),
-         [] {
+         []() -> random_file& {
              close_data_file(keys::PPLADD.file_number);
              load_additional_data_index();
              additional_data_record_for(4711);
+             return static_cast<random_file&>(keys::PPLADD);
          }},
         {"pnt_dta_random.txt", int(sizeof(marks_record)), with_number(marks, 4710, &marks_record::PD_T_NR),
-         [] {
+         []() -> random_file& {
              close_data_file(keys::PNTDTA.file_number);
              load_mark_index();
              mark_record_for(marks_key_of(4711, QStringLiteral("ENG")), true);
+             return static_cast<random_file&>(keys::PNTDTA);
          }},
     };
     const QString save = in(grade_folder(), QStringLiteral("save"));
@@ -498,8 +504,11 @@ TEST_F(RepairsOnReading, ARecordOfRandomBytesWithAReadableNumberIsNoLearnersReco
                     write(grade_file(c.file), before);
                     dialogs().clear();
                     ui_language_afrikaans = afrikaans;
-                    c.read();
+                    const random_file& file = c.read();
                     ui_language_afrikaans = false;
+                    // Nothing of the bytes is read as the learner's: the lookup finds no record.
+                    const auto buffer = file.buffer();
+                    EXPECT_NE(QByteArray(buffer.data(), qsizetype(buffer.size())).left(c.length), random);
                     const QByteArray after = file_bytes(grade_file(c.file));
                     EXPECT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
                     const QString text = dialogs().texts().value(0);

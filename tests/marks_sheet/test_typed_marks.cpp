@@ -1,6 +1,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/repaired_marks.h"
+#include "common/marks/subject_allocation_record.h"
 #include "common/marks/subject_files.h"
 #include "common/records/learner_state.h"
 #include "common/services/language.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <QFile>
+#include <QtEndian>
 
 #include <cstring>
 #include <fcntl.h>
@@ -375,6 +377,58 @@ TEST_F(TypedMarks, AMarkTheFileLeftAsItIsCannotTakeIsSaidEveryTime)
     ASSERT_EQ(said.size(), 3) << said.join(u'|').toStdString();
     EXPECT_TRUE(said[1].contains(u"NEEDS A REPAIR, BUT NO COPY")) << said[1].toStdString();
     EXPECT_EQ(said[2], QString::fromUtf8(languages[0].said).arg(marks_file()));
+    delete_file(grade_file("save"));
+}
+
+// The learner's subject record replaced by random bytes that begin with his number, and its
+// repair refused (a file holds the name of the folder of copies): the record is no one's, so the
+// sheet shows none of it as his subjects (his rows stay empty, taking no mark), and the marks
+// file gets nothing beside it.
+TEST_F(TypedMarks, ASubjectRecordTheRepairLeftAsItIsGivesNoSubjectsAndTakesNoMark)
+{
+    const QString subjects_file = grade_file("vak_dta_random.txt");
+    const QByteArray whole = file_bytes(subjects_file);
+    constexpr qsizetype length = sizeof(subject_allocation_record);
+    qsizetype at = -1;
+    for (qsizetype n = 0; at < 0 && n + length <= whole.size(); n += length)
+        if (record_from_bytes<subject_allocation_record>(whole.mid(n, length)).VD_T_NR == 1001.0f)
+            at = n;
+    ASSERT_GE(at, 0);
+    QByteArray random = seeded_random_bytes(length, 140);
+    qToLittleEndian(1001.0f, random.data());
+    QByteArray damaged = whole;
+    damaged.replace(at, length, random);
+    const QByteArray marks = file_bytes(marks_file());
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        close_data_file(std::int16_t{close_all_files});
+        clear_key_states();
+        ASSERT_TRUE(write_file(subjects_file, damaged));
+        delete_folder(grade_file("save"));
+        ASSERT_TRUE(write_file(grade_file("save"), "x"));
+        ui_language_afrikaans = afrikaans;
+        dialogs().clear();
+        with_sheet(1001, [&](sk127_prg_punte& sheet) {
+            EXPECT_TRUE(dialogs().texts().join(u'|').contains(afrikaans ? u"DIE LÊER BLY SOOS DIT IS"
+                                                                       : u"THE FILE IS LEFT AS IT IS"))
+                << dialogs().texts().join(u'|').toStdString();
+            EXPECT_TRUE(sheet.grids().ppl_vakke.isEmpty()) << sheet.grids().ppl_vakke.join(u' ').toStdString();
+            QTableWidget* grid = sheet.vak_pnt_grid;
+            // Its rows hold no subject, so a key there opens no entry to store from.
+            ASSERT_GT(grid->rowCount(), 1);
+            grid->setCurrentCell(1, 8);
+            grid->setFocus();
+            QTest::keyClicks(grid, "5");
+            EXPECT_FALSE(sheet.punt_raam->isVisible());
+            if (sheet.punt_raam->isVisible()) {
+                QTest::keyClicks(sheet.punt_raam, "5");
+                QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
+            }
+        });
+        ui_language_afrikaans = false;
+        EXPECT_EQ(file_bytes(marks_file()), marks);
+        EXPECT_EQ(file_bytes(subjects_file), damaged);
+    }
     delete_file(grade_file("save"));
 }
 
