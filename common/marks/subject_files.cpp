@@ -202,7 +202,9 @@ void load_subject_index()
             .arg(repair.changes()),
         QStringLiteral("RECORDS FREED THAT REPEAT A LEARNER NUMBER OR HOLD NO READABLE ONE: %1")
             .arg(repair.changes()));
-    if (file.record_count * 0.5 > index.size())
+    // A file left as it is is not rebuilt either: the rebuild would keep its unreadable records
+    // as their numbers' subjects.
+    if (file.record_count * 0.5 > index.size() && !left_as_it_is(open_file_path(file.file_number)))
         rebuild_subject_file();
 }
 
