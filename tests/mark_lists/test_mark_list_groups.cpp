@@ -4,6 +4,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/marks/promotion_files.h"
+#include "common/marks/subject_allocation_record.h"
 #include "common/marks/subject_files.h"
 #include "common/records/learner_list.h"
 #include "common/records/learner_state.h"
@@ -12,6 +13,8 @@
 #include "platform/dbase/dbase_table.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
+
+#include <QtEndian>
 
 #include <initializer_list>
 
@@ -145,6 +148,40 @@ TEST_F(MarkListGroups, GroupsComeFromTheListedLearnersOnly)
 
     // Nobody listed: no groups.
     EXPECT_TRUE(load_subject_allocation_lists(mark_list_grouping::post_numbers, {}).first_met.isEmpty());
+}
+
+// A learner's subject record replaced by random bytes that begin with his number, its repair
+// refused (a file holds the name of the folder of copies): the bytes give no group and no
+// subjects of his, and the file keeps every byte.
+TEST_F(MarkListGroups, ASubjectRecordTheRepairLeftAsItIsGivesNoGroups)
+{
+    const QString file = grade_year_path + QStringLiteral("\\vak_dta_random.txt");
+    QByteArray bytes = file_bytes(file);
+    constexpr qsizetype length = sizeof(subject_allocation_record);
+    qsizetype at = -1;
+    for (qsizetype n = 0; at < 0 && n + length <= bytes.size(); n += length)
+        if (record_from_bytes<subject_allocation_record>(bytes.mid(n, length)).VD_T_NR == 1007.0f)
+            at = n;
+    ASSERT_GE(at, 0);
+    QByteArray random = seeded_random_bytes(length, 140);
+    qToLittleEndian(1007.0f, random.data());
+    bytes.replace(at, length, random);
+    ASSERT_TRUE(write_file(file, bytes));
+    const QString save = grade_year_path + QStringLiteral("\\save");
+    delete_folder(save);
+    ASSERT_TRUE(write_file(save, "x"));
+    load_learners();
+    open_subject_files();
+    subject_group_lists lists = load_subject_allocation_lists(mark_list_grouping::whole_grade, listed_classes());
+    // The other learners' seven subjects, nothing more.
+    EXPECT_EQ(lists.first_met.size(), 7) << lists.first_met.join(u'|').toStdString();
+    EXPECT_FALSE(lists.allocations.contains(QStringLiteral("1007")));
+    const learner_allocation& his =
+        lists.learner_allocations[static_cast<std::size_t>(learner_allocation_place(lists, 1007))];
+    for (const auto& block : his)
+        EXPECT_TRUE(block.empty());
+    EXPECT_EQ(file_bytes(file), bytes);
+    delete_file(save);
 }
 
 TEST_F(MarkListGroups, SubjectStatusByPostCombinationAndStoppedSubject)
