@@ -10,6 +10,8 @@
 #include "platform/suite_path.h"
 #include "ruvavo/timetables/learner_post_numbers.h"
 
+#include <QtEndian>
+
 namespace tavro::test {
 
 namespace {
@@ -98,6 +100,22 @@ TEST_F(LearnerPostNumbers, ANewRecordTakesTheGroupsInTheirOwnSlots)
     // A second run finds the record the first appended.
     ASSERT_TRUE(update_learner_post_numbers(index, 1002, groups));
     EXPECT_EQ(records().size(), 3u);
+}
+
+// Random bytes that begin with a learner's number are no one's record: the post numbers go into
+// a record of the learner's own, and the bytes stay as they are.
+TEST_F(LearnerPostNumbers, ARecordOfRandomBytesWithTheLearnersNumberTakesNoPostNumbers)
+{
+    QByteArray random = seeded_random_bytes(sizeof(subject_allocation_record), 140);
+    qToLittleEndian(1001.0f, random.data());
+    ASSERT_TRUE(write_file(subject_file(), random));
+    open_data_files(QStringLiteral("VAKDTA"), folder);
+    index.build();
+    ASSERT_TRUE(update_learner_post_numbers(index, 1001, groups_of({{"ENG:HL", "A", "2"}})));
+    EXPECT_EQ(file_bytes(subject_file()).left(random.size()), random);
+    ASSERT_EQ(records().size(), 2u);
+    EXPECT_EQ(copy_of(records()[1].VD_T_NR), 1001.0f);
+    EXPECT_EQ(slot(records()[1], 1), "ENG|2  |A  ");
 }
 
 TEST_F(LearnerPostNumbers, AMatchCodeGoesToTheFirstSlotThatContainsIt)
