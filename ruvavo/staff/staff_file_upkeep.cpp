@@ -144,6 +144,13 @@ struct compacted_files {
     // post number: blank or NUL padding), or a surplus holder of a post number.
     std::vector<int> empty_records;
     std::vector<surplus_holder> surplus_holders;
+    // Kept records whose post number a member before them holds: the number they get instead.
+    struct renumbering {
+        int record;
+        QString from;
+        QString to;
+    };
+    std::vector<renumbering> renumbered;
 };
 
 // The post number as the list fill compares it: without its leading zeros (the fill drops one
@@ -225,7 +232,10 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys, std:
             out.surplus_holders.push_back({n, stored_post});
             continue;
         }
-        out.removes_or_renumbers = out.removes_or_renumbers || post != stored_post;
+        if (post != stored_post) {
+            out.removes_or_renumbers = true;
+            out.renumbered.push_back({n, stored_post, post});
+        }
         reserved.insert(post);
         prs_lys << post;
         r.post_number.set(post);
@@ -250,11 +260,12 @@ QString numbers_text(const std::vector<int>& records)
     return numbers.join(QStringLiteral(", "));
 }
 
-// Records taken out that the user did not remove are a repair: each gets an audit line, and the
-// user is told what went and where the files as they were are kept.
+// Records taken out that the user did not remove, and post numbers the user did not change, are
+// a repair: each gets an audit line, and the user is told what changed and where the files as
+// they were are kept.
 void tell_taken_out(const compacted_files& files, const QStringList& copies)
 {
-    if (files.empty_records.empty() && files.surplus_holders.empty())
+    if (files.empty_records.empty() && files.surplus_holders.empty() && files.renumbered.empty())
         return;
     for (const int n : files.empty_records)
         append_audit_entry(in_language(QStringLiteral("PRSALG REKORD %1 UITGEHAAL: GEEN PERSONEELLID").arg(n),
@@ -266,6 +277,15 @@ void tell_taken_out(const compacted_files& files, const QStringList& copies)
         append_audit_entry(
             in_language(QStringLiteral("PRSALG POS %1 REKORD %2 UIT: DERDE HOUER").arg(holder.post).arg(holder.record),
                         QStringLiteral("PRSALG POST %1 RECORD %2 OUT: THIRD HOLDER").arg(holder.post).arg(holder.record)));
+    }
+    QStringList afrikaans_changes;
+    QStringList english_changes;
+    for (const auto& change : files.renumbered) {
+        append_audit_entry(
+            in_language(QStringLiteral("PRSALG POS %1 REKORD %2 WORD %3").arg(change.from).arg(change.record).arg(change.to),
+                        QStringLiteral("PRSALG POST %1 RECORD %2 BECOMES %3").arg(change.from).arg(change.record).arg(change.to)));
+        afrikaans_changes << QStringLiteral("REKORD %1 VAN %2 NA %3").arg(change.record).arg(change.from, change.to);
+        english_changes << QStringLiteral("RECORD %1 FROM %2 TO %3").arg(change.record).arg(change.from, change.to);
     }
     QStringList afrikaans;
     QStringList english;
@@ -280,14 +300,31 @@ void tell_taken_out(const compacted_files& files, const QStringList& copies)
         english << QStringLiteral("RECORDS OF THE THIRD HOLDER OF A POST NUMBER: ") + numbers_text(surplus);
     }
     const QString general = in_staff_folder(general_file);
-    message_box(in_language(QStringLiteral("DIE PERSONEELLÊERS IS OPGERUIM: UIT '") + general +
-                                QStringLiteral("' IS UITGEHAAL: ") + afrikaans.join(QStringLiteral("; ")) +
-                                QStringLiteral(".\r\n\r\nDIE LÊERS SOOS HULLE WAS, IS BEWAAR AS '") +
+    QString afrikaans_text = QStringLiteral("DIE PERSONEELLÊERS IS OPGERUIM: ");
+    QString english_text = QStringLiteral("THE STAFF FILES WERE TIDIED UP: ");
+    if (!afrikaans.isEmpty()) {
+        afrikaans_text += QStringLiteral("UIT '") + general + QStringLiteral("' IS UITGEHAAL: ") +
+                          afrikaans.join(QStringLiteral("; "));
+        english_text += QStringLiteral("TAKEN OUT OF '") + general + QStringLiteral("': ") +
+                        english.join(QStringLiteral("; "));
+    }
+    // The other staff files keep the records under the old number.
+    if (!files.renumbered.empty()) {
+        afrikaans_text += (afrikaans.isEmpty() ? QStringLiteral("IN '") + general + QStringLiteral("' ")
+                                               : QStringLiteral("; DAARIN ")) +
+                          QStringLiteral("POSNOMMERS VERANDER WAT 'N LID VOOR HULLE HET (DIE ANDER PERSONEELLÊERS "
+                                         "HOU DIE REKORDS ONDER DIE OUES): ") +
+                          afrikaans_changes.join(QStringLiteral(", "));
+        english_text += (english.isEmpty() ? QStringLiteral("IN '") + general + QStringLiteral("' ")
+                                           : QStringLiteral("; IN IT ")) +
+                        QStringLiteral("POST NUMBERS CHANGED THAT A MEMBER BEFORE THEM HOLDS (THE OTHER STAFF "
+                                       "FILES KEEP THE RECORDS UNDER THE OLD ONES): ") +
+                        english_changes.join(QStringLiteral(", "));
+    }
+    message_box(in_language(afrikaans_text + QStringLiteral(".\r\n\r\nDIE LÊERS SOOS HULLE WAS, IS BEWAAR AS '") +
                                 copies.join(QStringLiteral("' EN '")) +
                                 QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE REKORD."),
-                            QStringLiteral("THE STAFF FILES WERE TIDIED UP: TAKEN OUT OF '") + general +
-                                QStringLiteral("': ") + english.join(QStringLiteral("; ")) +
-                                QStringLiteral(".\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS '") +
+                            english_text + QStringLiteral(".\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS '") +
                                 copies.join(QStringLiteral("' AND '")) +
                                 QStringLiteral("'; THE AUDIT TRAIL NAMES EACH RECORD.")),
                 dialog_buttons::ok, dialog_icon::exclamation);

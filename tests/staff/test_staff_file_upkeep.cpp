@@ -433,6 +433,55 @@ TEST_F(StaffFileUpkeep, RecordsOfNoMemberTakenOutAtTheExitAreSaid)
               "EACH RECORD.");
 }
 
+// A post number the exit changes (a member before holds it: no fill gave the "D") is said with
+// an audit line, in both languages, beside the records it takes out.
+TEST_F(StaffFileUpkeep, APostNumberTheExitChangesIsSaid)
+{
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    const struct {
+        bool afrikaans;
+        const char* message;
+        const char* audit;
+    } cases[] = {
+        {false,
+         "THE STAFF FILES WERE TIDIED UP: TAKEN OUT OF 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt': RECORDS "
+         "OF THE THIRD HOLDER OF A POST NUMBER: 3; IN IT POST NUMBERS CHANGED THAT A MEMBER BEFORE THEM HOLDS (THE "
+         "OTHER STAFF FILES KEEP THE RECORDS UNDER THE OLD ONES): RECORD 2 FROM 12 TO 12D.\r\n\r\nTHE FILES AS "
+         "THEY WERE ARE KEPT AS 'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.1.txt'; THE AUDIT TRAIL NAMES "
+         "EACH RECORD.",
+         "PRSALG POST 12 RECORD 2 BECOMES 12D"},
+        {true,
+         "DIE PERSONEELLÊERS IS OPGERUIM: UIT 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt' IS UITGEHAAL: "
+         "REKORDS VAN DIE DERDE MET 'N POSNOMMER: 3; DAARIN POSNOMMERS VERANDER WAT 'N LID VOOR HULLE HET (DIE "
+         "ANDER PERSONEELLÊERS HOU DIE REKORDS ONDER DIE OUES): REKORD 2 VAN 12 NA 12D.\r\n\r\nDIE LÊERS SOOS "
+         "HULLE WAS, IS BEWAAR AS 'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.1.txt'; DIE OUDITSPOOR NOEM "
+         "ELKE REKORD.",
+         "PRSALG POS 12 REKORD 2 WORD 12D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = c.afrikaans;
+        close_data_file(std::int16_t{close_all_files});
+        QDir(host(QStringLiteral("KORVANDIS/STAFF/P2026/save"))).removeRecursively();
+        delete_file(audit_trail_file());
+        delete_file(staff_file(QStringLiteral("prs_nme_random.txt")));
+        dialogs().clear();
+        write_general_file({member(QStringLiteral("12"), QStringLiteral("SMIT")),
+                            member(QStringLiteral("12"), QStringLiteral("BOTHA")),
+                            member(QStringLiteral("12"), QStringLiteral("STEYN"))});
+        QStringList prs_lys;
+        compact_staff_files(prs_lys);
+        EXPECT_EQ(prs_lys, (QStringList{"12", "12D"}));
+        ASSERT_EQ(dialogs().texts().size(), 1);
+        EXPECT_EQ(dialogs().texts()[0], QString::fromUtf8(c.message));
+        QStringList audit;
+        const QByteArray bytes = file_bytes(audit_trail_file());
+        for (qsizetype at = 0; at + 258 <= bytes.size(); at += 258)
+            audit << QString::fromLatin1(bytes.mid(at + 68, 50).trimmed());
+        EXPECT_TRUE(audit.contains(QLatin1String(c.audit))) << audit.join(u'|').toStdString();
+    }
+}
+
 // With no room for a copy (a file named save in the staff folder), a visit of the browser
 // writes none of the files whose repair it refused: each stays byte for byte, as the message says.
 TEST_F(StaffFileUpkeep, AVisitWithoutRoomForACopyLeavesTheFilesAsTheyAre)
