@@ -12,6 +12,10 @@
 #include "platform/packed_member.h"
 #include "platform/suite_files.h"
 
+#include <QtEndian>
+
+#include <limits>
+
 namespace tavro::test {
 
 namespace {
@@ -129,6 +133,28 @@ TEST_F(subject_index_test, LoadSubjectIndexRebuildsAFileOfTooFewLearners)
     load_subject_index();
     EXPECT_TRUE(subject_allocation_index().isEmpty());
     EXPECT_FALSE(file_exists(in_grade(QStringLiteral("temp\\vak_dta_random.txt")))) << "an empty file is not rebuilt";
+}
+
+// Records of random bytes, one whose number reads as a whole one and one whose number is no
+// number, make a file of too few learners; their repair refused (a file holds the name of the
+// folder of copies), the file is left as it is, not rebuilt.
+TEST_F(subject_index_test, LoadSubjectIndexRebuildsNoFileARefusedRepairLeftAsItIs)
+{
+    run_as(QStringLiteral("TAVRO-ADMIN"));
+    write_records<subject_record>(QStringLiteral("pi3_random.txt"), {settings_subject(QStringLiteral("ENG"), 100)});
+    write_records<subject_allocation_record>(QStringLiteral("vak_dta_random.txt"),
+                                             {learner_subjects(100, {QStringLiteral("ENG")})});
+    QByteArray random = seeded_random_bytes(2 * qsizetype(sizeof(subject_allocation_record)), 140);
+    qToLittleEndian(101.0f, random.data());
+    qToLittleEndian(std::numeric_limits<float>::quiet_NaN(), random.data() + sizeof(subject_allocation_record));
+    const QString file = in_grade(QStringLiteral("vak_dta_random.txt"));
+    ASSERT_TRUE(append_file(file, random));
+    const QByteArray before = file_bytes(file);
+    ASSERT_TRUE(write_file(in_grade(QStringLiteral("save")), "x"));
+    load_subject_index();
+    EXPECT_EQ(file_bytes(file), before);
+    EXPECT_EQ(subject_allocation_index().keys(), QStringList{QStringLiteral("100")});
+    delete_file(in_grade(QStringLiteral("save")));
 }
 
 TEST_F(subject_index_test, SubjectRecordForAppendsForANewLearnerWhateverTheReadFlag)
