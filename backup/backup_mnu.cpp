@@ -8,6 +8,7 @@
 #include "backup/startup.h"
 #include "backup/sk0_floating.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
@@ -335,11 +336,13 @@ void backup_mnu::load_school_grades()
         graad_lys->set_ticked(row, false);
     if (!folder_exists(admin_data_path)) {
         message_box(
-            admin_data_path +
-                in_language(QStringLiteral(" bestaan nie ... \r\n\r\nGebruik 'VANAF'-keusepaneel om "
-                                           "KORVANDIS\\ADMIN-gids te soek !"),
-                            QStringLiteral(" does not exist ... \r\n\r\nUse 'FROM' panel to search for "
-                                           "KORVANDIS\\ADMIN !")),
+            with_folder_absence_reason(
+                admin_data_path +
+                    in_language(QStringLiteral(" bestaan nie ... \r\n\r\nGebruik 'VANAF'-keusepaneel om "
+                                               "KORVANDIS\\ADMIN-gids te soek !"),
+                                QStringLiteral(" does not exist ... \r\n\r\nUse 'FROM' panel to search for "
+                                               "KORVANDIS\\ADMIN !")),
+                admin_data_path),
             dialog_buttons::ok, dialog_icon::critical);
         start_data_path_tool(data_folders_mode::backup);
         load_backup_source_folders();

@@ -288,9 +288,11 @@ void backup_mnu::zip_folder_Click()
     if (answer.isEmpty() || answer == proposal)
         return;
     if (!folder_exists(answer) && !create_folder(answer)) {
-        message_box(with_write_failure_reason(in_language(
-                        QStringLiteral("DIE GIDS ") + answer + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
-                        QStringLiteral("THE FOLDER ") + answer + QStringLiteral(" COULD NOT BE CREATED!"))),
+        message_box(with_folder_failure_reason(in_language(QStringLiteral("DIE GIDS ") + answer +
+                                                               QStringLiteral(" KON NIE GESKEP WORD NIE!"),
+                                                           QStringLiteral("THE FOLDER ") + answer +
+                                                               QStringLiteral(" COULD NOT BE CREATED!")),
+                                               answer),
                     dialog_buttons::ok, dialog_icon::critical);
         return;
     }

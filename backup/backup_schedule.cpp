@@ -144,9 +144,10 @@ void backup_schedule::dtr_ok_Click()
     const QString folder = parent_suite_folder(backup_schedule_file(m_drive, m_day));
     QString failure;
     if (!folder_exists(folder) && !create_folder_path(folder))
-        failure = with_write_failure_reason(
+        failure = with_folder_failure_reason(
             in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE."),
-                        QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED.")));
+                        QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED.")),
+            folder);
     else if (!write_schedule(m_drive, m_day, times))
         failure = with_write_failure_reason(
             in_language(QStringLiteral("DIE LêER ") + backup_schedule_file(m_drive, m_day) +

@@ -161,11 +161,14 @@ void make_new_year_folder(const QString& year_folder, const QString& year_before
                                                    : failed + QStringLiteral(" KON NIE DAARIN GEKOPIEER WORD NIE");
     const QString english_why = failed.isEmpty() ? QStringLiteral("THE FOLDER COULD NOT BE MADE")
                                                  : failed + QStringLiteral(" COULD NOT BE COPIED INTO IT");
-    message_box(with_write_failure_reason(in_language(
-                    QStringLiteral("DIE JAARGIDS ") + year_folder + QStringLiteral(" IS NIE GESKEP NIE: ") +
-                        afrikaans_why + QStringLiteral(". DIT WORD BY DIE VOLGENDE BEGIN WEER PROBEER."),
-                    QStringLiteral("THE YEAR FOLDER ") + year_folder + QStringLiteral(" WAS NOT CREATED: ") +
-                        english_why + QStringLiteral(". IT IS TRIED AGAIN AT THE NEXT START."))),
+    message_box(with_folder_failure_reason(
+                    in_language(QStringLiteral("DIE JAARGIDS ") + year_folder +
+                                    QStringLiteral(" IS NIE GESKEP NIE: ") + afrikaans_why +
+                                    QStringLiteral(". DIT WORD BY DIE VOLGENDE BEGIN WEER PROBEER."),
+                                QStringLiteral("THE YEAR FOLDER ") + year_folder +
+                                    QStringLiteral(" WAS NOT CREATED: ") + english_why +
+                                    QStringLiteral(". IT IS TRIED AGAIN AT THE NEXT START.")),
+                    year_folder),
                 dialog_buttons::ok, dialog_icon::critical);
 }
 

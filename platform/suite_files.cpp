@@ -77,6 +77,20 @@ int folder_absence_error(const QString& path)
     return errno == ENOTDIR ? ENOTDIR : ENOENT;
 }
 
+QString file_on_folder_path(const QString& folder)
+{
+    if (folder_absence_error(folder) != ENOTDIR)
+        return QString();
+    const QString path = absolute_suite_path(folder);
+    // The drive's root is never a file: the walk starts at its first folder.
+    for (qsizetype cut = path.indexOf(u'\\', drive_part(path).size() + 1); cut != -1;
+         cut = path.indexOf(u'\\', cut + 1)) {
+        if (file_exists(path.left(cut)))
+            return path.left(cut);
+    }
+    return file_exists(path) ? path : QString();
+}
+
 namespace {
 
 // The folder made with mkdir, so that a failure leaves its reason (a full disk, a read-only

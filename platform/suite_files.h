@@ -17,6 +17,9 @@ bool folder_exists(const QString& path);
 // Why a folder that folder_exists denies is not there, as an errno value: ENOTDIR when a file
 // stands at its name or at one of its parents' names, else ENOENT.
 int folder_absence_error(const QString& path);
+// The element of the folder's path (the folder itself or one of its parents) that is a file,
+// as the path up to it; empty when none is.
+QString file_on_folder_path(const QString& folder);
 // Creates the last folder of the path; its parent must exist.
 bool create_folder(const QString& path);
 // Creates every missing folder of the path.

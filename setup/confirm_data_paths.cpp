@@ -54,9 +54,11 @@ bool make_data_folders(const shown_data_paths& p)
     for (const QString& folder : {p.staff, p.timetable, p.media, p.stock}) {
         if (folder.trimmed().isEmpty() || folder_exists(folder) || make_folder_path(folder))
             continue;
-        message_box(with_write_failure_reason(in_language(
-                        QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
-                        QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!"))),
+        message_box(with_folder_failure_reason(in_language(QStringLiteral("DIE GIDS ") + folder +
+                                                               QStringLiteral(" KON NIE GESKEP WORD NIE!"),
+                                                           QStringLiteral("THE FOLDER ") + folder +
+                                                               QStringLiteral(" COULD NOT BE CREATED!")),
+                                               folder),
                     dialog_buttons::ok, dialog_icon::critical);
         return false;
     }

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/write_check.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
 
 #include <QSet>
 
@@ -80,9 +81,31 @@ bool file_holds_folder_name(const QString& folder)
     return folder_absence_error(folder) == ENOTDIR;
 }
 
+QString file_on_path_reason(const QString& folder)
+{
+    const QString file = file_on_folder_path(folder);
+    if (file.isEmpty())
+        return QString();
+    if (file.compare(absolute_suite_path(folder), Qt::CaseInsensitive) == 0)
+        return write_failure_reason(ENOTDIR);
+    // The folder's own name would send the user looking in the wrong place.
+    return in_language(QStringLiteral("DIE LÊER ") + file +
+                           QStringLiteral(" STAAN WAAR DIE GIDS SE PAD 'N GIDS NODIG HET."),
+                       QStringLiteral("THE FILE ") + file +
+                           QStringLiteral(" STANDS WHERE THE FOLDER'S PATH NEEDS A FOLDER."));
+}
+
 QString with_folder_absence_reason(const QString& message, const QString& folder)
 {
-    return file_holds_folder_name(folder) ? with_write_failure_reason(message, ENOTDIR) : message;
+    const QString reason = file_on_path_reason(folder);
+    return reason.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + reason;
+}
+
+QString with_folder_failure_reason(const QString& message, const QString& folder, int error)
+{
+    const QString reason = file_on_path_reason(folder);
+    return reason.isEmpty() ? with_write_failure_reason(message, error)
+                            : message + QStringLiteral("\r\n\r\n") + reason;
 }
 
 QString table_failure_text(const dbase_error& e)

@@ -21,6 +21,13 @@ QString with_write_failure_reason(const QString& message, int error = last_write
 QString with_folder_absence_reason(const QString& message, const QString& folder);
 // True when a file holds the folder's name or a parent's: the folder cannot be made.
 bool file_holds_folder_name(const QString& folder);
+// Why the folder cannot be there when a file holds its name or a parent's, naming that file
+// when it is a parent; empty when no file does.
+QString file_on_path_reason(const QString& folder);
+// A message that a folder could not be made: the file on its path when one is there (the
+// write's own reason would blame the folder), else the write's reason.
+QString with_folder_failure_reason(const QString& message, const QString& folder,
+                                   int error = last_write_error());
 // A table's failure in words: what failed, and, for a write the disk refused, why.
 QString table_failure_text(const dbase_error& e);
 

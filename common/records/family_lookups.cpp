@@ -191,12 +191,16 @@ void check_family_folder(const QString& folder)
         // Made first, so that the message says what happened.
         const QString shown = to_upper_text(folder);
         if (!create_folder(folder)) {
-            message_box(with_write_failure_reason(
-                            in_language(QStringLiteral("GESINSINLIGTING   '") + shown +
-                                            QStringLiteral("'   BESTAAN NIE ...\r\n\r\nDIE GIDS KON NIE GESKEP WORD NIE !"),
-                                        QStringLiteral("FAMILY INFORMATION   '") + shown +
-                                            QStringLiteral("'   DOES NOT EXIST ...\r\n\r\nTHE FOLDER COULD NOT BE CREATED !"))),
-                        dialog_buttons::ok, dialog_icon::critical);
+            message_box(
+                with_folder_failure_reason(
+                    in_language(
+                        QStringLiteral("GESINSINLIGTING   '") + shown +
+                            QStringLiteral("'   BESTAAN NIE ...\r\n\r\nDIE GIDS KON NIE GESKEP WORD NIE !"),
+                        QStringLiteral("FAMILY INFORMATION   '") + shown +
+                            QStringLiteral(
+                                "'   DOES NOT EXIST ...\r\n\r\nTHE FOLDER COULD NOT BE CREATED !")),
+                    folder),
+                dialog_buttons::ok, dialog_icon::critical);
             return;
         }
         message_box(

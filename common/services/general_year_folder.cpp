@@ -116,25 +116,34 @@ bool make_folder(const QString& folder)
 
 bool file_in_the_way(const QString& folder)
 {
-    if (!file_exists(folder))
+    const QString file = file_on_folder_path(folder);
+    if (file.isEmpty())
         return false;
-    message_box(
-        in_language(QStringLiteral("DIE GIDS ") + folder +
-                        QStringLiteral(" KAN NIE GESKEP WORD NIE: 'N LÊER MET DIESELFDE NAAM STAAN IN "
-                                       "DIE PAD.\r\n\r\nSKUIF OF HERNOEM EERS DIE LÊER."),
-                    QStringLiteral("THE FOLDER ") + folder +
-                        QStringLiteral(" CANNOT BE CREATED: A FILE OF THAT NAME IS IN THE WAY.\r\n\r\n"
-                                       "MOVE OR RENAME THE FILE FIRST.")),
-        dialog_buttons::ok, dialog_icon::critical);
+    // A file at a parent's name is named: the folder's own name would send the user elsewhere.
+    const bool own_name = file.compare(absolute_suite_path(folder), Qt::CaseInsensitive) == 0;
+    message_box(in_language(QStringLiteral("DIE GIDS ") + folder +
+                                QStringLiteral(" KAN NIE GESKEP WORD NIE: ") +
+                                (own_name ? QStringLiteral("'N LÊER MET DIESELFDE NAAM STAAN IN DIE PAD.")
+                                          : QStringLiteral("DIE LÊER ") + file +
+                                                QStringLiteral(" STAAN WAAR SY PAD 'N GIDS NODIG HET.")) +
+                                QStringLiteral("\r\n\r\nSKUIF OF HERNOEM EERS DIE LÊER."),
+                            QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" CANNOT BE CREATED: ") +
+                                (own_name ? QStringLiteral("A FILE OF THAT NAME IS IN THE WAY.")
+                                          : QStringLiteral("THE FILE ") + file +
+                                                QStringLiteral(" STANDS WHERE ITS PATH NEEDS A FOLDER.")) +
+                                QStringLiteral("\r\n\r\nMOVE OR RENAME THE FILE FIRST.")),
+                dialog_buttons::ok, dialog_icon::critical);
     return true;
 }
 
 void report_folder_not_created(const QString& folder)
 {
-    message_box(with_write_failure_reason(in_language(
-                    QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
-                    QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!"))),
-                dialog_buttons::ok, dialog_icon::critical);
+    message_box(
+        with_folder_failure_reason(
+            in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
+                        QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!")),
+            folder),
+        dialog_buttons::ok, dialog_icon::critical);
 }
 
 void report_folder_not_made(const QString& folder, const QString& failed)

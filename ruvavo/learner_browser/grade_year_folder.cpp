@@ -129,15 +129,22 @@ bool make_grade_folder(const QString& last_years_folder)
 
 folder_creation create_grade_year_folder()
 {
+    const QString family_folder = admin_data_path + QStringLiteral("\\F") + last_two(working_year);
+    const QString general_folder = general_folder_of(admin_data_path, working_year);
+    // A grade that a file keeps from being made is not offered: the user is told why instead.
+    for (const QString& folder : {grade_year_path, family_folder, general_folder}) {
+        if (!folder_exists(folder) && file_in_the_way(folder))
+            return folder_creation::failed;
+    }
     if (!ask_create_grade())
         return folder_creation::declined;
 
     // The grade folder last: once it is there, the folders it needs are there too.
     const QString before = year_before();
-    family_data_path = admin_data_path + QStringLiteral("\\F") + last_two(working_year);
+    family_data_path = family_folder;
     if (!make_folder(family_data_path))
         return folder_creation::failed;
-    general_data_path = general_folder_of(admin_data_path, working_year);
+    general_data_path = general_folder;
     if (!make_general_folder(general_data_path, general_folder_of(admin_data_path, before)))
         return folder_creation::failed;
 

@@ -38,9 +38,10 @@ void make_folder_or_end(const QString& folder)
 {
     if (folder_exists(folder) || create_folder_path(folder))
         return;
-    show_critical(with_write_failure_reason(
+    show_critical(with_folder_failure_reason(
         in_language(QStringLiteral("DIE GIDS ") + folder + QStringLiteral(" KON NIE GESKEP WORD NIE!"),
-                    QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!"))));
+                    QStringLiteral("THE FOLDER ") + folder + QStringLiteral(" COULD NOT BE CREATED!")),
+        folder));
     end_program(0);
 }
 

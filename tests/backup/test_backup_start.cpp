@@ -265,6 +265,42 @@ TEST_F(BackupStart, NetworkFileMessagesComeInTheStoredLanguage)
     unregister_running_program();
 }
 
+// A file at the learner folder's name: the start's "does not exist" says why it cannot be there
+// either, in the stored language, and the file is left as it is.
+TEST_F(BackupStart, AFileAtTheLearnerFoldersNameIsSaidAtTheStart)
+{
+    const QString setup = QStringLiteral("C:\\ProgramData\\KORVANDIS\\setup.txt");
+    const QString admin = QStringLiteral("C:\\KORVANDIS\\ADMIN");
+    const QByteArray english_setup = test::file_bytes(setup);
+    ASSERT_TRUE(QDir(host(QStringLiteral("KORVANDIS/ADMIN"))).removeRecursively());
+    ASSERT_TRUE(write_file(admin, "not a folder"));
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        frame.reset();
+        flush();
+        release_all_file_numbers();
+        unregister_running_program();
+        clear_key_states();
+        reset_program_globals();
+        test::dialogs().clear();
+        ASSERT_TRUE(write_file(setup, afrikaans ? QByteArray(english_setup).replace("#FALSE#", "#TRUE#")
+                                                : english_setup));
+
+        open_main_window();
+        EXPECT_EQ(
+            test::dialogs().texts().value(0),
+            afrikaans
+                ? QStringLiteral("C:\\KORVANDIS\\ADMIN bestaan nie ... \r\n\r\nGebruik 'VANAF'-keusepaneel "
+                                 "om KORVANDIS\\ADMIN-gids te soek !\r\n\r\n'N LÊER, NIE 'N GIDS NIE, "
+                                 "DRA DIE GIDS SE NAAM.")
+                : QStringLiteral("C:\\KORVANDIS\\ADMIN does not exist ... \r\n\r\nUse 'FROM' panel to "
+                                 "search for KORVANDIS\\ADMIN !\r\n\r\nA FILE, NOT A FOLDER, HOLDS THE "
+                                 "FOLDER'S NAME."));
+        EXPECT_EQ(test::file_bytes(admin), "not a folder");
+    }
+    unregister_running_program();
+}
+
 TEST_F(BackupStart, QuotedLearnerPathOfBackupDtaReplacesTheLearnerPath)
 {
     ASSERT_TRUE(

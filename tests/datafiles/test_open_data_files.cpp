@@ -90,6 +90,31 @@ TEST_F(OpenDataFiles, AFileAtTheFoldersNameIsSaid)
     ui_language_afrikaans = false;
 }
 
+// A file at a parent's name is named: the folder's own name would send the user elsewhere.
+TEST_F(OpenDataFiles, AFileAtAParentFoldersNameIsNamed)
+{
+    const QString file = QStringLiteral("C:\\KORVANDIS\\ADMIN\\L0926");
+    const QString folder = file + QStringLiteral("\\SUB\\INNER");
+    ASSERT_TRUE(write_file(file, "not a folder"));
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans);
+        dialogs().clear();
+        ui_language_afrikaans = afrikaans;
+        open_data_files(QStringLiteral("B_M"), folder);
+        EXPECT_EQ(
+            dialogs().texts(),
+            QStringList({afrikaans ? QStringLiteral("DIE GIDS ") + folder +
+                                         QStringLiteral(" BESTAAN NIE!\r\n\r\nDIE LÊER ") + file +
+                                         QStringLiteral(" STAAN WAAR DIE GIDS SE PAD 'N GIDS NODIG HET.")
+                                   : QStringLiteral("THE FOLDER ") + folder +
+                                         QStringLiteral(" DOES NOT EXIST!\r\n\r\nTHE FILE ") + file +
+                                         QStringLiteral(" STANDS WHERE THE FOLDER'S PATH NEEDS A FOLDER.")}));
+        EXPECT_EQ(keys::B_M.file_number, 0);
+    }
+    EXPECT_EQ(read_file(file), QByteArray("not a folder"));
+    ui_language_afrikaans = false;
+}
+
 TEST_F(OpenDataFiles, MissingDriveEndsTheProgram)
 {
     EXPECT_THROW(open_data_files(QStringLiteral("B_M"), QStringLiteral("F:\\KORVANDIS\\ADMIN\\L1026")),

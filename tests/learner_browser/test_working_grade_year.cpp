@@ -1,5 +1,6 @@
 #include "common/records/learner_index.h"
 #include "common/services/public_arrays.h"
+#include "common/services/language.h"
 #include "common/services/school_details.h"
 #include "platform/dbase/data_control.h"
 #include "platform/file_io.h"
@@ -336,6 +337,51 @@ TEST_F(GradeYearChoice, FolderThatCannotBeMadeStopsTheChoice)
                                          "NAME IS IN THE WAY.\r\n\r\nMOVE OR RENAME THE FILE FIRST.")});
     EXPECT_FALSE(grade_year_chosen);
     EXPECT_FALSE(QFileInfo::exists(host("ProgramData/KORVANDIS/graad_jaar.txt")));
+}
+
+// A file at a parent's name, or at the name of a folder the grade needs, keeps the grade from
+// being made: the file is named, in the user's language, and the grade is not offered.
+TEST_F(GradeYearChoice, AFileOnTheGradesWayIsNamedAndTheGradeNotOffered)
+{
+    const struct {
+        const char* file;
+        const char* english;
+        const char* afrikaans;
+    } cases[] = {
+        {"KORVANDIS/ADMIN",
+         "THE FOLDER C:\\KORVANDIS\\ADMIN\\L1226 CANNOT BE CREATED: THE FILE C:\\KORVANDIS\\ADMIN STANDS "
+         "WHERE ITS "
+         "PATH NEEDS A FOLDER.\r\n\r\nMOVE OR RENAME THE FILE FIRST.",
+         "DIE GIDS C:\\KORVANDIS\\ADMIN\\L1226 KAN NIE GESKEP WORD NIE: DIE LÊER C:\\KORVANDIS\\ADMIN STAAN "
+         "WAAR SY "
+         "PAD 'N GIDS NODIG HET.\r\n\r\nSKUIF OF HERNOEM EERS DIE LÊER."},
+        {"KORVANDIS/ADMIN/F26",
+         "THE FOLDER C:\\KORVANDIS\\ADMIN\\F26 CANNOT BE CREATED: A FILE OF THAT NAME IS IN THE "
+         "WAY.\r\n\r\nMOVE OR "
+         "RENAME THE FILE FIRST.",
+         "DIE GIDS C:\\KORVANDIS\\ADMIN\\F26 KAN NIE GESKEP WORD NIE: 'N LÊER MET DIESELFDE NAAM STAAN IN "
+         "DIE "
+         "PAD.\r\n\r\nSKUIF OF HERNOEM EERS DIE LÊER."},
+    };
+    for (const auto& c : cases) {
+        for (const bool afrikaans : {false, true}) {
+            SCOPED_TRACE(std::string(c.file) + (afrikaans ? ", Afrikaans" : ", English"));
+            make_browser_school();
+            ASSERT_TRUE(QDir(host(c.file)).removeRecursively());
+            write_host(c.file, "not a folder");
+            test::dialogs().clear();
+            ui_language_afrikaans = afrikaans;
+
+            EXPECT_EQ(choose(QStringLiteral("12"), QStringLiteral("2026")).end, choice_end::failed);
+            EXPECT_EQ(test::dialogs().texts(),
+                      QStringList{QString::fromUtf8(afrikaans ? c.afrikaans : c.english)});
+            EXPECT_EQ(read_host(c.file), "not a folder");
+            EXPECT_FALSE(grade_year_chosen);
+            EXPECT_FALSE(QFileInfo::exists(host("ProgramData/KORVANDIS/graad_jaar.txt")));
+            ASSERT_TRUE(QFile::remove(host(c.file)));
+        }
+    }
+    ui_language_afrikaans = false;
 }
 
 // A grade folder that could not be made whole (a full disk) is not there at all: the message

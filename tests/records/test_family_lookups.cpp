@@ -200,36 +200,49 @@ TEST_F(FamilyLookups, FolderCheckCreatesAMissingFolderAndConvertsIt)
     ui_language_afrikaans = false;
 }
 
-// A file where the folder belongs: nothing is made, and the message says so and why instead of
-// saying the folder is created.
+// A file where the folder belongs, or at a parent's name: nothing is made, and the message says
+// so and why (naming a parent that is the file) instead of saying the folder is created.
 TEST_F(FamilyLookups, FolderCheckThatCannotMakeItsFolderSaysWhy)
 {
     struct language_case {
         bool afrikaans;
         const char* folder;
+        const char* file; // the folder itself when null
         const char* message;
     };
     const language_case cases[] = {
-        {true, "C:\\KORVANDIS\\ADMIN\\f29",
-         "GESINSINLIGTING   'C:\\KORVANDIS\\ADMIN\\F29'   BESTAAN NIE ...\r\n\r\nDIE GIDS KON NIE GESKEP WORD NIE !"
+        {true, "C:\\KORVANDIS\\ADMIN\\f29", nullptr,
+         "GESINSINLIGTING   'C:\\KORVANDIS\\ADMIN\\F29'   BESTAAN NIE ...\r\n\r\nDIE GIDS KON NIE GESKEP "
+         "WORD NIE !"
          "\r\n\r\n'N LÊER, NIE 'N GIDS NIE, DRA DIE GIDS SE NAAM."},
-        {false, "C:\\KORVANDIS\\ADMIN\\f30",
-         "FAMILY INFORMATION   'C:\\KORVANDIS\\ADMIN\\F30'   DOES NOT EXIST ...\r\n\r\nTHE FOLDER COULD NOT BE "
+        {false, "C:\\KORVANDIS\\ADMIN\\f30", nullptr,
+         "FAMILY INFORMATION   'C:\\KORVANDIS\\ADMIN\\F30'   DOES NOT EXIST ...\r\n\r\nTHE FOLDER COULD NOT "
+         "BE "
          "CREATED !\r\n\r\nA FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME."},
+        {true, "C:\\KORVANDIS\\ADMIN\\G31\\F31", "C:\\KORVANDIS\\ADMIN\\G31",
+         "GESINSINLIGTING   'C:\\KORVANDIS\\ADMIN\\G31\\F31'   BESTAAN NIE ...\r\n\r\nDIE GIDS KON NIE "
+         "GESKEP WORD "
+         "NIE !\r\n\r\nDIE LÊER C:\\KORVANDIS\\ADMIN\\G31 STAAN WAAR DIE GIDS SE PAD 'N GIDS NODIG HET."},
+        {false, "C:\\KORVANDIS\\ADMIN\\G32\\F32", "C:\\KORVANDIS\\ADMIN\\G32",
+         "FAMILY INFORMATION   'C:\\KORVANDIS\\ADMIN\\G32\\F32'   DOES NOT EXIST ...\r\n\r\nTHE FOLDER COULD "
+         "NOT "
+         "BE CREATED !\r\n\r\nTHE FILE C:\\KORVANDIS\\ADMIN\\G32 STANDS WHERE THE FOLDER'S PATH NEEDS A "
+         "FOLDER."},
     };
     for (const language_case& c : cases) {
         SCOPED_TRACE(c.folder);
         dialogs().clear();
         ui_language_afrikaans = c.afrikaans;
         const QString folder = QString::fromUtf8(c.folder);
-        ASSERT_TRUE(write_file(folder, "not a folder"));
+        const QString file = c.file ? QString::fromUtf8(c.file) : folder;
+        ASSERT_TRUE(write_file(file, "not a folder"));
         close_data_file(keys::GSN.file_number);
 
         check_family_folder(folder);
 
         EXPECT_EQ(dialogs().texts(), QStringList({QString::fromUtf8(c.message)}));
         EXPECT_FALSE(keys::GSN.is_open());
-        EXPECT_EQ(read_file(folder), QByteArray("not a folder"));
+        EXPECT_EQ(read_file(file), QByteArray("not a folder"));
     }
     ui_language_afrikaans = false;
 }
