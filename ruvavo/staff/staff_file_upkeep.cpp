@@ -232,13 +232,15 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys, std:
             out.surplus_holders.push_back({n, stored_post});
             continue;
         }
+        // A five-character number has no room for the "D": it stays as it is.
+        r.post_number.set(post);
+        post = trimmed_field_text(r.post_number);
         if (post != stored_post) {
             out.removes_or_renumbers = true;
             out.renumbered.push_back({n, stored_post, post});
         }
         reserved.insert(post);
         prs_lys << post;
-        r.post_number.set(post);
         out.general += record_bytes(r);
         out.name_index += record_bytes(name_index_record(r, post));
     }

@@ -146,6 +146,7 @@ TEST_F(StaffFileUpkeep, ExitKeepsTheRecordsWorthKeepingRenumbered)
         {"12D before 12", {smith("12D"), smith("12")}, {"12D", "12"}},
         {"a 12D whose first holder was removed", {with_status(smith("12"), "D"), smith("12D")}, {"12D"}},
         {"two 12D", {smith("12D"), smith("12D")}, {"12D", "12"}},
+        {"no room for a D", {smith("12345"), smith("12345")}, {"12345", "12345"}},
         {"no names or no post number",
          {member(QStringLiteral("1"), QString(), QString(), QString()),
           member(QStringLiteral(" "), QStringLiteral("X")), smith("3")},
