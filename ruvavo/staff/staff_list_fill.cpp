@@ -184,7 +184,8 @@ bool list_fill::repair_post_number(staff_general_record& r)
         }
         return false;
     }
-    m_changes.second_holder = working == stored + u'D' && !stored.endsWith(u'D');
+    // A five-character number has no room for the "D": the file keeps the number, nothing is given.
+    m_changes.second_holder = working == stored + u'D' && !stored.endsWith(u'D') && cut != stored;
     r.post_number.set(working);
     m_reserved.insert(working);
     m_list.prs_lys << working;

@@ -548,11 +548,21 @@ TEST_F(FillStaffList, EmptyHistoryEntriesLoseTheirDates)
 
 TEST_F(FillStaffList, EveryListedMemberHasOneSubjectsRecord)
 {
-    write_general_file({educator("12345"), educator("12345"), educator("7")});
+    // The second holder's lone date is a repair of its own.
+    auto second = educator("12345");
+    second.appointment_date.set(1, 45000);
+    write_general_file({educator("12345"), second, educator("7")});
     write_staff_file(QStringLiteral("prs_vak_random.txt"), QByteArray());
 
+    dialogs().clear();
     const staff_list first = fill();
     EXPECT_EQ(first.prs_lys, (QStringList{"12345", "12345D", "7"}));
+    // The file has no room for the second holder's "D": the number stays, and is not said given.
+    EXPECT_EQ(trimmed_field_text(general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 2).post_number),
+              "12345");
+    const QStringList said = dialogs().texts().filter(QStringLiteral("prs_alg_random.txt"));
+    ASSERT_EQ(said.size(), 1) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_FALSE(said[0].contains(QStringLiteral("GIVEN WITH D"))) << said[0].toStdString();
     const QByteArray subjects = staff_bytes(QStringLiteral("prs_vak_random.txt"));
     EXPECT_EQ(subjects.size(), 2 * 1160);
     EXPECT_EQ(subjects.left(5), "12345");
