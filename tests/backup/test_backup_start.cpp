@@ -31,6 +31,18 @@ protected:
             w.write_record({QStringLiteral("PRODUCT %1").arg(row), QString::number(row)});
         ASSERT_TRUE(write_file(setup_dta(), w.bytes()));
     }
+
+    // As a new start of the program on the same workstation: nothing of the last run is left.
+    void start_afresh()
+    {
+        frame.reset();
+        flush();
+        release_all_file_numbers();
+        unregister_running_program();
+        clear_key_states();
+        reset_program_globals();
+        test::dialogs().clear();
+    }
 };
 
 } // namespace
@@ -238,13 +250,7 @@ TEST_F(BackupStart, NetworkFileMessagesComeInTheStoredLanguage)
     for (const auto& d : damages) {
         for (const auto& st : stores) {
             SCOPED_TRACE(std::string(d.label) + ", " + st.label);
-            frame.reset();
-            flush();
-            release_all_file_numbers();
-            unregister_running_program();
-            clear_key_states();
-            reset_program_globals();
-            test::dialogs().clear();
+            start_afresh();
             ASSERT_TRUE(write_file(
                 setup, st.setup_afrikaans ? QByteArray(english_setup).replace("#FALSE#", "#TRUE#") : english_setup));
             delete_file(language);
@@ -276,13 +282,7 @@ TEST_F(BackupStart, AFileAtTheLearnerFoldersNameIsSaidAtTheStart)
     ASSERT_TRUE(write_file(admin, "not a folder"));
     for (const bool afrikaans : {false, true}) {
         SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
-        frame.reset();
-        flush();
-        release_all_file_numbers();
-        unregister_running_program();
-        clear_key_states();
-        reset_program_globals();
-        test::dialogs().clear();
+        start_afresh();
         ASSERT_TRUE(write_file(setup, afrikaans ? QByteArray(english_setup).replace("#FALSE#", "#TRUE#")
                                                 : english_setup));
 
