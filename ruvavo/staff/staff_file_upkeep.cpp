@@ -273,9 +273,12 @@ void tell_taken_out(const compacted_files& files, const QStringList& copies)
         append_audit_entry(in_language(QStringLiteral("PRSALG REKORD %1 UITGEHAAL: GEEN PERSONEELLID").arg(n),
                                        QStringLiteral("PRSALG RECORD %1 TAKEN OUT: NO STAFF MEMBER").arg(n)));
     // Short enough for the trail's 50 characters with a five-character post number.
-    std::vector<int> surplus;
+    QStringList afrikaans_surplus;
+    QStringList english_surplus;
     for (const surplus_holder& holder : files.surplus_holders) {
-        surplus.push_back(holder.record);
+        // Named by record and number: a bare record number reads as a count.
+        afrikaans_surplus << QStringLiteral("REKORD %1 (POS %2)").arg(holder.record).arg(holder.post);
+        english_surplus << QStringLiteral("RECORD %1 (POST %2)").arg(holder.record).arg(holder.post);
         append_audit_entry(
             in_language(QStringLiteral("PRSALG POS %1 REKORD %2 UIT: DERDE HOUER").arg(holder.post).arg(holder.record),
                         QStringLiteral("PRSALG POST %1 RECORD %2 OUT: THIRD HOLDER").arg(holder.post).arg(holder.record)));
@@ -298,8 +301,8 @@ void tell_taken_out(const compacted_files& files, const QStringList& copies)
                        numbers_text(files.empty_records);
     }
     if (!files.surplus_holders.empty()) {
-        afrikaans << QStringLiteral("REKORDS VAN DIE DERDE MET 'N POSNOMMER: ") + numbers_text(surplus);
-        english << QStringLiteral("RECORDS OF THE THIRD HOLDER OF A POST NUMBER: ") + numbers_text(surplus);
+        afrikaans << QStringLiteral("REKORDS VAN DIE DERDE MET 'N POSNOMMER: ") + afrikaans_surplus.join(QStringLiteral(", "));
+        english << QStringLiteral("RECORDS OF THE THIRD HOLDER OF A POST NUMBER: ") + english_surplus.join(QStringLiteral(", "));
     }
     const QString general = in_staff_folder(general_file);
     QString afrikaans_text = QStringLiteral("DIE PERSONEELLÊERS IS OPGERUIM: ");

@@ -195,17 +195,17 @@ TEST_F(StaffFileUpkeep, ExitAfterAFillDropsTheThirdHolderAndBuildsTheNameIndex)
     } cases[] = {
         {"English", false, false, {"12", "12D"},
          "THE STAFF FILES WERE TIDIED UP: TAKEN OUT OF 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt': RECORDS OF "
-         "THE THIRD HOLDER OF A POST NUMBER: 3.\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS "
+         "THE THIRD HOLDER OF A POST NUMBER: RECORD 3 (POST 12).\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS "
          "'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.2.txt'; THE AUDIT TRAIL NAMES EACH RECORD.",
          "PRSALG POST 12 RECORD 3 OUT: THIRD HOLDER"},
         {"Afrikaans", true, false, {"12", "12D"},
          "DIE PERSONEELLÊERS IS OPGERUIM: UIT 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt' IS UITGEHAAL: "
-         "REKORDS VAN DIE DERDE MET 'N POSNOMMER: 3.\r\n\r\nDIE LÊERS SOOS HULLE WAS, IS BEWAAR AS "
+         "REKORDS VAN DIE DERDE MET 'N POSNOMMER: REKORD 3 (POS 12).\r\n\r\nDIE LÊERS SOOS HULLE WAS, IS BEWAAR AS "
          "'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.2.txt'; DIE OUDITSPOOR NOEM ELKE REKORD.",
          "PRSALG POS 12 REKORD 3 UIT: DERDE HOUER"},
         {"the second holder removed by the user", false, true, {"12"},
          "THE STAFF FILES WERE TIDIED UP: TAKEN OUT OF 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt': RECORDS OF "
-         "THE THIRD HOLDER OF A POST NUMBER: 3.\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS "
+         "THE THIRD HOLDER OF A POST NUMBER: RECORD 3 (POST 12).\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS "
          "'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.2.txt'; THE AUDIT TRAIL NAMES EACH RECORD.",
          "PRSALG POST 12 RECORD 3 OUT: THIRD HOLDER"},
     };
@@ -271,11 +271,11 @@ TEST_F(StaffFileUpkeep, EveryThirdHolderTheFillMarkedIsSaidAtTheExit)
     const struct {
         const char* label;
         std::vector<staff_general_record> records;
-        const char* said; // the records named as third holders, none when empty
+        const char* said; // the records named as third holders, with their numbers; none when empty
     } cases[] = {
-        {"two holders of 12D: the second is refused 12", {smith("12D"), smith("12D")}, "2"},
-        {"a leading zero", {smith("12"), smith("12"), smith("012")}, "3"},
-        {"employees: A5, A5D and 5", {smith("A5", "ADMIN"), smith("A5", "ADMIN"), smith("5", "ADMIN")}, "3"},
+        {"two holders of 12D: the second is refused 12", {smith("12D"), smith("12D")}, "RECORD 2 (POST 12D)"},
+        {"a leading zero", {smith("12"), smith("12"), smith("012")}, "RECORD 3 (POST 012)"},
+        {"employees: A5, A5D and 5", {smith("A5", "ADMIN"), smith("A5", "ADMIN"), smith("5", "ADMIN")}, "RECORD 3 (POST 5)"},
         {"a record the user removed", {removed, smith("12"), smith("12")}, ""},
     };
     for (const auto& c : cases) {
@@ -446,14 +446,14 @@ TEST_F(StaffFileUpkeep, APostNumberTheExitChangesIsSaid)
     } cases[] = {
         {false,
          "THE STAFF FILES WERE TIDIED UP: TAKEN OUT OF 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt': RECORDS "
-         "OF THE THIRD HOLDER OF A POST NUMBER: 3; IN IT POST NUMBERS CHANGED THAT A MEMBER BEFORE THEM HOLDS (THE "
+         "OF THE THIRD HOLDER OF A POST NUMBER: RECORD 3 (POST 12); IN IT POST NUMBERS CHANGED THAT A MEMBER BEFORE THEM HOLDS (THE "
          "OTHER STAFF FILES KEEP THE RECORDS UNDER THE OLD ONES): RECORD 2 FROM 12 TO 12D.\r\n\r\nTHE FILES AS "
          "THEY WERE ARE KEPT AS 'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.1.txt'; THE AUDIT TRAIL NAMES "
          "EACH RECORD.",
          "PRSALG POST 12 RECORD 2 BECOMES 12D"},
         {true,
          "DIE PERSONEELLÊERS IS OPGERUIM: UIT 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt' IS UITGEHAAL: "
-         "REKORDS VAN DIE DERDE MET 'N POSNOMMER: 3; DAARIN POSNOMMERS VERANDER WAT 'N LID VOOR HULLE HET (DIE "
+         "REKORDS VAN DIE DERDE MET 'N POSNOMMER: REKORD 3 (POS 12); DAARIN POSNOMMERS VERANDER WAT 'N LID VOOR HULLE HET (DIE "
          "ANDER PERSONEELLÊERS HOU DIE REKORDS ONDER DIE OUES): REKORD 2 VAN 12 NA 12D.\r\n\r\nDIE LÊERS SOOS "
          "HULLE WAS, IS BEWAAR AS 'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.1.txt'; DIE OUDITSPOOR NOEM "
          "ELKE REKORD.",
