@@ -254,8 +254,9 @@ TEST_F(BackupStart, NetworkFileMessagesComeInTheStoredLanguage)
             ASSERT_TRUE(write_file(
                 setup, st.setup_afrikaans ? QByteArray(english_setup).replace("#FALSE#", "#TRUE#") : english_setup));
             delete_file(language);
-            if (st.language_txt)
+            if (st.language_txt) {
                 ASSERT_TRUE(write_file(language, st.language_txt));
+            }
             ASSERT_TRUE(write_file(network, d.network));
 
             try {

@@ -158,10 +158,8 @@ TEST_F(MarkListGroups, ASubjectRecordTheRepairLeftAsItIsGivesNoGroups)
     const QString file = grade_year_path + QStringLiteral("\\vak_dta_random.txt");
     QByteArray bytes = file_bytes(file);
     constexpr qsizetype length = sizeof(subject_allocation_record);
-    qsizetype at = -1;
-    for (qsizetype n = 0; at < 0 && n + length <= bytes.size(); n += length)
-        if (record_from_bytes<subject_allocation_record>(bytes.mid(n, length)).VD_T_NR == 1007.0f)
-            at = n;
+    const qsizetype at = first_record_offset<subject_allocation_record>(
+        bytes, [](const subject_allocation_record& r) { return r.VD_T_NR; }, 1007.0f);
     ASSERT_GE(at, 0);
     QByteArray random = seeded_random_bytes(length, 140);
     qToLittleEndian(1007.0f, random.data());

@@ -481,10 +481,8 @@ TEST_F(PromotionVerdicts, VerdictsFromMarksARepairTookAreNotStoredInALaterRun)
     const qsizetype length = sizeof(marks_record);
     QByteArray whole = file_bytes(marks);
     // Learner 1005's first subject stays; the rest of the file is cut inside the next record.
-    qsizetype first = -1;
-    for (qsizetype at = 0; first < 0 && at + length <= whole.size(); at += length)
-        if (record_from_bytes<marks_record>(whole.mid(at, length)).PD_T_NR == 1005.0f)
-            first = at;
+    const qsizetype first =
+        first_record_offset<marks_record>(whole, [](const marks_record& r) { return r.PD_T_NR; }, 1005.0f);
     ASSERT_GE(first, 0);
     const QByteArray cut = whole.left(first + length + 30);
     ASSERT_TRUE(write_file(marks, cut));
@@ -842,10 +840,8 @@ TEST_F(PromotionVerdicts, TheRepairsOwnRunLeavesTheLearnersListedForTheNext)
     const QString marks = grade_file("pnt_dta_random.txt");
     const qsizetype length = sizeof(marks_record);
     const QByteArray whole = file_bytes(marks);
-    qsizetype first = -1;
-    for (qsizetype at = 0; first < 0 && at + length <= whole.size(); at += length)
-        if (record_from_bytes<marks_record>(whole.mid(at, length)).PD_T_NR == 1005.0f)
-            first = at;
+    const qsizetype first =
+        first_record_offset<marks_record>(whole, [](const marks_record& r) { return r.PD_T_NR; }, 1005.0f);
     ASSERT_GE(first, 0);
     ASSERT_TRUE(write_file(marks, whole.left(first + length + 30)));
     const QByteArray promotions = file_bytes(promotion_file());
@@ -882,10 +878,8 @@ TEST_F(PromotionVerdicts, TheRepairSaysItsLearnersVerdictsWaitForANewStart)
     const QString marks = grade_file("pnt_dta_random.txt");
     const qsizetype length = sizeof(marks_record);
     const QByteArray whole = file_bytes(marks);
-    qsizetype first = -1;
-    for (qsizetype at = 0; first < 0 && at + length <= whole.size(); at += length)
-        if (record_from_bytes<marks_record>(whole.mid(at, length)).PD_T_NR == 1005.0f)
-            first = at;
+    const qsizetype first =
+        first_record_offset<marks_record>(whole, [](const marks_record& r) { return r.PD_T_NR; }, 1005.0f);
     ASSERT_GE(first, 0);
     const QByteArray promotions = file_bytes(promotion_file());
     const auto new_run = [] {

@@ -307,10 +307,8 @@ TEST_F(TypedMarks, AMarkTheFileLeftAsItIsCannotTakeIsSaidEveryTime)
 {
     const qsizetype length = marks_length;
     const QByteArray whole = file_bytes(marks_file());
-    qsizetype first = -1;
-    for (qsizetype at = 0; first < 0 && at + length <= whole.size(); at += length)
-        if (record_from_bytes<marks_record>(whole.mid(at, length)).PD_T_NR == 1005.0f)
-            first = at;
+    const qsizetype first =
+        first_record_offset<marks_record>(whole, [](const marks_record& r) { return r.PD_T_NR; }, 1005.0f);
     ASSERT_GE(first, 0);
     const QByteArray cut = whole.left(first + length + 30);
     const struct {
@@ -389,10 +387,8 @@ TEST_F(TypedMarks, ASubjectRecordTheRepairLeftAsItIsGivesNoSubjectsAndTakesNoMar
     const QString subjects_file = grade_file("vak_dta_random.txt");
     const QByteArray whole = file_bytes(subjects_file);
     constexpr qsizetype length = sizeof(subject_allocation_record);
-    qsizetype at = -1;
-    for (qsizetype n = 0; at < 0 && n + length <= whole.size(); n += length)
-        if (record_from_bytes<subject_allocation_record>(whole.mid(n, length)).VD_T_NR == 1001.0f)
-            at = n;
+    const qsizetype at = first_record_offset<subject_allocation_record>(
+        whole, [](const subject_allocation_record& r) { return r.VD_T_NR; }, 1001.0f);
     ASSERT_GE(at, 0);
     QByteArray random = seeded_random_bytes(length, 140);
     qToLittleEndian(1001.0f, random.data());

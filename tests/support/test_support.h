@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "platform/record_layout.h"
 #include "platform/printer/recording_device.h"
 #include "tests/support/qt_print.h"
 #include "tools/sample_school/sample_school.h"
@@ -73,6 +74,18 @@ private:
 
 // The bytes of a file at a suite path; empty when it cannot be read.
 QByteArray file_bytes(const QString& suite_path);
+
+// Where the first whole record whose owner (as `owner` reads it) is `number` starts in a file's
+// bytes; -1 when there is none.
+template <typename Record, typename Owner>
+qsizetype first_record_offset(const QByteArray& bytes, Owner owner, float number)
+{
+    constexpr qsizetype length = sizeof(Record);
+    for (qsizetype at = 0; at + length <= bytes.size(); at += length)
+        if (owner(record_from_bytes<Record>(QByteArrayView(bytes).sliced(at, length))) == number)
+            return at;
+    return -1;
+}
 
 // Path of a committed fixture file.
 QString fixture_path(const QString& relative);
