@@ -1,0 +1,45 @@
+#pragma once
+
+// What the parts of the random-file layer share: the host file behind each number, the
+// file-number variables and key objects, and the damage reports. Only the layer's own files
+// include it.
+
+#include "common/datafiles/random_file.h"
+#include "platform/file_io.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <sys/types.h>
+#include <vector>
+
+namespace tavro::random_files {
+
+struct host_file {
+    int fd = -1;
+    int record_length = 0;
+    QString path;
+    QString host;           // the host file the path named at the open
+    int refused_error = 0;  // why the file was opened for reading only
+    std::shared_ptr<file_change> batch; // the record_batch under way
+    int batch_error = 0;                // why a write of the batch failed
+};
+
+std::array<open_file_entry, last_file_number + 1>& registry();
+std::array<host_file, last_file_number + 1>& host_files();
+// Every file-number variable, in the order the variables came into being.
+std::vector<std::int16_t*>& number_variables();
+std::vector<random_file*>& key_objects();
+void forget_variable(std::int16_t* variable);
+bool valid_number(int number);
+void close_host_file(int number);
+const host_file* open_host_file(int number);
+void report_too_many_records(const QString& path);
+QSet<QString>& reported_once();
+void report_too_many_records_once(const QString& path);
+void report_trailing_fragment_once(const QString& path, qint64 bytes);
+bool path_names_open_file(const host_file& f);
+off_t record_offset(int n, int record_length);
+
+} // namespace tavro::random_files

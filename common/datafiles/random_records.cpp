@@ -1,0 +1,274 @@
+#include "common/datafiles/random_file.h"
+#include "common/datafiles/random_file_hosts.h"
+
+#include "common/datafiles/left_as_it_is.h"
+#include "common/datafiles/repair_on_reading.h"
+#include "common/datafiles/write_failures.h"
+#include "platform/file_io.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace tavro {
+
+namespace random_files {
+
+std::array<host_file, last_file_number + 1>& host_files()
+{
+    static std::array<host_file, last_file_number + 1> f;
+    return f;
+}
+
+bool valid_number(int number)
+{
+    return number >= 1 && number <= last_file_number;
+}
+
+void close_host_file(int number)
+{
+    host_file& f = host_files()[static_cast<std::size_t>(number)];
+    if (f.fd >= 0) {
+        forget_open_handle(f.fd);
+        ::close(f.fd);
+    }
+    f = host_file();
+}
+
+const host_file* open_host_file(int number)
+{
+    if (!valid_number(number))
+        return nullptr;
+    const host_file& f = host_files()[static_cast<std::size_t>(number)];
+    return f.fd >= 0 ? &f : nullptr;
+}
+
+// False when the path no longer names the open file: another program deleted or replaced it,
+// so it must be opened again.
+bool path_names_open_file(const host_file& f)
+{
+    const auto host = host_path(f.path);
+    return host && tavro::path_names_open_file(f.fd, *host);
+}
+
+off_t record_offset(int n, int record_length)
+{
+    return static_cast<off_t>(n - 1) * record_length;
+}
+
+
+} // namespace random_files
+
+using namespace random_files;
+
+namespace {
+
+// The part record a file ends in may hold the start of a record another workstation or program
+// was writing: a write over it, or past it (which makes it part of a record), keeps the file
+// aside first, as a repair on reading does. Nothing when the write leaves it alone.
+std::optional<qint64> fragment_written_over(const host_file& f, qint64 offset, qint64 size)
+{
+    const off_t end = ::lseek(f.fd, 0, SEEK_END);
+    if (end < 0 || f.record_length <= 0)
+        return std::nullopt;
+    const qint64 part = static_cast<qint64>(end) % f.record_length;
+    if (part == 0 || offset + size <= static_cast<qint64>(end) - part)
+        return std::nullopt;
+    return part;
+}
+
+} // namespace
+
+bool open_random_file(int number, const QString& path, int record_length)
+{
+    if (!valid_number(number) || record_length <= 0)
+        return false;
+    close_host_file(number);
+    const auto host = host_path(path);
+    if (!host)
+        return false;
+    const QByteArray name = QFile::encodeName(*host);
+    // Shared: no lock and no exclusive open, as other workstations use the same files.
+    int fd = open_host(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int refused = fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) ? errno : 0;
+    if (refused != 0)
+        fd = open_host(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == EISDIR)
+        report_folder_in_the_way(path);
+    if (fd < 0)
+        return false;
+    keep_open_handle(fd);
+    host_files()[static_cast<std::size_t>(number)] = host_file{fd, record_length, path, *host, refused, nullptr, 0};
+    return true;
+}
+
+bool is_file_open(int number)
+{
+    return open_host_file(number) != nullptr;
+}
+
+qint64 open_file_length(int number)
+{
+    const host_file* f = open_host_file(number);
+    if (!f)
+        return -1;
+    const off_t end = ::lseek(f->fd, 0, SEEK_END);
+    return end < 0 ? -1 : static_cast<qint64>(end);
+}
+
+std::int16_t record_count_of(qint64 length, int record_length, const QString& path)
+{
+    if (length <= 0 || record_length <= 0)
+        return 0;
+    const qint64 count = length / record_length;
+    if (length % record_length != 0)
+        report_trailing_fragment_once(path, length % record_length);
+    if (count > max_record_count) {
+        report_too_many_records_once(path);
+        return static_cast<std::int16_t>(max_record_count);
+    }
+    return static_cast<std::int16_t>(count);
+}
+
+std::int16_t count_records(int number)
+{
+    const host_file* f = open_host_file(number);
+    if (!f)
+        return 0;
+    return record_count_of(open_file_length(number), f->record_length, f->path);
+}
+
+bool read_record(int number, int n, std::span<char> buffer)
+{
+    const host_file* f = open_host_file(number);
+    if (!f || n < 1)
+        return false;
+    std::vector<char> data(buffer.size());
+    const qint64 got =
+        read_at(f->fd, data.data(), static_cast<qint64>(data.size()), record_offset(n, f->record_length));
+    // A part record at the end is no record.
+    if (got <= 0 || got < std::min<qint64>(f->record_length, static_cast<qint64>(data.size())))
+        return false;
+    std::fill(data.begin() + static_cast<std::ptrdiff_t>(got), data.end(), '\0');
+    std::copy(data.begin(), data.end(), buffer.begin());
+    return true;
+}
+
+int read_records(int number, int first, int count, std::span<char> buffer)
+{
+    const host_file* f = open_host_file(number);
+    if (!f || first < 1 || count < 1 || f->record_length < 1)
+        return 0;
+    const qint64 length = f->record_length;
+    const qint64 wanted = std::min<qint64>(count * length, static_cast<qint64>(buffer.size()));
+    const qint64 got = read_at(f->fd, buffer.data(), wanted, record_offset(first, f->record_length));
+    if (got <= 0)
+        return 0;
+    // Whole records only: a part record at the end is no record.
+    return static_cast<int>(got / length);
+}
+
+bool write_record(int number, int n, std::span<const char> buffer)
+{
+    const host_file* f = open_host_file(number);
+    if (!f || n < 1 || n > max_record_count)
+        return false;
+    if (left_as_it_is(f->path)) {
+        set_last_write_error(left_as_it_is_error);
+        return false;
+    }
+    const qint64 offset = record_offset(n, f->record_length);
+    const auto size = static_cast<qint64>(buffer.size());
+    if (f->refused_error != 0) {
+        // A record that already holds these bytes needs no write, in a read-only file too.
+        if (path_names_open_file(f->fd, f->host) && holds_bytes(f->fd, buffer.data(), size, offset))
+            return true;
+        set_last_write_error(f->refused_error);
+        return false;
+    }
+    std::optional<repair_on_reading> fragment;
+    const std::optional<qint64> part = fragment_written_over(*f, offset, size);
+    // A change that will be put back writes nothing: no copy is kept for it, and nothing said.
+    if (const int refused = part ? change_set_refusal() : 0) {
+        set_last_write_error(refused);
+        return false;
+    }
+    if (part) {
+        fragment.emplace(f->path);
+        // Without a copy the file stays as it is; the user has been told.
+        if (!fragment->copy_aside()) {
+            note_write_failure_told(f->path);
+            set_last_write_error(left_as_it_is_error);
+            return false;
+        }
+    }
+    bool ok = true;
+    if (f->batch) {
+        host_file& batched = host_files()[static_cast<std::size_t>(number)];
+        if (batched.batch_error == 0 && !batched.batch->write(buffer.data(), size, offset))
+            batched.batch_error = last_write_error();
+        if (batched.batch_error != 0) {
+            set_last_write_error(batched.batch_error);
+            ok = false;
+        }
+    } else {
+        ok = write_kept(f->fd, f->host, buffer.data(), size, offset);
+    }
+    if (fragment) {
+        const int error = last_write_error();
+        const QString bytes = QString::number(*part);
+        if (ok)
+            fragment->written(true,
+                              QStringLiteral("DEELREKORD (%1 GREPE) AAN DIE EINDE OORSKRYF").arg(bytes),
+                              QStringLiteral("PART RECORD (%1 BYTES) AT THE END WRITTEN OVER").arg(bytes));
+        fragment->finish(
+            QStringLiteral("DIE ONVOLLEDIGE REKORD (%1 GREPE) AAN DIE EINDE IS MET 'N NUWE REKORD OORSKRYF").arg(bytes),
+            QStringLiteral("THE INCOMPLETE RECORD (%1 BYTES) AT ITS END WAS WRITTEN OVER BY A NEW RECORD").arg(bytes));
+        set_last_write_error(error);
+    }
+    if (!ok)
+        return false;
+    forget_write_failure(f->path);
+    return true;
+}
+
+record_batch::record_batch(int number) : m_number(number)
+{
+    if (!valid_number(number) || host_files()[static_cast<std::size_t>(number)].fd < 0)
+        return;
+    host_file& f = host_files()[static_cast<std::size_t>(number)];
+    f.batch_error = f.refused_error;
+    if (f.batch_error == 0 && !check_kept_handle(f.fd, f.host))
+        f.batch_error = last_write_error();
+    f.batch = std::make_shared<file_change>(f.fd);
+}
+
+record_batch::~record_batch()
+{
+    if (!valid_number(m_number))
+        return;
+    host_file& f = host_files()[static_cast<std::size_t>(m_number)];
+    f.batch.reset();
+    f.batch_error = 0;
+}
+
+QString open_file_path(int number)
+{
+    const host_file* f = open_host_file(number);
+    return f ? f->path : QString();
+}
+
+int open_file_descriptor(int number)
+{
+    const host_file* f = open_host_file(number);
+    return f ? f->fd : -1;
+}
+
+} // namespace tavro
