@@ -81,7 +81,7 @@ QString outbox_text(const QString& address)
 {
     return in_language(QStringLiteral("E-POS boodskap(pe) vir '") + address +
                            QStringLiteral("' is na 'OUTBOX' gestuur ..."),
-                       QStringLiteral("E-MAIL message(s) to ") + address +
+                       QStringLiteral("E-MAIL message(s) to '") + address +
                            QStringLiteral("' has been created in 'OUTBOX' ..."));
 }
 

@@ -335,7 +335,7 @@ TEST_F(Mail, MailProgramRoadSaysTheMessageWasHandedOverAndWritesNoDate)
         ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
         EXPECT_EQ(texts[1],
                   afrikaans ? "E-POS boodskap(pe) vir 'support@tavro.test' is na 'OUTBOX' gestuur ..."
-                            : "E-MAIL message(s) to support@tavro.test' has been created in 'OUTBOX' ...");
+                            : "E-MAIL message(s) to 'support@tavro.test' has been created in 'OUTBOX' ...");
         EXPECT_FALSE(file_exists("C:\\ProgramData\\KORVANDIS\\email_backup_date.txt"));
     }
     qputenv("PATH", path);
