@@ -73,11 +73,12 @@ QString entry_path(const QString& folder, const QString& entry)
 // Why a zip or an extraction failed, in the program's language, with the entry it stopped at.
 QString failure_reason(std::int32_t result, const zip_report& report)
 {
-    // Why a file could not be read or written, in words when the system said; else the guess
-    // the library's own result allows.
-    const auto why = [&report](const QString& afrikaans_guess, const QString& english_guess) {
-        return report.error ? QStringLiteral(" (") + system_reason(report.error) + u')'
-                            : in_language(afrikaans_guess, english_guess);
+    // Why a file could not be read or written: in words when the system said, else in the
+    // library's own words; never a guess at a cause neither gave.
+    const auto why = [&report] {
+        if (report.error)
+            return QStringLiteral(" (") + system_reason(report.error) + u')';
+        return report.library_reason.isEmpty() ? QString() : QStringLiteral(" (") + report.library_reason + u')';
     };
     QString reason;
     switch (result) {
@@ -88,12 +89,12 @@ QString failure_reason(std::int32_t result, const zip_report& report)
     case zip_read_failed:
         reason = in_language(QStringLiteral("'N LêER KON NIE GELEES WORD NIE"),
                              QStringLiteral("A FILE COULD NOT BE READ")) +
-                 why(QString(), QString());
+                 why();
         break;
     case zip_write_failed:
         reason = in_language(QStringLiteral("DIE ARGIEF KON NIE GESKRYF WORD NIE"),
                              QStringLiteral("THE ARCHIVE COULD NOT BE WRITTEN")) +
-                 why(QStringLiteral(" (SKYF VOL?)"), QStringLiteral(" (DISK FULL?)"));
+                 why();
         break;
     case zip_read_back_failed:
         reason = in_language(QStringLiteral("DIE ARGIEF LEES NIE HEEL TERUG NIE"),
@@ -110,7 +111,7 @@ QString failure_reason(std::int32_t result, const zip_report& report)
     case unzip_write_failed:
         reason = in_language(QStringLiteral("'N LêER KON NIE GESKRYF WORD NIE"),
                              QStringLiteral("A FILE COULD NOT BE WRITTEN")) +
-                 why(QStringLiteral(" (SKYF VOL?)"), QStringLiteral(" (DISK FULL?)"));
+                 why();
         break;
     case unzip_no_archive:
         reason = in_language(QStringLiteral("DIE ARGIEF KON NIE GELEES WORD NIE"),

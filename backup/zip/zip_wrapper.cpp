@@ -119,6 +119,18 @@ void fail(zip_report& report, const std::string& entry_name, const QString& deta
                     u'\n';
 }
 
+// A failure the library gave: its own words, and in the log its numbers, so that the log tells
+// which of its errors it was and what the system said.
+void library_failure(zip_report& report, const std::string& entry_name, zip_error_t* error)
+{
+    const QString words = QString::fromUtf8(zip_error_strerror(error));
+    fail(report, entry_name, words, system_error_of(error));
+    report.library_reason = words;
+    report.lines += QStringLiteral("  (library error %1, system error %2)\n")
+                        .arg(zip_error_code_zip(error))
+                        .arg(zip_error_code_system(error));
+}
+
 // The files matching the patterns below the base folder, and with recursion the folders on
 // the way, by their names' own bytes. Links are passed over, so nothing outside the base folder
 // is read. A folder that cannot be listed is a failure: its files would be missing unseen.
@@ -201,7 +213,7 @@ zip_t* open_new_archive(const fs::path& path, zip_report& report)
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
-        fail(report, std::string(), QString::fromUtf8(zip_error_strerror(&e)), system_error_of(&e));
+        library_failure(report, std::string(), &e);
         zip_error_fini(&e);
     }
     return archive;
@@ -241,8 +253,7 @@ std::int32_t add_entry(zip_t* archive, const entry& e, zip_report& report)
         // Two names the library takes for one, or a name it will not hold.
         const bool refused = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_EXISTS ||
                              zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_INVAL;
-        fail(report, e.name, QString::fromUtf8(zip_strerror(archive)),
-             system_error_of(zip_get_error(archive)));
+        library_failure(report, e.name, zip_get_error(archive));
         return refused ? zip_name_refused : zip_read_failed;
     }
     describe_entry(archive, zip_uint64_t(index), e,
@@ -257,8 +268,7 @@ std::int32_t close_archive(zip_t* archive, zip_report& report)
     if (zip_close(archive) == 0)
         return zip_ok;
     const int code = zip_error_code_zip(zip_get_error(archive));
-    fail(report, std::string(), QString::fromUtf8(zip_strerror(archive)),
-         system_error_of(zip_get_error(archive)));
+    library_failure(report, std::string(), zip_get_error(archive));
     zip_discard(archive);
     return code == ZIP_ER_READ || code == ZIP_ER_OPEN ? zip_read_failed : zip_write_failed;
 }
@@ -406,7 +416,7 @@ std::optional<std::int32_t> write_archive_in_parts(const zip_task& task, const s
         if (index < 0) {
             if (source)
                 zip_source_free(source);
-            fail(report, e.name, QString::fromUtf8(zip_strerror(archive)));
+            library_failure(report, e.name, zip_get_error(archive));
             zip_discard(archive);
             discard_readers();
             return zip_name_refused;

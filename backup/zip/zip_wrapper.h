@@ -38,6 +38,7 @@ struct zip_report {
     QString lines;
     QString failed_entry; // the entry it stopped at, relative and "/"-separated
     int error = 0;        // the system's error number of a read or write that failed; 0: none known
+    QString library_reason; // the archive library's own words for a failure it gave, when it gave one
 };
 
 // A file name as the user reads it: its bytes as UTF-8 when they are, else as Windows-1252, the
