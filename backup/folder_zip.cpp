@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -337,7 +338,7 @@ struct prepared_unzip {
     QString target;           // where the files go: target parent + sub-folder, as the restore table names it
     QStringList only_files;   // groups of patterns of the files that go in; empty: all
     bool whole_paths = false; // an archive of 2006 that stored each name from the drive's root
-    bool lift_admin = false;  // see unzip_job
+    bool grade = false;       // see unzip_job
     new_folder work_folder;
     fs::path target_path;
     fs::path work;
@@ -385,7 +386,7 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
     const QString parent = without_backslash(job.target_parent);
     p.target = parent + u'\\' + job.sub_folder;
     p.only_files = job.only_files;
-    p.lift_admin = job.lift_admin;
+    p.grade = job.grade;
     p.archive = with_backslash(job.source_folder) + name + QStringLiteral(".zip");
     if (!file_exists(p.archive)) {
         outcome.archive_missing = true;
@@ -574,6 +575,176 @@ bool lift_admin_paths(const fs::path& from, const QString& own_name, std::string
     return true;
 }
 
+// What a desktop's compression adds beside a folder's own files: never part of a data folder.
+bool is_by_product(const fs::path& path, bool folder)
+{
+    const QString name = shown_name(path.filename().native());
+    return folder ? name.compare(QStringLiteral("__MACOSX"), Qt::CaseInsensitive) == 0
+                  : name.compare(QStringLiteral(".DS_Store"), Qt::CaseInsensitive) == 0;
+}
+
+struct folder_in_archive {
+    fs::path root;  // the extracted folder that holds the data folder's own files
+    QString refusal; // why the archive's shape cannot be placed; empty when it can
+};
+
+// The folder of a name, or the learner folder (ADMIN) of a data root at the archive's top, which
+// the versions that stored the path below the data root wrote without the grade's own name.
+bool names_the_folder(const fs::path& folder, const fs::path& top, const QString& name)
+{
+    const QString own = shown_name(folder.filename().native());
+    if (own.compare(name, Qt::CaseInsensitive) == 0)
+        return true;
+    return own.compare(QStringLiteral("ADMIN"), Qt::CaseInsensitive) == 0 && folder.parent_path().parent_path() == top &&
+           shown_name(folder.parent_path().filename().native()).compare(QStringLiteral("KORVANDIS"),
+                                                                         Qt::CaseInsensitive) == 0;
+}
+
+// Where in an extracted archive the files of the data folder `name` lie, judged by what the
+// archive holds, not by how it was made: its own names from the top (this program's archives),
+// or below a path that ends in the folder's name (zip -r of the folder or of a folder above it,
+// a desktop's compression of the folder, the data root's path of older versions). A grade's
+// folder is the one that holds its learner table, so that an archive of the learner folder, or
+// one with entries beside the grade's, gives that grade's files and nothing else; a learner table
+// only under another name, or under the name in two places, is refused, as nothing can be placed
+// for certain. Without a learner table anywhere (or for another data folder), a chain of single
+// folders from the top that reaches the folder's name gives its files; else the top does.
+folder_in_archive find_folder_in_archive(const fs::path& top, const QString& name, bool grade)
+{
+    std::error_code ec;
+    if (grade) {
+        std::vector<fs::path> holders;
+        for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code entry_error;
+            if (it->is_directory(entry_error) && is_by_product(it->path(), true)) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            const QString file = shown_name(it->path().filename().native());
+            if (it->is_regular_file(entry_error) &&
+                (file.compare(QStringLiteral("ppl_cmp.dbf"), Qt::CaseInsensitive) == 0 ||
+                 file.compare(QStringLiteral("ppl_dta.dbf"), Qt::CaseInsensitive) == 0) &&
+                std::find(holders.begin(), holders.end(), it->path().parent_path()) == holders.end())
+                holders.push_back(it->path().parent_path());
+        }
+        if (std::find(holders.begin(), holders.end(), top) != holders.end())
+            return {top, {}};
+        std::vector<fs::path> named;
+        QStringList others;
+        for (const fs::path& holder : holders) {
+            const QString shown = QString::fromStdString(holder.lexically_relative(top).generic_string());
+            if (names_the_folder(holder, top, name))
+                named.push_back(holder);
+            else
+                others.append(shown);
+        }
+        // The shallowest place of the name; two there cannot be told apart.
+        const auto depth = [&top](const fs::path& p) { return std::distance(p.lexically_relative(top).begin(), p.lexically_relative(top).end()); };
+        std::sort(named.begin(), named.end(), [&](const fs::path& a, const fs::path& b) { return depth(a) < depth(b); });
+        if (named.size() > 1 && depth(named[0]) == depth(named[1])) {
+            QStringList places;
+            for (const fs::path& p : named)
+                if (depth(p) == depth(named[0]))
+                    places.append(QString::fromStdString(p.lexically_relative(top).generic_string()));
+            return {{},
+                    in_language(QStringLiteral("DIE ARGIEF HOU DIE GIDS ") + name +
+                                    QStringLiteral(" OP MEER AS EEN PLEK: "),
+                                QStringLiteral("THE ARCHIVE HOLDS THE FOLDER ") + name +
+                                    QStringLiteral(" IN MORE THAN ONE PLACE: ")) +
+                        places.join(QStringLiteral(", "))};
+        }
+        if (!named.empty())
+            return {named.front(), {}};
+        if (!others.isEmpty())
+            return {{},
+                    in_language(QStringLiteral("DIE ARGIEF HOU GEEN GIDS ") + name +
+                                    QStringLiteral(" NIE; SY LEERDERLêER Lê IN "),
+                                QStringLiteral("THE ARCHIVE HOLDS NO FOLDER ") + name +
+                                    QStringLiteral("; ITS LEARNER TABLE LIES IN ")) +
+                        others.join(QStringLiteral(", "))};
+    }
+    // A chain of single folders from the top, by-products aside.
+    for (fs::path at = top;;) {
+        std::optional<fs::path> only;
+        bool single = true;
+        for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code entry_error;
+            const bool folder = it->is_directory(entry_error);
+            if (is_by_product(it->path(), folder))
+                continue;
+            if (!folder || only) {
+                single = false;
+                break;
+            }
+            only = it->path();
+        }
+        if (ec || !single || !only)
+            return {top, {}};
+        if (names_the_folder(*only, top, name))
+            return {*only, {}};
+        at = *only;
+    }
+}
+
+// Every file below a folder by its name relative to it (its bytes as stored), with the lengths it
+// may have: names that differ in case only are one file on the workstations, which holds one of
+// them.
+using placed_files = std::map<QString, std::pair<fs::path, std::vector<std::uintmax_t>>>;
+placed_files files_below(const fs::path& folder)
+{
+    placed_files files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_error;
+        if (!it->is_regular_file(entry_error) || it->is_symlink(entry_error))
+            continue;
+        const fs::path relative = it->path().lexically_relative(folder);
+        auto& [name, sizes] = files[shown_name(relative.native()).toCaseFolded()];
+        name = relative;
+        sizes.push_back(it->file_size(entry_error));
+    }
+    return files;
+}
+
+// The entry of `folder` that `relative` names: by its own bytes, else without regard to case.
+std::optional<fs::path> find_placed(const fs::path& folder, const fs::path& relative)
+{
+    fs::path at = folder;
+    for (const fs::path& part : relative) {
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(at / part, ec))) {
+            at /= part;
+            continue;
+        }
+        const QString wanted = shown_name(part.native());
+        std::optional<fs::path> found;
+        for (fs::directory_iterator it(at, ec), end; !ec && it != end && !found; it.increment(ec)) {
+            if (shown_name(it->path().filename().native()).compare(wanted, Qt::CaseInsensitive) == 0)
+                found = it->path();
+        }
+        if (!found)
+            return std::nullopt;
+        at = *found;
+    }
+    return at;
+}
+
+// The first file of the list the folder does not hold with its length, read off the folder as it
+// is now; empty when it holds them all.
+QString first_missing_file(const fs::path& folder, const placed_files& files)
+{
+    for (const auto& [folded, file] : files) {
+        const auto& [relative, sizes] = file;
+        const auto placed = find_placed(folder, relative);
+        std::error_code ec;
+        const bool whole = placed && fs::is_regular_file(*placed, ec) &&
+                           std::find(sizes.begin(), sizes.end(), fs::file_size(*placed, ec)) != sizes.end() && !ec;
+        if (!whole)
+            return shown_name(relative.generic_string());
+    }
+    return QString();
+}
+
 void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_step& clear_first)
 {
     if (p.result != zip_ok) {
@@ -594,7 +765,26 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
         }
         from = *folder;
     }
-    if (p.lift_admin) {
+    if (!p.whole_paths) {
+        const folder_in_archive found = find_folder_in_archive(from, suite_file_name(p.target), p.grade);
+        if (!found.refusal.isEmpty()) {
+            remove_new_folder(p.work_folder);
+            fail_unchanged(p, p.target, outcome, found.refusal + u'.', p.report.lines);
+            return;
+        }
+        if (found.root != from)
+            p.report.lines += QStringLiteral("the folder's files lie below ") +
+                              shown_name(found.root.lexically_relative(from).generic_string()) +
+                              QStringLiteral(" in the archive\r\n");
+        from = found.root;
+    }
+    // What a desktop's compression left beside the files is not the folder's.
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
+        if (is_by_product(e.path(), e.is_directory(ec)))
+            fs::remove_all(e.path(), ec);
+    }
+    if (p.grade) {
         std::string failed;
         std::error_code error;
         if (!lift_admin_paths(from, suite_file_name(p.target), failed, error)) {
@@ -609,7 +799,6 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
         }
     }
     // An archive made before archives left the lock file out still holds one.
-    std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
         if (is_lock_file(e.path()))
             fs::remove(e.path(), ec);
@@ -634,6 +823,7 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
             return;
         }
     }
+    const auto archived = files_below(from);
     const placement placed = put_in_place(from, p.target_path, p.target_path / aside_name.toStdString());
     remove_new_folder(p.work_folder);
     if (!placed.placed) {
@@ -647,6 +837,16 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
                           p.report.lines + QStringLiteral("put in place: ") + shown_name(placed.failed) +
                               QStringLiteral(": ") + QString::fromLocal8Bit(placed.error.message()) +
                               QStringLiteral("\r\n"));
+        return;
+    }
+    // Complete only when the folder now holds every file the archive gave it, each with its
+    // length, as the backup reads its archives back; else the folder's previous files stay aside.
+    if (const QString missing = first_missing_file(p.target_path, archived); !missing.isEmpty()) {
+        placement_failure(p, outcome,
+                          entry_path(p.target, missing) +
+                              in_language(QStringLiteral(" IS NIE NA DIE HERWIN SOOS IN DIE ARGIEF NIE."),
+                                          QStringLiteral(" IS NOT AS THE ARCHIVE HOLDS IT AFTER THE RESTORE.")),
+                          false, aside, p.report.lines);
         return;
     }
     outcome.extracted = true;

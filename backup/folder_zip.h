@@ -77,9 +77,10 @@ struct unzip_job {
     QString zip_name;
     QString sub_folder;
     QStringList only_files = {}; // groups of patterns, as for unzip_data_folder
-    // A grade archive whose names may lie below KORVANDIS\ADMIN: they come up into the grade
-    // folder itself, and no KORVANDIS folder of the archive is left in it.
-    bool lift_admin = false;
+    // A grade's archive: the folder that holds its learner table in the archive is the grade's
+    // (see find_folder_in_archive), and names below KORVANDIS\ADMIN come up into the grade folder
+    // itself, no KORVANDIS folder of the archive left in it.
+    bool grade = false;
 };
 // The archives of the jobs, extracted as many at a time as the machine has cores into their
 // work folders; then, one by one on the calling thread, each target is emptied (clear_first)
