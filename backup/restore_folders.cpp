@@ -83,6 +83,35 @@ QString data_root_of(const QString& folder)
     return names_drive_root(above_admin) ? QString() : above_admin;
 }
 
+// Where a folder leads on the disk: its suite path with every link on the way followed; the
+// folder as named when that cannot be told.
+QString led_to(const QString& folder)
+{
+    const auto host = host_path(folder);
+    if (!host)
+        return folder;
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(host->toStdString(), ec);
+    const QString suite = ec ? QString() : suite_path_of_host(QString::fromStdString(canonical.native()));
+    return suite.isEmpty() ? folder : suite;
+}
+
+// The data roots a folder lies in: by the names of its path, and by those of the folder it leads
+// to, whatever its own path is called.
+QStringList data_roots_of(const QString& folder)
+{
+    QStringList roots;
+    for (const QString& at : {folder, led_to(folder)}) {
+        const QString root = data_root_of(at);
+        bool listed = root.isEmpty();
+        for (const QString& known : roots)
+            listed = listed || same_suite_name(known, root);
+        if (!listed)
+            roots.append(root);
+    }
+    return roots;
+}
+
 // The folders of a data root that hold year folders, and the form of those folders' names.
 struct year_folders {
     const char* folder;
@@ -146,7 +175,7 @@ std::vector<kept_folder> kept_folders(const QString& target)
         const QRegularExpression form = folder_form(product.year_folder);
         year_roots.emplace_back(year_folders_root(product.path, form), form);
     }
-    if (const QString root = data_root_of(target); !root.isEmpty()) {
+    for (const QString& root : data_roots_of(target)) {
         const QString root_learners = join_suite_path(root, QStringLiteral("ADMIN"));
         for (const QString& folder : {root, root_learners, join_suite_path(root, QStringLiteral("BACKUP"))})
             keep(folder);
@@ -221,10 +250,10 @@ QString kept_overlap(const QString& target, const kept_folder& kept)
 QString other_grade_overlap(const QString& target)
 {
     QStringList folders = {parent_suite_folder(target)};
-    const QString root = data_root_of(target);
-    for (const QString& learners :
-         {admin_data_path.trimmed(),
-          root.isEmpty() ? QString() : join_suite_path(root, QStringLiteral("ADMIN"))}) {
+    QStringList learner_folders = {admin_data_path.trimmed(), parent_suite_folder(led_to(target))};
+    for (const QString& root : data_roots_of(target))
+        learner_folders.append(join_suite_path(root, QStringLiteral("ADMIN")));
+    for (const QString& learners : learner_folders) {
         bool listed = learners.isEmpty();
         for (const QString& folder : folders)
             listed = listed || same_suite_name(folder, learners);
@@ -327,15 +356,35 @@ new_folder make_new_folder(const QStringList& parents, const QString& stem, cons
 
 } // namespace
 
+// A data folder's name: a grade's, the families' of a year, the photos', or a year folder of the
+// general folder or a product.
+bool is_data_folder_name(const QString& name)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(L[0-9A-Z]{1,3}[0-9]{2}|F[0-9]{2}|FOTOS|[GPVBRH]?[0-9]{4})$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return form.match(name).hasMatch();
+}
+
 QString why_not_filled(const QString& target)
 {
     if (is_drive_root(target))
         return reason(is_root);
+
     for (const kept_folder& kept : kept_folders(target)) {
         if (const QString why = kept_overlap(target, kept); !why.isEmpty())
             return why;
     }
-    return other_grade_overlap(target);
+    if (const QString why = other_grade_overlap(target); !why.isEmpty())
+        return why;
+    // A folder that a link makes another data folder is that folder, whatever data root it lies
+    // in and whatever the names on the way are.
+    const QString led = led_to(target);
+    const QString name = suite_file_name(led);
+    if (!same_suite_name(led, target) && is_data_folder_name(name) &&
+        name.compare(suite_file_name(absolute_suite_path(target)), Qt::CaseInsensitive) != 0)
+        return is_grade_folder_name(name) ? reason(is_other_grade, led) : reason(is_kept, led);
+    return QString();
 }
 
 QString data_folder_holding(const QString& folder)
@@ -347,10 +396,10 @@ QString data_folder_holding(const QString& folder)
         if (kept.restored_as_itself && is_or_holds(kept.path))
             return kept.path;
     }
-    const QString root = data_root_of(folder);
-    for (const QString& learners :
-         {admin_data_path.trimmed(),
-          root.isEmpty() ? QString() : join_suite_path(root, QStringLiteral("ADMIN"))}) {
+    QStringList learner_folders = {admin_data_path.trimmed()};
+    for (const QString& root : data_roots_of(folder))
+        learner_folders.append(join_suite_path(root, QStringLiteral("ADMIN")));
+    for (const QString& learners : learner_folders) {
         if (learners.isEmpty())
             continue;
         for (const QString& name : list_folders(learners)) {

@@ -542,3 +542,59 @@ TEST(SystemReason, CommonErrorsInWordsOthersByNumber)
     }
     ui_language_afrikaans = false;
 }
+
+namespace {
+
+// A second copy of the school on drive D:, and folders of the user's own beside it.
+class SecondDataRoot : public Restores {
+protected:
+    void before_opening() override
+    {
+        map_drive(QStringLiteral("D:"), QStringLiteral("drive-d"));
+        for (const char* file :
+             {"KORVANDIS/ADMIN/F26/gsn_cmp_random.txt", "KORVANDIS/ADMIN/F26/opmerkings/9.rtf",
+              "KORVANDIS/ADMIN/fotos/1001.jpg", "KORVANDIS/ADMIN/L1226/ppl_cmp.dbf",
+              "KORVANDIS/GENERAL/G2026/skl_dta_random.txt", "SCHOOL/DATA/F26/gsn_cmp_random.txt"})
+            write_host(QStringLiteral("drive-d/") + QLatin1String(file), QByteArray("drive D:'s ") + file);
+        ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("drive-d/KORVANDIS_MONDAY"))));
+    }
+};
+
+} // namespace
+
+// A user's folder whose grade folder is a link onto a data folder of a data root (the second
+// one's families, photos, general folder or another grade, or a data folder under names no data
+// root has) is judged by where it leads: the restore is refused before anything is deleted, and
+// both data roots stay byte for byte as they were.
+TEST_F(SecondDataRoot, GradeFolderLeadingIntoADataFolderIsRefusedWhateverItsPathIsCalled)
+{
+    back_up_learners();
+    ASSERT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
+    const char* const led_to[] = {"drive-d/KORVANDIS/ADMIN/F26", "drive-d/KORVANDIS/ADMIN/fotos",
+                                  "drive-d/KORVANDIS/GENERAL/G2026", "drive-d/KORVANDIS/ADMIN/L1226",
+                                  "drive-d/SCHOOL/DATA/F26"};
+    choose_learner_restore({3});
+    w->datapad_regs->setText(QStringLiteral("D:\\KORVANDIS_MONDAY"));
+    for (const char* folder : led_to) {
+        const QString link = host(QStringLiteral("drive-d/KORVANDIS_MONDAY/L1126"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(host(QLatin1String(folder)), link));
+        const auto first = tree(QStringLiteral("KORVANDIS"));
+        const auto second = tree(QStringLiteral("drive-d"));
+        for (const bool afrikaans : {false, true}) {
+            SCOPED_TRACE(std::string(folder) + ", " + language(afrikaans));
+            ui_language_afrikaans = afrikaans;
+            test::dialogs().clear();
+            press_continue(Qt::RightButton);
+            const QStringList texts = test::dialogs().texts();
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(texts[0].startsWith(
+                in(afrikaans, "HERWIN VAN C:\\BACKUP\\L1126.zip HET MISLUK; D:\\KORVANDIS_MONDAY\\L1126 IS NIE VERANDER NIE.",
+                   "THE RESTORE OF C:\\BACKUP\\L1126.zip FAILED; D:\\KORVANDIS_MONDAY\\L1126 WAS NOT CHANGED.")))
+                << texts.join(" | ").toStdString();
+            EXPECT_FALSE(texts.last().contains(in(afrikaans, "VOLTOOI", "COMPLETE"))) << texts.last().toStdString();
+            EXPECT_EQ(tree(QStringLiteral("KORVANDIS")), first);
+            EXPECT_EQ(tree(QStringLiteral("drive-d")), second);
+        }
+    }
+}
