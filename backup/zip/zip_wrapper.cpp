@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -38,6 +39,17 @@ constexpr int deflate_level = 6;
 constexpr std::uintmax_t parallel_bytes = std::uintmax_t(8) << 20;
 
 thread_local QString module_message;
+
+// libzip 1.7 sets up the checks of zip_open on its first call without a lock: two threads that
+// open archives at once for the first time in a process can find a new archive "read-only"
+// (one in a hundred or so runs of six parallel opens). Every open goes through here, one at a
+// time; opening reads no more than the archive's directory, so nothing waits long.
+zip_t* open_zip(const char* path, int flags, int* error)
+{
+    static std::mutex opening;
+    const std::lock_guard lock(opening);
+    return zip_open(path, flags, error);
+}
 
 // "*.*" matches every name, as on Windows; a trailing ".*" also matches a name without a dot.
 QRegularExpression pattern_expression(const QString& pattern)
@@ -209,7 +221,7 @@ bool write_empty_archive(const QString& archive)
 zip_t* open_new_archive(const fs::path& path, zip_report& report)
 {
     int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = open_zip(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
@@ -383,7 +395,7 @@ std::optional<std::int32_t> write_archive_in_parts(const zip_task& task, const s
     };
     for (std::size_t p = 0; p < parts; ++p) {
         int error = 0;
-        zip_t* reader = zip_open(work.part(p).c_str(), ZIP_RDONLY, &error);
+        zip_t* reader = open_zip(work.part(p).c_str(), ZIP_RDONLY, &error);
         if (!reader) {
             discard_readers();
             return std::nullopt;
@@ -597,7 +609,7 @@ std::int32_t read_back_archive(const QString& archive_path, const std::vector<st
                                zip_report& report)
 {
     int error = 0;
-    zip_t* archive = zip_open(archive_path.toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* archive = open_zip(archive_path.toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
@@ -653,7 +665,7 @@ std::int32_t run_zip_task(const zip_task& task, zip_report& report)
 std::int32_t run_unzip_task(const unzip_task& task, zip_report& report)
 {
     int error = 0;
-    zip_t* archive = zip_open(task.archive.toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* archive = open_zip(task.archive.toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
