@@ -1,6 +1,8 @@
 #include "backup/backup_email.h"
 
 #include "backup/backup_mail.h"
+#include "backup/backup_sources.h"
+#include "backup/zip/zip_wrapper.h"
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -113,9 +115,16 @@ void backup_email::show_folder(const QString& folder)
     Dir1->clear();
     if (m_folder.size() > 3)
         Dir1->addItem(QStringLiteral(".."));
-    Dir1->addItems(list_folders(m_folder));
+    // The work of an archive in the making, or of one never finished, is no file to mail.
+    for (const QString& name : list_folders(m_folder)) {
+        if (!is_archive_work_folder(name))
+            Dir1->addItem(name);
+    }
     File1->clear();
-    File1->addItems(list_files(m_folder));
+    for (const QString& name : list_files(m_folder)) {
+        if (!is_unfinished_archive(m_folder, name))
+            File1->addItem(name);
+    }
 }
 
 void backup_email::Drive1_Change()

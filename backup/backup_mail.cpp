@@ -1,5 +1,7 @@
 #include "backup/backup_mail.h"
 
+#include "backup/backup_sources.h"
+
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
@@ -32,7 +34,8 @@ QStringList todays_archives(const QString& to_folder, const QDate& day)
         if (files.size() >= max_mailed_archives)
             break;
         const QString upper = to_upper_text(name);
-        if (!upper.contains(QStringLiteral(".ZIP")) || file_date(join_suite_path(folder, name)).date() != day)
+        if (!upper.contains(QStringLiteral(".ZIP")) || file_date(join_suite_path(folder, name)).date() != day ||
+            is_unfinished_archive(folder, name))
             continue;
         files.append(to_upper_text(folder) + u'\\' + upper);
     }

@@ -1,6 +1,7 @@
 #include "backup/backup_sources.h"
 
 #include "backup/backup_start.h"
+#include "backup/zip/zip_wrapper.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
@@ -15,6 +16,8 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+
+#include <QRegularExpression>
 
 #include <array>
 
@@ -185,13 +188,23 @@ bool write_backup_folder_list(const QStringList& folders)
     return write_stored_file(backup_folder_list_file(), writer.bytes());
 }
 
+bool is_unfinished_archive(const QString& folder, const QString& name)
+{
+    static const QRegularExpression work_name(QStringLiteral("\\.zip\\.[A-Za-z0-9]{6}$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (!work_name.match(name).hasMatch())
+        return false;
+    const auto host = host_path(join_suite_path(folder, name));
+    return host && !opens_as_archive(*host);
+}
+
 std::vector<archive_entry> folder_archives(const QString& folder)
 {
     std::vector<archive_entry> archives;
     if (folder.trimmed().isEmpty())
         return archives;
     for (const QString& name : list_files(folder.trimmed())) {
-        if (!to_upper_text(name).contains(QStringLiteral(".ZIP")))
+        if (!to_upper_text(name).contains(QStringLiteral(".ZIP")) || is_unfinished_archive(folder.trimmed(), name))
             continue;
         const QString path = join_suite_path(folder.trimmed(), name);
         archives.push_back({name, file_date(path), file_length(path)});

@@ -50,7 +50,13 @@ QStringList load_backup_source_folders(const QDate& day);
 QString backup_folder_list_file();
 bool write_backup_folder_list(const QStringList& folders);
 
-// One ZIP archive of a folder: a file whose upper-case name holds ".ZIP" anywhere.
+// A file of a folder that is the work file of an archive never finished (a backup ended while it
+// wrote, by an older version or another program on libzip: "<archive>.zip.XXXXXX"), judged by
+// what it holds: such a name that does not open as an archive. Never listed, mailed or counted.
+bool is_unfinished_archive(const QString& folder, const QString& name);
+
+// One ZIP archive of a folder: a file whose upper-case name holds ".ZIP" anywhere, an unfinished
+// one's work file aside.
 struct archive_entry {
     QString name;
     QDateTime modified;

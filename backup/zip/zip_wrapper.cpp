@@ -9,6 +9,8 @@
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+#include <fcntl.h>
 #include <utime.h>
 
 #include <algorithm>
@@ -50,6 +52,123 @@ zip_t* open_zip(const char* path, int flags, int* error)
     const std::lock_guard lock(opening);
     return zip_open(path, flags, error);
 }
+
+// What marks a folder as the work folder of an archive in the making: a stamp file of these bytes
+// in it, which its writer holds locked for as long as its process lives.
+constexpr char work_stamp_name[] = "~TAVRO-BACKUP.work";
+constexpr char work_stamp_text[] = "TAVRO-BACKUP: an archive in the making\r\n";
+constexpr char work_suffix[] = ".tavro-work";
+
+bool lock_stamp(int fd)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    int rc;
+    do {
+        rc = ::fcntl(fd, F_OFD_SETLK, &whole);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+// A folder of a work folder's name whose stamp this program wrote and no live writer holds.
+bool abandoned_work(const fs::path& folder)
+{
+    std::error_code ec;
+    const std::string name = folder.filename().native();
+    const std::size_t at = name.rfind(work_suffix);
+    if (name.empty() || (name[0] != '~' && name.rfind("tavro-zip-parts", 0) != 0) || at == std::string::npos ||
+        name.find_first_not_of("0123456789", at + std::strlen(work_suffix)) != std::string::npos ||
+        !fs::is_directory(fs::symlink_status(folder, ec)))
+        return false;
+    const fs::path stamp = folder / work_stamp_name;
+    if (!fs::is_regular_file(fs::symlink_status(stamp, ec)))
+        return false;
+    const int fd = ::open(stamp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    char text[sizeof work_stamp_text] = {};
+    const bool ours = ::read(fd, text, sizeof text) == ssize_t(sizeof work_stamp_text - 1) &&
+                      std::memcmp(text, work_stamp_text, sizeof work_stamp_text - 1) == 0;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool free = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+    ::close(fd);
+    return ours && free;
+}
+
+} // namespace
+
+archive_work_folder::archive_work_folder(const fs::path& parent, const std::string& stem)
+{
+    std::error_code ec;
+    if (parent.empty())
+        return;
+    for (int n = 1; n <= 100; ++n) {
+        const fs::path folder = parent / (stem + work_suffix + (n == 1 ? std::string() : std::to_string(n)));
+        if (!fs::create_directory(folder, ec)) {
+            if (ec) {
+                m_error = ec.value();
+                return;
+            }
+            continue; // a live writer's, or one to be removed: another number
+        }
+        const fs::path stamp = folder / work_stamp_name;
+        m_stamp = ::open(stamp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const bool stamped = m_stamp >= 0 && lock_stamp(m_stamp) &&
+                             ::write(m_stamp, work_stamp_text, sizeof work_stamp_text - 1) ==
+                                 ssize_t(sizeof work_stamp_text - 1);
+        if (!stamped) {
+            m_error = errno;
+            if (m_stamp >= 0)
+                ::close(m_stamp);
+            m_stamp = -1;
+            fs::remove_all(folder, ec);
+            return;
+        }
+        m_path = folder;
+        return;
+    }
+    m_error = EEXIST;
+}
+
+archive_work_folder::~archive_work_folder()
+{
+    std::error_code ec;
+    if (!m_path.empty())
+        fs::remove_all(m_path, ec);
+    if (m_stamp >= 0)
+        ::close(m_stamp);
+}
+
+void remove_abandoned_work(const fs::path& folder)
+{
+    std::error_code ec;
+    std::vector<fs::path> abandoned;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (abandoned_work(it->path()))
+            abandoned.push_back(it->path());
+    }
+    for (const fs::path& path : abandoned)
+        fs::remove_all(path, ec);
+}
+
+bool is_archive_work_folder(const QString& name)
+{
+    return name.startsWith(u'~') && name.contains(QLatin1String(work_suffix));
+}
+
+bool opens_as_archive(const QString& host_file)
+{
+    int error = 0;
+    zip_t* archive = open_zip(host_file.toUtf8().constData(), ZIP_RDONLY, &error);
+    if (archive)
+        zip_discard(archive);
+    return archive != nullptr;
+}
+
+namespace {
 
 // "*.*" matches every name, as on Windows; a trailing ".*" also matches a name without a dot.
 QRegularExpression pattern_expression(const QString& pattern)
@@ -309,26 +428,13 @@ std::int32_t write_archive(const zip_task& task, const std::vector<entry>& entri
 // A work folder of part archives in the system's temporary folder, removed when it goes.
 class part_folder {
 public:
-    part_folder()
-    {
-        std::error_code ec;
-        std::string path = (fs::temp_directory_path(ec) / "tavro-zip-XXXXXX").native();
-        if (!ec && ::mkdtemp(path.data()))
-            m_path = path;
-    }
-    ~part_folder()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ec);
-    }
-    part_folder(const part_folder&) = delete;
-    part_folder& operator=(const part_folder&) = delete;
-    bool made() const { return !m_path.empty(); }
-    fs::path part(std::size_t n) const { return m_path / ("part" + std::to_string(n) + ".zip"); }
+    part_folder() : m_work(fs::temp_directory_path(m_ec), "tavro-zip-parts") {}
+    bool made() const { return !m_ec && m_work.made(); }
+    fs::path part(std::size_t n) const { return m_work.path() / ("part" + std::to_string(n) + ".zip"); }
 
 private:
-    fs::path m_path;
+    std::error_code m_ec;
+    archive_work_folder m_work;
 };
 
 // A large folder: its files are compressed at once, in parts, each into an archive of its own
@@ -650,16 +756,49 @@ std::int32_t read_back_archive(const QString& archive_path, const std::vector<st
 
 std::int32_t run_zip_task(const zip_task& task, zip_report& report)
 {
+    // The archive is made and read back in a work folder of its own beside it, and only then put
+    // in the old one's place: a run that is killed leaves nothing but that folder, which the next
+    // run that writes there removes.
+    const fs::path archive = to_path(task.archive);
+    remove_abandoned_work(archive.parent_path());
+    std::error_code ec;
+    if (const fs::path temp = fs::temp_directory_path(ec); !ec)
+        remove_abandoned_work(temp);
+    const archive_work_folder work(archive.parent_path(), '~' + archive.filename().native());
+    if (!work.made()) {
+        fail(report, std::string(), QStringLiteral("work folder cannot be made: ") + system_words(work.error()),
+             work.error());
+        return zip_write_failed;
+    }
+    zip_task in_work = task;
+    in_work.archive = QString::fromStdString((work.path() / archive.filename()).native());
+    if (task.update && fs::exists(archive, ec)) {
+        fs::copy_file(archive, to_path(in_work.archive), ec);
+        if (ec) {
+            fail(report, std::string(), QStringLiteral("archive cannot be copied to update it: ") + system_words(ec.value()),
+                 ec.value());
+            return zip_write_failed;
+        }
+    }
     std::vector<entry> entries;
     bool written = false;
-    const std::int32_t result = build_archive(task, entries, written, report);
+    std::int32_t result = build_archive(in_work, entries, written, report);
     if (result != zip_ok || !written)
         return result;
     std::vector<std::string> names;
     names.reserve(entries.size());
     for (const entry& e : entries)
         names.push_back(e.name);
-    return read_back_archive(task.archive, names, report);
+    result = read_back_archive(in_work.archive, names, report);
+    if (result != zip_ok)
+        return result;
+    fs::rename(to_path(in_work.archive), archive, ec);
+    if (ec) {
+        fail(report, std::string(), QStringLiteral("archive cannot be put in place: ") + system_words(ec.value()),
+             ec.value());
+        return zip_write_failed;
+    }
+    return zip_ok;
 }
 
 std::int32_t run_unzip_task(const unzip_task& task, zip_report& report)

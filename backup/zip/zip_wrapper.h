@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,33 @@ struct unzip_task {
 // entry with an absolute name, a drive, a ".." component or a link refuses the archive before
 // anything is written, so nothing ever lands outside the extraction folder.
 std::int32_t run_unzip_task(const unzip_task& task, zip_report& report);
+
+// The folder an archive is made in before it takes the old one's place: "<stem>.tavro-work"
+// (with a number when that is taken) in the parent, marked as this program's by a stamp file that
+// it keeps locked while it lives, and removed with everything in it when it goes.
+class archive_work_folder {
+public:
+    archive_work_folder(const std::filesystem::path& parent, const std::string& stem);
+    ~archive_work_folder();
+    archive_work_folder(const archive_work_folder&) = delete;
+    archive_work_folder& operator=(const archive_work_folder&) = delete;
+    bool made() const { return !m_path.empty(); }
+    const std::filesystem::path& path() const { return m_path; }
+    int error() const { return m_error; }
+
+private:
+    std::filesystem::path m_path;
+    int m_stamp = -1;
+    int m_error = 0;
+};
+// Removes the work folders in a folder that a killed or crashed run of this program left: only
+// folders of a work folder's name whose stamp it wrote and no live writer holds.
+void remove_abandoned_work(const std::filesystem::path& folder);
+// Whether a folder's name is a work folder's, to be shown nowhere.
+bool is_archive_work_folder(const QString& name);
+// Whether a file opens as a ZIP archive (its directory is whole); a work file of an archive
+// that was never finished does not.
+bool opens_as_archive(const QString& host_file);
 
 // Builds one archive from a list of file patterns ("*.*", "PPL*.*") of a root folder.
 class CGZipFiles {

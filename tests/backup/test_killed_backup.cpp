@@ -1,0 +1,145 @@
+// A backup killed while it writes an archive (a power cut, a user ending the program): what it
+// left is never listed as an archive, offered for mail or counted, and the next complete run
+// removes it, and only it.
+#include "backup/backup_mail.h"
+#include "tests/backup/runs_test.h"
+#include "platform/clock.h"
+#include "tests/support/other_workstation.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QThread>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+using namespace tavro;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class KilledBackup : public test::runs_test {
+protected:
+    void before_opening() override
+    {
+        // A grade large enough that its archive takes a while to write.
+        QByteArray noise(48 << 20, '\0');
+        QRandomGenerator random(153);
+        for (char& c : noise)
+            c = char(random.bounded(256));
+        write_host(QStringLiteral("KORVANDIS/ADMIN/L1226/photos.dat"), noise);
+        write_host(QStringLiteral("BACKUP/notes.txt"), "the user's own notes");
+        // What an older version left when it was killed, and a whole archive of a like name.
+        write_host(QStringLiteral("BACKUP/L1126.zip.q1w2e3"), QByteArray("PK\x03\x04 the start of an archive"));
+        write_host(QStringLiteral("BACKUP/old.zip.backup"), QByteArray("PK\x05\x06") + QByteArray(18, '\0'));
+    }
+
+    void TearDown() override
+    {
+        ui_language_afrikaans = false;
+        runs_test::TearDown();
+    }
+
+    // How much the entries of the TO folder that carry the grade's archive name in another form
+    // hold: what a run writing L1226.zip has made so far.
+    qint64 work_of_grade_12() const
+    {
+        qint64 bytes = 0;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(host(QStringLiteral("BACKUP")).toStdString(), ec), end;
+             !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().lexically_relative(host(QStringLiteral("BACKUP")).toStdString());
+            if (name.find("L1226.zip") != std::string::npos && name != "L1226.zip" && it->is_regular_file(ec))
+                bytes += qint64(it->file_size(ec));
+        }
+        return bytes;
+    }
+
+    // The names the window lists as the archives of the FROM folder.
+    QStringList listed() const
+    {
+        QStringList names;
+        for (int row = 0; row < w->backup_display->topLevelItemCount(); ++row) {
+            for (int column : {0, 4}) {
+                if (const QString name = w->backup_display->topLevelItem(row)->text(column); !name.isEmpty())
+                    names.append(name);
+            }
+        }
+        names.sort();
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(KilledBackup, WhatItLeftIsNeverAnArchiveAndTheNextRunRemovesIt)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    // The learners backed up on this workstation, in the copy; killed while grade 12 is written.
+    test::other_workstation killed("ANNA", runtime.path(), [this](test::other_workstation& copy) {
+        choose(0);
+        w->datapad_regs->setText(QStringLiteral("C:\\BACKUP"));
+        click_row(w->data_lys[0], 0);
+        copy.reached();
+        press_continue();
+    });
+    ASSERT_TRUE(killed.await_reached());
+    killed.go_on();
+    QElapsedTimer waited;
+    waited.start();
+    while (work_of_grade_12() < (4 << 20) && waited.elapsed() < 60000)
+        QThread::msleep(2);
+    ASSERT_GE(work_of_grade_12(), 4 << 20) << "the archive of grade 12 was never being written";
+    killed.kill();
+    ASSERT_GT(work_of_grade_12(), 0) << "the killed run left its work behind";
+
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        // Listed as the FROM folder of a restore: only whole archives.
+        choose(1);
+        w->datapad_links->setText(QStringLiteral("C:\\BACKUP"));
+        click_row(w->data_lys[0], 0);
+        for (const QString& name : listed())
+            EXPECT_TRUE(name.endsWith(QStringLiteral(".zip")) || name == u"old.zip.backup") << name.toStdString();
+        // Nothing of it is offered for mail.
+        for (const QString& file : backup::todays_archives(QStringLiteral("C:\\BACKUP"), QDate::currentDate()))
+            EXPECT_TRUE(file.endsWith(QStringLiteral(".ZIP")) || file.endsWith(QStringLiteral("OLD.ZIP.BACKUP")))
+                << file.toStdString();
+    }
+
+    // The next complete run leaves the archives and the user's own file, and nothing else.
+    ui_language_afrikaans = false;
+    test::dialogs().clear();
+    back_up_learners();
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
+    EXPECT_EQ(work_of_grade_12(), 0);
+    QStringList left = QDir(host(QStringLiteral("BACKUP"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    // An older version's work file cannot be told for this program's: it stays, and is never listed.
+    EXPECT_EQ(left, (QStringList{"G2026.zip", "L1026.zip", "L1126.zip", "L1126.zip.q1w2e3", "L1226.zip",
+                                 "L826.zip", "L926.zip", "notes.txt", "old.zip.backup"}));
+    EXPECT_EQ(listed(), (QStringList{"G2026.zip", "L1026.zip", "L1126.zip", "L1226.zip", "L826.zip", "L926.zip",
+                                     "old.zip.backup"}));
+
+    // The exit's mail offers those seven archives, by their whole size: the archives of the day the
+    // machine's clock says, which wrote them.
+    set_fixed_today(QDate::currentDate());
+    qint64 bytes = 0;
+    for (const QString& name : listed())
+        bytes += QFileInfo(host(QStringLiteral("BACKUP/") + name)).size();
+    for (const bool afrikaans : {false, true}) {
+        ui_language_afrikaans = afrikaans;
+        test::dialogs().clear();
+        test::dialogs().answer(dialog_answer::no);
+        backup::mail_todays_backups(QStringLiteral("C:\\BACKUP"), nullptr);
+        ASSERT_EQ(test::dialogs().texts().size(), 1);
+        EXPECT_TRUE(test::dialogs().texts()[0].endsWith(
+            QStringLiteral("(7") + (afrikaans ? QStringLiteral(" LêERS, ") : QStringLiteral(" FILES, ")) +
+            QLocale::c().toString(bytes) + QStringLiteral(" BYTES)")))
+            << test::dialogs().texts()[0].toStdString();
+    }
+}
