@@ -402,6 +402,10 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
         fail_unchanged(p, p.target, outcome, why + u'.');
         return p;
     }
+    if (const QString why = why_in_use(p.target); !why.isEmpty()) {
+        fail_unchanged(p, p.target, outcome, why + u'.');
+        return p;
+    }
     const auto target_host = host_path(p.target);
     const auto archive_host = host_path(p.archive);
     if (!target_host || !archive_host) {
@@ -809,6 +813,12 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
     leave_out_archives_over_live(from, p.target_path);
     const QString aside_name = free_aside_name(from, p.target_path);
     const QString aside = entry_path(p.target, aside_name);
+    // A table opened since the run looked keeps its folder as it is.
+    if (const QString why = why_in_use(p.target); !why.isEmpty()) {
+        remove_new_folder(p.work_folder);
+        fail_unchanged(p, p.target, outcome, why + u'.', p.report.lines);
+        return;
+    }
     // Nothing is deleted before the new files are in place: what the folder held waits aside. A
     // folder that is not there yet holds nothing to empty.
     if (clear_first && folder_exists(p.target) && clear_first(p.target)) {
@@ -914,6 +924,9 @@ bool empty_folder(const QString& folder, const QString& aside_name, QString* why
         return false;
     };
     if (const QString refusal = why_not_filled(folder); !refusal.isEmpty())
+        return refuse(refusal);
+    // Opened since the run looked, while the user answered its question.
+    if (const QString refusal = why_in_use(folder); !refusal.isEmpty())
         return refuse(refusal);
     const auto host = host_path(folder);
     if (!host)

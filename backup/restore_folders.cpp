@@ -11,6 +11,9 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tavro::backup {
 
 namespace fs = std::filesystem;
@@ -384,6 +387,37 @@ QString why_not_filled(const QString& target)
     if (!same_suite_name(led, target) && is_data_folder_name(name) &&
         name.compare(suite_file_name(absolute_suite_path(target)), Qt::CaseInsensitive) != 0)
         return is_grade_folder_name(name) ? reason(is_other_grade, led) : reason(is_kept, led);
+    return QString();
+}
+
+QString why_in_use(const QString& folder)
+{
+    const auto host = host_path(folder);
+    if (!host)
+        return QString();
+    std::error_code ec;
+    for (fs::directory_iterator it(host->toStdString(), ec), end; !ec && it != end; it.increment(ec)) {
+        const QString name = QString::fromStdString(it->path().filename().native());
+        std::error_code entry_error;
+        if (!name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive) || !it->is_regular_file(entry_error))
+            continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // A lock any open of the table holds, shared or exclusive, stands in the way of this one.
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::close(fd);
+        if (held)
+            return in_language(QStringLiteral("DIE TABEL ") + join_suite_path(folder, name) +
+                                   QStringLiteral(" IS OOP IN TAVRO-RUVAVO OF 'N ANDER PROGRAM, OP HIERDIE OF 'N "
+                                                  "ANDER WERKSTASIE; MAAK DIE GRAAD DAAR TOE EN HERWIN WEER"),
+                               QStringLiteral("THE TABLE ") + join_suite_path(folder, name) +
+                                   QStringLiteral(" IS OPEN IN TAVRO-RUVAVO OR ANOTHER PROGRAM, ON THIS OR ANOTHER "
+                                                  "WORKSTATION; CLOSE THE GRADE THERE AND RESTORE AGAIN"));
+    }
     return QString();
 }
 

@@ -21,6 +21,11 @@ namespace tavro::backup {
 // or not. Empty text when it may.
 QString why_not_filled(const QString& target);
 
+// Why a restore may not empty or fill `folder` now: a table in it is open in a program (TAVRO-RUVAVO
+// on this or another workstation holds its learner tables locked while a window shows the grade),
+// which would go on with files set aside or deleted under it. Empty text when none is open.
+QString why_in_use(const QString& folder);
+
 // The data folder a restore fills or empties (a grade's, a year's, the families' or the photos')
 // that `folder` is or lies in on the disk, of the workstation's data root or of the one `folder`
 // lies in; empty when none. Archives kept there are not safe from a restore.

@@ -1,7 +1,9 @@
-// A backup killed while it writes an archive (a power cut, a user ending the program): what it
+// Two programs at one data root. A backup killed while it writes an archive (a power cut, a user ending the program): what it
 // left is never listed as an archive, offered for mail or counted, and the next complete run
 // removes it, and only it.
 #include "backup/backup_mail.h"
+#include "common/datafiles/open_table.h"
+#include "platform/dbase/data_control.h"
 #include "tests/backup/runs_test.h"
 #include "platform/clock.h"
 #include "tests/support/other_workstation.h"
@@ -142,4 +144,76 @@ TEST_F(KilledBackup, WhatItLeftIsNeverAnArchiveAndTheNextRunRemovesIt)
             QLocale::c().toString(bytes) + QStringLiteral(" BYTES)")))
             << test::dialogs().texts()[0].toStdString();
     }
+}
+
+namespace {
+
+using GradeOpenElsewhere = test::runs_test;
+
+// The learner table of grade 12 as TAVRO-RUVAVO's learner browser opens it.
+const QString grade_12 = QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1226");
+
+} // namespace
+
+// Another program (a copy of this process, as another workstation's TAVRO-RUVAVO) shows grade 12:
+// a restore of grade 12, with the right button that empties without asking, is refused before
+// anything is touched and says why, and the other program's save afterwards lands in the grade's
+// own table, not in a copy set aside or deleted. Once the grade is closed there, the restore runs.
+TEST_F(GradeOpenElsewhere, RestoreOfAGradeOpenInAnotherProgramIsRefusedAndItsSaveIsKept)
+{
+    back_up_learners();
+    ASSERT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
+    const QString table = QStringLiteral("KORVANDIS/ADMIN/L1226/ppl_cmp.dbf");
+    const QByteArray archived = read_host(table);
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    test::other_workstation ruvavo("ANNA", runtime.path(), [&](test::other_workstation& copy) {
+        data_control ppl_dta(QStringLiteral("ppl_dta"));
+        QString folder = grade_12;
+        bool exclusive = false;
+        ASSERT_TRUE(open_table_on_data_control(folder, ppl_dta, true, QString(), exclusive));
+        copy.reached(); // the grade is shown
+        dbase_table& learners = ppl_dta.recordset();
+        learners.move_first();
+        int text = 0;
+        while (learners.fields()[std::size_t(text)].type != 'C')
+            ++text;
+        learners.edit();
+        learners.set_field(text, QStringLiteral("SAVED WHILE OPEN"));
+        learners.update(); // throws when the save is refused
+        copy.reached(); // saved
+    });
+    ASSERT_TRUE(ruvavo.await_reached());
+    const auto before = tree(QStringLiteral("KORVANDIS"));
+
+    choose(1);
+    w->datapad_links->setText(QStringLiteral("C:\\BACKUP"));
+    click_row(w->data_lys[0], 0);
+    click_row(w->graad_lys, 4); // grade 12
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        test::dialogs().clear();
+        press_continue(Qt::RightButton);
+        const QStringList texts = test::dialogs().texts();
+        ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts[0].contains(
+            afrikaans ? "DIE TABEL C:\\KORVANDIS\\ADMIN\\L1226\\ppl_cmp.dbf IS OOP IN TAVRO-RUVAVO"
+                      : "THE TABLE C:\\KORVANDIS\\ADMIN\\L1226\\ppl_cmp.dbf IS OPEN IN TAVRO-RUVAVO"))
+            << texts[0].toStdString();
+        EXPECT_FALSE(texts[1].contains(afrikaans ? "VOLTOOI" : "COMPLETE")) << texts[1].toStdString();
+        EXPECT_EQ(tree(QStringLiteral("KORVANDIS")), before);
+    }
+
+    ruvavo.go_on();
+    ASSERT_TRUE(ruvavo.await_reached()) << "the other program's save was refused";
+    EXPECT_TRUE(read_host(table).contains("SAVED WHILE OPEN")) << "the save went into the grade's own table";
+    ASSERT_TRUE(ruvavo.finished());
+
+    // Closed there: the restore runs and gives back the archived table.
+    ui_language_afrikaans = false;
+    test::dialogs().clear();
+    press_continue(Qt::RightButton);
+    EXPECT_EQ(test::dialogs().texts(), QStringList{"RESTORE COMPLETE ..."});
+    EXPECT_EQ(read_host(table), archived);
 }
