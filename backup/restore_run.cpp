@@ -9,6 +9,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
+#include "platform/running_programs.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
@@ -138,6 +139,24 @@ void restore_grades(const QString& yy, run_choices& choices, const QString& sour
     }
 }
 
+// TAVRO-RUVAVO on this workstation may hold files of a grade or folder open that no table lock
+// shows (a report's, a window's data files): the user says whether those to be restored are
+// closed there. The question's default restores nothing.
+bool closed_in_ruvavo_here()
+{
+    for (const running_program& program : running_programs()) {
+        if (program.title.startsWith(QStringLiteral("TAVRO-RUVAVO")))
+            return ask_yes_no_default_no(in_language(
+                QStringLiteral("TAVRO-RUVAVO LOOP OP HIERDIE WERKSTASIE. MAAK DIE GRADE EN GIDSE WAT HERWIN "
+                               "WORD EERS DAAR TOE: 'N PROGRAM WAT HULLE OOP HET, GAAN SONDER DIE HERWINDE "
+                               "LêERS VOORT.\r\n\r\nHERWIN NOU?"),
+                QStringLiteral("TAVRO-RUVAVO IS RUNNING ON THIS WORKSTATION. CLOSE THE GRADES AND FOLDERS TO BE "
+                               "RESTORED THERE FIRST: A PROGRAM THAT HAS THEM OPEN GOES ON WITHOUT THE RESTORED "
+                               "FILES.\r\n\r\nRESTORE NOW?")));
+    }
+    return true;
+}
+
 } // namespace
 
 QStringList restore_archive_candidates(int category, const QString& year)
@@ -243,6 +262,8 @@ run_end run_restore(run_choices& choices, const run_view& view, bool& general_re
         return run_end::stopped;
     if (!disk_ready(choices.from_box, QStringLiteral("PLAAS 'N RUGSTEUNSKYF IN AANDRYWER "),
                     QStringLiteral("INSERT A BACKUP DISK INTO ")))
+        return run_end::stopped;
+    if (!closed_in_ruvavo_here())
         return run_end::stopped;
     QStringList failures;
     for (const QString& year : choices.years)

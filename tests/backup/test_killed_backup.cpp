@@ -6,10 +6,13 @@
 #include "platform/dbase/data_control.h"
 #include "tests/backup/runs_test.h"
 #include "platform/clock.h"
+#include "platform/running_programs.h"
+#include "tests/support/enter_at_questions.h"
 #include "tests/support/other_workstation.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QProcess>
 #include <QThread>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -216,4 +219,49 @@ TEST_F(GradeOpenElsewhere, RestoreOfAGradeOpenInAnotherProgramIsRefusedAndItsSav
     press_continue(Qt::RightButton);
     EXPECT_EQ(test::dialogs().texts(), QStringList{"RESTORE COMPLETE ..."});
     EXPECT_EQ(read_host(table), archived);
+}
+
+// TAVRO-RUVAVO running on this workstation may hold a grade's files open that no table lock shows:
+// the restore asks first, and its default, No, restores nothing; Yes restores.
+TEST_F(GradeOpenElsewhere, RestoreBesideTavroRuvavoOnThisWorkstationIsAskedWithNoAsTheDefault)
+{
+    back_up_learners();
+    const QString table = QStringLiteral("KORVANDIS/ADMIN/L1226/ppl_cmp.dbf");
+    const QByteArray archived = read_host(table);
+    write_host(table, "changed since the backup");
+    QProcess ruvavo;
+    ruvavo.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(ruvavo.waitForStarted());
+    ASSERT_TRUE(register_running_program(ruvavo.processId(),
+                                         QStringLiteral("TAVRO-RUVAVO  -  KORVANDIS  -  SCHOOL ADMINISTRATION SOLUTIONS")));
+    choose(1);
+    w->datapad_links->setText(QStringLiteral("C:\\BACKUP"));
+    click_row(w->data_lys[0], 0);
+    click_row(w->graad_lys, 4); // grade 12
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        const QString question =
+            afrikaans ? QStringLiteral("TAVRO-RUVAVO LOOP OP HIERDIE WERKSTASIE.") : QStringLiteral("TAVRO-RUVAVO IS RUNNING ON THIS WORKSTATION.");
+        test::dialogs().clear();
+        {
+            // Enter, as a user answers who does not read the question.
+            const test::enter_at_questions enter;
+            press_continue(Qt::RightButton);
+            ASSERT_EQ(enter.asked().size(), 1) << enter.asked().join(" | ").toStdString();
+            EXPECT_TRUE(enter.asked()[0].startsWith(question)) << enter.asked()[0].toStdString();
+            EXPECT_EQ(enter.answers(), std::vector<dialog_answer>{dialog_answer::no});
+        }
+        EXPECT_EQ(test::dialogs().texts(), QStringList{}) << "nothing else is said, and nothing restored";
+        EXPECT_EQ(read_host(table), "changed since the backup");
+
+        test::dialogs().clear();
+        test::dialogs().answer(dialog_answer::yes);
+        press_continue(Qt::RightButton);
+        EXPECT_EQ(test::dialogs().texts().value(1), afrikaans ? "HERWIN VOLTOOI ..." : "RESTORE COMPLETE ...");
+        EXPECT_EQ(read_host(table), archived);
+        write_host(table, "changed since the backup");
+    }
+    ruvavo.kill();
+    ruvavo.waitForFinished();
 }
