@@ -148,7 +148,7 @@ void make_new_year_folder(const QString& year_folder, const QString& year_before
          complete_folder(year_before, making.work_folder(), &failed, {lock_file_name()})) &&
         making.make()) {
         if (making.made_elsewhere()) {
-            make_general_folder(year_folder, year_before);
+            make_general_folder(year_folder);
             return;
         }
         if (folder_exists(year_files_folder()))
@@ -261,14 +261,17 @@ bool make_general_year_folder()
     }
     const QString general = root + QStringLiteral("\\KORVANDIS\\GENERAL\\G");
     const QString year_folder = general + working_year;
-    const QString year_before = general + QString::number(qint64(leading_number(working_year)) - 1);
     create_if_missing(root + QStringLiteral("\\KORVANDIS"));
     create_if_missing(root + QStringLiteral("\\KORVANDIS\\GENERAL"));
-    // One there already that lacks the school record is completed from the year before's.
-    if (!folder_exists(year_folder))
-        make_new_year_folder(year_folder, year_before);
-    else
-        make_general_folder(year_folder, year_before);
+    // The start's search of the data folders made it (from the learner path) a moment ago, or
+    // said why it could not: it is not tried, nor said, again. One there already that is not
+    // made is completed from the newest whole year before it.
+    if (!last_making_of(year_folder)) {
+        if (!folder_exists(year_folder))
+            make_new_year_folder(year_folder, whole_year_folder_before(year_folder));
+        else
+            make_general_folder(year_folder);
+    }
     general_data_path = year_folder;
     school_record_folder = year_folder;
     return true;
@@ -327,7 +330,11 @@ void build_version_text()
 
 void read_backup_setup_file()
 {
-    open_data_files(QStringLiteral("SKL"), school_record_folder);
+    // A year folder the start could not make has been said: its school file is not looked for,
+    // which would only say the folder is missing, twice.
+    const bool folder_made = last_making_of(school_record_folder).value_or(true);
+    if (folder_made)
+        open_data_files(QStringLiteral("SKL"), school_record_folder);
     const std::optional<backup_settings> settings =
         file_exists(setup_dta_file()) ? read_setup_dta() : std::nullopt;
 
@@ -343,7 +350,8 @@ void read_backup_setup_file()
         if (settings)
             write_setup_dta(*settings); // a failure is said, with its reason
     }
-    load_backup_school_details();
+    if (folder_made)
+        load_backup_school_details();
 }
 
 } // namespace tavro::backup

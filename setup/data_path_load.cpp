@@ -15,8 +15,6 @@ namespace tavro::setup {
 
 namespace {
 
-constexpr int general_years_back = 20;
-
 QString program_drive()
 {
     return drive_part(running_program_folder());
@@ -26,17 +24,16 @@ QString program_drive()
 
 QString find_general_folder()
 {
-    const int year = today().year();
-    for (int y = year; y >= year - general_years_back; --y) {
-        const QString folder = general_folder_of(admin_data_path, QString::number(y));
-        // A year's folder made empty (its school file without a record) is not yet the school's.
-        if (holds_school_record(folder)) {
-            general_data_path = folder;
-            school_record_folder = folder;
-            return folder;
-        }
-    }
-    return QString();
+    // The newest year's folder that holds the school record, as the other programs find the year
+    // a new one is made from: one made empty, or whose school file is damaged, is not yet the
+    // school's.
+    const auto folder_of = [](int year) { return general_folder_of(admin_data_path, QString::number(year)); };
+    const auto year = newest_year_back_from(today().year(), folder_of, holds_school_record);
+    if (!year)
+        return QString();
+    general_data_path = folder_of(*year);
+    school_record_folder = general_data_path;
+    return general_data_path;
 }
 
 QString local_admin_folder()

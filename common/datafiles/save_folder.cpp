@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/repair_on_reading.h"
+#include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
@@ -130,10 +131,10 @@ void copy_settings_from_last_year()
     const int year = working_year_number();
     if (grade_year_path.size() < 2)
         return;
-    const QString last_year =
-        grade_year_path.left(grade_year_path.size() - 2) +
-        QStringLiteral("%1").arg(((year - 1) % 100 + 100) % 100, 2, 10, QLatin1Char('0'));
-    if (!folder_exists(last_year))
+    // The grade's folder of the newest year before that has one: a year the school skipped
+    // has none.
+    const QString last_year = grade_folder_before(grade_year_path.left(grade_year_path.size() - 2), year);
+    if (last_year.isEmpty())
         return;
     QStringList patterns{QStringLiteral("pi*.*"), QStringLiteral("rt*.*")};
     // The grade makes a pattern of its own only when it is a plain name.

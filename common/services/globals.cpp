@@ -1,5 +1,6 @@
 #include "common/services/globals.h"
 
+#include "common/services/general_year_folder.h"
 #include "common/services/language.h"
 #include "common/services/program_values.h"
 #include "platform/value.h"
@@ -139,6 +140,7 @@ int working_grade_number()
 
 void reset_program_globals()
 {
+    forget_last_making();
     ui_language_afrikaans = false;
     is_ruvavo_program = false;
     for (QString* s : {&program_folder,

@@ -139,16 +139,17 @@ folder_creation create_grade_year_folder()
     if (!ask_create_grade())
         return folder_creation::declined;
 
-    // The grade folder last: once it is there, the folders it needs are there too.
-    const QString before = year_before();
+    // The grade folder last: once it is there, the folders it needs are there too. Both start from
+    // the newest year before that has them: a year the school skipped has none.
     family_data_path = family_folder;
     if (!make_folder(family_data_path))
         return folder_creation::failed;
     general_data_path = general_folder;
-    if (!make_general_folder(general_data_path, general_folder_of(admin_data_path, before)))
+    if (!make_general_folder(general_data_path))
         return folder_creation::failed;
 
-    const QString last_years_folder = admin_data_path + QStringLiteral("\\L") + working_grade + last_two(before);
+    const QString last_years_folder =
+        grade_folder_before(admin_data_path + QStringLiteral("\\L") + working_grade, working_year_number());
     return make_grade_folder(last_years_folder) ? folder_creation::created : folder_creation::failed;
 }
 
@@ -164,7 +165,7 @@ bool carry_general_folder_forward()
         return true;
     // A folder there already is left as it is unless it lacks the school record.
     const bool existed = folder_exists(carried);
-    if (!make_general_folder(carried, general_data_path))
+    if (!make_general_folder(carried))
         return false;
     if (!existed)
         general_data_path = carried;

@@ -312,6 +312,21 @@ TEST_F(BackupStart, QuotedLearnerPathOfBackupDtaReplacesTheLearnerPath)
     EXPECT_EQ(admin_data_path, "C:\\KORVANDIS\\ADMIN2");
 }
 
+// A new year's folder that a full disk keeps from being made is said once at the start: the
+// start's search of the data folders tried it, and the year folder step does not try it again.
+TEST_F(BackupStart, NewYearFolderThatCannotBeMadeIsSaidOnce)
+{
+    set_fixed_today(QDate(2027, 1, 15));
+    inject_write_fault({ENOSPC, 0, true, 0});
+    load();
+    clear_write_fault();
+    const QStringList said = test::dialogs().texts().filter(QStringLiteral("G2027"));
+    ASSERT_EQ(said.size(), 1) << test::dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("THE FOLDER C:\\KORVANDIS\\GENERAL\\G2027 WAS NOT CREATED: ")))
+        << said[0].toStdString();
+    EXPECT_EQ(QDir(host("KORVANDIS/GENERAL")).entryList({QStringLiteral("G2027*")}), QStringList{});
+}
+
 TEST_F(BackupStart, NewYearFolderTakesTheYearFilesAndKeepsThemWhenACopyFails)
 {
     use_sample_school_paths(2026, QString());

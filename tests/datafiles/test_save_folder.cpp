@@ -166,9 +166,14 @@ TEST_F(SaveFolder, LastYearsSettingsFillOnlyWhatIsMissingOrEmpty)
     write(in(y1999, QStringLiteral("pi2_random.txt")), "1999");
     copy_settings_from_last_year();
     EXPECT_EQ(file_bytes(in(y2000, QStringLiteral("pi2_random.txt"))), "1999");
+    // A year the school skipped has no folder: the newest year before that has one gives them;
+    // none within twenty years gives nothing.
     const QString y2030 = use_grade(QStringLiteral("10"), 2030);
     copy_settings_from_last_year();
-    EXPECT_TRUE(list_files(y2030).isEmpty());
+    EXPECT_EQ(file_bytes(in(y2030, QStringLiteral("pi3_random.txt"))), "last PI3_random.txt");
+    const QString y2052 = use_grade(QStringLiteral("10"), 2052);
+    copy_settings_from_last_year();
+    EXPECT_TRUE(list_files(y2052).isEmpty());
 }
 
 } // namespace

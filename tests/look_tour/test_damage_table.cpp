@@ -155,13 +155,15 @@ const damage_row rows[] = {
      "empty file: left\n"
      "a folder where a file should be: named",
      4103},
+    // No year before: a damaged record keeps what it holds, and the grades come from the grade
+    // folders of the year.
     {"SchoolFile", "KORVANDIS/GENERAL/G2026/skl_dta_random.txt", road::start,
-     "cut mid-record: named\n"
-     "random bytes: left\n"
-     "UTF-16: named\n"
-     "UTF-8: named\n"
-     "a 10,000-character line: named\n"
-     "empty file: left\n"
+     "cut mid-record: repaired, named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: repaired, named\n"
+     "a 10,000-character line: repaired, named\n"
+     "empty file: stored, named\n"
      "a folder where a file should be: ended, named",
      1119},
     {"SetupFile", "ProgramData/KORVANDIS/setup.txt", road::start,
@@ -461,12 +463,41 @@ bool whole_settings_text(const QByteArray& bytes)
            whole_settings_lines(tail + '\n').size() == 1;
 }
 
+bool is_school_file(const QString& name)
+{
+    return name.endsWith(u"/skl_dta_random.txt", Qt::CaseInsensitive);
+}
+
+// What the damaged school file held of the undamaged record: its start in place, or the whole
+// record read back from the encoding an editor saved it in, or after a line put before it.
+QByteArray school_record_held(const QByteArray& damaged, const QByteArray& undamaged)
+{
+    const QByteArray record = undamaged.left(1119);
+    if (record.startsWith(damaged))
+        return damaged;
+    const QString text = decode_1252(record);
+    const bool utf16 = damaged.startsWith("\xFF\xFE") &&
+                       QString::fromUtf16(reinterpret_cast<const char16_t*>(damaged.constData() + 2),
+                                          (damaged.size() - 2) / 2) == text;
+    if (damaged.endsWith(record) || utf16 || QString::fromUtf8(damaged) == text)
+        return record;
+    return QByteArray();
+}
+
 // What a repaired or stored file lost of what it held whole, by a reader of its own; empty when
 // it kept it all. A table keeps every whole record; a settings text every whole line it began
 // with, in its place, and is itself whole; a file of fixed records holds whole records only (a
 // repair may free records, as the compactions do, with its copy aside).
-QString whole_content_lost(const damage_row& row, const QString& name, const QByteArray& old, const QByteArray& now)
+QString whole_content_lost(const damage_row& row, const QString& name, const QByteArray& old, const QByteArray& now,
+                           const QByteArray* undamaged)
 {
+    // The school record begins with what the damaged file held of it.
+    if (is_school_file(name) && undamaged) {
+        const QByteArray held = school_record_held(old, *undamaged);
+        return now.startsWith(held) ? QString()
+                                    : QStringLiteral("the school record does not keep the %1 bytes the file held of it")
+                                          .arg(held.size());
+    }
     if (name.endsWith(u".dbf", Qt::CaseInsensitive)) {
         const auto before = table_records(old);
         const auto after = table_records(now);
@@ -598,7 +629,8 @@ QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, 
     const damage_judgement judged = judge_damage(judged_case);
     QStringList faults;
     for (const QString& name : judged.changed_files) {
-        const QString lost = whole_content_lost(row, name, *before.bytes(name), *after.bytes(name));
+        const QString lost =
+            whole_content_lost(row, name, *before.bytes(name), *after.bytes(name), baseline_before.bytes(name));
         if (!lost.isEmpty())
             faults << name + QStringLiteral(": ") + lost;
     }

@@ -285,7 +285,11 @@ TEST_F(DataPaths, LearnerPathFormsGiveTheirFolders)
 // that the next start reads it there instead of asking again; cancelled, nothing is stored.
 TEST_F(DataPaths, BlankSchoolNameIsAskedForAndTheTypedNameStored)
 {
-    write_school(general(), [](school_record& r) { r.SD_WYK.set(u"  700111 "); });
+    const auto number_and_grade = [](school_record& r) {
+        r.SD_WYK.set(u"  700111 ");
+        r.SD_ST[1].set(u"8");
+    };
+    write_school(general(), number_and_grade);
     write_network(QStringLiteral("C:\\KORVANDIS\\ADMIN"), QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"));
     const QByteArray blank_name = school_file_bytes(general());
 
@@ -308,7 +312,7 @@ TEST_F(DataPaths, BlankSchoolNameIsAskedForAndTheTypedNameStored)
 
     // Cancelled: the pass ends before the school number and the settings folder.
     release_all_file_numbers();
-    write_school(general(), [](school_record& r) { r.SD_WYK.set(u"  700111 "); });
+    write_school(general(), number_and_grade);
     reset_program_globals();
     program_folder = QStringLiteral("C:\\Program Files (x86)\\TAVRO-RUVAVO");
     program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");

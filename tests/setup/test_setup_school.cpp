@@ -61,24 +61,32 @@ TEST_F(SetupSchool, FullNameIsGivenWholeAndTheSampleSchoolReads)
 TEST_F(SetupSchool, GeneralFolderIsTheNewestOfTwentyOneYearsHoldingTheSchoolRecord)
 {
     admin_data_path = QStringLiteral("C:\\KORVANDIS\\ADMIN");
+    auto record = zeroed_record<school_record>();
+    record.SD_SKOOL.set(u"HOëRSKOOL KORVANDIS");
+    const QByteArray without_grades = record_bytes(record);
+    record.SD_ST[1].set(u"12");
+    const QByteArray whole = record_bytes(record);
     struct general_case {
         const char* label;
         const char* make;  // below C:\KORVANDIS\GENERAL, with its school file
         const char* file;
-        qsizetype length;
+        QByteArray bytes;
         const char* found; // empty: none found
-    } cases[] = {{"this year", "G2026", "skl_dta_random.txt", 1119, "C:\\KORVANDIS\\GENERAL\\G2026"},
-                 // As an earlier start left a new year's folder: its school file without a record.
-                 {"this year made empty", "G2026", "Skl_Dta_random.txt", 0, ""},
-                 {"an older year with only the old table", "G2006", "skl_dta.dbf", 1,
+    } cases[] = {{"this year", "G2026", "skl_dta_random.txt", whole, "C:\\KORVANDIS\\GENERAL\\G2026"},
+                 // As an earlier start left a new year's folder: its school file without a record,
+                 // or with only the name typed into it, or a copy cut off.
+                 {"this year made empty", "G2026", "Skl_Dta_random.txt", QByteArray(), ""},
+                 {"this year with a name and no grade", "G2026", "Skl_Dta_random.txt", without_grades, ""},
+                 {"this year cut short", "G2026", "Skl_Dta_random.txt", whole.left(559), ""},
+                 {"an older year with only the old table", "G2006", "skl_dta.dbf", QByteArray(1, ' '),
                   "C:\\KORVANDIS\\GENERAL\\G2006"},
-                 {"older than twenty years", "G2005", "skl_dta.dbf", 1, ""}};
+                 {"older than twenty years", "G2005", "skl_dta.dbf", QByteArray(1, ' '), ""}};
     for (const general_case& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(QDir(host("KORVANDIS/GENERAL")).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(host("KORVANDIS/GENERAL/") + QLatin1String(c.make)));
         write_host(QStringLiteral("KORVANDIS/GENERAL/") + QLatin1String(c.make) + u'/' + QLatin1String(c.file),
-                   QByteArray(c.length, ' '));
+                   c.bytes);
         general_data_path = QStringLiteral("before");
         EXPECT_EQ(setup::find_general_folder(), QLatin1String(c.found));
         EXPECT_EQ(general_data_path, *c.found ? QLatin1String(c.found) : QLatin1String("before"));
