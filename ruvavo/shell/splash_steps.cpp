@@ -104,8 +104,10 @@ void check_data_folders()
     check_staff_drive();
     general_data_path = general_folder_of(admin_data_path, working_year);
     school_record_folder = general_data_path;
-    // Made from the year before's when new (said when it could not be).
-    if (!make_general_folder_of_year(admin_data_path, working_year))
+    // find_data_folders made it from the year before's when new, or said why it could not; a
+    // second try would only say it again.
+    const std::optional<bool> made = last_making_of(general_data_path);
+    if (made ? !*made : !make_general_folder_of_year(admin_data_path, working_year))
         end_program(0);
 }
 

@@ -2,11 +2,13 @@
 #include "common/datafiles/school_record.h"
 #include "common/printing/print_state.h"
 #include "common/services/public_arrays.h"
+#include "platform/file_io.h"
 #include "platform/suite_path.h"
 #include "platform/text_codec.h"
 #include "ruvavo/shell/splash_steps.h"
 #include "tests/shell/ruvavo_start_test.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -183,6 +185,22 @@ TEST_F(Splash, YearFolderThatCannotBeMadeEndsTheStartNamingIt)
     ASSERT_EQ(test::dialogs().texts(), QStringList{"THE FOLDER C:\\KORVANDIS\\STAFF COULD NOT BE CREATED!\r\n\r\n"
                                                    "A FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME."});
     EXPECT_EQ(test::dialogs().calls()[0].icon, dialog_icon::critical);
+}
+
+// A new year's folder that a full disk keeps from being made is said once, naming what could not
+// be copied, and the start ends: nothing is left that a later start would take for the year.
+TEST_F(Splash, NewYearFolderThatCannotBeMadeIsSaidOnce)
+{
+    set_fixed_today(QDate(2027, 1, 15));
+    inject_write_fault({ENOSPC, 0, true, 0});
+    EXPECT_THROW(load(), program_ended);
+    clear_write_fault();
+    const QStringList said = test::dialogs().texts().filter(QStringLiteral("G2027"));
+    ASSERT_EQ(said.size(), 1) << test::dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("THE FOLDER C:\\KORVANDIS\\GENERAL\\G2027 WAS NOT CREATED: ")))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[0].endsWith(QStringLiteral("THE DISK IS FULL.")));
+    EXPECT_EQ(QDir(host("KORVANDIS/GENERAL")).entryList({QStringLiteral("G2027*")}), QStringList{});
 }
 
 // The first start of a new year carries the year before into it: the new year's general folder
