@@ -183,6 +183,36 @@ bool append_host_file(const QString& host_file, const QByteArray& bytes);
 bool lock_byte_range(int fd, qint64 offset, qint64 length, bool exclusive);
 void unlock_byte_range(int fd, qint64 offset, qint64 length);
 
+// What a write decides on when it reads a shared file first: the end it appends at, or the
+// whole file (a layout, a conversion's markers, what a put-back finds there).
+enum class lock_scope { appends, whole_file };
+
+// Holds a shared file's lock from the read a write decides on to the write, so that no other
+// workstation's write comes between them. The appends' lock keeps out other appends and
+// whole-file holds, not a store into a record (change_record locks the record's own bytes); a
+// whole-file hold keeps out every other lock of the file. Waits for another holder. A hold of a
+// file this process holds already, through any handle, is nested in that hold (a second lock
+// of the process would wait on its own first); held() is then whether the outer hold covers it.
+class held_file_lock {
+public:
+    held_file_lock(int fd, lock_scope scope);
+    ~held_file_lock();
+    held_file_lock(const held_file_lock&) = delete;
+    held_file_lock& operator=(const held_file_lock&) = delete;
+
+    // False when the file could not be locked (a handle open for reading only).
+    bool held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_whole_file;
+    bool m_held = false;
+    bool m_nested = false;
+    std::pair<unsigned long, unsigned long> m_file{};
+};
+// Whether this process holds a lock of the open file (held_file_lock).
+bool file_lock_held(int fd);
+
 // Opens a host file as open(2) does. A file that a test marked as refusing writes fails an
 // open for writing with the mark's error (EACCES, as a read-only file does where permissions
 // bind; they do not bind root, which tests may run as); a marked folder fails the creation of

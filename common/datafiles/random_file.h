@@ -213,4 +213,14 @@ public:
     Layout record = zeroed_record<Layout>();
 };
 
+// Adds the key's buffer as its owner's record, unless another workstation added a record of
+// that owner after the first `covered` records (those the caller's index was built from):
+// looking and appending hold the file's appends lock, so two workstations adding one owner's
+// record at once add it once. Every record looked at goes to `seen` (to be indexed), and
+// `covered` becomes the count looked at. Gives the owner's record number, read into the buffer
+// and current; 0 when it could neither be found nor added (reported as append reports).
+int find_or_append_record(random_file& file, std::int16_t& covered,
+                          const std::function<bool(std::span<const char> record)>& is_owner,
+                          const std::function<void(int n, std::span<const char> record)>& seen = nullptr);
+
 } // namespace tavro

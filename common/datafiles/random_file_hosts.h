@@ -5,12 +5,14 @@
 // include it.
 
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "platform/file_io.h"
 
 #include <QSet>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <sys/types.h>
 #include <vector>
 
@@ -41,5 +43,15 @@ void report_too_many_records_once(const QString& path);
 void report_trailing_fragment_once(const QString& path, qint64 bytes);
 bool path_names_open_file(const host_file& f);
 off_t record_offset(int n, int record_length);
+
+// The part record a write went over, kept aside: the user is told once the write is done (and,
+// for an append, once the file's lock is let go: no workstation waits on a message).
+struct part_record_repair {
+    std::optional<repair_on_reading> repair;
+    qint64 bytes = 0;
+    void finish();
+};
+// write_record, telling of a part record it wrote over only at fragment.finish().
+bool write_record_telling_later(int number, int n, std::span<const char> buffer, part_record_repair& fragment);
 
 } // namespace tavro::random_files

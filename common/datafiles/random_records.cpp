@@ -175,7 +175,22 @@ int read_records(int number, int first, int count, std::span<char> buffer)
     return static_cast<int>(got / length);
 }
 
-bool write_record(int number, int n, std::span<const char> buffer)
+namespace random_files {
+
+void part_record_repair::finish()
+{
+    if (!repair)
+        return;
+    const int error = last_write_error();
+    const QString text = QString::number(bytes);
+    repair->finish(
+        QStringLiteral("DIE ONVOLLEDIGE REKORD (%1 GREPE) AAN DIE EINDE IS MET 'N NUWE REKORD OORSKRYF").arg(text),
+        QStringLiteral("THE INCOMPLETE RECORD (%1 BYTES) AT ITS END WAS WRITTEN OVER BY A NEW RECORD").arg(text));
+    repair.reset();
+    set_last_write_error(error);
+}
+
+bool write_record_telling_later(int number, int n, std::span<const char> buffer, part_record_repair& fragment)
 {
     const host_file* f = open_host_file(number);
     if (!f || n < 1 || n > max_record_count)
@@ -188,12 +203,11 @@ bool write_record(int number, int n, std::span<const char> buffer)
     const auto size = static_cast<qint64>(buffer.size());
     if (f->refused_error != 0) {
         // A record that already holds these bytes needs no write, in a read-only file too.
-        if (path_names_open_file(f->fd, f->host) && holds_bytes(f->fd, buffer.data(), size, offset))
+        if (tavro::path_names_open_file(f->fd, f->host) && holds_bytes(f->fd, buffer.data(), size, offset))
             return true;
         set_last_write_error(f->refused_error);
         return false;
     }
-    std::optional<repair_on_reading> fragment;
     const std::optional<qint64> part = fragment_written_over(*f, offset, size);
     // A change that will be put back writes nothing: no copy is kept for it, and nothing said.
     if (const int refused = part ? change_set_refusal() : 0) {
@@ -201,9 +215,10 @@ bool write_record(int number, int n, std::span<const char> buffer)
         return false;
     }
     if (part) {
-        fragment.emplace(f->path);
+        fragment.repair.emplace(f->path);
+        fragment.bytes = *part;
         // Without a copy the file stays as it is; the user has been told.
-        if (!fragment->copy_aside()) {
+        if (!fragment.repair->copy_aside()) {
             note_write_failure_told(f->path);
             set_last_write_error(left_as_it_is_error);
             return false;
@@ -221,22 +236,27 @@ bool write_record(int number, int n, std::span<const char> buffer)
     } else {
         ok = write_kept(f->fd, f->host, buffer.data(), size, offset);
     }
-    if (fragment) {
+    if (fragment.repair && ok) {
         const int error = last_write_error();
         const QString bytes = QString::number(*part);
-        if (ok)
-            fragment->written(true,
-                              QStringLiteral("DEELREKORD (%1 GREPE) AAN DIE EINDE OORSKRYF").arg(bytes),
-                              QStringLiteral("PART RECORD (%1 BYTES) AT THE END WRITTEN OVER").arg(bytes));
-        fragment->finish(
-            QStringLiteral("DIE ONVOLLEDIGE REKORD (%1 GREPE) AAN DIE EINDE IS MET 'N NUWE REKORD OORSKRYF").arg(bytes),
-            QStringLiteral("THE INCOMPLETE RECORD (%1 BYTES) AT ITS END WAS WRITTEN OVER BY A NEW RECORD").arg(bytes));
+        fragment.repair->written(true, QStringLiteral("DEELREKORD (%1 GREPE) AAN DIE EINDE OORSKRYF").arg(bytes),
+                                 QStringLiteral("PART RECORD (%1 BYTES) AT THE END WRITTEN OVER").arg(bytes));
         set_last_write_error(error);
     }
     if (!ok)
         return false;
     forget_write_failure(f->path);
     return true;
+}
+
+} // namespace random_files
+
+bool write_record(int number, int n, std::span<const char> buffer)
+{
+    part_record_repair fragment;
+    const bool ok = write_record_telling_later(number, n, buffer, fragment);
+    fragment.finish();
+    return ok;
 }
 
 record_batch::record_batch(int number) : m_number(number)

@@ -1,0 +1,141 @@
+// Two workstations appending to one data file at the same moment: each append takes its record
+// number from the file's length under the file's lock, so no record overwrites another's and
+// every number an append gives holds that append's record.
+#include "tests/datafiles/datafiles_test.h"
+
+#include "common/datafiles/random_file.h"
+#include "platform/suite_files.h"
+#include "tests/support/other_workstation.h"
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace tavro::test {
+
+namespace {
+
+constexpr int record_length = 24;
+
+QByteArray appended_record(char workstation, int i)
+{
+    QByteArray bytes = workstation + QByteArray::number(i).rightJustified(8, '0');
+    return bytes.leftJustified(record_length, '.');
+}
+
+// Appends `count` records, pausing between them; gives the number each append gave.
+std::vector<int> append_records(const QString& path, char workstation, int count,
+                                std::chrono::microseconds pause)
+{
+    std::int16_t number = next_free_file_number(false);
+    std::vector<int> numbers;
+    if (!open_random_file(number, path, record_length))
+        return numbers;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray record = appended_record(workstation, i);
+        numbers.push_back(append_record(number, record));
+        if (pause.count() > 0)
+            std::this_thread::sleep_for(pause);
+    }
+    close_data_file(number);
+    return numbers;
+}
+
+// How many of the workstation's appends gave no number, or a number whose record is not theirs.
+int lost_appends(const QByteArray& bytes, char workstation, const std::vector<int>& numbers)
+{
+    int lost = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const int n = numbers[i];
+        const QByteArray held = n < 1 ? QByteArray() : bytes.mid(qsizetype(n - 1) * record_length, record_length);
+        if (held != appended_record(workstation, int(i) + 1))
+            ++lost;
+    }
+    return lost;
+}
+
+class SharedAppends : public datafiles_test {
+protected:
+    struct round_result {
+        int ours_lost = 0;
+        bool theirs_whole = false;
+        qsizetype records = 0;
+    };
+
+    // Both workstations append `count` records to one new file, starting at one moment.
+    round_result append_at_once(int count, std::chrono::microseconds pause)
+    {
+        const QString path = in(grade_folder(), QStringLiteral("appends_random.txt"));
+        delete_file(path);
+        QTemporaryDir runtime;
+        round_result result;
+        {
+            // The other workstation opens the file after the fork, as another program would:
+            // nothing of this process's open files is shared with it.
+            other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+                self.reached();
+                const std::vector<int> numbers = append_records(path, 'B', count, pause);
+                // Judged once both have ended: an append of ours may still write over theirs.
+                self.reached();
+                const QByteArray bytes = file_bytes(path);
+                EXPECT_EQ(lost_appends(bytes, 'B', numbers), 0);
+            });
+            if (!other.await_reached())
+                return result;
+            other.go_on();
+            const std::vector<int> numbers = append_records(path, 'A', count, pause);
+            EXPECT_TRUE(other.await_reached());
+            const QByteArray bytes = file_bytes(path);
+            result.ours_lost = lost_appends(bytes, 'A', numbers);
+            result.records = bytes.size() / record_length;
+            EXPECT_EQ(bytes.size() % record_length, 0);
+            result.theirs_whole = other.finished();
+        }
+        return result;
+    }
+};
+
+TEST_F(SharedAppends, TwoWorkstationsAppendingAtOnceLoseNoRecord)
+{
+    struct pace_case {
+        const char* label;
+        int count;
+        std::chrono::microseconds pause;
+    };
+    // Short rounds keep the test to seconds; the long rounds are the disabled test below.
+    const pace_case cases[] = {
+        {"full speed", 2000, std::chrono::microseconds(0)},
+        {"1 ms apart", 300, std::chrono::milliseconds(1)},
+        {"5 ms apart", 80, std::chrono::milliseconds(5)},
+        {"20 ms apart", 25, std::chrono::milliseconds(20)},
+    };
+    for (const pace_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const round_result r = append_at_once(c.count, c.pause);
+        EXPECT_EQ(r.ours_lost, 0);
+        EXPECT_TRUE(r.theirs_whole) << "the other workstation lost records";
+        EXPECT_EQ(r.records, 2 * c.count);
+    }
+}
+
+// The long rounds, about a minute: run by hand with --gtest_also_run_disabled_tests.
+TEST_F(SharedAppends, DISABLED_TwoWorkstationsAppendingAtOnceLoseNoRecordInLongRounds)
+{
+    for (const int pause_ms : {0, 1, 5, 20}) {
+        // 2,000 appends each, in rounds the other workstation's step limit (30 s) lets end.
+        const int rounds = pause_ms >= 20 ? 2 : 1;
+        for (int round = 1; round <= rounds; ++round) {
+            SCOPED_TRACE(testing::Message() << pause_ms << " ms apart, round " << round);
+            const round_result r = append_at_once(2000 / rounds, std::chrono::milliseconds(pause_ms));
+            EXPECT_EQ(r.ours_lost, 0);
+            EXPECT_TRUE(r.theirs_whole) << "the other workstation lost records";
+            EXPECT_EQ(r.records, 4000 / rounds);
+        }
+    }
+}
+
+} // namespace
+
+} // namespace tavro::test
