@@ -34,21 +34,34 @@ private:
 
 bool change_record(random_file& file, int n, const std::function<void(std::span<char> record)>& change)
 {
+    return change_owned_record(file, n, nullptr, change) == owned_change::changed;
+}
+
+owned_change change_owned_record(random_file& file, int n,
+                                 const std::function<bool(std::span<const char> record)>& is_owner,
+                                 const std::function<void(std::span<char> record)>& change)
+{
     if (!file.is_open() || n < 1)
-        return false;
+        return owned_change::failed;
     const qint64 length = file.record_length();
     const record_lock lock(open_file_descriptor(file.file_number), static_cast<qint64>(n - 1) * length,
                            length);
     if (!file.read(n))
-        return false;
+        return owned_change::failed;
+    if (is_owner && !is_owner(file.buffer())) {
+        // Another's record now: nothing of this owner's goes into it, nor stays in the buffer.
+        file.clear_buffer();
+        file.current_record = 0;
+        return owned_change::not_owner;
+    }
     change(file.buffer());
     // The user asked for this store: its failure is said even when the file's earlier ones were.
     if (!write_record(file.file_number, n, file.buffer())) {
         report_failed_store(open_file_path(file.file_number));
-        return false;
+        return owned_change::failed;
     }
     file.current_record = static_cast<std::int16_t>(n);
-    return true;
+    return owned_change::changed;
 }
 
 } // namespace tavro

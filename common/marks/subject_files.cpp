@@ -292,6 +292,7 @@ void load_mark_index()
         // The same learner and subject twice: the lookup reads the first, and damage that made
         // keys alike (all nines) left the real ones missing, to be added beside them.
         &repeated_mark_keys);
+    index.records_covered = file.record_count;
 }
 
 int mark_record_number(const QString& key)
@@ -312,18 +313,49 @@ bool subject_keys_found_damaged()
            found_damaged(join_suite_path(grade_year_path, QStringLiteral("vak_dta_random.txt")));
 }
 
+// The index key of a marks record, as the load gives it; empty for a freed or unreadable one.
+QString index_key_of_mark_record(std::span<const char> bytes)
+{
+    if (!marks_record_readable(bytes))
+        return {};
+    const keep_values keep(current_learner_number, mark_key);
+    const auto r = record_from_bytes<marks_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    const float learner = static_cast<float>(learner_number_of(r.PD_T_NR));
+    return learner == 0 ? QString() : set_mark_key(learner, r.PD_VAK_NR);
+}
+
+// Indexes a record another workstation added since the index was built, as the load would.
+void index_added_mark_record(int n, std::span<const char> bytes)
+{
+    const QString key = index_key_of_mark_record(bytes);
+    if (key.isEmpty())
+        return;
+    std::int16_t& slot = marks_index()[key];
+    if (slot == 0)
+        slot = static_cast<std::int16_t>(n);
+}
+
 bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
 {
     auto& file = keys::PNTDTA;
     if (marks_index().built_for_another(grade_year_path))
         load_mark_index();
+    const QString owner = index_key(key);
+    const auto owned = [&owner](std::span<const char> record) { return index_key_of_mark_record(record) == owner; };
     const auto found = marks_index().constFind(index_key(key));
     if (found != marks_index().cend()) {
-        if (create) {
-            open_in_grade_folder("PNTDTA");
-            file.read(*found);
-        }
-        return true;
+        if (!create)
+            return true;
+        open_in_grade_folder("PNTDTA");
+        if (file.read(*found) && owned(file.buffer()))
+            return true;
+        // The record is no longer the key's (another workstation rebuilt the file, or the
+        // record was freed since): the index is built again and asked again.
+        load_mark_index();
+        const auto again = marks_index().constFind(index_key(key));
+        if (again != marks_index().cend() && file.read(*again) && owned(file.buffer()))
+            return true;
+        marks_index().remove(index_key(key));
     }
     if (!create)
         return false;
@@ -341,7 +373,8 @@ bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
     const qsizetype colon = key.indexOf(u':');
     file.record.PD_T_NR = static_cast<float>(leading_number(colon < 0 ? key : key.left(colon)));
     file.record.PD_VAK_NR.set(colon < 0 ? QString() : key.mid(colon + 1));
-    const int n = append_or_report(file);
+    // Another workstation may have added the key's record since the index was built.
+    const int n = find_or_append_record(file, marks_index().records_covered, owned, index_added_mark_record);
     if (n == 0)
         return false;
     marks_index().insert(index_key(key), static_cast<std::int16_t>(n));
@@ -349,6 +382,11 @@ bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
 }
 
 } // namespace
+
+bool is_mark_record_of(std::span<const char> record, const QString& key)
+{
+    return index_key_of_mark_record(record) == index_key(key);
+}
 
 bool mark_record_for(const QString& key, bool create)
 {

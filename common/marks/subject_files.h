@@ -47,6 +47,9 @@ int mark_record_number(const QString& key);
 // create set a missing record is appended (blank marks) and True is given, unless the append
 // failed.
 bool mark_record_for(const QString& key, bool create);
+// Whether a marks record is the key's ("learner:code") as the marks index tells keys apart: a
+// store through an indexed record number checks it under the record's lock.
+bool is_mark_record_of(std::span<const char> record, const QString& key);
 // Reserves the next record number of the mark file with a blank record in the buffer. With a
 // learner number the record is filled, indexed and written too.
 void new_mark_record();

@@ -22,10 +22,14 @@ using record_index = QHash<QString, std::int16_t>;
 class grade_index : public record_index {
 public:
     QString built_for;
+    // How many of the file's records the index was built from: an add for a key it lacks looks
+    // at the records after them (another workstation's adds) before it appends.
+    std::int16_t records_covered = 0;
     void clear()
     {
         record_index::clear();
         built_for.clear();
+        records_covered = 0;
     }
     // Built for another folder than the one given; an index not built is built for none.
     bool built_for_another(const QString& folder) const { return !built_for.isEmpty() && built_for != folder; }

@@ -133,14 +133,27 @@ typed_mark_result store_typed_mark(marks_grid_kind kind, const QString& total, i
     // No reason left over from an earlier write: a failure that gives none is said without one.
     set_last_write_error(0);
     bool unchanged = false;
-    const bool written = mark_record_for_store(marks_key_of(learner_number, subject_code)) &&
-                         marks.current_record >= 1 &&
-                         change_record(marks, marks.current_record, [&](std::span<char>) {
-                             auto& stored = marks.record.PD_PNT[static_cast<std::size_t>(slot)];
-                             unchanged = same_mark(stored.get(), *text);
-                             if (!unchanged)
-                                 stored.set(*text);
-                         });
+    const QString key = marks_key_of(learner_number, subject_code);
+    owned_change stored = owned_change::failed;
+    // The index's record number is checked under the record's lock: a record that is no longer
+    // the learner's (another workstation rebuilt the file) takes none of this learner's marks,
+    // and the learner's own is found again.
+    for (int tries = 0; tries < 2; ++tries) {
+        if (!mark_record_for_store(key) || marks.current_record < 1)
+            break;
+        stored = change_owned_record(
+            marks, marks.current_record, [&](std::span<const char> record) { return is_mark_record_of(record, key); },
+            [&](std::span<char>) {
+                auto& mark = marks.record.PD_PNT[static_cast<std::size_t>(slot)];
+                unchanged = same_mark(mark.get(), *text);
+                if (!unchanged)
+                    mark.set(*text);
+            });
+        if (stored != owned_change::not_owner)
+            break;
+        load_mark_index();
+    }
+    const bool written = stored == owned_change::changed;
     if (!written) {
         // The user typed it: whatever kept its record from being found, added or written (the
         // file left as it is, a record gone from under the index), it is said every time.

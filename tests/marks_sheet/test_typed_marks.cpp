@@ -570,6 +570,49 @@ TEST_F(TypedMarks, AStoreWaitsForAnotherWorkstationsStoreOfTheRecord)
     ::close(locked[1]);
 }
 
+// The index was built before another workstation changed which learner a record holds (a
+// rebuild that put the records in another order, a record freed and the learner's added
+// anew): the mark goes into the learner's own record, never into the one the index named.
+TEST_F(TypedMarks, AStoreThroughAStaleIndexFindsTheLearnersRecordAgain)
+{
+    struct stale_case {
+        const char* label;
+        float learner;
+        float other;
+        bool swapped; // else the record is freed and the learner's appended
+    };
+    const stale_case cases[] = {{"records swapped", 1001, 1002, true}, {"record freed", 1003, 1004, false}};
+    for (const stale_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        open_marks();
+        const qsizetype ours = record_offset(c.learner, "AFR");
+        const qsizetype theirs = record_offset(c.other, "AFR");
+        ASSERT_GE(ours, 0);
+        ASSERT_GE(theirs, 0);
+        const QByteArray bytes = file_bytes(marks_file());
+        const QByteArray our_record = bytes.mid(ours, marks_length);
+        QByteArray other_record = bytes.mid(theirs, marks_length);
+        if (!c.swapped)
+            other_record.replace(0, 4, QByteArray(4, '\0')); // learner 0: a freed record
+        // Another workstation's writes, in place, through a handle of its own.
+        const int fd = ::open(QFile::encodeName(*host_path(marks_file())).constData(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, other_record.constData(), marks_length, ours), marks_length);
+        const qsizetype now_ours = c.swapped ? theirs : bytes.size();
+        ASSERT_EQ(::pwrite(fd, our_record.constData(), marks_length, now_ours), marks_length);
+        ::close(fd);
+
+        EXPECT_EQ(store_typed_mark(marks_grid_kind::raw, QStringLiteral("100"), 3, QStringLiteral("71"), c.learner,
+                                   QStringLiteral("AFR"))
+                      .status,
+                  typed_mark_status::stored);
+        const QByteArray after = file_bytes(marks_file());
+        EXPECT_EQ(after.mid(ours, marks_length), other_record) << "the record the index named is another's";
+        EXPECT_EQ(after.mid(now_ours + 9 + 5 * 3, 5), "71.0 ");
+        EXPECT_EQ(after.size(), bytes.size() + (c.swapped ? 0 : marks_length)) << "no record added twice";
+    }
+}
+
 TEST_F(TypedMarks, TheRawPercentageSwitchGoesBackAndKeepsTheDecimalsChoice)
 {
     with_sheet(1001, [](sk127_prg_punte& sheet) {
