@@ -1,6 +1,7 @@
 // Two programs at one data root. A backup killed while it writes an archive (a power cut, a user ending the program): what it
 // left is never listed as an archive, offered for mail or counted, and the next complete run
 // removes it, and only it.
+#include "backup/backup_email.h"
 #include "backup/backup_mail.h"
 #include "common/datafiles/open_table.h"
 #include "platform/dbase/data_control.h"
@@ -10,7 +11,9 @@
 #include "tests/support/enter_at_questions.h"
 #include "tests/support/other_workstation.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QLocale>
 #include <QProcess>
 #include <QThread>
@@ -129,6 +132,23 @@ TEST_F(KilledBackup, WhatItLeftIsNeverAnArchiveAndTheNextRunRemovesIt)
                                  "L826.zip", "L926.zip", "notes.txt", "old.zip.backup"}));
     EXPECT_EQ(listed(), (QStringList{"G2026.zip", "L1026.zip", "L1126.zip", "L1226.zip", "L826.zip", "L926.zip",
                                      "old.zip.backup"}));
+
+    // The mail window, opened on the TO folder, lists no work of an archive either.
+    set_current_folder(QStringLiteral("C:\\BACKUP"));
+    QTest::mouseClick(w->email_backup, Qt::LeftButton);
+    backup::backup_email* mail = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* shown = qobject_cast<backup::backup_email*>(widget); shown && shown->isVisible())
+            mail = shown;
+    }
+    ASSERT_NE(mail, nullptr);
+    QStringList files;
+    for (int row = 0; row < mail->File1->count(); ++row)
+        files.append(mail->File1->item(row)->text());
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"G2026.zip", "L1026.zip", "L1126.zip", "L1226.zip", "L826.zip", "L926.zip",
+                                  "notes.txt", "old.zip.backup"}));
+    QTest::mouseClick(mail->zip_exit, Qt::LeftButton);
 
     // The exit's mail offers those seven archives, by their whole size: the archives of the day the
     // machine's clock says, which wrote them.
