@@ -598,3 +598,32 @@ TEST_F(SecondDataRoot, GradeFolderLeadingIntoADataFolderIsRefusedWhateverItsPath
         }
     }
 }
+
+// A backup's TO folder is judged by where it leads as well: one that a link makes the second data
+// root's grade or families folder receives no archive, and both roots stay as they were.
+TEST_F(SecondDataRoot, BackupIntoAFolderLeadingIntoADataFolderIsRefused)
+{
+    for (const char* folder : {"drive-d/KORVANDIS/ADMIN/L1226", "drive-d/KORVANDIS/ADMIN/F26"}) {
+        const QString link = host(QStringLiteral("drive-d/KORVANDIS_MONDAY/L1126"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(host(QLatin1String(folder)), link));
+        const auto first = tree(QStringLiteral("KORVANDIS"));
+        const auto second = tree(QStringLiteral("drive-d"));
+        for (const bool afrikaans : {false, true}) {
+            SCOPED_TRACE(std::string(folder) + ", " + language(afrikaans));
+            ui_language_afrikaans = afrikaans;
+            test::dialogs().clear();
+            choose(0);
+            w->datapad_regs->setText(QStringLiteral("D:\\KORVANDIS_MONDAY\\L1126"));
+            click_row(w->data_lys[0], 0);
+            press_continue();
+            const QStringList texts = test::dialogs().texts();
+            ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
+            EXPECT_TRUE(texts[0].startsWith(in(afrikaans, "DIE NA-GIDS MAG NIE IN DIE DATAGIDS ",
+                                               "THE TO FOLDER MAY NOT LIE IN THE DATA FOLDER ")))
+                << texts[0].toStdString();
+            EXPECT_EQ(tree(QStringLiteral("KORVANDIS")), first);
+            EXPECT_EQ(tree(QStringLiteral("drive-d")), second);
+        }
+    }
+}
