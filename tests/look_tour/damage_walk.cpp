@@ -46,7 +46,7 @@ QByteArray bytes_of(const walk_report& r)
 {
     QByteArray b;
     QDataStream s(&b, QIODevice::WriteOnly);
-    s << r.reached << r.texts << r.ended << r.code << r.closed_modals;
+    s << r.reached << r.texts << r.ended << r.code << r.closed_modals << r.shown;
     return b;
 }
 
@@ -54,7 +54,7 @@ walk_report report_of(const QByteArray& b)
 {
     walk_report r;
     QDataStream s(b);
-    s >> r.reached >> r.texts >> r.ended >> r.code >> r.closed_modals;
+    s >> r.reached >> r.texts >> r.ended >> r.code >> r.closed_modals >> r.shown;
     return r;
 }
 

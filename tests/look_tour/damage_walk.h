@@ -62,6 +62,7 @@ struct walk_report {
     bool ended = false; // the program ended, as it does without data paths
     int code = 0;
     QStringList closed_modals; // windows met that the walk left with Esc
+    QStringList shown;         // what the walk read off its windows, for the test to judge
 };
 
 // From the splash in English, with the password, to the main menu of the program's frame; null
