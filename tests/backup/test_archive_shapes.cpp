@@ -197,3 +197,31 @@ TEST_F(ArchiveShapes, EachShapeFillsTheGradeFolderOrIsRefusedBeforeAnythingIsDel
         }
     }
 }
+
+// Another data folder made by zip -r under its own name (the families of 2026 here) is restored
+// into that folder, not one level down, with the data root compared byte for byte.
+TEST_F(ArchiveShapes, FamiliesZippedUnderTheirFoldersNameComeBackIntoThatFolder)
+{
+    QMap<QString, QByteArray> families = tree(QStringLiteral("KORVANDIS/ADMIN/F26"));
+    ASSERT_FALSE(families.isEmpty());
+    families[families.firstKey()] = "the families as archived";
+    zip_folder(QStringLiteral("STAGE"), {{QStringLiteral("F26"), families}}, QStringLiteral("F26"));
+    QFile::rename(host(QStringLiteral("BACKUP/L1126.zip")), host(QStringLiteral("BACKUP/F26.zip")));
+    QMap<QString, QByteArray> expected = tree(QStringLiteral("KORVANDIS"));
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it.key().startsWith(QStringLiteral("ADMIN/F26/")) ? expected.erase(it) : std::next(it);
+    for (auto it = families.begin(); it != families.end(); ++it)
+        expected[QStringLiteral("ADMIN/F26/") + it.key()] = it.value();
+    choose(1);
+    w->datapad_links->setText(QStringLiteral("C:\\BACKUP"));
+    click_row(w->data_lys[0], 1); // FAMILIES
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        test::dialogs().clear();
+        press_continue(Qt::RightButton);
+        EXPECT_EQ(test::dialogs().texts(),
+                  QStringList{afrikaans ? "HERWIN VOLTOOI ..." : "RESTORE COMPLETE ..."});
+        EXPECT_EQ(tree(QStringLiteral("KORVANDIS")), expected);
+    }
+}
