@@ -592,14 +592,14 @@ struct folder_in_archive {
     QString refusal; // why the archive's shape cannot be placed; empty when it can
 };
 
-// The folder of a name, or the learner folder (ADMIN) of a data root at the archive's top, which
-// the versions that stored the path below the data root wrote without the grade's own name.
-bool names_the_folder(const fs::path& folder, const fs::path& top, const QString& name)
+// The folder of a name, or for a grade the learner folder (ADMIN) of a data root at the archive's
+// top, which the versions that stored the path below the data root wrote without the grade's name.
+bool names_the_folder(const fs::path& folder, const fs::path& top, const QString& name, bool grade)
 {
     const QString own = shown_name(folder.filename().native());
     if (own.compare(name, Qt::CaseInsensitive) == 0)
         return true;
-    return own.compare(QStringLiteral("ADMIN"), Qt::CaseInsensitive) == 0 && folder.parent_path().parent_path() == top &&
+    return grade && own.compare(QStringLiteral("ADMIN"), Qt::CaseInsensitive) == 0 && folder.parent_path().parent_path() == top &&
            shown_name(folder.parent_path().filename().native()).compare(QStringLiteral("KORVANDIS"),
                                                                          Qt::CaseInsensitive) == 0;
 }
@@ -637,7 +637,7 @@ folder_in_archive find_folder_in_archive(const fs::path& top, const QString& nam
         QStringList others;
         for (const fs::path& holder : holders) {
             const QString shown = QString::fromStdString(holder.lexically_relative(top).generic_string());
-            if (names_the_folder(holder, top, name))
+            if (names_the_folder(holder, top, name, true))
                 named.push_back(holder);
             else
                 others.append(shown);
@@ -667,26 +667,31 @@ folder_in_archive find_folder_in_archive(const fs::path& top, const QString& nam
                                     QStringLiteral("; ITS LEARNER TABLE LIES IN ")) +
                         others.join(QStringLiteral(", "))};
     }
-    // A chain of single folders from the top, by-products aside.
+    // A chain of single folders from the top, by-products aside, to the folder's name; where the
+    // chain ends in a folder of folders alone (an archive of the folder above), the one of that
+    // name among them. A data folder's own archive holds files at its top, and is placed as it is.
     for (fs::path at = top;;) {
-        std::optional<fs::path> only;
-        bool single = true;
+        std::vector<fs::path> folders;
+        bool files = false;
         for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code entry_error;
             const bool folder = it->is_directory(entry_error);
             if (is_by_product(it->path(), folder))
                 continue;
-            if (!folder || only) {
-                single = false;
-                break;
-            }
-            only = it->path();
+            if (folder)
+                folders.push_back(it->path());
+            else
+                files = true;
         }
-        if (ec || !single || !only)
+        if (ec || files || folders.empty())
             return {top, {}};
-        if (names_the_folder(*only, top, name))
-            return {*only, {}};
-        at = *only;
+        for (const fs::path& folder : folders) {
+            if (names_the_folder(folder, top, name, grade))
+                return {folder, {}};
+        }
+        if (folders.size() > 1)
+            return {top, {}};
+        at = folders.front();
     }
 }
 

@@ -198,15 +198,14 @@ TEST_F(ArchiveShapes, EachShapeFillsTheGradeFolderOrIsRefusedBeforeAnythingIsDel
     }
 }
 
-// Another data folder made by zip -r under its own name (the families of 2026 here) is restored
-// into that folder, not one level down, with the data root compared byte for byte.
+// Another data folder (the families of 2026 here) zipped under its own name, or with the folders
+// above and beside it, is restored into that folder alone, with the data root compared byte for
+// byte.
 TEST_F(ArchiveShapes, FamiliesZippedUnderTheirFoldersNameComeBackIntoThatFolder)
 {
     QMap<QString, QByteArray> families = tree(QStringLiteral("KORVANDIS/ADMIN/F26"));
     ASSERT_FALSE(families.isEmpty());
     families[families.firstKey()] = "the families as archived";
-    zip_folder(QStringLiteral("STAGE"), {{QStringLiteral("F26"), families}}, QStringLiteral("F26"));
-    QFile::rename(host(QStringLiteral("BACKUP/L1126.zip")), host(QStringLiteral("BACKUP/F26.zip")));
     QMap<QString, QByteArray> expected = tree(QStringLiteral("KORVANDIS"));
     for (auto it = expected.begin(); it != expected.end();)
         it = it.key().startsWith(QStringLiteral("ADMIN/F26/")) ? expected.erase(it) : std::next(it);
@@ -215,8 +214,18 @@ TEST_F(ArchiveShapes, FamiliesZippedUnderTheirFoldersNameComeBackIntoThatFolder)
     choose(1);
     w->datapad_links->setText(QStringLiteral("C:\\BACKUP"));
     click_row(w->data_lys[0], 1); // FAMILIES
+    // zip -r of the families folder, and of the data root's learner folder with a grade beside it.
     for (const bool afrikaans : {false, true}) {
-        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        SCOPED_TRACE(afrikaans ? "Afrikaans, the learner folder" : "English, the families folder");
+        if (afrikaans)
+            zip_folder(QStringLiteral("STAGE"),
+                       {{QStringLiteral("KORVANDIS/ADMIN/F26"), families},
+                        {QStringLiteral("KORVANDIS/ADMIN/L1126"), {{QStringLiteral("ppl_cmp.dbf"), "learners"}}}},
+                       QStringLiteral("KORVANDIS"));
+        else
+            zip_folder(QStringLiteral("STAGE"), {{QStringLiteral("F26"), families}}, QStringLiteral("F26"));
+        QFile::remove(host(QStringLiteral("BACKUP/F26.zip")));
+        QFile::rename(host(QStringLiteral("BACKUP/L1126.zip")), host(QStringLiteral("BACKUP/F26.zip")));
         ui_language_afrikaans = afrikaans;
         test::dialogs().clear();
         press_continue(Qt::RightButton);
