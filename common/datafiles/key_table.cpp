@@ -108,8 +108,8 @@ using h = opener_hooks;
 // only before the year.
 const data_file_key key_table[] = {
     {"SKL", &keys::SKL, school, "Skl_Dta_random.txt", 1119,
-     from_table("skl_dta.dbf", no_year_limit, &h::convert_school_table), nullptr, close_before_open,
-     read_first_record, unregistered},
+     from_table("skl_dta.dbf", no_year_limit, &h::convert_school_table), nullptr, close_and_mend_school_file,
+     read_school_record, unregistered},
     {"SKLADD", &keys::SKLADD, none, "skl_add_random.txt", 198, no_conversion,
      upgrade_school_additional_when_due, nullptr, read_or_write_first_record, unregistered},
     {"SKLHB", &keys::SKLHB, none, "skl_h_b_random.txt", 8114, no_conversion, nullptr, nullptr,

@@ -8,8 +8,11 @@
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/save_folder.h"
+#include "common/datafiles/school_record_check.h"
 #include "common/services/field_helpers.h"
+#include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
+#include "common/services/school_record_mend.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
@@ -81,16 +84,27 @@ bool repair_allowed(open_call& call)
     return true;
 }
 
-step_result close_before_open(open_call& call)
-{
-    close_data_file(call.state().file_number);
-    return step_result::go_on;
-}
-
 step_result read_first_record(open_call& call)
 {
     if (call.state().record_count > 0)
         call.state().read(1);
+    return step_result::go_on;
+}
+
+step_result close_and_mend_school_file(open_call& call)
+{
+    close_data_file(call.state().file_number);
+    if (year_of_general_folder(call.folder) > 0)
+        mend_damaged_school_record(call.folder);
+    return step_result::go_on;
+}
+
+step_result read_school_record(open_call& call)
+{
+    random_file& state = call.state();
+    if (state.record_count > 0 && state.read(1) &&
+        !plausible_school_record(QByteArrayView(state.buffer().data(), qsizetype(state.buffer().size()))))
+        state.clear_buffer();
     return step_result::go_on;
 }
 
@@ -323,7 +337,8 @@ step_result absorb_older_behaviour_notes(open_call& call)
         // The older file stays where it is when the move into save fails, so the records that
         // an earlier open already appended are found at the end of the notes file and skipped.
         const qsizetype whole = older_bytes.size() / length * length;
-        const qsizetype from = merged_before(read_file(call.path()).value_or(QByteArray()), older_bytes.left(whole), length);
+        const qsizetype from =
+            merged_before(read_file(call.path()).value_or(QByteArray()), older_bytes.left(whole), length);
         for (qsizetype at = from; at + length <= whole; at += length) {
             notes.record = record_from_bytes<behaviour_note_record>(older_bytes.mid(at, length));
             if (notes.append() == 0)

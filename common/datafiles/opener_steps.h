@@ -29,8 +29,11 @@ struct open_call {
 bool repair_allowed(open_call& call);
 
 // School keys.
-step_result close_before_open(open_call& call);
 step_result read_first_record(open_call& call);
+// "SKL": a school file of a year's general folder that holds no whole school record is mended
+// first; a record that still is none (its copy could not be kept) is not taken as the school's.
+step_result close_and_mend_school_file(open_call& call);
+step_result read_school_record(open_call& call);
 step_result read_or_write_first_record(open_call& call);
 step_result read_or_write_blank_mail_record(open_call& call);
 // "RT": an existing file is opened anew at every request.

@@ -229,4 +229,17 @@ bool mend_school_record(const QString& folder, const QString& source)
     return ok;
 }
 
+bool mend_damaged_school_record(const QString& folder)
+{
+    switch (read_school_file_of(folder).state) {
+    case school_file_state::unreadable:
+    case school_file_state::other_encoding:
+    case school_file_state::displaced:
+    case school_file_state::cut:
+        return mend_school_record(folder, whole_year_folder_before(folder));
+    default:
+        return false;
+    }
+}
+
 } // namespace tavro

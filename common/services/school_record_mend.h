@@ -14,5 +14,9 @@ namespace tavro {
 // school file is left alone. False when the file holds what it held (nothing to mend, or the
 // copy could not be made and the user was told so).
 bool mend_school_record(const QString& folder, const QString& source);
+// The same for a school file that holds no school record at all, or only the start of one (the
+// opener's guard: an empty file, or a whole record that names no grade, is left to the making of
+// the year's folder).
+bool mend_damaged_school_record(const QString& folder);
 
 } // namespace tavro

@@ -7,6 +7,8 @@
 #include "common/services/data_paths.h"
 #include "common/services/general_year_folder.h"
 #include "common/services/language.h"
+#include "common/services/public_arrays.h"
+#include "common/services/school_details.h"
 #include "platform/text_codec.h"
 #include "tests/services/school_data_test.h"
 
@@ -279,4 +281,36 @@ TEST_F(YearFolders, ADamagedSchoolRecordIsMendedNeverReadAsTheSchools)
     EXPECT_EQ(test::dialogs().texts()[1], "TYPE THE SCHOOL'S OFFICIAL NAME:");
     EXPECT_EQ(school_of(2026).left(50), encode_1252(u"HOëRSKOOL KORVANDIS").leftJustified(50, ' '));
     EXPECT_EQ(school_of(2026).mid(50), folder_grades.mid(50));
+}
+
+// Whatever reads a school file that holds no school record (another year's, a folder chosen in
+// QUORIN-LINK) finds it mended, or, where no copy of it can be kept, takes nothing of it.
+TEST_F(YearFolders, NoReaderTakesTheBytesOfADamagedSchoolFile)
+{
+    const QByteArray random = test::seeded_random_bytes(1119, 151);
+    for (const bool copy_refused : {false, true}) {
+        SCOPED_TRACE(copy_refused ? "no copy can be kept" : "mended");
+        test::dialogs().clear();
+        clear_key_states();
+        release_all_file_numbers();
+        ASSERT_TRUE(QDir(host("KORVANDIS/GENERAL/G2026/save")).removeRecursively());
+        if (copy_refused)
+            write_host("KORVANDIS/GENERAL/G2026/save", "a file where the save folder belongs");
+        write_school_of(2026, random);
+        school_record_folder = general_of(2026);
+        public_arrays.valid_grades = {QString(), QStringLiteral("garbage")};
+        school_name = QString();
+        load_school_details();
+        ASSERT_EQ(test::dialogs().texts().size(), 1) << test::dialogs().texts().join(u'|').toStdString();
+        EXPECT_EQ(school_name, "");
+        release_all_file_numbers();
+        if (copy_refused) {
+            EXPECT_EQ(school_of(2026), random) << "left as it is, as the user was told";
+            EXPECT_EQ(public_arrays.valid_grades, QStringList{QString()});
+        } else {
+            EXPECT_EQ(copy_of(2026, QStringLiteral("skl_dta_random.1.txt")), random);
+            EXPECT_EQ(public_arrays.valid_grades, (QStringList{QString(), "12", "11"}));
+        }
+        QFile::remove(host("KORVANDIS/GENERAL/G2026/save"));
+    }
 }
