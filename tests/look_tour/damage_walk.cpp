@@ -428,6 +428,9 @@ damage_judgement judge_damage(const damage_case& c)
                 j.stored = true;
                 continue;
             }
+            // An empty file that the walk's cleaning of its folder deleted held nothing to lose.
+            if (!now && old && old->isEmpty())
+                continue;
             // A missing file made anew belongs to the repair of the file it goes with.
             if (old) {
                 j.changed_without_copy = true;
