@@ -299,7 +299,7 @@ bool write_removable_path(const QString& folder)
 {
     settings_writer writer;
     writer.write_record({folder.trimmed()});
-    return write_stored_file(removable_path_file(), writer.bytes());
+    return store_settings_file(removable_path_file(), writer.bytes());
 }
 
 } // namespace tavro::backup

@@ -110,7 +110,7 @@ bool write_setup_dta(const backup_settings& settings)
     for (std::size_t row = 0; row < 10; ++row)
         writer.write_record({settings.names[row], settings.values[row]});
     // The lines whose items stay as they were keep the bytes they have.
-    return write_stored_file(
+    return store_settings_file(
         setup_dta_file(),
         keep_unchanged_lines(read_file(setup_dta_file()).value_or(QByteArray()), writer.bytes()));
 }
@@ -234,7 +234,7 @@ bool save_language_flag(bool afrikaans)
 {
     settings_writer writer;
     writer.write_record({afrikaans});
-    return write_stored_file(language_file(), writer.bytes());
+    return store_settings_file(language_file(), writer.bytes());
 }
 
 void find_paths_and_drives()

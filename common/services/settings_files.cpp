@@ -2,6 +2,7 @@
 
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/repair_on_reading.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
@@ -145,6 +146,32 @@ std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path,
     // Without a copy the writes that follow are refused: the file is left as it is.
     keep_damaged_aside(path, lines);
     return given(lines);
+}
+
+bool store_settings_file(const QString& path, const QByteArray& bytes)
+{
+    const auto old = read_file(path);
+    if (old && !is_settings_text(*old) && *old != bytes) {
+        repair_on_reading copy(path);
+        copy.before_store(QStringLiteral("DIE INSTELLINGS IS NIE GESTOOR NIE"),
+                          QStringLiteral("THE SETTINGS ARE NOT STORED"));
+        if (!copy.copy_aside())
+            return false;
+        when_change_kept([path, kept = copy.copy_path()] {
+            message_box(
+                in_language(
+                    QStringLiteral("DIE INSTELLINGSLÊER '") + path +
+                        QStringLiteral("', WAT NIE HEELTEMAL GELEES KON WORD NIE, WORD OORGESKRYF. "
+                                       "SOOS DIT WAS, IS DIT BEWAAR AS '") +
+                        kept + QStringLiteral("'."),
+                    QStringLiteral("THE SETTINGS FILE '") + path +
+                        QStringLiteral("', WHICH COULD NOT BE READ WHOLE, IS WRITTEN ANEW. AS IT WAS, "
+                                       "IT IS KEPT AS '") +
+                        kept + QStringLiteral("'.")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+        });
+    }
+    return write_stored_file(path, bytes);
 }
 
 std::optional<QByteArray> read_settings_file(const QString& path)

@@ -6,6 +6,7 @@
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
+#include "common/services/settings_files.h"
 #include "common/services/text_helpers.h"
 #include "platform/clock.h"
 #include "platform/settings_text.h"
@@ -114,7 +115,7 @@ void write_backup_path_list()
           parent_folder(staff_data_path), QString(), parent_folder(timetable_data_path), QString(),
           parent_folder(budget_data_path), parent_folder(general_data_path), admin_data_path})
         paths.write_record({path});
-    write_stored_file(in_settings_folder(QStringLiteral("TAVRO-BACKUP\\path_names.txt")), paths.bytes());
+    store_settings_file(in_settings_folder(QStringLiteral("TAVRO-BACKUP\\path_names.txt")), paths.bytes());
 }
 
 void copy_setup_files(const QString& folder_name)

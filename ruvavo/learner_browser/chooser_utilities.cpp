@@ -23,8 +23,7 @@ choice_result grade_year_utilities(const grade_year_boxes& boxes, data_control& 
     last_chosen_grade = working_grade;
     grade_year_path = grade_folder_of_working_year();
     marks_calls::load_promotion_messages(grade_year_path);
-    if (!write_grade_year_file())
-        return result;
+    write_grade_year_file(); // only remembers the choice; a failure is said
     if (!take_print_grade_name()) {
         result.end = choice_end::not_school_grade;
         return result;

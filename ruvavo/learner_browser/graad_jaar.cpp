@@ -270,7 +270,8 @@ void graad_jaar::restore_last_choice()
     const QString file = grade_year_file();
     if (file_exists(file)) {
         if (file_length(file) == 0)
-            write_file(file, (QStringLiteral("\r\n") + working_year + QStringLiteral("\r\n")).toLatin1());
+            store_settings_file(file,
+                                (QStringLiteral("\r\n") + working_year + QStringLiteral("\r\n")).toLatin1());
         if (const auto bytes = read_settings_file(file))
             last_chosen_grade = settings_reader(*bytes).next_text();
         last_chosen_year = year_text(smaller_value(value(gj_data[2]->text()), value(double(next_year()))));

@@ -26,8 +26,8 @@ QString current_year()
 
 void write_plain_grade_year_file(const QString& grade, const QString& year)
 {
-    write_file(grade_year_file(),
-               (grade + QStringLiteral("\r\n") + year + QStringLiteral("\r\n")).toLatin1());
+    store_settings_file(grade_year_file(),
+                        (grade + QStringLiteral("\r\n") + year + QStringLiteral("\r\n")).toLatin1());
 }
 
 // The school record of the year gets the check setting, read first so that only the setting

@@ -14,6 +14,7 @@
 #include "common/services/language.h"
 #include "common/services/public_arrays.h"
 #include "common/services/school_details.h"
+#include "common/services/settings_files.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/folder_in_making.h"
@@ -278,7 +279,7 @@ bool write_grade_year_file()
     settings_writer writer;
     writer.write_record({working_grade});
     writer.write_record({working_year});
-    return write_or_report(grade_year_file(), writer.bytes());
+    return store_settings_file(grade_year_file(), writer.bytes());
 }
 
 QString grade_folder_of_working_year()
@@ -369,8 +370,9 @@ choice_result grade_year_ok(const grade_year_boxes& boxes, data_control& ppl_dta
     if (!set_year_folders(true))
         return result;
     load_year_promotion_settings();
-    if (!write_grade_year_file())
-        return result;
+    // The file only remembers the choice for the next start: one that cannot be written is said,
+    // and the grade is chosen all the same.
+    write_grade_year_file();
     if (!take_print_grade_name()) {
         result.end = choice_end::not_school_grade;
         return result;

@@ -98,7 +98,8 @@ checked_boxes check_grade_year_boxes(const grade_year_boxes& boxes);
 // there afterwards, else `declined` or `failed`.
 choice_end make_missing_grade_folder();
 
-// graad_jaar.txt in program_data_folder: the last chosen grade and year.
+// graad_jaar.txt in program_data_folder: the last chosen grade and year. It only remembers the
+// choice for the next start: a write that fails is said, and the choice stands.
 QString grade_year_file();
 bool write_grade_year_file();
 

@@ -180,8 +180,9 @@ bool write_setup_dta(bool afrikaans, const QString& further_line)
     for (std::size_t row = 1; row <= 10; ++row)
         writer.write_record({product_rows.names[row], product_rows.values[row]});
     // The lines whose items stay as they were keep the bytes they have.
-    return write_file(setup_dta_file(),
-                      keep_unchanged_lines(read_file(setup_dta_file()).value_or(QByteArray()), writer.bytes()));
+    return store_settings_file(
+        setup_dta_file(),
+        keep_unchanged_lines(read_file(setup_dta_file()).value_or(QByteArray()), writer.bytes()));
 }
 
 void take_school_for_start()

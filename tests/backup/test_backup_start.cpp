@@ -133,6 +133,31 @@ TEST_F(BackupStart, LanguageClickStoresTheLanguageInBothFiles)
         test::file_bytes("C:\\ProgramData\\KORVANDIS\\setup.txt").split('\n').value(1).startsWith("#TRUE#"));
 }
 
+// A language file that cannot be read is named and left as it is; the language the user then
+// clicks is stored over a copy of it.
+TEST_F(BackupStart, ALanguageFileThatCannotBeReadIsKeptAsideBeforeTheClickStoresOne)
+{
+    const QString language = QStringLiteral("C:\\ProgramData\\KORVANDIS\\language.txt");
+    const QByteArray random = test::seeded_random_bytes(200, 5);
+    ASSERT_TRUE(write_file(language, random));
+    backup::backup_splash* splash = load();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_EQ(test::dialogs().texts().size(), 1);
+    EXPECT_TRUE(test::dialogs().texts()[0].endsWith(u"THE FILE IS LEFT AS IT IS, AND NOTHING OF IT IS USED."))
+        << test::dialogs().texts()[0].toStdString();
+    EXPECT_EQ(test::file_bytes(language), random);
+
+    QTest::mouseClick(splash->chk_lang[1], Qt::LeftButton);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(test::file_bytes(language), "#TRUE#\r\n");
+    EXPECT_EQ(test::file_bytes(QStringLiteral("C:\\ProgramData\\KORVANDIS\\save\\language.1.txt")), random);
+    EXPECT_EQ(
+        test::dialogs().texts().value(1),
+        QStringLiteral("DIE INSTELLINGSLÊER 'C:\\ProgramData\\KORVANDIS\\language.txt', WAT NIE HEELTEMAL "
+                       "GELEES KON WORD NIE, WORD OORGESKRYF. SOOS DIT WAS, IS DIT BEWAAR AS "
+                       "'C:\\ProgramData\\KORVANDIS\\save\\language.1.txt'."));
+}
+
 TEST_F(BackupStart, EmptySchoolNameIsTakenFromTheRecordAndNkPutRightThere)
 {
     write_setup_dta(QString(), QStringLiteral("GP"), true);

@@ -101,6 +101,17 @@ TEST_F(GradeYearChooser, UnreadableGradeYearFileIsNamedAndGivesNoGrade)
     EXPECT_TRUE(test::dialogs().texts()[0].startsWith(
         u"THE SETTINGS FILE 'C:\\ProgramData\\KORVANDIS\\graad_jaar.txt' CANNOT BE READ"))
         << test::dialogs().texts()[0].toStdString();
+
+    // "Left as it is" holds for the run: the grade chosen is stored over a copy of the file.
+    test::dialogs().clear();
+    QTest::mouseClick(c->gj_ok, Qt::LeftButton);
+    EXPECT_TRUE(grade_year_chosen);
+    EXPECT_EQ(read_host("ProgramData/KORVANDIS/graad_jaar.txt"), "\"12\"\r\n\"2025\"\r\n");
+    EXPECT_EQ(read_host("ProgramData/KORVANDIS/save/graad_jaar.1.txt"), garbage);
+    EXPECT_EQ(
+        test::dialogs().texts().value(0),
+        u"THE SETTINGS FILE 'C:\\ProgramData\\KORVANDIS\\graad_jaar.txt', WHICH COULD NOT BE READ WHOLE, IS "
+        u"WRITTEN ANEW. AS IT WAS, IT IS KEPT AS 'C:\\ProgramData\\KORVANDIS\\save\\graad_jaar.1.txt'."_s);
 }
 
 // Yes to "MUST THE GRADE BE CREATED?" could create nothing where a file of the folder's name

@@ -101,6 +101,28 @@ TEST_F(BackupPathList, ElevenLinesWhenTheBackupProgramIsInstalled)
                                                                               "\"F:\\KORVANDIS\\ADMIN\"\r\n");
 }
 
+// The list written over a file that is no settings text keeps it aside first, once.
+TEST_F(BackupPathList, AListOfRandomBytesIsKeptAsideBeforeItIsWrittenAnew)
+{
+    ASSERT_TRUE(QDir().mkpath(host("Program Files (x86)/TAVRO-BACKUP")));
+    admin_data_path = QStringLiteral("F:\\KORVANDIS\\ADMIN");
+    const QByteArray random = test::seeded_random_bytes(400, 11);
+    write_host("ProgramData/KORVANDIS/TAVRO-BACKUP/path_names.txt", random);
+    write_backup_path_list();
+    EXPECT_TRUE(read_host("ProgramData/KORVANDIS/TAVRO-BACKUP/path_names.txt")
+                    .startsWith("\"F:\\KORVANDIS\\ADMIN\"\r\n"));
+    EXPECT_EQ(read_host("ProgramData/KORVANDIS/TAVRO-BACKUP/save/path_names.1.txt"), random);
+    ASSERT_EQ(test::dialogs().texts().size(), 1);
+    EXPECT_TRUE(test::dialogs().texts()[0].endsWith(
+        QStringLiteral("IT IS KEPT AS 'C:\\ProgramData\\KORVANDIS\\TAVRO-BACKUP\\save\\path_names.1.txt'.")))
+        << test::dialogs().texts()[0].toStdString();
+
+    test::dialogs().clear();
+    write_backup_path_list();
+    EXPECT_TRUE(test::dialogs().texts().isEmpty());
+    EXPECT_FALSE(host_exists("ProgramData/KORVANDIS/TAVRO-BACKUP/save/path_names.2.txt"));
+}
+
 TEST_F(BackupPathList, NothingWithoutTheBackupProgram)
 {
     write_host("Program Files (x86)/TAVRO-FUNDS/FUNDS.TXT", "funds");
