@@ -4,6 +4,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/field_helpers.h"
 #include "common/services/general_year_folder.h"
@@ -133,6 +134,42 @@ void store_typed_school_name(const QString& typed)
     keys::SKL.write(1); // a failure is said, with its reason
 }
 
+// A network file there that gives no learners' path (empty, or its first line blank) is said
+// before the defaults take its place, and one that holds anything is kept aside first: the
+// paths of its other lines are the school's. Whether the defaults may be written.
+bool defaults_over_pathless_file(const QByteArray& read)
+{
+    QString kept;
+    if (!read.isEmpty()) {
+        repair_on_reading copy(network_file());
+        if (!copy.copy_aside())
+            return false;
+        kept = copy.copy_path();
+    }
+    const QString path = to_upper_text(network_file());
+    message_box(
+        in_language(
+            QStringLiteral("DIE NETWERKLÊER ") + path +
+                QStringLiteral(" HOU GEEN DATAPAD VIR DIE LEERDERS NIE: ") +
+                (read.isEmpty() ? QStringLiteral("DIT IS LEEG") : QStringLiteral("SY EERSTE REËL IS LEEG")) +
+                QStringLiteral(".\r\n\r\n") +
+                (kept.isEmpty()
+                     ? QString()
+                     : QStringLiteral("SOOS DIT WAS, IS DIT BEWAAR AS '") + kept + QStringLiteral("'. ")) +
+                QStringLiteral("DIE VERSTEK-DATAPAAIE WORD DAARIN GESKRYF. "),
+            QStringLiteral("THE NETWORK FILE ") + path +
+                QStringLiteral(" HOLDS NO DATA PATH FOR THE LEARNERS: ") +
+                (read.isEmpty() ? QStringLiteral("IT IS EMPTY") : QStringLiteral("ITS FIRST LINE IS EMPTY")) +
+                QStringLiteral(".\r\n\r\n") +
+                (kept.isEmpty()
+                     ? QString()
+                     : QStringLiteral("AS IT WAS, IT IS KEPT AS '") + kept + QStringLiteral("'. ")) +
+                QStringLiteral("THE DEFAULT DATA PATHS ARE WRITTEN TO IT. ")) +
+            set_again_text(),
+        dialog_buttons::ok, dialog_icon::exclamation);
+    return true;
+}
+
 // QUORIN-LINK started: read the paths again. Not installed: the program ends.
 pass_result again_with_data_path_tool()
 {
@@ -157,7 +194,8 @@ pass_result data_folders_pass(data_folders_mode mode)
     }
 
     if (admin_data_path.trimmed().isEmpty()) {
-        if (network == network_read::whole)
+        if (network == network_read::whole &&
+            (!file_exists(network_file()) || defaults_over_pathless_file(read)))
             write_default_network_file();
         return again_with_data_path_tool();
     }

@@ -229,13 +229,43 @@ TEST_F(DataPaths, ShortFileLeavesTheMissingPathsAsTheyWere)
     EXPECT_EQ(budget_data_path, "kept too");
 }
 
+// A file that gives no learners' path is replaced by the defaults, as a missing one is: said, and
+// kept aside first when it holds anything (the paths of its other lines are the school's).
 TEST_F(DataPaths, EmptyFirstLineReplacesTheWholeFileByTheDefaults)
 {
     install_program(setup_program);
     write_network(QString(), QStringLiteral("X:\\ELSEWHERE"));
-    find_data_folders();
-    EXPECT_EQ(staff_data_path, "C:\\KORVANDIS\\STAFF\\P2026");
-    EXPECT_TRUE(read_host(network_dta).contains("C:\\KORVANDIS\\STAFF\\P2026\r\n"));
+    const QByteArray first_blank = read_host(network_dta);
+    struct pathless {
+        const char* label;
+        QByteArray bytes;
+        const char* found;
+    };
+    for (const pathless& c : {pathless{"first line blank", first_blank, "ITS FIRST LINE IS EMPTY"},
+                              pathless{"empty file", QByteArray(), "IT IS EMPTY"}}) {
+        SCOPED_TRACE(c.label);
+        test::dialogs().clear();
+        write_network(c.bytes);
+        admin_data_path.clear(); // as at a start
+        staff_data_path.clear();
+        find_data_folders();
+        EXPECT_EQ(staff_data_path, "C:\\KORVANDIS\\STAFF\\P2026");
+        EXPECT_TRUE(read_host(network_dta).contains("C:\\KORVANDIS\\STAFF\\P2026\r\n"));
+        const QString kept = QStringLiteral("C:\\ProgramData\\KORVANDIS\\save\\network.1.dta");
+        ASSERT_FALSE(texts().isEmpty());
+        EXPECT_EQ(texts()[0],
+                  QStringLiteral("THE NETWORK FILE C:\\PROGRAMDATA\\KORVANDIS\\NETWORK.DTA HOLDS NO DATA "
+                                 "PATH FOR THE LEARNERS: ") +
+                      QLatin1String(c.found) + QStringLiteral(".\r\n\r\n") +
+                      (c.bytes.isEmpty()
+                           ? QString()
+                           : QStringLiteral("AS IT WAS, IT IS KEPT AS '") + kept + QStringLiteral("'. ")) +
+                      QStringLiteral("THE DEFAULT DATA PATHS ARE WRITTEN TO IT. SET THE DATA PATHS AGAIN "
+                                     "WITH QUORIN-LINK."));
+        EXPECT_EQ(read_host("ProgramData/KORVANDIS/save/network.1.dta"), first_blank) << "the copy as found";
+        EXPECT_FALSE(host_exists("ProgramData/KORVANDIS/save/network.2.dta"))
+            << "an empty file holds nothing to keep";
+    }
 }
 
 TEST_F(DataPaths, LearnerPathFormsGiveTheirFolders)
