@@ -13,7 +13,9 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace tavro {
 
@@ -81,23 +83,50 @@ QString hash_password(const QString& text, int iterations)
         .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(derive(text, salt, iterations).toHex()));
 }
 
-bool password_matches(const QString& text, const QString& stored)
+namespace {
+
+struct stored_hash {
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray hash;
+};
+
+bool is_hex(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
+}
+
+// The stored form whole: a line cut short, or one that merely begins like a hash, is none.
+std::optional<stored_hash> parsed_hash(const QString& stored)
 {
     const QStringList parts = stored.trimmed().split(u'$');
     if (parts.size() != 4 || parts[0] != u"pbkdf2")
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    const QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
-    const QByteArray hash = QByteArray::fromHex(parts[3].toLatin1());
-    if (!ok || iterations < 1 || salt.isEmpty() || hash.size() != hash_bytes)
-        return false;
-    return same_bytes(derive(text, salt, iterations), hash);
+        return std::nullopt;
+    const QString& rounds = parts[1];
+    if (rounds.isEmpty() || rounds.size() > 9 ||
+        !std::all_of(rounds.cbegin(), rounds.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int iterations = rounds.toInt();
+    if (iterations < 1 || parts[2].isEmpty() || parts[2].size() % 2 != 0 || !is_hex(parts[2]) ||
+        parts[3].size() != 2 * hash_bytes || !is_hex(parts[3]))
+        return std::nullopt;
+    return stored_hash{iterations, QByteArray::fromHex(parts[2].toLatin1()),
+                       QByteArray::fromHex(parts[3].toLatin1())};
+}
+
+} // namespace
+
+bool password_matches(const QString& text, const QString& stored)
+{
+    const auto parsed = parsed_hash(stored);
+    return parsed && same_bytes(derive(text, parsed->salt, parsed->iterations), parsed->hash);
 }
 
 bool is_password_hash(const QString& stored)
 {
-    return stored.trimmed().startsWith(QLatin1String("pbkdf2$"));
+    return parsed_hash(stored).has_value();
 }
 
 QString system_password_file()
@@ -108,8 +137,12 @@ QString system_password_file()
 QString system_password_hash()
 {
     if (!program_data_folder.isEmpty()) {
-        if (const auto bytes = read_file(system_password_file()))
-            return settings_reader(*bytes).next_text().trimmed();
+        // A setting that holds no whole hash gives a new passwords file no line that could open.
+        if (const auto bytes = read_file(system_password_file())) {
+            const QString stored = settings_reader(*bytes).next_text().trimmed();
+            if (is_password_hash(stored))
+                return stored;
+        }
     }
     return hash_password(QString::fromLatin1(default_system_password));
 }

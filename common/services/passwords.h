@@ -12,14 +12,16 @@ inline constexpr int password_hash_iterations = 100000;
 QString hash_password(const QString& text, int iterations = password_hash_iterations);
 // True when the text hashes to the stored value; False for a malformed stored value.
 bool password_matches(const QString& text, const QString& stored);
-// Whether a stored line holds a hash made by hash_password (not a password in clear).
+// Whether a stored line holds a hash made by hash_password, whole: its four parts, the rounds a
+// number, the salt and the hash hexadecimal and the hash of its full length. A line cut short,
+// or one that only begins like a hash, is none.
 bool is_password_hash(const QString& stored);
 
 // The system password is a setting: the hash in this file of program_data_folder, or the
 // suite's default password when the file is missing.
 QString system_password_file();
-// The stored hash of the system password (of the default when the setting is missing); a new
-// passwords file takes it as its supervisor password.
+// The stored hash of the system password (of the default when the setting is missing or holds
+// no whole hash); a new passwords file takes it as its supervisor password.
 QString system_password_hash();
 bool save_system_password(const QString& text);
 bool system_password_matches(const QString& text);

@@ -28,9 +28,12 @@ QString default_password_file();
 menu_passwords default_password_hashes();
 
 // Reads the file into held_passwords and idle_timeout_seconds (raised to at least 60). A
-// missing file is first written with the default passwords and 300 seconds; a missing line
-// leaves its value as it was. A password in the older scrambled form is read as that
-// password and the file rewritten with its hash.
+// missing file is first written with the default passwords and 300 seconds; a missing time-out
+// line leaves 300. A file in the older scrambled form throughout is read as those passwords and
+// rewritten with their hashes. A damaged file (not text, empty, a password line missing, cut
+// or neither a whole hash nor the scrambled form, a time-out that is no number) is kept aside,
+// numbered, and written anew with what it held whole and the defaults for the rest, and the
+// user told; without a copy it is left as it is and the defaults hold for the run.
 void load_password_file();
 // Writes held_passwords and idle_timeout_seconds. False when it could not be written.
 bool save_password_file();

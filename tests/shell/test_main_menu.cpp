@@ -294,6 +294,136 @@ TEST_F(MainMenu, ScrambledPasswordsFileIsReadAndRewrittenAsHashes)
     EXPECT_FALSE(m->is_locked());
 }
 
+// A damaged passwords file is never read as a guess: it is kept aside as it was found, a new
+// file holds what it held whole and the defaults for the rest, and the user is told once.
+TEST_F(MainMenu, DamagedPasswordsFileIsKeptAsideAndTheDefaultsOpen)
+{
+    const QByteArray user = hash_password(QStringLiteral("eie"), 1000).toLatin1();
+    const QByteArray supervisor = hash_password(QStringLiteral("baas"), 1000).toLatin1();
+    const QByteArray utf16_bytes = [&] {
+        const QString text = QString::fromLatin1(user + "\r\n" + supervisor + "\r\n300\r\n");
+        return QByteArray("\xFF\xFE") +
+               QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    }();
+    struct damage {
+        const char* label;
+        QByteArray bytes;
+        const char* found;      // what the message says was found; empty: the file is sound
+        const char* opens;      // the user password that opens the menu afterwards
+        const char* supervises; // the supervisor password that asks for a new user password
+    };
+    // What the message says was done, by what opens afterwards.
+    const auto done = [](const damage& d) {
+        if (d.opens == std::string_view("tulco"))
+            return QStringLiteral(
+                "THE USER PASSWORD, THE SUPERVISOR PASSWORD AND THE TIME-OUT HAVE TAKEN THEIR "
+                "DEFAULTS, AS IN A NEW FILE. THE DEFAULT USER PASSWORD UNLOCKS THE MENU; THE DEFAULT "
+                "SUPERVISOR PASSWORD SETS A NEW USER PASSWORD");
+        if (d.supervises == std::string_view("$lanket$ow"))
+            return QStringLiteral(
+                "THE SUPERVISOR PASSWORD AND THE TIME-OUT HAVE TAKEN THEIR DEFAULTS, AS IN A NEW "
+                "FILE. THE DEFAULT SUPERVISOR PASSWORD SETS A NEW USER PASSWORD");
+        if (QByteArray(d.found).contains("TIME-OUT"))
+            return QStringLiteral("THE TIME-OUT HAS TAKEN ITS DEFAULT, AS IN A NEW FILE");
+        return QStringLiteral("THE DAMAGED BYTES HAVE BEEN LEFT OUT; ITS PASSWORDS AND TIME-OUT ARE KEPT");
+    };
+    const damage damages[] = {
+        {"random bytes", test::seeded_random_bytes(600, 7), "IT IS NOT A TEXT FILE OF PASSWORDS", "tulco",
+         "$lanket$ow"},
+        {"UTF-16", utf16_bytes, "IT IS NOT A TEXT FILE OF PASSWORDS", "tulco", "$lanket$ow"},
+        {"0 bytes", QByteArray(), "IT IS EMPTY", "tulco", "$lanket$ow"},
+        {"first line cut", user.left(40),
+         "ITS USER PASSWORD IS NOT A WHOLE PASSWORD, IT HOLDS NO SUPERVISOR PASSWORD", "tulco", "$lanket$ow"},
+        {"second line cut", user + "\r\n" + supervisor.left(60),
+         "ITS SUPERVISOR PASSWORD IS NOT A WHOLE PASSWORD", "eie", "$lanket$ow"},
+        {"one line only", user + "\r\n", "IT HOLDS NO SUPERVISOR PASSWORD", "eie", "$lanket$ow"},
+        // A whole hash after the damage may stand in another line's place: not taken.
+        {"a line that only begins like a hash", "pbkdf2$1000$00$ab\r\n" + supervisor + "\r\n300\r\n",
+         "ITS USER PASSWORD IS NOT A WHOLE PASSWORD", "tulco", "$lanket$ow"},
+        {"a line put in before the passwords", "X\r\n" + user + "\r\n" + supervisor + "\r\n300\r\n",
+         "ITS USER PASSWORD IS NOT A WHOLE PASSWORD", "tulco", "$lanket$ow"},
+        {"a time-out that is no number", user + "\r\n" + supervisor + "\r\nVYF\r\n",
+         "ITS TIME-OUT IS NOT A NUMBER", "eie", "baas"},
+        // Scrambled-looking bytes in a file that is not of that form throughout are no password.
+        {"scrambled line before garbage",
+         encode_1252(scramble_text(QStringLiteral("oud"))) + "\r\n\x01\x02\r\n",
+         "ITS SUPERVISOR PASSWORD IS NOT A WHOLE PASSWORD", "tulco", "$lanket$ow"},
+        // The whole lines before a damaged end are kept.
+        {"padded with NUL bytes", user + "\r\n" + supervisor + "\r\n300\r\n" + QByteArray(500, '\0'),
+         "IT IS DAMAGED AFTER ITS LAST WHOLE LINE", "eie", "baas"},
+        // Sound: the time-out cut short is still a number, a missing one is 300.
+        {"third line cut", user + "\r\n" + supervisor + "\r\n3", "", "eie", "baas"},
+        {"no time-out", user + "\r\n" + supervisor + "\r\n", "", "eie", "baas"},
+    };
+    for (const damage& d : damages) {
+        SCOPED_TRACE(d.label);
+        QDir(host(QStringLiteral("Program Files (x86)/TAVRO-RUVAVO/save"))).removeRecursively();
+        write_host(password_txt, d.bytes);
+        test::dialogs().clear();
+        auto m = open_menu();
+        const QStringList shown = test::dialogs().texts();
+        const QString copy = QStringLiteral("Program Files (x86)/TAVRO-RUVAVO/save/password.1.txt");
+        if (QByteArray(d.found).isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+            EXPECT_EQ(read_host(password_txt), d.bytes);
+            EXPECT_FALSE(QFile::exists(host(copy)));
+        } else {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0],
+                      QStringLiteral("THE FILE 'C:\\Program Files (x86)\\TAVRO-RUVAVO\\password.txt' WAS "
+                                     "REPAIRED AS IT WAS READ: ") +
+                          QLatin1String(d.found) + QStringLiteral(", AND ") + done(d) +
+                          QStringLiteral(".\r\n\r\nTHE FILE AS IT WAS IS KEPT AS 'C:\\Program Files "
+                                         "(x86)\\TAVRO-RUVAVO\\save\\password.1.txt'; THE AUDIT TRAIL NAMES "
+                                         "EACH CHANGE."));
+            EXPECT_EQ(read_host(copy), d.bytes) << "the copy is the file as found";
+        }
+        const QByteArray repaired = read_host(password_txt);
+        type(*m, QStringLiteral("x"));
+        EXPECT_TRUE(m->is_locked());
+        test::dialogs().answer_cancel();
+        type(*m, QString::fromLatin1(d.supervises));
+        EXPECT_EQ(test::dialogs().texts().value(shown.size()), "NEW USER PASSWORD");
+        type(*m, QString::fromLatin1(d.opens));
+        EXPECT_FALSE(m->is_locked());
+
+        // The next start finds the file sound and says nothing.
+        test::dialogs().clear();
+        auto again = open_menu();
+        EXPECT_TRUE(test::dialogs().texts().isEmpty()) << test::dialogs().texts().join(u'|').toStdString();
+        EXPECT_EQ(read_host(password_txt), repaired);
+    }
+}
+
+// Without room for the copy the file is left as it is for the run: the defaults open the menu,
+// and no new password is written over it.
+TEST_F(MainMenu, DamagedPasswordsFileWithoutItsCopyIsLeftAsItIs)
+{
+    const QByteArray damaged = test::seeded_random_bytes(300, 3);
+    write_host(password_txt, damaged);
+    write_host(QStringLiteral("Program Files (x86)/TAVRO-RUVAVO/save"), "IN THE WAY");
+    ui_language_afrikaans = true;
+    auto m = open_menu();
+    const QStringList shown = test::dialogs().texts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("GEEN AFSKRIF DAARVAN KON IN"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1],
+              QStringLiteral("DIE WAGWOORDLÊER 'C:\\Program Files (x86)\\TAVRO-RUVAVO\\password.txt' KAN NIE "
+                             "GELEES WORD NIE: DIT IS NIE 'N TEKSLÊER VAN WAGWOORDE NIE.\r\n\r\nTOTDAT DIE "
+                             "PROGRAM EINDIG, GELD DIE VERSTEKWAARDES VAN 'N NUWE LÊER VIR DIE "
+                             "GEBRUIKERSWAGWOORD, DIE TOESIGHOUERWAGWOORD EN DIE TYDSDUUR. DIE "
+                             "VERSTEK-GEBRUIKERSWAGWOORD SLUIT DIE MENU OOP; DIE VERSTEK-TOESIGHOUERWAGWOORD "
+                             "STEL 'N NUWE GEBRUIKERSWAGWOORD."));
+    test::dialogs().answer_text(QStringLiteral("nuut"));
+    type(*m, QStringLiteral("$lanket$ow"));
+    EXPECT_TRUE(test::dialogs().texts().last().startsWith(QStringLiteral(
+        "DIE LÊER C:\\Program Files (x86)\\TAVRO-RUVAVO\\password.txt KAN NIE GESKRYF WORD NIE")))
+        << test::dialogs().texts().last().toStdString();
+    type(*m, QStringLiteral("tulco"));
+    EXPECT_FALSE(m->is_locked());
+    EXPECT_EQ(read_host(password_txt), damaged);
+}
+
 TEST_F(MainMenu, DigitKeysActOnlyWhenUnlocked)
 {
     int opened = 0;
