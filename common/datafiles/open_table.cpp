@@ -164,7 +164,10 @@ bool repair_table(const QString& folder, const QString& table)
     const QString dbt = file_in(folder, table, ".dbt");
     const QByteArray old_table = read_file(dbf).value_or(QByteArray());
     const std::optional<QByteArray> old_memo = file_exists(dbt) ? read_file(dbt) : std::nullopt;
-    const table_salvage salvage = salvage_table(old_table, old_memo);
+    // The template shows the fields a header's damaged item belonged to.
+    const QString org = file_in(program_folder, table, ".org");
+    const table_salvage salvage =
+        salvage_table(old_table, old_memo, file_exists(org) ? read_file(org) : std::nullopt);
 
     repair_on_reading repair(dbf, repair_folder(folder));
     repair.keep_with(dbt);

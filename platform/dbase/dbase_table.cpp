@@ -190,6 +190,12 @@ std::unique_ptr<dbase_table> dbase_table::open(const QString& path, dbase_open_m
     t->m_header_length = start.header_length;
     t->m_record_length = start.record_length;
     t->m_fields = header_fields(header, path);
+    // The header ends after its field list; a longer one holds only padding. A header length
+    // past the list with other bytes there would read every record from the wrong byte.
+    const int list_end = descriptor_size * (int(t->m_fields.size()) + 1) + 1;
+    if (std::any_of(header.cbegin() + std::min<qsizetype>(list_end, header.size()), header.cend(),
+                    [](char c) { return c != '\0'; }))
+        throw not_dbase_table(path, "header length does not match the fields");
     t->index_field_names();
     int offset = 0;
     bool has_memo = false;

@@ -276,22 +276,45 @@ TEST_F(OpenTable, DamagedTableKeepsEveryRecordItCanRead)
     const QByteArray sample = file_bytes(in(grade_11(), QStringLiteral("ppl_cmp.dbf")));
     const int header = qFromLittleEndian<quint16>(sample.constData() + 8);
     const int record = qFromLittleEndian<quint16>(sample.constData() + 10);
+    // The descriptor of the first field of the type.
+    const auto first_of = [&](char type) {
+        for (int at = 32; at < header - 1; at += 32)
+            if (sample[at + 11] == type)
+                return at;
+        ADD_FAILURE() << "no field of type " << type;
+        return 32;
+    };
     const struct {
         const char* label;
         std::function<void(QByteArray& table, std::optional<QByteArray>& memo)> damage;
         int kept;
         int memos_dropped;
+        bool whole_again = false; // the repaired table is the undamaged one, byte for byte
     } cases[] = {
         {"cut mid-record", [&](QByteArray& t, auto&) { t.truncate(header + record * 3 + 500); }, 3, 0},
         {"header count too large", [](QByteArray& t, auto&) { t = with_count(t, 30); }, 6, 0},
         {"header count too small", [](QByteArray& t, auto&) { t = with_count(t, 2); }, 6, 0},
         {"memo file missing", [](auto&, std::optional<QByteArray>& m) { m.reset(); }, 6, 6},
-        {"memo file cut inside its header", [](auto&, std::optional<QByteArray>& m) { m->truncate(100); }, 6, 6},
-        {"memo file cut inside the last text", [](auto&, std::optional<QByteArray>& m) { m->truncate(512 * 6 + 4); },
-         6, 1},
-        {"memo file cut before the last texts", [](auto&, std::optional<QByteArray>& m) { m->truncate(512 * 4); }, 6,
-         3},
+        {"memo file cut inside its header", [](auto&, std::optional<QByteArray>& m) { m->truncate(100); }, 6,
+         6},
+        {"memo file cut inside the last text",
+         [](auto&, std::optional<QByteArray>& m) { m->truncate(512 * 6 + 4); }, 6, 1},
+        {"memo file cut before the last texts",
+         [](auto&, std::optional<QByteArray>& m) { m->truncate(512 * 4); }, 6, 3},
         {"not a table at all", [](QByteArray& t, auto&) { t = QByteArray(600, 'z'); }, 0, 0},
+        // One byte of the header off while its field list and the file agree on whole records:
+        // read by the list, and the header set right again.
+        {"version byte of another tool's memo tables", [](QByteArray& t, auto&) { t[0] = char(0x8B); }, 6, 0,
+         true},
+        {"header length one more", [&](QByteArray& t, auto&) { t[8] = char(t[8] + 1); }, 6, 0, true},
+        {"header length one less", [&](QByteArray& t, auto&) { t[8] = char(t[8] - 1); }, 6, 0, true},
+        {"record length one more", [&](QByteArray& t, auto&) { t[10] = char(t[10] + 1); }, 6, 0, true},
+        {"a text field's length one more", [&](QByteArray& t, auto&) { t[first_of('C') + 16] += 1; }, 6, 0,
+         true},
+        {"a date field's length one more", [&](QByteArray& t, auto&) { t[first_of('D') + 16] += 1; }, 6, 0,
+         true},
+        {"a field's type unknown", [&](QByteArray& t, auto&) { t[first_of('N') + 11] = 'X'; }, 6, 0, true},
+        {"end of the field list", [&](QByteArray& t, auto&) { t[header - 1] = 0x0E; }, 6, 0, true},
     };
     delete_file(audit_trail_file());
     int repairs = 0;
@@ -347,6 +370,9 @@ TEST_F(OpenTable, DamagedTableKeepsEveryRecordItCanRead)
                   QStringLiteral("FILE  'PPL_CMP'  IN  'C:\\KORVANDIS\\ADMIN\\L926'  WAS DAMAGED ") + what +
                       QStringLiteral(".\r\nTHE OLD FILES ARE KEPT AS  'C:\\KORVANDIS\\ADMIN\\TEMP\\PPL_CMP.%1.DBF' ...")
                           .arg(repairs));
+
+        if (c.whole_again)
+            EXPECT_EQ(file_bytes(dbf), whole_table);
 
         // The repaired table opens as it is.
         ppl_dta.close_database();
