@@ -151,12 +151,19 @@ bool ready_for_walks(const QString& root)
     for (const char* product : {"TAVRO-ADMIN", "TAVRO-FUNDS", "TAVRO-STOCK", "TAVRO-STAFF", "TAVRO-BOOKS",
                                 "TAVRO-ROSTR", "TAVRO-MEDIA", "TAVRO-BUDGT", "TAVRO-MARKS", "TAVRO-MBOOK"})
         setup_dta.write(QByteArray("\"") + product + "\",\"0\"\r\n");
+    // The backup program's path list, as its first start leaves it (before the data paths are read).
+    QDir().mkpath(root + QStringLiteral("/ProgramData/KORVANDIS/TAVRO-BACKUP"));
+    QFile path_list(root + QStringLiteral("/ProgramData/KORVANDIS/TAVRO-BACKUP/path_names.txt"));
+    if (!path_list.open(QIODevice::WriteOnly) || path_list.write(QByteArray("\"\"\r\n").repeated(11)) < 0)
+        return false;
     QFile passwords(root + QStringLiteral("/Program Files (x86)/TAVRO-RUVAVO/password.txt"));
     return passwords.open(QIODevice::WriteOnly) &&
            passwords.write((hash_password(QStringLiteral("tulco"), 1) + QStringLiteral("\r\n") +
                             hash_password(QStringLiteral("$lanket$ow"), 1) + QStringLiteral("\r\n300\r\n"))
                                .toLatin1()) > 0;
 }
+
+bool walk_in_afrikaans = false;
 
 sk9_mnu* walk_to_menu(startup& frame, walk_report& report)
 {
@@ -166,13 +173,14 @@ sk9_mnu* walk_to_menu(startup& frame, walk_report& report)
     if (!splash)
         return nullptr;
     report.reached = QStringLiteral("splash");
-    click(splash->chk_lang[2]);
+    click(splash->chk_lang[walk_in_afrikaans ? 1 : 2]);
     if (!QTest::qWaitFor([&] { return frame.findChild<sk9_mnu*>() != nullptr; }, 3000))
         return nullptr;
     auto* menu = frame.findChild<sk9_mnu*>();
     QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
     click(menu->ww_ok);
-    report.reached = QStringLiteral("menu");
+    // The rightful password opens the menu, or the school is stranded before it.
+    report.reached = menu->is_locked() ? QStringLiteral("menu, locked") : QStringLiteral("menu");
     return menu;
 }
 
@@ -467,9 +475,11 @@ damage_judgement judge_damage(const damage_case& c)
     for (const QString& name : std::as_const(made_anew))
         if (!j.repaired)
             j.faults << name + QStringLiteral(" made without a repair");
+    // A later store of the run may write over such a file once its true copy is kept.
     if (c.byte_for_byte)
         for (const QString& name : said_left_as_it_is(c.report->texts, before))
-            if (changed.contains(name) && (!after.bytes(name) || *after.bytes(name) != *before.bytes(name)))
+            if (changed.contains(name) && !j.repaired_files.contains(name) &&
+                (!after.bytes(name) || *after.bytes(name) != *before.bytes(name)))
                 j.faults << name + QStringLiteral(" said to be left as it is, but changed");
     return j;
 }

@@ -50,9 +50,9 @@ private:
 
 // Leaves the demo school in the host folder as a workstation that walked it before holds it:
 // grade 12 of the year chosen last, the splash's second settings file as another program of
-// the suite leaves it, and the passwords with a single round of hashing (each walk unlocks the
-// menu, and the rounds of a real file would take most of its time). False when a file could not
-// be written.
+// the suite leaves it, the backup program's path list, and the passwords with a single round of hashing (each
+// walk unlocks the menu, and the rounds of a real file would take most of its time). False when a file could
+// not be written.
 bool ready_for_walks(const QString& root);
 
 // What a walk reached and what it was told.
@@ -65,8 +65,10 @@ struct walk_report {
     QStringList shown;         // what the walk read off its windows, for the test to judge
 };
 
-// From the splash in English, with the password, to the main menu of the program's frame; null
-// when the walk did not get there (the report says how far it came).
+// From the splash in English (or Afrikaans), with the password, to the main menu of the
+// program's frame; null when the walk did not get there (the report says how far it came: "menu,
+// locked" when the password did not open it).
+extern bool walk_in_afrikaans;
 sk9_mnu* walk_to_menu(startup& frame, walk_report& report);
 
 // A host path below drive C:, "/"-separated.
@@ -116,7 +118,8 @@ bool names_file(const QStringList& texts, const QString& name);
 // bytes the file held when the run began) and named it in a message; a file rewritten into
 // exactly its undamaged state is a change too. Another file may change only into the bytes the
 // same run leaves it in on the undamaged school; the audit trail and the lock file aside. A file
-// that a message says is left as it is holds its bytes.
+// that a message says is left as it is holds its bytes, or a later store of the run wrote over
+// it after keeping its true copy.
 struct damage_judgement {
     QStringList faults;
     bool repaired = false;             // the damaged file changed, with its true copy aside

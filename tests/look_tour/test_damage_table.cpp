@@ -67,20 +67,35 @@ struct damage_row {
     const char* expected;
     int record_length = 0; // a file of fixed records; 0 for a text or a table
     bool folder = false;
+    // Each damage walked in Afrikaans too, which must come to the same.
+    bool both_languages = false;
+    // Judged byte for byte (judge_damage): the file may not become what the walk makes of it on
+    // the undamaged school without its copy.
+    bool byte_for_byte = false;
 };
 
 const damage_row rows[] = {
+    // A table of which not one record can be read opens empty, its copy aside: no learner is
+    // left to show. One byte of its header off, it is read by its field list.
     {"LearnerTable", "KORVANDIS/ADMIN/L1226/ppl_cmp.dbf", road::learners,
-     "cut mid-record: repaired, named\n"
+     "cut mid-record: stranded at learner browser, named\n"
      "header count too large: repaired, named\n"
      "header count too small: repaired, named\n"
      "padded with NUL bytes: left\n"
-     "random bytes: repaired, named\n"
-     "UTF-16: repaired, named\n"
-     "UTF-8: repaired, named\n"
-     "a 10,000-character line: repaired, named\n"
-     "empty file: repaired, named\n"
-     "a folder where a file should be: named"},
+     "random bytes: stranded at menu, named\n"
+     "UTF-16: stranded at menu, named\n"
+     "UTF-8: stranded at menu, named\n"
+     "a 10,000-character line: stranded at menu, named\n"
+     "empty file: stranded at menu, named\n"
+     "a folder where a file should be: stranded at menu, named\n"
+     "version byte of another tool's memo tables: repaired, named\n"
+     "date of the last update a byte off: left\n"
+     "header length a byte off: repaired, named\n"
+     "record length a byte off: repaired, named\n"
+     "a field's length a byte off: repaired, named\n"
+     "a field's type unknown: repaired, named\n"
+     "end of the field list a byte off: repaired, named",
+     0, false, true},
     {"LearnerMemos", "KORVANDIS/ADMIN/L1226/ppl_cmp.dbt", road::learners,
      "cut mid-record: repaired, named\n"
      "memo file missing: repaired, named\n"
@@ -90,7 +105,7 @@ const damage_row rows[] = {
      "UTF-8: left\n"
      "a 10,000-character line: repaired, named\n"
      "empty file: repaired, named\n"
-     "a folder where a file should be: named"},
+     "a folder where a file should be: stranded at menu, named"},
     {"GradeRecordFile", "KORVANDIS/ADMIN/L1226/Ppl_add_random.txt", road::learners,
      "cut mid-record: named\n"
      "random bytes: repaired, named\n"
@@ -100,14 +115,15 @@ const damage_row rows[] = {
      "empty file: left\n"
      "a folder where a file should be: named",
      178},
+    // The family page does not open over most damage of the family file, some of it unsaid.
     {"FamilyFile", "KORVANDIS/ADMIN/F26/Gsn_Cmp_random.txt", road::learners,
      "cut mid-record: named\n"
-     "random bytes: left\n"
-     "UTF-16: named\n"
+     "random bytes: stranded at learner browser\n"
+     "UTF-16: stranded at learner browser, named\n"
      "UTF-8: named\n"
-     "a 10,000-character line: named\n"
-     "empty file: left\n"
-     "a folder where a file should be: named",
+     "a 10,000-character line: stranded at learner browser, named\n"
+     "empty file: stranded at learner browser\n"
+     "a folder where a file should be: stranded at learner browser, named",
      2120},
     {"MarksFileAtTheMarksSheet", "KORVANDIS/ADMIN/L1226/pnt_dta_random.txt", road::marks_sheet,
      "cut mid-record: repaired, named\n"
@@ -191,7 +207,7 @@ const damage_row rows[] = {
      "UTF-16: ended, named\n"
      "UTF-8: left\n"
      "a 10,000-character line: ended, named\n"
-     "empty file: ended\n"
+     "empty file: ended, named\n"
      "a folder where a file should be: ended, named"},
     {"NetworkFileAtQuorinLinksOk", "ProgramData/KORVANDIS/network.dta", road::setup_ok,
      "cut mid-record: repaired, named\n"
@@ -202,21 +218,52 @@ const damage_row rows[] = {
      "a 10,000-character line: repaired, named\n"
      "empty file: stored\n"
      "a folder where a file should be: not stored, named"},
+    // Stored over by the grade chosen: a file that could not be read whole is kept aside first.
     {"GradeYearFile", "ProgramData/KORVANDIS/graad_jaar.txt", road::learners,
-     "cut mid-record: named\n"
-     "padded with NUL bytes: named\n"
-     "random bytes: named\n"
-     "UTF-16: named\n"
+     "cut mid-record: repaired, named\n"
+     "padded with NUL bytes: repaired, named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
      "UTF-8: left\n"
-     "a 10,000-character line: named\n"
-     "empty file: left\n"
-     "a folder where a file should be: named"},
-    {"GradeFolder", "KORVANDIS/ADMIN/L1226", road::learners, "a file where a folder should be: named", 0, true},
-    {"FamilyFolder", "KORVANDIS/ADMIN/F26", road::learners, "a file where a folder should be: named", 0, true},
+     "a 10,000-character line: repaired, named\n"
+     "empty file: stored\n"
+     "a folder where a file should be: named",
+     0, false, true, true},
+    // The rightful password opens the menu after any damage: the file is kept aside and its
+    // unreadable items take their defaults.
+    {"PasswordFile", "Program Files (x86)/TAVRO-RUVAVO/password.txt", road::learners,
+     "cut mid-record: repaired, named\n"
+     "padded with NUL bytes: repaired, named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: left\n"
+     "a 10,000-character line: repaired, named\n"
+     "empty file: repaired, named\n"
+     "a folder where a file should be: named\n"
+     "cut in its first line: repaired, named\n"
+     "cut in its second line: repaired, named\n"
+     "cut in its third line: left\n"
+     "its first line only: repaired, named",
+     0, false, true},
+    // Written by TAVRO-BACKUP at every start; read by no program.
+    {"BackupPathList", "ProgramData/KORVANDIS/TAVRO-BACKUP/path_names.txt", road::backup_start,
+     "cut mid-record: stored\n"
+     "padded with NUL bytes: repaired, named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
+     "UTF-8: left\n"
+     "a 10,000-character line: repaired, named\n"
+     "empty file: stored\n"
+     "a folder where a file should be: named",
+     0, false, false, true},
+    {"GradeFolder", "KORVANDIS/ADMIN/L1226", road::learners,
+     "a file where a folder should be: stranded at menu, named", 0, true},
+    {"FamilyFolder", "KORVANDIS/ADMIN/F26", road::learners,
+     "a file where a folder should be: stranded at menu, named", 0, true},
     {"StaffFolder", "KORVANDIS/STAFF/P2026", road::staff, "a file where a folder should be: ended, named", 0,
      true},
-    {"GeneralFolder", "KORVANDIS/GENERAL/G2026", road::start, "a file where a folder should be: ended, named", 0,
-     true},
+    {"GeneralFolder", "KORVANDIS/GENERAL/G2026", road::start, "a file where a folder should be: ended, named",
+     0, true},
 };
 
 void PrintTo(const damage_row& row, std::ostream* out)
@@ -267,7 +314,26 @@ struct damage_kind {
     std::function<bool(const damage_row&)> applies;
 };
 
+QByteArray with_byte(QByteArray bytes, qsizetype at, char c)
+{
+    bytes[at] = c;
+    return bytes;
+}
+
+// The descriptor of a table's first field of the type.
+int first_descriptor_of(const QByteArray& t, char type)
+{
+    for (int at = 32; at + 32 <= table_header_length(t); at += 32)
+        if (t[at + 11] == type)
+            return at;
+    return 32;
+}
+
 bool is_file(const damage_row& r) { return !r.folder; }
+bool is_password_file(const damage_row& r)
+{
+    return QString::fromLatin1(r.file).endsWith(u"password.txt");
+}
 bool is_table(const damage_row& r) { return QString::fromLatin1(r.file).endsWith(u".dbf"); }
 bool is_memo(const damage_row& r) { return QString::fromLatin1(r.file).endsWith(u".dbt"); }
 // A text file of settings lines (not one of fixed records).
@@ -280,18 +346,26 @@ bool is_settings_text_row(const damage_row& r)
 const std::vector<damage_kind>& damage_kinds()
 {
     static const std::vector<damage_kind> kinds = {
-        {"cut mid-record", [](const QByteArray& b, const damage_row& r) { return cut_mid_record(b, r); }, is_file},
+        {"cut mid-record", [](const QByteArray& b, const damage_row& r) { return cut_mid_record(b, r); },
+         is_file},
         {"header count too large",
-         [](const QByteArray& b, const damage_row&) { return with_table_count(b, table_count(b) * 2 + 1); }, is_table},
+         [](const QByteArray& b, const damage_row&) { return with_table_count(b, table_count(b) * 2 + 1); },
+         is_table},
         {"header count too small",
-         [](const QByteArray& b, const damage_row&) { return with_table_count(b, table_count(b) / 3); }, is_table},
+         [](const QByteArray& b, const damage_row&) { return with_table_count(b, table_count(b) / 3); },
+         is_table},
         // What a crash or a copying tool leaves after the last record or line.
-        {"padded with NUL bytes", [](const QByteArray& b, const damage_row&) { return b + QByteArray(4096, '\0'); },
+        {"padded with NUL bytes",
+         [](const QByteArray& b, const damage_row&) { return b + QByteArray(4096, '\0'); },
          [](const damage_row& r) { return is_table(r) || is_settings_text_row(r); }},
-        {"memo file missing", [](const QByteArray&, const damage_row&) { return std::optional<QByteArray>(); },
+        {"memo file missing",
+         [](const QByteArray&, const damage_row&) { return std::optional<QByteArray>(); }, is_memo},
+        {"memo file cut", [](const QByteArray& b, const damage_row&) { return b.left(b.size() / 2 + 100); },
          is_memo},
-        {"memo file cut", [](const QByteArray& b, const damage_row&) { return b.left(b.size() / 2 + 100); }, is_memo},
-        {"random bytes", [](const QByteArray& b, const damage_row&) { return random_bytes(std::max<qsizetype>(b.size(), 600)); },
+        {"random bytes",
+         [](const QByteArray& b, const damage_row&) {
+             return random_bytes(std::max<qsizetype>(b.size(), 600));
+         },
          is_file},
         {"UTF-16", [](const QByteArray& b, const damage_row&) { return as_utf16(b); }, is_file},
         {"UTF-8", [](const QByteArray& b, const damage_row&) { return decode_1252(b).toUtf8(); }, is_file},
@@ -300,6 +374,47 @@ const std::vector<damage_kind>& damage_kinds()
         {"empty file", [](const QByteArray&, const damage_row&) { return QByteArray(); }, is_file},
         {"a folder where a file should be", nullptr, is_file},
         {"a file where a folder should be", nullptr, [](const damage_row& r) { return r.folder; }},
+        // One byte of a table's header off, while its field list and the file agree on whole
+        // records.
+        {"version byte of another tool's memo tables",
+         [](const QByteArray& b, const damage_row&) { return with_byte(b, 0, 0x8B); }, is_table},
+        {"date of the last update a byte off",
+         [](const QByteArray& b, const damage_row&) { return with_byte(b, 2, char(b[2] + 1)); }, is_table},
+        {"header length a byte off",
+         [](const QByteArray& b, const damage_row&) { return with_byte(b, 8, char(b[8] + 1)); }, is_table},
+        {"record length a byte off",
+         [](const QByteArray& b, const damage_row&) { return with_byte(b, 10, char(b[10] + 1)); }, is_table},
+        {"a field's length a byte off",
+         [](const QByteArray& b, const damage_row&) {
+             const int at = first_descriptor_of(b, 'C');
+             return with_byte(b, at + 16, char(b[at + 16] + 1));
+         },
+         is_table},
+        {"a field's type unknown",
+         [](const QByteArray& b, const damage_row&) {
+             return with_byte(b, first_descriptor_of(b, 'N') + 11, 'X');
+         },
+         is_table},
+        {"end of the field list a byte off",
+         [](const QByteArray& b, const damage_row&) {
+             return with_byte(b, table_header_length(b) - 1, 0x0E);
+         },
+         is_table},
+        // The passwords file: a hash to a line, the time-out last.
+        {"cut in its first line",
+         [](const QByteArray& b, const damage_row&) { return b.left(b.indexOf('\n') / 2); },
+         is_password_file},
+        {"cut in its second line",
+         [](const QByteArray& b, const damage_row&) {
+             const qsizetype second = b.indexOf('\n') + 1;
+             return b.left(second + (b.indexOf('\n', second) - second) / 2);
+         },
+         is_password_file},
+        {"cut in its third line", [](const QByteArray& b, const damage_row&) { return b.left(b.size() - 3); },
+         is_password_file},
+        {"its first line only",
+         [](const QByteArray& b, const damage_row&) { return b.left(b.indexOf('\n') + 1); },
+         is_password_file},
     };
     return kinds;
 }
@@ -529,8 +644,9 @@ protected:
     static void SetUpTestSuite() { make_master(demo_school_options(QString(), 2026)); }
 
     // What a try of the kind on the row gives, or what went wrong.
-    QString try_damage(const damage_row& row, const damage_kind& kind, const data_root_snapshot& baseline_before,
-                       const data_root_snapshot& baseline_after);
+    QString try_damage(const damage_row& row, const damage_kind& kind,
+                       const data_root_snapshot& baseline_before, const data_root_snapshot& baseline_after,
+                       const QString& baseline_reached);
 };
 
 void damage_file(const QString& root, const damage_row& row, const damage_kind& kind)
@@ -548,6 +664,9 @@ void damage_file(const QString& root, const damage_row& row, const damage_kind& 
     const QByteArray old = file.readAll();
     file.close();
     QFile::remove(path);
+    // A file the school's first runs make (the backup program's path list) is damaged where
+    // those runs leave it.
+    QDir().mkpath(QFileInfo(path).path());
     if (!kind.make) {
         QDir().mkpath(path);
         return;
@@ -594,12 +713,15 @@ QStringList next_starts_faults(const damage_row& row)
         else if (report->ended && !left_as_the_user_leaves(way, *report))
             faults << which + QStringLiteral(" ended at ") + report->reached + QStringLiteral(": ") +
                           report->texts.join(u" | ");
+        else if (report->reached.endsWith(u"locked"))
+            faults << which + QStringLiteral(" is not opened by the rightful password");
     }
     return faults;
 }
 
-QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, const data_root_snapshot& baseline_before,
-                                const data_root_snapshot& baseline_after)
+QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind,
+                                const data_root_snapshot& baseline_before,
+                                const data_root_snapshot& baseline_after, const QString& baseline_reached)
 {
     QTemporaryDir dir;
     dir.setAutoRemove(!qEnvironmentVariableIsSet("TAVRO_DAMAGE_KEEP"));
@@ -621,10 +743,11 @@ QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, 
                                        name.left(name.size() - 4) == damaged.left(damaged.size() - 4);
                             },
                             &before, &after, &*report, &baseline_before, &baseline_after};
-    judged_case.byte_for_byte = false;
-    // QUORIN-LINK's OK stores the paths the user confirmed: over a file that held nothing but
-    // whole lines (nothing of it is lost), without a copy.
-    if (row.walk == road::setup_ok)
+    judged_case.byte_for_byte = row.byte_for_byte;
+    // QUORIN-LINK's OK stores the paths the user confirmed, and a walk judged byte for byte the
+    // settings file it stores: over a file that held nothing but whole lines (nothing of it is
+    // lost), without a copy.
+    if (row.walk == road::setup_ok || (row.byte_for_byte && is_settings_text_row(row)))
         judged_case.stores = [](const QByteArray* old, const QByteArray&) { return !old || whole_settings_text(*old); };
     const damage_judgement judged = judge_damage(judged_case);
     QStringList faults;
@@ -651,6 +774,12 @@ QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, 
     // QUORIN-LINK's OK that could not store keeps its window for another try.
     if (row.walk == road::setup_ok && report->reached != u"stored")
         return named ? QStringLiteral("not stored, named") : QStringLiteral("not stored");
+    // A damage is judged by what the school can do after it: where the walk gets on the
+    // undamaged school (the menu opened by the rightful password, the grade's learners), it must
+    // get on the damaged one.
+    if (report->reached != baseline_reached)
+        return QStringLiteral("stranded at ") + report->reached +
+               (named ? QStringLiteral(", named") : QString());
     if (stored)
         return named ? QStringLiteral("stored, named") : QStringLiteral("stored");
     return repaired ? QStringLiteral("repaired, named") : named ? QStringLiteral("named") : QStringLiteral("left");
@@ -659,22 +788,35 @@ QString DamageTable::try_damage(const damage_row& row, const damage_kind& kind, 
 TEST_P(DamageTable, EachDamageCostsOnlyWhatIsDamaged)
 {
     const damage_row& row = GetParam();
-    // The walk on the undamaged school: what it writes there it may write on a damaged one.
-    QTemporaryDir dir;
-    fresh_root(dir.path());
-    const auto baseline_before = data_root_snapshot::take(dir.path());
-    QString fault;
-    const auto baseline = walk_road_in_copy(row.walk, fault);
-    ASSERT_TRUE(baseline) << fault.toStdString();
-    const auto baseline_after = data_root_snapshot::take(dir.path());
-
     QStringList outcomes;
-    for (const damage_kind& kind : damage_kinds()) {
-        if (!kind.applies(row))
-            continue;
-        const QString outcome = try_damage(row, kind, baseline_before, baseline_after);
-        outcomes << QLatin1String(kind.label) + QStringLiteral(": ") + outcome;
+    for (const bool afrikaans : {false, true}) {
+        if (afrikaans && !row.both_languages)
+            break;
+        walk_in_afrikaans = afrikaans;
+        // The walk on the undamaged school: what it writes there it may write on a damaged one,
+        // and where it gets there a damaged school must get too.
+        QTemporaryDir dir;
+        fresh_root(dir.path());
+        const auto baseline_before = data_root_snapshot::take(dir.path());
+        QString fault;
+        const auto baseline = walk_road_in_copy(row.walk, fault);
+        ASSERT_TRUE(baseline) << fault.toStdString();
+        const auto baseline_after = data_root_snapshot::take(dir.path());
+
+        int at = 0;
+        for (const damage_kind& kind : damage_kinds()) {
+            if (!kind.applies(row))
+                continue;
+            const QString outcome = try_damage(row, kind, baseline_before, baseline_after, baseline->reached);
+            const QString line = QLatin1String(kind.label) + QStringLiteral(": ") + outcome;
+            if (!afrikaans)
+                outcomes << line;
+            else if (outcomes[at] != line)
+                outcomes[at] += QStringLiteral(" (in Afrikaans: ") + outcome + u')';
+            ++at;
+        }
     }
+    walk_in_afrikaans = false;
     EXPECT_EQ(outcomes.join(u'\n').toStdString(), row.expected);
 }
 
