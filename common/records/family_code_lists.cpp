@@ -4,6 +4,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/records/family_file.h"
 #include "common/services/field_helpers.h"
+#include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -85,15 +86,24 @@ void fill_family_status_lists(QStringList& afrikaans, QStringList& english, QStr
     }
 }
 
-QString previous_family_folder()
+namespace {
+
+// The family folder of another year: family_data_path with the two digits at its end made that
+// year's. Empty text when the folder does not end in the working year's digits.
+QString family_folder_of_year(int other)
 {
     const QString folder = family_data_path.trimmed();
     const QString year_digits = working_year.trimmed().right(2);
-    const int year = working_year_number();
-    if (year_digits.size() != 2 || year <= 0 || !folder.endsWith(year_digits))
+    if (year_digits.size() != 2 || working_year_number() <= 0 || other < 0 || !folder.endsWith(year_digits))
         return QString();
-    const QString previous_digits = QStringLiteral("%1").arg((year - 1) % 100, 2, 10, QLatin1Char('0'));
-    return folder.left(folder.size() - 2) + previous_digits;
+    return folder.left(folder.size() - 2) + QStringLiteral("%1").arg(other % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString previous_family_folder()
+{
+    return family_folder_of_year(working_year_number() - 1);
 }
 
 void fill_occupation_lists(QStringList& code_list, QStringList& name_list, bool names_only)
@@ -101,9 +111,15 @@ void fill_occupation_lists(QStringList& code_list, QStringList& name_list, bool 
     random_file_of<occupation_record>& brp = keys::BRP;
     open_data_files(QStringLiteral("BRP"), family_data_path);
     if (brp.holds_no_bytes()) {
-        const QString last_year = previous_family_folder();
+        // The newest year before that has the file: a year the school skipped has none.
+        const auto has_file = [](const QString& folder) {
+            return !folder.isEmpty() &&
+                   file_exists(join_suite_path(folder, QStringLiteral("brp_dta_random.txt")));
+        };
+        const auto year = newest_year_back_from(working_year_number() - 1, family_folder_of_year, has_file);
+        const QString last_year = year ? family_folder_of_year(*year) : QString();
         const QString last_file = join_suite_path(last_year, QStringLiteral("brp_dta_random.txt"));
-        if (!last_year.isEmpty() && file_exists(last_file)) {
+        if (!last_year.isEmpty()) {
             close_data_file(brp.file_number);
             copy_file(last_file, join_suite_path(family_data_path, QStringLiteral("Brp_Dta_random.txt")));
             open_data_files(QStringLiteral("BRP"), family_data_path);

@@ -6,6 +6,7 @@
 #include "common/datafiles/unmatched_records.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
+#include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/text_helpers.h"
@@ -115,7 +116,8 @@ bool plausible_absence(const staff_absence_record& r)
 
 constexpr record_layout_check additional_2016_layout =
     checked_layout<staff_additional_record_2016, plausible_additional_2016>();
-constexpr record_layout_check additional_layout = checked_layout<staff_additional_record, plausible_additional>();
+constexpr record_layout_check additional_layout =
+    checked_layout<staff_additional_record, plausible_additional>();
 constexpr record_layout_check absence_2014_layout =
     checked_layout<staff_absence_record_2014, plausible_absence_2014>();
 constexpr record_layout_check absence_layout = checked_layout<staff_absence_record, plausible_absence>();
@@ -167,8 +169,8 @@ using layout_conversion = std::function<QByteArray(const QByteArray& old, const 
 // left alone. The new file replaces the old one in one step, so a failure leaves the file as
 // it was. Gives the number of records in the file when it may be opened, nothing when not.
 std::optional<int> upgrade_layout(const QString& folder, const QString& name, const QString& kept_name,
-                                  const record_layout_check& old_layout, const record_layout_check& new_layout,
-                                  const layout_conversion& convert)
+                                  const record_layout_check& old_layout,
+                                  const record_layout_check& new_layout, const layout_conversion& convert)
 {
     const QString path = in(folder, name);
     const QString kept = in(folder, kept_name);
@@ -286,10 +288,16 @@ void fill_empty_lurits_file(const staff_file_key& row, const QString& folder)
     if (!state.holds_no_bytes())
         return;
     if (!working_year.isEmpty()) {
-        QString last_year_folder = folder;
-        last_year_folder.replace(working_year, QString::number(working_year_number() - 1));
-        const QString last_year_file = in(last_year_folder, lurits_file);
-        if (last_year_folder != folder && file_exists(last_year_file)) {
+        // The newest year before that has the file: a year the school skipped has none.
+        const auto folder_of = [&](int year) {
+            return QString(folder).replace(working_year, QString::number(year));
+        };
+        const auto has_file = [&](const QString& other) {
+            return other != folder && file_exists(in(other, lurits_file));
+        };
+        const auto year = newest_year_back_from(working_year_number() - 1, folder_of, has_file);
+        const QString last_year_file = year ? in(folder_of(*year), lurits_file) : QString();
+        if (year) {
             close_data_file(state.file_number);
             copy_file(last_year_file, in(folder, lurits_file));
             open_key_file(row, folder);
@@ -448,8 +456,7 @@ int ensure_staff_subject_record(const QString& staff_code)
 
 namespace {
 
-template <std::size_t N>
-bool holds_control_bytes(const fixed_text<N>& text)
+template <std::size_t N> bool holds_control_bytes(const fixed_text<N>& text)
 {
     return std::any_of(text.bytes.begin(), text.bytes.end(),
                        [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x20; });
@@ -540,9 +547,7 @@ int free_unreadable_post_numbers(random_file& file, const char* key)
 {
     return free_unmatched_records(
         file, key,
-        [](std::span<const char> record) {
-            return record.size() >= 5 && plain_post_number(record.first(5));
-        },
+        [](std::span<const char> record) { return record.size() >= 5 && plain_post_number(record.first(5)); },
         [](std::span<char> record) { std::fill_n(record.begin(), 5, ' '); });
 }
 

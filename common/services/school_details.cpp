@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/services/field_helpers.h"
+#include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
 #include "common/services/public_arrays.h"
 #include "common/services/school_pictures.h"
@@ -38,14 +39,19 @@ void load_into(QImage& store, const QString& path)
         store = *picture;
 }
 
-// Last year's general folder: only the year in the folder's own name changes.
-QString last_year_folder(const QString& general_folder)
+// The general folder of the newest year before that has a crest: only the year in the folder's
+// own name changes, and a year the school skipped has none.
+QString last_years_crest(const QString& general_folder)
 {
-    const QString last_year = QString::number(static_cast<long long>(leading_number(working_year)) - 1);
     const qsizetype cut = general_folder.lastIndexOf(u'\\');
-    QString name = general_folder.mid(cut + 1);
-    name.replace(working_year, last_year);
-    return general_folder.left(cut + 1) + name;
+    const auto crest_of = [&](int year) {
+        QString name = general_folder.mid(cut + 1);
+        name.replace(working_year, QString::number(year));
+        return join_suite_path(general_folder.left(cut + 1) + name, QStringLiteral("SKOOLWAPEN.JPG"));
+    };
+    const auto year = newest_year_back_from(static_cast<int>(leading_number(working_year)) - 1, crest_of,
+                                            [](const QString& crest) { return file_exists(crest); });
+    return year ? crest_of(*year) : QString();
 }
 
 // The school crest of the general folder; an older crest of the admin folder moves there,
@@ -65,9 +71,8 @@ std::optional<QString> find_school_crest()
         delete_file(older);
         return bmp;
     }
-    const QString last_year =
-        join_suite_path(last_year_folder(general_data_path), QStringLiteral("SKOOLWAPEN.JPG"));
-    if (file_exists(last_year)) {
+    const QString last_year = last_years_crest(general_data_path);
+    if (!last_year.isEmpty()) {
         if (!copy_file(last_year, jpg))
             return std::nullopt;
         return jpg;

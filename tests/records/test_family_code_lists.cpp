@@ -107,7 +107,9 @@ TEST_F(FamilyCodeLists, OccupationListsTakeTheFirstRecordOfACode)
 
 TEST_F(FamilyCodeLists, EmptyOccupationFileCopiesLastYears)
 {
-    const QString last_year = QStringLiteral("C:\\KORVANDIS\\ADMIN\\F25");
+    // A year the school skipped has no family folder: the newest year before that has the file
+    // gives it.
+    const QString last_year = QStringLiteral("C:\\KORVANDIS\\ADMIN\\F24");
     const QByteArray last_years_file = occupation("ONDW", "ONDERWYSER") + occupation("BOER", "BOER");
     const QString this_years_file = in(family_folder(), QStringLiteral("Brp_Dta_random.txt"));
     for (bool last_year_has_file : {false, true}) {

@@ -420,9 +420,10 @@ TEST_F(LuritsStaffFile, AnEmptyFileImportsTheIdentifierFileUpToABadLine)
 
 TEST_F(LuritsStaffFile, AnEmptyFileTakesLastYearsRecords)
 {
-    // The year stands twice in the path: both are last year's.
+    // The year stands twice in the path: both are last year's; a year the school skipped has no
+    // folder, and the newest year before that has the file gives it.
     const QString folder = QStringLiteral("C:\\DATA2026\\STAFF\\P2026");
-    const QString last_year = QStringLiteral("C:\\DATA2025\\STAFF\\P2025");
+    const QString last_year = QStringLiteral("C:\\DATA2024\\STAFF\\P2024");
     const QByteArray records = QByteArray(26, 'L') + QByteArray(26, 'M');
     write(in(last_year, QStringLiteral("lurits_random.txt")), records);
     write(in(folder, QStringLiteral("lurits_staffid.txt")), "\"1\",\"2\",3,4\r\n");

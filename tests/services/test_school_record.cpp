@@ -170,17 +170,25 @@ TEST_F(SchoolRecord, OlderCrestMovesIntoTheGeneralFolder)
 
 TEST_F(SchoolRecord, LastYearsCrestIsCopiedFromTheYearFolderOnly)
 {
-    // The year's digits elsewhere in the path stay.
+    // The year's digits elsewhere in the path stay; a year the school skipped has no crest, and
+    // the newest year before that has one gives it.
     admin_data_path = QStringLiteral("C:\\K2026\\KORVANDIS\\ADMIN");
     general_data_path = QStringLiteral("C:\\K2026\\KORVANDIS\\GENERAL\\G2026");
     school_record_folder = general_data_path;
     write_school(general_data_path, [](school_record&) {});
-    write_picture(QStringLiteral("C:\\K2026\\KORVANDIS\\GENERAL\\G2025\\SKOOLWAPEN.JPG"), qRgb(255, 0, 0));
+    for (const char* year_before : {"G2025", "G2023"}) {
+        SCOPED_TRACE(year_before);
+        delete_file(general_data_path + QStringLiteral("\\SKOOLWAPEN.JPG"));
+        delete_folder(QStringLiteral("C:\\K2026\\KORVANDIS\\GENERAL\\G2025"));
+        write_picture(QStringLiteral("C:\\K2026\\KORVANDIS\\GENERAL\\") + QLatin1String(year_before) +
+                          QStringLiteral("\\SKOOLWAPEN.JPG"),
+                      qRgb(255, 0, 0));
 
-    EXPECT_TRUE(load_school_crest());
-    EXPECT_EQ(school_crest_path, general_data_path + QStringLiteral("\\SKOOLWAPEN.JPG"));
-    EXPECT_TRUE(file_exists(school_crest_path));
-    EXPECT_TRUE(school_pictures.prv_wapen.isNull()) << "no province, no crest lookup";
+        EXPECT_TRUE(load_school_crest());
+        EXPECT_EQ(school_crest_path, general_data_path + QStringLiteral("\\SKOOLWAPEN.JPG"));
+        EXPECT_TRUE(file_exists(school_crest_path));
+        EXPECT_TRUE(school_pictures.prv_wapen.isNull()) << "no province, no crest lookup";
+    }
 }
 
 TEST_F(SchoolRecord, UnknownProvinceHasNoCrest)
