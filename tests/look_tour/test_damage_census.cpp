@@ -319,21 +319,13 @@ const char* program_name(program p)
 // or a file and a damage (both languages). They are mended by the work on the files they name; a
 // cell that fails and is not here fails the test, and one here that passes is reported, to be
 // taken off.
-const char* const known_stranded = "PasswordFile\n"
-                                   "NetworkFile\n"
+const char* const known_stranded = "NetworkFile\n"
                                    "ProductSetupFile: one header or key byte off\n"
                                    "SetupDtaFile: random bytes\n"
                                    "SetupDtaFile: cut in its first record\n"
                                    "SetupDtaFile: UTF-16\n"
-                                   "GradeYearFile: random bytes\n"
-                                   "GradeYearFile: cut in its first record\n"
-                                   "GradeYearFile: UTF-16\n"
                                    "GradeYearFile: one header or key byte off\n"
-                                   "BackupPathsFile: random bytes\n"
-                                   "BackupPathsFile: cut in its first record\n"
-                                   "BackupPathsFile: UTF-16\n"
-                                   "BackupPathsFile: one header or key byte off\n"
-                                   "LearnerTable: one header or key byte off\n";
+                                   "BackupPathsFile: one header or key byte off\n";
 
 QString language_name(bool afrikaans)
 {
@@ -528,7 +520,11 @@ TEST_F(DamageCensus, NoDamageStrandsTheSchoolOrLosesAByte)
     QElapsedTimer clock;
     clock.start();
     int cells = 0;
+    // TAVRO_CENSUS_ONLY=<label> walks one file's cells.
+    const QString only = qEnvironmentVariable("TAVRO_CENSUS_ONLY");
     for (const census_file& f : census_files) {
+        if (!only.isEmpty() && only != QLatin1String(f.label))
+            continue;
         for (const bool afrikaans : {false, true}) {
             for (const census_damage& d : census_damages) {
                 bool stranded_here = false;
