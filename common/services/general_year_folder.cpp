@@ -46,12 +46,13 @@ QString as_copied_from(const QString& failed, const QString& work_folder, const 
 }
 
 // The year's files of fixed records a made folder holds: the settings and codes the programs keep
-// there, which no cleaning deletes.
+// there, which no cleaning deletes. One the year has emptied is its own: only a missing one says
+// the folder was never made whole.
 bool lacks_year_files(const QString& folder, const QString& source)
 {
     for (const QString& name : list_files(source, QStringLiteral("*_random.txt"))) {
         if (name.compare(school_file, Qt::CaseInsensitive) != 0 &&
-            file_length(join_suite_path(source, name)) > 0 && file_length(join_suite_path(folder, name)) <= 0)
+            file_length(join_suite_path(source, name)) > 0 && !file_exists(join_suite_path(folder, name)))
             return true;
     }
     return false;

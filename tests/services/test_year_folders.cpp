@@ -38,6 +38,9 @@ protected:
         school_data_test::SetUp();
         admin_data_path = admin;
         sound = school_file_bytes(general_of(2026));
+        // The year's settings and codes of fixed records, as a school's year folder holds them.
+        write_host("KORVANDIS/GENERAL/G2026/prm_prom_random.txt", QByteArray(10, '\x01'));
+        write_host("KORVANDIS/GENERAL/G2026/hw_kodes_random.txt", QByteArray(50, 'H'));
     }
 
     QString school_file_of(int year) const
@@ -215,6 +218,12 @@ TEST_F(YearFolders, AHalfMadeYearIsCompletedFromTheYearItIsMadeFrom)
             EXPECT_EQ(test::dialogs().texts(), QStringList{});
         }
     }
+
+    // A file of the made year that the school emptied is the year's own: nothing refills it.
+    const QString codes = QStringLiteral("KORVANDIS/GENERAL/G2028/") + year_files_of(2028).value(0);
+    write_host(codes, QByteArray());
+    ASSERT_TRUE(make_general_folder_of_year(admin, QStringLiteral("2028")));
+    EXPECT_EQ(read_host(codes), QByteArray());
 }
 
 // The year's own school file, damaged, is mended from what it holds and the newest whole year
