@@ -258,6 +258,40 @@ bool is_settings_text(const QByteArray& bytes)
     return readable_settings_lines(bytes).size() == end;
 }
 
+QByteArray lines_with_whole_items(const QByteArray& lines)
+{
+    qsizetype start = 0;
+    while (start < lines.size()) {
+        qsizetype next = lines.indexOf('\n', start);
+        next = next < 0 ? lines.size() : next + 1;
+        QByteArrayView line = QByteArrayView(lines).sliced(start, next - start);
+        while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
+            line.chop(1);
+        qsizetype at = 0;
+        while (at < line.size()) {
+            while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+                ++at;
+            if (at >= line.size())
+                break;
+            qsizetype item_end = at;
+            if (line[at] == '"') {
+                item_end = line.indexOf('"', at + 1);
+                if (item_end < 0)
+                    return lines.left(start);
+            }
+            qsizetype end = line.indexOf(',', item_end);
+            if (end < 0)
+                end = line.size();
+            const QByteArrayView item = line.sliced(at, end - at).trimmed();
+            if (item.startsWith('#') && (item.size() < 2 || !item.endsWith('#')))
+                return lines.left(start);
+            at = end + 1;
+        }
+        start = next;
+    }
+    return lines;
+}
+
 QByteArray keep_unchanged_lines(const QByteArray& damaged_or_whole, const QByteArray& rewritten, quote_rule quotes)
 {
     const QByteArray old_bytes =

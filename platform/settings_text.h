@@ -26,6 +26,11 @@ QByteArray readable_settings_lines(const QByteArray& bytes);
 // Whether the whole file is readable lines, as above (an end byte 0x1A at the very end allowed).
 // A file saved as UTF-16, random bytes or a line of thousands of characters is not.
 bool is_settings_text(const QByteArray& bytes);
+// The lines before the first that holds an item left open: a quoted text not closed on its line,
+// or an item that begins with "#" and does not end with one (a byte off at a line's start turns
+// "12" into #12"). For files of items; a reader takes these lines, a writer keeps a copy of a
+// file that is more.
+QByteArray lines_with_whole_items(const QByteArray& lines);
 
 // How a double quote inside a quoted text is kept. Plain: it is not, and the text ends at the
 // first quote, as the suite's settings files have always been written. Doubled: it is written

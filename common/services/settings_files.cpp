@@ -83,11 +83,31 @@ void tell_kept(const QString& path, const QByteArray& lines, const QString& copy
 
 } // namespace
 
+namespace {
+
+// The whole readable lines before the first damage, an item left open included.
+QByteArray whole_lines(const QByteArray& bytes)
+{
+    return lines_with_whole_items(readable_settings_lines(bytes));
+}
+
+bool whole_settings(const QByteArray& bytes)
+{
+    return is_settings_text(bytes) && whole_lines(bytes) == readable_settings_lines(bytes);
+}
+
+} // namespace
+
+bool is_whole_settings_file(const QByteArray& bytes)
+{
+    return whole_settings(bytes);
+}
+
 std::optional<QByteArray> readable_part(const QString& path, const QByteArray& bytes)
 {
-    if (is_settings_text(bytes))
+    if (whole_settings(bytes))
         return bytes;
-    const QByteArray lines = readable_settings_lines(bytes);
+    const QByteArray lines = whole_lines(bytes);
     if (lines.isEmpty())
         return std::nullopt;
     if (first_report_of(path, "settings"))
@@ -126,9 +146,9 @@ settings_before_store read_settings_file_before_store(const QString& path, const
                                                       const QString& english)
 {
     auto bytes = read_file(path);
-    if (!bytes || is_settings_text(*bytes))
+    if (!bytes || whole_settings(*bytes))
         return {bytes, true};
-    const QByteArray lines = readable_settings_lines(*bytes);
+    const QByteArray lines = whole_lines(*bytes);
     if (!keep_damaged_aside(path, lines, afrikaans, english))
         return {std::nullopt, false};
     return {given(lines), true};
@@ -151,7 +171,7 @@ std::optional<QByteArray> read_settings_file_keeping_copy(const QString& path,
 bool store_settings_file(const QString& path, const QByteArray& bytes)
 {
     const auto old = read_file(path);
-    if (old && !is_settings_text(*old) && *old != bytes) {
+    if (old && !whole_settings(*old) && *old != bytes) {
         repair_on_reading copy(path);
         copy.before_store(QStringLiteral("DIE INSTELLINGS IS NIE GESTOOR NIE"),
                           QStringLiteral("THE SETTINGS ARE NOT STORED"));

@@ -41,12 +41,17 @@ struct settings_before_store {
 settings_before_store read_settings_file_before_store(const QString& path, const QString& afrikaans,
                                                       const QString& english);
 
+// Whether the bytes are a settings file read whole: whole lines (is_settings_text), each item of
+// them whole (lines_with_whole_items).
+bool is_whole_settings_file(const QByteArray& bytes);
+
 // "THE SETTINGS FILE '<path>' CANNOT BE READ ..." said once a run for the file.
 void report_unreadable_settings_file(const QString& path);
 
 // Writes a settings file anew (write_stored_file). A file there that is not whole settings
-// lines (random bytes, another encoding, a damaged end) is first kept aside, numbered in its
-// folder's "save" folder, and the copy named: so a reader's "left as it is" holds for the whole
+// lines (random bytes, another encoding, a damaged end) or holds an item that does not read whole
+// (a quoted text or a #...# item left open) is first kept aside, numbered in its folder's "save"
+// folder, and the copy named: so a reader's "left as it is" holds for the whole
 // run, and no store loses what a file held without a copy. Without the copy nothing is written,
 // and that store is said not made.
 bool store_settings_file(const QString& path, const QByteArray& bytes);

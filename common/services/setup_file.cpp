@@ -106,12 +106,14 @@ setup_read read_setup_bytes(const std::optional<QByteArray>& bytes, int carried_
     setup_read result;
     if (!bytes)
         return result;
-    const QByteArray lines = readable_settings_lines(*bytes);
-    if (lines.isEmpty() && !is_settings_text(*bytes))
+    // An item left open (a byte off at a line's start) is damage as a line cut short is.
+    const QByteArray readable = readable_settings_lines(*bytes);
+    const QByteArray lines = lines_with_whole_items(readable);
+    if (lines.isEmpty() && (!is_settings_text(*bytes) || lines != readable))
         return result;
     settings_reader reader(lines);
     result.outcome = read_outcome::stopped_early;
-    result.damaged = !is_settings_text(*bytes);
+    result.damaged = !is_settings_text(*bytes) || lines != readable;
     if (reader.at_end())
         return result;
     result.school = reader.next_text();

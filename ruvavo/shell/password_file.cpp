@@ -108,7 +108,7 @@ menu_passwords default_password_hashes()
     // A password typed into the setting does not stay there in clear. Only a whole file is
     // rewritten: a copy of a damaged one would keep the typed password aside.
     if (typed && !cut && bytes == read_file(default_password_file()))
-        store_settings_file(default_password_file(), keep_unchanged_lines(*bytes, file_bytes(kept)));
+        write_stored_file(default_password_file(), keep_unchanged_lines(*bytes, file_bytes(kept)));
     return defaults;
 }
 

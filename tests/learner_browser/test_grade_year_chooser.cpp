@@ -1,3 +1,4 @@
+#include "common/datafiles/random_file.h"
 #include "common/services/language.h"
 #include "common/services/public_arrays.h"
 #include "common/services/school_details.h"
@@ -86,32 +87,45 @@ TEST_F(GradeYearChooser, EmptyGradeYearFileIsRewrittenAndTheFirstGradeKept)
     EXPECT_EQ(c->gj_teks[1]->text(), "GRAAD/GROEP");
 }
 
-// A grade-year file that holds no settings text is named and gives no grade: the box does not
-// take its garbage (which the chooser's OK would then store).
+// A grade-year file that holds no settings text, or whose first item is left open by a byte off,
+// is named and gives no grade: the box does not take its garbage (which the chooser's OK would
+// then store).
 TEST_F(GradeYearChooser, UnreadableGradeYearFileIsNamedAndGivesNoGrade)
 {
-    const QByteArray garbage = QByteArray("\x01\x02\x03\xFF\"9\"\0\0") + QByteArray(40, '\x10');
-    write_host("ProgramData/KORVANDIS/graad_jaar.txt", garbage);
+    const struct {
+        const char* label;
+        QByteArray bytes;
+    } cases[] = {
+        {"garbage", QByteArray("\x01\x02\x03\xFF\"9\"\0\0") + QByteArray(40, '\x10')},
+        {"a byte off at the start", "#9\"\r\n\"2025\"\r\n"},
+    };
+    for (const auto& [label, garbage] : cases) {
+        SCOPED_TRACE(label);
+        QFile::remove(host("ProgramData/KORVANDIS/save/graad_jaar.1.txt"));
+        clear_key_states(); // each case is named once, as in a run of its own
+        test::dialogs().clear();
+        write_host("ProgramData/KORVANDIS/graad_jaar.txt", garbage);
 
-    auto c = open_chooser();
+        auto c = open_chooser();
 
-    EXPECT_EQ(c->gj_data[1]->text(), "12");
-    EXPECT_EQ(read_host("ProgramData/KORVANDIS/graad_jaar.txt"), garbage);
-    ASSERT_EQ(test::dialogs().texts().size(), 1);
-    EXPECT_TRUE(test::dialogs().texts()[0].startsWith(
-        u"THE SETTINGS FILE 'C:\\ProgramData\\KORVANDIS\\graad_jaar.txt' CANNOT BE READ"))
-        << test::dialogs().texts()[0].toStdString();
+        EXPECT_EQ(c->gj_data[1]->text(), "12");
+        EXPECT_EQ(read_host("ProgramData/KORVANDIS/graad_jaar.txt"), garbage);
+        ASSERT_EQ(test::dialogs().texts().size(), 1);
+        EXPECT_TRUE(test::dialogs().texts()[0].startsWith(
+            u"THE SETTINGS FILE 'C:\\ProgramData\\KORVANDIS\\graad_jaar.txt' CANNOT BE READ"))
+            << test::dialogs().texts()[0].toStdString();
 
-    // "Left as it is" holds for the run: the grade chosen is stored over a copy of the file.
-    test::dialogs().clear();
-    QTest::mouseClick(c->gj_ok, Qt::LeftButton);
-    EXPECT_TRUE(grade_year_chosen);
-    EXPECT_EQ(read_host("ProgramData/KORVANDIS/graad_jaar.txt"), "\"12\"\r\n\"2025\"\r\n");
-    EXPECT_EQ(read_host("ProgramData/KORVANDIS/save/graad_jaar.1.txt"), garbage);
-    EXPECT_EQ(
-        test::dialogs().texts().value(0),
-        u"THE SETTINGS FILE 'C:\\ProgramData\\KORVANDIS\\graad_jaar.txt', WHICH COULD NOT BE READ WHOLE, IS "
-        u"WRITTEN ANEW. AS IT WAS, IT IS KEPT AS 'C:\\ProgramData\\KORVANDIS\\save\\graad_jaar.1.txt'."_s);
+        // "Left as it is" holds for the run: the grade chosen is stored over a copy of the file.
+        test::dialogs().clear();
+        QTest::mouseClick(c->gj_ok, Qt::LeftButton);
+        EXPECT_TRUE(grade_year_chosen);
+        EXPECT_EQ(read_host("ProgramData/KORVANDIS/graad_jaar.txt"), "\"12\"\r\n\"2025\"\r\n");
+        EXPECT_EQ(read_host("ProgramData/KORVANDIS/save/graad_jaar.1.txt"), garbage);
+        EXPECT_EQ(
+            test::dialogs().texts().value(0),
+            u"THE SETTINGS FILE 'C:\\ProgramData\\KORVANDIS\\graad_jaar.txt', WHICH COULD NOT BE READ WHOLE, IS "
+            u"WRITTEN ANEW. AS IT WAS, IT IS KEPT AS 'C:\\ProgramData\\KORVANDIS\\save\\graad_jaar.1.txt'."_s);
+    }
 }
 
 // Yes to "MUST THE GRADE BE CREATED?" could create nothing where a file of the folder's name

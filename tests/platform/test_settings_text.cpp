@@ -161,3 +161,26 @@ TEST(SettingsText, ReadableLinesEndAtTheFirstDamage)
         EXPECT_EQ(is_settings_text(c.bytes), c.whole);
     }
 }
+
+// A byte off at a line's start leaves an item open: the lines before it are whole, that line and
+// the rest are not.
+TEST(SettingsText, AnItemLeftOpenEndsTheWholeLines)
+{
+    const struct {
+        const char* label;
+        QByteArray lines;
+        QByteArray whole;
+    } cases[] = {
+        {"quoted items, flags, dates and bare items", "\"12\",\"A,B\"\r\n#TRUE#,#2026-03-02#\r\nF:\\A\r\n",
+         "\"12\",\"A,B\"\r\n#TRUE#,#2026-03-02#\r\nF:\\A\r\n"},
+        {"blank lines and items", "\r\n , \r\n\"\"\r\n", "\r\n , \r\n\"\"\r\n"},
+        {"a quote off at the first line's start", "#12\"\r\n\"2026\"\r\n", ""},
+        {"a quoted text not closed on its line", "\"12\"\r\n\"20\r\n26\"\r\n", "\"12\"\r\n"},
+        {"a flag not closed", "\"A\",\"B\"\r\n#TRUE\r\n", "\"A\",\"B\"\r\n"},
+        {"a lone #", "#\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(lines_with_whole_items(c.lines).toStdString(), c.whole.toStdString());
+    }
+}

@@ -141,6 +141,8 @@ TEST_F(SetupFile, DamagedFileGivesNothingUnreadableAndKeepsItsCopyAside)
         {"nine product rows", school_file(9), true, school_file(9) + default_rows(10)},
         {"cut inside the last row", cut, true, school_file(9) + default_rows(10)},
         {"empty", QByteArray(), true, defaults_after_school},
+        // The school name's quote a byte off leaves its item open: no line before it is whole.
+        {"a byte off at the start", "#" + school_file(10).mid(1), false, defaults_after_school},
     };
     int copies = 0;
     for (const auto& c : cases) {
