@@ -189,6 +189,10 @@ void take_school_for_start()
 {
     open_data_files(QStringLiteral("SKL"), school_record_folder);
     const std::optional<QString> further = read_setup_dta();
+    // A file that could not be read whole is written anew from the settings held (its copy kept
+    // and named), so that it is said once and not at every start.
+    const std::optional<QByteArray> found = file_exists(setup_dta_file()) ? read_file(setup_dta_file()) : std::nullopt;
+    const bool damaged = found && !is_whole_settings_file(*found);
 
     if (school_name.isEmpty()) {
         school_record& record = keys::SKL.record;
@@ -199,8 +203,10 @@ void take_school_for_start()
             record.SD_PROV.set(u"NC");
             keys::SKL.write(1);
         }
-        if (further)
-            write_setup_dta(ui_language_afrikaans, *further);
+        if (further || damaged)
+            write_setup_dta(ui_language_afrikaans, further.value_or(QString()));
+    } else if (damaged) {
+        write_setup_dta(ui_language_afrikaans, further.value_or(QString()));
     }
 
     load_school_details();

@@ -191,13 +191,14 @@ const damage_row rows[] = {
      "a 10,000-character line: repaired, named\n"
      "empty file: repaired, named\n"
      "a folder where a file should be: named"},
+    // A file that cannot be read whole is written anew from the settings held, over its copy.
     {"SetupDtaFile", "ProgramData/KORVANDIS/setup.dta", road::start,
      "cut mid-record: left\n"
-     "padded with NUL bytes: named\n"
-     "random bytes: named\n"
-     "UTF-16: named\n"
+     "padded with NUL bytes: repaired, named\n"
+     "random bytes: repaired, named\n"
+     "UTF-16: repaired, named\n"
      "UTF-8: left\n"
-     "a 10,000-character line: named\n"
+     "a 10,000-character line: repaired, named\n"
      "empty file: left\n"
      "a folder where a file should be: named"},
     {"NetworkFile", "ProgramData/KORVANDIS/network.dta", road::start,

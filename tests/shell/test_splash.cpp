@@ -176,6 +176,37 @@ TEST_F(Splash, SchoolFromTheRecordWhenSetupDtaNamesNone)
         << "a row that stays keeps its bytes: " << read_host(setup_dta).toStdString();
 }
 
+// A setup.dta that cannot be read whole is written anew from the settings held, its copy kept
+// aside and named: the next start says nothing of it.
+TEST_F(Splash, SetupDtaThatCannotBeReadIsWrittenAnewOverItsCopy)
+{
+    const QByteArray random = test::seeded_random_bytes(300, 9);
+    write_host(setup_dta, random);
+    ruvavo_splash* s = load();
+    ASSERT_NE(s, nullptr);
+    QTest::mouseClick(s->chk_lang[2], Qt::LeftButton);
+    release_all_file_numbers();
+    EXPECT_EQ(read_host("ProgramData/KORVANDIS/save/setup.1.dta"), random);
+    EXPECT_TRUE(read_host(setup_dta).startsWith("\"HO\xCBRSKOOL KORVANDIS\",\"GP\"\r\n#FALSE#\r\n"))
+        << "the settings held: " << read_host(setup_dta).toStdString();
+    const QStringList said = test::dialogs().texts().filter(QStringLiteral("setup.dta"));
+    ASSERT_EQ(said.size(), 2) << test::dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(said[0].endsWith(u"THE FILE IS LEFT AS IT IS, AND NOTHING OF IT IS USED."));
+    EXPECT_TRUE(said[1].endsWith(u"IT IS KEPT AS 'C:\\ProgramData\\KORVANDIS\\save\\setup.1.dta'."));
+
+    frame.reset();
+    flush();
+    release_all_file_numbers();
+    unregister_running_program();
+    clear_key_states();
+    reset_program_globals();
+    test::dialogs().clear();
+    s = load();
+    ASSERT_NE(s, nullptr);
+    QTest::mouseClick(s->chk_lang[2], Qt::LeftButton);
+    EXPECT_TRUE(test::dialogs().texts().filter(QStringLiteral("setup.dta")).isEmpty());
+}
+
 TEST_F(Splash, YearFolderThatCannotBeMadeEndsTheStartNamingIt)
 {
     // A file where the staff folder belongs: nothing can be made below it.
