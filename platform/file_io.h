@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -196,20 +197,53 @@ enum class lock_scope { appends, whole_file };
 class held_file_lock {
 public:
     held_file_lock(int fd, lock_scope scope);
+    // Waits at most wait_ms (for ever when negative) for another holder.
+    held_file_lock(int fd, lock_scope scope, int wait_ms);
     ~held_file_lock();
     held_file_lock(const held_file_lock&) = delete;
     held_file_lock& operator=(const held_file_lock&) = delete;
 
-    // False when the file could not be locked (a handle open for reading only).
+    // False when the file could not be locked (a handle open for reading only, or busy()).
     bool held() const { return m_held; }
+    // Another holder kept the file past the wait.
+    bool busy() const { return m_busy; }
+    // The process held the file already: this hold is nested in that one.
+    bool nested() const { return m_nested; }
 
 private:
     int m_fd;
     bool m_whole_file;
     bool m_held = false;
+    bool m_busy = false;
     bool m_nested = false;
     std::pair<unsigned long, unsigned long> m_file{};
 };
+
+// Holds a lock file for a change that reads a file, decides and replaces it (and others beside
+// it) by renames, as a layout conversion does: a lock of the file itself would pass to no one
+// with its first rename, and a waiter would lock the file renamed in, half way. The lock file
+// lives while a change holds it: the outermost hold of the process removes it before letting
+// go, and a waiter that finds it gone or made anew takes the new one. One a killed holder left
+// is taken over. Waits at most wait_ms for another holder. Not held when the lock file cannot
+// be made (a read-only folder): the writes that follow fail and say so.
+class held_lock_file {
+public:
+    held_lock_file(const QString& host_file, int wait_ms);
+    ~held_lock_file();
+    held_lock_file(const held_lock_file&) = delete;
+    held_lock_file& operator=(const held_lock_file&) = delete;
+
+    bool held() const { return m_lock != nullptr; }
+    // Another workstation held it past the wait: nothing may be decided on what it guards.
+    bool busy() const { return m_busy; }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    std::unique_ptr<held_file_lock> m_lock;
+    bool m_busy = false;
+};
+
 // Whether this process holds a lock of the open file (held_file_lock).
 bool file_lock_held(int fd);
 

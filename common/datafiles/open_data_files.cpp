@@ -146,7 +146,9 @@ step_result open_key(open_call& call)
         const conversion_rule& rule = row.conversion;
         call.converted.insert(&row);
         convert_as_one_change(call.path(), [&] {
-            (hooks().*rule.converter)(call.folder, rule.source ? QLatin1String(rule.source) : QString());
+            // Another workstation may have converted the table while this one waited.
+            if (!file_exists(call.path()))
+                (hooks().*rule.converter)(call.folder, rule.source ? QLatin1String(rule.source) : QString());
             return true;
         });
         if (!file_exists(call.path())) {

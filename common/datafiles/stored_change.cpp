@@ -1,5 +1,6 @@
 #include "common/datafiles/stored_change.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/language.h"
@@ -150,6 +151,10 @@ QString stored_change::put_back_note() const
 
 bool convert_as_one_change(const QString& path, const std::function<bool()>& step)
 {
+    // Held up to the put-back of a conversion that failed: what it puts back is what it found.
+    const conversion_hold hold(path);
+    if (hold.busy())
+        return false;
     stored_change conversion(
         QStringLiteral("DIE LÊER ") + path + QStringLiteral(" IS NIE NA SY NUWE UITLEG OMGESKAKEL NIE."),
         QStringLiteral("THE FILE ") + path + QStringLiteral(" WAS NOT CONVERTED TO ITS NEW LAYOUT."));

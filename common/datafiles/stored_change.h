@@ -61,7 +61,8 @@ private:
 
 // A conversion or upgrade of the file at the path: its new file, kept copies and markers are one
 // change, and a step that answers false is put back too. Says which file and why when it was
-// not made. True when kept.
+// not made. True when kept. The step runs under the file's conversion_hold, and reads again
+// under it what decides the conversion (another workstation may have made it meanwhile).
 bool convert_as_one_change(const QString& path, const std::function<bool()>& step);
 
 // A failure a step reports while a change is under way (a file not written, in the words of the

@@ -1,5 +1,6 @@
 #include "common/records/family_file.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/stored_change.h"
@@ -272,10 +273,19 @@ bool convert_family_file(const QString& folder)
 {
     const QString first_path = join_suite_path(folder, first_marker);
     const QString second_path = join_suite_path(folder, second_marker);
+    // Markers are only ever added: a folder found converted stays converted.
+    if (file_exists(first_path) && file_exists(second_path))
+        return true;
+    const QString family_path = join_suite_path(folder, family_file_name);
+    // From the markers and the file's bytes read under the hold to the last rename: another
+    // workstation's conversion waits, then finds the work done and does nothing. Only the holder
+    // fills the work file.
+    const conversion_hold hold(family_path);
+    if (hold.busy())
+        return false;
     const bool first_done = file_exists(first_path);
     if (first_done && file_exists(second_path))
         return true;
-    const QString family_path = join_suite_path(folder, family_file_name);
     const std::optional<QByteArray> bytes = file_exists(family_path) ? read_file(family_path) : QByteArray();
     if (!bytes)
         return false;

@@ -1,0 +1,40 @@
+#include "common/datafiles/conversion_hold.h"
+
+#include "common/datafiles/stored_change.h"
+#include "common/services/language.h"
+#include "platform/dialogs.h"
+#include "platform/file_io.h"
+#include "platform/suite_path.h"
+
+#include <QFileInfo>
+
+namespace tavro {
+
+conversion_hold::conversion_hold(const QString& path)
+{
+    const auto host = host_path(path);
+    if (!host)
+        return;
+    // One name whatever case the file's name has now or gets from the conversion.
+    const QFileInfo file(*host);
+    m_hold = std::make_unique<held_lock_file>(file.path() + u'/' + file.fileName().toLower() + QStringLiteral(".lock"),
+                                              conversion_wait_ms);
+    if (!m_hold->busy())
+        return;
+    const QString text =
+        in_language(QStringLiteral("'N ANDER WERKSTASIE SKAKEL DIE LÊER ") + path +
+                        QStringLiteral(" NOU NA SY NUWE UITLEG OM. HIER IS NIKS VERANDER NIE."),
+                    QStringLiteral("ANOTHER WORKSTATION IS CONVERTING THE FILE ") + path +
+                        QStringLiteral(" TO ITS NEW LAYOUT NOW. NOTHING WAS CHANGED HERE."));
+    if (!gathered_by_change(path, text))
+        message_box(text, dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+conversion_hold::~conversion_hold() = default;
+
+bool conversion_hold::busy() const
+{
+    return m_hold && m_hold->busy();
+}
+
+} // namespace tavro

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace tavro {
+
+class held_lock_file;
+
+// How long a conversion waits for another workstation's conversion of the same file.
+inline int conversion_wait_ms = 60000;
+
+// Holds a data file's conversion from the read it decides on (the file's length and records, the
+// folder's markers and kept copies) to the last rename that puts its files in place, through the
+// lock file "<file>.lock" beside it: another workstation's conversion waits for it, and then finds
+// the work done when it reads again. When another workstation converts past the wait, the user is
+// told plainly that nothing was changed (in a change under way, as the change's reason).
+class conversion_hold {
+public:
+    explicit conversion_hold(const QString& path);
+    ~conversion_hold();
+    conversion_hold(const conversion_hold&) = delete;
+    conversion_hold& operator=(const conversion_hold&) = delete;
+
+    bool busy() const;
+
+private:
+    std::unique_ptr<held_lock_file> m_hold;
+};
+
+} // namespace tavro
