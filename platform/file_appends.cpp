@@ -30,7 +30,9 @@ bool append_host_file(const QString& host_file, const QByteArray& bytes)
     bool ok = false;
     {
         // Two workstations appending at once take turns, so neither writes over the other's end.
-        const held_file_lock lock(fd, lock_scope::whole_file);
+        // The appends lock, not the whole file's: a record another workstation holds while it
+        // changes it lies before the end and keeps no append waiting.
+        const held_file_lock lock(fd, lock_scope::appends);
         ok = write_at(fd, bytes.constData(), bytes.size(), open_file_size(fd));
     }
     const int error = last_error;
