@@ -39,7 +39,7 @@ bool change_record(random_file& file, int n, const std::function<void(std::span<
 
 owned_change change_owned_record(random_file& file, int n,
                                  const std::function<bool(std::span<const char> record)>& is_owner,
-                                 const std::function<void(std::span<char> record)>& change)
+                                 const std::function<void(std::span<char> record)>& change, bool asked_by_user)
 {
     if (!file.is_open() || n < 1)
         return owned_change::failed;
@@ -55,9 +55,13 @@ owned_change change_owned_record(random_file& file, int n,
         return owned_change::not_owner;
     }
     change(file.buffer());
-    // The user asked for this store: its failure is said even when the file's earlier ones were.
+    // A store the user asked for is said failed even when the file's earlier ones were; one a
+    // loop makes for every learner, once.
     if (!write_record(file.file_number, n, file.buffer())) {
-        report_failed_store(open_file_path(file.file_number));
+        if (asked_by_user)
+            report_failed_store(open_file_path(file.file_number));
+        else
+            report_write_failure(open_file_path(file.file_number));
         return owned_change::failed;
     }
     file.current_record = static_cast<std::int16_t>(n);

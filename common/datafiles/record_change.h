@@ -18,10 +18,12 @@ bool change_record(random_file& file, int n, const std::function<void(std::span<
 // change_record through a record number taken from an index: the record, read under its lock,
 // must still be its owner's (another workstation may have rebuilt the file, or freed and reused
 // the record, since the index was built). When it is not, nothing is written and the buffer
-// holds no record: the caller finds the owner's record again.
+// holds no record: the caller finds the owner's record again. A failed write is said every time
+// for a store the user asked for, else once until a write of the file succeeds.
 enum class owned_change { changed, failed, not_owner };
 owned_change change_owned_record(random_file& file, int n,
                                  const std::function<bool(std::span<const char> record)>& is_owner,
-                                 const std::function<void(std::span<char> record)>& change);
+                                 const std::function<void(std::span<char> record)>& change,
+                                 bool asked_by_user = true);
 
 } // namespace tavro
