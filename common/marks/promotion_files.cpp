@@ -6,6 +6,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/unmatched_records.h"
 #include "common/marks/record_writes.h"
+#include "common/records/learner_record_lookup.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -148,6 +149,7 @@ void load_promotion_index(const QString& folder)
             index.insert(admission_key(number), static_cast<std::int16_t>(n));
         },
         promotion_record_readable, &repeated_promotion_keys);
+    index.records_covered = file.record_count;
 }
 
 bool promotion_record_for(double learner_number)
@@ -160,7 +162,9 @@ bool promotion_record_for(double learner_number)
     const QString key = admission_key(learner_number);
     const auto found = promotion_index().find(key);
     if (found != promotion_index().end()) {
-        if (*found <= file.record_count && file.read(*found))
+        // Checked to be the learner's: another workstation may have rebuilt the file since.
+        if (*found <= file.record_count && file.read(*found) &&
+            is_learner_record_of(file.buffer(), learner_number))
             return true;
         // A record a change put back is no longer in the file.
         promotion_index().erase(found);
@@ -177,7 +181,12 @@ bool promotion_record_for(double learner_number)
         file.current_record = 0;
         return true;
     }
-    const int n = append_or_report(file);
+    // Another workstation may have added the learner's record since the index was built.
+    const int n = find_or_append_record(file, promotion_index().records_covered,
+                                        [learner_number](std::span<const char> record) {
+                                            return is_learner_record_of(record, learner_number) &&
+                                                   promotion_record_readable(record);
+                                        });
     if (n > 0)
         promotion_index().insert(key, static_cast<std::int16_t>(n));
     return true;
@@ -194,6 +203,7 @@ void load_pig_index()
     index_first_records(
         file, grade_position_index(), [](const grade_position_record& r) { return r.PG_T_NR; }, true,
         position_record_readable);
+    grade_position_index().records_covered = file.record_count;
 }
 
 void pig_record_for(double learner_number, bool read)
@@ -203,20 +213,21 @@ void pig_record_for(double learner_number, bool read)
     if (grade_position_index().built_for_another(grade_year_path))
         load_pig_index();
     open_data_file_in(QStringLiteral("PIG"), grade_year_path);
-    const QString key = admission_key(learner_number);
-    const auto found = grade_position_index().constFind(key);
-    if (found != grade_position_index().cend()) {
-        if (read)
-            file.read(*found);
+    // The record is read in any case: read to be checked as the learner's.
+    static_cast<void>(read);
+    const auto make = [&] {
+        file.record = zeroed_record<grade_position_record>();
+        file.record.PG_T_NR = static_cast<float>(learner_number);
+    };
+    if (find_or_add_learner_record(file, grade_position_index(), learner_number, load_pig_index,
+                                   position_record_readable, false, make) > 0)
         return;
-    }
-    file.record = zeroed_record<grade_position_record>();
-    file.record.PG_T_NR = static_cast<float>(learner_number);
+    make();
+    file.current_record = 0;
     if (!adds_missing_record(file))
         return;
-    const int n = append_or_report(file);
-    if (n > 0)
-        grade_position_index().insert(key, static_cast<std::int16_t>(n));
+    find_or_add_learner_record(file, grade_position_index(), learner_number, load_pig_index,
+                               position_record_readable, true, make);
 }
 
 void load_subject_change_index()

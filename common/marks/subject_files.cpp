@@ -204,6 +204,7 @@ void load_subject_index()
             .arg(repair.changes()));
     // A file left as it is is not rebuilt either: the rebuild would keep its unreadable records
     // as their numbers' subjects.
+    index.records_covered = file.record_count;
     if (file.record_count * 0.5 > index.size() && !left_as_it_is(open_file_path(file.file_number)))
         rebuild_subject_file();
 }
@@ -245,7 +246,21 @@ void subject_record_for(double learner_number, bool read)
     file.record.VD_T_NR = static_cast<float>(learner_number);
     if (!adds_missing_record(file))
         return;
-    const int n = append_or_report(file);
+    // Another workstation may have added the learner's record since the index was built.
+    const int n = find_or_append_record(
+        file, subject_allocation_index().records_covered,
+        [&](std::span<const char> record) {
+            return subject_allocation_readable(record) &&
+                   index_key(admission_key(learner_number_of(qFromLittleEndian<float>(record.data())))) == key;
+        },
+        [](int seen, std::span<const char> record) {
+            const float stored = qFromLittleEndian<float>(record.data());
+            if (stored <= 0 || !subject_allocation_readable(record))
+                return;
+            const QString other = index_key(admission_key(learner_number_of(stored)));
+            if (!subject_allocation_index().contains(other))
+                subject_allocation_index().insert(other, static_cast<std::int16_t>(seen));
+        });
     if (n > 0)
         subject_allocation_index().insert(key, static_cast<std::int16_t>(n));
 }

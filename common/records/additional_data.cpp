@@ -6,6 +6,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/unmatched_records.h"
+#include "common/records/learner_record_lookup.h"
 #include "common/services/globals.h"
 
 namespace tavro {
@@ -77,6 +78,7 @@ void load_additional_data_index()
     });
     repair.finish(QStringLiteral("REKORDS VRYGESTEL WAT 'N LEERDERNOMMER HERHAAL: %1").arg(repair.changes()),
                   QStringLiteral("RECORDS FREED THAT REPEAT A LEARNER NUMBER: %1").arg(repair.changes()));
+    index.records_covered = file.record_count;
 }
 
 bool additional_data_record_for(double admission_number)
@@ -86,19 +88,16 @@ bool additional_data_record_for(double admission_number)
         load_additional_data_index();
     open_in_grade_folder();
     auto& file = keys::PPLADD;
-    const QString key = admission_key(admission_number);
-    const auto found = additional_data_index().constFind(key);
-    if (found != additional_data_index().cend()) {
-        file.read(*found);
+    const auto make = [&] { file.record = new_record(admission_number); };
+    if (find_or_add_learner_record(file, additional_data_index(), admission_number, load_additional_data_index,
+                                   additional_record_readable, false, make) > 0)
         return true;
-    }
-    file.record = new_record(admission_number);
+    make();
     if (!adds_missing_record(file))
         return false;
-    // Taken from the file's length at the write, so another workstation's new record is kept.
-    const int n = file.append();
-    if (n > 0)
-        additional_data_index().insert(key, static_cast<std::int16_t>(n));
+    // A record another workstation added for the learner meanwhile is taken, not added twice.
+    find_or_add_learner_record(file, additional_data_index(), admission_number, load_additional_data_index,
+                               additional_record_readable, true, make);
     return false;
 }
 

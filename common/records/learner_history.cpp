@@ -4,7 +4,9 @@
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/unmatched_records.h"
+#include "common/records/learner_record_lookup.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -64,6 +66,7 @@ void load_history_index()
                 index.insert(key, static_cast<std::int16_t>(n));
         },
         history_record_readable);
+    index.records_covered = file.record_count;
 }
 
 void history_year_count(double admission_number)
@@ -77,34 +80,42 @@ void history_year_count(double admission_number)
     if (file.record_count == 0)
         return;
 
-    const QString key = admission_key(admission_number);
-    const auto found = history_index().constFind(key);
-    if (found == history_index().cend()) {
+    const auto make = [&] { file.record = new_record(admission_number); };
+    if (find_or_add_learner_record(file, history_index(), admission_number, load_history_index,
+                                   history_record_readable, false, make) == 0) {
         // Nothing read: what the buffer held last is no record of this learner.
         file.record = new_record(admission_number);
         file.current_record = 0;
         if (file.record_count >= max_history_records || !adds_missing_record(file))
             return;
-        const int n = file.append();
-        if (n > 0)
-            history_index().insert(key, static_cast<std::int16_t>(n));
-        return;
+        // Another workstation may have added the learner's record meanwhile: its years count.
+        if (find_or_add_learner_record(file, history_index(), admission_number, load_history_index,
+                                       history_record_readable, true, make) == 0)
+            return;
     }
-
-    if (!file.read(*found))
-        return;
-    bool cleared = false;
-    for (int i = 1; i <= 4; ++i) {
-        if (trim_blanks(field_text(value(file.record.PH_JAAR[i]))) == working_year) {
-            file.record.PH_STD[i].set(u"");
-            file.record.PH_JAAR.set(i, 0);
-            cleared = true;
-        } else if (!field_text(file.record.PH_STD[i].get()).isEmpty()) {
-            ++years_in_phase;
+    // This year's entries are cleared, when the record holds any, in the record as it is under
+    // its lock: another workstation's store of it meanwhile stays, and a record that is no
+    // longer the learner's is not written.
+    const auto clear_this_year = [&] {
+        years_in_phase = 1;
+        bool cleared = false;
+        for (int i = 1; i <= 4; ++i) {
+            if (trim_blanks(field_text(value(file.record.PH_JAAR[i]))) == working_year) {
+                file.record.PH_STD[i].set(u"");
+                file.record.PH_JAAR.set(i, 0);
+                cleared = true;
+            } else if (!field_text(file.record.PH_STD[i].get()).isEmpty()) {
+                ++years_in_phase;
+            }
         }
-    }
-    if (cleared)
-        file.write(file.current_record);
+        return cleared;
+    };
+    if (!clear_this_year())
+        return;
+    const auto owned = [admission_number](std::span<const char> record) {
+        return is_learner_record_of(record, admission_number);
+    };
+    change_owned_record(file, file.current_record, owned, [&](std::span<char>) { clear_this_year(); });
 }
 
 } // namespace tavro

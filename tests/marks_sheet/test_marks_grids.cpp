@@ -6,6 +6,7 @@
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/subject_change_record.h"
+#include "common/records/learner_history_record.h"
 #include "common/services/language.h"
 #include "platform/suite_path.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
@@ -275,6 +276,10 @@ TEST_F(MarksGrids, AnAdjustedSeniorPhaseCycleMarkShowsItsPercentageWithAStar)
     auto settings = zeroed_record<adjustment_settings_record>();
     settings.adjustment_applies.set(1, -1);
     ASSERT_TRUE(write_file(grade_file("PI1SMA_random.txt"), record_bytes(settings)));
+    // The learner's first year in the phase: a history record with no earlier year.
+    auto history = blank_learner_history_record();
+    history.PH_T_NR = 1001;
+    ASSERT_TRUE(write_file(grade_file("Ppl_hst_random.txt"), record_bytes(history)));
     change_allocation(1, [](subject_allocation_record& r) {
         set_codes(r.VD_A_VAK, {"AFR", "ENG", "WIS", "NWT", "GES", "AARD", "LO", "REK", "EBW"});
     });

@@ -1,0 +1,55 @@
+#include "common/records/learner_record_lookup.h"
+
+#include "common/datafiles/random_file.h"
+#include "common/records/learner_index.h"
+
+#include <QtEndian>
+
+namespace tavro {
+
+bool is_learner_record_of(std::span<const char> record, double learner_number)
+{
+    if (record.size() < 4)
+        return false;
+    const float stored = qFromLittleEndian<float>(record.data());
+    return stored != 0.0f && admission_key(stored) == admission_key(learner_number);
+}
+
+int find_or_add_learner_record(random_file& file, grade_index& index, double learner_number, void (*load)(),
+                               const std::function<bool(std::span<const char> record)>& readable, bool add,
+                               const std::function<void()>& make)
+{
+    const QString key = admission_key(learner_number);
+    const auto owned = [&](std::span<const char> record) {
+        return is_learner_record_of(record, learner_number) && (!readable || readable(record));
+    };
+    for (int tries = 0; tries < 2; ++tries) {
+        const auto found = index.constFind(key);
+        if (found == index.cend())
+            break;
+        if (file.read(*found) && owned(file.buffer()))
+            return *found;
+        // No longer the learner's: the index is built again, once.
+        if (tries == 0 && load) {
+            load();
+            continue;
+        }
+        index.remove(key);
+    }
+    if (!add)
+        return 0;
+    make();
+    const int n = find_or_append_record(
+        file, index.records_covered, owned, [&](int seen, std::span<const char> record) {
+            if (readable && !readable(record))
+                return;
+            const float stored = qFromLittleEndian<float>(record.data());
+            if (stored > 0.0f && !index.contains(admission_key(stored)))
+                index.insert(admission_key(stored), static_cast<std::int16_t>(seen));
+        });
+    if (n > 0)
+        index.insert(key, static_cast<std::int16_t>(n));
+    return n;
+}
+
+} // namespace tavro
