@@ -6,12 +6,14 @@
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/record_change.h"
 #include "common/marks/mark_numbers.h"
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/repaired_marks.h"
 #include "common/marks/record_writes.h"
 #include "common/marks/school_phases.h"
+#include "common/records/learner_record_lookup.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -362,9 +364,22 @@ void record_verdict(promotion_result& result, int slot, const promotion_outcome_
         stored.set(result[2].left(5));
     if (result[3].trimmed() != u"P3" && is_senior_phase())
         clear_adjustment_notes();
-    // A verdict as it was stored is not written again (the file's time is what backups see).
-    if (file.current_record > 0 && std::memcmp(&before, &record, sizeof record) != 0 && verdict_may_be_stored())
-        write_or_report(file, file.current_record);
+    // A verdict as it was stored is not written again (the file's time is what backups see). It
+    // goes into the record as it is under its lock, when that is still the learner's: another
+    // workstation's store of the record meanwhile stays.
+    if (file.current_record > 0 && std::memcmp(&before, &record, sizeof record) != 0 && verdict_may_be_stored()) {
+        const auto verdict = stored;
+        const double learner = current_learner_number;
+        const auto owned = [learner](std::span<const char> bytes) { return is_learner_record_of(bytes, learner); };
+        const auto set = [&](std::span<char>) { record.system_verdict[static_cast<std::size_t>(slot)] = verdict; };
+        if (change_owned_record(file, file.current_record, owned, set, false) == owned_change::not_owner) {
+            // The index named another's record: built again, the learner's own takes the verdict.
+            load_promotion_index();
+            promotion_record_for(learner);
+            if (file.current_record > 0)
+                change_owned_record(file, file.current_record, owned, set, false);
+        }
+    }
     const QString chosen = trim_blanks(record.override_verdict[static_cast<std::size_t>(slot)].get());
     if (chosen.isEmpty() || chosen.front().unicode() == 0)
         return;

@@ -13,6 +13,7 @@
 #include "common/marks/repaired_marks.h"
 #include "common/marks/school_phases.h"
 #include "common/records/learner_index.h"
+#include "common/records/learner_record_lookup.h"
 #include "platform/dialog_placement.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
@@ -270,11 +271,25 @@ bool store_promotion_override(double learner_number, int entry, const QString& c
     const unsigned said = write_failures_said();
     // No reason left over from an earlier write: a failure that gives none is said without one.
     set_last_write_error(0);
-    promotion_record_for(learner_number);
     auto& file = keys::PPLPROM;
-    const bool stored = file.current_record >= 1 && change_record(file, file.current_record, [&](std::span<char>) {
-        file.record.override_verdict[static_cast<std::size_t>(entry)].set(code.left(5));
-    });
+    const auto owned = [learner_number](std::span<const char> record) {
+        return is_learner_record_of(record, learner_number);
+    };
+    owned_change change = owned_change::failed;
+    // The index's record number is checked under the record's lock; a record no longer the
+    // learner's takes nothing, and the index is built again for the learner's own.
+    for (int tries = 0; tries < 2; ++tries) {
+        promotion_record_for(learner_number);
+        if (file.current_record < 1)
+            break;
+        change = change_owned_record(file, file.current_record, owned, [&](std::span<char>) {
+            file.record.override_verdict[static_cast<std::size_t>(entry)].set(code.left(5));
+        });
+        if (change != owned_change::not_owner)
+            break;
+        load_promotion_index();
+    }
+    const bool stored = change == owned_change::changed;
     // The user chose it: whatever kept the learner's record from being found, added or written
     // (the file left as it is, found damaged), it is said every time.
     if (!stored && write_failures_said() == said)
