@@ -1,6 +1,7 @@
 // The month grid of the staff attendance register: fill, save, marks and the crosshair.
 #include "ruvavo/attendance/sk417_prg.h"
 
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/stored_change.h"
 #include "common/records/staff_files.h"
 #include "common/records/staff_lists.h"
@@ -272,23 +273,42 @@ void sk417_prg::save_staff_attendance_grid()
         progress_step();
         const QTableWidgetItem* code_item = afw_grid->item(row, 1);
         const QString code = row < first_staff_row || !code_item ? QString() : code_item->text().trimmed();
-        const int n = index.find(code);
-        if (n == 0 || !file.read(n))
-            continue;
         // Only the days the user changed: a day another workstation marked meanwhile keeps its
         // mark, and a member whose days all stand as shown is not written.
-        bool changed = false;
-        for (int d = 1; d <= m_span.days; ++d) {
-            const QTableWidgetItem* cell = afw_grid->item(row, first_day_column + d - 1);
-            const QString text = cell ? cell->text() : QString();
-            const QString reason = text.trimmed().isEmpty() ? QString() : reason_of(cell);
-            const QStringList shown = cell ? cell->data(shown_role).toStringList() : QStringList();
-            if (shown.size() == 2 && shown[0] == text && (text.trimmed().isEmpty() || shown[1] == reason))
-                continue;
-            store_staff_day(file.record, m_span.first + d - 1, text, reason);
-            changed = true;
+        const auto store_changed_days = [&](bool store) {
+            bool changed = false;
+            for (int d = 1; d <= m_span.days; ++d) {
+                const QTableWidgetItem* cell = afw_grid->item(row, first_day_column + d - 1);
+                const QString text = cell ? cell->text() : QString();
+                const QString reason = text.trimmed().isEmpty() ? QString() : reason_of(cell);
+                const QStringList shown = cell ? cell->data(shown_role).toStringList() : QStringList();
+                if (shown.size() == 2 && shown[0] == text && (text.trimmed().isEmpty() || shown[1] == reason))
+                    continue;
+                if (store)
+                    store_staff_day(file.record, m_span.first + d - 1, text, reason);
+                changed = true;
+            }
+            return changed;
+        };
+        if (code.isEmpty() || !store_changed_days(false))
+            continue;
+        // Into the record as it is under its lock, while it still holds the member's code: a
+        // record another workstation has since given to someone else takes none of the days.
+        const auto owned = [&code](std::span<const char> record) {
+            return record_from_bytes<staff_absence_record>(QByteArrayView(record.data(), qsizetype(record.size())))
+                       .staff_code.get()
+                       .trimmed() == code;
+        };
+        owned_change stored = owned_change::not_owner;
+        for (int tries = 0; tries < 2 && stored == owned_change::not_owner; ++tries) {
+            if (tries > 0)
+                index.build();
+            const int n = index.find(code);
+            if (n == 0)
+                break;
+            stored = change_owned_record(file, n, owned, [&](std::span<char>) { store_changed_days(true); }, false);
         }
-        if (changed && !file.write(n))
+        if (stored == owned_change::failed)
             break;
     }
     progress_finish();

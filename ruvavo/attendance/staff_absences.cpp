@@ -59,6 +59,7 @@ staff_month staff_month_span(int month, int year)
 void staff_absence_index::build()
 {
     m_first.clear();
+    m_covered = absences().record_count;
     for (int n = 1; n <= absences().record_count; ++n) {
         if (!absences().read(n))
             break;
@@ -89,7 +90,13 @@ int ensure_staff_absence_record(const QString& code, staff_absence_index& index)
     file.record = zeroed_record<staff_absence_record>();
     file.record.staff_code.set(code.trimmed());
     clear_positions(file.record, 1);
-    const int n = file.append();
+    const QString key = code.trimmed();
+    const auto code_in = [](std::span<const char> record) {
+        return code_of(record_from_bytes<staff_absence_record>(QByteArrayView(record.data(), qsizetype(record.size()))));
+    };
+    const int n = find_or_append_record(
+        file, index.covered(), [&](std::span<const char> record) { return code_in(record) == key; },
+        [&](int seen, std::span<const char> record) { index.add(code_in(record), seen); });
     index.add(code, n);
     return n;
 }

@@ -27,14 +27,17 @@ public:
     // 0 when the code has no record.
     int find(const QString& code) const;
     void add(const QString& code, int record_number);
+    // How many of the file's records it was built from (find_or_append_record).
+    std::int16_t& covered() { return m_covered; }
 
 private:
     QHash<QString, int> m_first;
+    std::int16_t m_covered = 0;
 };
 
 // The code's record number, appending a record with "." and ".." at positions 1 to 370 when it
-// has none (the count taken from the file's length just before the write). 0 when the append
-// failed.
+// has none (the count taken from the file's length under its lock; a record another workstation
+// added for the code meanwhile is taken instead). 0 when the append failed.
 int ensure_staff_absence_record(const QString& code, staff_absence_index& index);
 
 // A day as the register's grid shows it: the cell's text and its reason cell's text.
