@@ -70,7 +70,8 @@ walk_report report_of(const QByteArray& b)
 bool matches_any(const QString& name, const QStringList& wildcards)
 {
     return std::any_of(wildcards.begin(), wildcards.end(), [&](const QString& w) {
-        return QRegularExpression::fromWildcard(w, Qt::CaseSensitive, QRegularExpression::UnanchoredWildcardConversion)
+        return QRegularExpression::fromWildcard(w, Qt::CaseSensitive,
+                                                QRegularExpression::UnanchoredWildcardConversion)
             .match(name)
             .hasMatch();
     });
@@ -126,9 +127,8 @@ void damage_walk_test::SetUp()
 
 void damage_walk_test::TearDown()
 {
-    dialogs().set_unexpected_handler([](const dialog_request& r) {
-        ADD_FAILURE() << "unexpected dialog: " << r.text.toStdString();
-    });
+    dialogs().set_unexpected_handler(
+        [](const dialog_request& r) { ADD_FAILURE() << "unexpected dialog: " << r.text.toStdString(); });
 }
 
 void damage_walk_test::fresh_root(const QString& root, const QString& from)
@@ -189,7 +189,7 @@ QString host_on_drive_c(const QString& relative)
     return QDir(host_path(QStringLiteral("C:\\")).value_or(QString())).filePath(relative);
 }
 
-void walk_quorin_link(bool ok, const QString& network_answer, walk_report& report)
+void walk_quorin_link(bool ok, const QString& network_answer, walk_report& report, bool afrikaans)
 {
     modal_keeper keeper(report);
     // Installed, as where the user could start it.
@@ -210,9 +210,10 @@ void walk_quorin_link(bool ok, const QString& network_answer, walk_report& repor
         return;
     report.reached = QStringLiteral("splash");
     dialogs().answer_text(network_answer);
-    click(splash->chk_lang[2]);
+    click(splash->chk_lang[afrikaans ? 1 : 2]);
     setup::netwerk_data_gidse* window = nullptr;
-    if (!QTest::qWaitFor([&] { return (window = frame->findChild<setup::netwerk_data_gidse*>()) != nullptr; }, 3000))
+    if (!QTest::qWaitFor([&] { return (window = frame->findChild<setup::netwerk_data_gidse*>()) != nullptr; },
+                         3000))
         return;
     report.reached = QStringLiteral("data paths");
     if (ok) {
@@ -334,7 +335,8 @@ void modal_keeper::look()
 QWidget* wait_for_shown(const char* class_name, int ms)
 {
     QWidget* found = nullptr;
-    return QTest::qWaitFor([&] { return (found = shown_window(class_name)) != nullptr; }, ms) ? found : nullptr;
+    return QTest::qWaitFor([&] { return (found = shown_window(class_name)) != nullptr; }, ms) ? found
+                                                                                              : nullptr;
 }
 
 int row_beginning(QAbstractItemView* view, int column, const QString& text)
@@ -349,7 +351,8 @@ int row_beginning(QAbstractItemView* view, int column, const QString& text)
 bool names_file(const QStringList& texts, const QString& name)
 {
     QString base = suite_file_name(QString(name).replace(u'/', u'\\'));
-    if (base.contains(u'.') && !base.endsWith(u".txt", Qt::CaseInsensitive) && !base.endsWith(u".dta", Qt::CaseInsensitive))
+    if (base.contains(u'.') && !base.endsWith(u".txt", Qt::CaseInsensitive) &&
+        !base.endsWith(u".dta", Qt::CaseInsensitive))
         base = base.left(base.lastIndexOf(u'.'));
     for (const QString& t : texts)
         if (t.contains(base, Qt::CaseInsensitive))
@@ -365,10 +368,10 @@ bool is_numbered_copy_of(const QString& copy, const QString& file)
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString stem = dot <= 0 ? name : name.left(dot);
     const QString extension = dot <= 0 ? QString() : name.mid(dot);
-    const QRegularExpression numbered(QRegularExpression::anchoredPattern(
-                                          QRegularExpression::escape(stem) + QStringLiteral("\\.\\d+") +
-                                          QRegularExpression::escape(extension)),
-                                      QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression numbered(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(stem) + QStringLiteral("\\.\\d+") +
+                                            QRegularExpression::escape(extension)),
+        QRegularExpression::CaseInsensitiveOption);
     return numbered.match(copy.section(u'/', -1)).hasMatch();
 }
 
@@ -428,7 +431,8 @@ damage_judgement judge_damage(const damage_case& c)
                 j.repaired_files << name;
                 continue;
             }
-            if (!c.byte_for_byte && now && c.baseline_after->bytes(name) && *now == *c.baseline_after->bytes(name))
+            if (!c.byte_for_byte && now && c.baseline_after->bytes(name) &&
+                *now == *c.baseline_after->bytes(name))
                 continue;
             // A file that held nothing loses nothing to the records the walk stores into it
             // (a look stores a learner's missing record where it finds none).
@@ -443,12 +447,12 @@ damage_judgement judge_damage(const damage_case& c)
             if (old) {
                 j.changed_without_copy = true;
                 const QByteArray* undamaged = c.baseline_after->bytes(name);
-                j.faults << name +
-                                (now && undamaged && *now == *undamaged
-                                     ? QStringLiteral(" rewritten into its undamaged state without a copy aside")
-                                     : QStringLiteral(" changed without a copy aside (%1 bytes, then %2)")
-                                           .arg(old->size())
-                                           .arg(now ? now->size() : -1));
+                j.faults << name + (now && undamaged && *now == *undamaged
+                                        ? QStringLiteral(
+                                              " rewritten into its undamaged state without a copy aside")
+                                        : QStringLiteral(" changed without a copy aside (%1 bytes, then %2)")
+                                              .arg(old->size())
+                                              .arg(now ? now->size() : -1));
             } else {
                 made_anew << name;
             }

@@ -76,8 +76,9 @@ QString host_on_drive_c(const QString& relative);
 
 // QUORIN-LINK started as a user starts it, the network question answered (Enter takes "N");
 // with `ok`, its OK with the paths as shown, the print declined, the change confirmed and the
-// mail declined, which ends it. Closing its window ends it too.
-void walk_quorin_link(bool ok, const QString& network_answer, walk_report& report);
+// mail declined, which ends it. Closing its window ends it too. Its splash's language: English
+// unless told.
+void walk_quorin_link(bool ok, const QString& network_answer, walk_report& report, bool afrikaans = false);
 
 // Runs the walk in a copy of this process, with the messages it was shown. Nothing, and the
 // fault ("hung": no end within a minute, "crashed ..."), when the copy did not come back.

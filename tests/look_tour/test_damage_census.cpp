@@ -257,20 +257,26 @@ void walk_backup(walk_report& report)
 }
 
 // One program's walk in a copy of this process, with its user; what it could do and what it was
-// told, or the fault ("hung", "crashed ...").
-walk_report walk_program(program p, bool afrikaans)
+// told, or the fault ("hung", "crashed ..."). `set_paths`: QUORIN-LINK's OK with the paths it
+// shows, as the user does where a program sent them there.
+walk_report walk_program(program p, bool afrikaans, bool set_paths = false)
 {
     QString fault;
     const auto report = walk_in_copy(
         [&](walk_report& r) {
             static census_user user;
+            if (set_paths) {
+                // The OK's questions as the damage table's QUORIN-LINK road answers them.
+                walk_quorin_link(true, QStringLiteral("N"), r, afrikaans);
+                return;
+            }
             set_dialog_backend(&user);
             if (p == ruvavo)
                 walk_ruvavo(afrikaans, r);
             else if (p == backup)
                 walk_backup(r);
             else
-                walk_quorin_link(false, QStringLiteral("N"), r);
+                walk_quorin_link(false, QStringLiteral("N"), r, afrikaans);
         },
         fault);
     if (report)
@@ -319,13 +325,11 @@ const char* program_name(program p)
 // or a file and a damage (both languages). They are mended by the work on the files they name; a
 // cell that fails and is not here fails the test, and one here that passes is reported, to be
 // taken off.
-const char* const known_stranded = "NetworkFile\n"
-                                   "ProductSetupFile: one header or key byte off\n"
-                                   "SetupDtaFile: random bytes\n"
-                                   "SetupDtaFile: cut in its first record\n"
-                                   "SetupDtaFile: UTF-16\n"
-                                   "GradeYearFile: one header or key byte off\n"
-                                   "BackupPathsFile: one header or key byte off\n";
+//
+// A network file whose first path names another drive (C: becomes D:) is whole: nothing tells it
+// from a school's network drive that is not there today, and the program says the folder is not
+// available and to call the network administrator, who sets the path with QUORIN-LINK.
+const char* const known_stranded = "NetworkFile: one header or key byte off\n";
 
 QString language_name(bool afrikaans)
 {
@@ -346,13 +350,29 @@ std::vector<program> programs_of(const census_file& f)
 struct census_run {
     walk_report joined;
     QString stranded;
+    bool paths_set = false; // the user set the data paths with QUORIN-LINK on the way
 };
 
 census_run run_programs(const std::vector<program>& programs, bool afrikaans, bool learners_readable = true)
 {
     census_run run;
     for (const program p : programs) {
-        const walk_report r = walk_program(p, afrikaans);
+        walk_report r = walk_program(p, afrikaans);
+        // A network file that gives no path sends the user to QUORIN-LINK, which the program
+        // starts: the user sets the paths there and starts the program again.
+        if (p != setup && !stranded(p, r, learners_readable).isEmpty() &&
+            (r.texts.join(u' ').contains(u"SET THE DATA PATHS AGAIN WITH QUORIN-LINK") ||
+             r.texts.join(u' ').contains(u"STEL DIE DATAPAAIE WEER MET QUORIN-LINK"))) {
+            run.joined.texts << r.texts;
+            const walk_report paths = walk_program(setup, afrikaans, true);
+            run.joined.texts << paths.texts;
+            if (paths.reached != u"stored") {
+                run.stranded = QStringLiteral("QUORIN-LINK: paths not stored (") + paths.reached + u')';
+                break;
+            }
+            run.paths_set = true;
+            r = walk_program(p, afrikaans);
+        }
         run.joined.texts << r.texts;
         run.joined.shown << r.shown;
         // The first program that strands the school decides the cell.
@@ -393,9 +413,14 @@ protected:
             // language: their settings files are there.
             auto master = std::make_unique<QTemporaryDir>();
             fresh_root(master->path());
-            for (const char* folder : {"TAVRO-BACKUP", "TAVRO-SETUP"})
-                ASSERT_TRUE(QDir().mkpath(
-                    master->filePath(QStringLiteral("Program Files (x86)/") + QLatin1String(folder))));
+            ASSERT_TRUE(QDir().mkpath(master->filePath(QStringLiteral("Program Files (x86)/TAVRO-BACKUP"))));
+            ASSERT_TRUE(QDir().mkpath(master->filePath(QStringLiteral("Program Files (x86)/TAVRO-SETUP"))));
+            QFile quorin_link(
+                master->filePath(QStringLiteral("Program Files (x86)/TAVRO-SETUP/QUORIN-LINK")));
+            ASSERT_TRUE(quorin_link.open(QIODevice::WriteOnly));
+            quorin_link.write("#!/bin/sh\n");
+            quorin_link.close();
+            ASSERT_TRUE(quorin_link.setPermissions(quorin_link.permissions() | QFileDevice::ExeOwner));
             if (afrikaans) {
                 QFile setup(master->filePath(QStringLiteral("ProgramData/KORVANDIS/setup.txt")));
                 ASSERT_TRUE(setup.open(QIODevice::ReadWrite));
@@ -403,7 +428,9 @@ protected:
                 setup.resize(0);
                 setup.write(bytes);
             }
-            run_programs({ruvavo, backup, setup}, afrikaans);
+            // Each program's first start (TAVRO-RUVAVO's first look on a new workstation aside).
+            for (const program p : {ruvavo, backup, setup})
+                walk_program(p, afrikaans);
             ASSERT_TRUE(QFileInfo::exists(
                 master->filePath(QStringLiteral("ProgramData/KORVANDIS/TAVRO-BACKUP/path_names.txt"))));
             s_masters[afrikaans] = std::move(master);
@@ -474,6 +501,11 @@ protected:
                       &first.joined,
                       &base.before,
                       &base.after};
+        // The data paths set with QUORIN-LINK get their folders, empty; they hold nothing to lose.
+        if (first.paths_set)
+            for (const QString& folder : after.folders())
+                if (!before.folders().contains(folder))
+                    c.ignored << folder;
         const damage_judgement judged = judge_damage(c);
         if (qEnvironmentVariableIsSet("TAVRO_DAMAGE_TEXTS"))
             std::cerr << f.label << " / " << d.label << " / " << language_name(afrikaans).toStdString()
