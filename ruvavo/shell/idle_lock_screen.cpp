@@ -3,6 +3,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
 #include "common/windows/controls.h"
+#include "platform/display_windows.h"
 #include "ruvavo/shell/password_file.h"
 #include "ruvavo/shell/shell_helpers.h"
 
@@ -18,9 +19,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -74,6 +77,15 @@ bool is_input(QEvent::Type type)
     default:
         return false;
     }
+}
+
+// One of the program's windows, by its native id; no native window is made to find out.
+bool is_program_window(quintptr id)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [id](const QWidget* w) {
+        return w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id;
+    });
 }
 
 // A user reaching for a window: the lock answers by coming to the front.
@@ -172,9 +184,69 @@ void idle_lock_screen::put_in_front()
     hide();
     cover_frame();
     show();
+    take_keys();
+}
+
+void idle_lock_screen::take_keys()
+{
     raise();
     activateWindow();
     ww_data->setFocus(Qt::OtherFocusReason);
+    // The toolkit's request carries the time of the program's last event, which the display
+    // refuses when another client has moved the focus since.
+    const quintptr id = internalWinId();
+    if (window_state_on_display(id) != display_window_state::viewable)
+        return;
+    if (keyboard_focus_on_display() != id) {
+        give_keyboard_focus_on_display(id);
+        return;
+    }
+    // The display gives the screen the keys and the toolkit's window system layer knows it, but
+    // the widgets missed the word (a focus handed on while the window manager moved windows): no
+    // word comes again for a focus that does not change.
+    if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this) {
+        QApplication::setActiveWindow(this);
+        ww_data->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        renew_keyboard_focus_on_display(id);
+    }
+}
+
+bool idle_lock_screen::is_own_window(quintptr id) const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [this, id](const QWidget* w) {
+        return (w == this || isAncestorOf(w)) && w->testAttribute(Qt::WA_WState_Created) &&
+               w->internalWinId() == id;
+    });
+}
+
+bool idle_lock_screen::keys_are_elsewhere()
+{
+    if (const std::optional<quintptr> focus = keyboard_focus_on_display()) {
+        // The display gives the screen the keys, and the toolkit must know it too, or what is
+        // typed reaches no box.
+        if (is_own_window(*focus)) {
+            const QWidget* active = QApplication::activeWindow();
+            return !active || !is_own(const_cast<QWidget*>(active));
+        }
+        return *focus == 0 || is_program_window(*focus);
+    }
+    // The toolkit's view: only while the program is the active one, and not while a popup of the
+    // screen's own box holds the keys.
+    const QWidget* active = QApplication::activeWindow();
+    return QGuiApplication::applicationState() == Qt::ApplicationActive && active &&
+           !is_own(const_cast<QWidget*>(active));
+}
+
+void idle_lock_screen::renew_window()
+{
+    // The display has no window left to show or unmap: a new one takes its place. The toolkit's
+    // window stays, with its modality, and so the screen stays the modal window that has the keys.
+    if (QWindow* window = windowHandle())
+        window->destroy();
+    m_ticks_out_of_sight = m_ticks_without_keys = 0;
+    put_in_front();
 }
 
 bool idle_lock_screen::is_own(QObject* object) const
@@ -208,10 +280,25 @@ bool idle_lock_screen::swallow_foreign_input(QObject* watched, QEvent* event)
     return true;
 }
 
+QRect idle_lock_screen::cover_area() const
+{
+    const QRect frame = m_frame->geometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = m_frame->screen();
+    if (!screen)
+        return frame;
+    const QRect on_screen = frame & screen->geometry();
+    const QSize panel = ww_raam->size();
+    if (on_screen.width() < panel.width() || on_screen.height() < panel.height())
+        return screen->geometry();
+    return on_screen;
+}
+
 void idle_lock_screen::cover_frame()
 {
     // A fixed size: the window manager offers no resize.
-    const QRect area = m_frame->geometry();
+    const QRect area = cover_area();
     setFixedSize(area.size());
     setGeometry(area);
 }
@@ -235,9 +322,7 @@ void idle_lock_screen::recall(bool show_anew)
             put_in_front();
             return;
         }
-        raise();
-        activateWindow();
-        ww_data->setFocus(Qt::OtherFocusReason);
+        take_keys();
     });
 }
 
@@ -245,6 +330,18 @@ bool idle_lock_screen::eventFilter(QObject* watched, QEvent* event)
 {
     if (swallow_foreign_input(watched, event))
         return true;
+    // A click on the screen asks for the keys, wherever the display has them now.
+    if (!m_unlocked &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        is_own(watched))
+        recall();
+    // The frame moved or resized by a hand: the screen follows at once.
+    if (!m_unlocked && watched == m_frame &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        QTimer::singleShot(0, this, [this] {
+            if (!m_unlocked && isVisible() && geometry() != cover_area())
+                cover_frame();
+        });
     // Another window of the program raised over the screen (a task bar raises without a click in
     // the program) shows itself: the screen goes back over it. Only while the program is the
     // active one, so that the screen never climbs over another program's window.
@@ -255,8 +352,9 @@ bool idle_lock_screen::eventFilter(QObject* watched, QEvent* event)
         const bool exposed = static_cast<QWindow*>(watched)->isExposed();
         constexpr int showing_ms = 2000;
         if (watched == windowHandle()) {
-            if (exposed)
-                m_showing = false;
+            // Mapped at last: the display takes a focus request for it now.
+            if (exposed && std::exchange(m_showing, false))
+                take_keys();
         } else if (exposed && !is_own(watched) && isVisible() &&
                    !(m_showing && !m_shown_at.hasExpired(showing_ms)) &&
                    QGuiApplication::applicationState() == Qt::ApplicationActive) {
@@ -309,18 +407,25 @@ void idle_lock_screen::changeEvent(QEvent* event)
 
 bool idle_lock_screen::seen_in_front()
 {
-    // What the toolkit believes can lag behind or miss what the window manager did (a minimise
-    // that crossed our own restore): the window's exposure is what the display reports.
-    const bool shown = isVisible() && !isMinimized() && windowHandle() && windowHandle()->isExposed() &&
-                       geometry() == m_frame->geometry();
+    const QRect wanted = cover_area();
+    bool shown = isVisible() && !isMinimized();
+    const quintptr id = internalWinId();
+    const display_window_state state = window_state_on_display(id);
+    if (state == display_window_state::unknown) {
+        // What the toolkit believes can lag behind or miss what the window manager did (a
+        // minimise that crossed our own restore): the window's exposure is what the display
+        // reports.
+        shown = shown && windowHandle() && windowHandle()->isExposed() && geometry() == wanted;
+    } else {
+        const std::optional<QRect> at = window_rect_on_display(id);
+        shown = shown && state == display_window_state::viewable && (!at || *at == wanted);
+    }
     m_ticks_out_of_sight = shown ? 0 : m_ticks_out_of_sight + 1;
-    // The keys: only while the program is the active one, and not while a popup of the screen's
-    // own box holds them.
-    const QWidget* active = QApplication::activeWindow();
-    const bool keys = QGuiApplication::applicationState() != Qt::ApplicationActive || !active ||
-                      is_own(const_cast<QWidget*>(active));
-    m_ticks_without_keys = keys ? 0 : m_ticks_without_keys + 1;
-    constexpr int lapse_ticks = 3;
+    m_ticks_without_keys = keys_are_elsewhere() ? m_ticks_without_keys + 1 : 0;
+    // The display's own word needs no patience but while the window manager maps the screen.
+    constexpr int showing_ms = 2000;
+    const bool settling = m_showing && !m_shown_at.hasExpired(showing_ms);
+    const int lapse_ticks = state == display_window_state::unknown || settling ? 3 : 1;
     return m_ticks_out_of_sight < lapse_ticks && m_ticks_without_keys < lapse_ticks;
 }
 
@@ -328,6 +433,10 @@ void idle_lock_screen::keep_in_front()
 {
     if (m_unlocked)
         return;
+    if (window_state_on_display(internalWinId()) == display_window_state::gone) {
+        renew_window();
+        return;
+    }
     if (!isVisible() || isMinimized()) {
         m_ticks_out_of_sight = m_ticks_without_keys = 0;
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -344,7 +453,7 @@ void idle_lock_screen::keep_in_front()
         return;
     }
     m_ticks_without_keys = 0;
-    recall();
+    take_keys();
 }
 
 void idle_lock_screen::ww_ok_Click()

@@ -14,14 +14,16 @@ class QPushButton;
 
 namespace tavro {
 
+
 // The idle lock: nobody reads the program's windows while their user is away, and nothing they
 // hold is lost or stored. The lock hides every window of the program but the frame, covers
 // those it cannot hide (a modal dialog would end with its hiding: its caller would take that
 // for the dialog's answer), and asks for the password on a screen of its own over the frame.
 // The user's or the supervisor's password gives every window back as it was, its typed, unsaved
 // work included; it asks nothing and writes nothing.
-// Nothing else ends the lock: a close from the window manager is refused, a hidden or minimised
-// screen comes back, and no key or click reaches a window behind it.
+// Nothing else ends the lock: a close from the window manager is refused, a hidden, minimised,
+// moved or destroyed screen comes back, no key or click reaches a window behind it, and the
+// keys go back to it wherever on the display another hand put them.
 class idle_lock_screen : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +56,16 @@ private:
     void take_away(QWidget* window);
     void give_back();
     void put_in_front();
+    // Gives the screen the keys, on the display as in the program.
+    void take_keys();
+    // Whether the screen should take the keys from where the display has them: from another of
+    // the program's windows, or from no window; never from another program's window but at a
+    // click on the screen.
+    bool keys_are_elsewhere();
+    // Another client destroyed the screen's window; the toolkit still believes it shown.
+    void renew_window();
+    // The native window is the screen's or one of its popups'.
+    bool is_own_window(quintptr id) const;
     // Whether the object belongs to this screen (itself, its controls, its native window).
     bool is_own(QObject* object) const;
     // An input event for any other window of the program: swallowed, the screen brought back.
@@ -65,8 +77,12 @@ private:
     void recall(bool show_anew = false);
     // Over the frame's area, whatever a hand did to its place or size.
     void cover_frame();
-    // Whether the window system shows the screen and gives it the keys, as far as the program can
-    // tell; brief lapses while the window manager catches up are not counted.
+    // The part of the frame on its screen, or the whole screen when too little of the frame is on
+    // it for the password panel: the panel stays in sight wherever the frame is moved.
+    QRect cover_area() const;
+    // Whether the display shows the screen where it belongs and gives it the keys (where the
+    // display cannot be asked, as far as the toolkit can tell); brief lapses while the window
+    // manager catches up are not counted.
     bool seen_in_front();
 
     // Set by the password only; until then the screen refuses to go.

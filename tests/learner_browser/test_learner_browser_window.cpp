@@ -400,7 +400,7 @@ TEST_F(LearnerBrowser, ANewGradeLeftUncreatedOverTheIdleLockLeavesTheGradeAndYea
         idle_timeout_seconds = 0.3;
         QTimer::singleShot(0, chooser, [&frame, chooser, &given_back] {
             const bool locked = QTest::qWaitFor([&] { return frame.is_locked(); }, 10000);
-            if (idle_lock_screen* screen = frame.lock_screen(); locked && screen) {
+            if (QPointer<idle_lock_screen> screen = frame.lock_screen(); locked && screen) {
                 QTest::keyClicks(screen->ww_data, QStringLiteral("tulco"));
                 QTest::keyClick(screen->ww_data, Qt::Key_Return);
             }

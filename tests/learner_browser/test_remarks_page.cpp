@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRadioButton>
@@ -476,7 +477,8 @@ TEST_F(RemarksPage, APasserByAtTheIdleLockChangesNoRemark)
             reset_idle_clock();
             idle_timeout_seconds = 0.3;
             ASSERT_TRUE(QTest::qWaitFor([&] { return frame.is_locked(); }, 10000));
-            idle_lock_screen* screen = frame.lock_screen();
+            QPointer<idle_lock_screen> screen = frame.lock_screen();
+            ASSERT_FALSE(screen.isNull());
             EXPECT_EQ(screen->ww_teks->text(), afrikaans ? "WAGWOORD" : "PASSWORD");
             QTest::qWait(x11 ? 300 : 10);
 
@@ -497,6 +499,7 @@ TEST_F(RemarksPage, APasserByAtTheIdleLockChangesNoRemark)
             QTest::qWait(x11 ? 300 : 10);
 
             EXPECT_TRUE(frame.is_locked());
+            ASSERT_FALSE(screen.isNull());
             EXPECT_TRUE(screen->isVisible());
             EXPECT_TRUE(p->isVisible());
             EXPECT_EQ(test::file_bytes(memo_file), memo) << "the remark is stored";

@@ -10,6 +10,7 @@
 #include "ruvavo/shell/idle_lock_screen.h"
 #include "ruvavo/staff/staff_remarks_frame.h"
 
+#include <QPointer>
 #include <QPlainTextEdit>
 
 namespace tavro::test {
@@ -124,10 +125,10 @@ protected:
         // The lock reads the passwords file again: no second lock while the tour goes on.
         idle_timeout_seconds = 3600;
         ASSERT_TRUE(locked) << "no lock came";
-        idle_lock_screen* screen = frame->lock_screen();
-        ASSERT_NE(screen, nullptr);
+        QPointer<idle_lock_screen> screen = frame->lock_screen();
+        ASSERT_FALSE(screen.isNull());
         ++m_locks;
-        EXPECT_EQ(QApplication::activeModalWidget(), screen);
+        EXPECT_EQ(QApplication::activeModalWidget(), screen.data());
         QTest::keyClicks(screen->ww_data, QStringLiteral("tulco"));
         QTest::keyClick(screen->ww_data, Qt::Key_Return);
         idle_timeout_seconds = 3600;

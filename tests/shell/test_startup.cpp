@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,18 +52,21 @@ protected:
         return m->is_locked() ? nullptr : m;
     }
 
-    // The idle lock's screen, once the lock has come.
-    idle_lock_screen* lock_screen(int wait = wait_ms)
+    // The idle lock's screen, once the lock has come. Held by a guarded pointer: the screen
+    // deletes itself at the unlock, and a fault could make it go sooner.
+    QPointer<idle_lock_screen> lock_screen(int wait = wait_ms)
     {
         if (!QTest::qWaitFor([this] { return frame->is_locked(); }, wait))
             return nullptr;
         return frame->lock_screen();
     }
 
-    // The user password typed on the lock's screen, as a user types it.
-    bool unlock(idle_lock_screen* screen)
+    // The password typed on the lock's screen, as a user types it.
+    bool unlock(const QPointer<idle_lock_screen>& screen, const QString& password = QStringLiteral("tulco"))
     {
-        QTest::keyClicks(screen->ww_data, QStringLiteral("tulco"));
+        if (screen.isNull())
+            return false;
+        QTest::keyClicks(screen->ww_data, password);
         QTest::keyClick(screen->ww_data, Qt::Key_Return);
         return !frame->is_locked();
     }
@@ -122,8 +126,8 @@ TEST_F(Startup, IdleLockHidesTheWindowsAndThePasswordGivesThemBack)
     const test::data_root_snapshot before = test::data_root_snapshot::take(root());
 
     use_real_clock(0.3);
-    idle_lock_screen* screen = lock_screen();
-    ASSERT_NE(screen, nullptr);
+    QPointer<idle_lock_screen> screen = lock_screen();
+    ASSERT_FALSE(screen.isNull());
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(screen->ww_teks->text(), "PASSWORD");
     ASSERT_FALSE(menu.isNull());
@@ -198,7 +202,7 @@ TEST_F(Startup, LockCoversAnOpenModalDialogAndGivesItBack)
         statistics dialog(first.data());
         QTimer::singleShot(0, &dialog, [&] {
             use_real_clock(0.3);
-            idle_lock_screen* screen = lock_screen();
+            QPointer<idle_lock_screen> screen = lock_screen();
             if (!screen)
                 return;
             const QWidget* cover = dialog.findChild<QWidget*>(QStringLiteral("idle_lock_cover"));
@@ -311,7 +315,7 @@ void settle()
 
 // The screen's pixels over the lock, but those of its password panel, that are not the lock's
 // backdrop: something behind it shows.
-int shown_behind(const idle_lock_screen* screen)
+int shown_behind(const QPointer<idle_lock_screen>& screen)
 {
     const QImage shot = test::screen_shot();
     if (shot.isNull())
@@ -367,8 +371,8 @@ TEST_F(Startup, NoKeyOrWindowManagerGetsPastTheLock)
             });
             QTest::keyClicks(edit, QStringLiteral("MOVED TO DURBAN"));
             use_real_clock(0.3);
-            idle_lock_screen* screen = lock_screen();
-            ASSERT_NE(screen, nullptr);
+            QPointer<idle_lock_screen> screen = lock_screen();
+            ASSERT_FALSE(screen.isNull());
             const bool x11 = on_x11();
             const bool wm = x11 && test::window_manager_runs();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
@@ -379,7 +383,8 @@ TEST_F(Startup, NoKeyOrWindowManagerGetsPastTheLock)
             const auto held = [&](const char* way) {
                 settle();
                 EXPECT_TRUE(frame->is_locked()) << way;
-                EXPECT_EQ(frame->lock_screen(), screen) << way;
+                ASSERT_FALSE(screen.isNull()) << way;
+                EXPECT_EQ(frame->lock_screen(), screen.data()) << way;
                 EXPECT_TRUE(screen->isVisible() && !screen->isMinimized()) << way;
                 EXPECT_EQ(QApplication::activeModalWidget(), screen) << way;
                 EXPECT_EQ(edit->text(), "MOVED TO DURBAN") << way;
@@ -491,6 +496,95 @@ TEST_F(Startup, NoKeyOrWindowManagerGetsPastTheLock)
     EXPECT_FALSE(frame->is_locked());
     ASSERT_FALSE(menu.isNull());
     EXPECT_TRUE(menu->isVisible());
+}
+
+// Another X client at the locked program: it moves the display's keys to the frame or to the
+// dialog under the lock, destroys or unmaps the lock's window, or moves it or the frame off the
+// screen. Each time the lock is back in sight at once with its password panel on the screen, and
+// the password typed on the keyboard opens it, with the typed work behind it as it was and no
+// file written.
+TEST_F(Startup, ThePasswordTypedOnTheKeyboardOpensTheLockWhateverAnotherXClientDid)
+{
+    if (!on_x11())
+        GTEST_SKIP() << "another X client acts on a real display";
+    QPointer<sk9_mnu> menu = open_unlocked_menu();
+    ASSERT_FALSE(menu.isNull());
+    test::age_files(root());
+    const test::data_root_snapshot before = test::data_root_snapshot::take(root());
+    bool done = false;
+    QTimer::singleShot(0, menu.data(), [&] {
+        QDialog dialog(menu.data());
+        dialog.setWindowTitle(QStringLiteral("BOTHA, Anna Marie 1001 (A) : REMARKS"));
+        auto* edit = new QLineEdit(&dialog);
+        edit->setGeometry(10, 10, 300, 30);
+        dialog.resize(400, 200);
+        QTimer::singleShot(0, &dialog, [&] {
+            const auto end = qScopeGuard([&] {
+                dialog.accept();
+                done = true;
+            });
+            QTest::keyClicks(edit, QStringLiteral("MOVED TO DURBAN"));
+            const QString frame_id = QString::number(frame->winId());
+            const QString dialog_id = QString::number(dialog.winId());
+            const QRect frame_at = frame->geometry();
+            const auto x_client = [](const QStringList& xdotool) {
+                return [xdotool](const QString& lock) {
+                    QStringList arguments = xdotool;
+                    arguments.replaceInStrings(QStringLiteral("LOCK"), lock);
+                    EXPECT_TRUE(test::act_on_display(arguments));
+                };
+            };
+            const struct {
+                const char* road;
+                std::function<void(const QString& lock_id)> act;
+            } roads[] = {
+                {"the keys moved to the frame", x_client({"windowfocus", frame_id})},
+                {"the keys moved to the dialog under the lock", x_client({"windowfocus", dialog_id})},
+                {"the lock's window destroyed", x_client({"windowclose", "LOCK"})},
+                {"the lock's window unmapped", x_client({"windowunmap", "LOCK"})},
+                {"the lock moved off the screen", x_client({"windowmove", "LOCK", "3000", "3000"})},
+                {"the frame moved off the screen but a corner",
+                 x_client({"windowmove", frame_id, "-1100", "-900"})},
+                // Through the window manager, which hands the keys on as it moves the frame.
+                {"the frame moved by the program", [&](const QString&) { frame->move(-1100, -900); }},
+            };
+            for (const auto& r : roads) {
+                SCOPED_TRACE(r.road);
+                use_real_clock(0.3);
+                QPointer<idle_lock_screen> screen = lock_screen();
+                ASSERT_FALSE(screen.isNull());
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+                settle();
+                r.act(QString::number(screen->winId()));
+                settle();
+                const QRect desk = frame->screen()->geometry();
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return screen && screen->isVisible() && screen->windowHandle()->isExposed() &&
+                               desk.contains(
+                                   QRect(screen->ww_raam->mapToGlobal(QPoint()), screen->ww_raam->size()));
+                    },
+                    3000))
+                    << "the password panel in sight";
+                EXPECT_TRUE(test::act_on_display({"type", "--delay", "20", "tulco"}));
+                EXPECT_TRUE(test::act_on_display({"key", "Return"}));
+                const bool opened = QTest::qWaitFor([&] { return !frame->is_locked(); }, 3000);
+                EXPECT_TRUE(opened) << "the password typed on the keyboard went elsewhere";
+                if (!opened) {
+                    ASSERT_FALSE(screen.isNull());
+                    screen->ww_data->clear();
+                    ASSERT_TRUE(unlock(screen));
+                }
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_EQ(edit->text(), "MOVED TO DURBAN");
+                frame->setGeometry(frame_at);
+            }
+        });
+        dialog.exec();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 120000));
+    EXPECT_EQ(test::unexplained_changes(before, test::data_root_snapshot::take(root()), {}), QStringList())
+        << "the lock stores nothing";
 }
 
 // The supervisor password opens the lock as the user password does: the new-password question

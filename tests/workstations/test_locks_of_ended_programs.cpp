@@ -189,7 +189,7 @@ protected:
     {
         idle_timeout_seconds = 300;
         reset_idle_clock();
-        if (idle_lock_screen* screen = frame->lock_screen()) {
+        if (QPointer<idle_lock_screen> screen = frame->lock_screen()) {
             QTest::keyClicks(screen->ww_data, QStringLiteral("tulco"));
             QTest::keyClick(screen->ww_data, Qt::Key_Return);
         }
