@@ -13,6 +13,7 @@
 #include "common/services/text_helpers.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/opened_through.h"
 #include "common/windows/tool_pictures.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -471,6 +472,7 @@ void netwerk_data_gidse::lock_unlock_Click()
 {
     if (!ask_system_password())
         return;
+    const opened_through_scope through(opening_password::system);
     if (const auto locked = toggle_path_lock())
         paint_button(lock_unlock, *locked ? QColor(255, 0, 0) : QColor(0, 255, 0));
 }

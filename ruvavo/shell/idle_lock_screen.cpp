@@ -3,6 +3,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
 #include "common/windows/controls.h"
+#include "common/windows/opened_through.h"
 #include "platform/display_windows.h"
 #include "ruvavo/shell/password_file.h"
 #include "ruvavo/shell/shell_helpers.h"
@@ -86,6 +87,15 @@ bool is_program_window(quintptr id)
     return std::any_of(windows.begin(), windows.end(), [id](const QWidget* w) {
         return w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id;
     });
+}
+
+// Ended as its own cancel ends it: a modal dialog's caller takes it for Cancel.
+void cancel(QWidget* widget)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(widget))
+        dialog->reject();
+    else
+        widget->close();
 }
 
 // A user reaching for a window: the lock answers by coming to the front.
@@ -463,41 +473,70 @@ void idle_lock_screen::ww_ok_Click()
     const QString typed = trim_blanks(ww_data->text());
     ww_data->clear();
     m_checking = true;
-    const bool opens = password_opens_lock(typed);
+    const password_match match = password_opens_lock(typed);
     m_checking = false;
-    if (!opens) {
+    if (!match.any()) {
         ww_data->setFocus();
         return;
     }
     m_unlocked = true;
     qApp->removeEventFilter(this);
-    give_back();
+    give_back(match);
     Q_EMIT unlocked();
     deleteLater();
 }
 
-void idle_lock_screen::give_back()
+std::vector<QPointer<QWidget>> idle_lock_screen::withheld_from(const password_match& typed) const
+{
+    std::vector<QPointer<QWidget>> withheld;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == this || isAncestorOf(window))
+            continue;
+        if (!typed.gives_back(opened_through(window))) {
+            withheld.emplace_back(window);
+            continue;
+        }
+        for (QWidget* part : window->findChildren<QWidget*>())
+            if (!typed.gives_back(opened_through(part)))
+                withheld.emplace_back(part);
+    }
+    return withheld;
+}
+
+void idle_lock_screen::give_back(const password_match& typed)
 {
     hide();
+    const std::vector<QPointer<QWidget>> withheld = withheld_from(typed);
+    const auto is_withheld = [&withheld](const QWidget* widget) {
+        return std::any_of(withheld.begin(), withheld.end(), [widget](const QPointer<QWidget>& w) {
+            return w && (w == widget || w->isAncestorOf(widget));
+        });
+    };
+    // What the password may not see ends unseen, the latest window first: a frame closes before
+    // its window shows again, and a modal window's caller goes on, as after Cancel, once the
+    // lock is gone.
+    for (auto it = withheld.rbegin(); it != withheld.rend(); ++it)
+        if (*it)
+            cancel(*it);
     for (const covered_window& c : m_covered) {
         delete c.cover.data();
         if (c.window)
             c.window->setWindowTitle(c.caption);
     }
     for (const QPointer<QWidget>& window : m_hidden)
-        if (window)
+        if (window && !is_withheld(window))
             window->show();
     for (const QPointer<QWidget>& window : m_unminimised)
-        if (window && window->isVisible() && window->isMinimized())
+        if (window && !is_withheld(window) && window->isVisible() && window->isMinimized())
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    if (m_active_sub)
+    if (m_active_sub && !is_withheld(m_active_sub))
         if (auto* area = m_active_sub->mdiArea())
             area->setActiveSubWindow(m_active_sub);
-    if (m_active_window) {
+    if (m_active_window && !is_withheld(m_active_window)) {
         m_active_window->raise();
         m_active_window->activateWindow();
     }
-    if (m_focus)
+    if (m_focus && !is_withheld(m_focus))
         m_focus->setFocus(Qt::OtherFocusReason);
 }
 

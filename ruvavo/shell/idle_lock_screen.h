@@ -14,13 +14,16 @@ class QPushButton;
 
 namespace tavro {
 
+struct password_match;
 
 // The idle lock: nobody reads the program's windows while their user is away, and nothing they
 // hold is lost or stored. The lock hides every window of the program but the frame, covers
 // those it cannot hide (a modal dialog would end with its hiding: its caller would take that
 // for the dialog's answer), and asks for the password on a screen of its own over the frame.
-// The user's or the supervisor's password gives every window back as it was, its typed, unsaved
-// work included; it asks nothing and writes nothing.
+// The password gives back what it may see, as it was, its typed, unsaved work included: a
+// window (or frame) opened through the supervisor's or the system password comes back only to
+// that password, and to any other is ended as its cancel ends it, writing nothing. The lock
+// itself asks nothing and writes nothing.
 // Nothing else ends the lock: a close from the window manager is refused, a hidden, minimised,
 // moved or destroyed screen comes back, no key or click reaches a window behind it, and the
 // keys go back to it wherever on the display another hand put them.
@@ -54,7 +57,9 @@ private:
     void ww_ok_Click();
     // Hides a window, or covers it when it is modal.
     void take_away(QWidget* window);
-    void give_back();
+    void give_back(const password_match& typed);
+    // The windows, and the frames inside the others, that the password may not see.
+    std::vector<QPointer<QWidget>> withheld_from(const password_match& typed) const;
     void put_in_front();
     // Gives the screen the keys, on the display as in the program.
     void take_keys();

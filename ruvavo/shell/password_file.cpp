@@ -496,6 +496,7 @@ bool password_unlocks(const QString& typed)
 {
     // The supervisor's password is tried first: when both are the same it never unlocks.
     if (password_matches(typed, held_passwords.supervisor_hash)) {
+        const opened_through_scope through(opening_password::supervisor);
         const auto answer = password_box(QStringLiteral("NEW USER PASSWORD"));
         if (answer && !trim_blanks(*answer).isEmpty()) {
             const menu_passwords before = held_passwords;
@@ -515,13 +516,15 @@ bool password_unlocks(const QString& typed)
     return false;
 }
 
-bool password_opens_lock(const QString& typed)
+password_match password_opens_lock(const QString& typed)
 {
-    if (password_matches(typed, held_passwords.user_hash) ||
-        password_matches(typed, held_passwords.supervisor_hash))
-        return true;
-    beep();
-    return false;
+    password_match match;
+    match.user = password_matches(typed, held_passwords.user_hash);
+    match.supervisor = password_matches(typed, held_passwords.supervisor_hash);
+    match.system = system_password_matches(typed);
+    if (!match.any())
+        beep();
+    return match;
 }
 
 void report_unsaved_password_file()

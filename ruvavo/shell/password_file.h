@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/services/help_documents.h"
+#include "common/windows/opened_through.h"
 
 #include <QString>
 
@@ -49,10 +50,10 @@ bool save_password_line(password_line changed);
 // user password and keeps it when the file takes it (a failure is said); it, like any other
 // text, beeps and unlocks nothing.
 bool password_unlocks(const QString& typed);
-// A password typed at the idle lock: the user's or the supervisor's opens it (True); any other
-// text beeps. It asks nothing and writes nothing: a new password is set at the main menu, in
-// sight, never behind the lock.
-bool password_opens_lock(const QString& typed);
+// A password typed at the idle lock: which of the user's, the supervisor's and the system password
+// it is. Any of them opens the lock; any other text beeps. It asks nothing and writes nothing: a
+// new password is set at the main menu, in sight, never behind the lock.
+password_match password_opens_lock(const QString& typed);
 // Says that the passwords file could not be written and that nothing was changed.
 void report_unsaved_password_file();
 

@@ -18,6 +18,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/opened_through.h"
 #include "platform/clock.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
@@ -334,6 +335,7 @@ void sk12_mnu::sk12_menu_RightClick(int n)
     }
     if (running_program_name() == u"TAVRO-RUVAVO")
         return;
+    const opened_through_scope through(opening_password::system);
     if (set_function_password(QStringLiteral("SK12_MENU:%1").arg(n), sk12_menu[static_cast<std::size_t>(n)]->text()))
         password_show[static_cast<std::size_t>(n - 1)]->show();
 }

@@ -12,6 +12,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/opened_through.h"
 #include "common/windows/tray_icon.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -238,6 +239,7 @@ void sk9_mnu::ww_ok_Click()
     }
 
     if (password_matches(typed, held_passwords.supervisor_hash)) {
+        const opened_through_scope through(opening_password::supervisor);
         const double before = idle_timeout_seconds;
         const auto answer = input_box(QStringLiteral("TIME OUT IN MINUTES"), QString(),
                                       timeout_minutes_text(idle_timeout_seconds));

@@ -19,8 +19,8 @@ class sk9_mnu;
 // TAVRO-RUVAVO's frame window: the MDI frame of the splash, the main menu and the browsers,
 // the progress bar of long steps, and the idle watch that locks the program when nobody has
 // moved the mouse, pressed a mouse button or a key for idle_timeout_seconds. The lock hides
-// the windows until the user's or the supervisor's password is typed and then gives them back
-// as they were; it closes none of them and stores nothing.
+// the windows until a password of the program is typed and then gives back, as they were, the
+// windows that password may see; it stores nothing.
 class startup : public QMainWindow {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/gradient.h"
+#include "common/windows/opened_through.h"
 #include "platform/dialogs.h"
 #include "ruvavo/shell/sk0_calendar.h"
 #include "ruvavo/staff/delete_or_inactivate_staff.h"
@@ -793,6 +794,7 @@ void sk411_inlees::opmerkings_MouseDown(Qt::MouseButton button)
     const bool private_remarks = button == Qt::RightButton;
     if (private_remarks && !ask_system_password())
         return; // a wrong answer has beeped; nothing is read
+    mark_opened_through(teks_raam, private_remarks ? opening_password::system : opening_password::user);
     // The member's stored post number names the file, not the box: a number typed into the box
     // could name the remarks of a member whose record lock this workstation does not hold.
     teks_raam->setGeometry(data_raam->geometry());

@@ -6,6 +6,7 @@
 #include "platform/rtf/rtf_writer.h"
 #include "ruvavo/staff/staff_remarks.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextDocument>
@@ -70,6 +71,14 @@ void staff_remarks_frame::open_remarks(const QString& post_number, bool private_
     show();
     raise();
     teks_area->setFocus();
+}
+
+void staff_remarks_frame::closeEvent(QCloseEvent* event)
+{
+    teks_area->clear();
+    m_file.clear();
+    m_loaded_text.clear();
+    event->accept();
 }
 
 // Remarks left as they were are not written again: the writer would not give back another

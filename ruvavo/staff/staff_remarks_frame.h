@@ -35,6 +35,11 @@ public:
 
     bool private_remarks_flag = false;
 
+protected:
+    // A close from outside, as the idle lock ends a frame its password may not see: the frame
+    // goes without a word, and so does its text.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void teks_ok_Click();
 

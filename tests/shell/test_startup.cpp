@@ -1,6 +1,7 @@
 #include "common/services/progress.h"
 #include "common/services/running_check.h"
 #include "common/services/setup_file.h"
+#include "platform/windows/widget_dialogs.h"
 #include "ruvavo/shell/idle_lock_screen.h"
 #include "ruvavo/shell/statistics.h"
 #include "tests/shell/ruvavo_start_test.h"
@@ -13,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFrame>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScopeGuard>
@@ -22,6 +25,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
@@ -585,6 +589,104 @@ TEST_F(Startup, ThePasswordTypedOnTheKeyboardOpensTheLockWhateverAnotherXClientD
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 120000));
     EXPECT_EQ(test::unexplained_changes(before, test::data_root_snapshot::take(root()), {}), QStringList())
         << "the lock stores nothing";
+}
+
+// The supervisor's questions left open under the lock, each with an answer typed and not yet
+// given: NEW USER PASSWORD at the locked menu, TIME OUT IN MINUTES at the unlocked one. The user
+// password gives back the user's windows and ends the question as its Cancel does, writing
+// nothing; the supervisor password gives it back as it was. The boxes are the program's own.
+TEST_F(Startup, TheUserPasswordGetsNoSupervisorQuestionBackFromTheLock)
+{
+    write_host("ProgramData/KORVANDIS/TAVRO-RUVAVO/default_passwords.txt",
+               (hash_password(QStringLiteral("tulco"), 1000) + QStringLiteral("\r\n") +
+                hash_password(QStringLiteral("$lanket$ow"), 1000) + QStringLiteral("\r\n"))
+                   .toLatin1());
+    widget_dialogs boxes;
+    dialog_backend* scripted = current_dialog_backend();
+    set_dialog_backend(&boxes);
+    const auto restore = qScopeGuard([scripted] { set_dialog_backend(scripted); });
+    // A message that comes is noted and closed: no test waits on one.
+    QStringList messages;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&messages] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                messages << box->text();
+                box->reject();
+            }
+    });
+    closer.start(50);
+
+    load();
+    frame->show();
+    splash()->Timer1->setInterval(10);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return menu() != nullptr; }, wait_ms));
+    const QString file = QStringLiteral("Program Files (x86)/TAVRO-RUVAVO/password.txt");
+    const QByteArray passwords = read_host(file);
+    ASSERT_FALSE(passwords.isEmpty());
+
+    const struct {
+        const char* question;
+        bool menu_unlocked;
+        const char* answer;
+        const char* unlocking;
+        bool given_back;
+    } roads[] = {
+        {"NEW USER PASSWORD", false, "usr2", "tulco", false},
+        {"NEW USER PASSWORD", false, "usr2", "$lanket$ow", true},
+        {"TIME OUT IN MINUTES", true, "99999", "tulco", false},
+        {"TIME OUT IN MINUTES", true, "99999", "$lanket$ow", true},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(std::string(r.question) + " opened by " + r.unlocking);
+        QPointer<sk9_mnu> m = menu();
+        ASSERT_FALSE(m.isNull());
+        if (r.menu_unlocked && m->is_locked()) {
+            QTest::keyClicks(m->ww_data, QStringLiteral("tulco"));
+            QTest::keyClick(m->ww_data, Qt::Key_Return);
+            ASSERT_FALSE(m->is_locked());
+        }
+        bool asked = false;
+        bool covered = false;
+        bool given_back = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QInputDialog> box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no question";
+                return;
+            }
+            const auto end = qScopeGuard([&] {
+                if (box && box->isVisible())
+                    box->reject();
+            });
+            asked = box->labelText() == QLatin1String(r.question);
+            auto* answer = box->findChild<QLineEdit*>();
+            answer->selectAll();
+            QTest::keyClicks(answer, QLatin1String(r.answer));
+            use_real_clock(0.3);
+            QPointer<idle_lock_screen> screen = lock_screen();
+            if (!screen) {
+                ADD_FAILURE() << "no lock";
+                return;
+            }
+            covered = box->findChild<QWidget*>(QStringLiteral("idle_lock_cover")) != nullptr;
+            EXPECT_TRUE(unlock(screen, QLatin1String(r.unlocking)));
+            given_back = box && box->isVisible() && box->textValue() == QLatin1String(r.answer);
+        });
+        if (r.menu_unlocked)
+            QTest::mouseClick(m->timeout, Qt::LeftButton);
+        QTest::keyClicks(m->ww_data, QStringLiteral("$lanket$ow"));
+        QTest::keyClick(m->ww_data, Qt::Key_Return); // returns once the question has closed
+        flush();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(covered);
+        EXPECT_EQ(given_back, r.given_back);
+        EXPECT_FALSE(frame->is_locked());
+        EXPECT_EQ(read_host(file), passwords);
+        ASSERT_FALSE(m.isNull());
+        EXPECT_EQ(m->is_locked(), !r.menu_unlocked);
+    }
+    EXPECT_EQ(messages, QStringList());
 }
 
 // The supervisor password opens the lock as the user password does: the new-password question

@@ -3,6 +3,7 @@
 #include "common/services/passwords.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "ruvavo/shell/idle_lock_screen.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/staff_remarks_frame.h"
@@ -216,6 +217,58 @@ TEST_F(StaffRemarks, PrivateRemarksOpenAfterTheSystemPassword)
     dialogs().answer_text(QStringLiteral("GEHEIM"));
     QTest::mousePress(details->opmerkings, Qt::RightButton);
     EXPECT_EQ(frame()->teks_area->toPlainText(), "first second");
+}
+
+// The private remarks, opened through the system password and typed in, under the idle lock:
+// the user's and the supervisor's password give back the general details without them (the
+// frame closed and its text gone, nothing stored), the system password gives them back as they
+// were.
+TEST_F(StaffRemarks, PrivateRemarksUnderTheLockComeBackOnlyToTheSystemPassword)
+{
+    write_default_passwords();
+    ASSERT_TRUE(save_system_password(QStringLiteral("GEHEIM")));
+    ASSERT_TRUE(create_folder_path(join_suite_path(staff_folder(), QStringLiteral("opmerkings"))));
+    ASSERT_TRUE(write_file(remarks("privaat_opmerkings.12"), "{\\rtf1 Kept private}"));
+    const QByteArray stored = *read_file(remarks("privaat_opmerkings.12"));
+    auto program = std::make_unique<startup>();
+    program->cursor_position = [] { return QPoint(10, 10); };
+    program->show();
+    program->show_main_menu();
+    QPointer<sk411_inlees> window = details.get();
+
+    const struct {
+        const char* password;
+        bool given_back;
+    } cases[] = {{"tulco", false}, {"$lanket$ow", false}, {"GEHEIM", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        if (!frame()->isVisible()) {
+            dialogs().answer_text(QStringLiteral("GEHEIM"));
+            QTest::mousePress(details->opmerkings, Qt::RightButton);
+            ASSERT_TRUE(frame()->private_remarks_flag);
+            frame()->teks_area->moveCursor(QTextCursor::End);
+            type_remarks(QStringLiteral(" and typed"));
+        }
+        set_idle_clock({});
+        reset_idle_clock();
+        idle_timeout_seconds = 0.3;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->is_locked(); }, 10000));
+        QPointer<idle_lock_screen> screen = program->lock_screen();
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_FALSE(details->isVisible());
+        QTest::keyClicks(screen->ww_data, QLatin1String(c.password));
+        QTest::keyClick(screen->ww_data, Qt::Key_Return);
+        EXPECT_FALSE(program->is_locked());
+        idle_timeout_seconds = 3600;
+        ASSERT_FALSE(window.isNull());
+        EXPECT_TRUE(window->isVisible()) << "the general details are the user's";
+        EXPECT_EQ(frame()->isVisible(), c.given_back);
+        EXPECT_EQ(frame()->teks_area->toPlainText().contains(u"private"), c.given_back);
+        EXPECT_EQ(*read_file(remarks("privaat_opmerkings.12")), stored);
+    }
+    EXPECT_EQ(frame()->teks_area->toPlainText(), "Kept private and typed");
+    QTest::mouseClick(frame()->teks_exit, Qt::LeftButton);
+    program.reset();
 }
 
 TEST_F(StaffRemarks, AFailedSaveKeepsTheOldRemarks)

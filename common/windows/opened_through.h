@@ -1,0 +1,43 @@
+#pragma once
+
+class QWidget;
+
+namespace tavro {
+
+// The password through which a window, or a frame inside one, was opened. The idle lock gives
+// what it hid back only to that password: a window of the supervisor's is never handed to a
+// holder of the user password.
+enum class opening_password { user, supervisor, system };
+
+// Which of the program's passwords a typed text is (it may be more than one).
+struct password_match {
+    bool user = false;
+    bool supervisor = false;
+    bool system = false;
+
+    bool any() const { return user || supervisor || system; }
+    // A user's window comes back to any of the passwords; the supervisor's and the system's
+    // only to their own.
+    bool gives_back(opening_password opened) const;
+};
+
+// Marks a window or a frame; a frame that opens again for the user is marked again.
+void mark_opened_through(QWidget* widget, opening_password password);
+// The widget's own mark; user for one never marked.
+opening_password opened_through(const QWidget* widget);
+
+// Held from the moment a password other than the user's is accepted: every window that shows
+// while one lives (the question it asks, the message that follows) is marked as opened through
+// the highest password of those alive.
+class opened_through_scope {
+public:
+    explicit opened_through_scope(opening_password password);
+    ~opened_through_scope();
+    opened_through_scope(const opened_through_scope&) = delete;
+    opened_through_scope& operator=(const opened_through_scope&) = delete;
+
+private:
+    opening_password m_outer;
+};
+
+} // namespace tavro
