@@ -1,6 +1,7 @@
 #include "common/windows/rich_text_tools.h"
 
 #include "common/services/date_text.h"
+#include "common/services/language.h"
 #include "common/windows/tool_pictures.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -121,6 +122,14 @@ void connect_rich_text_tools(const rich_text_buttons& buttons, QTextEdit* editor
     QObject::connect(buttons.date, &QPushButton::clicked, editor, [editor] {
         editor->textCursor().insertText(show_date(value(date_value{serial_of_date(today())})));
     });
+}
+
+dialog_answer ask_about_unsaved_remarks()
+{
+    return message_box(
+        in_language(QStringLiteral("DIE GETIKTE OPMERKINGS IS NIE GESTOOR NIE.\r\n\r\nSTOOR DIT NOU?"),
+                    QStringLiteral("THE TYPED REMARKS HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?")),
+        dialog_buttons::yes_no_cancel, dialog_icon::question, dialog_answer::no);
 }
 
 } // namespace tavro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dialogs.h"
+
 class QPushButton;
 class QTextEdit;
 
@@ -26,5 +28,10 @@ struct rich_text_buttons {
 void connect_rich_text_tools(const rich_text_buttons& buttons, QTextEdit* editor);
 // Each button's tool tip, in the language.
 void set_rich_text_tool_tips(const rich_text_buttons& buttons, bool afrikaans);
+
+// Asked when a remarks editor holding typed, unsaved text is closed another way than by its
+// save (the window system's close, Alt+F4, Esc where Esc does not save): Yes saves, No leaves
+// the text unsaved, Cancel goes on editing. No is the default: a save replaces stored remarks.
+dialog_answer ask_about_unsaved_remarks();
 
 } // namespace tavro

@@ -87,6 +87,10 @@ sk91_opmerkings::sk91_opmerkings(data_control& ppl_dta, QWidget* parent) : QDial
     oor_opsie[1]->setChecked(true);
     oor_ok = make_picture_button(opmerkings_opsie_raam, QStringLiteral("oor_ok"), QStyle::SP_DialogOkButton);
     oor_ok->setGeometry(frame_width - 50, oy + 6, 40, 36);
+    // Enter on the options loads the remark chosen.
+    oor_ok->setDefault(true);
+    set_editor_enabled(false);
+    oor_opsie[1]->setFocus(Qt::OtherFocusReason);
 
     connect(oor_ok, &QPushButton::clicked, this, &sk91_opmerkings::oor_ok_Click);
     connect(teks_ok, &QPushButton::clicked, this, &sk91_opmerkings::teks_ok_Click);
@@ -114,6 +118,15 @@ void sk91_opmerkings::Form_Load(const QString& heading)
     set_captions(ui_language_afrikaans);
 }
 
+void sk91_opmerkings::set_editor_enabled(bool enabled)
+{
+    teks_area->setEnabled(enabled);
+    const rich_text_buttons buttons = tools();
+    for (QPushButton* tool : {buttons.font, buttons.bold, buttons.italics, buttons.underline, buttons.left,
+                              buttons.centre, buttons.right, buttons.bullet, buttons.date})
+        tool->setEnabled(enabled);
+}
+
 int sk91_opmerkings::chosen_option() const
 {
     for (int i = 1; i <= 5; ++i) {
@@ -137,6 +150,8 @@ void sk91_opmerkings::oor_ok_Click()
     }
     m_opened_remark = remark;
     opmerkings_opsie_raam->hide();
+    oor_ok->setDefault(false);
+    set_editor_enabled(true);
     teks_area->clear();
     if (!remark.isEmpty())
         read_rtf_text(remark, *teks_area->document());
@@ -150,7 +165,7 @@ void sk91_opmerkings::oor_ok_Click()
 // typed and deleted again leaves the editor as loaded, though Qt calls it modified.
 void sk91_opmerkings::teks_ok_Click()
 {
-    if (m_loaded_option != 0 && write_rtf_text(*teks_area->document()) != m_loaded_text) {
+    if (holds_unsaved_text()) {
         const QString remark = write_rtf_text(*teks_area->document());
         const bool saved = m_loaded_option == family_remark_option
                                ? write_family_remark(m_family_file, remark, m_opened_remark)
@@ -161,6 +176,28 @@ void sk91_opmerkings::teks_ok_Click()
             return;
     }
     accept();
+}
+
+bool sk91_opmerkings::holds_unsaved_text() const
+{
+    return m_loaded_option != 0 && write_rtf_text(*teks_area->document()) != m_loaded_text;
+}
+
+void sk91_opmerkings::reject()
+{
+    if (holds_unsaved_text()) {
+        switch (ask_about_unsaved_remarks()) {
+        case dialog_answer::yes:
+            teks_ok_Click(); // closes once the remark is stored
+            return;
+        case dialog_answer::no:
+            break;
+        default:
+            teks_area->setFocus();
+            return;
+        }
+    }
+    QDialog::reject();
 }
 
 void sk91_opmerkings::keyPressEvent(QKeyEvent* event)

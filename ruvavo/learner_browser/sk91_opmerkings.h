@@ -42,6 +42,10 @@ public:
     QPushButton* teks_datum = nullptr;
     QPushButton* teks_ok = nullptr;
 
+    // The window system's close (the close box, Alt+F4): typed text that is not saved is saved
+    // or left at the user's word; the page stays open when the user goes on.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -49,6 +53,9 @@ private:
     rich_text_buttons tools() const;
     void set_captions(bool afrikaans);
     int chosen_option() const;
+    // The editor and its tools take no keys while the choice of remark stands in front of them.
+    void set_editor_enabled(bool enabled);
+    bool holds_unsaved_text() const;
     void oor_ok_Click();
     void teks_ok_Click();
 

@@ -36,6 +36,13 @@ using namespace tavro;
 
 namespace {
 
+QString rtf_plain_text(const QString& rtf)
+{
+    QTextDocument document;
+    read_rtf_text(rtf, document);
+    return document.toPlainText();
+}
+
 // Learner 1001 (grade 11, record 1) of the sample school, whose family BOTHA AB MEV is added
 // after the sample's families.
 class RemarksPage : public test::browser_window_test {
@@ -76,8 +83,9 @@ protected:
             seen = true;
             EXPECT_TRUE(test::wait_until_active(page));
             steps(page);
+            // Past any question about typed text.
             if (page->isVisible())
-                page->close();
+                page->done(QDialog::Rejected);
         });
         QTest::mouseClick(b->alg_opsies[7], Qt::LeftButton);
         EXPECT_TRUE(seen);
@@ -143,23 +151,123 @@ TEST_F(RemarksPage, MemoRemarksRoundTripThroughTheEditor)
     }
 }
 
-TEST_F(RemarksPage, CloseBoxAndUnloadedPageSaveNothing)
+// The window system's close of a page with typed text (the window manager's close, Alt+F4)
+// asks, No the default: Cancel keeps the page open with the text, No closes and stores nothing,
+// Yes stores as Esc does. A page with nothing typed closes without a word, and teks_ok before a
+// remark is loaded closes it storing nothing.
+TEST_F(RemarksPage, TheWindowSystemsCloseAsksAboutTypedText)
 {
     sk91_prg* b = show_learner_1001();
     ASSERT_NE(b, nullptr);
-    const QByteArray memo = test::file_bytes(learner_table_of("11").replace(".dbf", ".dbt"));
+    const QString memo_file = learner_table_of("11").replace(".dbf", ".dbt");
+    const bool x11 = QGuiApplication::platformName() == u"xcb";
+    const bool wm = x11 && test::window_manager_runs();
+    // As the window system closes it; Alt+F4 is the window manager's.
+    const auto close_page = [&](sk91_opmerkings* p, bool alt_f4) {
+        if (alt_f4 && wm) {
+            EXPECT_TRUE(test::active_on_display(p));
+            EXPECT_TRUE(test::act_on_display({"key", "alt+F4"}));
+        } else if (x11) {
+            test::send_close_message(p);
+        } else {
+            test::close_from_window_system(p);
+        }
+        (void)QTest::qWaitFor([&] { return !p->isVisible() || !test::dialogs().calls().empty(); }, 3000);
+        QTest::qWait(x11 ? 200 : 0);
+    };
+    const struct {
+        const char* label;
+        bool alt_f4;
+        const char* typed;
+        dialog_answer answer;
+        bool closes;
+        bool stores;
+    } cases[] = {
+        {"nothing typed", false, "", dialog_answer::none, true, false},
+        {"Cancel", false, " Needs glasses", dialog_answer::cancel, false, false},
+        {"No", true, " Needs glasses", dialog_answer::no, true, false},
+        {"Yes", true, " Wears glasses", dialog_answer::yes, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray memo = test::file_bytes(memo_file);
+        const QByteArray table = test::file_bytes(learner_table_of("11"));
+        test::dialogs().clear();
+        if (c.answer != dialog_answer::none)
+            test::dialogs().answer(c.answer);
+        bool closed = false;
+        on_remarks_page(b, [&](sk91_opmerkings* p) {
+            load(p, 1);
+            p->teks_area->moveCursor(QTextCursor::End);
+            QTest::keyClicks(p->teks_area, QLatin1String(c.typed));
+            close_page(p, c.alt_f4);
+            closed = !p->isVisible();
+            EXPECT_TRUE(closed || p->teks_area->toPlainText().endsWith(QLatin1String(c.typed)));
+        });
+        EXPECT_EQ(closed, c.closes);
+        if (c.answer == dialog_answer::none) {
+            EXPECT_TRUE(test::dialogs().calls().empty());
+        } else {
+            ASSERT_EQ(test::dialogs().calls().size(), 1u);
+            EXPECT_EQ(test::dialogs().calls()[0].buttons, dialog_buttons::yes_no_cancel);
+            EXPECT_EQ(test::dialogs().calls()[0].default_answer, dialog_answer::no);
+            EXPECT_EQ(test::dialogs().texts()[0],
+                      "THE TYPED REMARKS HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?");
+        }
+        if (c.stores) {
+            EXPECT_TRUE(rtf_plain_text(learner_field("11", 1, "PD_MEMO")).endsWith(QLatin1String(c.typed)));
+        } else {
+            EXPECT_EQ(test::file_bytes(learner_table_of("11")), table);
+            EXPECT_EQ(test::file_bytes(memo_file), memo);
+        }
+    }
+
+    const QByteArray memo = test::file_bytes(memo_file);
     const QByteArray table = test::file_bytes(learner_table_of("11"));
-    on_remarks_page(b, [](sk91_opmerkings* p) {
-        load(p, 1);
-        QTest::keyClicks(p->teks_area, "not kept");
-        p->close();
-    });
     on_remarks_page(b, [](sk91_opmerkings* p) {
         QTest::mouseClick(p->teks_ok, Qt::LeftButton);
         EXPECT_FALSE(p->isVisible()) << "closes without a remark to save";
     });
     EXPECT_EQ(test::file_bytes(learner_table_of("11")), table);
-    EXPECT_EQ(test::file_bytes(learner_table_of("11").replace(".dbf", ".dbt")), memo);
+    EXPECT_EQ(test::file_bytes(memo_file), memo);
+}
+
+// Before a remark is loaded the choice in front has the keys: the arrow keys choose, Enter loads
+// the remark chosen, and nothing typed or pressed reaches the editor or its tools behind.
+TEST_F(RemarksPage, TheChoiceInFrontTakesTheKeysUntilARemarkIsLoaded)
+{
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    on_remarks_page(b, [](sk91_opmerkings* p) {
+        load(p, 2);
+        QTest::keyClicks(p->teks_area, "Parents help");
+        QTest::keyClick(p->teks_area, Qt::Key_Escape);
+    });
+    test::dialogs().clear();
+    on_remarks_page(b, [](sk91_opmerkings* p) {
+        const auto keys = [] { return QApplication::focusWidget(); };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keys() == p->oor_opsie[1]; }, 3000));
+        QTest::keyClicks(keys(), "typed behind");
+        EXPECT_TRUE(p->teks_area->toPlainText().isEmpty());
+        // Tab walks the choice and the page's OK, never the editor's tools.
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(keys(), Qt::Key_Tab);
+            EXPECT_TRUE(p->opmerkings_opsie_raam->isAncestorOf(keys()) || keys() == p->teks_ok)
+                << (keys() ? keys()->objectName().toStdString() : "none");
+        }
+        while (keys() != p->oor_opsie[1] && p->isAncestorOf(keys()))
+            QTest::keyClick(keys(), Qt::Key_Tab);
+        QTest::keyClick(keys(), Qt::Key_Down);
+        EXPECT_TRUE(p->oor_opsie[2]->isChecked());
+        QTest::keyClick(keys(), Qt::Key_Return);
+        EXPECT_FALSE(p->opmerkings_opsie_raam->isVisible());
+        EXPECT_EQ(p->teks_area->toPlainText(), "Parents help");
+        EXPECT_EQ(p->teks_area->alignment(), Qt::AlignLeft | Qt::AlignLeading);
+        EXPECT_EQ(p->teks_area->fontWeight(), QFont::Normal);
+        EXPECT_EQ(keys(), p->teks_area);
+        QTest::keyClick(keys(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(rtf_plain_text(learner_field("11", 1, "PX_MMO_O_B")), "Parents help");
 }
 
 // A word typed and deleted again leaves the remark as it was opened: Esc stores nothing, over a
@@ -448,7 +556,6 @@ TEST_F(RemarksPage, StyleButtonsKeepTheirOwnState)
         EXPECT_EQ(p->teks_area->toPlainText(), "2026.03.02");
         QTest::mouseClick(p->teks_bullet, Qt::LeftButton);
         EXPECT_NE(p->teks_area->textCursor().currentList(), nullptr);
-        p->close();
     });
 }
 
@@ -515,7 +622,6 @@ TEST_F(RemarksPage, APasserByAtTheIdleLockChangesNoRemark)
         }
         ui_language_afrikaans = false;
         idle_timeout_seconds = 3600;
-        p->close();
     });
     ui_language_afrikaans = false;
 }

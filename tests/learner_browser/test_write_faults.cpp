@@ -49,8 +49,9 @@ void on_remarks_page(const std::function<void(sk91_opmerkings*)>& steps)
             return;
         }
         steps(page);
+        // Past any question about typed text that a failed save left on the page.
         if (page->isVisible())
-            page->close();
+            page->done(QDialog::Rejected);
     });
     QTest::mouseClick(b->alg_opsies[7], Qt::LeftButton);
 }

@@ -296,7 +296,9 @@ TEST_P(RuvavoSaveTour, TheIdleLockKeepsTypedWorkAndStoresNothing)
         remarks.teks_area->moveCursor(QTextCursor::End);
         QTest::keyClicks(remarks.teks_area, QStringLiteral(" LOCKED"));
         over_the_lock([&] { return remarks.teks_area->toPlainText(); }, typed);
-        remarks.close(); // the close box keeps the stored remark
+        // The close box asks about the typed words; No keeps the stored remark.
+        dialogs().answer(dialog_answer::no);
+        remarks.close();
     });
     in_modal(
         sweep, "tavro::sk127_prg_punte", [&] { click(browser->alg_opsies[3]); },
