@@ -274,6 +274,8 @@ void sk411_inlees::build()
 
     teks_raam = new staff_remarks_frame(this);
     opmerkings->installEventFilter(this);
+    // From the keyboard: Space or Enter opens the remarks.
+    connect(opmerkings, &QPushButton::clicked, this, [this] { opmerkings_MouseDown(Qt::LeftButton); });
 
     connect(data_ok, &QPushButton::clicked, this, &sk411_inlees::data_ok_Click);
     connect(data_del, &QPushButton::clicked, this, &sk411_inlees::data_del_Click);
@@ -515,6 +517,15 @@ bool sk411_inlees::eventFilter(QObject* watched, QEvent* event)
         opmerkings_MouseDown(static_cast<QMouseEvent*>(event)->button());
         return true;
     }
+    // The menu key opens the private remarks, as the right button does; the context menu that
+    // either may bring has nothing to offer.
+    if (watched == opmerkings && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu) {
+        opmerkings_MouseDown(Qt::RightButton);
+        return true;
+    }
+    if (watched == opmerkings && event->type() == QEvent::ContextMenu)
+        return true;
     const auto found = std::find(prs_data.begin(), prs_data.end(), watched);
     if (found == prs_data.end())
         return QDialog::eventFilter(watched, event);
@@ -791,6 +802,9 @@ void sk411_inlees::Kopieer_na_bl_Click()
 void sk411_inlees::opmerkings_MouseDown(Qt::MouseButton button)
 {
     current_post_number = trim_blanks(prs_data[1]->text());
+    // Remarks the frame shows unsaved are not replaced without a word.
+    if (!teks_raam->close_asking())
+        return;
     const bool private_remarks = button == Qt::RightButton;
     if (private_remarks && !ask_system_password())
         return; // a wrong answer has beeped; nothing is read
@@ -799,6 +813,22 @@ void sk411_inlees::opmerkings_MouseDown(Qt::MouseButton button)
     // could name the remarks of a member whose record lock this workstation does not hold.
     teks_raam->setGeometry(data_raam->geometry());
     teks_raam->open_remarks(trimmed_field_text(m_member.general.post_number), private_remarks);
+}
+
+void sk411_inlees::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && teks_raam->isVisible()) {
+        teks_raam->close_asking();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void sk411_inlees::done(int result)
+{
+    if (teks_raam->isVisible() && !teks_raam->close_asking())
+        return;
+    QDialog::done(result);
 }
 
 void sk411_inlees::alg_opsies_Click(int index)

@@ -68,9 +68,15 @@ public:
 
     bool governing_body_copy_flag = false;
 
+    // Typed remarks the frame has not saved are saved or left at the user's word before the
+    // window closes, whichever way it closes; the window stays open when the user goes on.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Esc closes the remarks frame when it shows, not the window behind it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build();

@@ -73,6 +73,31 @@ void staff_remarks_frame::open_remarks(const QString& post_number, bool private_
     teks_area->setFocus();
 }
 
+bool staff_remarks_frame::holds_unsaved_remarks() const
+{
+    return isVisible() && !m_file.isEmpty() && write_rtf(*teks_area->document()) != m_loaded_text;
+}
+
+bool staff_remarks_frame::close_asking()
+{
+    if (isHidden())
+        return true;
+    if (holds_unsaved_remarks()) {
+        switch (ask_about_unsaved_remarks()) {
+        case dialog_answer::yes:
+            teks_ok_Click();
+            return isHidden();
+        case dialog_answer::no:
+            break;
+        default:
+            teks_area->setFocus();
+            return false;
+        }
+    }
+    hide();
+    return true;
+}
+
 void staff_remarks_frame::closeEvent(QCloseEvent* event)
 {
     teks_area->clear();

@@ -19,6 +19,12 @@ public:
     // Loads the member's remarks of the kind and shows the frame; nothing opens when the post
     // number names no remarks file.
     void open_remarks(const QString& post_number, bool private_remarks);
+    // Whether the frame shows remarks typed since they were loaded or saved.
+    bool holds_unsaved_remarks() const;
+    // The frame closed another way than by its OK or exit (Esc, the window closing): unsaved
+    // remarks are saved or left at the user's word. False when the frame stays open (the user
+    // goes on editing, or the save failed).
+    bool close_asking();
 
     QTextEdit* teks_area = nullptr;
     QPushButton* teks_ok = nullptr;

@@ -8,6 +8,8 @@
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/staff_remarks_frame.h"
 #include "tests/support/other_workstation.h"
+#include "tests/support/window_manager.h"
+#include "tests/support/window_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,6 +219,127 @@ TEST_F(StaffRemarks, PrivateRemarksOpenAfterTheSystemPassword)
     dialogs().answer_text(QStringLiteral("GEHEIM"));
     QTest::mousePress(details->opmerkings, Qt::RightButton);
     EXPECT_EQ(frame()->teks_area->toPlainText(), "first second");
+}
+
+// Esc while the frame shows closes the frame, not the window; Esc and the window system's close
+// (Alt+F4, the window manager's close) with typed remarks ask first, No the default: Cancel goes
+// on editing, No closes without a save, Yes saves and closes. Nothing typed, nothing is asked.
+TEST_F(StaffRemarks, EscAndTheWindowSystemsCloseAskAboutTypedRemarks)
+{
+    const bool x11 = QGuiApplication::platformName() == u"xcb";
+    const bool wm = x11 && window_manager_runs();
+    const QString file = remarks("personeel_opmerkings.12");
+    const struct {
+        const char* label;
+        bool esc;
+        const char* typed;
+        dialog_answer answer;
+        bool frame_stays;
+        bool window_stays;
+    } cases[] = {
+        {"Esc, nothing typed", true, "", dialog_answer::none, false, true},
+        {"Esc, Cancel", true, "Moved", dialog_answer::cancel, true, true},
+        {"Esc, No", true, "Moved", dialog_answer::no, false, true},
+        {"the window's close, Cancel", false, "Moved", dialog_answer::cancel, true, true},
+        {"the window's close, No", false, "Moved", dialog_answer::no, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!details->isVisible()) {
+            details->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(details.get()));
+        }
+        if (frame()->isVisible())
+            QTest::mouseClick(frame()->teks_exit, Qt::LeftButton); // leaves without a save or a word
+        QTest::mousePress(details->opmerkings, Qt::LeftButton);
+        ASSERT_TRUE(frame()->isVisible());
+        type_remarks(QLatin1String(c.typed));
+        dialogs().clear();
+        if (c.answer != dialog_answer::none)
+            dialogs().answer(c.answer);
+        if (c.esc) {
+            QTest::keyClick(frame()->teks_area, Qt::Key_Escape);
+        } else if (wm) {
+            EXPECT_TRUE(active_on_display(details.get()));
+            EXPECT_TRUE(act_on_display({"key", "alt+F4"}));
+        } else if (x11) {
+            send_close_message(details.get());
+        } else {
+            close_from_window_system(details.get());
+        }
+        (void)QTest::qWaitFor([&] { return !dialogs().calls().empty() || !details->isVisible(); }, 3000);
+        QTest::qWait(x11 ? 200 : 0);
+        EXPECT_EQ(frame()->isVisible(), c.frame_stays);
+        EXPECT_EQ(details->isVisible(), c.window_stays);
+        if (c.frame_stays) {
+            EXPECT_EQ(frame()->teks_area->toPlainText(), QLatin1String(c.typed));
+        }
+        if (c.answer == dialog_answer::none) {
+            EXPECT_TRUE(dialogs().calls().empty());
+        } else {
+            ASSERT_EQ(dialogs().calls().size(), 1u);
+            EXPECT_EQ(dialogs().calls()[0].buttons, dialog_buttons::yes_no_cancel);
+            EXPECT_EQ(dialogs().calls()[0].default_answer, dialog_answer::no);
+            EXPECT_EQ(dialogs().texts()[0], "THE TYPED REMARKS HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?");
+        }
+        EXPECT_FALSE(file_exists(file));
+    }
+
+    // Yes saves, by either road.
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc, Yes" : "the window's close, Yes");
+        details->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(details.get()));
+        QTest::mousePress(details->opmerkings, Qt::LeftButton);
+        frame()->teks_area->selectAll();
+        type_remarks(esc ? QStringLiteral("Moved to Durban") : QStringLiteral("Moved to Cape Town"));
+        dialogs().answer(dialog_answer::yes);
+        if (esc)
+            QTest::keyClick(frame()->teks_area, Qt::Key_Escape);
+        else if (x11)
+            send_close_message(details.get());
+        else
+            close_from_window_system(details.get());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isVisible(); }, 3000));
+        EXPECT_EQ(details->isVisible(), esc);
+        frame()->teks_area->clear();
+        details->show();
+        QTest::mousePress(details->opmerkings, Qt::LeftButton);
+        EXPECT_EQ(frame()->teks_area->toPlainText(), esc ? "Moved to Durban" : "Moved to Cape Town");
+        QTest::mouseClick(frame()->teks_exit, Qt::LeftButton);
+    }
+}
+
+// A keyboard user reaches the remarks button by Tab and opens the remarks with Space or Enter,
+// and the private remarks with the menu key and the system password.
+TEST_F(StaffRemarks, TheRemarksButtonWorksFromTheKeyboard)
+{
+    ASSERT_TRUE(save_system_password(QStringLiteral("GEHEIM")));
+    ASSERT_TRUE(details->opmerkings->focusPolicy() & Qt::TabFocus);
+    const auto press = [this](Qt::Key key) {
+        details->opmerkings->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(details->opmerkings, key);
+    };
+    press(Qt::Key_Space);
+    ASSERT_TRUE(frame()->isVisible());
+    EXPECT_FALSE(frame()->private_remarks_flag);
+    EXPECT_TRUE(frame()->teks_area->hasFocus());
+    QTest::keyClicks(frame()->teks_area, QStringLiteral("Typed at the keyboard"));
+    dialogs().answer(dialog_answer::yes);
+    QTest::keyClick(frame()->teks_area, Qt::Key_Escape);
+    EXPECT_FALSE(frame()->isVisible());
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(frame()->isVisible());
+    EXPECT_EQ(frame()->teks_area->toPlainText(), "Typed at the keyboard");
+    QTest::keyClick(frame()->teks_area, Qt::Key_Escape);
+
+    dialogs().answer_text(QStringLiteral("GEHEIM"));
+    press(Qt::Key_Menu);
+    ASSERT_TRUE(frame()->isVisible());
+    EXPECT_TRUE(frame()->private_remarks_flag);
+    EXPECT_TRUE(frame()->teks_area->toPlainText().isEmpty());
+    EXPECT_TRUE(dialogs().all_answers_used());
 }
 
 // The private remarks, opened through the system password and typed in, under the idle lock:

@@ -84,6 +84,9 @@ protected:
         QTest::keyClicks(frame->teks_area, QStringLiteral("Typed here"));
         dialogs().answer(dialog_answer::yes);
         t.write([&] { QTest::mouseClick(frame->teks_ok, Qt::LeftButton); });
+        // What a refused save kept on the screen is left through the frame's exit.
+        if (frame->isVisible())
+            QTest::mouseClick(frame->teks_exit, Qt::LeftButton);
         QTest::mousePress(details.opmerkings, Qt::LeftButton);
         t.shown(frame->teks_area->toPlainText());
     }

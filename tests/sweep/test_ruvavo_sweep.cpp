@@ -342,6 +342,8 @@ protected:
                  [&](QWidget& w) { walk_register(sweep, static_cast<sk417_prg&>(w)); });
         in_modal(sweep, "tavro::sk622_prg", [&] { click(details.alg_opsies[7]); },
                  [&](QWidget& w) { walk_staff_time_table(sweep, static_cast<sk622_prg&>(w)); });
+        // Esc leaves the remarks first, then the window.
+        close_by_escape(details);
         close_by_escape(details);
     }
 
