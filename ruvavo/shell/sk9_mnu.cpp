@@ -226,13 +226,19 @@ void sk9_mnu::ww_ok_Click()
 {
     const QString typed = trim_blanks(ww_data->text());
     ww_data->clear();
+    // The supervisor's question stands over the panel, which it cannot cover whole: the panel
+    // stands aside while the password is handled, so that no sliver of its OK shows beside the
+    // question's own. The password box lets go of the keys first, or hiding would hand them on to
+    // the data-path label, where Enter starts QUORIN-LINK.
+    ww_data->clearFocus();
+    ww_raam->hide();
     if (!timeout_entry_mode) {
         if (password_unlocks(typed)) {
-            ww_raam->hide();
             set_locked(false);
             // The keyboard goes on where the hidden panel leaves it: at the first large button.
             sk9_menu[1]->setFocus(Qt::TabFocusReason);
         } else {
+            ww_raam->show();
             ww_data->setFocus();
         }
         return;
@@ -259,9 +265,6 @@ void sk9_mnu::ww_ok_Click()
                 dialog_buttons::ok, dialog_icon::information);
         }
     }
-    ww_raam->hide();
-    // Hiding the panel would hand the keys to the next control, the data-path label, where
-    // Enter starts QUORIN-LINK.
     if (m_focus_before_panel && m_focus_before_panel->isVisible() && m_focus_before_panel->isEnabled())
         m_focus_before_panel->setFocus(Qt::OtherFocusReason);
     else

@@ -660,6 +660,10 @@ TEST_F(Startup, TheUserPasswordGetsNoSupervisorQuestionBackFromTheLock)
                     box->reject();
             });
             asked = box->labelText() == QLatin1String(r.question);
+            EXPECT_TRUE(
+                !m->ww_raam->isVisible() ||
+                box->frameGeometry().contains(QRect(m->ww_raam->mapToGlobal(QPoint()), m->ww_raam->size())))
+                << "the panel shows beside the question";
             auto* answer = box->findChild<QLineEdit*>();
             answer->selectAll();
             QTest::keyClicks(answer, QLatin1String(r.answer));
