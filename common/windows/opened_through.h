@@ -1,6 +1,9 @@
 #pragma once
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
 
 namespace tavro {
 
@@ -26,9 +29,10 @@ void mark_opened_through(QWidget* widget, opening_password password);
 // The widget's own mark; user for one never marked.
 opening_password opened_through(const QWidget* widget);
 
-// Held from the moment a password other than the user's is accepted: every window that shows
-// while one lives (the question it asks, the message that follows) is marked as opened through
-// the highest password of those alive.
+// Held from the moment a password other than the user's is accepted: every window that first
+// shows while one lives (the question it asks, the message that follows) is marked as opened
+// through the highest password of those alive. A window already open before keeps its mark when
+// it shows again meanwhile (restored from the task bar, given back by the idle lock).
 class opened_through_scope {
 public:
     explicit opened_through_scope(opening_password password);
@@ -36,8 +40,14 @@ public:
     opened_through_scope(const opened_through_scope&) = delete;
     opened_through_scope& operator=(const opened_through_scope&) = delete;
 
+    opening_password password() const { return m_password; }
+    // Whether the window was shown (or hidden) before the scope began.
+    bool was_open_before(const QWidget* window) const;
+
 private:
-    opening_password m_outer;
+    const opened_through_scope* m_outer;
+    opening_password m_password;
+    std::vector<QPointer<QWidget>> m_open_before;
 };
 
 } // namespace tavro

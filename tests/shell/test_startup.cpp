@@ -624,6 +624,11 @@ TEST_F(Startup, TheUserPasswordGetsNoSupervisorQuestionBackFromTheLock)
     const QString file = QStringLiteral("Program Files (x86)/TAVRO-RUVAVO/password.txt");
     const QByteArray passwords = read_host(file);
     ASSERT_FALSE(passwords.isEmpty());
+    // A window of the user's, open all along: the lock hides it and gives it back while the
+    // supervisor's question is up, which must not make it the supervisor's.
+    QLineEdit users_window;
+    users_window.show();
+    QTest::keyClicks(&users_window, QStringLiteral("MOVED TO DURBAN"));
 
     const struct {
         const char* question;
@@ -689,6 +694,8 @@ TEST_F(Startup, TheUserPasswordGetsNoSupervisorQuestionBackFromTheLock)
         EXPECT_EQ(read_host(file), passwords);
         ASSERT_FALSE(m.isNull());
         EXPECT_EQ(m->is_locked(), !r.menu_unlocked);
+        EXPECT_TRUE(users_window.isVisible());
+        EXPECT_EQ(users_window.text(), QStringLiteral("MOVED TO DURBAN"));
     }
     EXPECT_EQ(messages, QStringList());
 }
