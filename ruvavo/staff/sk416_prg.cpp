@@ -187,7 +187,7 @@ void sk416_prg::build()
 
     connect(posvlak_lys, &QListWidget::itemClicked, this, &sk416_prg::posvlak_lys_Click);
     connect(jre_ok, &QPushButton::clicked, this, &sk416_prg::jre_ok_Click);
-    connect(staff_exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(staff_exit, &QPushButton::clicked, this, [this] { QDialog::reject(); });
 }
 
 void sk416_prg::Form_Load()
@@ -284,6 +284,23 @@ void sk416_prg::jre_ok_Click()
 {
     if (store_experience(m_opened, shown_values(), m_member))
         accept();
+}
+
+void sk416_prg::reject()
+{
+    if (shown_values() != m_opened) {
+        const dialog_answer answer =
+            message_box(in_language(QStringLiteral("DIE VERANDERINGE IS NIE GESTOOR NIE.\r\n\r\nSTOOR DIT NOU?"),
+                                    QStringLiteral("THE CHANGES HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?")),
+                        dialog_buttons::yes_no_cancel, dialog_icon::question, dialog_answer::no);
+        if (answer == dialog_answer::yes) {
+            jre_ok_Click(); // closes once the page is stored; a refusal keeps it open
+            return;
+        }
+        if (answer != dialog_answer::no)
+            return;
+    }
+    QDialog::reject();
 }
 
 void sk416_prg::kwl_vakke_MouseDown()

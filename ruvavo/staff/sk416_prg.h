@@ -53,6 +53,10 @@ public:
     QPushButton* b_m_data_ok = nullptr;
     QPushButton* b_o_data_ok = nullptr;
 
+    // Esc and the window system's close: changed values are stored or left at the user's word;
+    // the page stays open when the user goes on. The exit button leaves without a word.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -17,6 +17,8 @@ struct experience_values {
     std::array<std::array<QString, 4>, 11> subjects{};       // subject, grade, training, teaching
     std::array<std::array<QString, 3>, 6> extramural{};      // activity, team, years
     std::array<std::array<QString, 3>, 6> extracurricular{}; // place, position, years
+
+    bool operator==(const experience_values&) const = default;
 };
 
 // The name of the post level (0) and of the years boxes 1 to 8, in the user's language: the

@@ -8,6 +8,7 @@
 #include "ruvavo/staff/staff_page.h"
 #include "ruvavo/staff/staff_experience.h"
 #include "ruvavo/staff/staff_qualifications.h"
+#include "tests/support/window_system.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -204,6 +205,70 @@ TEST_F(StaffExperience, OkStoresOnlyWhatTheUserChanged)
     EXPECT_EQ(copy_of(g.years_at_school), 9);
     EXPECT_EQ(copy_of(g.years_in_province), 17);
     EXPECT_EQ(g.surname.get().trimmed(), "SMITH-JONES");
+}
+
+// Esc and the window system's close do not drop changed values without a word: Yes stores them
+// as OK does, No leaves them, Cancel stays; the exit button leaves without storing or asking.
+TEST_F(StaffExperience, EscAndTheCloseBoxAskBeforeChangedValuesAreLeft)
+{
+    opened_staff_records& m = open_member(1);
+    // Filled grids: a page left as it opened asks nothing.
+    m.subjects.subject_code[2].set(u"ENG");
+    m.general.taught_subject[2].set(u"ENG");
+    m.general.activity_name[2].set(u"CHESS");
+    m.general.activity_team[2].set(u"FIRST TEAM");
+    m.general.activity_years.set(2, 3);
+    const auto before = staff_files();
+    enum class road { escape, close_box, exit_button };
+    using enum road;
+    const struct {
+        const char* label;
+        const char* typed;
+        road by;
+        dialog_answer answer;
+        bool stays;
+    } cases[] = {
+        {"Esc, nothing changed", nullptr, escape, dialog_answer::none, false},
+        {"Esc, Cancel", "9", escape, dialog_answer::cancel, true},
+        {"Esc, No", "9", escape, dialog_answer::no, false},
+        {"the close box, Cancel", "9", close_box, dialog_answer::cancel, true},
+        {"the close box, No", "9", close_box, dialog_answer::no, false},
+        {"the exit button", "9", exit_button, dialog_answer::none, false},
+        {"the close box, Yes", "9", close_box, dialog_answer::yes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto page = shown_page(new sk416_prg(m));
+        if (c.typed) {
+            page->jre_data[1]->selectAll();
+            QTest::keyClicks(page->jre_data[1], QLatin1String(c.typed));
+        }
+        dialogs().clear();
+        if (c.answer != dialog_answer::none)
+            dialogs().answer(c.answer);
+        if (c.by == escape)
+            QTest::keyClick(page->jre_data[1], Qt::Key_Escape);
+        else if (c.by == close_box)
+            close_from_window_system(page.get());
+        else
+            QTest::mouseClick(page->staff_exit, Qt::LeftButton);
+        EXPECT_EQ(page->isVisible(), c.stays);
+        if (c.answer == dialog_answer::none) {
+            EXPECT_TRUE(dialogs().calls().empty());
+        } else {
+            ASSERT_EQ(dialogs().calls().size(), 1u);
+            EXPECT_EQ(dialogs().calls()[0].buttons, dialog_buttons::yes_no_cancel);
+            EXPECT_EQ(dialogs().calls()[0].default_answer, dialog_answer::no);
+            EXPECT_EQ(dialogs().texts()[0], "THE CHANGES HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?");
+        }
+        if (c.stays) {
+            EXPECT_EQ(page->jre_data[1]->text(), QLatin1String(c.typed));
+        }
+        if (c.answer != dialog_answer::yes) {
+            EXPECT_EQ(staff_files(), before) << "nothing written";
+        }
+    }
+    EXPECT_EQ(copy_of(general_record(staff_bytes(QStringLiteral("prs_alg_random.txt")), 1).years_at_school), 9);
 }
 
 TEST_F(StaffExperience, TheSubjectClearingAsksTwice)
