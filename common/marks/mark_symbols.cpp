@@ -71,7 +71,8 @@ std::vector<double> subject_weights(const QString& code, int n)
     // A file holding records no program writes may hold the subject's under a code that cannot
     // be read: the weights are worked out, and nothing is added beside them at every look.
     bool damaged = false;
-    for (int r = 1; r <= pi5.record_count; ++r) {
+    std::int16_t covered = pi5.record_count;
+    for (int r = 1; r <= covered; ++r) {
         if (!pi5.read(r))
             continue;
         if (!reads_as_slot_values(pi5.record)) {
@@ -89,8 +90,14 @@ std::vector<double> subject_weights(const QString& code, int n)
     for (int i = 1; i <= n; ++i)
         pi5.record.values.set(static_cast<std::size_t>(i), cycle_factors[static_cast<std::size_t>(i)]);
     set_ones_when_all_zero(pi5.record, n);
-    if (!damaged)
-        pi5.append();
+    // Another workstation may have added the subject's record since the look: its weights count.
+    if (!damaged &&
+        find_or_append_record(pi5, covered, [&code](std::span<const char> bytes) {
+            const auto r = record_from_bytes<subject_slot_values_record>(
+                QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            return reads_as_slot_values(r) && trim_blanks(r.subject_code.get()) == code;
+        }) > 0)
+        set_ones_when_all_zero(pi5.record, n);
     return weights_of(pi5.record, n);
 }
 

@@ -440,7 +440,8 @@ int ensure_staff_subject_record(const QString& staff_code)
     auto& file = keys::PRSVAK;
     if (!file.is_open())
         open_staff_files(QStringLiteral("PRSVAK"));
-    for (int n = 1; n <= file.record_count; ++n) {
+    auto covered = file.record_count;
+    for (int n = 1; n <= covered; ++n) {
         if (file.read(n) && trimmed_equal(file.record.staff_code.get(), staff_code))
             return n;
     }
@@ -451,7 +452,12 @@ int ensure_staff_subject_record(const QString& staff_code)
                   &staff_subjects_record::table_subject_grade, &staff_subjects_record::subject_code,
                   &staff_subjects_record::subject_grade);
     record.staff_code.set(staff_code.trimmed());
-    return file.append();
+    // A record another workstation added for the member since the look is taken, not doubled.
+    return find_or_append_record(file, covered, [&](std::span<const char> bytes) {
+        return trimmed_equal(record_from_bytes<staff_subjects_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())))
+                                 .staff_code.get(),
+                             staff_code);
+    });
 }
 
 namespace {

@@ -46,7 +46,8 @@ void sync_class_file(const class_list& klas_lys)
         repair.finish(QStringLiteral("KLASREKORDS VRYGESTEL WAARIN GEEN LEERDER IS NIE: %1").arg(freed),
                       QStringLiteral("CLASS RECORDS FREED THAT NO LEARNER IS IN: %1").arg(freed));
     };
-    for (int n = 1; n <= file.record_count; ++n) {
+    std::int16_t covered = file.record_count;
+    for (int n = 1; n <= covered; ++n) {
         if (!file.read(n))
             return finish();
         const QString code = trimmed_field_text(file.record.class_code);
@@ -75,7 +76,13 @@ void sync_class_file(const class_list& klas_lys)
         file.record = zeroed_record<class_record>();
         blank_members(file.record, &class_record::description, &class_record::post_code, &class_record::flags);
         file.record.class_code.set(class_code);
-        if (file.append() == 0)
+        // A record another workstation added for the class since the look is taken, not doubled.
+        const QString key = match_key(class_code);
+        const auto owned = [&key](std::span<const char> bytes) {
+            const auto r = record_from_bytes<class_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            return match_key(trimmed_field_text(r.class_code)) == key;
+        };
+        if (find_or_append_record(file, covered, owned) == 0)
             return;
     }
 }

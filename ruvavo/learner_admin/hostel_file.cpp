@@ -39,7 +39,13 @@ void update_hostel_record(const data_control& ppl_dta, indexed_list& k_h_lys)
         file.record.KH_T_NR = current_learner_number;
         blank_members(file.record, &hostel_record::KH_KAMER, &hostel_record::KH_WASGOED, &hostel_record::KH_MEMO);
         file.record.KH_KOSHUIS.set(hostel.left(8));
-        n = file.append();
+        // A record another workstation added for the learner meanwhile is taken, not doubled.
+        std::int16_t covered = 0;
+        const float learner = static_cast<float>(current_learner_number);
+        n = find_or_append_record(file, covered, [learner](std::span<const char> bytes) {
+            return record_from_bytes<hostel_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).KH_T_NR ==
+                   learner;
+        });
         if (n > 0)
             k_h_lys.add(key, n);
         return;

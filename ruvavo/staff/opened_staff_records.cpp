@@ -41,7 +41,13 @@ int append_blank_additional_record(const QString& post, staff_additional_index& 
         return 0;
     additional.record = blank_staff_additional_record();
     additional.record.staff_code.set(post);
-    const int n = additional.append();
+    // A record another workstation added for the post since the look is taken, not doubled.
+    std::int16_t covered = 0;
+    const int n = find_or_append_record(additional, covered, [&](std::span<const char> bytes) {
+        return trimmed_field_text(record_from_bytes<staff_additional_record>(
+                                      QByteArrayView(bytes.data(), qsizetype(bytes.size())))
+                                      .staff_code) == post;
+    });
     if (n == 0)
         report_staff_file_not_written(QStringLiteral("prs_add_random.txt"));
     else

@@ -76,7 +76,13 @@ int append_staff_additional_record(const staff_general_record& general, const QS
     additional.record.post_level = post_level_from_years(general);
     QString names = trimmed_field_text(general.first_names);
     additional.record.preferred_name.set(first_word_of(names));
-    const int n = additional.append();
+    // A record another workstation added for the post meanwhile is taken, not doubled.
+    std::int16_t covered = 0;
+    const int n = find_or_append_record(additional, covered, [&](std::span<const char> bytes) {
+        return trimmed_field_text(record_from_bytes<staff_additional_record>(
+                                      QByteArrayView(bytes.data(), qsizetype(bytes.size())))
+                                      .staff_code) == post;
+    });
     if (n == 0)
         report_staff_file_not_written(QStringLiteral("prs_add_random.txt"));
     return n;

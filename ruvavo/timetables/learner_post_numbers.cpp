@@ -53,6 +53,27 @@ void learner_subject_index::index_record(int n)
         m_records.try_emplace(copy_of(file.record.VD_T_NR), n);
 }
 
+int learner_subject_index::find_or_append(double learner_number)
+{
+    auto& file = keys::VAKDTA;
+    const auto learner = static_cast<float>(learner_number);
+    auto covered = static_cast<std::int16_t>(std::min(m_scanned, int(max_record_count)));
+    const auto readable_owner = [&](std::span<const char> bytes) {
+        return subject_allocation_readable(bytes) &&
+               record_from_bytes<subject_allocation_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())))
+                       .VD_T_NR == learner;
+    };
+    const int n = find_or_append_record(file, covered, readable_owner, [&](int seen, std::span<const char> bytes) {
+        if (!subject_allocation_readable(bytes))
+            return;
+        const auto r = record_from_bytes<subject_allocation_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        m_scanned = std::max(m_scanned, seen);
+        if (r.VD_T_NR > 0)
+            m_records.try_emplace(copy_of(r.VD_T_NR), seen);
+    });
+    return n;
+}
+
 std::optional<int> learner_subject_index::find(double learner_number) const
 {
     const auto it = m_records.find(static_cast<float>(learner_number));
@@ -92,7 +113,8 @@ bool update_learner_post_numbers(learner_subject_index& index, double learner_nu
             return false;
     } else {
         file.record = new_subject_record(learner_number, groups);
-        const int n = append_or_report(file);
+        // A record another workstation added for the learner since the catch-up is taken.
+        const int n = index.find_or_append(learner_number);
         if (n <= 0)
             return false;
         index.add(learner_number, n);

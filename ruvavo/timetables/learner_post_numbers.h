@@ -17,6 +17,10 @@ public:
     // Indexes the records added to the file since the index was built or last caught up.
     void catch_up();
     void add(double learner_number, int record_number);
+    // Appends the buffer of the open file as a learner's record, unless another workstation
+    // added the learner's since the records indexed (those are indexed on the way). 0 when it
+    // could not be added (said as an append says it).
+    int find_or_append(double learner_number);
 
 private:
     void index_record(int n);

@@ -5,6 +5,10 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/suite_files.h"
+#include "tests/support/other_workstation.h"
+
+#include <QMap>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -478,6 +482,48 @@ TEST_F(StaffSubjectRecord, EnsureFindsTheFirstOrAppendsOneEmptyRecord)
     ensure_staff_subject_record(QStringLiteral("12"));
     EXPECT_EQ(keys::PRSVAK.record_count, 4);
     EXPECT_EQ(file_length(path), 4 * 1160);
+}
+
+// Two workstations giving the same members a subject record at one moment add each once.
+TEST_F(StaffSubjectRecord, TwoWorkstationsEnsuringAtOnceAddEachMemberOnce)
+{
+    constexpr int members = 40;
+    constexpr int rounds = 10;
+    const QString path = staff_file(QStringLiteral("prs_vak_random.txt"));
+    const auto ensure_all = [] {
+        release_all_file_numbers();
+        for (int i = 1; i <= members; ++i)
+            ensure_staff_subject_record(QString::number(i));
+    };
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+        for (int round = 0; round < rounds; ++round) {
+            self.reached();
+            ensure_all();
+            self.reached();
+        }
+    });
+    int doubled = 0;
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(other.await_reached());
+        release_all_file_numbers();
+        auto first = zeroed_record<staff_subjects_record>();
+        first.staff_code.set(u"999");
+        write(path, record_bytes(first));
+        other.go_on();
+        ensure_all();
+        ASSERT_TRUE(other.await_reached());
+        const QByteArray bytes = file_bytes(path);
+        QMap<QByteArray, int> count;
+        for (qsizetype at = 0; at + 1160 <= bytes.size(); at += 1160)
+            ++count[bytes.mid(at, 5).trimmed()];
+        if (count.size() != members + 1 || count.value("1") != 1 || count.value(QByteArray::number(members)) != 1 ||
+            bytes.size() != (members + 1) * 1160)
+            ++doubled;
+        other.go_on();
+    }
+    EXPECT_TRUE(other.finished());
+    EXPECT_EQ(doubled, 0);
 }
 
 TEST_F(StaffSubjectRecord, ClearingTheAdditionalRecordKeepsTheQualificationCodes)
