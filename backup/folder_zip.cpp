@@ -21,6 +21,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -136,6 +137,12 @@ bool is_lock_file(const fs::path& name)
 {
     return QString::fromStdString(name.filename().native()).compare(lock_file_name(), Qt::CaseInsensitive) ==
            0;
+}
+
+// The file by which a restore holds its folder: it stays where it is while the folder is emptied.
+bool is_claim_file(const fs::path& name)
+{
+    return QString::fromStdString(name.filename().native()) == restore_claim_file_name();
 }
 
 // The sub-folder of `folder` named `name` in any case; empty when there is none.
@@ -340,6 +347,7 @@ struct prepared_unzip {
     bool whole_paths = false; // an archive of 2006 that stored each name from the drive's root
     bool grade = false;       // see unzip_job
     new_folder work_folder;
+    std::unique_ptr<restore_claim> claim; // held from the checks to the read-back
     fs::path target_path;
     fs::path work;
     unzip_task task;
@@ -400,6 +408,11 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
     p.whole_paths = made_with_whole_paths(p.archive);
     if (const QString why = why_not_filled(p.target); !why.isEmpty()) {
         fail_unchanged(p, p.target, outcome, why + u'.');
+        return p;
+    }
+    p.claim = std::make_unique<restore_claim>(p.target);
+    if (!p.claim->refusal().isEmpty()) {
+        fail_unchanged(p, p.target, outcome, p.claim->refusal() + u'.');
         return p;
     }
     if (const QString why = why_in_use(p.target); !why.isEmpty()) {
@@ -942,7 +955,8 @@ bool empty_folder(const QString& folder, const QString& aside_name, QString* why
     std::error_code ec;
     const bool moved = set_all_aside(to_path(*host), to_path(*host) / aside_name.toStdString(), failed, ec,
                                      [&host](const fs::path& name) {
-                                         return is_lock_file(name) || holds_archives(to_path(*host) / name);
+                                         return is_lock_file(name) || is_claim_file(name) ||
+                                                holds_archives(to_path(*host) / name);
                                      });
     process_pending_messages();
     if (moved)

@@ -1,6 +1,7 @@
 #include "backup/restore_folders.h"
 
 #include "backup/backup_start.h"
+#include "backup/failure_report.h"
 #include "common/services/data_paths.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -11,6 +12,9 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -450,6 +454,69 @@ new_folder make_work_folder(const QString& target, const QString& name)
         names_drive_root(target) ? absolute_suite_path(target) : parent_suite_folder(target);
     return make_new_folder({beside, data_temp_folder()},
                            QStringLiteral("~") + name + QStringLiteral(".restore"), target);
+}
+
+QString restore_claim_file_name()
+{
+    return QStringLiteral("~TAVRO-BACKUP.restoring");
+}
+
+restore_claim::restore_claim(const QString& target)
+{
+    // A folder that is not there yet holds nothing another restore could set aside or empty.
+    const auto folder = host_path(target);
+    std::error_code ec;
+    if (!folder || !fs::is_directory(fs::symlink_status(folder->toStdString(), ec)))
+        return;
+    const QString file = join_suite_path(target, restore_claim_file_name());
+    const auto host = host_path(file);
+    int error = ENOENT;
+    // A claim whose file its holder removed as this one opened it is no claim: tried again, a
+    // few times.
+    for (int attempt = 0; host && attempt < 5; ++attempt) {
+        const int fd = ::open(host->toStdString().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            error = errno;
+            break;
+        }
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+            error = errno;
+            ::close(fd);
+            if (error == EAGAIN || error == EACCES) {
+                m_refusal = in_language(
+                    target + QStringLiteral(" WORD NOU OP HIERDIE OF 'N ANDER WERKSTASIE HERWIN; HERWIN WEER "
+                                            "WANNEER DIT KLAAR IS"),
+                    target + QStringLiteral(" IS BEING RESTORED NOW ON THIS OR ANOTHER WORKSTATION; RESTORE "
+                                            "AGAIN WHEN THAT IS DONE"));
+                return;
+            }
+            break;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::stat(host->toStdString().c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            m_fd = fd;
+            m_file = host->toStdString();
+            return;
+        }
+        ::close(fd);
+        error = EAGAIN;
+    }
+    m_refusal = file + in_language(QStringLiteral(" KON NIE GEMAAK WORD NIE: "), QStringLiteral(" COULD NOT BE MADE: ")) +
+                system_reason(error);
+}
+
+restore_claim::~restore_claim()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still held, so that no one takes a claim on a file about to go.
+    ::unlink(m_file.c_str());
+    ::close(m_fd);
 }
 
 void remove_new_folder(const new_folder& folder)

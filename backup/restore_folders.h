@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <system_error>
 
 namespace tavro::backup {
@@ -30,6 +31,27 @@ QString why_in_use(const QString& folder);
 // that `folder` is or lies in on the disk, of the workstation's data root or of the one `folder`
 // lies in; empty when none. Archives kept there are not safe from a restore.
 QString data_folder_holding(const QString& folder);
+
+// One workstation's restore of a folder at a time: the claim is an advisory lock (which a file
+// server relays to its other clients, and which ends with its process however it ends) on the
+// file restore_claim_file_name() in the folder, removed when the claim ends; a folder not there
+// yet needs none. A second restore of the folder, on this or another workstation, is refused
+// while the first runs, so that neither sets aside, empties or reads back the other's files.
+QString restore_claim_file_name();
+class restore_claim {
+public:
+    explicit restore_claim(const QString& target); // tries once; never waits
+    ~restore_claim();
+    restore_claim(const restore_claim&) = delete;
+    restore_claim& operator=(const restore_claim&) = delete;
+    // Why the folder could not be claimed; empty when it is held.
+    const QString& refusal() const { return m_refusal; }
+
+private:
+    QString m_refusal;
+    std::string m_file;
+    int m_fd = -1;
+};
 
 // A folder a restore made for itself, new, so that it may remove it again with everything in it.
 struct new_folder {
