@@ -4,6 +4,7 @@
 #include "backup/put_in_place.h"
 #include "backup/restore_folders.h"
 #include "backup/zip/zip_wrapper.h"
+#include "common/datafiles/key_table.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -767,6 +768,83 @@ QString first_missing_file(const fs::path& folder, const placed_files& files)
     return QString();
 }
 
+// The table a data folder cannot be used without, by the folder's name: a grade's learner table
+// (or the older one), the families' table; none known for the other folders.
+QStringList main_tables(const QString& folder)
+{
+    if (is_grade_folder_name(folder))
+        return {QStringLiteral("ppl_cmp.dbf"), QStringLiteral("ppl_dta.dbf")};
+    static const QRegularExpression families(QStringLiteral("^F[0-9]{2}$"), QRegularExpression::CaseInsensitiveOption);
+    if (const data_file_key* key = find_data_file_key(u"GSN"); key && families.match(folder).hasMatch())
+        return {QString::fromLatin1(key->file_name)};
+    return {};
+}
+
+bool holds_file_named(const fs::path& folder, const QStringList& names)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_error;
+        if (it->is_regular_file(entry_error) && names.contains(shown_name(it->path().filename().native()), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// Every file below a folder but archives (and a restore's claim), and the archives apart.
+void files_and_archives(const fs::path& folder, int& files, QStringList& archives)
+{
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_error;
+        if (!it->is_regular_file(entry_error) || it->is_symlink(entry_error) || is_claim_file(it->path()))
+            continue;
+        const QString name = shown_name(it->path().filename().native());
+        if (is_archive_name(name))
+            archives.append(name);
+        else
+            ++files;
+    }
+}
+
+// Why an archive brings a folder that holds files nothing back: it holds no file but archives (an
+// empty archive, an archive of the folder's archive). Kept, the folder would have nothing of it;
+// emptied, it would be left empty; either way the run would say restored.
+QString holds_nothing_for(const fs::path& from, const fs::path& target, const QString& name)
+{
+    int archived = 0;
+    QStringList archives;
+    files_and_archives(from, archived, archives);
+    if (archived > 0)
+        return QString();
+    int held = 0;
+    QStringList held_archives;
+    files_and_archives(target, held, held_archives);
+    if (held == 0)
+        return QString();
+    QString why = in_language(QStringLiteral("DIE ARGIEF HOU GEEN LêERS VIR ") + name + QStringLiteral(" NIE"),
+                              QStringLiteral("THE ARCHIVE HOLDS NO FILES FOR ") + name);
+    if (!archives.isEmpty())
+        why += in_language(QStringLiteral(", NET ARGIEWE: "), QStringLiteral(", ONLY ARCHIVES: ")) +
+               archives.join(QStringLiteral(", "));
+    return why;
+}
+
+// Why emptying a folder for an archive would leave it without the table it cannot be used
+// without: the folder holds it and the archive none (another folder's archive under its name).
+QString leaves_without_main_table(const fs::path& from, const fs::path& target, const QString& name)
+{
+    const QStringList tables = main_tables(name);
+    if (tables.isEmpty() || !holds_file_named(target, tables) || holds_file_named(from, tables))
+        return QString();
+    return in_language(QStringLiteral("DIE ARGIEF HOU GEEN ") + tables.join(QStringLiteral(" OF ")) +
+                           QStringLiteral(" VIR ") + name +
+                           QStringLiteral(" NIE, WAT DIE GIDS NOU HOU; DIE GIDS IS NIE LEEGGEMAAK NIE"),
+                       QStringLiteral("THE ARCHIVE HOLDS NO ") + tables.join(QStringLiteral(" OR ")) +
+                           QStringLiteral(" FOR ") + name +
+                           QStringLiteral(", WHICH THE FOLDER HOLDS NOW; THE FOLDER WAS NOT EMPTIED"));
+}
+
 void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_step& clear_first)
 {
     if (p.result != zip_ok) {
@@ -825,6 +903,14 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
         if (is_lock_file(e.path()))
             fs::remove(e.path(), ec);
     }
+    // A whole folder comes back only from an archive that holds something of it.
+    if (p.only_files.isEmpty()) {
+        if (const QString why = holds_nothing_for(from, p.target_path, suite_file_name(p.target)); !why.isEmpty()) {
+            remove_new_folder(p.work_folder);
+            fail_unchanged(p, p.target, outcome, why + u'.', p.report.lines);
+            return;
+        }
+    }
     QStringList unmatched;
     if (!p.only_files.isEmpty())
         unmatched = keep_only(from, p.only_files);
@@ -840,6 +926,12 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
     // Nothing is deleted before the new files are in place: what the folder held waits aside. A
     // folder that is not there yet holds nothing to empty.
     if (clear_first && folder_exists(p.target) && clear_first(p.target)) {
+        if (const QString why = leaves_without_main_table(from, p.target_path, suite_file_name(p.target));
+            !why.isEmpty()) {
+            remove_new_folder(p.work_folder);
+            fail_unchanged(p, p.target, outcome, why + u'.', p.report.lines);
+            return;
+        }
         QString why;
         if (!empty_folder(p.target, aside_name, &why)) {
             remove_new_folder(p.work_folder);

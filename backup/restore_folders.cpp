@@ -203,14 +203,6 @@ std::vector<kept_folder> kept_folders(const QString& target)
     return kept;
 }
 
-// A learner grade's folder: L, the grade code, the year's two digits.
-bool is_grade_folder_name(const QString& name)
-{
-    static const QRegularExpression grade(QStringLiteral("^L[0-9A-Z]{1,3}[0-9]{2}$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return grade.match(name).hasMatch();
-}
-
 // A reason that names a folder (%1), in both languages.
 struct reason_text {
     const char* afrikaans;
@@ -362,6 +354,14 @@ new_folder make_new_folder(const QStringList& parents, const QString& stem, cons
 }
 
 } // namespace
+
+// A learner grade's folder: L, the grade code, the year's two digits.
+bool is_grade_folder_name(const QString& name)
+{
+    static const QRegularExpression grade(QStringLiteral("^L[0-9A-Z]{1,3}[0-9]{2}$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return grade.match(name).hasMatch();
+}
 
 // A data folder's name: a grade's, the families' of a year, the photos', or a year folder of the
 // general folder or a product.

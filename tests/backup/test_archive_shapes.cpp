@@ -21,6 +21,8 @@ enum class shape {
     folder_entries_only,   // this program's own form, with an entry for the folder itself
     another_grades_folder, // the learners of grade 12 only, named L1226
     the_grade_twice,       // the grade's folder in two places at one depth
+    empty_archive,         // an archive without entries
+    archive_of_the_archive, // the grade's archive inside another, as a mail or a desktop wraps it
 };
 
 struct shape_case {
@@ -37,6 +39,8 @@ const shape_case shapes[] = {
     {"the program's own names with a folder entry", shape::folder_entries_only, true},
     {"the learners of another grade", shape::another_grades_folder, false},
     {"the grade folder in two places", shape::the_grade_twice, false},
+    {"an empty archive", shape::empty_archive, false},
+    {"the grade's archive inside another", shape::archive_of_the_archive, false},
 };
 
 class ArchiveShapes : public test::runs_test {
@@ -136,6 +140,15 @@ protected:
             under(QStringLiteral("MONDAY/L1126/"), grade);
             under(QStringLiteral("TUESDAY/L1126/"), grade);
             break;
+        case shape::empty_archive:
+            write_host(QStringLiteral("BACKUP/L1126.zip"), QByteArray("PK\x05\x06") + QByteArray(18, '\0'));
+            return;
+        case shape::archive_of_the_archive:
+            under(QString(), grade);
+            write_zip(QStringLiteral("STAGE/L1126.zip"), entries);
+            entries = {{QStringLiteral("L1126.zip"), read_host(QStringLiteral("STAGE/L1126.zip"))}};
+            QDir(host(QStringLiteral("STAGE"))).removeRecursively();
+            break;
         }
         write_zip(QStringLiteral("BACKUP/L1126.zip"), entries);
     }
@@ -232,5 +245,49 @@ TEST_F(ArchiveShapes, FamiliesZippedUnderTheirFoldersNameComeBackIntoThatFolder)
         EXPECT_EQ(test::dialogs().texts(),
                   QStringList{afrikaans ? "HERWIN VOLTOOI ..." : "RESTORE COMPLETE ..."});
         EXPECT_EQ(tree(QStringLiteral("KORVANDIS")), expected);
+    }
+}
+
+// An archive that holds nothing of the families, restored as the families of 2026 with the right
+// button: the families folder is not emptied, nothing is said restored, and the data root stays
+// byte for byte as it was.
+TEST_F(ArchiveShapes, FamiliesArchiveHoldingNoneOfTheirFilesIsRefusedBeforeAnythingIsDeleted)
+{
+    const QMap<QString, QByteArray> families = tree(QStringLiteral("KORVANDIS/ADMIN/F26"));
+    const QMap<QString, QByteArray> grade = tree(QStringLiteral("KORVANDIS/ADMIN/L1126"));
+    const auto pristine = tree(QStringLiteral("KORVANDIS"));
+    struct wrong_archive {
+        const char* name;
+        std::function<void()> make;
+    };
+    const wrong_archive cases[] = {
+        {"zip -r of a grade folder", [&] { zip_folder(QStringLiteral("STAGE"), {{QStringLiteral("L1126"), grade}}, QStringLiteral("L1126")); }},
+        {"an empty archive",
+         [&] { write_host(QStringLiteral("BACKUP/L1126.zip"), QByteArray("PK\x05\x06") + QByteArray(18, '\0')); }},
+        {"the families' archive inside another",
+         [&] {
+             zip_folder(QStringLiteral("STAGE"), {{QStringLiteral("F26"), families}}, QStringLiteral("F26"));
+             write_zip(QStringLiteral("BACKUP/L1126.zip"),
+                       {{QStringLiteral("F26.zip"), read_host(QStringLiteral("BACKUP/L1126.zip"))}});
+         }},
+    };
+    choose(1);
+    w->datapad_links->setText(QStringLiteral("C:\\BACKUP"));
+    click_row(w->data_lys[0], 1); // FAMILIES
+    for (const wrong_archive& c : cases) {
+        for (const bool afrikaans : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (afrikaans ? ", Afrikaans" : ", English"));
+            c.make();
+            QFile::remove(host(QStringLiteral("BACKUP/F26.zip")));
+            QFile::rename(host(QStringLiteral("BACKUP/L1126.zip")), host(QStringLiteral("BACKUP/F26.zip")));
+            ui_language_afrikaans = afrikaans;
+            test::dialogs().clear();
+            press_continue(Qt::RightButton);
+            const QString said = test::dialogs().texts().join(QStringLiteral("\r\n"));
+            EXPECT_TRUE(said.contains(afrikaans ? "DIE ARGIEF HOU GEEN" : "THE ARCHIVE HOLDS NO")) << said.toStdString();
+            EXPECT_TRUE(said.contains(afrikaans ? "IS NIE VERANDER NIE" : "WAS NOT CHANGED")) << said.toStdString();
+            EXPECT_FALSE(said.contains(afrikaans ? "VOLTOOI" : "COMPLETE")) << said.toStdString();
+            EXPECT_EQ(tree(QStringLiteral("KORVANDIS")), pristine);
+        }
     }
 }
