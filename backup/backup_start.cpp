@@ -1,4 +1,5 @@
 #include "backup/backup_start.h"
+#include "backup/restore_folders.h"
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
@@ -145,7 +146,7 @@ void make_new_year_folder(const QString& year_folder, const QString& year_before
     QString failed;
     if (making.begin() && fill_new_year_folder(making.work_folder(), &failed) &&
         (!folder_exists(year_before) ||
-         complete_folder(year_before, making.work_folder(), &failed, {lock_file_name()})) &&
+         complete_folder(year_before, making.work_folder(), &failed, {lock_file_name(), restore_claim_file_name()})) &&
         making.make()) {
         if (making.made_elsewhere()) {
             make_general_folder(year_folder);

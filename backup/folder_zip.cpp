@@ -236,7 +236,8 @@ bool prepare(const zip_job& job, zip_task& task, zip_outcome& outcome)
     zip.AddFile(QStringLiteral("*.*"));
     zip.recurseFolders = true;
     const bool made = zip.make_task(task);
-    task.left_out = {lock_file_name()};
+    // A killed restore's claim is no file of the folder either.
+    task.left_out = {lock_file_name(), restore_claim_file_name()};
     if (!made) {
         outcome.message = in_language(QStringLiteral("AANDRYWER NIE BESKIKBAAR NIE: "),
                                       QStringLiteral("DRIVE NOT AVAILABLE: ")) +
@@ -898,9 +899,10 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
             return;
         }
     }
-    // An archive made before archives left the lock file out still holds one.
+    // An archive made before archives left the lock file (or a killed restore's claim) out still
+    // holds one; brought back, a claim would outlive this run's.
     for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
-        if (is_lock_file(e.path()))
+        if (is_lock_file(e.path()) || is_claim_file(e.path()))
             fs::remove(e.path(), ec);
     }
     // A whole folder comes back only from an archive that holds something of it.

@@ -1,4 +1,5 @@
 #include "backup/folder_zip.h"
+#include "backup/restore_folders.h"
 #include "backup/zip/zip_wrapper.h"
 #include "tests/backup/backup_test.h"
 #include "tests/backup/own_file_system.h"
@@ -308,6 +309,35 @@ TEST_F(Archives, LockFileNeitherGoesIntoAnArchiveNorComesBackFromOne)
         EXPECT_FALSE(files.contains(QStringLiteral("USER_LOCK_RECORD.TXT")));
         EXPECT_EQ(files.value(QStringLiteral("skl_dta_random.txt")), "school as backed up");
         EXPECT_EQ(files.contains(QStringLiteral("opsies/user_lock_record.txt")), !delete_all_first);
+    }
+    EXPECT_EQ(test::dialogs().texts(), QStringList{});
+}
+
+// What a killed restore left of its claim on a grade folder is no file of the grade: a backup
+// leaves it out, and a restore from an older archive that holds one neither brings it back nor
+// leaves one behind, so that no other workstation sees the folder as being restored.
+TEST_F(Archives, ClaimFileOfAKilledRestoreNeitherGoesIntoAnArchiveNorComesBackFromOne)
+{
+    const QString claim = backup::restore_claim_file_name();
+    write_host(QStringLiteral("DATA/L1226/ppl_cmp.dbf"), "learners");
+    write_host(QStringLiteral("DATA/L1226/") + claim, "");
+    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("OUT"))));
+    ASSERT_TRUE(backup::zip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"),
+                                        QStringLiteral("L1226"), QString())
+                    .made);
+    EXPECT_EQ(info_zip_names(QStringLiteral("OUT/L1226.zip")), QList<QByteArray>{"ppl_cmp.dbf"});
+
+    write_archive(QStringLiteral("OUT/OLD.zip"),
+                  {{"ppl_cmp.dbf", "learners as backed up"}, {claim.toLatin1(), "left by an older run"}});
+    for (const bool delete_all_first : {false, true}) {
+        SCOPED_TRACE(delete_all_first ? "folder emptied first" : "files put in beside");
+        write_host(QStringLiteral("DATA/L1226/") + claim, "");
+        const backup::unzip_outcome outcome = backup::unzip_data_folder(
+            QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("OLD"),
+            QStringLiteral("L1226"), [delete_all_first](const QString&) { return delete_all_first; });
+        ASSERT_TRUE(outcome.extracted) << outcome.message.toStdString();
+        EXPECT_EQ(tree(QStringLiteral("DATA/L1226")),
+                  (QMap<QString, QByteArray>{{QStringLiteral("ppl_cmp.dbf"), "learners as backed up"}}));
     }
     EXPECT_EQ(test::dialogs().texts(), QStringList{});
 }
