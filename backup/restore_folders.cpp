@@ -373,6 +373,30 @@ bool is_data_folder_name(const QString& name)
     return form.match(name).hasMatch();
 }
 
+namespace {
+
+// The first folder below `folder` (links not followed) of a data folder's name, or a data root's
+// or learner folder's; empty when none.
+QString data_folder_below(const QString& folder)
+{
+    const auto host = host_path(folder);
+    if (!host)
+        return QString();
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(host->toStdString(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_error;
+        if (!it->is_directory(entry_error) || it->is_symlink(entry_error))
+            continue;
+        const QString name = QString::fromStdString(it->path().filename().native());
+        if (is_data_folder_name(name) || name.compare(QStringLiteral("ADMIN"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QStringLiteral("KORVANDIS"), Qt::CaseInsensitive) == 0)
+            return join_suite_path(folder, QString::fromStdString(it->path().lexically_relative(host->toStdString()).generic_string()).replace(u'/', u'\\'));
+    }
+    return QString();
+}
+
+} // namespace
+
 QString why_not_filled(const QString& target)
 {
     if (is_drive_root(target))
@@ -391,6 +415,12 @@ QString why_not_filled(const QString& target)
     if (!same_suite_name(led, target) && is_data_folder_name(name) &&
         name.compare(suite_file_name(absolute_suite_path(target)), Qt::CaseInsensitive) != 0)
         return is_grade_folder_name(name) ? reason(is_other_grade, led) : reason(is_kept, led);
+    // Nor may a link make the target a folder that holds data folders, a data root of any name
+    // or one's learner folder: emptied, they would go with it.
+    if (!same_suite_name(led, target)) {
+        if (const QString held = data_folder_below(led); !held.isEmpty())
+            return reason(holds_kept, held);
+    }
     return QString();
 }
 

@@ -563,8 +563,8 @@ protected:
 } // namespace
 
 // A user's folder whose grade folder is a link onto a data folder of a data root (the second
-// one's families, photos, general folder or another grade, or a data folder under names no data
-// root has) is judged by where it leads: the restore is refused before anything is deleted, and
+// one's families, photos, general folder or another grade, a data folder under names no data
+// root has, or a folder above that one) is judged by where it leads: the restore is refused before anything is deleted, and
 // both data roots stay byte for byte as they were.
 TEST_F(SecondDataRoot, GradeFolderLeadingIntoADataFolderIsRefusedWhateverItsPathIsCalled)
 {
@@ -572,7 +572,7 @@ TEST_F(SecondDataRoot, GradeFolderLeadingIntoADataFolderIsRefusedWhateverItsPath
     ASSERT_EQ(test::dialogs().texts(), QStringList{"BACKUP COMPLETE ..."});
     const char* const led_to[] = {"drive-d/KORVANDIS/ADMIN/F26", "drive-d/KORVANDIS/ADMIN/fotos",
                                   "drive-d/KORVANDIS/GENERAL/G2026", "drive-d/KORVANDIS/ADMIN/L1226",
-                                  "drive-d/SCHOOL/DATA/F26"};
+                                  "drive-d/SCHOOL/DATA/F26", "drive-d/SCHOOL/DATA", "drive-d/SCHOOL"};
     choose_learner_restore({3});
     w->datapad_regs->setText(QStringLiteral("D:\\KORVANDIS_MONDAY"));
     for (const char* folder : led_to) {
