@@ -23,6 +23,7 @@
 #include "tests/support/window_manager.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -298,6 +299,34 @@ TEST_F(PromotionVerdicts, ARightClickOnTheRowResetsTheOverrideAfterTheQuestion)
         EXPECT_EQ(sheet.grids().vak_pnt_grid.text(row, ym), system_verdict);
         EXPECT_NE(sheet.grids().vak_pnt_grid.cell(row, ym).fore_colour, overridden_verdict_colour);
         EXPECT_TRUE(sheet.siklus_ratkas->isHidden()) << "the reset shows no gearbox";
+    });
+}
+
+// After the sheet's index was built another workstation gave the learner's record to another
+// learner and added the learner's anew at the end: the override goes into the learner's own
+// record, and the record the index named keeps the other learner's.
+TEST_F(PromotionVerdicts, AnOverrideThroughAStaleIndexGoesIntoTheLearnersOwnRecord)
+{
+    with_sheet(1001, [](sk127_prg_punte&) {
+        const QByteArray bytes = file_bytes(promotion_file());
+        const qsizetype ours = record_offset(1001);
+        ASSERT_GE(ours, 0);
+        auto other = record_from_bytes<promotion_record>(bytes.mid(ours, promotion_length));
+        other.PP_T_NR = 1002;
+        other.override_verdict[7].set(u"ZZ");
+        // In place, through a handle of its own: the sheet's open file stays the same file.
+        QFile file(*host_path(promotion_file()));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(ours));
+        ASSERT_EQ(file.write(record_bytes(other)), promotion_length);
+        ASSERT_TRUE(file.seek(bytes.size()));
+        ASSERT_EQ(file.write(bytes.mid(ours, promotion_length)), promotion_length);
+        file.close();
+
+        ASSERT_TRUE(store_promotion_override(1001, 7, QStringLiteral("XY")));
+        EXPECT_EQ(record_offset(1001), bytes.size());
+        EXPECT_EQ(override_bytes(1001, 7), "XY   ");
+        EXPECT_EQ(override_bytes(1002, 7), "ZZ   ");
     });
 }
 
