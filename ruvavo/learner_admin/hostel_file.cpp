@@ -1,6 +1,7 @@
 #include "ruvavo/learner_admin/hostel_file.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/record_change.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
 #include "platform/dbase/data_control.h"
@@ -37,23 +38,37 @@ void update_hostel_record(const data_control& ppl_dta, indexed_list& k_h_lys)
     if (n < 0) {
         file.record = zeroed_record<hostel_record>();
         file.record.KH_T_NR = current_learner_number;
-        blank_members(file.record, &hostel_record::KH_KAMER, &hostel_record::KH_WASGOED, &hostel_record::KH_MEMO);
+        blank_members(file.record, &hostel_record::KH_KAMER, &hostel_record::KH_WASGOED,
+                      &hostel_record::KH_MEMO);
         file.record.KH_KOSHUIS.set(hostel.left(8));
         // A record another workstation added for the learner meanwhile is taken, not doubled.
         std::int16_t covered = 0;
         const float learner = static_cast<float>(current_learner_number);
         n = find_or_append_record(file, covered, [learner](std::span<const char> bytes) {
-            return record_from_bytes<hostel_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).KH_T_NR ==
-                   learner;
+            return record_from_bytes<hostel_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())))
+                       .KH_T_NR == learner;
         });
         if (n > 0)
             k_h_lys.add(key, n);
         return;
     }
+    // A record with its hostel is not written again (the file's time is what backups see).
     if (!file.read(n) || !trimmed_field_text(file.record.KH_KOSHUIS).isEmpty())
         return;
-    file.record.KH_KOSHUIS.set(hostel.left(8));
-    file.write(n);
+    // Into the record as it is under its lock, while it is still the learner's: another
+    // workstation's store of it meanwhile stays.
+    const float learner = static_cast<float>(current_learner_number);
+    const auto owned = [learner](std::span<const char> bytes) {
+        return record_from_bytes<hostel_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())))
+                   .KH_T_NR == learner;
+    };
+    change_owned_record(
+        file, n, owned,
+        [&](std::span<char>) {
+            if (trimmed_field_text(file.record.KH_KOSHUIS).isEmpty())
+                file.record.KH_KOSHUIS.set(hostel.left(8));
+        },
+        false);
 }
 
 } // namespace tavro

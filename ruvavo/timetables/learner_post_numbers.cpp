@@ -1,12 +1,14 @@
 #include "ruvavo/timetables/learner_post_numbers.h"
 
 #include "common/datafiles/data_file_keys.h"
-#include "common/marks/record_writes.h"
+#include "common/datafiles/record_change.h"
 #include "common/marks/subject_files.h"
 #include "common/services/field_helpers.h"
 #include "common/services/progress.h"
 #include "platform/packed_member.h"
 #include "platform/record_layout.h"
+
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -60,17 +62,20 @@ int learner_subject_index::find_or_append(double learner_number)
     auto covered = static_cast<std::int16_t>(std::min(m_scanned, int(max_record_count)));
     const auto readable_owner = [&](std::span<const char> bytes) {
         return subject_allocation_readable(bytes) &&
-               record_from_bytes<subject_allocation_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())))
+               record_from_bytes<subject_allocation_record>(
+                   QByteArrayView(bytes.data(), qsizetype(bytes.size())))
                        .VD_T_NR == learner;
     };
-    const int n = find_or_append_record(file, covered, readable_owner, [&](int seen, std::span<const char> bytes) {
-        if (!subject_allocation_readable(bytes))
-            return;
-        const auto r = record_from_bytes<subject_allocation_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-        m_scanned = std::max(m_scanned, seen);
-        if (r.VD_T_NR > 0)
-            m_records.try_emplace(copy_of(r.VD_T_NR), seen);
-    });
+    const int n =
+        find_or_append_record(file, covered, readable_owner, [&](int seen, std::span<const char> bytes) {
+            if (!subject_allocation_readable(bytes))
+                return;
+            const auto r = record_from_bytes<subject_allocation_record>(
+                QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            m_scanned = std::max(m_scanned, seen);
+            if (r.VD_T_NR > 0)
+                m_records.try_emplace(copy_of(r.VD_T_NR), seen);
+        });
     return n;
 }
 
@@ -102,41 +107,52 @@ bool update_learner_post_numbers(learner_subject_index& index, double learner_nu
     auto& file = keys::VAKDTA;
     if (!file.is_open())
         return false;
-    std::optional<int> record = index.find(learner_number);
-    if (!record) {
-        // Another workstation may have added the learner since the index was built.
-        index.catch_up();
-        record = index.find(learner_number);
-    }
-    if (record) {
-        if (!file.read(*record))
-            return false;
-    } else {
-        file.record = new_subject_record(learner_number, groups);
-        // A record another workstation added for the learner since the catch-up is taken.
-        const int n = index.find_or_append(learner_number);
-        if (n <= 0)
-            return false;
-        index.add(learner_number, n);
-        record = n;
-    }
-
-    subject_allocation_record& r = file.record;
-    for (const roster_subject_group& group : groups) {
-        // Not trimmed: a blank inside the first four characters must stand in the code too.
-        const QString match = group.subject.left(4).remove(u':');
-        if (trim_blanks(match).isEmpty())
-            continue;
-        for (int s = 1; s <= slots_read; ++s) {
-            const QString code = trim_blanks(r.VD_A_VAK[static_cast<std::size_t>(s)].get());
-            if (code.isEmpty() || !code.contains(match))
+    const auto set_post_numbers = [&](std::span<char>) {
+        subject_allocation_record& r = file.record;
+        for (const roster_subject_group& group : groups) {
+            // Not trimmed: a blank inside the first four characters must stand in the code too.
+            const QString match = group.subject.left(4).remove(u':');
+            if (trim_blanks(match).isEmpty())
                 continue;
-            r.VD_A_POS[static_cast<std::size_t>(s)].set(group.post_number);
-            r.VD_A_KMB[static_cast<std::size_t>(s)].set(group.combination);
-            break;
+            for (int s = 1; s <= slots_read; ++s) {
+                const QString code = trim_blanks(r.VD_A_VAK[static_cast<std::size_t>(s)].get());
+                if (code.isEmpty() || !code.contains(match))
+                    continue;
+                r.VD_A_POS[static_cast<std::size_t>(s)].set(group.post_number);
+                r.VD_A_KMB[static_cast<std::size_t>(s)].set(group.combination);
+                break;
+            }
         }
+    };
+    const float learner = static_cast<float>(learner_number);
+    const auto owned = [learner](std::span<const char> bytes) {
+        return bytes.size() >= 4 && qFromLittleEndian<float>(bytes.data()) == learner;
+    };
+    // The post numbers go into the record as it is under its lock, while it is the learner's:
+    // another workstation may have rebuilt the file since the index was built.
+    for (int tries = 0; tries < 2; ++tries) {
+        if (tries > 0)
+            index.build();
+        std::optional<int> record = index.find(learner_number);
+        if (!record) {
+            // Another workstation may have added the learner since the index was built.
+            index.catch_up();
+            record = index.find(learner_number);
+        }
+        if (!record) {
+            file.record = new_subject_record(learner_number, groups);
+            // A record another workstation added for the learner since the catch-up is taken.
+            const int n = index.find_or_append(learner_number);
+            if (n <= 0)
+                return false;
+            index.add(learner_number, n);
+            record = n;
+        }
+        const owned_change changed = change_owned_record(file, *record, owned, set_post_numbers, false);
+        if (changed != owned_change::not_owner)
+            return changed == owned_change::changed;
     }
-    return write_or_report(file, *record);
+    return false;
 }
 
 } // namespace tavro
