@@ -1,12 +1,11 @@
 #include "common/windows/controls.h"
 
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 
 #include <QFont>
 #include <QFrame>
 #include <QMdiSubWindow>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
 #include <QLabel>
@@ -199,24 +198,13 @@ QPushButton* make_candy_button(QWidget* parent, const QString& name, bool checka
 click_label::click_label(QWidget* parent) : QLabel(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    act_on_press(this, [this] { Q_EMIT clicked(); });
 }
 
 void click_label::pass_over_by_tab()
 {
     m_passed_over = true;
     setFocusPolicy(Qt::NoFocus);
-}
-
-void click_label::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
-        !(event->modifiers() & ~Qt::KeypadModifier)) {
-        if (!event->isAutoRepeat())
-            Q_EMIT clicked();
-        return;
-    }
-    QLabel::keyPressEvent(event);
 }
 
 void click_label::paintEvent(QPaintEvent* event)
@@ -229,13 +217,6 @@ void click_label::paintEvent(QPaintEvent* event)
     option.initFrom(this);
     option.rect = contentsRect(); // inside the label's own frame
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-}
-
-void click_label::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT clicked();
-    QLabel::mousePressEvent(event);
 }
 
 int list_width_for_items(const QListWidget* list, int height)

@@ -1,6 +1,7 @@
 #include "common/windows/keyboard_focus.h"
 
 #include "common/windows/controls.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/whole_capitals_style.h"
 
 #include <QAbstractItemView>
@@ -397,8 +398,9 @@ private:
             (key->modifiers() & ~Qt::KeypadModifier))
             return false;
         auto* button = qobject_cast<QAbstractButton*>(watched);
+        // A button that acts on its press has the key from its own road.
         if (!button || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) ||
-            qt_presses_on_enter(button) || !button->isEnabled())
+            qt_presses_on_enter(button) || !button->isEnabled() || has_press_road(button))
             return false;
         // A held key presses once.
         if (!key->isAutoRepeat())

@@ -25,6 +25,7 @@
 #include "common/windows/keyboard_focus.h"
 #include "common/windows/learner_list_view.h"
 #include "common/windows/loaded_dialog.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -136,6 +137,7 @@ sk125_d2_prg::sk125_d2_prg(QWidget* owner)
         kor_sort[static_cast<std::size_t>(r)] = box("kor_sort", left + 3960, 420);
         kor_sort[static_cast<std::size_t>(r)]->setReadOnly(true);
         kor_sort[static_cast<std::size_t>(r)]->setAlignment(Qt::AlignCenter);
+        act_on_press(kor_sort[static_cast<std::size_t>(r)], [this, r] { kor_sort_Click(r); });
     }
     tt_teks = make_label(kolom_opskrif_raam, QStringLiteral("tt_teks"), arial, Qt::black);
     tt_teks->setGeometry(rect(120, 3120, 8000, 300));
@@ -439,10 +441,6 @@ bool sk125_d2_prg::eventFilter(QObject* watched, QEvent* event)
 {
     for (int r = 0; r < editor_rows; ++r) {
         const auto i = static_cast<std::size_t>(r);
-        if (watched == kor_sort[i] && event->type() == QEvent::MouseButtonPress) {
-            kor_sort_Click(r);
-            return true;
-        }
         if (watched != kor_data[i])
             continue;
         if (event->type() == QEvent::FocusIn && leading_number(kor_posisie[i]->text()) == 0)

@@ -12,6 +12,7 @@
 #include "common/services/settings_files.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/view_rows.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -122,6 +123,9 @@ graad_jaar::graad_jaar(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
         gj_data[i]->setStyleSheet(QStringLiteral("background: %1;").arg(box_colour.name()));
         place_twips(gj_data[i], 3300, 330 + 600 * (i - 1), 855, 345);
         gj_data[i]->installEventFilter(this);
+        act_on_press(
+            gj_data[i], [this, i] { gj_data_Click(i); }, press_keys::typed_box);
+        act_on_right_press(gj_data[i], [this] { start_school_program(); });
     }
     graad_lys = new QListWidget(this);
     graad_lys->setObjectName(QStringLiteral("graad_lys"));
@@ -156,8 +160,14 @@ graad_jaar::graad_jaar(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     place(gj_ok, 4380, 555);
     place(gj_exit, 5040, 555);
     gj_ok->installEventFilter(this);
+    // Enter keeps the choice of the last mouse press on OK; the context-menu key is the right button's.
+    act_on_right_press(gj_ok, [this] {
+        active_learners_only = true;
+        gj_ok_Click();
+    });
     gj_nutsprogramme->setVisible(bool(grade_averages));
-    soek_leerders->installEventFilter(this);
+    act_on_press(
+        soek_leerders, [this] { soek_leerders_MouseDown(); }, press_keys::enter_space, true);
 
     message_text = new QTextEdit(this);
     message_text->setObjectName(QStringLiteral("message_text"));
@@ -173,10 +183,12 @@ graad_jaar::graad_jaar(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     set_captions(ui_language_afrikaans);
 
     connect(graad_lys, &QListWidget::currentRowChanged, this, [this] { graad_lys_Click(!graad_lys->hasFocus()); });
-    connect(graad_lys, &QListWidget::itemClicked, this, [this] { graad_lys_Click(); });
+    act_on_entry(graad_lys, [this](const QModelIndex&) { graad_lys_Click(); });
     connect(rekords_jaar_lys, &QListWidget::currentRowChanged, this,
             [this] { rekords_jaar_lys_Click(!rekords_jaar_lys->hasFocus()); });
-    connect(rekords_jaar_lys, &QListWidget::itemClicked, this, [this] { rekords_jaar_lys_Click(); });
+    act_on_entry(rekords_jaar_lys, [this](const QModelIndex&) { rekords_jaar_lys_Click(); });
+    // Installed after the lists' own roads, so that Enter, which goes on to open the grade, is
+    // this window's.
     graad_lys->installEventFilter(this);
     rekords_jaar_lys->installEventFilter(this);
     connect(gj_ok, &QPushButton::clicked, this, &graad_jaar::gj_ok_Click);
@@ -306,13 +318,6 @@ bool graad_jaar::eventFilter(QObject* watched, QEvent* event)
     const int box = watched == gj_data[1] ? 1 : watched == gj_data[2] ? 2 : 0;
     if (box != 0) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-                start_school_program();
-                return true;
-            }
-            gj_data_Click(box);
-            break;
         case QEvent::FocusIn:
             gj_data[box]->setFrame(true);
             break;
@@ -341,18 +346,11 @@ bool graad_jaar::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == soek_leerders && event->type() == QEvent::MouseButtonPress) {
-        soek_leerders_MouseDown();
-        return true;
-    }
     if (watched == gj_ok) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const bool right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
-            active_learners_only = right;
-            if (right) {
-                gj_ok_Click();
-                return true;
-            }
+        // Which button the click comes from: the click itself runs the OK step.
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) {
+            active_learners_only = false;
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {

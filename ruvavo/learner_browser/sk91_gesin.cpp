@@ -10,6 +10,7 @@
 #include "common/services/language.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/view_rows.h"
 #include "platform/dbase/data_control.h"
 #include "platform/value.h"
@@ -166,12 +167,15 @@ sk91_gesin::sk91_gesin(QWidget* parent) : QDialog(parent)
     }
     gsn_data[11]->setStyleSheet(QStringLiteral("background: %1;").arg(light_orange.name()));
     gsn_data[11]->setReadOnly(true);
-    gsn_data[11]->installEventFilter(this);
+    act_on_press(gsn_data[11], [this] { gsn_data_11_Click(); });
     werkbesonderhede = new QPlainTextEdit(ouer1_raam);
     werkbesonderhede->setObjectName(QStringLiteral("werkbesonderhede"));
     werkbesonderhede->setStyleSheet(QStringLiteral("background: %1;").arg(light_orange.name()));
     werkbesonderhede->setGeometry(6, 4, ouer1_raam->width() - 12, row * 3);
-    werkbesonderhede->viewport()->installEventFilter(this);
+    werkbesonderhede->setReadOnly(true);
+    // The box only hides: the parent's fields come back with the occupation box or a parent
+    // button.
+    act_on_press(werkbesonderhede, [this] { werkbesonderhede->hide(); });
     werkbesonderhede->hide();
 
     gsn_knd_lys = make_page_grid(raam, QStringLiteral("gsn_knd_lys"));
@@ -337,23 +341,6 @@ void sk91_gesin::wys_leerders_Click()
         std::max(twips_to_pixels_x(this, 7700), heading->length() + 2 * gsn_knd_lys->frameWidth());
     gsn_knd_lys->setGeometry((m_frame.raam->width() - width) / 2, 8, width, gsn_knd_lys->height());
     fit_height_to_rows(gsn_knd_lys, gsn_knd_lys->rowCount(), gsn_ok->y() - 16);
-}
-
-bool sk91_gesin::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == gsn_data[11]) {
-            gsn_data_11_Click();
-            return true;
-        }
-        // The box only hides: the parent's fields come back with the occupation box or a
-        // parent button.
-        if (watched == werkbesonderhede->viewport()) {
-            werkbesonderhede->hide();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void sk91_gesin::reject()

@@ -40,7 +40,6 @@ public:
     QPushButton* gsn_ok = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:

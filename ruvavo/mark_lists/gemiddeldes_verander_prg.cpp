@@ -14,6 +14,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/view_rows.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -173,7 +174,8 @@ gemiddeldes_verander_prg::gemiddeldes_verander_prg(QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
-    connect(vak_name, &QListWidget::itemClicked, this, &gemiddeldes_verander_prg::vak_name_Click);
+    act_on_entry(
+        vak_name, [this](const QModelIndex&) { vak_name_Click(); }, entry_press::click_and_moves);
     connect(vakke_ok, &QPushButton::clicked, this, &gemiddeldes_verander_prg::vakke_ok_Click);
     for (int i : {1, 2})
         connect(druk_opsie[i], &QPushButton::clicked, this, [this, i] { druk_opsie_Click(i); });
@@ -262,6 +264,7 @@ void gemiddeldes_verander_prg::place_subject_list()
     fit_height_to_rows(vak_name, vak_name->count(), vak_name->height());
     vak_name->show();
     vak_name->raise();
+    vak_name->setFocus(Qt::OtherFocusReason);
 }
 
 void gemiddeldes_verander_prg::vak_name_Click()
@@ -270,6 +273,8 @@ void gemiddeldes_verander_prg::vak_name_Click()
     if (i < 0 || i >= vak_afk->count())
         return;
     calculator_raam->show();
+    // The keys that chose go on to the way back to the list.
+    const bool had_keys = vak_name->hasFocus();
     vak_name->hide();
     subject_total = static_cast<float>(leading_number(vak_tot->item(i)->text()));
     admin_titel->setText(trim_blanks(vak_name->item(i)->text()) + QStringLiteral(" (") +
@@ -287,6 +292,8 @@ void gemiddeldes_verander_prg::vak_name_Click()
     vakke_ok->show();
     vakke_ok->raise();
     druk_raam->show();
+    if (had_keys)
+        vakke_ok->setFocus(Qt::OtherFocusReason);
 }
 
 void gemiddeldes_verander_prg::vakke_ok_Click()
@@ -296,6 +303,7 @@ void gemiddeldes_verander_prg::vakke_ok_Click()
         w->hide();
     vak_name->show();
     vak_name->raise();
+    vak_name->setFocus(Qt::OtherFocusReason);
 }
 
 void gemiddeldes_verander_prg::druk_opsie_Click(int index)

@@ -7,6 +7,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/gradient.h"
+#include "common/windows/press_roads.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
 #include "platform/windows/widget_dialogs.h"
@@ -16,11 +17,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace tavro {
 
@@ -92,13 +94,20 @@ sk127_prg_akademies::sk127_prg_akademies(data_control& ppl_dta, const QString& s
         const bool orange = i <= 2 || i == 4;
         aka_info[i]->setStyleSheet(
             QStringLiteral("QLineEdit { background: %1; }").arg(bgr(orange ? 0xC0E0FF : 0xC0FFFF).name()));
-        aka_info[i]->installEventFilter(this);
     }
     // Class, post and transfer grade are three characters in the table.
     for (int i : {0, 1, 5})
         aka_info[i]->setMaxLength(3);
     // The language comes from its list only, so the stored code changes only by a choice.
     aka_info[2]->setReadOnly(true);
+    // The class and the post are typed or taken from their lists; the language only taken, as
+    // from a drop-down.
+    act_on_press(
+        aka_info[0], [this] { aka_info_Click(0); }, press_keys::typed_box);
+    act_on_press(
+        aka_info[1], [this] { aka_info_Click(1); }, press_keys::typed_box);
+    act_on_press(
+        aka_info[2], [this] { aka_info_Click(2); }, press_keys::drop_down);
 
     akademies_ok = make_picture_button(aka_raam, QStringLiteral("akademies_ok"), QStyle::SP_DialogOkButton);
     akademies_ok->setGeometry(rect(dialog_width - 360 - 1080, dialog_height - 360 - 540, 375, 375));
@@ -113,17 +122,19 @@ sk127_prg_akademies::sk127_prg_akademies(data_control& ppl_dta, const QString& s
         return list;
     };
     klas_lys = make_list(QStringLiteral("klas_lys"));
-    klas_lys->viewport()->installEventFilter(this);
     pos_lys = make_list(QStringLiteral("pos_lys"));
     taal_lys = make_list(QStringLiteral("taal_lys"));
+    for (QListWidget* list : {klas_lys, pos_lys, taal_lys})
+        list->installEventFilter(this);
     for (int i : {0, 1}) {
         sr_lys[static_cast<std::size_t>(i)] = make_list(QStringLiteral("sr_lys"));
         set_array_element(sr_lys[static_cast<std::size_t>(i)], QStringLiteral("sr_lys"), i);
     }
 
-    connect(klas_lys, &QListWidget::itemClicked, this, &sk127_prg_akademies::klas_lys_Click);
-    connect(pos_lys, &QListWidget::itemClicked, this, &sk127_prg_akademies::pos_lys_Click);
-    connect(taal_lys, &QListWidget::itemClicked, this, &sk127_prg_akademies::taal_lys_Click);
+    act_on_entry(klas_lys, [this](const QModelIndex&) { klas_lys_Click(); });
+    act_on_entry(pos_lys, [this](const QModelIndex&) { pos_lys_Click(); });
+    act_on_entry(taal_lys, [this](const QModelIndex&) { taal_lys_Click(); });
+    act_on_right_press(klas_lys, [this] { fill_class_lists(); });
     connect(akademies_ok, &QPushButton::clicked, this, &sk127_prg_akademies::akademies_ok_Click);
     connect(admin_exit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -220,8 +231,23 @@ void sk127_prg_akademies::aka_info_Click(int box)
         show_list_over(klas_lys, 0, 4500, entry_height * klas_lys->count());
     else if (box == 1)
         show_list_over(pos_lys, 1, 4500, entry_height * pos_lys->count());
-    else if (box == 2)
+    else if (box == 2) {
+        // The list opens on the language the box shows, so that the keys start from it.
+        for (int row = 0; row < taal_lys->count(); ++row) {
+            if (chosen_language(taal_lys->item(row)->text()).box == aka_info[2]->text())
+                taal_lys->setCurrentRow(row);
+        }
         show_list_over(taal_lys, 2, 3015, 1815);
+    }
+}
+
+// The keys go back to the box the list stood over.
+void sk127_prg_akademies::close_list(QListWidget* list, int box)
+{
+    const bool had_keys = list->hasFocus();
+    list->hide();
+    if (had_keys)
+        aka_info[box]->setFocus(Qt::OtherFocusReason);
 }
 
 void sk127_prg_akademies::klas_lys_Click()
@@ -232,7 +258,7 @@ void sk127_prg_akademies::klas_lys_Click()
     // "NUUT"/"NEW" carries no code: no class editor belongs to this program.
     if (const QString code = chosen_code(item->text()); !code.isEmpty())
         aka_info[0]->setText(code);
-    klas_lys->hide();
+    close_list(klas_lys, 0);
 }
 
 void sk127_prg_akademies::pos_lys_Click()
@@ -242,7 +268,7 @@ void sk127_prg_akademies::pos_lys_Click()
         return;
     if (const QString code = chosen_code(item->text()); !code.isEmpty())
         aka_info[1]->setText(code);
-    pos_lys->hide();
+    close_list(pos_lys, 1);
 }
 
 void sk127_prg_akademies::taal_lys_Click()
@@ -255,7 +281,7 @@ void sk127_prg_akademies::taal_lys_Click()
         aka_info[2]->setText(choice.box);
         m_details.language_code = choice.code;
     }
-    taal_lys->hide();
+    close_list(taal_lys, 2);
 }
 
 void sk127_prg_akademies::akademies_ok_Click()
@@ -271,17 +297,16 @@ void sk127_prg_akademies::akademies_ok_Click()
     accept();
 }
 
+// Esc in an open list closes the list, not the dialog.
 bool sk127_prg_akademies::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (watched == klas_lys->viewport() && mouse->button() == Qt::RightButton) {
-            fill_class_lists();
-            return true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        for (auto [list, box] : {std::pair{klas_lys, 0}, std::pair{pos_lys, 1}, std::pair{taal_lys, 2}}) {
+            if (watched == list) {
+                close_list(list, box);
+                return true;
+            }
         }
-        for (int i = 0; i < 9; ++i)
-            if (watched == aka_info[i] && mouse->button() == Qt::LeftButton && aka_info[i]->isEnabled())
-                aka_info_Click(i);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -46,6 +46,7 @@ private:
     void fill_class_lists();
     void show_list_over(QListWidget* list, int box, double width, double height);
     void aka_info_Click(int box);
+    void close_list(QListWidget* list, int box);
     void klas_lys_Click();
     void pos_lys_Click();
     void taal_lys_Click();

@@ -4,6 +4,7 @@
 #include "common/services/language.h"
 #include "common/services/window_helpers.h"
 #include "common/windows/controls.h"
+#include "common/windows/press_roads.h"
 #include "platform/dialogs.h"
 #include "platform/value.h"
 #include "ruvavo/staff/opened_staff_records.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -94,7 +94,8 @@ void sk416_prg::build()
         auto* box = new QLineEdit(kwl_raam);
         set_array_element(box, QStringLiteral("jre_data"), i);
         box->setMaxLength(50);
-        box->installEventFilter(this);
+        // Any of the years boxes drops the post levels, whose choice goes to the post level box.
+        act_on_double_click(box, [this] { drop_post_levels(); });
         jre_data[static_cast<std::size_t>(i)] = box;
         years->addWidget(jare_teks[static_cast<std::size_t>(i)], i % 5, (i / 5) * 2);
         years->addWidget(box, i % 5, (i / 5) * 2 + 1);
@@ -182,10 +183,12 @@ void sk416_prg::build()
                            b_o_data[3]})
         follow_key_rule(box);
     for (QLineEdit* date : {prs_data[2], prs_data[3]})
-        date->installEventFilter(this);
-    kwl_vakke->installEventFilter(this);
+        act_on_press(
+            date, [this, date] { pick_date_into(date, false); }, press_keys::typed_box);
+    act_on_press(
+        kwl_vakke, [this] { kwl_vakke_MouseDown(); }, press_keys::enter_space, true);
 
-    connect(posvlak_lys, &QListWidget::itemClicked, this, &sk416_prg::posvlak_lys_Click);
+    act_on_entry(posvlak_lys, [this](const QModelIndex&) { posvlak_lys_Click(); });
     connect(jre_ok, &QPushButton::clicked, this, &sk416_prg::jre_ok_Click);
     connect(staff_exit, &QPushButton::clicked, this, [this] { QDialog::reject(); });
 }
@@ -249,27 +252,16 @@ experience_values sk416_prg::shown_values() const
     return v;
 }
 
-bool sk416_prg::eventFilter(QObject* watched, QEvent* event)
+// The list opens on the level the box holds and takes the keys.
+void sk416_prg::drop_post_levels()
 {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        const auto found = std::find(jre_data.begin(), jre_data.end(), watched);
-        if (found != jre_data.end()) {
-            drop_list_from(posvlak_lys, jre_data[0], 120);
-            return true;
-        }
+    const double level = leading_number(jre_data[0]->text());
+    for (int row = 0; row < posvlak_lys->count(); ++row) {
+        if (leading_number(posvlak_lys->item(row)->text()) == level)
+            posvlak_lys->setCurrentRow(row);
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == kwl_vakke) {
-            kwl_vakke_MouseDown();
-            return true;
-        }
-        if ((watched == prs_data[2] || watched == prs_data[3]) &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            pick_date_into(static_cast<QLineEdit*>(watched), false);
-            return true;
-        }
-    }
-    return staff_page::eventFilter(watched, event);
+    drop_list_from(posvlak_lys, jre_data[0], 120);
+    posvlak_lys->setFocus(Qt::OtherFocusReason);
 }
 
 void sk416_prg::posvlak_lys_Click()

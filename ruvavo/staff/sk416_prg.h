@@ -57,15 +57,13 @@ public:
     // the page stays open when the user goes on. The exit button leaves without a word.
     void reject() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void build();
     void Form_Load();
     void fill_grids();
     void fill_experience_subjects_grid();
     experience_values shown_values() const;
+    void drop_post_levels();
     void posvlak_lys_Click();
     void jre_ok_Click();
     void kwl_vakke_MouseDown();

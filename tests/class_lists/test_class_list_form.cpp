@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/value.h"
 #include "tests/support/window_system.h"
+#include "tests/support/key_presses.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -176,17 +177,26 @@ TEST_F(ClassListForm, EditorRowsTakeTheirNumberSortMarksAndCapitals)
     QTest::keyClicks(form->kor_data[3], QStringLiteral("cell nr. of the class teacher"));
     EXPECT_EQ(form->kor_data[3]->text(), "CELL NR. OF THE CLASS TEA");
 
-    const auto click_sort = [form](int r) { QTest::mouseClick(form->kor_sort[static_cast<std::size_t>(r)], Qt::LeftButton); };
-    click_sort(3);
-    EXPECT_EQ(form->editor_sort(3), ">");
-    click_sort(3);
-    EXPECT_EQ(form->editor_sort(3), "<");
-    click_sort(3);
-    EXPECT_EQ(form->editor_sort(3), "");
-    click_sort(3);
-    click_sort(5);
-    EXPECT_EQ(form->editor_sort(5), ">");
-    EXPECT_EQ(form->editor_sort(3), "") << "one mark at most";
+    // The marks turn as a click does with Space or Enter once Tab has reached them.
+    for (const test::press_way way : test::every_press_way) {
+        SCOPED_TRACE(test::way_name(way));
+        const auto press_sort = [form, way](int r) {
+            test::press_by(form->kor_sort[static_cast<std::size_t>(r)], way);
+        };
+        press_sort(3);
+        EXPECT_EQ(form->editor_sort(3), ">");
+        press_sort(3);
+        EXPECT_EQ(form->editor_sort(3), "<");
+        press_sort(3);
+        EXPECT_EQ(form->editor_sort(3), "");
+        press_sort(3);
+        press_sort(5);
+        EXPECT_EQ(form->editor_sort(5), ">");
+        EXPECT_EQ(form->editor_sort(3), "") << "one mark at most";
+        press_sort(5);
+        press_sort(5);
+        EXPECT_EQ(form->editor_sort(5), "");
+    }
 }
 
 // The options left with Esc, the heading editor takes the keys at its first box, on a display

@@ -185,6 +185,39 @@ TEST_F(GradeYearChooser, ClicksOnOkChooseAllOrActiveLearners)
     EXPECT_TRUE(grade_year_chosen);
     EXPECT_TRUE(active_learners_only);
     EXPECT_TRUE(test::dialogs().calls().empty());
+
+    // The keys of the right button: active learners only.
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+        SCOPED_TRACE(key);
+        active_learners_only = false;
+        grade_year_chosen = false;
+        auto keyed = open_chooser();
+        keyed->gj_ok->setFocus();
+        QTest::keyClick(keyed->gj_ok, key, modifiers);
+        EXPECT_TRUE(grade_year_chosen);
+        EXPECT_TRUE(active_learners_only);
+        EXPECT_FALSE(keyed->isVisible());
+    }
+}
+
+// The keys of a drop-down open the boxes' lists as a click does, the list taking the keys; a
+// box still takes what is typed and Enter still moves on.
+TEST_F(GradeYearChooser, TheDropDownKeysOpenTheBoxesLists)
+{
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F4, Qt::KeyboardModifiers{}},
+                                         std::pair{Qt::Key_Down, Qt::KeyboardModifiers{Qt::AltModifier}}}) {
+        auto c = open_chooser();
+        for (int box : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "key " << key << ", box " << box);
+            QListWidget* list = box == 1 ? c->graad_lys : c->rekords_jaar_lys;
+            list->hide();
+            c->gj_data[box]->setFocus();
+            QTest::keyClick(c->gj_data[box], key, modifiers);
+            EXPECT_TRUE(list->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), list);
+        }
+    }
 }
 
 // The chooser opens offering the grade last chosen, selected: the grade typed replaces it.

@@ -14,6 +14,7 @@
 #include "ruvavo/learner_browser/sk91_gesin.h"
 #include "ruvavo/learner_browser/sk91_medies.h"
 #include "tests/learner_browser/browser_window_test.h"
+#include "tests/support/key_presses.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -409,6 +410,39 @@ TEST_F(FamilyPage, ShowsTheFirstFamilyOfTheKeyOneParentAtATime)
             EXPECT_EQ(row_texts(p->gsn_knd_lys, 10), QStringList(5, QString()));
             QTest::mouseClick(p->wys_leerders, Qt::LeftButton);
             EXPECT_FALSE(p->gsn_knd_lys->isVisible());
+        },
+        &seen);
+    press_page_button(b, 2);
+    EXPECT_TRUE(seen);
+}
+
+// The employer and work address, and the way back to the parent's fields, from the keys alone.
+TEST_F(FamilyPage, TheWorkDetailsShowFromTheKeys)
+{
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    bool seen = false;
+    check_next_page<sk91_gesin>(
+        [](sk91_gesin* p) {
+            for (const test::press_way way : {test::press_way::space, test::press_way::enter}) {
+                SCOPED_TRACE(test::way_name(way));
+                test::press_by(p->gsn_data[11], way);
+                EXPECT_TRUE(p->werkbesonderhede->isVisible());
+                EXPECT_TRUE(p->werkbesonderhede->toPlainText().startsWith("DEPT OF EDUCATION"));
+                EXPECT_FALSE(p->gsn_data[6]->isVisible());
+                test::press_by(p->werkbesonderhede, way);
+                EXPECT_FALSE(p->werkbesonderhede->isVisible());
+                EXPECT_FALSE(p->gsn_data[6]->isVisible()) << "the parent's fields stay hidden";
+                test::press_by(p->gsn_data[11], way);
+                EXPECT_TRUE(p->gsn_data[6]->isVisible()) << "the occupation box brings them back";
+                EXPECT_FALSE(p->werkbesonderhede->isVisible());
+                // Twice: the work details, then the parent's fields again.
+                test::press_by(p->gsn_data[11], way);
+                EXPECT_TRUE(p->werkbesonderhede->isVisible());
+                test::press_by(p->gsn_data[11], way);
+                EXPECT_TRUE(p->gsn_data[6]->isVisible());
+                EXPECT_FALSE(p->werkbesonderhede->isVisible());
+            }
         },
         &seen);
     press_page_button(b, 2);

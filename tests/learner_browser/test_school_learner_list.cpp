@@ -12,6 +12,7 @@
 #include "ruvavo/learner_browser/school_learner_list.h"
 #include "ruvavo/learner_browser/skl_leerders.h"
 #include "tests/learner_browser/learner_browser_test.h"
+#include "tests/support/key_presses.h"
 #include "tests/support/modal_steps.h"
 
 #include <QApplication>
@@ -445,25 +446,31 @@ TEST_F(YearRecords, ChoiceStoresTheLuritsCheckAndTheYearCounts)
     EXPECT_TRUE(made.startsWith(QByteArray("HO"))) << "the school record loaded before";
 }
 
+// The search button acts on a click, and on Space and Enter once Tab has reached it.
 TEST_F(SchoolLearnerList, SearchButtonOfTheChooserHandsBackTheGrade)
 {
-    graad_jaar chooser;
-    chooser.Form_Load();
-    chooser.show();
-    ASSERT_TRUE(chooser.soek_leerders->isVisibleTo(&chooser));
-    choose_year_in_next_dialog(QStringLiteral("2025"), [] {
-        auto* list = qobject_cast<skl_leerders*>(QApplication::activeModalWidget());
-        ASSERT_NE(list, nullptr);
-        const int r = row_of(list, "11", 1);
-        const QRect rect = list->ppl_grid->visualRect(rows_of(list->ppl_grid)->index(r, 1));
-        QTest::mouseClick(list->ppl_grid->viewport(), Qt::LeftButton, {}, rect.center());
-        QTest::mouseDClick(list->ppl_grid->viewport(), Qt::LeftButton, {}, rect.center());
-    });
-    chooser.gj_data[1]->setText(QStringLiteral("12"));
-    QTest::mouseClick(chooser.soek_leerders, Qt::LeftButton);
-    EXPECT_EQ(chooser.gj_data[1]->text(), "11");
-    EXPECT_FALSE(chooser.Animation1->isVisible());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (const test::press_way way : test::every_press_way) {
+        SCOPED_TRACE(test::way_name(way));
+        graad_jaar chooser;
+        chooser.Form_Load();
+        chooser.show();
+        ASSERT_TRUE(chooser.soek_leerders->isVisibleTo(&chooser));
+        if (way != test::press_way::click)
+            ASSERT_TRUE(test::tab_to(chooser.soek_leerders));
+        choose_year_in_next_dialog(QStringLiteral("2025"), [] {
+            auto* list = qobject_cast<skl_leerders*>(QApplication::activeModalWidget());
+            ASSERT_NE(list, nullptr);
+            const int r = row_of(list, "11", 1);
+            const QRect rect = list->ppl_grid->visualRect(rows_of(list->ppl_grid)->index(r, 1));
+            QTest::mouseClick(list->ppl_grid->viewport(), Qt::LeftButton, {}, rect.center());
+            QTest::mouseDClick(list->ppl_grid->viewport(), Qt::LeftButton, {}, rect.center());
+        });
+        chooser.gj_data[1]->setText(QStringLiteral("12"));
+        test::press_by(chooser.soek_leerders, way);
+        EXPECT_EQ(chooser.gj_data[1]->text(), "11");
+        EXPECT_FALSE(chooser.Animation1->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 } // namespace

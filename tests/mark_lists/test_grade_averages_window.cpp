@@ -7,6 +7,7 @@
 #include "platform/suite_files.h"
 #include "ruvavo/mark_lists/gemiddeldes_verander_prg.h"
 #include "ruvavo/mark_lists/grade_averages_data.h"
+#include "tests/support/key_presses.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include <QApplication>
@@ -178,6 +179,38 @@ TEST_F(GradeAveragesWindow, GroupGridsShowCountsTotalsAndPercentages)
     choose_subject(*w, "AFR");
     for (const QTableWidget* grid : {w->gem_pos_grid, w->gem_klas_grid, w->gem_tot_grid})
         EXPECT_EQ(grid->rowCount(), 2) << "a subject without a pairs record shows its headings only";
+}
+
+// A keyboard user chooses: Enter and Space take the current subject, the arrow keys the one
+// they move to, as a click does; the way back to the list gives the keys back to it.
+TEST_F(GradeAveragesWindow, TheSubjectIsChosenFromTheKeys)
+{
+    make_grade(2026);
+    write_averages({averages("WIS", "T", 1, {{1, 30, 1500}}), averages("AFR", "T", 1, {{1, 5, 250}})});
+    write_pairs({pairs("WIS", {{1, "P7 ", "11A"}}), pairs("AFR", {{1, "P7 ", "11A"}})});
+    auto w = open_window();
+    ASSERT_GE(w->vak_name->count(), 2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const auto title_of = [&w](int row) {
+        return w->vak_name->item(row)->text().trimmed() + QStringLiteral(" (") +
+               w->vak_tot->item(row)->text() + u')';
+    };
+    ASSERT_TRUE(tab_to(w->vak_name));
+    w->vak_name->setCurrentRow(0);
+    const std::pair<Qt::Key, int> steps[] = {
+        {Qt::Key_Return, 0}, {Qt::Key_Down, 1}, {Qt::Key_Space, 1}, {Qt::Key_Up, 0}};
+    for (const auto& [key, row] : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << key);
+        QTest::keyClick(w->vak_name, key);
+        EXPECT_FALSE(w->vak_name->isVisible());
+        EXPECT_TRUE(w->gem_tot_grid->isVisible());
+        EXPECT_EQ(w->admin_titel->text(), title_of(row));
+        ASSERT_EQ(QApplication::focusWidget(), w->vakke_ok);
+        QTest::keyClick(w->vakke_ok, Qt::Key_Return);
+        EXPECT_TRUE(w->vak_name->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), w->vak_name);
+        EXPECT_EQ(w->vak_name->currentRow(), row);
+    }
 }
 
 TEST_F(GradeAveragesWindow, ClicksAndTheChartOptionWriteNothing)

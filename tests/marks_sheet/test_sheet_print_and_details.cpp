@@ -9,6 +9,7 @@
 #include "tests/marks_sheet/marks_sheet_test.h"
 #include "tests/marks_sheet/sheet_data.h"
 #include "tests/support/golden.h"
+#include "tests/support/key_presses.h"
 #include "tests/support/printer_choice_steps.h"
 #include "tests/support/workbook_text.h"
 
@@ -284,6 +285,50 @@ TEST_F(SheetPrintAndDetails, EachPickListOpensWithinTheFrame)
             }
             QTest::mouseClick(d.admin_exit, Qt::LeftButton);
         });
+    });
+}
+
+// A keyboard user changes the language: each drop-down key opens the list on the language
+// shown, the arrow keys walk it, Enter or Space takes the entry and gives the keys back to the
+// box; Esc closes an open list and leaves the dialog open.
+TEST_F(SheetPrintAndDetails, TheLanguageIsChosenFromTheKeys)
+{
+    with_sheet(1001, [this](sk127_prg_punte& sheet, sk127_prg&) {
+        QString stored;
+        with_details(sheet, [&stored](sk127_prg_akademies& d) {
+            // The list holds "A : AFRIKAANS" and "E : ENGLISH", in that order.
+            const bool afrikaans = d.aka_info[2]->text() == u"AFRIKAANS";
+            const QString shown = d.aka_info[2]->text();
+            const QString other = afrikaans ? QStringLiteral("ENGLISH") : QStringLiteral("AFRIKAANS");
+            const std::pair<Qt::Key, Qt::KeyboardModifiers> drop_keys[] = {
+                {Qt::Key_Space, {}}, {Qt::Key_Down, {}}, {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_F4, {}}};
+            for (const auto& [key, modifiers] : drop_keys) {
+                SCOPED_TRACE(testing::Message() << "key " << key << " modifiers " << modifiers);
+                ASSERT_TRUE(test::tab_to(d.aka_info[2]));
+                QTest::keyClick(d.aka_info[2], key, modifiers);
+                ASSERT_TRUE(d.taal_lys->isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), d.taal_lys);
+                EXPECT_EQ(d.taal_lys->currentRow(), afrikaans ? 0 : 1) << "on the language shown";
+                QTest::keyClick(d.taal_lys, Qt::Key_Escape);
+                EXPECT_FALSE(d.taal_lys->isVisible());
+                EXPECT_TRUE(d.isVisible()) << "Esc closed the dialog";
+                EXPECT_EQ(QApplication::focusWidget(), d.aka_info[2]);
+            }
+            // The other language with Enter, back with Space, the other again to store.
+            for (const auto& [step, result] :
+                 {std::pair{Qt::Key_Return, other}, std::pair{Qt::Key_Space, shown},
+                  std::pair{Qt::Key_Return, other}}) {
+                QTest::keyClick(d.aka_info[2], Qt::Key_F4);
+                QTest::keyClick(d.taal_lys, d.taal_lys->currentRow() == 0 ? Qt::Key_Down : Qt::Key_Up);
+                QTest::keyClick(d.taal_lys, step);
+                EXPECT_EQ(d.aka_info[2]->text(), result);
+                EXPECT_FALSE(d.taal_lys->isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), d.aka_info[2]);
+            }
+            stored = afrikaans ? QStringLiteral("E") : QStringLiteral("A");
+            QTest::mouseClick(d.akademies_ok, Qt::LeftButton);
+        });
+        EXPECT_EQ(learner_field(1001, "pd_taal").text_or_empty(), stored);
     });
 }
 

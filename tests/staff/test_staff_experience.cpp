@@ -8,8 +8,10 @@
 #include "ruvavo/staff/staff_page.h"
 #include "ruvavo/staff/staff_experience.h"
 #include "ruvavo/staff/staff_qualifications.h"
+#include "tests/support/key_presses.h"
 #include "tests/support/window_system.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -280,9 +282,15 @@ TEST_F(StaffExperience, TheSubjectClearingAsksTwice)
     EXPECT_EQ(page->vak_grid->item(1, 0)->text(), "ENG ");
     const auto before = staff_files();
 
-    dialogs().answer(dialog_answer::yes); // back up first
-    QTest::mouseClick(page->kwl_vakke, Qt::LeftButton);
-    EXPECT_EQ(staff_files(), before);
+    // A click, Space and Enter ask alike.
+    for (const press_way way : every_press_way) {
+        SCOPED_TRACE(way_name(way));
+        dialogs().clear();
+        dialogs().answer(dialog_answer::yes); // back up first
+        press_by(page->kwl_vakke, way);
+        EXPECT_EQ(dialogs().calls().size(), 1u);
+        EXPECT_EQ(staff_files(), before);
+    }
 
     dialogs().clear();
     dialogs().answer(dialog_answer::no);
@@ -309,6 +317,17 @@ TEST_F(StaffExperience, ThePostLevelListPutsItsLevel)
     QTest::mouseClick(page->posvlak_lys->viewport(), Qt::LeftButton, {},
                       page->posvlak_lys->visualItemRect(item).center());
     EXPECT_EQ(page->jre_data[0]->text(), "2");
+    EXPECT_FALSE(page->posvlak_lys->isVisible());
+
+    // From the keys: a drop-down key on a years box, the arrows, Enter.
+    ASSERT_TRUE(tab_to(page->jre_data[3]));
+    QTest::keyClick(page->jre_data[3], Qt::Key_F4);
+    ASSERT_TRUE(page->posvlak_lys->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), page->posvlak_lys);
+    EXPECT_EQ(page->posvlak_lys->currentRow(), 2) << "on the level the box holds";
+    QTest::keyClick(page->posvlak_lys, Qt::Key_Up);
+    QTest::keyClick(page->posvlak_lys, Qt::Key_Return);
+    EXPECT_EQ(page->jre_data[0]->text(), "3");
     EXPECT_FALSE(page->posvlak_lys->isVisible());
 }
 
