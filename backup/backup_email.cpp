@@ -11,6 +11,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
@@ -71,12 +72,11 @@ backup_email::backup_email(QWidget* parent) : QWidget(parent)
     Timer1->start();
     connect(Timer1, &QTimer::timeout, this, [this] { ops_tyd->setText(time_text_now()); });
     connect(Drive1, &QComboBox::currentTextChanged, this, [this] { Drive1_Change(); });
-    connect(Dir1, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { Dir1_Change(item->text()); });
-    connect(File1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { File1_Click(File1->row(item)); });
-    connect(email_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { email_list_Click(email_list->row(item)); });
+    act_on_entry(
+        Dir1, [this](const QModelIndex& entry) { Dir1_Change(entry.data().toString()); },
+        entry_press::double_click);
+    act_on_entry(File1, [this](const QModelIndex& entry) { File1_Click(entry.row()); });
+    act_on_entry(email_list, [this](const QModelIndex& entry) { email_list_Click(entry.row()); });
     connect(data_ok, &QPushButton::clicked, this, &backup_email::data_ok_Click);
     connect(zip_exit, &QPushButton::clicked, this, &backup_email::zip_exit_Click);
 }

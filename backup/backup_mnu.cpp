@@ -17,6 +17,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/tray_icon.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -61,9 +62,20 @@ backup_mnu::backup_mnu(QWidget* parent) : QWidget(parent)
     for (int i : {0, 1})
         connect(opsie_lys[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { opsie_lys_Click(i); });
-    connect(data_lys[0], &QListWidget::itemClicked, this, [this] { data_lys_Click(); });
-    // The mouse works CONTINUE through its press; a key pressing it counts as the left button.
-    connect(data_ok, &QPushButton::clicked, this, [this] { data_ok_MouseDown(Qt::LeftButton); });
+    // The category chosen, by a click or the keys: selected, as a run needs it.
+    act_on_entry(data_lys[0], [this](const QModelIndex&) {
+        if (QListWidgetItem* current = data_lys[0]->currentItem())
+            current->setSelected(true);
+        data_lys_Click();
+    });
+    // CONTINUE works on its press; a key pressing it counts as the left button, the context-menu
+    // key as the right one.
+    act_on_press(
+        data_ok, [this] { data_ok_MouseDown(Qt::LeftButton); }, press_keys::enter_space, true);
+    act_on_right_press(data_ok, [this] { data_ok_MouseDown(Qt::RightButton); });
+    act_on_double_click(datapad_links, [this] { datapad_links_DblClick(); });
+    act_on_double_click(datapad_regs, [this] { datapad_regs_DblClick(); });
+    act_on_right_press(graad_lys, [this] { graad_lys_RightPress(); });
     connect(jaar_lys, &check_list_box::item_clicked, this, &backup_mnu::jaar_lys_Click);
     // A restore's archive list follows the FROM folder as it is typed, so it never shows another
     // folder's archives.
@@ -71,7 +83,8 @@ backup_mnu::backup_mnu(QWidget* parent) : QWidget(parent)
         if (run_mode == 2)
             list_folder_archives(datapad_links);
     });
-    connect(dir_lys, &QListWidget::itemDoubleClicked, this, [this] { dir_lys_DblClick(); });
+    act_on_entry(
+        dir_lys, [this](const QModelIndex&) { dir_lys_DblClick(); }, entry_press::double_click);
     connect(cre8_tn_backup_folders, &QPushButton::clicked, this, &backup_mnu::cre8_tn_backup_folders_Click);
     connect(zip_folder, &QPushButton::clicked, this, &backup_mnu::zip_folder_Click);
     connect(zip_files, &QPushButton::clicked, this, &backup_mnu::zip_files_Click);
@@ -235,10 +248,6 @@ void backup_mnu::build_controls()
 
     Timer1 = make_clock_timer(this);
     Timer1->start();
-
-    for (QWidget* w : {static_cast<QWidget*>(datapad_links), static_cast<QWidget*>(datapad_regs),
-                       graad_lys->viewport(), static_cast<QWidget*>(data_ok), static_cast<QWidget*>(data_lys[0])})
-        w->installEventFilter(this);
 }
 
 void backup_mnu::set_captions(bool afrikaans)

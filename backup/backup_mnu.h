@@ -110,9 +110,6 @@ public:
     QPushButton* zip_exit = nullptr;
     QTimer* Timer1 = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void build_controls();
     void set_captions(bool afrikaans);

@@ -35,39 +35,6 @@
 
 namespace tavro::backup {
 
-bool backup_mnu::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == datapad_links) {
-            datapad_links_DblClick();
-            return true;
-        }
-        if (watched == datapad_regs) {
-            datapad_regs_DblClick();
-            return true;
-        }
-    }
-    // Enter on the current category chooses it, as a click does: selected, as a run needs it.
-    if (event->type() == QEvent::KeyPress && watched == data_lys[0]) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && data_lys[0]->currentItem()) {
-            data_lys[0]->currentItem()->setSelected(true);
-            data_lys_Click();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::MouseButtonPress && watched == data_ok) {
-        data_ok_MouseDown(static_cast<QMouseEvent*>(event)->button());
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonPress && watched == graad_lys->viewport() &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        graad_lys_RightPress();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void backup_mnu::opsie_lys_Click(int index)
 {
     run_mode = static_cast<std::int16_t>(index + 1);

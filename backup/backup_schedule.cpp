@@ -8,6 +8,7 @@
 #include "common/windows/check_list_box.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "platform/dialogs.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
@@ -106,8 +107,7 @@ backup_schedule::backup_schedule(QWidget* parent) : QDialog(parent)
     for (const QString& time : schedule_times())
         dag_tye->add_item(time, false);
 
-    connect(dag_name, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { dag_name_Click(dag_name->row(item)); });
+    act_on_entry(dag_name, [this](const QModelIndex& entry) { dag_name_Click(entry.row()); });
     connect(dtr_ok, &QPushButton::clicked, this, &backup_schedule::dtr_ok_Click);
     connect(schedule_exit, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -19,6 +19,7 @@
 #include "common/windows/form_helpers.h"
 #include "common/windows/form_options.h"
 #include "common/windows/grade_windows.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -98,7 +99,8 @@ sk122_d4_prg::sk122_d4_prg(QWidget* owner)
         dr_data[i]->setStyleSheet(
             QStringLiteral("QLineEdit { background: %1; }").arg(bgr_colour(0xC0E0FF).name()));
         dr_data[i]->setGeometry(rect(2160, y, 1800, 300));
-        dr_data[i]->installEventFilter(this);
+        act_on_press(
+            dr_data[i], [this, i] { dr_data_Click(i); }, press_keys::typed_box);
     }
     const auto check = [&](QCheckBox*& box, const char* name, double y, bool on) {
         box = new QCheckBox(datum_raam);
@@ -364,19 +366,6 @@ void sk122_d4_prg::admin_exit_Click()
 void sk122_d4_prg::Timer1_Timer()
 {
     ops_tyd->setText(time_text_now());
-}
-
-bool sk122_d4_prg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (int i : {1, 2}) {
-            if (watched == dr_data[static_cast<std::size_t>(i)]) {
-                dr_data_Click(i);
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 sk122_d4_prg* sk122_d4_prg::show_form(QWidget* owner)

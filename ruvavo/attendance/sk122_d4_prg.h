@@ -86,9 +86,6 @@ public:
 
     bool export_mode = false;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void set_captions(bool afrikaans);
     void show_summary();

@@ -9,6 +9,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/view_rows.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -96,8 +97,6 @@ sk417_prg::sk417_prg(QWidget* owner)
     maand_lys->setGeometry(rect(3840, 2760, 2175, 2400));
     maand_lys->setStyleSheet(
         QStringLiteral("QListWidget { background: %1; }").arg(bgr_colour(0xC0E0FF).name()));
-    maand_lys->viewport()->installEventFilter(this);
-    maand_lys->installEventFilter(this);
 
     kode_lys = new QListWidget(this);
     kode_lys->setObjectName(QStringLiteral("kode_lys"));
@@ -138,7 +137,6 @@ sk417_prg::sk417_prg(QWidget* owner)
                                 rect(600, bottom, 375, 375));
     task_options[1] = make_picture_button(this, QStringLiteral("task_options_1"),
                                           QStyle::SP_FileDialogInfoView, rect(1080, bottom, 375, 375));
-    task_options[1]->installEventFilter(this);
     grid_sort = make_picture_button(this, QStringLiteral("grid_sort"), QStyle::SP_ArrowDown,
                                     rect(1560, bottom, 375, 375));
     staff_exit = make_picture_button(this, QStringLiteral("staff_exit"), QStyle::SP_DialogCloseButton,
@@ -148,20 +146,27 @@ sk417_prg::sk417_prg(QWidget* owner)
 
     set_captions(ui_language_afrikaans);
 
-    connect(maand_lys, &QListWidget::itemDoubleClicked, this, &sk417_prg::maand_lys_choose);
-    connect(afw_grid, &QTableWidget::cellClicked, this, &sk417_prg::cell_activation);
-    connect(ag_opsies, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { ag_opsies_Click(ag_opsies->row(item)); });
-    connect(kode_lys, &QListWidget::itemDoubleClicked, this, &sk417_prg::kode_lys_DblClick);
+    act_on_entry(
+        maand_lys, [this](const QModelIndex&) { maand_lys_choose(); }, entry_press::double_click);
+    act_on_right_press(maand_lys, [this] { open_calendar_panel(); });
+    act_on_right_press(task_options[1], [this] { year_end_reset(); });
+    act_on_entry(afw_grid, [this](const QModelIndex&) { cell_activation(); });
+    act_on_right_press_at(afw_grid, [this](const QPoint& at) {
+        crosshair(at);
+        right_press(at);
+    });
+    act_on_entry(ag_opsies, [this](const QModelIndex& entry) { ag_opsies_Click(entry.row()); });
+    act_on_entry(
+        kode_lys, [this](const QModelIndex&) { kode_lys_DblClick(); }, entry_press::double_click);
     connect(kodes, &QPushButton::clicked, this, &sk417_prg::kodes_Click);
     connect(grid_sort, &QPushButton::clicked, this, &sk417_prg::grid_sort_Click);
     connect(task_options[1], &QPushButton::clicked, this, &sk417_prg::open_calendar_panel);
     // The print window belongs to another product: no staff data is printed from here.
     connect(task_options[5], &QPushButton::clicked, this, [] {});
     connect(staff_exit, &QPushButton::clicked, this, &sk417_prg::staff_exit_Click);
-    connect(maand_kalender, &QTableWidget::cellDoubleClicked, this, &sk417_prg::maand_kalender_DblClick);
-    connect(mk_opsies, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { mk_opsies_Click(mk_opsies->row(item)); });
+    act_on_entry(
+        maand_kalender, [this](const QModelIndex&) { maand_kalender_DblClick(); }, entry_press::double_click);
+    act_on_entry(mk_opsies, [this](const QModelIndex& entry) { mk_opsies_Click(entry.row()); });
     connect(mk_save, &QPushButton::clicked, this, &sk417_prg::mk_save_Click);
     connect(mk_undo, &QPushButton::clicked, this, &sk417_prg::mk_undo_Click);
     connect(Timer1, &QTimer::timeout, this, &sk417_prg::Timer1_Timer);
@@ -328,51 +333,20 @@ bool sk417_prg::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress)
         reset_idle_clock();
-    if (watched == maand_lys) {
-        if (type == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                maand_lys_choose();
-                return true;
-            }
-        }
-    } else if (watched == maand_lys->viewport()) {
-        if (type == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            open_calendar_panel();
+    if (watched == afw_grid) {
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            clear_cell();
             return true;
-        }
-    } else if (watched == task_options[1]) {
-        if (type == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            year_end_reset();
-            return true;
-        }
-    } else if (watched == afw_grid) {
-        if (type == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                cell_activation();
-                return true;
-            }
-            if (key == Qt::Key_Delete) {
-                clear_cell();
-                return true;
-            }
         }
     } else if (watched == afw_grid->viewport()) {
         if (type == QEvent::MouseMove) {
             crosshair(static_cast<QMouseEvent*>(event)->position().toPoint());
-        } else if (type == QEvent::MouseButtonPress) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint at = mouse->position().toPoint();
-            crosshair(at);
-            if (mouse->button() == Qt::LeftButton) {
-                cell_activation();
-                return false; // the click that follows activates the cell again
-            }
-            right_press(at);
-            return true;
+        } else if (type == QEvent::MouseButtonPress &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // A click activates the cell on its press too; the keys once, through the grid's
+            // entry road.
+            crosshair(static_cast<QMouseEvent*>(event)->position().toPoint());
+            cell_activation();
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/gradient.h"
+#include "common/windows/press_roads.h"
 #include "platform/dialogs.h"
 #include "ruvavo/fees/fees_state.h"
 
@@ -114,7 +115,6 @@ sk23_kinders::sk23_kinders(QWidget* owner) : QDialog(owner)
         set_array_element(dk_data[i], QStringLiteral("dk_data"), int(i));
         dk_data[i]->setFont(arial);
         dk_data[i]->setGeometry(rect(2400, 420 + 360 * double(i), 3375, 285));
-        dk_data[i]->installEventFilter(this);
         connect(dk_data[i], &QLineEdit::textEdited, this, [box = dk_data[i]](const QString& text) {
             const QString upper = text.toUpper();
             if (upper != text) {
@@ -129,6 +129,15 @@ sk23_kinders::sk23_kinders(QWidget* owner) : QDialog(owner)
     grd_lys->setObjectName(QStringLiteral("grd_lys"));
     grd_lys->setGeometry(rect(2400, 1500, 1200, 1800));
     grd_lys->hide();
+    // The grade is typed, or chosen from its list as a click on the box shows it.
+    act_on_press(
+        dk_data[2],
+        [this] {
+            grd_lys->setCurrentRow(-1);
+            grd_lys->show();
+            grd_lys->raise();
+        },
+        press_keys::typed_box);
 
     QFrame* bottom = new QFrame(this);
     bottom->setObjectName(QStringLiteral("voet_raam"));
@@ -144,7 +153,7 @@ sk23_kinders::sk23_kinders(QWidget* owner) : QDialog(owner)
     funds_exit = make_picture_button(bottom, QStringLiteral("funds_exit"), QStyle::SP_DialogCloseButton);
     funds_exit->setGeometry(rect(9360, 120, 495, 375));
 
-    connect(leerder_grid, &QTableWidget::cellClicked, this, [this](int row, int) { leerder_grid_Click(row); });
+    act_on_entry(leerder_grid, [this](const QModelIndex& entry) { leerder_grid_Click(entry.row()); });
     connect(grd_lys, &QListWidget::currentRowChanged, this, &sk23_kinders::grd_lys_Click);
     connect(lrdr_inlees[1], &QPushButton::clicked, this, &sk23_kinders::lrdr_inlees_Click);
     connect(lrdr_uitvee[0], &QPushButton::clicked, this, &sk23_kinders::lrdr_uitvee_Click);
@@ -268,16 +277,6 @@ void sk23_kinders::grd_lys_Click(int row)
         return;
     dk_data[2]->setText(grd_lys->item(row)->text());
     grd_lys->hide();
-}
-
-bool sk23_kinders::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == dk_data[2] && event->type() == QEvent::MouseButtonPress) {
-        grd_lys->setCurrentRow(-1);
-        grd_lys->show();
-        grd_lys->raise();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void sk23_kinders::lrdr_inlees_Click()

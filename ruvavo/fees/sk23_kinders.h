@@ -48,7 +48,6 @@ public:
     QPushButton* funds_exit = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:

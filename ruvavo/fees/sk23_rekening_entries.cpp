@@ -10,6 +10,7 @@
 #include "common/windows/check_list_box.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "platform/dialogs.h"
 #include "platform/clock.h"
 #include "platform/suite_path.h"
@@ -69,7 +70,8 @@ void sk23_rekening::build_entry_controls()
     }
     td_data[1]->setReadOnly(true);
     td_data[8]->setReadOnly(true);
-    td_data[0]->installEventFilter(this);
+    act_on_press(
+        td_data[0], [this] { td_data_Click(0); }, press_keys::typed_box);
     td_ok = make_picture_button(tran_detail, QStringLiteral("td_ok"), QStyle::SP_DialogOkButton);
     td_ok->setGeometry(twips_rect(tran_detail, 7080, 3600, 495, 375));
     bt_ou_tipe = new QLineEdit(betaaltipe_raam);
@@ -78,10 +80,10 @@ void sk23_rekening::build_entry_controls()
     bt_ou_tipe->setGeometry(twips_rect(betaaltipe_raam, 1680, 120, 2640, 285));
     bt_ok = make_picture_button(betaaltipe_raam, QStringLiteral("bt_ok"), QStyle::SP_DialogOkButton);
     bt_ok->setGeometry(twips_rect(betaaltipe_raam, 4440, 480, 375, 375));
-    betaaltipe_lys_0->viewport()->installEventFilter(this);
+    act_on_right_press(betaaltipe_lys_0, [this] { betaaltipe_lys_RightClick(); });
     (void)rect;
 
-    connect(dbt_trn_grid, &QTableWidget::cellClicked, this, [this](int row, int) { dbt_trn_grid_Click(row); });
+    act_on_entry(dbt_trn_grid, [this](const QModelIndex& entry) { dbt_trn_grid_Click(entry.row()); });
     connect(td_ok, &QPushButton::clicked, this, &sk23_rekening::td_ok_Click);
     connect(betaaltipes, &QPushButton::clicked, this, &sk23_rekening::betaaltipes_Click);
     connect(betaaltipe_lys_0, &check_list_box::item_clicked, this, &sk23_rekening::betaaltipe_lys_Click);
@@ -92,18 +94,6 @@ void sk23_rekening::build_entry_controls()
     connect(dbt_kinders, &QPushButton::clicked, this, &sk23_rekening::dbt_kinders_Click);
     for (int index : {1, 2, 3, 5})
         connect(task_options[std::size_t(index)], &QPushButton::clicked, this, [this, index] { task_options_Click(index); });
-}
-
-bool sk23_rekening::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == td_data[0] && event->type() == QEvent::MouseButtonPress)
-        td_data_Click(0);
-    if (watched == betaaltipe_lys_0->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        betaaltipe_lys_RightClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void sk23_rekening::dbt_trn_grid_Click(int row)

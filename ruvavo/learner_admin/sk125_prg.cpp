@@ -16,6 +16,7 @@
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/grade_windows.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/suite_files.h"
@@ -91,7 +92,8 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
 
     QFrame* header = frame(this, "kop_raam", rect(0, 0, 9855, 1095));
     set_back_colour(header, palette().color(QPalette::Highlight));
-    const auto counter = [&](const char* name, double left, const QColor& colour) {
+    const auto counter = [&](const char* name, double left, const QColor& colour,
+                             void (sk125_prg::*click)()) {
         auto* box = new QLineEdit(QStringLiteral("0"), header);
         box->setObjectName(QLatin1String(name));
         box->setReadOnly(true);
@@ -99,12 +101,12 @@ sk125_prg::sk125_prg(QWidget* owner) : QWidget(owner)
         box->setGeometry(rect(left, 480, 375, 225));
         box->setStyleSheet(
             QStringLiteral("QLineEdit { background: #FFFFC0; color: %1; }").arg(colour.name()));
-        box->installEventFilter(this);
+        act_on_press(box, [this, click] { (this->*click)(); });
         return box;
     };
-    aktief_teller = counter("aktief_teller", 120, Qt::blue);
-    onaktief_teller = counter("onaktief_teller", 480, Qt::red);
-    totaal_teller = counter("totaal_teller", 840, Qt::black);
+    aktief_teller = counter("aktief_teller", 120, Qt::blue, &sk125_prg::aktief_teller_Click);
+    onaktief_teller = counter("onaktief_teller", 480, Qt::red, &sk125_prg::onaktief_teller_Click);
+    totaal_teller = counter("totaal_teller", 840, Qt::black, &sk125_prg::totaal_teller_Click);
     dir_disp = make_label(header, QStringLiteral("dir_disp"), arial, Qt::white);
     dir_disp->setGeometry(rect(120, 840, 4000, 225));
     ops_ops1 = make_label(header, QStringLiteral("ops_ops1"), bold, Qt::white, Qt::AlignCenter);
@@ -491,24 +493,6 @@ bool sk125_prg::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && upkeep_key(watched, static_cast<QKeyEvent*>(event)))
         return true;
-    if (event->type() == QEvent::MouseButtonPress) {
-        // The right button shows the grade totals and is no click of the button.
-        if (watched == nuwe_graad_klas) {
-            if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
-                return QWidget::eventFilter(watched, event);
-            show_grade_totals();
-            return true;
-        }
-        if (watched == aktief_teller)
-            aktief_teller_Click();
-        else if (watched == onaktief_teller)
-            onaktief_teller_Click();
-        else if (watched == totaal_teller)
-            totaal_teller_Click();
-        else
-            return QWidget::eventFilter(watched, event);
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

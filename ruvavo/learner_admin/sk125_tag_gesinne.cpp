@@ -8,6 +8,7 @@
 #include "common/services/language.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/window_look.h"
 #include "platform/dialogs.h"
 #include "platform/record_layout.h"
@@ -40,7 +41,8 @@ sk125_tag_gesinne::sk125_tag_gesinne(QWidget* owner) : QDialog(owner)
     connect(soek_gesin, &QPushButton::clicked, this, &sk125_tag_gesinne::soek_gesin_Click);
     connect(tag_ok, &QPushButton::clicked, this, &sk125_tag_gesinne::choose);
     connect(tag_exit, &QPushButton::clicked, this, &sk125_tag_gesinne::choose);
-    connect(gesinne_tag, &QTreeWidget::itemDoubleClicked, this, &sk125_tag_gesinne::choose);
+    act_on_entry(
+        gesinne_tag, [this](const QModelIndex&) { choose(); }, entry_press::double_click);
     Form_Load();
 }
 

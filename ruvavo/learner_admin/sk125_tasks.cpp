@@ -11,6 +11,7 @@
 #include "common/services/passwords.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/learner_list_view.h"
+#include "common/windows/press_roads.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
@@ -71,7 +72,8 @@ void sk125_prg::connect_tasks()
         connect(uitvee_keuse[n], &QRadioButton::clicked, this, [this, n] { uitvee_keuse_Click(n); });
     }
     connect(nuwe_graad_klas, &QPushButton::clicked, this, &sk125_prg::nuwe_graad_klas_Click);
-    nuwe_graad_klas->installEventFilter(this);
+    // The right button shows the grade totals and is no click of the button.
+    act_on_right_press(nuwe_graad_klas, [this] { show_grade_totals(); });
     connect(tv_ok, &QPushButton::clicked, this, &sk125_prg::tv_ok_Click);
     ppl_grid->header()->setSectionsClickable(true);
     connect(ppl_grid->header(), &QHeaderView::sectionClicked, this, &sk125_prg::ppl_grid_ColumnClick);

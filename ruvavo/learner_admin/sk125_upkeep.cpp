@@ -13,6 +13,7 @@
 #include "common/services/record_locks.h"
 #include "common/services/window_helpers.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "platform/dialogs.h"
 #include "platform/value.h"
 #include "ruvavo/learner_admin/sk125_prg.h"
@@ -83,12 +84,12 @@ shown_learner sk125_prg::learner_of(const QTreeWidgetItem* item)
 
 void sk125_prg::connect_upkeep()
 {
-    connect(ppl_del_grid, &QTableWidget::cellClicked, this, &sk125_prg::ppl_del_grid_Click);
+    act_on_entry(ppl_del_grid, [this](const QModelIndex&) { ppl_del_grid_Click(); });
     connect(del_grid_ok, &QPushButton::clicked, this, &sk125_prg::apply_activate_delete_choices);
-    connect(ppl_grid, &QTreeWidget::itemClicked, this, &sk125_prg::ppl_grid_Click);
-    connect(ppl_grid, &QTreeWidget::itemDoubleClicked, this, &sk125_prg::ppl_grid_DblClick);
+    act_on_entry(ppl_grid, [this](const QModelIndex&) { ppl_grid_Click(); });
+    act_on_entry(
+        ppl_grid, [this](const QModelIndex&) { ppl_grid_DblClick(); }, entry_press::double_click);
     ppl_del_grid->installEventFilter(this);
-    ppl_grid->installEventFilter(this);
 }
 
 bool sk125_prg::upkeep_key(QObject* watched, QKeyEvent* key)
@@ -96,10 +97,6 @@ bool sk125_prg::upkeep_key(QObject* watched, QKeyEvent* key)
     const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
     if (watched == ppl_del_grid && key->key() == Qt::Key_Down && held == Qt::AltModifier) {
         ppl_del_grid_copy_down();
-        return true;
-    }
-    if (watched == ppl_grid && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-        ppl_grid_DblClick();
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/gradient.h"
+#include "common/windows/press_roads.h"
 #include "platform/clock.h"
 #include "ruvavo/learner_browser/records_year.h"
 
@@ -50,7 +51,8 @@ rekords_van_jaar::rekords_van_jaar(QWidget* parent)
     rekords_jaar_exit->setGeometry(QRect(QPoint(twips_to_pixels_x(this, 3240), twips_to_pixels_y(this, 2640)),
                                          twips_to_size(this, 720, 600)));
 
-    connect(rekords_jaar_lys, &QListWidget::itemDoubleClicked, this, [this] { choose(false); });
+    act_on_entry(
+        rekords_jaar_lys, [this](const QModelIndex&) { choose(false); }, entry_press::double_click);
     connect(rekords_jaar_exit, &QPushButton::clicked, this, [this] { choose(true); });
 }
 

@@ -19,6 +19,7 @@
 #include "common/windows/grade_windows.h"
 #include "common/windows/gradient.h"
 #include "common/windows/learner_list_view.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/report_list_model.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -193,7 +194,8 @@ sk91_prg::sk91_prg(QWidget* parent) : QWidget(parent)
     set_captions(ui_language_afrikaans);
     new key_preview(this, [this](QKeyEvent* event) { return Form_KeyDown(event); });
 
-    connect(ppl_grid, &QTreeView::doubleClicked, this, &sk91_prg::show_selected_learner);
+    act_on_entry(
+        ppl_grid, [this](const QModelIndex&) { show_selected_learner(); }, entry_press::double_click);
     connect(task_options[4], &QPushButton::clicked, this, [this] { task_options_Click(4); });
     connect(task_options[5], &QPushButton::clicked, this, [this] { task_options_Click(5); });
     connect(calculator, &QPushButton::clicked, this, &sk91_prg::calculator_Click);
@@ -338,12 +340,15 @@ void sk91_prg::show_selected_learner()
 {
     // The code lists the panel's tooltips come from are this browser's grade's.
     take_code_lists();
+    // The row selected, or else the current one: Tab into the list makes a row current without
+    // selecting it, and Enter then shows that learner.
     QModelIndex at = ppl_grid->currentIndex();
     if (!at.isValid() || !ppl_grid->selectionModel()->isRowSelected(at.row(), at.parent())) {
         const QModelIndexList rows = ppl_grid->selectionModel()->selectedRows();
-        if (rows.isEmpty())
+        if (!rows.isEmpty())
+            at = rows.first();
+        else if (!at.isValid())
             return;
-        at = rows.first();
     }
     const report_list_model* list = report_list_of(ppl_grid);
     const int position = static_cast<int>(leading_number(list->text(at.row(), 0)));
@@ -424,10 +429,6 @@ bool sk91_prg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == ppl_grid && enter) {
-            show_selected_learner();
-            return true;
-        }
         if (watched == ppl_grid && key->key() == Qt::Key_Control) {
             task_options_Click(4);
             return true;

@@ -8,6 +8,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/learner_list_view.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/report_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/value.h"
@@ -97,7 +98,8 @@ skl_leerders::skl_leerders(QWidget* parent)
     admin_exit = button(QStringLiteral("admin_exit"), QStyle::SP_DialogCloseButton, w - 56);
     uitvee_ok->hide();
 
-    connect(ppl_grid, &QTreeView::doubleClicked, this, &skl_leerders::ppl_grid_DblClick);
+    act_on_entry(
+        ppl_grid, [this](const QModelIndex&) { ppl_grid_DblClick(); }, entry_press::double_click);
     connect(ppl_grid->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { sort_list(section, report_list_of(ppl_grid)->last_order()); });
     connect(skl_aktief, &click_label::clicked, this, [this] { count_label_MouseDown(false, Qt::LeftButton); });

@@ -15,6 +15,7 @@
 #include "common/windows/form_helpers.h"
 #include "common/windows/grade_windows.h"
 #include "common/windows/learner_list_view.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/report_list_model.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -86,6 +87,9 @@ sk125_d1_prg::sk125_d1_prg(QWidget* owner)
         set_array_element(ppl_data[index], QStringLiteral("ppl_data"), i);
         ppl_data[index]->setGeometry(rect(1980, y, 5000, 300));
         ppl_data[index]->installEventFilter(this);
+        // The box the list's choice goes to next: a click on it, or a drop-down key in it.
+        act_on_press(
+            ppl_data[index], [this, i] { ppl_data_Click(i); }, press_keys::typed_box);
         ppl_data[index + 2] = new QLineEdit(this);
         set_array_element(ppl_data[index + 2], QStringLiteral("ppl_data"), i + 2);
         ppl_data[index + 2]->setGeometry(rect(7080, y, 900, 300));
@@ -105,7 +109,6 @@ sk125_d1_prg::sk125_d1_prg(QWidget* owner)
     ppl_grid = new QTreeView(this);
     ppl_grid->setObjectName(QStringLiteral("ppl_grid"));
     ppl_grid->setGeometry(rect(120, 2760, 9615, 4500));
-    ppl_grid->installEventFilter(this);
 
     const double bottom = 7380;
     task_options_4 = make_picture_button(this, QStringLiteral("task_options_4"),
@@ -123,9 +126,10 @@ sk125_d1_prg::sk125_d1_prg(QWidget* owner)
 
     set_captions(ui_language_afrikaans);
 
-    connect(ppl_grid, &QTreeView::clicked, this, &sk125_d1_prg::ppl_grid_Click);
-    connect(ppl_grid, &QTreeView::doubleClicked, this, &sk125_d1_prg::ppl_grid_DblClick);
-    connect(aov_wyser, &QListWidget::itemClicked, this, &sk125_d1_prg::aov_wyser_Click);
+    act_on_entry(ppl_grid, [this](const QModelIndex&) { ppl_grid_Click(); });
+    act_on_entry(
+        ppl_grid, [this](const QModelIndex&) { ppl_grid_DblClick(); }, entry_press::double_click);
+    act_on_entry(aov_wyser, [this](const QModelIndex&) { aov_wyser_Click(); });
     connect(task_options_4, &QPushButton::clicked, this, [this] { task_options_Click(4); });
     connect(sk_uitleg, &QPushButton::clicked, this, &sk125_d1_prg::sk_uitleg_Click);
     connect(nuwe_graad_klas, &QPushButton::clicked, this, &sk125_d1_prg::nuwe_graad_klas_Click);
@@ -416,18 +420,9 @@ void sk125_d1_prg::dv_ok_Click()
 
 bool sk125_d1_prg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (int i : {1, 2}) {
-            if (watched == ppl_data[static_cast<std::size_t>(i)])
-                ppl_data_Click(i);
-        }
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == ppl_grid) {
-                ppl_grid_DblClick();
-                return true;
-            }
             if (watched == ppl_data[1] || watched == ppl_data[2]) {
                 pick_row();
                 return true;

@@ -10,6 +10,7 @@
 #include "common/windows/form_helpers.h"
 #include "common/windows/form_options.h"
 #include "common/windows/gradient.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/value.h"
@@ -104,6 +105,8 @@ QLineEdit* leaver_options_dialog::make_line_box(const QString& array, int index,
     box->setGeometry(twips_rect(this, left, top, width, 285));
     box->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(bgr_colour(back_colour).name()));
     box->installEventFilter(this);
+    act_on_press(
+        box, [this, box] { box_clicked(box); }, press_keys::typed_box);
     return box;
 }
 
@@ -116,7 +119,8 @@ QPlainTextEdit* leaver_options_dialog::make_text_box(const QString& array, int i
     box->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; }").arg(bgr_colour(back_colour).name()));
     box->installEventFilter(this);
-    box->viewport()->installEventFilter(this);
+    act_on_press(
+        box, [this, box] { box_clicked(box); }, press_keys::typed_box);
     return box;
 }
 
@@ -292,12 +296,7 @@ void leaver_options_dialog::box_clicked(QWidget*)
 bool leaver_options_dialog::eventFilter(QObject* watched, QEvent* event)
 {
     QWidget* box = qobject_cast<QWidget*>(watched);
-    if (box && box->objectName() == u"qt_scrollarea_viewport")
-        box = box->parentWidget();
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && box) {
-        box_clicked(box);
-    } else if (event->type() == QEvent::KeyPress && box && m_capitals) {
+    if (event->type() == QEvent::KeyPress && box && m_capitals) {
         // Every text is typed in capitals: a to z become A to Z, every other key passes.
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString typed = key->text();

@@ -79,7 +79,7 @@ protected:
     // OK: letterhead_name from the box, the options saved, the dialog hidden.
     void confirm(QLineEdit* letterhead_box);
 
-    // Called at a left click in a box of the dialog.
+    // Called at a left click in a box of the dialog, and at a drop-down key in it.
     virtual void box_clicked(QWidget* box);
     // Called by OK and Esc.
     virtual void ok_Click() = 0;

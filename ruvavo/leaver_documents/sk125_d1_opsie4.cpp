@@ -7,6 +7,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/form_options.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/window_look.h"
 #include "platform/dialogs.h"
 #include "platform/settings_text.h"
@@ -83,11 +84,10 @@ sk125_d1_opsie4::sk125_d1_opsie4(QWidget* owner)
     skoolbesoek_teks->installEventFilter(this);
     skoolbesoek_woorde = new QListWidget(skoolbesoek_lys);
     skoolbesoek_woorde->setObjectName(QStringLiteral("skoolbesoek_woorde"));
-    skoolbesoek_woorde->installEventFilter(this);
     skoolbesoek_lys->setFont(point_font(QStringLiteral("Arial"), 9));
     skoolbesoek_lys->hide();
     connect(skoolbesoek_woorde, &QListWidget::currentTextChanged, skoolbesoek_teks, &QLineEdit::setText);
-    connect(skoolbesoek_woorde, &QListWidget::itemClicked, this, [this] { take_current_word(); });
+    act_on_entry(skoolbesoek_woorde, [this](const QModelIndex&) { take_current_word(); });
     place_ok(8400, 4200);
 }
 
@@ -183,18 +183,6 @@ void sk125_d1_opsie4::box_clicked(QWidget* box)
     } else if (box == gr_data[4]) {
         take_current_word();
     }
-}
-
-bool sk125_d1_opsie4::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == skoolbesoek_woorde && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            take_current_word();
-            return true;
-        }
-    }
-    return leaver_options_dialog::eventFilter(watched, event);
 }
 
 void sk125_d1_opsie4::gr_ok_Click()

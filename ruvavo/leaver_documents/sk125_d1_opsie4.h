@@ -43,7 +43,6 @@ public:
 
 protected:
     void box_clicked(QWidget* box) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void set_captions(bool afrikaans);

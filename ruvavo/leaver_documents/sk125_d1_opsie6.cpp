@@ -6,6 +6,7 @@
 #include "common/windows/check_list_box.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/view_rows.h"
 
 #include <QLabel>
@@ -108,12 +109,16 @@ sk125_d1_opsie6::sk125_d1_opsie6(QWidget* owner)
     skool_lys->setSortingEnabled(true);
     skool_lys->setGeometry(twips_rect(this, 5880, 1080, 2895, 255));
     // A click opens the list; a double click shows the entry at the top and closes it again.
-    connect(skool_lys, &QListWidget::itemClicked, this,
-            [this] { skool_lys->resize(skool_lys->width(), twips_rect(this, 0, 0, 0, 1035).height()); });
-    connect(skool_lys, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        skool_lys->scrollToItem(item, QAbstractItemView::PositionAtTop);
-        skool_lys->resize(skool_lys->width(), twips_rect(this, 0, 0, 0, 255).height());
+    act_on_entry(skool_lys, [this](const QModelIndex&) {
+        skool_lys->resize(skool_lys->width(), twips_rect(this, 0, 0, 0, 1035).height());
     });
+    act_on_entry(
+        skool_lys,
+        [this](const QModelIndex& entry) {
+            skool_lys->scrollTo(entry, QAbstractItemView::PositionAtTop);
+            skool_lys->resize(skool_lys->width(), twips_rect(this, 0, 0, 0, 255).height());
+        },
+        entry_press::double_click);
     for (int i : {0, 2}) {
         auto* list = new check_list_box(this, QStringLiteral("uitstaande_items_%1").arg(i));
         set_array_element(list, QStringLiteral("uitstaande_items"), i);

@@ -7,6 +7,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/window_look.h"
 #include "platform/dialogs.h"
 #include "platform/value.h"
@@ -132,7 +133,7 @@ kies_siklusse_data::kies_siklusse_data(QWidget* parent)
     }
     data_raam->hide();
 
-    connect(siklus_grid, &QTableWidget::cellClicked, this, [this](int r, int) { siklus_grid_Click(r); });
+    act_on_entry(siklus_grid, [this](const QModelIndex& cell) { siklus_grid_Click(cell.row()); });
     connect(si_ok, &QPushButton::clicked, this, &kies_siklusse_data::si_ok_Click);
     connect(kolom_undo, &QPushButton::clicked, this, &kies_siklusse_data::kolom_undo_Click);
     connect(Siklus_Toets_Faktore, &QPushButton::clicked, this,

@@ -8,6 +8,7 @@
 #include "common/windows/check_list_box.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/view_rows.h"
 #include "common/windows/form_options.h"
 #include "common/windows/loaded_dialog.h"
@@ -151,7 +152,7 @@ sk127_puntelyste_opsies::sk127_puntelyste_opsies(QWidget* parent)
     vak_name = new check_list_box(this, QStringLiteral("vak_name"));
     vak_name->setGeometry(rect(360, 360, 3375, 5235));
     vak_name->setStyleSheet(QStringLiteral("QListWidget { background: rgb(255, 255, 192); }"));
-    vak_name->viewport()->installEventFilter(this);
+    act_on_right_press(vak_name, [this] { vak_name_invert(); });
     sbj_nmes = new QListWidget(this);
     sbj_nmes->setObjectName(QStringLiteral("sbj_nmes"));
     sbj_nmes->setGeometry(rect(12000, 360, 1000, 500));
@@ -384,16 +385,6 @@ void sk127_puntelyste_opsies::vak_name_invert()
         vak_name->invert_tick(row);
     if (vak_name->count() > 0)
         vak_name->setCurrentRow(0);
-}
-
-bool sk127_puntelyste_opsies::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == vak_name->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        vak_name_invert();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool sk127_puntelyste_opsies::ticked(int opsie) const

@@ -59,9 +59,6 @@ public:
     QCheckBox* druk_leerdersimbool = nullptr;
     QPushButton* or_ok = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void set_captions(bool afrikaans);
     void fill_subjects();

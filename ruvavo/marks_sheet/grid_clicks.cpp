@@ -14,6 +14,7 @@
 #include "common/services/text_helpers.h"
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/window_look.h"
 #include "platform/dialogs.h"
 #include "ruvavo/marks_sheet/cycle_gearbox.h"
@@ -42,16 +43,20 @@ void sk127_prg_punte::connect_grid_clicks()
 {
     set_back_colour(pbt_lys, bgr_colour(verdict_back_colour));
     pbt_lys->setAutoFillBackground(true);
-    connect(vak_pnt_grid, &QTableWidget::cellDoubleClicked, this,
-            [this](int, int column) { vak_pnt_grid_DblClick(column); });
-    connect(vak_prs_grid, &QTableWidget::cellClicked, this,
-            [this](int, int column) { vak_prs_grid_Click(column); });
-    // The press has made the cell under the pointer current first.
-    connect(smt_pnt_grid, &QTableWidget::cellPressed, this,
-            [this](int, int column) { smt_pnt_grid_MouseDown(QGuiApplication::mouseButtons(), column); });
-    connect(pbt_lys, &QListWidget::itemDoubleClicked, this, [this] { pbt_lys_DblClick(); });
+    // Enter and the typed keys open a marks cell for typing: the cell's other acts are on F4.
+    act_on_entry(
+        vak_pnt_grid, [this](const QModelIndex& cell) { vak_pnt_grid_DblClick(cell.column()); },
+        entry_press::double_click, entry_keys::f4_only);
+    act_on_entry(
+        vak_prs_grid, [this](const QModelIndex& cell) { vak_prs_grid_Click(cell.column()); },
+        entry_press::click, entry_keys::f4_only);
+    act_on_entry(smt_pnt_grid,
+                 [this](const QModelIndex& cell) { smt_pnt_grid_MouseDown(Qt::LeftButton, cell.column()); });
+    act_on_entry(
+        pbt_lys, [this](const QModelIndex&) { pbt_lys_DblClick(); }, entry_press::double_click);
     // The right button acts before the grid moves its current cell.
-    vak_pnt_grid->viewport()->installEventFilter(this);
+    act_on_right_press_at(vak_pnt_grid,
+                          [this](const QPoint& at) { vak_pnt_grid_MouseDown(Qt::RightButton, at.y()); });
 }
 
 bool sk127_prg_punte::eventFilter(QObject* watched, QEvent* event)
@@ -62,13 +67,6 @@ bool sk127_prg_punte::eventFilter(QObject* watched, QEvent* event)
             return punt_raam_KeyPress(key);
         if (watched == vak_pnt_grid || watched == vak_prs_grid)
             return grid_KeyPress(static_cast<QTableWidget*>(watched), key);
-    }
-    if (watched == vak_pnt_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
-        auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() == Qt::RightButton) {
-            vak_pnt_grid_MouseDown(press->button(), static_cast<int>(press->position().y()));
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -21,6 +21,7 @@
 #include "common/windows/grade_windows.h"
 #include "common/windows/keyboard_focus.h"
 #include "common/windows/learner_list_view.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/report_list_model.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -96,7 +97,6 @@ sk127_prg::sk127_prg(QWidget* parent) : QWidget(parent)
     ppl_grid->setGeometry(rect(120, 1400, 9615, 5415));
     ppl_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     report_list_of(ppl_grid);
-    ppl_grid->installEventFilter(this);
     ppl_grid->viewport()->installEventFilter(this);
     ppl_grid->header()->setSectionsClickable(true);
 
@@ -140,7 +140,10 @@ sk127_prg::sk127_prg(QWidget* parent) : QWidget(parent)
         return b;
     };
     kontroleer_vakke = band_button("kontroleer_vakke", QStyle::SP_FileDialogListView, 3000);
-    kontroleer_vakke->installEventFilter(this);
+    act_on_press(
+        kontroleer_vakke, [this] { kontroleer_vakke_MouseDown(Qt::LeftButton); }, press_keys::enter_space,
+        true);
+    act_on_right_press(kontroleer_vakke, [this] { kontroleer_vakke_MouseDown(Qt::RightButton); });
     wys_rooster = band_button("wys_rooster", QStyle::SP_FileDialogStart, 3500);
     gaan_na_administratief = band_button("gaan_na_administratief", QStyle::SP_ArrowLeft, 7500);
     help_pdf = band_button("help_pdf", QStyle::SP_DialogHelpButton, 8000);
@@ -202,7 +205,12 @@ sk127_prg::sk127_prg(QWidget* parent) : QWidget(parent)
     set_captions(ui_language_afrikaans);
     new key_preview(this, [this](QKeyEvent* event) { return Form_KeyDown(event); });
 
-    connect(ppl_grid, &QTreeView::doubleClicked, this, &sk127_prg::open_learner_marks_sheet);
+    act_on_entry(
+        ppl_grid, [this](const QModelIndex&) { open_learner_marks_sheet(); }, entry_press::double_click);
+    act_on_right_press(ppl_grid, [this] {
+        foto_raam->hide();
+        one_class_filter();
+    });
     for (int i = 0; i < 3; ++i)
         connect(std::array{aktief_teller, onaktief_teller, totaal_teller}[static_cast<std::size_t>(i)],
                 &click_label::clicked, this, [this, i] { counter_Click(i); });
@@ -485,27 +493,9 @@ bool sk127_prg::Form_KeyDown(QKeyEvent* event)
 
 bool sk127_prg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (watched == kontroleer_vakke) {
-            kontroleer_vakke_MouseDown(mouse->button());
-            return true;
-        }
-        if (watched == ppl_grid->viewport()) {
-            foto_raam->hide();
-            if (mouse->button() == Qt::RightButton) {
-                one_class_filter();
-                return true;
-            }
-        }
-    }
-    if (event->type() == QEvent::KeyPress && watched == ppl_grid) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            open_learner_marks_sheet();
-            return true;
-        }
-    }
+    // Any press in the list puts the learner's photo away.
+    if (watched == ppl_grid->viewport() && event->type() == QEvent::MouseButtonPress)
+        foto_raam->hide();
     return QWidget::eventFilter(watched, event);
 }
 

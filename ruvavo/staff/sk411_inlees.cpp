@@ -12,6 +12,7 @@
 #include "common/windows/form_helpers.h"
 #include "common/windows/gradient.h"
 #include "common/windows/opened_through.h"
+#include "common/windows/press_roads.h"
 #include "platform/dialogs.h"
 #include "ruvavo/shell/sk0_calendar.h"
 #include "ruvavo/staff/delete_or_inactivate_staff.h"
@@ -225,7 +226,7 @@ void sk411_inlees::build()
         auto* l = new QListWidget(this);
         l->setObjectName(QLatin1String(name));
         l->hide();
-        connect(l, &QListWidget::itemClicked, this, [this, l, box_index] { list_picked(l, box_index); });
+        act_on_entry(l, [this, l, box_index](const QModelIndex&) { list_picked(l, box_index); });
         return l;
     };
     titel_lys = list("titel_lys", 4);
@@ -237,6 +238,10 @@ void sk411_inlees::build()
     ict_lys = list("ict_lys", ict_box);
     reqv_lys = list("reqv_lys", 21);
     hk_lys = list("hk_lys", qualification_box);
+    for (int index : {ict_box, qualification_box})
+        act_on_press(
+            prs_data[index], [this, index] { box_clicked(index); }, press_keys::typed_box);
+    act_on_double_click(prs_data[birth_box], [this] { birth_date_DblClick(); });
 
     auto* buttons = new QHBoxLayout;
     outer->addLayout(buttons);
@@ -547,13 +552,9 @@ bool sk411_inlees::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::MouseButtonPress:
-        box_clicked(index);
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (index == birth_box) {
-            birth_date_DblClick();
-            return true;
-        }
+        // A click on the number the program fills in goes on to the next box, as Tab does.
+        if (index == lurits_box)
+            prs_data[1]->setFocus(Qt::OtherFocusReason);
         break;
     default:
         break;
@@ -645,9 +646,7 @@ void sk411_inlees::box_entered(int index)
 
 void sk411_inlees::box_clicked(int index)
 {
-    if (index == lurits_box)
-        prs_data[1]->setFocus(Qt::OtherFocusReason);
-    else if (index == ict_box)
+    if (index == ict_box)
         show_list(ict_lys, ict_box, 1815, leading_box_number(prs_data[ict_box]->text()));
     else if (index == qualification_box)
         show_list(hk_lys, qualification_box, 1815,

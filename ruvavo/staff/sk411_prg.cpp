@@ -15,6 +15,7 @@
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/grade_windows.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -131,7 +132,8 @@ sk411_prg::sk411_prg(QWidget* parent) : QWidget(parent)
     connect(personeel_tipe, &QPushButton::clicked, this, &sk411_prg::personeel_tipe_Click);
     connect(prs_grid->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { prs_grid_ColumnClick(section + 1); });
-    connect(prs_grid, &QTreeWidget::itemDoubleClicked, this, &sk411_prg::open_staff_member_details);
+    act_on_entry(
+        prs_grid, [this](const QModelIndex&) { open_staff_member_details(); }, entry_press::double_click);
     for (int i : {1, 4, 5})
         connect(task_options[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { task_options_Click(i); });
@@ -346,10 +348,6 @@ bool sk411_prg::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == prs_grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            open_staff_member_details();
-            return true;
-        }
         if (key == Qt::Key_Escape) {
             staff_exit_Click();
             return true;

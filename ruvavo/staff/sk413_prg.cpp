@@ -4,6 +4,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/windows/controls.h"
+#include "common/windows/press_roads.h"
 #include "ruvavo/staff/opened_staff_records.h"
 #include "ruvavo/staff/staff_page_texts.h"
 
@@ -109,7 +110,7 @@ void sk413_prg::build()
         auto* l = new QListWidget(this);
         set_array_element(l, QStringLiteral("ja_nee_lys"), list);
         l->hide();
-        connect(l, &QListWidget::itemClicked, this, [this, list] { ja_nee_lys_Click(list); });
+        act_on_entry(l, [this, list](const QModelIndex&) { ja_nee_lys_Click(list); });
         ja_nee_lys[static_cast<std::size_t>(list)] = l;
     }
 

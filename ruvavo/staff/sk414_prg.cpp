@@ -4,6 +4,7 @@
 #include "common/services/language.h"
 #include "common/services/text_helpers.h"
 #include "common/windows/controls.h"
+#include "common/windows/press_roads.h"
 #include "platform/clock.h"
 #include "ruvavo/staff/opened_staff_records.h"
 #include "ruvavo/staff/staff_qualifications.h"
@@ -70,7 +71,7 @@ void sk414_prg::build()
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         kwl_grid[static_cast<std::size_t>(g)] = grid;
-        connect(grid, &QTableWidget::cellClicked, this, [this, g](int row, int) { kwl_grid_Click(g, row); });
+        act_on_entry(grid, [this, g](const QModelIndex& entry) { kwl_grid_Click(g, entry.row()); });
     }
     outer->addWidget(kwl_grid[0]);
 
@@ -161,8 +162,13 @@ void sk414_prg::build()
     kwalifikasie_lys_detail = list("kwalifikasie_lys_detail");
     jaar_lys = list("jaar_lys");
     for (QListWidget* l : {kwalifikasie_lys_prof, kwalifikasie_lys_akad, kwalifikasie_lys_detail})
-        connect(l, &QListWidget::itemDoubleClicked, this, [this, l] { list_picked(l); });
-    connect(jaar_lys, &QListWidget::itemDoubleClicked, this, &sk414_prg::jaar_lys_DblClick);
+        act_on_entry(
+            l, [this, l](const QModelIndex&) { list_picked(l); }, entry_press::double_click);
+    act_on_entry(
+        jaar_lys, [this](const QModelIndex&) { jaar_lys_DblClick(); }, entry_press::double_click);
+    act_on_double_click(prs_data[year_box], [this] { drop_year_list(); });
+    act_on_double_click(prs_data[codes_box], [this] { fill_qualification_subjects_grid(); });
+    // The subject chooser belongs to another product: its double-clicks do nothing.
 
     add_ok_exit_row(outer, QStringLiteral("grid_ok"), grid_ok, staff_exit);
 
@@ -334,22 +340,19 @@ bool sk414_prg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut &&
         (watched == kwalifikasie_lys_prof || watched == kwalifikasie_lys_akad || watched == kwalifikasie_lys_detail)) {
         static_cast<QWidget*>(watched)->hide();
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == prs_data[year_box]) {
-            const QLineEdit* box = prs_data[year_box];
-            drop_list_from(jaar_lys, box, 160);
-            const auto found = jaar_lys->findItems(box->text().trimmed(), Qt::MatchExactly);
-            if (!found.isEmpty())
-                jaar_lys->setCurrentItem(found.front());
-            return true;
-        }
-        if (watched == prs_data[codes_box]) {
-            fill_qualification_subjects_grid();
-            return true;
-        }
-        // The subject chooser belongs to another product: its double-clicks do nothing.
     }
     return staff_page::eventFilter(watched, event);
+}
+
+// The years drop below the box, on the year it holds, and take the keys.
+void sk414_prg::drop_year_list()
+{
+    const QLineEdit* box = prs_data[year_box];
+    drop_list_from(jaar_lys, box, 160);
+    const auto found = jaar_lys->findItems(box->text().trimmed(), Qt::MatchExactly);
+    if (!found.isEmpty())
+        jaar_lys->setCurrentItem(found.front());
+    jaar_lys->setFocus(Qt::OtherFocusReason);
 }
 
 void sk414_prg::data_ok_Click()

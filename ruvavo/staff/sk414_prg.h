@@ -52,6 +52,7 @@ private:
     void kwl_grid_Click(int grid, int row);
     void kw_opsie_Click(int k);
     void list_picked(QListWidget* list);
+    void drop_year_list();
     void jaar_lys_DblClick();
     void data_ok_Click();
     void vak_ok_Click();

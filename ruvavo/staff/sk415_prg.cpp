@@ -6,6 +6,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/windows/controls.h"
+#include "common/windows/press_roads.h"
 #include "ruvavo/staff/opened_staff_records.h"
 #include "ruvavo/staff/staff_page_texts.h"
 
@@ -91,9 +92,16 @@ void sk415_prg::build()
     m_editor = new grid_row_editor(aan_grid, data_raam,
                                    {prs_data[1], prs_data[2], prs_data[3], prs_data[4]}, data_ok, {grid_ok});
     for (QLineEdit* date : {dtm_data[1], dtm_data[2], prs_data[date_box]})
-        date->installEventFilter(this);
-    prs_data[type_box]->installEventFilter(this);
-    connect(tp_lys, &QListWidget::itemClicked, this, &sk415_prg::tp_lys_Click);
+        act_on_press(
+            date, [date] { pick_date_into(date, true); }, press_keys::typed_box);
+    act_on_press(
+        prs_data[type_box],
+        [this] {
+            drop_list_from(tp_lys, prs_data[type_box], 120);
+            tp_lys->setFocus(Qt::OtherFocusReason);
+        },
+        press_keys::typed_box);
+    act_on_entry(tp_lys, [this](const QModelIndex&) { tp_lys_Click(); });
     connect(grid_ok, &QPushButton::clicked, this, &sk415_prg::grid_ok_Click);
     connect(staff_exit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -145,23 +153,6 @@ void sk415_prg::fill_appointment_history_grid()
                     in_language(QStringLiteral("<INSTANSIE|<POSBESKRYWING|<TIPE|<DATUM"),
                                 QStringLiteral("<INSTITUTION|<POST DESCRIPTION|<TYPE|<DATE")),
                     {3400, 3000, 800, 1500});
-}
-
-bool sk415_prg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == dtm_data[1] || watched == dtm_data[2] || watched == prs_data[date_box]) {
-            auto* box = static_cast<QLineEdit*>(watched);
-            if (box->isEnabled())
-                pick_date_into(box, true);
-            return true;
-        }
-        if (watched == prs_data[type_box]) {
-            drop_list_from(tp_lys, prs_data[type_box], 120);
-        }
-    }
-    return staff_page::eventFilter(watched, event);
 }
 
 void sk415_prg::tp_lys_Click()

@@ -35,9 +35,6 @@ public:
     QPushButton* grid_ok = nullptr;
     QPushButton* staff_exit = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void build();
     void Form_Load();

@@ -5,6 +5,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/gradient.h"
+#include "common/windows/press_roads.h"
 #include "platform/clock.h"
 #include "ruvavo/shell/sk0_calendar.h"
 #include "ruvavo/staff/staff_page_texts.h"
@@ -181,21 +182,8 @@ grid_row_editor::grid_row_editor(QTableWidget* grid, QFrame* frame, std::vector<
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->installEventFilter(this);
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { open_row(row); });
+    act_on_entry(m_grid, [this](const QModelIndex& cell) { open_row(cell.row()); });
     connect(m_ok, &QPushButton::clicked, this, &grid_row_editor::put_back);
-}
-
-bool grid_row_editor::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_grid->currentRow() >= 0) {
-            open_row(m_grid->currentRow());
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void grid_row_editor::open_row(int row)

@@ -75,9 +75,6 @@ public:
     void open_row(int row);
     void put_back();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QTableWidget* m_grid;
     QFrame* m_frame;

@@ -25,6 +25,7 @@
 #include "common/windows/grade_windows.h"
 #include "common/windows/keyboard_focus.h"
 #include "common/windows/learner_list_view.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/report_list_model.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -99,6 +100,9 @@ sk125_rooster::sk125_rooster(QWidget* owner)
         set_array_element(ppl_data[i], QStringLiteral("ppl_data"), i);
         ppl_data[i]->setGeometry(rect(2040, y, 5400, 300));
         ppl_data[i]->installEventFilter(this);
+        // The box the list's choice goes to next: a click on it, or a drop-down key in it.
+        act_on_press(
+            ppl_data[i], [this, i] { switch_active_box(i); }, press_keys::typed_box);
         ppl_data[i + 2] = new QLineEdit(this);
         set_array_element(ppl_data[i + 2], QStringLiteral("ppl_data"), i + 2);
         ppl_data[i + 2]->setGeometry(rect(7500, y, 615, 300));
@@ -119,7 +123,6 @@ sk125_rooster::sk125_rooster(QWidget* owner)
     ppl_grid->setObjectName(QStringLiteral("ppl_grid"));
     ppl_grid->setGeometry(rect(120, 2460, 9615, 4320));
     ppl_grid->setRootIsDecorated(false);
-    ppl_grid->installEventFilter(this);
     admin_titel = make_label(this, QStringLiteral("admin_titel"), bold, Qt::black);
     admin_titel->setGeometry(rect(120, 6840, 7000, 300));
 
@@ -127,7 +130,8 @@ sk125_rooster::sk125_rooster(QWidget* owner)
     druk_opsies->setObjectName(QStringLiteral("druk_opsies"));
     druk_opsies->setGeometry(rect(2400, 2700, 5055, 3000));
     set_back_colour(druk_opsies, bgr_colour(0xE0E0E0));
-    druk_opsies->installEventFilter(this);
+    // The panel's own area sets the range back to the whole list.
+    act_on_press(druk_opsies, [this] { druk_opsies_Click(); });
     druk_roosters = new QCheckBox(druk_opsies);
     druk_roosters->setObjectName(QStringLiteral("druk_roosters"));
     druk_roosters->setGeometry(rect(240, 240, 4500, 300));
@@ -164,12 +168,12 @@ sk125_rooster::sk125_rooster(QWidget* owner)
 
     Timer1 = make_clock_timer(this);
 
-    connect(ppl_grid, &QTreeView::clicked, this, &sk125_rooster::ppl_grid_Click);
-    connect(ppl_grid, &QTreeView::doubleClicked, this, &sk125_rooster::ppl_grid_DblClick);
+    act_on_entry(ppl_grid, [this](const QModelIndex&) { ppl_grid_Click(); });
+    act_on_entry(
+        ppl_grid, [this](const QModelIndex&) { ppl_grid_DblClick(); }, entry_press::double_click);
     for (int i : {1, 2})
         connect(van_tot_ind[i], &click_label::clicked, this, [this, i] { van_tot_ind_Click(i); });
-    connect(aov_wyser, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { aov_wyser_Click(aov_wyser->row(item) + 1); });
+    act_on_entry(aov_wyser, [this](const QModelIndex& entry) { aov_wyser_Click(entry.row() + 1); });
     connect(sk_ok[0], &QPushButton::clicked, this, [this] { sk_ok_Click(0); });
     connect(sk_ok[1], &QPushButton::clicked, this, [this] { sk_ok_Click(1); });
     connect(opsie2, &click_label::clicked, this, [this] { opsie_Click(2); });
@@ -437,19 +441,10 @@ bool sk125_rooster::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (enter && watched == ppl_grid) {
-            ppl_grid_DblClick();
-            return true;
-        }
         if (enter && (watched == ppl_data[1] || watched == ppl_data[2])) {
             ppl_grid_Click();
             return true;
         }
-    } else if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == ppl_data[1] || watched == ppl_data[2])
-            switch_active_box(watched == ppl_data[1] ? 1 : 2);
-        else if (watched == druk_opsies)
-            druk_opsies_Click();
     }
     return QDialog::eventFilter(watched, event);
 }

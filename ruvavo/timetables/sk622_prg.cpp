@@ -13,6 +13,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/tool_pictures.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -94,7 +95,6 @@ sk622_prg::sk622_prg(QWidget* owner)
     QFont grid_font = rstr_grid->font();
     grid_font.setPointSizeF(7);
     rstr_grid->setFont(grid_font);
-    rstr_grid->viewport()->installEventFilter(this);
 
     auto* bottom_band = new QFrame(this);
     bottom_band->setObjectName(QStringLiteral("knop_raam"));
@@ -135,7 +135,8 @@ sk622_prg::sk622_prg(QWidget* owner)
 
     set_captions(ui_language_afrikaans);
 
-    connect(rstr_grid, &QTableWidget::cellClicked, this, &sk622_prg::rstr_grid_Click);
+    act_on_entry(rstr_grid, [this](const QModelIndex& cell) { rstr_grid_Click(cell.row(), cell.column()); });
+    act_on_right_press_at(rstr_grid, [this](const QPoint& at) { rstr_grid_MouseDown(Qt::RightButton, at); });
     connect(task_options[1], &QPushButton::clicked, this, [this] { task_options_Click(1); });
     connect(task_options[3], &QPushButton::clicked, this, [this] { task_options_Click(3); });
     // The period swapping belongs to the time-table product.
@@ -618,13 +619,7 @@ bool sk622_prg::eventFilter(QObject* watched, QEvent* event)
 {
     if (!Timer1)
         return QDialog::eventFilter(watched, event);
-    if (watched == rstr_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            rstr_grid_MouseDown(mouse->button(), mouse->position().toPoint());
-            return true;
-        }
-    } else if (watched == pos_lys && event->type() == QEvent::FocusIn) {
+    if (watched == pos_lys && event->type() == QEvent::FocusIn) {
         data_ok->show();
     }
     return QDialog::eventFilter(watched, event);

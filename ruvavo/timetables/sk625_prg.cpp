@@ -15,6 +15,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_decoration.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/table_cell.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
@@ -151,7 +152,10 @@ sk625_prg::sk625_prg(QWidget* owner)
     Timer1 = make_clock_timer(this);
 
     connect(prs_grid, &QTableWidget::currentCellChanged, this, &sk625_prg::prs_grid_RowColChange);
-    connect(prs_grid, &QTableWidget::cellClicked, this, &sk625_prg::prs_grid_Click);
+    // Enter in the grid turns to the other box.
+    act_on_entry(
+        prs_grid, [this](const QModelIndex&) { prs_grid_Click(); }, entry_press::click,
+        entry_keys::space_only);
     connect(data_ok, &QPushButton::clicked, this, &sk625_prg::print_staff_time_tables);
     connect(sk625_exit, &QPushButton::clicked, this, &sk625_prg::sk625_exit_Click);
     for (int box : {1, 2})
