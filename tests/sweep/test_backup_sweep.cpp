@@ -1,6 +1,7 @@
 // Every window of TAVRO-BACKUP that a user reaches, opened on the demo school as a user opens it
 // and measured in both languages.
 #include "tests/sweep/backup_sweep_test.h"
+#include "tests/sweep/press_walk.h"
 
 #include "backup/backup_email.h"
 #include "backup/backup_mnu.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -69,6 +71,62 @@ TEST_P(BackupSweep, EveryWindowFitsItsTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, BackupSweep, ::testing::Values(false, true), &language_name);
+
+// Every control of TAVRO-BACKUP's windows acts on its key (see press_walk), in English: a press
+// that ends the program starts it again.
+class BackupPresses : public backup_sweep_test {};
+
+TEST_P(BackupPresses, EveryControlActsOnItsKey)
+{
+    window_sweep sweep(QStringLiteral("TAVRO-BACKUP"), GetParam(), {});
+    sweep.answer_modals({});
+    const auto running = [&]() -> backup::backup_mnu* {
+        if (backup::backup_mnu* window = main_window(); window && window->isVisible())
+            return window;
+        frame.reset();
+        return start();
+    };
+    QStringList faults;
+    {
+        press_walk walk(sweep, QStringLiteral("backup_mnu"));
+        faults += walk.walk([&](const std::function<void(QWidget&)>& steps) {
+            backup::backup_mnu* window = running();
+            ASSERT_NE(window, nullptr);
+            steps(*window);
+        });
+        EXPECT_GT(walk.pressed().size(), 3) << "the walk pressed too little";
+    }
+    {
+        press_walk walk(sweep, QStringLiteral("backup_schedule"));
+        faults += walk.walk([&](const std::function<void(QWidget&)>& steps) {
+            backup::backup_mnu* window = running();
+            ASSERT_NE(window, nullptr);
+            in_modal(
+                sweep, "tavro::backup::backup_schedule", [&] { click(window->icon_schedule); },
+                [&](QWidget& schedule) {
+                    steps(schedule);
+                    close_by_escape(schedule);
+                });
+        });
+    }
+    {
+        press_walk walk(sweep, QStringLiteral("backup_email"));
+        faults += walk.walk([&](const std::function<void(QWidget&)>& steps) {
+            backup::backup_mnu* window = running();
+            ASSERT_NE(window, nullptr);
+            click(window->email_backup);
+            QPointer<QWidget> mail = shown_window("tavro::backup::backup_email");
+            ASSERT_NE(mail, nullptr);
+            steps(*mail);
+            if (mail)
+                mail->close();
+        });
+    }
+    EXPECT_TRUE(faults.isEmpty()) << "Controls that act on a click and not on their key:\n"
+                                  << faults.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(English, BackupPresses, ::testing::Values(false), &language_name);
 
 } // namespace
 

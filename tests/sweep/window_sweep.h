@@ -49,6 +49,7 @@ public:
     void answer_modals(std::map<QString, modal_answer> answers);
     // (The modal window shown when it is turned on is the one walked: it stays.)
     void set_answer_others(bool on);
+    bool answers_others() const { return m_answer_others; }
     // A window of the class that shows on its own (a progress window) is measured once when it
     // first shows.
     void watch(const QString& class_name) { m_watched.insert(class_name); }
