@@ -99,14 +99,14 @@ void print_detail_reports(sk125_d1_prg& form, const QString& class_line)
     if (options.general_remarks)
         load_general_remarks(form.store);
 
-    print_detail_report_header();
     printer& p = current_printer();
 
     detail_page_context context{form.ppl_dta, form.store, options,
                                 [&form](const QString& learner) { form.admin_titel->setText(learner); }};
     int count = 0;
     double started_at = 0;
-    // The next learner's place is settled when it comes, so no page break follows the last.
+    // The next learner's place is settled when it comes, so no page break follows the last; a
+    // class's first page starts with its first learner, so a class without one prints no page.
     form.walk_selected_learners(class_line, [&] {
         if (options.all_english)
             document_language_afrikaans = false;
@@ -115,7 +115,9 @@ void print_detail_reports(sk125_d1_prg& form, const QString& class_line)
             current_family_record_number = -1;
         else
             family_record_index(QStringLiteral("H"), key, true);
-        if (count > 0)
+        if (count == 0)
+            print_detail_report_header();
+        else
             place_next_learner(options, started_at);
         ++count;
         p.set_scale(scale_mode::characters);

@@ -19,7 +19,8 @@ void load_general_remarks(print_form_store& store);
 
 // The document driver of report kind 3: the detail report of each ticked learner of the class
 // line, DETAIL one learner below the other (a new page when fewer than 22 lines are left, or
-// for every learner with family details), SUMMARY two learners to a page.
+// for every learner with family details), SUMMARY two learners to a page. A class line without
+// a learner to print prints nothing, not even a page header.
 void print_detail_reports(sk125_d1_prg& form, const QString& class_line);
 
 // Registers the driver, and the print form as the report chooser's window of kind 3.

@@ -1,5 +1,6 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/printing/begin_print_job.h"
+#include "common/printing/druk_klas_kies.h"
 #include "common/printing/end_report.h"
 #include "common/printing/print_page_header.h"
 #include "common/printing/print_state.h"
@@ -209,6 +210,32 @@ TEST_F(DetailReport, PlacementOfLearners)
     EXPECT_NEAR(heads[3].y, lower, 1);
     EXPECT_EQ(heads[0].y, heads[2].y);
     EXPECT_EQ(heads[4].page, 3);
+}
+
+// Both classes of the grade chosen, the learner ticked in one of them: the other class has no
+// page of its own, not even one with only its header, and the pages counted are the learner's.
+TEST_F(DetailReport, AClassWithoutTickedLearnersPrintsNoPage)
+{
+    ASSERT_NE(open_form(3, [](druk_klas_kies& d) { QTest::mouseClick(d.dkk_ok, Qt::LeftButton); }), nullptr);
+    ASSERT_EQ(m_form->class_lines().size(), 2);
+    const struct {
+        int row;
+        const char* learner;
+        bool summary;
+    } cases[] = {{1, "1001", false}, {2, "1002", false}, {1, "1001", true}, {2, "1002", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "learner " << c.learner << (c.summary ? ", summary" : ", detail"));
+        test::printed().clear();
+        test::dialogs().clear();
+        print_rows(c.row, c.row, [&c](sk125_d1_prg& f) { f.dv_do[c.summary ? 1 : 0]->setChecked(true); });
+        const std::vector<printed_text> heads = learner_lines();
+        ASSERT_EQ(heads.size(), 1U);
+        EXPECT_TRUE(heads[0].text.contains(QLatin1String(c.learner))) << heads[0].text.toStdString();
+        for (const printed_text& t : printed_texts())
+            EXPECT_EQ(t.page, 1) << "printed on page " << t.page << ": " << t.text.toStdString();
+        EXPECT_EQ(test::printed().calls().last(), "end 1 pages");
+        EXPECT_EQ(test::dialogs().texts(), QStringList{QStringLiteral("PRINTING COMPLETE (1 pages)")});
+    }
 }
 
 TEST_F(DetailReport, SummaryLearnerEndingLowStartsAPage)

@@ -20,10 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTreeView>
 
@@ -73,7 +75,33 @@ struct print_out {
     QString heading;
     QString proposed;
     QString text;
+    // The pages that hold nothing but what every page holds (the page header and foot): a page
+    // started for nothing. Numbers from 1.
+    QList<int> empty_pages;
 };
+
+// The pages whose words are all among the words every page has (numbers aside, as pages count).
+QList<int> pages_holding_nothing(const pdf_text& paper)
+{
+    const int pages = int(paper.pages.size());
+    if (pages < 2)
+        return {};
+    std::vector<QSet<QString>> words(static_cast<std::size_t>(pages));
+    static const QRegularExpression number(QStringLiteral("^[\\d.:/()-]+$"));
+    for (const pdf_word& w : paper.words) {
+        if (!number.match(w.text).hasMatch())
+            words[static_cast<std::size_t>(w.page)].insert(w.text);
+    }
+    QSet<QString> on_every_page = words[0];
+    for (const QSet<QString>& page : words)
+        on_every_page &= page;
+    QList<int> empty;
+    for (int page = 0; page < pages; ++page) {
+        if (words[static_cast<std::size_t>(page)].subtract(on_every_page).isEmpty())
+            empty << page + 1;
+    }
+    return empty;
+}
 
 print_out read_print_out(const printer_answer& printer)
 {
@@ -95,7 +123,9 @@ print_out read_print_out(const printer_answer& printer)
         QFile::copy(host, kept);
     }
     static const QRegularExpression times(QStringLiteral("\\b\\d{1,2}:\\d{2}(:\\d{2})?\\b"));
-    out.text = read_pdf_text(host).text().replace(times, QStringLiteral("--:--"));
+    const pdf_text paper = read_pdf_text(host);
+    out.text = paper.text().replace(times, QStringLiteral("--:--"));
+    out.empty_pages = pages_holding_nothing(paper);
     return out;
 }
 
@@ -108,7 +138,8 @@ struct waiting_form {
     std::map<QString, modal_answer> choices;
     QStringList pressed;
     const char* go_on;
-    // What the heading of its job begins with, in English and Afrikaans, and holds.
+    // What the heading of its job begins with, in English and Afrikaans, and holds after it;
+    // nothing where the heading is the title alone.
     const char* english;
     const char* afrikaans;
     const char* holds;
@@ -165,11 +196,11 @@ std::vector<waiting_form> waiting_forms()
         {12,
          "tavro::sk122_d4_prg",
          {},
-         {"dr_ok"},
+         {"dr_data_1=2026.02.02", "dr_data_2=2026.02.27", "dr_ok"},
          "print_grid",
          "SCHOOL ATTENDANCE SUMMARY",
          "SKOOLBESOEK-OPSOMMING",
-         ""},
+         "2026.02.02 - 2026.02.27"},
     };
 }
 
@@ -182,9 +213,18 @@ void leave(const QPointer<QWidget>& form)
         form->close();
 }
 
-// A press of a button, or a click on an item of a list ("aov_wyser:2").
+// A press of a button, a click on an item of a list ("aov_wyser:2"), or a text typed into a box
+// ("dr_data_1=2026.02.01").
 void press_on(QWidget& form, const QString& what)
 {
+    if (const QString box_name = what.section(u'=', 0, 0); box_name != what) {
+        auto* box = form.findChild<QLineEdit*>(box_name);
+        ASSERT_NE(box, nullptr) << what.toStdString();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, what.section(u'=', 1));
+        return;
+    }
     if (const QString list = what.section(u':', 0, 0); list != what) {
         auto* view = form.findChild<QListWidget*>(list);
         ASSERT_NE(view, nullptr) << what.toStdString();
@@ -286,8 +326,14 @@ TEST_P(RuvavoWaitingForms, AWaitingFormPrintsItsOwnChoice)
     leave(form);
     const QString title = QString::fromUtf8(afrikaans() ? w.afrikaans : w.english);
     EXPECT_TRUE(chosen.heading.startsWith(title)) << chosen.heading.toStdString();
-    EXPECT_TRUE(chosen.heading.contains(QLatin1String(w.holds))) << chosen.heading.toStdString();
+    if (*w.holds)
+        EXPECT_TRUE(chosen.heading.contains(QLatin1String(w.holds))) << chosen.heading.toStdString();
+    else
+        EXPECT_EQ(chosen.heading, title);
     EXPECT_FALSE(chosen.text.trimmed().isEmpty()) << "the form printed nothing";
+    EXPECT_TRUE(chosen.empty_pages.isEmpty())
+        << "pages with nothing on them but their heading: " << chosen.empty_pages.size() << "\n"
+        << chosen.text.toStdString();
     if (w.kind == 3) {
         EXPECT_TRUE(chosen.text.contains(u"1067") && chosen.text.contains(u"1069") &&
                     !chosen.text.contains(u"1079"))
@@ -303,6 +349,7 @@ TEST_P(RuvavoWaitingForms, AWaitingFormPrintsItsOwnChoice)
     EXPECT_EQ(waited.heading, chosen.heading);
     EXPECT_EQ(waited.proposed, chosen.proposed);
     EXPECT_EQ(waited.text, chosen.text);
+    EXPECT_EQ(waited.empty_pages, chosen.empty_pages);
     leave(form);
 }
 
