@@ -24,6 +24,10 @@ namespace tavro {
 
 namespace {
 
+// A sheet of A4 in twips: a layout past it cannot print on any printer.
+constexpr double a4_sheet_width = 210 * 1440 / 25.4;
+constexpr double a4_sheet_height = 297 * 1440 / 25.4;
+
 struct caption {
     const char* afrikaans;
     const char* english;
@@ -159,8 +163,12 @@ bool card_layout_window::ticked(int opsie) const
 void card_layout_window::uitleg_stoor_Click()
 {
     const std::array<QString, 9> m = measures();
-    // A layout that cannot print is not saved: the message names the value.
-    if (const QString problem = card_layout_problem(m); !problem.isEmpty()) {
+    // A layout that cannot print is not saved: the message names the value, or the measures that
+    // reach past a sheet of A4.
+    QString problem = card_layout_problem(m);
+    if (problem.isEmpty())
+        problem = card_layout_overflow(m, a4_sheet_width, a4_sheet_height);
+    if (!problem.isEmpty()) {
         message_box(problem, dialog_buttons::ok, dialog_icon::exclamation);
         return;
     }

@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tavro {
 
 namespace {
@@ -105,6 +107,49 @@ QString card_layout_problem(const std::array<QString, 9>& etiket_data)
                                QStringLiteral("STUDENT CARD LAYOUT: VALUE %1 ('%2') IS NOT VALID"))
                 .arg(i)
                 .arg(etiket_data[i]);
+    }
+    return QString();
+}
+
+QString card_layout_overflow(const std::array<QString, 9>& e, double page_width, double page_height)
+{
+    if (!card_layout_problem(e).isEmpty())
+        return QString();
+    const auto mm = [&e](std::size_t i) { return measure(e[i]).value_or(0); };
+    const auto text = [](double v) {
+        return QString::number(v, 'f', 1).remove(QRegularExpression(QStringLiteral("\\.0$")));
+    };
+    // The cards of a row and the rows of a sheet, with the gaps between them, from the margin.
+    const auto needed = [&](double count, double margin, double size, double gap) {
+        return margin + count * size + std::max(count - 1, 0.0) * gap;
+    };
+    struct side {
+        double count, margin, size, gap, page;
+        const char *afrikaans, *english, *margin_af, *margin_en;
+    };
+    const side sides[] = {
+        {mm(2), mm(3), mm(8), mm(6), page_height / twips_per_millimetre, "RYE KAARTE", "ROWS OF CARDS", "BO",
+         "TOP"},
+        {mm(1), mm(4), mm(7), mm(5), page_width / twips_per_millimetre, "KAARTE LANGS MEKAAR", "CARDS ACROSS",
+         "LINKS", "LEFT"},
+    };
+    for (const side& s : sides) {
+        const double need = needed(s.count, s.margin, s.size, s.gap);
+        // A tenth of a millimetre is the layout's own rounding.
+        if (need <= s.page + 0.1)
+            continue;
+        const QString sum = text(s.margin) + QStringLiteral(" + ") + text(s.count) + QStringLiteral(" X ") +
+                            text(s.size) + QStringLiteral(" + ") + text(std::max(s.count - 1, 0.0)) +
+                            QStringLiteral(" X ") + text(s.gap);
+        return in_language(
+            QStringLiteral("STUDENTEKAART-UITLEG: %1 %2 HET %3 MM NODIG (%4 %5), DIE BLADSY DRUK "
+                           "%6 MM: VERANDER DIE UITLEG")
+                .arg(text(s.count), QLatin1String(s.afrikaans), text(need), QLatin1String(s.margin_af), sum,
+                     text(s.page)),
+            QStringLiteral("STUDENT CARD LAYOUT: %1 %2 NEED %3 MM (%4 %5), THE PAGE PRINTS %6 MM: "
+                           "CHANGE THE LAYOUT")
+                .arg(text(s.count), QLatin1String(s.english), text(need), QLatin1String(s.margin_en), sum,
+                     text(s.page)));
     }
     return QString();
 }

@@ -41,6 +41,11 @@ void read_card_layout_file(std::array<QString, 9>& etiket_data);
 card_font_rows read_card_fonts();
 // What keeps the layout from printing, naming the value; empty text when it can print.
 QString card_layout_problem(const std::array<QString, 9>& etiket_data);
+// Where the cards reach past the page (width and height in twips): the rows of a sheet, or the
+// cards of a row, with the margin and the gaps, against what the page prints, in millimetres;
+// empty text when the sheet holds them (or the layout cannot print at all).
+QString card_layout_overflow(const std::array<QString, 9>& etiket_data, double page_width,
+                             double page_height);
 card_measures card_measures_of(const std::array<QString, 9>& etiket_data);
 
 // The three card tables in druk_grid(0) to (2), sized from the measures: the header (crest

@@ -247,7 +247,14 @@ bool card_layout_ready(sk125_d1_prg& form)
     current_card_sheet() = card_sheet{};
     if (leading_number(form.etiket_data[1]) == 0)
         return false;
-    const QString problem = card_layout_problem(form.etiket_data);
+    QString problem = card_layout_problem(form.etiket_data);
+    // A layout taller or wider than the page prints cut cards: said before the first prints.
+    if (problem.isEmpty() && !export_to_excel) {
+        printer& p = current_printer();
+        const page_geometry page =
+            p.orientation() == page_orientation::portrait ? p.geometry() : p.geometry().turned();
+        problem = card_layout_overflow(form.etiket_data, page.printable_width, page.printable_height);
+    }
     if (problem.isEmpty())
         return true;
     // The message sends the user to the layout window's fields: nothing may cover them.

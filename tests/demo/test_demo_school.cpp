@@ -2,11 +2,13 @@
 #include "common/services/globals.h"
 #include "common/services/school_pictures.h"
 #include "common/windows/check_list_box.h"
+#include "platform/printer/print_device.h"
 #include "ruvavo/attendance/sk122_d4_prg.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
+#include "ruvavo/leaver_documents/student_card_layout.h"
 #include "ruvavo/mark_lists/gemiddeldes_verander_prg.h"
 #include "ruvavo/mark_lists/kies_siklusse_data.h"
 #include "ruvavo/mark_lists/sk127_puntelyste_opsies.h"
@@ -307,6 +309,19 @@ TEST_F(DemoSchool, AMarkListRunOfGradeTwelvePrintsAListWithAverages)
     const QString text = printed_texts().join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("MARK LIST : 12/2026"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("AVE %"))) << text.toStdString();
+}
+
+// The student card layout the demo ships fits what a printer prints of a sheet of A4 (all but
+// 240 twips at each edge, as the PDF printer prints): no card is cut at the foot of the sheet.
+TEST_F(DemoSchool, TheStudentCardLayoutFitsAnA4Page)
+{
+    std::array<QString, 9> layout{};
+    read_card_layout_file(layout);
+    ASSERT_EQ(layout[1], "2") << "two cards across";
+    ASSERT_EQ(layout[2], "5") << "five rows";
+    const page_geometry a4 = a4_geometry(240, 600);
+    EXPECT_EQ(card_layout_problem(layout), QString());
+    EXPECT_EQ(card_layout_overflow(layout, a4.printable_width, a4.printable_height), QString());
 }
 
 TEST_F(DemoSchool, TheGradeAveragesWindowListsValues)

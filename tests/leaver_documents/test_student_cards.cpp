@@ -153,8 +153,8 @@ TEST_F(StudentCards, CardsStandInRowsAndTheSheetBreaks)
     EXPECT_TRUE(test::printed().text().contains(QStringLiteral("HOëRSKOOL KORVANDIS")));
 
     test::printed().clear();
-    print_cards("3,5,13,10,5,0,85,54\r\n", {1001, 1002, 1003});
-    EXPECT_EQ(frame_corners().value(0).value(2), QPointF(10772, 737)) << "the third card of a row";
+    print_cards("3,5,13,10,5,0,60,54\r\n", {1001, 1002, 1003});
+    EXPECT_EQ(frame_corners().value(0).value(2), QPointF(7937, 737)) << "the third card of a row";
 }
 
 // A sheet of the sample school's cards on paper, every option on and one photo damaged:
@@ -203,7 +203,7 @@ TEST_F(StudentCards, TwoClassesOfOneJobShareTheSheet)
 TEST_F(StudentCards, TheLayoutWindowShowsTheLayoutThatPrints)
 {
     ASSERT_NE(open_form(1), nullptr);
-    const QByteArray school_layout("2,5,12,15,10,4,85,54\r\n");
+    const QByteArray school_layout("2,5,5,15,10,2,85,54\r\n");
     const QString file = join_suite_path(program_folder, QStringLiteral("studentcard.frm"));
     write_program_file("studentcard.frm", school_layout);
     QStringList shown;
@@ -211,12 +211,12 @@ TEST_F(StudentCards, TheLayoutWindowShowsTheLayoutThatPrints)
         for (int i = 1; i <= 8; ++i)
             shown << w.etiket_data[static_cast<std::size_t>(i)]->text();
         // A row gap for this job only.
-        w.etiket_data[6]->setText(QStringLiteral("6"));
+        w.etiket_data[6]->setText(QStringLiteral("3"));
         w.opsie_data[9]->setChecked(true);
         QTest::mouseClick(w.uitleg_ok, Qt::LeftButton);
     });
     QTest::mouseClick(m_form->sk_uitleg, Qt::LeftButton);
-    EXPECT_EQ(shown, (QStringList{"2", "5", "12", "15", "10", "4", "85", "54"}));
+    EXPECT_EQ(shown, (QStringList{"2", "5", "5", "15", "10", "2", "85", "54"}));
 
     m_form->learner_status_filter = QStringLiteral("*");
     print_ticked({1001, 1002, 1003});
@@ -224,8 +224,8 @@ TEST_F(StudentCards, TheLayoutWindowShowsTheLayoutThatPrints)
     ASSERT_EQ(corners.size(), 3);
     const auto twips = [](double mm) { return std::round(mm * 1440 / 25.4); };
     EXPECT_NEAR(corners[0].x(), twips(15), 1);
-    EXPECT_NEAR(corners[0].y(), twips(12), 1);
-    EXPECT_NEAR(corners[2].y(), twips(12 + 54 + 6), 1) << "the row gap the window showed";
+    EXPECT_NEAR(corners[0].y(), twips(5), 1);
+    EXPECT_NEAR(corners[2].y(), twips(5 + 54 + 3), 1) << "the row gap the window showed";
     EXPECT_EQ(test::file_bytes(file), school_layout) << "OK saves nothing";
 }
 
@@ -260,6 +260,46 @@ TEST_F(StudentCards, BadLayoutOpensTheWindowInsteadOfPrinting)
         EXPECT_EQ(export_workbook, nullptr);
         EXPECT_TRUE(export_file_name.isEmpty());
         EXPECT_FALSE(file_exists(QStringLiteral("C:\\EXPORT\\cards.xlsx")));
+    }
+}
+
+// A layout whose rows of cards reach past the page's foot, or whose cards reach past its side,
+// would print cut cards: the message says so before the first card prints, and the layout window
+// opens on it. The printer here prints A4 less 240 twips at each edge: 288.5 by 201.5 mm.
+TEST_F(StudentCards, ALayoutLargerThanThePageIsSaidBeforeAnyCardPrints)
+{
+    ASSERT_NE(open_form(1), nullptr);
+    tick_learners({1001});
+    const struct {
+        const char* layout;
+        const char* message;
+    } cases[] = {
+        {"2,5,12,15,10,4,85,54\r\n", "STUDENT CARD LAYOUT: 5 ROWS OF CARDS NEED 298 MM (TOP 12 + 5 X 54 + 4 "
+                                     "X 4), THE PAGE PRINTS 288.5 MM: "
+                                     "CHANGE THE LAYOUT"},
+        {"3,5,13,10,5,0,85,54\r\n", "STUDENT CARD LAYOUT: 3 CARDS ACROSS NEED 275 MM (LEFT 10 + 3 X 85 + 2 X "
+                                    "5), THE PAGE PRINTS 201.5 MM: "
+                                    "CHANGE THE LAYOUT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        test::dialogs().clear();
+        test::printed().clear();
+        write_program_file("studentcard.frm", c.layout);
+        bool shown = false;
+        test::on_printer_choice([&shown](kies_drukker& choice) {
+            test::when_shown<card_layout_window>([&shown](card_layout_window& w) {
+                shown = true;
+                QTest::mouseClick(w.uitleg_ok, Qt::LeftButton);
+            });
+            QTest::mouseClick(choice.findChild<QPushButton*>(QStringLiteral("druk_ok")), Qt::LeftButton);
+        });
+        m_form->print_admin_documents();
+        EXPECT_TRUE(shown) << "the layout window opens on the layout";
+        EXPECT_EQ(test::dialogs().texts().filter(QStringLiteral("STUDENT CARD")),
+                  QStringList{QString::fromLatin1(c.message)});
+        EXPECT_TRUE(texts().isEmpty()) << "no card printed";
+        unload_options<card_layout_window>();
     }
 }
 

@@ -144,11 +144,13 @@ bool write_leaver_options(const QString& grade, int year, const QString& grade_f
     return ok;
 }
 
-// Two cards across and five down on A4, 85 by 54 mm; the name line larger, bold and dark blue.
+// Two cards across and five down on A4, 85 by 54 mm, within what a printer prints of the sheet
+// (5 + 5 x 54 + 4 x 2 = 283 mm down, 15 + 2 x 85 + 10 = 195 mm across); the name line larger,
+// bold and dark blue.
 bool write_card_layout(const QString& program_folder)
 {
     QByteArray layout;
-    for (const char* v : {"2", "5", "12", "15", "10", "4", "85", "54"})
+    for (const char* v : {"2", "5", "5", "15", "10", "2", "85", "54"})
         layout += QByteArray(v) + "\r\n";
     settings_writer fonts;
     for (int row = 0; row <= 13; ++row) {
