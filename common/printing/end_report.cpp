@@ -85,11 +85,15 @@ void report_pages(const printer::document_result& document, const QStringList& n
                         run_notes_text(notes),
                     dialog_buttons::ok, dialog_icon::exclamation);
     } else if (pages > 0) {
-        message_box(in_language(QStringLiteral("DRUKWERK VOLTOOI (%1 bladsye)"),
-                                QStringLiteral("PRINTING COMPLETE (%1 pages)"))
-                                .arg(pages) +
+        // Complete only where nothing was left out: a note names what was.
+        message_box((notes.isEmpty() ? in_language(QStringLiteral("DRUKWERK VOLTOOI (%1 bladsye)"),
+                                                   QStringLiteral("PRINTING COMPLETE (%1 pages)"))
+                                     : in_language(QStringLiteral("GEDRUK MET WEGLATINGS (%1 bladsye)"),
+                                                   QStringLiteral("PRINTED WITH OMISSIONS (%1 pages)")))
+                            .arg(pages) +
                         saved + run_notes_text(notes),
-                    dialog_buttons::ok, notes.isEmpty() ? dialog_icon::information : dialog_icon::exclamation);
+                    dialog_buttons::ok,
+                    notes.isEmpty() ? dialog_icon::information : dialog_icon::exclamation);
     } else {
         message_box(
             in_language(QStringLiteral("NIKS IS GEDRUK NIE."), QStringLiteral("NOTHING WAS PRINTED.")),

@@ -366,12 +366,14 @@ void end_excel_report(const QStringList& not_exported, const QStringList& notes)
     if (saved) {
         // Named with the extension it was written with.
         const QString where = export_file();
+        // Complete only where nothing was left out: a note names what was.
         const QString outcome =
-            not_exported.isEmpty()
+            !not_exported.isEmpty() ? in_language(QStringLiteral(" ONVOLTOOI. NIE UITGEVOER NIE:"),
+                                                  QStringLiteral(" INCOMPLETE. NOT EXPORTED:")) +
+                                          QStringLiteral("\r\n") + not_exported.join(QStringLiteral("\r\n"))
+            : notes.isEmpty()
                 ? in_language(QStringLiteral(" VOLTOOI !!"), QStringLiteral(" COMPLETE !!"))
-                : in_language(QStringLiteral(" ONVOLTOOI. NIE UITGEVOER NIE:"),
-                              QStringLiteral(" INCOMPLETE. NOT EXPORTED:")) +
-                      QStringLiteral("\r\n") + not_exported.join(QStringLiteral("\r\n"));
+                : in_language(QStringLiteral(" MET WEGLATINGS"), QStringLiteral(" WITH OMISSIONS"));
         message_box(in_language(QStringLiteral("UITVOER VAN ") + export_file_name + QStringLiteral(" NA ") + where,
                                 QStringLiteral("EXPORT OF ") + export_file_name + QStringLiteral(" TO ") + where) +
                         outcome + run_notes_text(notes),

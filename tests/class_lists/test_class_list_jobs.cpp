@@ -184,11 +184,17 @@ TEST_F(ClassListJobs, ADamagedPhotoIsNamedAtTheEndOfTheRun)
             QString::fromLatin1(run.note).arg(admin_data_path + QStringLiteral("\\fotos\\1102.jpg"))))
             << told.toStdString();
         if (run.workbook) {
-            EXPECT_TRUE(told.startsWith(QStringLiteral("EXPORT OF gallery TO C:\\EXPORT\\gallery.xlsx COMPLETE !!")))
+            // Not complete: a photo was left out.
+            EXPECT_TRUE(told.startsWith(
+                QStringLiteral("EXPORT OF gallery TO C:\\EXPORT\\gallery.xlsx WITH OMISSIONS\r\n")))
                 << told.toStdString();
+            EXPECT_FALSE(told.contains(QStringLiteral("COMPLETE"))) << told.toStdString();
             EXPECT_EQ(dialogs().calls().back().icon, dialog_icon::exclamation);
         } else {
             EXPECT_TRUE(printed().text().contains(QStringLiteral("BOTHA"))) << "the learner is listed";
+            EXPECT_TRUE(told.startsWith(run.afrikaans ? QStringLiteral("GEDRUK MET WEGLATINGS (")
+                                                      : QStringLiteral("PRINTED WITH OMISSIONS (")))
+                << told.toStdString();
         }
     }
 }

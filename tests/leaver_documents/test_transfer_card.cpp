@@ -460,8 +460,9 @@ TEST_F(TransferCard, ADamagedPhotoCostsTheCardItsPhotoOnly)
     write_host(QStringLiteral("KORVANDIS/ADMIN/fotos/1003.jpg"), QByteArray("\xFF\xD8\xFF\xE0 damaged"));
     print_cards({1002, 1003, 1004});
     EXPECT_EQ(test::dialogs().texts(),
-              (QStringList{"PRINTING COMPLETE (3 pages)\r\n\r\nPLEASE NOTE:\r\nVAN DER MERWE, THANDI (1003): "
-                           "PRINTED WITHOUT PHOTO: C:\\KORVANDIS\\ADMIN\\fotos\\1003.jpg IS NOT A READABLE PICTURE"}));
+              (QStringList{
+                  "PRINTED WITH OMISSIONS (3 pages)\r\n\r\nPLEASE NOTE:\r\nVAN DER MERWE, THANDI (1003): "
+                  "PRINTED WITHOUT PHOTO: C:\\KORVANDIS\\ADMIN\\fotos\\1003.jpg IS NOT A READABLE PICTURE"}));
     EXPECT_EQ(count_of(QStringLiteral("VAN DER MERWE, THANDI")), 1) << "the card prints";
     // 1004 has the sample's photo; 1002 and 1003 have none on paper.
     EXPECT_EQ(calls_of(QStringLiteral("picture")).size(), 1);
