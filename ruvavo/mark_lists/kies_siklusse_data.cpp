@@ -23,6 +23,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace tavro {
 
@@ -56,6 +57,7 @@ kies_siklusse_data::kies_siklusse_data(QWidget* parent)
     siklus_raam->setGeometry(rect(360, 360, 4095, 5295));
     set_back_colour(siklus_raam, light_grey);
     auto* green = new QFrame(siklus_raam);
+    m_grid_border = green;
     green->setGeometry(rect(120, 120, 3855, 4815));
     green->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(128, 255, 128); }"));
 
@@ -67,6 +69,7 @@ kies_siklusse_data::kies_siklusse_data(QWidget* parent)
     siklus_grid->horizontalHeader()->hide();
     siklus_grid->verticalHeader()->hide();
     siklus_grid->setFont(point_font(QStringLiteral("Arial"), 8.25));
+    siklus_grid->setWordWrap(false);
 
     const double option_left[] = {120, 930, 1740, 2550, 3360};
     for (int n = 1; n <= 5; ++n) {
@@ -202,6 +205,7 @@ void kies_siklusse_data::Form_Load()
     m_last_column_number = restore_series_choice(m_rows, series_options_file(), slot_count);
     m_shown_rows = m_rows;
     show_rows();
+    fit_grid();
     fit_information_panel();
     for (int n = 1; n <= 5; ++n)
         eval_siklus[static_cast<std::size_t>(n)]->hide();
@@ -210,6 +214,56 @@ void kies_siklusse_data::Form_Load()
     siklus_info->hide();
     siklus_grid->setEnabled(true);
     centre_form(this);
+}
+
+// Each column as wide as its widest text, a row as high as the font's line and the grid as
+// large as its rows: the headings ("SMA") and the series ("JUNIE : 50.0 (2)") show whole,
+// without a scroll bar. The dialog grows with the grid: what stands right of it or below it
+// moves by as much.
+void kies_siklusse_data::fit_grid()
+{
+    if (m_laid_out.empty()) {
+        m_laid_out_size = size();
+        for (QWidget* w : std::initializer_list<QWidget*>{siklus_raam, m_grid_border, siklus_grid, siklus_info, data_raam,
+                                                          kolom_undo, Siklus_Toets_Faktore, finaliseer_punte, siklus_ok})
+            m_laid_out.emplace_back(w, w->geometry());
+        for (int n = 1; n <= 5; ++n)
+            m_laid_out.emplace_back(eval_siklus[static_cast<std::size_t>(n)],
+                                    eval_siklus[static_cast<std::size_t>(n)]->geometry());
+    }
+    const QFontMetrics metrics(siklus_grid->font());
+    // A cell's text stands a few pixels inside its lines, as the grid draws it.
+    const int text_margin = 2 * (siklus_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, siklus_grid) + 1) + 2;
+    int columns_width = 0;
+    for (int c = 0; c < siklus_grid->columnCount(); ++c) {
+        int widest = twips_to_pixels_x(this, column_widths[static_cast<std::size_t>(c)]);
+        for (int r = 0; r < siklus_grid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = siklus_grid->item(r, c); item && !siklus_grid->isRowHidden(r))
+                widest = std::max(widest, metrics.horizontalAdvance(item->text()) + text_margin);
+        siklus_grid->setColumnWidth(c, widest);
+        columns_width += widest;
+    }
+    const int row_height = std::max(siklus_grid->verticalHeader()->defaultSectionSize(), metrics.height() + 4);
+    int rows_height = 0;
+    for (int r = 0; r < siklus_grid->rowCount(); ++r) {
+        siklus_grid->setRowHeight(r, row_height);
+        rows_height += siklus_grid->isRowHidden(r) ? 0 : row_height;
+    }
+    const QRect grid = m_laid_out[2].second;
+    const int frame = 2 * siklus_grid->frameWidth();
+    const int grow_x = std::max(0, columns_width + frame - grid.width());
+    const int grow_y = std::max(0, rows_height + frame - grid.height());
+    for (const auto& [w, at] : m_laid_out) {
+        if (w == siklus_raam || w == m_grid_border || w == siklus_grid)
+            w->setGeometry(at.adjusted(0, 0, grow_x, grow_y));
+        else if (w->parentWidget() == siklus_raam)
+            w->move(at.topLeft() + QPoint(0, grow_y));
+        else if (w == data_raam || w == siklus_info)
+            w->move(at.topLeft() + QPoint(grow_x, 0));
+        else
+            w->move(at.topLeft() + QPoint(grow_x, grow_y));
+    }
+    setFixedSize(m_laid_out_size + QSize(grow_x, grow_y));
 }
 
 // The panel offers a row's label, or the print name it holds, as the print name: its boxes show

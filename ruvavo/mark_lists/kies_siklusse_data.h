@@ -3,8 +3,11 @@
 #include "ruvavo/mark_lists/series_choice.h"
 
 #include <QDialog>
+#include <QRect>
+#include <QSize>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class QFrame;
@@ -69,6 +72,7 @@ private:
     void show_rows();
     void show_row(int r);
     void fit_information_panel();
+    void fit_grid();
 
     std::vector<series_row> m_rows;
     // The rows as the window showed them: OK stores only the rows the user changed.
@@ -78,6 +82,10 @@ private:
     int m_panel_row = 0;
     QFrame* m_info_border = nullptr;
     int m_info_box_width = 0; // the boxes' width as laid out, in pixels
+    QFrame* m_grid_border = nullptr;
+    // The places as laid out, before the grid grew to its texts.
+    QSize m_laid_out_size;
+    std::vector<std::pair<QWidget*, QRect>> m_laid_out;
 };
 
 // The chooser of the mark lists: loaded at the first call, and loaded afresh when the grade

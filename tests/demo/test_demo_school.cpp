@@ -28,11 +28,13 @@
 #include "tests/support/printer_choice_steps.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
@@ -309,6 +311,50 @@ TEST_F(DemoSchool, AMarkListRunOfGradeTwelvePrintsAListWithAverages)
     const QString text = printed_texts().join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("MARK LIST : 12/2026"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("AVE %"))) << text.toStdString();
+}
+
+// The series chooser of the demo's grade 12: its headings ("SMA", "PWA") and its series
+// ("JUNIE : 50.0 (2)") show whole, on one line, every row without a scroll bar, and the grid keeps
+// clear of the print-name panel beside it.
+TEST_F(DemoSchool, TheSeriesChooserShowsEveryTextWhole)
+{
+    {
+        sk91_prg* browser = open_learner_browser(QStringLiteral("12"));
+        ASSERT_NE(browser, nullptr);
+        bool seen = false;
+        on_modal("tavro::sk127_puntelyste_opsies", [&seen](QWidget& w) {
+            auto& options = static_cast<sk127_puntelyste_opsies&>(w);
+            options.vak_name->set_ticked(0, true);
+            options.vak_name->set_ticked(4, true);
+            on_modal("tavro::kies_siklusse_data", [&seen](QWidget& w) {
+                seen = true;
+                auto& chooser = static_cast<kies_siklusse_data&>(w);
+                QTableWidget* grid = chooser.siklus_grid;
+                const QFontMetrics metrics(grid->font());
+                for (int r = 0; r < grid->rowCount(); ++r) {
+                    if (grid->isRowHidden(r))
+                        continue;
+                    EXPECT_GE(grid->rowHeight(r), metrics.height()) << "row " << r;
+                    for (int c = 0; c < grid->columnCount(); ++c) {
+                        const QTableWidgetItem* item = grid->item(r, c);
+                        if (item && !item->text().isEmpty())
+                            EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(item->text()) + 4)
+                                << item->text().toStdString();
+                    }
+                }
+                EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+                EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+                EXPECT_TRUE(chooser.rect().contains(QRect(grid->mapTo(&chooser, QPoint(0, 0)), grid->size())));
+                EXPECT_FALSE(chooser.data_raam->geometry().intersects(chooser.siklus_raam->geometry()));
+                EXPECT_TRUE(chooser.rect().contains(chooser.data_raam->geometry()));
+                on_modal("tavro::sk127_puntelyste_opsies", [](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+                static_cast<QDialog&>(w).reject();
+            });
+            QTest::mouseClick(options.or_ok, Qt::LeftButton);
+        });
+        choose_report(browser, 11);
+        EXPECT_TRUE(seen) << "the series chooser did not show";
+    }
 }
 
 // The student card layout the demo ships fits what a printer prints of a sheet of A4 (all but
