@@ -88,7 +88,7 @@ void refuse_held(const QString& lock_type, const QString& identification, const 
                         taken + QStringLiteral("\r\n\r\nPROBEER ASSEBLIEF LATER ..."),
                     QStringLiteral("RECORD : TYPE = ") + lock_type + QStringLiteral(", IDENTIFICATION = ") +
                         identification + QStringLiteral(" IS CURRENTLY IN USE!\r\n     USER\t") + user +
-                        QStringLiteral("\r\n     SYSTEM ") + program + QStringLiteral("\r\n     DATE\t") +
+                        QStringLiteral("\r\n     SYSTEM\t") + program + QStringLiteral("\r\n     DATE\t") +
                         taken + QStringLiteral("\r\n\r\nPLEASE TRY AGAIN LATER ...")),
         dialog_buttons::ok, dialog_icon::critical);
 }
@@ -166,7 +166,7 @@ void tell_taken_over(const QString& lock_type, const QString& identification, co
                                 QStringLiteral(", IDENTIFICATION = ") + identification +
                                 QStringLiteral(" WAS STILL LOCKED BY A PROGRAM THAT DID NOT LET GO OF "
                                                "IT:\r\n     USER\t") +
-                                user + QStringLiteral("\r\n     SYSTEM ") + program +
+                                user + QStringLiteral("\r\n     SYSTEM\t") + program +
                                 QStringLiteral("\r\n     DATE\t") + taken +
                                 QStringLiteral("\r\n\r\nTHE LOCK IS NOW YOURS.")),
                 dialog_buttons::ok, dialog_icon::information);

@@ -84,7 +84,7 @@ TEST_F(RecordLocks, OtherUserIsRefusedAcrossLanguagesWithTheHolderNamed)
          "PROBEER ASSEBLIEF LATER ..."},
         {"English asks for an Afrikaans staff lock, blanks around", "PERSONEEL", "STAFF", " 77 ", false,
          "RECORD : TYPE = STAFF, IDENTIFICATION =  77  IS CURRENTLY IN USE!\r\n"
-         "     USER\tANNA\r\n     SYSTEM TAVRO-RUVAVO\r\n     DATE\t2026.03.09\r\n\r\n"
+         "     USER\tANNA\r\n     SYSTEM\tTAVRO-RUVAVO\r\n     DATE\t2026.03.09\r\n\r\n"
          "PLEASE TRY AGAIN LATER ..."},
     };
     for (const row& r : rows) {
@@ -208,7 +208,7 @@ TEST_F(RecordLocks, AnotherUsersEntryIsTakenOverOnlyWhenSurelyLeftBehind)
         EXPECT_EQ(dialogs().calls()[0].text,
                   QStringLiteral(
                       "RECORD : TYPE = LEARNER, IDENTIFICATION = 10:1 WAS STILL LOCKED BY A PROGRAM THAT "
-                      "DID NOT LET GO OF IT:\r\n     USER\tBEN\r\n     SYSTEM TAVRO-ADMIN\r\n     DATE\t") +
+                      "DID NOT LET GO OF IT:\r\n     USER\tBEN\r\n     SYSTEM\tTAVRO-ADMIN\r\n     DATE\t") +
                       day + QStringLiteral("\r\n\r\nTHE LOCK IS NOW YOURS."));
         EXPECT_EQ(dialogs().calls()[0].icon, dialog_icon::information);
         const QByteArray after = lock_bytes();

@@ -289,7 +289,7 @@ TEST_F(TwoWorkstations, TheLocksOfAProgramKilledOrEndedAtLogoutAreFreeAtOnce)
         dialogs().clear();
         EXPECT_TRUE(in_marks_sheet()) << "free as soon as her program is gone";
         EXPECT_EQ(refusal(), "RECORD : TYPE = LEARNER, IDENTIFICATION = 10:1001 WAS STILL LOCKED BY A PROGRAM "
-                             "THAT DID NOT LET GO OF IT:\r\n     USER\tANNA\r\n     SYSTEM TAVRO-RUVAVO\r\n     "
+                             "THAT DID NOT LET GO OF IT:\r\n     USER\tANNA\r\n     SYSTEM\tTAVRO-RUVAVO\r\n     "
                              "DATE\t2026.03.02\r\n\r\nTHE LOCK IS NOW YOURS.");
         dialogs().clear();
         EXPECT_TRUE(in_staff_member()) << "each of her locks went with her program";
