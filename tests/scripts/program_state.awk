@@ -1,6 +1,8 @@
 # Prints the namespace-level and static mutable variables of C++ sources, one a line:
 # "<file>:<line>: <name> <kind> <declaration>", kind "variable" (namespace level, also a class's
-# static member defined there, and a Q_GLOBAL_STATIC), "member" (a class's static inline member,
+# static member defined there, a reference to an object made with new, a variable defined with
+# its struct, and a Q_GLOBAL_STATIC; attributes such as [[maybe_unused]] count for nothing),
+# "member" (a class's static inline member,
 # defined in the class) or "local" (a static inside a function; the name is the function's that
 # holds it); a declaration wrapped over several lines is taken whole, at its last line. And the
 # names entered as program-wide values or state, one a line:
@@ -79,6 +81,11 @@ function split_declaration(d,    e, level, i, c, start) {
         decl_head = substr(d, 1, RSTART - 1)
     }
 }
+# Whether the declaration's initializer makes an object of its own: a reference to "*new ...".
+function made_by_new(s,    init) {
+    init = substr(s, length(cut_initializer(s)) + 1)
+    return init ~ /^=[ \t]*\*[ \t]*new[ \t(]/
+}
 function report(name, what, line) {
     gsub(/^[ \t]+/, "", line)
     print FILENAME ":" FNR ": " name " " what " " line
@@ -123,6 +130,12 @@ FNR == 1 { depth = 0; in_block = 0; last_header = ""; held = "" }
     raw = $0
     s = strip(raw)
     if (s ~ /^[ \t]*#/) next
+    # Attributes ([[maybe_unused]]) before a declaration change nothing of what it declares.
+    while (match(s, /^[ \t]*\[\[[^]]*\]\][ \t]*/)) {
+        lead = s
+        sub(/[^ \t].*$/, "", lead)
+        s = lead substr(s, RLENGTH + 1)
+    }
     if (held != "") {
         sub(/^[ \t]+/, "", s)
         sub(/^[ \t]+/, "", raw)
@@ -165,8 +178,9 @@ FNR == 1 { depth = 0; in_block = 0; last_header = ""; held = "" }
         sub(/[ \t]*$/, "", decl)
         if (without_template_arguments(decl) !~ /(^|[ \t,])const([ \t&*]|$)/ && (s ~ /;[ \t]*$/ || s ~ /(=|\{)[ \t{]*$/)) {
             split_declaration(decl)
-            # A reference names another variable, which is taken where it is defined.
-            if (decl_head ~ /[A-Za-z_>*]/ && decl_head !~ /&[ \t]*$/ && !is_function_declaration(decl_args) && decl_name !~ /^operator/ &&
+            # A reference names another variable, which is taken where it is defined, unless it
+            # names an object made for it ("*new").
+            if (decl_head ~ /[A-Za-z_>*]/ && (decl_head !~ /&[ \t]*$/ || made_by_new(s)) && !is_function_declaration(decl_args) && decl_name !~ /^operator/ &&
                 decl_name != "")
                 report(decl_name, "variable", raw)
         }
@@ -204,8 +218,16 @@ FNR == 1 { depth = 0; in_block = 0; last_header = ""; held = "" }
             if (k == "fn" && (at_namespace_level() || innermost() == "class") && last_header != "")
                 outer_function = last_header
             depth++; kind[depth] = k
+            if (k == "class") fixed[depth] = s ~ /^[ \t]*(static[ \t]+)?(const|constexpr)[ \t]/
         } else if (c == "}") {
+            closed = depth > 0 ? kind[depth] : ""
+            closed_fixed = depth > 0 ? fixed[depth] : 0
             if (depth > 0) depth--
+            # A struct (named or not) defined with a variable of it: "} name;" at namespace level.
+            rest = substr(s, i + 1)
+            if (closed == "class" && !closed_fixed && at_namespace_level() &&
+                rest ~ /^[ \t]*[A-Za-z_][A-Za-z_0-9]*[ \t]*(\{[^}]*\}|=[^;]*)?[ \t]*;/ && match(rest, /[A-Za-z_][A-Za-z_0-9]*/))
+                report(substr(rest, RSTART, RLENGTH), "variable", raw)
         }
     }
 }
