@@ -35,7 +35,7 @@ startup::startup(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("startup"));
     running_frame = this;
     setWindowTitle(frame_design_caption());
-    setWindowIcon(backup_icon());
+    use_program_icon(this, backup_icon());
     mdi_area = new QMdiArea(this);
     mdi_area->setObjectName(QStringLiteral("mdi_area"));
     mdi_area->setBackground(bgr_colour(0x00808000));

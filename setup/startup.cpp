@@ -8,6 +8,8 @@
 #include "setup/netwerk_data_gidse.h"
 
 #include <QCloseEvent>
+#include <QColor>
+#include <QIcon>
 #include <QMdiSubWindow>
 
 namespace tavro::setup {
@@ -23,6 +25,8 @@ startup::startup(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("startup"));
     running_frame = this;
     setWindowTitle(frame_caption());
+    use_program_icon(this,
+                     program_icon(QColor(96, 128, 208), QColor(32, 48, 128), QColor(200, 216, 255), u'Q'));
 
     const frame_area area = make_frame_area(this);
     mdi_area = area.mdi_area;

@@ -2,6 +2,7 @@
 
 #include "common/windows/progress_bar.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QLinearGradient>
 #include <QMainWindow>
@@ -39,6 +40,12 @@ QIcon program_icon(const QColor& top, const QColor& bottom, const QColor& edge, 
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+void use_program_icon(QMainWindow* frame, const QIcon& icon)
+{
+    frame->setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
 }
 
 frame_area make_frame_area(QMainWindow* frame)

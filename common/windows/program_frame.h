@@ -16,6 +16,9 @@ namespace tavro {
 // A program's icon at 16, 32 and 64 pixels: a rounded square shading from `top` to `bottom`,
 // edged in `edge`, with the letter in white.
 QIcon program_icon(const QColor& top, const QColor& bottom, const QColor& edge, QChar letter);
+// The frame's icon, and that of every window of the program that sets none of its own: a window
+// without an owner (a report form, a page shown alone) would show the window manager's blank one.
+void use_program_icon(QMainWindow* frame, const QIcon& icon);
 
 // The frame's work area: the MDI area above the progress bar of long steps, which stays
 // hidden until a step shows it. The progress bar is set as the one the shared routines use.

@@ -38,7 +38,7 @@ startup::startup(QWidget* parent) : QMainWindow(parent)
     running_frame = this;
     set_admin_menu_hider(&sk12_mnu::hide_form);
     setWindowTitle(frame_caption());
-    setWindowIcon(ruvavo_icon());
+    use_program_icon(this, ruvavo_icon());
 
     const frame_area area = make_frame_area(this);
     mdi_area = area.mdi_area;

@@ -234,6 +234,10 @@ void window_sweep::measure(QWidget& window, const QString& state)
     // A window kept from before the language was chosen shows the captions it was made with.
     if (m_made_before.contains(window.window()))
         found.prepend(QStringLiteral("(window): was made before this pass's language was chosen"));
+    // A window manager shows a window's icon in its title bar and task list: a blank one where
+    // the window has none.
+    if (window.isWindow() && window.windowIcon().isNull())
+        found.prepend(QStringLiteral("(window): shows no icon"));
     // Minimised alone, a modal window would leave the windows it blocks answering nothing.
     if (window.isWindow() && window.isModal() && window.windowHandle() &&
         !window.windowHandle()->transientParent())
