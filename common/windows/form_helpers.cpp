@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QRect>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainterPath>
@@ -412,6 +413,14 @@ QWidget* opened_over(const QWidget* window)
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         if (*it && *it != window && (*it)->isVisible())
             return *it;
+    return nullptr;
+}
+
+QWidget* program_frame_window()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(top) && top->isVisible())
+            return top;
     return nullptr;
 }
 

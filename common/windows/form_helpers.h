@@ -51,6 +51,8 @@ bool is_form_caption(const QWidget* label);
 // The window that a window of its own opens (or was opened) over: its parent's window, else the
 // window of its own last activated that still shows. Null for none.
 QWidget* opened_over(const QWidget* window);
+// The program's frame: its main window that shows; null where none does (a window tried alone).
+QWidget* program_frame_window();
 // Takes the Close command from the window: no close box, no Close in the system menu, and
 // a close asked for by the window system (Alt+F4) is ignored. The program may still close it.
 void disable_close_button(QWidget* window);

@@ -370,7 +370,8 @@ void sk122_d4_prg::Timer1_Timer()
 
 sk122_d4_prg* sk122_d4_prg::show_form(QWidget* owner)
 {
-    auto* form = new sk122_d4_prg(owner);
+    // Over the frame, so that a click into the frame leaves it in front.
+    auto* form = new sk122_d4_prg(owner ? owner : program_frame_window());
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (!form->Form_Load())
         return nullptr;

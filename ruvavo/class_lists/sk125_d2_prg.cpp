@@ -461,7 +461,8 @@ bool sk125_d2_prg::eventFilter(QObject* watched, QEvent* event)
 
 sk125_d2_prg* sk125_d2_prg::show_form(QWidget* owner)
 {
-    auto* form = new sk125_d2_prg(owner);
+    // Over the frame, so that a click into the frame leaves it in front.
+    auto* form = new sk125_d2_prg(owner ? owner : program_frame_window());
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (!form->Form_Load())
         return nullptr;

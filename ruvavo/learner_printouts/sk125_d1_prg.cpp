@@ -210,7 +210,8 @@ void sk125_d1_prg::set_captions(bool afrikaans)
 
 sk125_d1_prg* sk125_d1_prg::show_form(QWidget* owner)
 {
-    auto* form = new sk125_d1_prg(owner);
+    // Over the frame, so that a click into the frame leaves it in front.
+    auto* form = new sk125_d1_prg(owner ? owner : program_frame_window());
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (!form->Form_Load()) {
         delete form;

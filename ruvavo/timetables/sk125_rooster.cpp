@@ -215,7 +215,8 @@ void sk125_rooster::set_captions(bool afrikaans)
 
 sk125_rooster* sk125_rooster::show_window(QWidget* owner)
 {
-    auto* window = new sk125_rooster(owner);
+    // Over the frame, so that a click into the frame leaves it in front.
+    auto* window = new sk125_rooster(owner ? owner : program_frame_window());
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (!window->Form_Load()) {
         delete window;

@@ -192,6 +192,64 @@ TEST_P(RuvavoWindowOrder, AReportFormStaysInFrontWhileItsOwnWindowsShow)
     }
 }
 
+// A report form that waits stays in front of the frame when the user clicks into the frame, and
+// lies within the frame: the class lists, the attendance summary and the learner time-tables.
+TEST_P(RuvavoWindowOrder, AWaitingFormStaysOverTheFrameAfterAClickIntoIt)
+{
+    window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), GetParam(), {});
+    sweep.answer_modals({
+        {"tavro::druk_klas_kies", [](QWidget& w) { click(w, QStringLiteral("dkk_ok")); }},
+        {"tavro::sk125_d2_opsies", [](QWidget& w) { click(w, QStringLiteral("or_ok")); }},
+    });
+    sk9_mnu* menu = start_ruvavo(frame, GetParam());
+    ASSERT_NE(menu, nullptr);
+    in_modal(
+        sweep, "tavro::graad_jaar", [&] { click(menu->sk9_menu[1]); },
+        [](QWidget& w) {
+            auto& chooser = static_cast<graad_jaar&>(w);
+            chooser.gj_data[1]->selectAll();
+            QTest::keyClicks(chooser.gj_data[1], QStringLiteral("11"));
+            click(chooser.gj_ok);
+        });
+    auto* browser = static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
+    ASSERT_NE(browser, nullptr);
+    const std::pair<int, const char*> forms[] = {
+        {8, "tavro::sk125_d2_prg"}, {12, "tavro::sk122_d4_prg"}, {10, "tavro::sk125_rooster"}};
+    for (const auto& [kind, form_class] : forms) {
+        SCOPED_TRACE(form_class);
+        click(browser->task_options[5]);
+        QWidget* chooser = shown_window("tavro::l_ruvavo_kies_druk");
+        ASSERT_NE(chooser, nullptr);
+        click(*chooser, QStringLiteral("dr_opsie_%1").arg(kind));
+        QPointer<QWidget> form = shown_window(form_class);
+        ASSERT_FALSE(form.isNull());
+        if (window_manager_runs())
+            EXPECT_TRUE(managed_by_window_manager(form));
+        else
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        // Placed and framed, at rest.
+        QTest::qWait(200);
+        const QRect shown = form->frameGeometry();
+        EXPECT_TRUE(frame->frameGeometry().contains(shown))
+            << "the form " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+            << " runs past the frame " << frame->frameGeometry().x() << "," << frame->frameGeometry().y()
+            << " " << frame->frameGeometry().width() << "x" << frame->frameGeometry().height();
+        // A click into the frame beside the form, as the user's mouse gives it.
+        const QRect frame_area = frame->geometry();
+        const QPoint beside = shown.left() > frame_area.left() + 40
+                                  ? QPoint(frame_area.left() + 20, frame_area.bottom() - 20)
+                                  : QPoint(frame_area.right() - 20, frame_area.bottom() - 20);
+        act_on_display({QStringLiteral("mousemove"), QString::number(beside.x()), QString::number(beside.y()),
+                        QStringLiteral("click"), QStringLiteral("1")});
+        QTest::qWait(300);
+        const QList<QWidget*> order = stacked_windows();
+        EXPECT_TRUE(order.isEmpty() || order.indexOf(frame.get()) < order.indexOf(form.data()))
+            << "the display stacks " << names_of(order).toStdString();
+        if (form)
+            form->close();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, RuvavoWindowOrder, ::testing::Values(false, true), language_name);
 
 } // namespace
