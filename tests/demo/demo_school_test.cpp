@@ -13,6 +13,9 @@
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
+#include "ruvavo/mark_lists/kies_siklusse_data.h"
+#include "ruvavo/mark_lists/series_choice.h"
+#include "ruvavo/mark_lists/sk127_puntelyste_opsies.h"
 #include "ruvavo/program_windows.h"
 #include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/sk9_mnu.h"
@@ -32,6 +35,13 @@ void demo_school_test::SetUp()
 {
     start_up_test::SetUp();
     reset_learner_state();
+    // A mark list's choices and headings outlive its window in the program (the series chooser
+    // keeps the rows it was given); a test starts without another's.
+    unload_mark_list_options();
+    unload_series_chooser();
+    clear_series_results();
+    last_cycle_column_name.clear();
+    series_only_flag = false;
     set_fixed_today(QDate(2026, 11, 20));
     make_school(demo_school_options(QString(), 2026));
     write_host("ProgramData/KORVANDIS/TAVRO-RUVAVO/default_passwords.txt",

@@ -347,7 +347,7 @@ TEST_F(DemoSchool, TheSeriesChooserShowsEveryTextWhole)
                 EXPECT_TRUE(chooser.rect().contains(QRect(grid->mapTo(&chooser, QPoint(0, 0)), grid->size())));
                 EXPECT_FALSE(chooser.data_raam->geometry().intersects(chooser.siklus_raam->geometry()));
                 EXPECT_TRUE(chooser.rect().contains(chooser.data_raam->geometry()));
-                on_modal("tavro::sk127_puntelyste_opsies", [](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+                // Closed without a heading, the run stops: nothing prints.
                 static_cast<QDialog&>(w).reject();
             });
             QTest::mouseClick(options.or_ok, Qt::LeftButton);
