@@ -4,6 +4,7 @@
 #include "common/datafiles/grade_settings_records.h"
 #include "common/datafiles/layout_upgrades.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/marks/mark_numbers.h"
 #include "common/marks/school_phases.h"
 #include "common/services/field_helpers.h"
@@ -71,6 +72,11 @@ std::vector<double> subject_weights(const QString& code, int n)
     // A file holding records no program writes may hold the subject's under a code that cannot
     // be read: the weights are worked out, and nothing is added beside them at every look.
     bool damaged = false;
+    const auto is_subjects_record = [&code](std::span<const char> bytes) {
+        const auto r =
+            record_from_bytes<subject_slot_values_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        return reads_as_slot_values(r) && trim_blanks(r.subject_code.get()) == code;
+    };
     std::int16_t covered = pi5.record_count;
     for (int r = 1; r <= covered; ++r) {
         if (!pi5.read(r))
@@ -81,8 +87,15 @@ std::vector<double> subject_weights(const QString& code, int n)
         }
         if (trim_blanks(pi5.record.subject_code.get()) != code)
             continue;
-        if (set_ones_when_all_zero(pi5.record, n))
-            pi5.write(r);
+        if (set_ones_when_all_zero(pi5.record, n)) {
+            // Set again in the record as it is under its lock: weights another workstation
+            // stored meanwhile stay, and are the ones given.
+            const subject_slot_values_record seen = pi5.record;
+            if (change_owned_record(pi5, r, is_subjects_record, [&](std::span<char>) {
+                    set_ones_when_all_zero(pi5.record, n);
+                }, false) != owned_change::changed)
+                pi5.record = seen;
+        }
         return weights_of(pi5.record, n);
     }
     pi5.record = zeroed_record<subject_slot_values_record>();
@@ -91,12 +104,7 @@ std::vector<double> subject_weights(const QString& code, int n)
         pi5.record.values.set(static_cast<std::size_t>(i), cycle_factors[static_cast<std::size_t>(i)]);
     set_ones_when_all_zero(pi5.record, n);
     // Another workstation may have added the subject's record since the look: its weights count.
-    if (!damaged &&
-        find_or_append_record(pi5, covered, [&code](std::span<const char> bytes) {
-            const auto r = record_from_bytes<subject_slot_values_record>(
-                QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-            return reads_as_slot_values(r) && trim_blanks(r.subject_code.get()) == code;
-        }) > 0)
+    if (!damaged && find_or_append_record(pi5, covered, is_subjects_record) > 0)
         set_ones_when_all_zero(pi5.record, n);
     return weights_of(pi5.record, n);
 }
