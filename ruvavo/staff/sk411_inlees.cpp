@@ -31,7 +31,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -278,9 +277,10 @@ void sk411_inlees::build()
         set_back_colour(prs_data[i], list_box_colour);
 
     teks_raam = new staff_remarks_frame(this);
-    opmerkings->installEventFilter(this);
-    // From the keyboard: Space or Enter opens the remarks.
-    connect(opmerkings, &QPushButton::clicked, this, [this] { opmerkings_MouseDown(Qt::LeftButton); });
+    // The remarks on a press and on Space or Enter; the private ones on the right button and the
+    // context-menu keys.
+    act_on_press(opmerkings, [this] { opmerkings_MouseDown(Qt::LeftButton); });
+    act_on_right_press(opmerkings, [this] { opmerkings_MouseDown(Qt::RightButton); });
 
     connect(data_ok, &QPushButton::clicked, this, &sk411_inlees::data_ok_Click);
     connect(data_del, &QPushButton::clicked, this, &sk411_inlees::data_del_Click);
@@ -518,19 +518,6 @@ void sk411_inlees::Form_Activate()
 
 bool sk411_inlees::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == opmerkings && event->type() == QEvent::MouseButtonPress) {
-        opmerkings_MouseDown(static_cast<QMouseEvent*>(event)->button());
-        return true;
-    }
-    // The menu key opens the private remarks, as the right button does; the context menu that
-    // either may bring has nothing to offer.
-    if (watched == opmerkings && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu) {
-        opmerkings_MouseDown(Qt::RightButton);
-        return true;
-    }
-    if (watched == opmerkings && event->type() == QEvent::ContextMenu)
-        return true;
     const auto found = std::find(prs_data.begin(), prs_data.end(), watched);
     if (found == prs_data.end())
         return QDialog::eventFilter(watched, event);

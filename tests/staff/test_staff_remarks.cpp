@@ -334,12 +334,20 @@ TEST_F(StaffRemarks, TheRemarksButtonWorksFromTheKeyboard)
     EXPECT_EQ(frame()->teks_area->toPlainText(), "Typed at the keyboard");
     QTest::keyClick(frame()->teks_area, Qt::Key_Escape);
 
-    dialogs().answer_text(QStringLiteral("GEHEIM"));
-    press(Qt::Key_Menu);
-    ASSERT_TRUE(frame()->isVisible());
-    EXPECT_TRUE(frame()->private_remarks_flag);
-    EXPECT_TRUE(frame()->teks_area->toPlainText().isEmpty());
-    EXPECT_TRUE(dialogs().all_answers_used());
+    // Both context-menu keys open the private remarks, as the right button does.
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+        SCOPED_TRACE(key);
+        dialogs().answer_text(QStringLiteral("GEHEIM"));
+        details->opmerkings->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(details->opmerkings, key, modifiers);
+        ASSERT_TRUE(frame()->isVisible());
+        EXPECT_TRUE(frame()->private_remarks_flag);
+        EXPECT_TRUE(frame()->teks_area->toPlainText().isEmpty());
+        EXPECT_TRUE(dialogs().all_answers_used());
+        QTest::keyClick(frame()->teks_area, Qt::Key_Escape);
+        EXPECT_FALSE(frame()->isVisible());
+    }
 }
 
 // The private remarks, opened through the system password and typed in, under the idle lock:
