@@ -457,7 +457,8 @@ TEST_F(RuvavoPresses, EveryControlActsOnItsKey)
     const std::pair<int, const char*> pages[] = {{1, "tavro::sk91_medies"},
                                                  {2, "tavro::sk91_gesin"},
                                                  {5, "tavro::sk91_gedrag"},
-                                                 {6, "tavro::sk91_buitemuurs"}};
+                                                 {6, "tavro::sk91_buitemuurs"},
+                                                 {7, "tavro::sk91_opmerkings"}};
     for (const auto& [button, page] : pages) {
         walk(QLatin1String(page), modal(page, [this, button] {
                  if (sk91_prg* b = browser(true))
@@ -513,11 +514,9 @@ TEST_F(RuvavoPresses, EveryControlActsOnItsKey)
         steps(*staff);
         close_the_rest();
     });
-    // The Remarks button's keys come with the staff remarks' own work (issue #155).
     walk(QStringLiteral("sk411_inlees"),
          staff_details(
-             [](sk411_inlees& details, const std::function<void(QWidget&)>& steps) { steps(details); }),
-         {QStringLiteral("opmerkings")});
+             [](sk411_inlees& details, const std::function<void(QWidget&)>& steps) { steps(details); }));
     const char* staff_pages[] = {"tavro::sk412_prg", "tavro::sk413_prg", "tavro::sk414_prg",
                                  "tavro::sk415_prg", "tavro::sk416_prg", "tavro::sk417_prg",
                                  "tavro::sk622_prg"};
