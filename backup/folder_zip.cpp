@@ -831,6 +831,31 @@ QString holds_nothing_for(const fs::path& from, const fs::path& target, const QS
     return why;
 }
 
+// Why an archive is another data folder's: all it holds for the folder lies in a folder of
+// another data folder's name (a grade's archive chosen as the families'). Put in, that folder
+// would sit inside this one, and nothing of this one would come back.
+QString another_data_folders(const fs::path& from, const QString& name)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    QString other;
+    std::error_code ec;
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_error;
+        if (!it->is_directory(entry_error))
+            return QString();
+        const QString folder = shown_name(it->path().filename().native());
+        // A bare year may be a folder of the data folder's own.
+        if (other.isEmpty() && is_data_folder_name(folder) && !digits.match(folder).hasMatch() &&
+            folder.compare(name, Qt::CaseInsensitive) != 0)
+            other = folder;
+    }
+    if (ec || other.isEmpty())
+        return QString();
+    return in_language(QStringLiteral("DIE ARGIEF HOU DIE GIDS ") + other + QStringLiteral(", NIE ") + name +
+                           QStringLiteral(" NIE"),
+                       QStringLiteral("THE ARCHIVE HOLDS THE FOLDER ") + other + QStringLiteral(", NOT ") + name);
+}
+
 // Why emptying a folder for an archive would leave it without the table it cannot be used
 // without: the folder holds it and the archive none (another folder's archive under its name).
 QString leaves_without_main_table(const fs::path& from, const fs::path& target, const QString& name)
@@ -904,6 +929,11 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
     for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
         if (is_lock_file(e.path()) || is_claim_file(e.path()))
             fs::remove(e.path(), ec);
+    }
+    if (const QString why = another_data_folders(from, suite_file_name(p.target)); !why.isEmpty()) {
+        remove_new_folder(p.work_folder);
+        fail_unchanged(p, p.target, outcome, why + u'.', p.report.lines);
+        return;
     }
     // A whole folder comes back only from an archive that holds something of it.
     if (p.only_files.isEmpty()) {

@@ -35,6 +35,10 @@ QString data_folder_holding(const QString& folder);
 // A learner grade's folder: L, the grade code, the year's two digits.
 bool is_grade_folder_name(const QString& name);
 
+// A data folder's name: a grade's, the families' of a year, the photos', or a year folder of the
+// general folder or a product.
+bool is_data_folder_name(const QString& name);
+
 // One workstation's restore of a folder at a time: the claim is an advisory lock (which a file
 // server relays to its other clients, and which ends with its process however it ends) on the
 // file restore_claim_file_name() in the folder, removed when the claim ends; a folder not there

@@ -248,9 +248,9 @@ TEST_F(ArchiveShapes, FamiliesZippedUnderTheirFoldersNameComeBackIntoThatFolder)
     }
 }
 
-// An archive that holds nothing of the families, restored as the families of 2026 with the right
-// button: the families folder is not emptied, nothing is said restored, and the data root stays
-// byte for byte as it was.
+// An archive that holds nothing of the families, restored as the families of 2026 with either
+// button: the families folder is neither emptied nor given another data folder's files, nothing is
+// said restored, nothing is offered for emptying, and the data root stays byte for byte as it was.
 TEST_F(ArchiveShapes, FamiliesArchiveHoldingNoneOfTheirFilesIsRefusedBeforeAnythingIsDeleted)
 {
     const QMap<QString, QByteArray> families = tree(QStringLiteral("KORVANDIS/ADMIN/F26"));
@@ -275,19 +275,23 @@ TEST_F(ArchiveShapes, FamiliesArchiveHoldingNoneOfTheirFilesIsRefusedBeforeAnyth
     w->datapad_links->setText(QStringLiteral("C:\\BACKUP"));
     click_row(w->data_lys[0], 1); // FAMILIES
     for (const wrong_archive& c : cases) {
-        for (const bool afrikaans : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (afrikaans ? ", Afrikaans" : ", English"));
-            c.make();
-            QFile::remove(host(QStringLiteral("BACKUP/F26.zip")));
-            QFile::rename(host(QStringLiteral("BACKUP/L1126.zip")), host(QStringLiteral("BACKUP/F26.zip")));
-            ui_language_afrikaans = afrikaans;
-            test::dialogs().clear();
-            press_continue(Qt::RightButton);
-            const QString said = test::dialogs().texts().join(QStringLiteral("\r\n"));
-            EXPECT_TRUE(said.contains(afrikaans ? "DIE ARGIEF HOU GEEN" : "THE ARCHIVE HOLDS NO")) << said.toStdString();
-            EXPECT_TRUE(said.contains(afrikaans ? "IS NIE VERANDER NIE" : "WAS NOT CHANGED")) << said.toStdString();
-            EXPECT_FALSE(said.contains(afrikaans ? "VOLTOOI" : "COMPLETE")) << said.toStdString();
-            EXPECT_EQ(tree(QStringLiteral("KORVANDIS")), pristine);
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+            for (const bool afrikaans : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (button == Qt::LeftButton ? ", kept" : ", emptied") +
+                             (afrikaans ? ", Afrikaans" : ", English"));
+                c.make();
+                QFile::remove(host(QStringLiteral("BACKUP/F26.zip")));
+                QFile::rename(host(QStringLiteral("BACKUP/L1126.zip")), host(QStringLiteral("BACKUP/F26.zip")));
+                ui_language_afrikaans = afrikaans;
+                test::dialogs().clear();
+                press_continue(button);
+                const QString said = test::dialogs().texts().join(QStringLiteral("\r\n"));
+                EXPECT_TRUE(said.contains(afrikaans ? "DIE ARGIEF HOU" : "THE ARCHIVE HOLDS")) << said.toStdString();
+                EXPECT_TRUE(said.contains(afrikaans ? "IS NIE VERANDER NIE" : "WAS NOT CHANGED")) << said.toStdString();
+                EXPECT_FALSE(said.contains(afrikaans ? "VOLTOOI" : "COMPLETE")) << said.toStdString();
+                EXPECT_FALSE(said.contains(afrikaans ? "UITVEE" : "DELETE")) << "no folder is offered for emptying";
+                EXPECT_EQ(tree(QStringLiteral("KORVANDIS")), pristine);
+            }
         }
     }
 }
