@@ -10,7 +10,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavro {
 
@@ -139,14 +144,62 @@ void forget_failed_conversions()
     reported_layouts().clear();
 }
 
+namespace {
+
+// Control codes (NUL aside), DEL and the five codes Windows-1252 leaves undefined.
+bool unprintable(unsigned char b)
+{
+    return static_cast<unsigned char>(b - 1) < 0x1F || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F ||
+           b == 0x90 || b == 0x9D;
+}
+
+bool unprintable_among(const char* at, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (unprintable(static_cast<unsigned char>(at[i])))
+            return true;
+    }
+    return false;
+}
+
+#if defined(__SSE2__)
+// A bit for each of sixteen bytes that may be unprintable: below a blank as a signed byte but
+// not NUL (a control code, or any byte from 0x80), or DEL. Most texts hold none: the bytes of a
+// block are judged one by one only then.
+int maybe_unprintable(const char* at)
+{
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i below_blank = _mm_andnot_si128(_mm_cmpeq_epi8(b, _mm_setzero_si128()),
+                                                 _mm_cmplt_epi8(b, _mm_set1_epi8(0x20)));
+    return _mm_movemask_epi8(_mm_or_si128(below_blank, _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7F))));
+}
+#endif
+
+} // namespace
+
 bool plausible_text(std::span<const char> bytes)
 {
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0)
-            continue;
-        // Control codes, DEL and the five codes Windows-1252 leaves undefined.
-        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+    const char* at = bytes.data();
+    std::size_t left = bytes.size();
+#if defined(__SSE2__)
+    for (; left >= 64; at += 64, left -= 64) {
+        if ((maybe_unprintable(at) | maybe_unprintable(at + 16) | maybe_unprintable(at + 32) |
+             maybe_unprintable(at + 48)) != 0 &&
+            unprintable_among(at, 64))
+            return false;
+    }
+    for (; left >= 16; at += 16, left -= 16) {
+        if (maybe_unprintable(at) != 0 && unprintable_among(at, 16))
+            return false;
+    }
+#endif
+    return !unprintable_among(at, left);
+}
+
+bool plausible_text_stretches(std::span<const char> record, std::span<const byte_stretch> stretches)
+{
+    for (const byte_stretch& s : stretches) {
+        if (s.offset + s.length > record.size() || !plausible_text(record.subspan(s.offset, s.length)))
             return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace tavro {
@@ -55,7 +56,8 @@ void remember_failed_conversion(const QString& key, const QString& folder);
 void forget_failed_conversions();
 
 // Member checks of the record judges.
-// NUL (never written) or a printable Windows-1252 character in every byte.
+// NUL (never written) or a printable Windows-1252 character in every byte. Judged sixteen
+// bytes at a time: a whole file's records pass through it on every load.
 bool plausible_text(std::span<const char> bytes);
 template <std::size_t N> bool plausible_text(const fixed_text<N>& text)
 {
@@ -79,6 +81,35 @@ bool plausible_numbers(const packed_array<T, M>& numbers, double lowest, double 
             return false;
     }
     return true;
+}
+// Members that lie next to one another in a record, judged as one stretch of its bytes: a
+// layout names its stretches once, and each record is judged on its bytes in place.
+struct byte_stretch {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+// Every stretch of the record's bytes judged by plausible_text; a stretch past the record's end
+// is not plausible.
+bool plausible_text_stretches(std::span<const char> record, std::span<const byte_stretch> stretches);
+// `count` numbers of type T (float or double, little-endian) from the offset, each judged by
+// plausible_number, read in place.
+template <typename T>
+bool plausible_numbers_at(std::span<const char> record, std::size_t offset, std::size_t count, double lowest,
+                          double highest)
+{
+    if (offset + count * sizeof(T) > record.size())
+        return false;
+    const char* at = record.data() + offset;
+    // Within finite bounds is finite too: no number is tested twice, nor one at a time.
+    const bool finite_bounds = std::isfinite(lowest) && std::isfinite(highest);
+    bool all = true;
+    for (std::size_t i = 0; i < count; ++i, at += sizeof(T)) {
+        T n;
+        std::memcpy(&n, at, sizeof(T));
+        const double d = static_cast<double>(n);
+        all &= finite_bounds ? (d >= lowest) & (d <= highest) : plausible_number(d, lowest, highest);
+    }
+    return all;
 }
 // A learner number: 0 (no learner) or a whole number up to 9999999.
 bool plausible_learner_number(double number);

@@ -7,10 +7,12 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace tavro {
@@ -18,6 +20,68 @@ namespace tavro {
 namespace {
 
 enum class owner { readable, unreadable, repeated };
+
+// The keys a pass has met, kept in one text with a table of their places: no allocation per key.
+class met_keys {
+public:
+    explicit met_keys(std::size_t expected) : m_places(table_size(expected), 0) { m_text.reserve(expected * 12); }
+
+    // False when the key was met before.
+    bool add(std::string_view key)
+    {
+        if (2 * (m_entries.size() + 1) > m_places.size())
+            grow();
+        const std::size_t mask = m_places.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>{}(key) & mask;; at = (at + 1) & mask) {
+            const std::uint32_t place = m_places[at];
+            if (place == 0) {
+                m_entries.push_back({static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(key.size())});
+                m_text.append(key);
+                m_places[at] = static_cast<std::uint32_t>(m_entries.size());
+                return true;
+            }
+            if (entry(place) == key)
+                return false;
+        }
+    }
+
+private:
+    struct stretch {
+        std::uint32_t begin;
+        std::uint32_t length;
+    };
+
+    static std::size_t table_size(std::size_t expected)
+    {
+        std::size_t size = 16;
+        while (size < 2 * expected + 2)
+            size *= 2;
+        return size;
+    }
+
+    std::string_view entry(std::uint32_t place) const
+    {
+        const stretch& e = m_entries[place - 1];
+        return std::string_view(m_text).substr(e.begin, e.length);
+    }
+
+    void grow()
+    {
+        std::vector<std::uint32_t> places(m_places.size() * 2, 0);
+        const std::size_t mask = places.size() - 1;
+        for (std::uint32_t place = 1; place <= m_entries.size(); ++place) {
+            std::size_t at = std::hash<std::string_view>{}(entry(place)) & mask;
+            while (places[at] != 0)
+                at = (at + 1) & mask;
+            places[at] = place;
+        }
+        m_places = std::move(places);
+    }
+
+    std::string m_text;
+    std::vector<stretch> m_entries;
+    std::vector<std::uint32_t> m_places; // entry number + 1 a slot, 0 for an empty one
+};
 
 const repeated_keys& learner_numbers_repeated()
 {
@@ -151,6 +215,14 @@ bool learner_number_readable(std::span<const char> record)
     return plausible_number(number, 0, 999999999) && number == std::trunc(number);
 }
 
+bool learner_record_readable(std::span<const char> record, std::size_t length,
+                             bool (*members)(std::span<const char> record))
+{
+    if (!learner_number_readable(record))
+        return false;
+    return qFromLittleEndian<float>(record.data()) == 0.0f || (record.size() >= length && members(record.first(length)));
+}
+
 int free_unreadable_learner_numbers(random_file& file, const char* key,
                                     const std::function<bool(std::span<const char> record)>& owned)
 {
@@ -163,25 +235,27 @@ int free_unreadable_or_repeated_learner_numbers(random_file& file, const char* k
     return free_unreadable_or_repeated(file, key, owned, learner_numbers_repeated(), free_learner_number);
 }
 
+const repeated_keys& repeated_learner_numbers()
+{
+    return learner_numbers_repeated();
+}
+
 void index_learner_records(random_file& file, const char* key, const std::function<void()>& start,
-                           const std::function<void(int n)>& visit,
-                           const std::function<bool(std::span<const char> record)>& owned,
+                           const std::function<void(int n)>& visit, bool (*owned)(std::span<const char> record),
                            const repeated_keys* repeats)
 {
     start();
     if (!file.is_open())
         return;
     bool damaged = false;
-    std::unordered_set<std::string> seen;
-    if (repeats)
-        seen.reserve(static_cast<std::size_t>(file.record_count));
+    met_keys seen(repeats ? static_cast<std::size_t>(std::max<int>(file.record_count, 0)) : 0);
     file.read_each([&](int n) {
         if (damaged)
             return;
         damaged = !owned(file.buffer());
         if (!damaged && repeats) {
-            std::string k = repeats->key(file.buffer());
-            damaged = !k.empty() && !seen.insert(std::move(k)).second;
+            const std::string k = repeats->key(file.buffer());
+            damaged = !k.empty() && !seen.add(k);
         }
         if (!damaged)
             visit(n);

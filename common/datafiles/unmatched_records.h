@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtEndian>
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -39,17 +40,12 @@ int free_unreadable_or_repeated_learner_numbers(random_file& file, const char* k
                                                     learner_number_readable);
 
 // Whether a learner's record is one a program wrote: its number readable and, unless the record
-// is free (number 0), its members as `whole` judges them. Random bytes whose first four read as a
-// whole number (about one in sixty-five) pass the number alone: the learner whose record they
-// replaced would have a second one added beside them.
-template <typename Record, bool (*Whole)(const Record&)> bool learner_record_readable(std::span<const char> record)
-{
-    if (!learner_number_readable(record))
-        return false;
-    return qFromLittleEndian<float>(record.data()) == 0.0f ||
-           (record.size() >= sizeof(Record) &&
-            Whole(record_from_bytes<Record>(QByteArrayView(record.data(), static_cast<qsizetype>(sizeof(Record))))));
-}
+// is free (number 0), its first `length` bytes there and its members as `members` judges them on
+// the bytes in place. Random bytes whose first four read as a whole number (about one in
+// sixty-five) pass the number alone: the learner whose record they replaced would have a second
+// one added beside them.
+bool learner_record_readable(std::span<const char> record, std::size_t length,
+                             bool (*members)(std::span<const char> record));
 
 // How a file's lookups tell its records apart. A record whose key is another's that the lookup
 // finds is no one's: its owner's real record may be gone (damage made the keys alike), and a
@@ -72,7 +68,9 @@ struct repeated_keys {
 // Records `owned` refuses are never visited, freed or, the repair refused, left as they are.
 void index_learner_records(random_file& file, const char* key, const std::function<void()>& start,
                            const std::function<void(int n)>& visit,
-                           const std::function<bool(std::span<const char> record)>& owned = learner_number_readable,
+                           bool (*owned)(std::span<const char> record) = learner_number_readable,
                            const repeated_keys* repeats = nullptr);
+// The repeats of a file that holds one record a learner: its learner numbers, the first found.
+const repeated_keys& repeated_learner_numbers();
 
 } // namespace tavro

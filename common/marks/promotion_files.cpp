@@ -79,31 +79,43 @@ const repeated_keys repeated_promotion_keys{
     true, "DIE LEERDERNOMMER", "THE LEARNER NUMBER"};
 
 // Averages and positions of marks of at most five characters among at most 32,767 records: a
-// value past ten million, or none at all, is no program's.
-bool positions_plausible(const grade_position_record& r)
+// value past ten million, or none at all, is no program's. The four series lie one after another.
+bool positions_plausible(std::span<const char> record)
 {
+    using r = grade_position_record;
+    static_assert(offsetof(r, PG_B6P) + sizeof(r::PG_B6P) == sizeof(r) &&
+                  sizeof(r) - offsetof(r, PG_GEM) == 4 * sizeof(r::PG_GEM));
     constexpr double most = 1e7;
-    return plausible_numbers(r.PG_GEM, -most, most) && plausible_numbers(r.PG_PIG, -most, most) &&
-           plausible_numbers(r.PG_B6G, -most, most) && plausible_numbers(r.PG_B6P, -most, most);
+    return plausible_numbers_at<float>(record, offsetof(r, PG_GEM), 4 * decltype(r::PG_GEM)::size(), -most, most);
+}
+
+// The verdicts and overrides lie one after another, the dates after them.
+bool promotion_bytes_plausible(std::span<const char> record)
+{
+    using r = promotion_record;
+    static_assert(offsetof(r, override_verdict) == offsetof(r, system_verdict) + sizeof(r::system_verdict));
+    static constexpr byte_stretch verdicts[] = {
+        {offsetof(r, system_verdict), sizeof(r::system_verdict) + sizeof(r::override_verdict)}};
+    // Dates are day numbers from 1899; a million days lie past the year 4600.
+    return plausible_text_stretches(record, verdicts) &&
+           plausible_numbers_at<double>(record, offsetof(r, verdict_date), decltype(r::verdict_date)::size(), -1e6, 1e6);
 }
 
 } // namespace
 
 bool promotion_verdicts_plausible(const promotion_record& r)
 {
-    // Dates are day numbers from 1899; a million days lie past the year 4600.
-    return plausible_texts(r.system_verdict) && plausible_texts(r.override_verdict) &&
-           plausible_numbers(r.verdict_date, -1e6, 1e6);
+    return promotion_bytes_plausible(std::span<const char>(reinterpret_cast<const char*>(&r), sizeof r));
 }
 
 bool promotion_record_readable(std::span<const char> record)
 {
-    return learner_record_readable<promotion_record, promotion_verdicts_plausible>(record);
+    return learner_record_readable(record, sizeof(promotion_record), promotion_bytes_plausible);
 }
 
 bool position_record_readable(std::span<const char> record)
 {
-    return learner_record_readable<grade_position_record, positions_plausible>(record);
+    return learner_record_readable(record, sizeof(grade_position_record), positions_plausible);
 }
 
 grade_index& promotion_index()
@@ -195,15 +207,31 @@ bool promotion_record_for(double learner_number)
 void load_pig_index()
 {
     auto& file = keys::PIG;
-    grade_position_index().clear();
-    grade_position_index().built_for = grade_year_path;
+    grade_index& index = grade_position_index();
+    index.clear();
+    index.built_for = grade_year_path;
     open_data_file_in(QStringLiteral("PIG"), grade_year_path);
-    free_unreadable_or_repeated_learner_numbers(file, "PIG", position_record_readable);
+    const keep_values keep(current_learner_number);
     progress_scope progress(file.record_count);
-    index_first_records(
-        file, grade_position_index(), [](const grade_position_record& r) { return r.PG_T_NR; }, true,
-        position_record_readable);
-    grade_position_index().records_covered = file.record_count;
+    // The first record of a learner wins. Records whose learner cannot be read, and the later ones
+    // of a learner, are freed before the index is built: a whole file, the usual one, is read once.
+    index_learner_records(
+        file, "PIG",
+        [&] {
+            index.clear();
+            index.built_for = grade_year_path;
+        },
+        [&](int n) {
+            current_learner_number = static_cast<float>(number_of(file.record.PG_T_NR));
+            progress_step();
+            if (current_learner_number <= 0)
+                return;
+            const QString key = admission_key(current_learner_number);
+            if (!index.contains(key))
+                index.insert(key, static_cast<std::int16_t>(n));
+        },
+        position_record_readable, &repeated_learner_numbers());
+    index.records_covered = file.record_count;
 }
 
 void pig_record_for(double learner_number, bool read)

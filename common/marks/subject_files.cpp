@@ -34,10 +34,10 @@ QString index_key(const QString& key)
     return key.toUpper();
 }
 
-// Sets mark_key to a learner's number and a stored subject code and returns its index key.
-// Nearly every key is a whole number and a plain ASCII code: those are put together in one
-// buffer, as the texts below would give them, since the marks index makes one a record.
-template <std::size_t N> QString set_mark_key(float learner, const fixed_text<N>& code)
+// The index key of a learner's number and a stored subject code: the key mark_key would hold,
+// in capitals. Nearly every key is a whole number and a plain ASCII code: those are put together
+// in one buffer, as the texts below would give them, since the marks index makes one a record.
+template <std::size_t N> QString mark_index_key(float learner, const fixed_text<N>& code)
 {
     const char* bytes = code.bytes.data();
     std::size_t begin = 0;
@@ -55,13 +55,11 @@ template <std::size_t N> QString set_mark_key(float learner, const fixed_text<N>
         if (!blank)
             at = std::copy(bytes + begin, bytes + end, at);
         const auto length = static_cast<qsizetype>(at - text);
-        mark_key = QString::fromLatin1(text, length);
         std::transform(text, at, text, [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
         return QString::fromLatin1(text, length);
     }
-    mark_key =
-        admission_key(learner) + u':' + (blank ? QString() : decode_fixed_text(bytes + begin, end - begin));
-    return index_key(mark_key);
+    return index_key(admission_key(learner) + u':' +
+                     (blank ? QString() : decode_fixed_text(bytes + begin, end - begin)));
 }
 
 void open_in_grade_folder(const char* key)
@@ -97,13 +95,13 @@ std::string mark_record_key(std::span<const char> record)
     return key;
 }
 
-// Every member after the learner number is a subject code or a text of 3.
-bool subject_codes_plausible(const subject_allocation_record& r)
+// Every member after the learner number is a subject code or a text of 3: one stretch.
+bool subject_codes_plausible(std::span<const char> record)
 {
-    return plausible_texts(r.VD_A_VAK) && plausible_texts(r.VD_A_POS) && plausible_texts(r.VD_A_KMB) &&
-           plausible_texts(r.VD_S_VAK) && plausible_texts(r.VD_S_POS) && plausible_texts(r.VD_S_SMT) &&
-           plausible_texts(r.VD_S_KMB) && plausible_texts(r.VD_N_VAK) && plausible_texts(r.VD_N_POS) &&
-           plausible_texts(r.VD_N_KMB);
+    static constexpr byte_stretch codes[] = {{offsetof(subject_allocation_record, VD_A_VAK),
+                                              sizeof(subject_allocation_record) -
+                                                  offsetof(subject_allocation_record, VD_A_VAK)}};
+    return plausible_text_stretches(record, codes);
 }
 
 void blank_marks(marks_record& r)
@@ -116,17 +114,17 @@ void blank_marks(marks_record& r)
 
 bool subject_allocation_readable(std::span<const char> record)
 {
-    return learner_record_readable<subject_allocation_record, subject_codes_plausible>(record);
+    return learner_record_readable(record, sizeof(subject_allocation_record), subject_codes_plausible);
 }
 
 bool marks_record_readable(std::span<const char> record)
 {
     // A freed record (learner 0) keeps its code and stays free. Otherwise the subject code and
     // the marks hold text: random bytes over a record may carry anyone's number.
+    static constexpr byte_stretch texts[] = {
+        {offsetof(marks_record, PD_VAK_NR), sizeof(marks_record) - offsetof(marks_record, PD_VAK_NR)}};
     return learner_number_readable(record) &&
-           (qFromLittleEndian<float>(record.data()) == 0.0f ||
-            plausible_text(record.subspan(offsetof(marks_record, PD_VAK_NR),
-                                          sizeof(marks_record) - offsetof(marks_record, PD_VAK_NR))));
+           (qFromLittleEndian<float>(record.data()) == 0.0f || plausible_text_stretches(record, texts));
 }
 
 grade_index& subject_allocation_index()
@@ -278,7 +276,7 @@ const repeated_keys repeated_mark_keys{mark_record_key, false, "DIE LEERDERNOMME
 
 void load_mark_index()
 {
-    const keep_values keep(current_learner_number, mark_key);
+    const keep_values keep(current_learner_number);
     auto& file = keys::PNTDTA;
     open_in_grade_folder("PNTDTA");
     grade_index& index = marks_index();
@@ -295,7 +293,7 @@ void load_mark_index()
             if (current_learner_number == 0)
                 return;
             progress_step();
-            const QString key = set_mark_key(current_learner_number, file.record.PD_VAK_NR);
+            const QString key = mark_index_key(current_learner_number, file.record.PD_VAK_NR);
             // Record numbers start at 1, so a new key's slot holds 0: the first record of a key wins.
             std::int16_t& slot = index[key];
             if (slot == 0)
@@ -336,7 +334,7 @@ QString index_key_of_mark_record(std::span<const char> bytes)
     const keep_values keep(current_learner_number, mark_key);
     const auto r = record_from_bytes<marks_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     const float learner = static_cast<float>(learner_number_of(r.PD_T_NR));
-    return learner == 0 ? QString() : set_mark_key(learner, r.PD_VAK_NR);
+    return learner == 0 ? QString() : mark_index_key(learner, r.PD_VAK_NR);
 }
 
 // Indexes a record another workstation added since the index was built, as the load would.

@@ -30,17 +30,22 @@ learner_additional_record new_record(double admission_number)
 
 // The texts this system writes or blanks in every record it starts, but the two long ones, which
 // other programs may fill with lines of their own; the numbers are no one's to judge here.
-bool additional_texts_plausible(const learner_additional_record& r)
+bool additional_texts_plausible(std::span<const char> record)
 {
-    return plausible_text(r.lsn_text) && plausible_text(r.grade) && plausible_text(r.year) &&
-           plausible_text(r.extra_text_3) && plausible_text(r.extra_text_4);
+    using r = learner_additional_record;
+    static_assert(offsetof(r, year) == offsetof(r, grade) + sizeof(r::grade));
+    static constexpr byte_stretch texts[] = {{offsetof(r, lsn_text), sizeof(r::lsn_text)},
+                                             {offsetof(r, grade), sizeof(r::grade) + sizeof(r::year)},
+                                             {offsetof(r, extra_text_3), sizeof(r::extra_text_3)},
+                                             {offsetof(r, extra_text_4), sizeof(r::extra_text_4)}};
+    return plausible_text_stretches(record, texts);
 }
 
 } // namespace
 
 bool additional_record_readable(std::span<const char> record)
 {
-    return learner_record_readable<learner_additional_record, additional_texts_plausible>(record);
+    return learner_record_readable(record, sizeof(learner_additional_record), additional_texts_plausible);
 }
 
 grade_index& additional_data_index()

@@ -29,16 +29,21 @@ learner_history_record new_record(double admission_number)
 
 // The grades and the texts this system blanks. The years are left unjudged (what a converted
 // table held there is not known), and so are the first extra texts, which no routine here writes.
-bool history_texts_plausible(const learner_history_record& r)
+bool history_texts_plausible(std::span<const char> record)
 {
-    return plausible_texts(r.PH_STD) && plausible_texts(r.history_extra_2) && plausible_texts(r.history_extra_3);
+    using r = learner_history_record;
+    static_assert(offsetof(r, history_extra_3) == offsetof(r, history_extra_2) + sizeof(r::history_extra_2));
+    static constexpr byte_stretch texts[] = {
+        {offsetof(r, PH_STD), sizeof(r::PH_STD)},
+        {offsetof(r, history_extra_2), sizeof(r::history_extra_2) + sizeof(r::history_extra_3)}};
+    return plausible_text_stretches(record, texts);
 }
 
 } // namespace
 
 bool history_record_readable(std::span<const char> record)
 {
-    return learner_record_readable<learner_history_record, history_texts_plausible>(record);
+    return learner_record_readable(record, sizeof(learner_history_record), history_texts_plausible);
 }
 
 grade_index& history_index()

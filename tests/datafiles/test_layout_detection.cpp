@@ -9,6 +9,9 @@
 #include "platform/suite_files.h"
 
 #include <cstring>
+#include <limits>
+#include <span>
+#include <vector>
 
 namespace tavro::test {
 
@@ -250,6 +253,74 @@ TEST_F(LayoutDetection, FailedConversionIsTriedOnceARun)
     write(in(other, QStringLiteral("Ppl_hst.dbf")), "not a table");
     open_data_files(QStringLiteral("PPLHST"), other);
     EXPECT_EQ(tries, 2);
+}
+
+// The judge of a text member reads sixteen bytes at a time where it can: every byte value at
+// every place of texts of every length up to a few blocks is judged as the byte by itself is.
+TEST(PlausibleText, EveryByteAtEveryPlaceIsJudgedAsItself)
+{
+    const auto printable = [](unsigned char b) {
+        return b == 0 || (b >= 0x20 && b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D);
+    };
+    for (const char fill : {' ', 'A', '\0', '\xE9'}) {
+        for (std::size_t length = 1; length <= 100; ++length) {
+            std::vector<char> text(length, fill);
+            ASSERT_TRUE(plausible_text(text)) << "a text of " << length << " filled with " << int(fill);
+            for (std::size_t at = 0; at < length; ++at) {
+                for (int b = 0; b < 256; ++b) {
+                    text[at] = char(b);
+                    ASSERT_EQ(plausible_text(text), printable(static_cast<unsigned char>(b)))
+                        << "byte " << b << " at " << at << " of " << length;
+                }
+                text[at] = fill;
+            }
+        }
+    }
+    EXPECT_TRUE(plausible_text({}));
+}
+
+// A record's stretches and numbers are judged in place: a stretch that runs past the record is
+// no record's, and a number at the bounds passes where one past them, infinite or not a number
+// does not.
+TEST(PlausibleText, StretchesAndNumbersOfARecordAreJudgedInPlace)
+{
+    QByteArray record(40, ' ');
+    const std::span<const char> bytes(record.constData(), std::size_t(record.size()));
+    const byte_stretch whole[] = {{0, 40}};
+    const byte_stretch past[] = {{30, 11}};
+    EXPECT_TRUE(plausible_text_stretches(bytes, whole));
+    EXPECT_FALSE(plausible_text_stretches(bytes, past));
+    record[39] = '\x1F';
+    EXPECT_FALSE(plausible_text_stretches(bytes, whole));
+    const byte_stretch before_it[] = {{0, 39}};
+    EXPECT_TRUE(plausible_text_stretches(bytes, before_it));
+
+    const struct {
+        const char* label;
+        double number;
+        bool plausible;
+    } cases[] = {
+        {"the upper bound", 1e6, true},
+        {"the lower bound", -1e6, true},
+        {"past the upper bound", 1000000.5, false},
+        {"past the lower bound", -1000000.5, false},
+        {"infinite", std::numeric_limits<double>::infinity(), false},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QByteArray numbers(24, '\0');
+        std::memcpy(numbers.data() + 16, &c.number, sizeof c.number);
+        const std::span<const char> at(numbers.constData(), std::size_t(numbers.size()));
+        EXPECT_EQ(plausible_numbers_at<double>(at, 0, 3, -1e6, 1e6), c.plausible);
+        EXPECT_TRUE(plausible_numbers_at<double>(at, 0, 2, -1e6, 1e6)) << "the numbers before it";
+        const float single = static_cast<float>(c.number);
+        std::memcpy(numbers.data() + 4, &single, sizeof single);
+        EXPECT_EQ(plausible_numbers_at<float>(at, 0, 2, -1e6, 1e6), c.plausible);
+    }
+    const QByteArray short_record(8, '\0');
+    EXPECT_FALSE(plausible_numbers_at<double>(std::span<const char>(short_record.constData(), 8), 0, 2, -1, 1))
+        << "numbers past the record's end";
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QtEndian>
 
 #include <initializer_list>
+#include <span>
 #include <limits>
 #include <vector>
 
@@ -533,6 +534,83 @@ TEST_F(RepairsOnReading, ARecordOfRandomBytesWithAReadableNumberIsNoLearnersReco
                     delete_file(save);
                 }
             }
+        }
+    }
+}
+
+// Each learner file's judge reads the members a program writes, on the record's bytes: a control
+// byte or a number no program stores in one of them makes the record no one's; the same in a
+// member the judge leaves alone (other programs' members, numbers no one's to judge) does not.
+// A free record (number 0) stays free whatever it holds, and a record cut short is no one's.
+TEST(LearnerRecordJudges, EveryJudgedMemberDecidesAndNoOtherDoes)
+{
+    struct damage {
+        std::size_t offset;
+        QByteArray bytes;
+        bool readable;
+    };
+    const auto number = [](auto n) { return QByteArray(reinterpret_cast<const char*>(&n), sizeof n); };
+    const QByteArray control("\x01");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto promotion = zeroed_record<promotion_record>();
+    blank_members(promotion, &promotion_record::system_verdict, &promotion_record::override_verdict);
+    const struct {
+        const char* file;
+        bool (*readable)(std::span<const char>);
+        QByteArray good; // learner 4710's record
+        std::vector<damage> damages;
+    } cases[] = {
+        {"pnt_dta_random.txt", marks_record_readable, record_bytes(zeroed_record<marks_record>()).fill(' '),
+         {{4, control, false}, {200, control, false}, {491, control, false}, {300, "\xE9", true}}},
+        {"vak_dta_random.txt", subject_allocation_readable, record_bytes(blank_subject_allocation_record()),
+         {{4, control, false}, {691, control, false}}},
+        {"Ppl_hst_random.txt", history_record_readable, record_bytes(blank_learner_history_record()),
+         {{4, control, false},
+          {21, control, false},
+          {22, number(std::int16_t(-1)), true},
+          {34, control, true},
+          {45, control, true},
+          {46, control, false},
+          {87, control, false}}},
+        {"Ppl_add_random.txt", additional_record_readable, record_bytes(blank_learner_additional_record()),
+         {{4, control, true},
+          {8, control, false},
+          {27, control, false},
+          {28, control, true},
+          {122, control, true},
+          {127, control, false},
+          {133, control, false},
+          {136, control, false},
+          {155, control, false},
+          {172, control, false},
+          {175, control, true},
+          {177, control, true}}},
+        {"Ppl_prom_random.txt", promotion_record_readable, record_bytes(promotion),
+         {{4, control, false},
+          {233, control, false},
+          {234, number(1e6), true},
+          {234 + 22 * 8, number(-1000001.0), false},
+          {242, number(double(nan)), false}}},
+        {"Ppl_pig_random.txt", position_record_readable, record_bytes(zeroed_record<grade_position_record>()),
+         {{4, number(1e7f), true}, {4, number(nan), false}, {368, number(-2e7f), false}, {96, number(3.0f), true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QByteArray good = c.good;
+        qToLittleEndian(4710.0f, good.data());
+        const auto judged = [&c](const QByteArray& bytes) {
+            return c.readable(std::span<const char>(bytes.constData(), std::size_t(bytes.size())));
+        };
+        ASSERT_TRUE(judged(good));
+        EXPECT_FALSE(judged(good.chopped(1))) << "a record cut short";
+        for (const damage& d : c.damages) {
+            SCOPED_TRACE(d.offset);
+            QByteArray damaged = good;
+            damaged.replace(qsizetype(d.offset), d.bytes.size(), d.bytes);
+            ASSERT_EQ(damaged.size(), good.size());
+            EXPECT_EQ(judged(damaged), d.readable);
+            qToLittleEndian(0.0f, damaged.data());
+            EXPECT_TRUE(judged(damaged)) << "a free record";
         }
     }
 }
