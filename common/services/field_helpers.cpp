@@ -2,6 +2,7 @@
 
 #include "platform/dbase/data_control.h"
 #include "platform/suite_path.h"
+#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +106,31 @@ QString field_text(const value& v)
     if (end == 0 || text->front() == QChar(0))
         return QString();
     return end == text->size() ? std::move(*text) : text->left(end);
+}
+
+std::span<const char> trimmed_field_bytes(std::span<const char> bytes)
+{
+    if (bytes.empty() || bytes.front() == '\0')
+        return {};
+    std::size_t begin = 0;
+    std::size_t end = bytes.size();
+    while (end > 0 && bytes[end - 1] == ' ')
+        --end;
+    while (begin < end && bytes[begin] == ' ')
+        ++begin;
+    return bytes.subspan(begin, end - begin);
+}
+
+bool trimmed_field_equals(std::span<const char> bytes, QStringView text)
+{
+    const std::span<const char> trimmed = trimmed_field_bytes(bytes);
+    if (static_cast<qsizetype>(trimmed.size()) != text.size())
+        return false;
+    for (std::size_t i = 0; i < trimmed.size(); ++i) {
+        if (char_of_1252(static_cast<unsigned char>(trimmed[i])) != text[static_cast<qsizetype>(i)].unicode())
+            return false;
+    }
+    return true;
 }
 
 std::optional<QByteArrayView> stored_field_text(const dbase_table& table, int index)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tavro {
@@ -32,6 +33,16 @@ std::optional<QByteArrayView> stored_field_text(const dbase_table& table, int in
 template <std::size_t N> QString trimmed_field_text(const fixed_text<N>& member)
 {
     return trim_blanks(field_text(value(member.get())));
+}
+
+// The bytes of a member as trimmed_field_text reads them: the stretch without its outer blanks,
+// empty when the first byte is code 0. Judged in place: no text made.
+std::span<const char> trimmed_field_bytes(std::span<const char> bytes);
+// Whether the member reads as the text through trimmed_field_text, judged on its bytes.
+bool trimmed_field_equals(std::span<const char> bytes, QStringView text);
+template <std::size_t N> bool trimmed_field_equals(const fixed_text<N>& member, QStringView text)
+{
+    return trimmed_field_equals(std::span<const char>(member.bytes), text);
 }
 
 // A field of the current row of the control's table as a fixed-width text: `length`

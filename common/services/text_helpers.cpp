@@ -6,6 +6,8 @@
 #include "platform/text_codec.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace tavro {
 
@@ -83,6 +85,38 @@ QString to_upper_text(const QString& text)
         upper[i] = upper_char(text[i]);
     upper.replace(QStringLiteral("HOERSKOOL"), QStringLiteral("HOëRSKOOL"));
     return upper;
+}
+
+bool upper_trimmed_field_equals(std::span<const char> bytes, QStringView text)
+{
+    // Each byte's upper-case character, worked out once.
+    static const std::array<char16_t, 256> upper = [] {
+        std::array<char16_t, 256> table{};
+        for (std::size_t b = 0; b < table.size(); ++b)
+            table[b] = upper_char(QChar(char_of_1252(static_cast<unsigned char>(b)))).unicode();
+        return table;
+    }();
+    // Upper case makes no blank and takes none away, so the blanks trimmed are the bytes'.
+    const std::span<const char> trimmed = trimmed_field_bytes(bytes);
+    if (static_cast<qsizetype>(trimmed.size()) != text.size())
+        return false;
+    static constexpr char16_t school[] = u"HOERSKOOL";
+    constexpr qsizetype school_length = std::size(school) - 1;
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        char16_t c = upper[static_cast<unsigned char>(trimmed[static_cast<std::size_t>(i)])];
+        // to_upper_text writes the E of every "HOERSKOOL" as ë; the word cannot overlap itself.
+        if (c == u'E' && i >= 2 && i - 2 + school_length <= length) {
+            bool word = true;
+            for (qsizetype k = 0; k < school_length && word; ++k)
+                word = upper[static_cast<unsigned char>(trimmed[static_cast<std::size_t>(i - 2 + k)])] == school[k];
+            if (word)
+                c = u'ë';
+        }
+        if (c != text[i].unicode())
+            return false;
+    }
+    return true;
 }
 
 QString whole_capitals(const QString& text)

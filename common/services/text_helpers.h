@@ -6,11 +6,15 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 
 namespace tavro {
 
 // Upper case, with "HOERSKOOL" written "HOëRSKOOL" as the schools' names are kept.
 QString to_upper_text(const QString& text);
+// Whether a member's bytes read as the text through field_text, to_upper_text and trim_blanks,
+// judged in place: for the walks that compare a stored key on every record.
+bool upper_trimmed_field_equals(std::span<const char> bytes, QStringView text);
 // The text as it shows: a word written in capitals shows its small accented letters as capitals
 // too ("TAAL VERMOë" shows "TAAL VERMOË", "HOëRSKOOL" "HOËRSKOOL"), as texts typed with the
 // caps lock on keep them; any other word keeps its letters.

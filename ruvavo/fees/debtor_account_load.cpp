@@ -60,7 +60,7 @@ int find_account_record(const QString& debtor_number)
     for (int n = 1; n <= acc.record_count; ++n) {
         if (!acc.read(n))
             break;
-        if (trimmed_field_text(acc.record.DA_MST_NR) == number) {
+        if (trimmed_field_equals(acc.record.DA_MST_NR, number)) {
             current_account_record = n;
             return n;
         }
@@ -137,7 +137,8 @@ std::vector<transaction_row> debtor_transaction_rows(const QString& debtor_numbe
         const debtor_transaction_record& t = trn.record;
         if (t.DT_BEDRAG == 0)
             continue;
-        if (upper_trimmed(field_text(value(t.DT_MST_NR.get()))) != number)
+        // Judged on the stored bytes: a text made per transaction cost more than reading them.
+        if (!upper_trimmed_field_equals(t.DT_MST_NR.bytes, number))
             continue;
         transaction_row row;
         row.date = t.DT_DATUM == 0 ? QString() : display_date(t.DT_DATUM);

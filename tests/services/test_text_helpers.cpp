@@ -1,9 +1,13 @@
 #include "common/services/amounts.h"
 #include "common/services/text_helpers.h"
 
+#include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "platform/text_codec.h"
 #include "tests/support/test_support.h"
+
+#include <span>
 
 using namespace tavro;
 
@@ -41,6 +45,39 @@ TEST_F(TextHelpers, UpperAndProperText)
     for (const auto& c : proper) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(to_proper_text(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+    }
+}
+
+// A stored key is compared on its bytes, as its text would compare: through field_text and
+// trim_blanks, and with to_upper_text between them. Each case is compared with a text of its
+// own, with that text in capitals and with itself as the text route reads it.
+TEST_F(TextHelpers, AMembersBytesCompareAsItsTrimmedTextWouldWithAndWithoutCapitals)
+{
+    const QByteArray cases[] = {
+        "D0042",       " D42 ",        "d0042",       QByteArray("\0D42 ", 5), QByteArray(" \0\0 ", 5),
+        "     ",       "",             "a b",         "\xE9t\xE9 ",          "\xFF\xB5x",
+        "\x9Ax\x8A", "  hoerskool ", "xHOERSKOOLx", "HOERSKOOLHOERSKOOL",  "hoe rskool",
+    };
+    const auto text_route = [](const QByteArray& bytes) { return trim_blanks(field_text(value(decode_1252(bytes)))); };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        const std::span<const char> stored(bytes.constData(), std::size_t(bytes.size()));
+        const QString trimmed = text_route(bytes);
+        const QString upper = trim_blanks(to_upper_text(field_text(value(decode_1252(bytes)))));
+        for (const QString& text : {trimmed, upper, trimmed + u'X', QStringLiteral("D42"), QStringLiteral("HOëRSKOOL")}) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(trimmed_field_equals(stored, text), trimmed == text);
+            EXPECT_EQ(upper_trimmed_field_equals(stored, text), upper == text);
+        }
+    }
+    // Every single byte, in capitals or not.
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const std::span<const char> stored(&byte, 1);
+        const QByteArray bytes(&byte, 1);
+        const QString trimmed = text_route(bytes);
+        EXPECT_TRUE(trimmed_field_equals(stored, trimmed)) << b;
+        EXPECT_TRUE(upper_trimmed_field_equals(stored, trim_blanks(to_upper_text(trimmed)))) << b;
     }
 }
 
