@@ -208,7 +208,7 @@ void BM_AcademicLoadAgainstBrowserOpening(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * learners);
     report_peak(state, peak);
     report_ratio(state, "academic load / browser opening", ratio_of(load_seconds, browser_seconds),
-                 "goal at most 1.5");
+                 "goal at most 1.3");
 }
 BENCHMARK(BM_AcademicLoadAgainstBrowserOpening)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -77,7 +77,7 @@ void BM_AttendanceSummaryAgainstTwoReadingPasses(benchmark::State& state)
         },
         [] { benchmark::DoNotOptimize(read_baseline()); });
     state.SetItemsProcessed(state.iterations() * learners);
-    report_ratio(state, "summary / two reading passes", seconds.ratio(), "goal under 1");
+    report_ratio(state, "summary / two reading passes", seconds.ratio(), "goal under 0.75");
 }
 BENCHMARK(BM_AttendanceSummaryAgainstTwoReadingPasses)->UseManualTime()->Unit(benchmark::kMillisecond);
 

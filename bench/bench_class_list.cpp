@@ -215,6 +215,6 @@ int main(int argc, char** argv)
     std::printf("plain pass: %.3f s a run (processor %.3f s; %s)\n", plain.wall / rounds, plain.cpu / rounds,
                 plain.peak_text().c_str());
     print_ratio("processor time, class list / plain pass", ratio_of(list.cpu, plain.cpu));
-    print_ratio("class list / plain pass", ratio_of(list.wall, plain.wall), "goal at most 2");
+    print_ratio("class list / plain pass", ratio_of(list.wall, plain.wall), "goal at most 1.45");
     return 0;
 }

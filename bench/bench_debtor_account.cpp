@@ -121,7 +121,7 @@ void BM_AccountLoadAgainstOnePass(benchmark::State& state)
         },
         [] { benchmark::DoNotOptimize(read_baseline()); });
     report_ratio(state, "account load / one pass over the account and transaction files", seconds.ratio(),
-                 "goal under 2");
+                 "goal at most 1.3");
 }
 BENCHMARK(BM_AccountLoadAgainstOnePass)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,7 @@
 // Opening a grade of 2,000 learners as the grade and year chooser does: every data file of the
 // grade by key, the learner, history and additional-data indexes, and the learner list filled.
 // The list's fill walks the learner table and puts the rows into the view: what the list adds
-// to the walk, (fill - walk) / walk, is at most one half.
+// to the walk, (fill - walk) / walk, is at most 0.4.
 #include "bench/bench_school.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
@@ -130,7 +130,7 @@ void BM_ListWorkAgainstTableWalk(benchmark::State& state)
         state, [&] { fill_learner_list_view(&list, ppl_dta, nullptr, QString(), false, false, false); },
         [&] { benchmark::DoNotOptimize(walk_learner_table(ppl_dta, QString(), false, false)); });
     report_ratio(state, "the list's own work, (fill - walk) / walk",
-                 ratio_of(seconds.timed - seconds.baseline, seconds.baseline), "goal at most 0.5");
+                 ratio_of(seconds.timed - seconds.baseline, seconds.baseline), "goal at most 0.4");
 }
 BENCHMARK(BM_ListWorkAgainstTableWalk)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -89,7 +89,7 @@ void BM_LearnerListLoadAgainstOneTablePass(benchmark::State& state)
         },
         [] { benchmark::DoNotOptimize(read_baseline()); });
     state.SetItemsProcessed(state.iterations() * learners);
-    report_ratio(state, "list load / one table pass", seconds.ratio(), "goal under 4");
+    report_ratio(state, "list load / one table pass", seconds.ratio(), "goal under 3");
 }
 BENCHMARK(BM_LearnerListLoadAgainstOneTablePass)->UseManualTime()->Unit(benchmark::kMillisecond);
 

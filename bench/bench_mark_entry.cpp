@@ -86,7 +86,7 @@ void BM_TypedMarkAgainstSheetOpening(benchmark::State& state)
     report_peak(state, peak);
     const double ratio =
         stores > 0 ? ratio_of(store_seconds / stores, opening_seconds / state.iterations()) : ratio_of(0, 0);
-    report_ratio(state, "typed mark and rebuild / sheet opening", ratio, "goal at most 0.1", 3);
+    report_ratio(state, "typed mark and rebuild / sheet opening", ratio, "goal under 0.05", 3);
 }
 BENCHMARK(BM_TypedMarkAgainstSheetOpening)
     ->UseManualTime()

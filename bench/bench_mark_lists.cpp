@@ -3,7 +3,7 @@
 // run by post numbers (learners, groups, every list with its statistics, spread and closing
 // lines) printed to a PDF file, beside drawing the run's own drawing calls again, kept once from
 // a run, on a PDF: what the PDF engine needs for the same pages. What the run adds to that is
-// gathering the data and laying it out: the goal is at most 1.3 times the drawing alone. The
+// gathering the data and laying it out: the goal is at most 1.15 times the drawing alone. The
 // gathering is timed alone too (every list built, none printed), against printing the run's
 // list grids alone with the grid printer: at most three tenths of it.
 #include "bench/bench_program.h"
@@ -221,7 +221,7 @@ int main(int argc, char** argv)
     std::printf("the same lists gathered alone: %.3f s (processor %.3f s; %s)\n", gathering.wall / rounds,
                 gathering.cpu / rounds, gathering.peak_text().c_str());
     print_ratio("processor time, mark list run / its drawing alone", ratio_of(run.cpu, alone.cpu));
-    print_ratio("mark list run / its drawing alone", ratio_of(run.wall, alone.wall), "goal at most 1.3");
+    print_ratio("mark list run / its drawing alone", ratio_of(run.wall, alone.wall), "goal at most 1.15");
     print_ratio("gathering / grid printing", ratio_of(gathering.wall, grid.wall), "goal at most 0.3");
     return 0;
 }

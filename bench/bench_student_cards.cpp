@@ -222,7 +222,7 @@ int main(int argc, char** argv)
     print_ratio("drawing alone / photos", ratio_of(alone.wall, plain.wall));
     print_ratio("processor time, drawing alone / photos", ratio_of(alone.cpu, plain.cpu));
     print_ratio("processor time, cards / drawing alone", ratio_of(cards.cpu, alone.cpu));
-    print_ratio("cards / drawing alone", ratio_of(cards.wall, alone.wall), "goal at most 1.3");
+    print_ratio("cards / drawing alone", ratio_of(cards.wall, alone.wall), "goal at most 1.15");
     if (argc > 1) {
         QFile::remove(QString::fromLocal8Bit(argv[1]));
         QFile::copy(pdf, QString::fromLocal8Bit(argv[1]));
