@@ -73,6 +73,17 @@ void sort_and_show(QTreeView* list, report_list_model* model, Qt::SortOrder orde
     list->setVisible(true);
 }
 
+// The text of a row number: the same few thousand numbers fill every list, so each is made once.
+QString row_number_text(int n)
+{
+    static QStringList made;
+    if (n < 0 || n >= 40000)
+        return QString::number(n);
+    while (made.size() <= n)
+        made.append(QString::number(made.size()));
+    return made[n];
+}
+
 // Learners the list cannot show are named, once a run for each table, as a print run names the
 // learners whose photo it could not print.
 void tell_left_out(const data_control& control, const std::vector<left_out_learner>& left_out)
@@ -110,7 +121,7 @@ std::optional<std::array<std::int16_t, 2>> fill_learner_list_view(QTreeView* lis
     std::vector<list_row> rows;
     rows.reserve(fill->rows.size());
     for (const learner_list_row& row : fill->rows) {
-        rows.push_back({QStringList{QString::number(row.row_number), row.names, row.admission, row.language,
+        rows.push_back({QStringList{row_number_text(row.row_number), row.names, row.admission, row.language,
                                     row.gender, row.inactive, row.class_code},
                         row.inactive.isEmpty() ? 0u : 0b1110u, 0u, Qt::Unchecked});
     }

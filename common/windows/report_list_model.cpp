@@ -137,8 +137,15 @@ void report_list_model::sort(int column, Qt::SortOrder order)
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> moved(m_rows.size());
     std::iota(moved.begin(), moved.end(), 0);
-    std::stable_sort(moved.begin(), moved.end(), [this, column, order](int a, int b) {
-        const int cmp = text(a, column).compare(text(b, column));
+    // Each row's text compared where it lies, not copied for every comparison.
+    std::vector<QStringView> keys(m_rows.size());
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const QStringList& cells = m_rows[r].cells;
+        if (column >= 0 && column < cells.size())
+            keys[r] = cells[column];
+    }
+    std::stable_sort(moved.begin(), moved.end(), [&keys, order](int a, int b) {
+        const int cmp = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
         return order == Qt::AscendingOrder ? cmp < 0 : cmp > 0;
     });
     std::vector<list_row> sorted;
