@@ -216,6 +216,8 @@ bool nothing_chosen(const run_choices& choices, bool restore)
 run_end backup_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failures,
                     QStringList& skipped, bool chosen_year, int& year_archives)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     const QString yy = year.right(2);
     QString source = run_path(choices.complete ? choices.source_folders.value(0) : choices.from_box, true);
     const QString target = run_path(choices.to_box, false);
@@ -303,6 +305,8 @@ run_end backup_year(const QString& year, run_choices& choices, const run_view& v
 
 run_end run_backup(run_choices& choices, QString& following_year_path, const run_view& view)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     if (nothing_chosen(choices, false))
         return run_end::stopped;
     if (!disk_ready(choices.to_box, QStringLiteral("PLAAS 'N GEFORMATEERDE RUGSTEUNSKYF IN AANDRYWER "),

@@ -307,6 +307,8 @@ zip_outcome make_folder_zip(const zip_job& job)
 std::vector<zip_outcome> make_folder_zips(const std::vector<zip_job>& jobs,
                                           const std::function<void(int)>& progress)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     std::vector<zip_outcome> outcomes(jobs.size());
     std::vector<zip_task> tasks(jobs.size());
     std::vector<std::size_t> runnable;
@@ -1039,6 +1041,8 @@ std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs
                                               const clear_folder_step& clear_first,
                                               const std::function<void(int)>& progress)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     std::vector<unzip_outcome> outcomes(jobs.size());
     std::vector<prepared_unzip> prepared;
     prepared.reserve(jobs.size());
@@ -1060,6 +1064,8 @@ std::vector<unzip_outcome> unzip_data_folders(const std::vector<unzip_job>& jobs
 
 bool empty_folder(const QString& folder, const QString& aside_name, QString* why)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     const auto refuse = [why](const QString& reason) {
         if (why)
             *why = reason;

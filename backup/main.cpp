@@ -3,6 +3,7 @@
 #include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
 #include "common/windows/modal_windows.h"
+#include "common/windows/program_application.h"
 #include "common/windows/program_dialogs.h"
 #include "common/windows/loaded_windows.h"
 #include "platform/printer/print_font.h"
@@ -12,7 +13,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    tavro::program_application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TAVRO-BACKUP"));
     QApplication::setApplicationVersion(QStringLiteral(TAVRO_BACKUP_VERSION));
     tavro::init_suite_paths(QCoreApplication::applicationFilePath());

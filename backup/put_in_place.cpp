@@ -1,5 +1,7 @@
 #include "backup/put_in_place.h"
 
+#include "platform/suite_path.h"
+
 #include <QStringDecoder>
 
 #include <fcntl.h>
@@ -309,6 +311,8 @@ bool bring_back_below(const fs::path& aside, const fs::path& folder, const fs::p
 
 bool bring_back(const fs::path& aside, const fs::path& folder)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     if (!entry_exists(aside))
         return true;
     const bool whole = bring_back_below(aside, folder, fs::path());
@@ -321,6 +325,8 @@ bool bring_back(const fs::path& aside, const fs::path& folder)
 bool set_all_aside(const fs::path& folder, const fs::path& aside, std::string& failed, std::error_code& error,
                    const std::function<bool(const fs::path& name)>& stays)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     std::vector<fs::path> names;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::path name = it->path().filename();
@@ -344,6 +350,8 @@ bool set_all_aside(const fs::path& folder, const fs::path& aside, std::string& f
 
 placement put_in_place(const fs::path& from, const fs::path& to, const fs::path& aside)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     placement result;
     const fs::path made = first_missing(to);
     std::error_code ec;

@@ -480,6 +480,8 @@ QString data_folder_holding(const QString& folder)
 
 new_folder make_work_folder(const QString& target, const QString& name)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     const QString beside =
         names_drive_root(target) ? absolute_suite_path(target) : parent_suite_folder(target);
     return make_new_folder({beside, data_temp_folder()},
@@ -551,6 +553,8 @@ restore_claim::~restore_claim()
 
 void remove_new_folder(const new_folder& folder)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     std::error_code ec;
     if (folder.path.isEmpty())
         return;

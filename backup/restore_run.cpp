@@ -193,6 +193,8 @@ QStringList restore_archive_candidates(int category, const QString& year)
 void restore_year(const QString& year, run_choices& choices, const run_view& view, QStringList& failure_lines,
                   bool& general_restored)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     restore_failures failures{failure_lines};
     close_data_file(keys::SKL.file_number);
     const QString yy = year.right(2);
@@ -258,6 +260,8 @@ void restore_year(const QString& year, run_choices& choices, const run_view& vie
 
 run_end run_restore(run_choices& choices, const run_view& view, bool& general_restored)
 {
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
     if (nothing_chosen(choices, true))
         return run_end::stopped;
     if (!disk_ready(choices.from_box, QStringLiteral("PLAAS 'N RUGSTEUNSKYF IN AANDRYWER "),

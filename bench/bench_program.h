@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/bench_school.h"
+#include "common/windows/program_application.h"
 #include "platform/dialogs.h"
 #include "platform/printer/print_font.h"
 
@@ -8,8 +9,8 @@
 
 namespace tavro {
 
-// The program a window benchmark runs in: offscreen unless a platform is named, every dialog
-// answered OK while it lives.
+// The program a window benchmark runs in, the programs' application: offscreen unless a
+// platform is named, every dialog answered OK while it lives.
 class bench_program {
 public:
     bench_program(int& argc, char** argv) : m_app((use_offscreen_unless_named(), use_own_runtime_folder(), argc), argv)
@@ -22,7 +23,7 @@ public:
     bench_program& operator=(const bench_program&) = delete;
 
 private:
-    QApplication m_app;
+    program_application m_app;
     quiet_dialogs m_dialogs;
 };
 

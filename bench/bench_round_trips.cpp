@@ -375,6 +375,11 @@ int count(const char* self)
         std::fputs(traced.readAllStandardOutput().constData(), stderr);
         bench_fail("the traced walk failed");
     }
+    // TAVRO_ROUND_TRIPS_TRACE=<file> keeps the trace, to see which calls an action makes.
+    if (const QString kept = qEnvironmentVariable("TAVRO_ROUND_TRIPS_TRACE"); !kept.isEmpty()) {
+        QFile::remove(kept);
+        QFile::copy(log, kept);
+    }
     std::map<std::string, long long> peaks;
     for (const QByteArray& line : traced.readAllStandardOutput().split('\n'))
         if (line.startsWith("peak "))

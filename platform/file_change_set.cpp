@@ -124,6 +124,8 @@ void keep_name(const QByteArray& name)
             else if (errno != EEXIST)
                 break;
         }
+        if (!step.kept.isEmpty())
+            disk_name_changed(QFile::decodeName(step.kept));
         if (step.kept.isEmpty()) {
             QFile f(QFile::decodeName(name));
             if (!f.open(QIODevice::ReadOnly)) {
@@ -161,8 +163,10 @@ void end_change()
 {
     change_state& c = change();
     for (const change_state::step& step : c.steps) {
-        if (!step.kept.isEmpty())
+        if (!step.kept.isEmpty()) {
             ::unlink(step.kept.constData());
+            disk_name_changed(QFile::decodeName(step.kept));
+        }
     }
     for (const change_state::written_file& f : c.files)
         ::close(f.fd);
@@ -281,6 +285,7 @@ void keep_name_for_change(const QString& host_file)
 
 void placed_by_change(const QString& host_file)
 {
+    disk_name_changed(host_file);
     note_placed(QFile::encodeName(host_file));
 }
 

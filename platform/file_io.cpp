@@ -1,7 +1,9 @@
 #include "platform/file_io.h"
 #include "platform/file_io_internals.h"
+#include "platform/suite_path.h"
 #include "platform/write_check.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -62,6 +64,8 @@ bool begin_write()
 // One write as the device answers it; 0 when every byte is there, else the error.
 int device_write(int fd, const char* data, qint64 size, qint64 offset)
 {
+    // What a step read of the file is read again.
+    disk_bytes_changed();
     int error = 0;
     const qint64 taken = bytes_the_device_takes(fd, size, offset, &error);
     qint64 done = 0;
@@ -225,6 +229,9 @@ int open_host(const char* name, int flags, unsigned mode)
     if (error == 0) {
         fd = ::open(name, flags, static_cast<mode_t>(mode));
         error = fd < 0 ? errno : 0;
+        // A new name: what a step knows of the folder's names is read again.
+        if ((flags & O_CREAT) != 0)
+            disk_name_opened(QFile::decodeName(name));
     }
     if (fd < 0) {
         if (for_writing)

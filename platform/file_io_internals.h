@@ -4,8 +4,10 @@
 // the test seam and the work files. Only platform/file_*.cpp include it.
 
 #include "platform/file_io.h"
+#include "platform/suite_path.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -145,8 +147,10 @@ public:
             ::close(m_fd);
         if (m_lock >= 0) {
             // Still held: the name is ours to remove.
-            if (!m_renamed)
+            if (!m_renamed) {
                 ::unlink(m_path.constData());
+                disk_name_changed(QFile::decodeName(m_path));
+            }
             ::close(m_lock);
         }
     }
@@ -186,6 +190,7 @@ public:
                 if (m_lock < 0) {
                     last_error = errno;
                     ::unlink(path.constData());
+                    disk_name_changed(QFile::decodeName(path));
                     ::close(m_fd);
                     m_fd = -1;
                     return false;
@@ -213,6 +218,8 @@ public:
         if (m_fd >= 0 && !close_fill())
             return false;
         m_renamed = ::rename(m_path.constData(), name.constData()) == 0;
+        disk_name_changed(QFile::decodeName(m_path));
+        disk_name_changed(QFile::decodeName(name));
         return m_renamed;
     }
 

@@ -39,6 +39,7 @@ bool cut_back_added(int fd, qint64 old_length, std::vector<added_bytes> added)
     if (!merged.empty() && merged.back().to == now)
         cut = merged.back().from;
     bool whole = true;
+    disk_bytes_changed();
     if (cut < now)
         whole = ::ftruncate(fd, static_cast<off_t>(cut)) == 0;
     for (const added_bytes& a : merged)
@@ -51,6 +52,7 @@ bool cut_back_added(int fd, qint64 old_length, std::vector<added_bytes> added)
 // the device that failed a write is the one that takes them back.
 bool put_bytes(int fd, const QByteArray& bytes, qint64 offset)
 {
+    disk_bytes_changed();
     qint64 done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done),
@@ -94,6 +96,7 @@ bool put_region_back(int fd, const region_write& w, bool* others)
         (!put_bytes(fd, w.old, w.offset) || !holds_bytes(fd, w.old.constData(), w.old.size(), w.offset)))
         return false;
     const qint64 end = w.offset + w.written.size();
+    disk_bytes_changed();
     if (end > w.length) {
         const qint64 to = std::max(w.length, w.offset + qint64(w.old.size()));
         if (::ftruncate(fd, static_cast<off_t>(to)) != 0 || open_file_size(fd) != to)
@@ -142,6 +145,8 @@ bool put_name_back(const change_state::step& step, bool* others)
     }
     struct stat now {};
     const bool there = ::stat(step.name.constData(), &now) == 0;
+    // The name is taken away or given its old file: what a step knows of the folder is read again.
+    disk_name_changed(QFile::decodeName(step.name));
     if (!step.existed) {
         if (there && ::unlink(step.name.constData()) != 0)
             return false;

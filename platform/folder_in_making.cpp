@@ -65,6 +65,7 @@ int take_maker_lock(const QString& lock_file)
 {
     const QByteArray host = host_bytes(lock_file);
     const int fd = ::open(host.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    disk_name_changed(QFile::decodeName(host));
     if (fd < 0) {
         set_last_write_error(errno);
         return -1;
@@ -98,6 +99,7 @@ bool maker_alive(const QString& lock_file, int& probe)
 void drop_lock_file(const QString& lock_file, int fd)
 {
     ::unlink(host_bytes(lock_file).constData());
+    disk_name_changed(QFile::decodeName(host_bytes(lock_file)));
     if (fd >= 0)
         ::close(fd);
 }
@@ -211,6 +213,8 @@ bool folder_in_making::make()
         !file_exists(m_folder))
         done = std::rename(src.constData(), dst.constData());
     const int error = errno;
+    disk_name_changed(QFile::decodeName(src));
+    disk_name_changed(QFile::decodeName(dst));
     if (done == 0) {
         m_made = true;
         release_lock();

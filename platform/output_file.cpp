@@ -1,6 +1,7 @@
 #include "platform/output_file.h"
 
 #include "platform/file_io.h"
+#include "platform/suite_path.h"
 
 #include <QFile>
 
@@ -103,6 +104,8 @@ bool output_file::commit()
     close_work_file();
     if (!m_failure && ::rename(QFile::encodeName(m_work).constData(), QFile::encodeName(m_file).constData()) != 0)
         fail(errno);
+    disk_name_changed(m_work);
+    disk_name_changed(m_file);
     if (m_failure) {
         QFile::remove(m_work);
         return false;
@@ -114,6 +117,7 @@ void output_file::discard()
 {
     close_work_file();
     QFile::remove(m_work);
+    disk_name_changed(m_work);
 }
 
 std::optional<write_failure> write_output_file(const QString& host_file, const QByteArray& bytes)

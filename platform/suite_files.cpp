@@ -7,10 +7,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -35,19 +37,20 @@ void make_writable(const QString& host)
 QStringList list_entries(const QString& folder, QDir::Filters kind, const QString& pattern)
 {
     QStringList names;
-    const QString host = host_or_empty(folder);
-    if (host.isEmpty() || !QFileInfo(host).isDir())
+    const auto entry = host_entry_of(folder);
+    if (!entry || entry->kind != host_kind::folder)
         return names;
     // As on Windows, "*.*" also matches names without a dot.
     const bool any = pattern == u"*" || pattern == u"*.*";
     const QRegularExpression whole(QRegularExpression::wildcardToRegularExpression(pattern),
                                    QRegularExpression::CaseInsensitiveOption);
-    QDirIterator it(host, kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (any || whole.match(name).hasMatch())
-            names.append(name);
+    for (const host_folder_entry& listed : host_folder_entries(entry->path)) {
+        // As the file system's listing filters: with the system entries (links that lead
+        // nowhere, pipes) among the files and among the folders.
+        const bool other = !listed.folder && !listed.file;
+        const bool wanted = other || (kind == QDir::Dirs ? listed.folder : listed.file);
+        if (wanted && (any || whole.match(listed.name).hasMatch()))
+            names.append(listed.name);
     }
     return names;
 }
@@ -56,14 +59,14 @@ QStringList list_entries(const QString& folder, QDir::Filters kind, const QStrin
 
 bool file_exists(const QString& path)
 {
-    const QString host = host_or_empty(path);
-    return !host.isEmpty() && QFileInfo(host).isFile();
+    const auto entry = host_entry_of(path);
+    return entry && entry->kind == host_kind::file;
 }
 
 bool folder_exists(const QString& path)
 {
-    const QString host = host_or_empty(path);
-    return !host.isEmpty() && QFileInfo(host).isDir();
+    const auto entry = host_entry_of(path);
+    return entry && entry->kind == host_kind::folder;
 }
 
 int folder_absence_error(const QString& path)
@@ -97,8 +100,10 @@ namespace {
 // parent) as the layer's last write error.
 bool make_host_folder(const QString& host)
 {
-    if (::mkdir(QFile::encodeName(host).constData(), 0777) == 0)
+    if (::mkdir(QFile::encodeName(host).constData(), 0777) == 0) {
+        disk_name_changed(host);
         return true;
+    }
     const int error = errno;
     if (QFileInfo(host).isDir())
         return true;
@@ -289,7 +294,9 @@ bool delete_folder(const QString& path)
     const QString host = host_or_empty(path);
     if (host.isEmpty() || !QFileInfo(host).isDir())
         return false;
-    return QDir(host).removeRecursively();
+    const bool removed = QDir(host).removeRecursively();
+    disk_name_changed(host);
+    return removed;
 }
 
 bool move_file(const QString& from, const QString& to)
@@ -302,7 +309,10 @@ bool move_file(const QString& from, const QString& to)
         keep_name_for_change(src);
         keep_name_for_change(dst);
     }
-    if (QDir().rename(src, dst)) {
+    const bool renamed = QDir().rename(src, dst);
+    disk_name_changed(src);
+    disk_name_changed(dst);
+    if (renamed) {
         placed_by_change(src);
         placed_by_change(dst);
         return true;
@@ -311,7 +321,9 @@ bool move_file(const QString& from, const QString& to)
     if (!QFileInfo(src).isFile() || !copy_file(from, to, false))
         return false;
     make_writable(src);
-    if (!QFile::remove(src))
+    const bool removed = QFile::remove(src);
+    disk_name_changed(src);
+    if (!removed)
         return false;
     placed_by_change(src);
     return true;
@@ -383,12 +395,65 @@ QStringList list_folders(const QString& folder)
     return list_entries(folder, QDir::Dirs, QStringLiteral("*"));
 }
 
+namespace {
+
+// The whole files a step has read, by host path: kept while disk_step_generation stays the same.
+struct step_files {
+    std::uint64_t generation = 0;
+    QHash<QString, QByteArray> files;
+};
+
+std::optional<QByteArray> read_host_file(const QString& host)
+{
+    const int fd = open_host(QFile::encodeName(host).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    // As long as the file says it is, in one read where a byte more than that finds its end,
+    // and on to its end should it have grown since.
+    QByteArray bytes;
+    qint64 size = std::max<qint64>(open_file_size(fd), 0);
+    qint64 at = 0;
+    for (;;) {
+        bytes.resize(static_cast<qsizetype>(size) + 1);
+        const ssize_t got = ::pread(fd, bytes.data() + at, static_cast<size_t>(size + 1 - at), static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        at += got;
+        if (got == 0 || at <= size)
+            break;
+        size = std::max<qint64>(2 * size, 4096);
+    }
+    bytes.truncate(static_cast<qsizetype>(at));
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
 std::optional<QByteArray> read_file(const QString& path)
 {
-    QFile file(host_or_empty(path));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QString host = host_or_empty(path);
+    if (host.isEmpty())
         return std::nullopt;
-    return file.readAll();
+    const std::uint64_t generation = disk_step_generation();
+    if (generation == 0)
+        return read_host_file(host);
+    // A step reads a file once: settings read for each line of a job.
+    static thread_local step_files kept;
+    if (kept.generation != generation) {
+        kept.files.clear();
+        kept.generation = generation;
+    }
+    if (const auto it = kept.files.constFind(host); it != kept.files.cend())
+        return *it;
+    auto bytes = read_host_file(host);
+    if (bytes)
+        kept.files.insert(host, *bytes);
+    return bytes;
 }
 
 bool write_file(const QString& path, const QByteArray& bytes)

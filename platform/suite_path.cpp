@@ -1,12 +1,18 @@
 #include "platform/suite_path.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include "platform/text_codec.h"
 
 #include <filesystem>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace tavro {
 
@@ -124,19 +130,119 @@ void split_absolute(const QString& abs, QString& drive, QStringList& parts)
         parts.append(part);
 }
 
+// A folder's entries as the file system lists them, with their kinds, and the first entry of
+// each name with its letters folded.
+struct folder_listing {
+    std::vector<host_folder_entry> items;
+    QHash<QString, QString> by_folded;
+};
+
+// What a step under way knows of the folders (each thread its own; only a step keeps any): the
+// folders found, by their suite path with the letters folded; the folders listed; what stands at
+// each host path looked up, by the path as the lookup names it, and the host paths found there.
+struct step_knowledge {
+    int depth = 0;
+    QHash<QString, QString> folders;
+    QHash<QString, folder_listing> listings;
+    QHash<QString, host_entry> entries;
+    QSet<QString> existing;
+    // Changes at every write, change of names, wait and step's end.
+    std::uint64_t generation = 1;
+};
+
+thread_local step_knowledge t_step;
+
+folder_listing list_folder(const QString& folder)
+{
+    folder_listing listing;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        listing.items.push_back({it.fileName(), info.isDir(), info.isFile()});
+        if (const QString folded = it.fileName().toCaseFolded(); !listing.by_folded.contains(folded))
+            listing.by_folded.insert(folded, it.fileName());
+    }
+    return listing;
+}
+
+// The listing of a host folder ("" is "/", the host's root, not the working folder): a step
+// lists a folder once.
+const folder_listing& listing_of(const QString& folder, folder_listing& unkept)
+{
+    const QString listed = folder.isEmpty() ? QStringLiteral("/") : folder;
+    if (t_step.depth == 0) {
+        unkept = list_folder(listed);
+        return unkept;
+    }
+    auto it = t_step.listings.constFind(listed);
+    if (it == t_step.listings.cend())
+        it = t_step.listings.insert(listed, list_folder(listed));
+    return *it;
+}
+
+// The entry of the folder whose name is the name without regard to letter case: the first the
+// file system lists; empty when there is none.
+QString listed_entry(const QString& folder, const QString& name)
+{
+    folder_listing unkept;
+    return listing_of(folder, unkept).by_folded.value(name.toCaseFolded());
+}
+
 QString find_entry(const QString& folder, const QString& name)
 {
     if (QFileInfo::exists(folder + u'/' + name))
         return name;
-    // Below the host's root the folder is given as "": it is "/", not the working folder.
-    const QStringList entries =
-        QDir(folder.isEmpty() ? QStringLiteral("/") : folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Unsorted);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
+    return listed_entry(folder, name);
+}
+
+// The host folder of the path's folders, as host_path finds them: `last` is the host path the
+// path's last name goes into, `found` whether every folder before it was found. A step finds
+// each folder once.
+struct host_folders {
+    QString last;
+    QString last_name;
+    bool found = true;
+    bool has_name = false;
+};
+
+std::optional<host_folders> find_host_folders(const QString& path)
+{
+    QString drive;
+    QStringList parts;
+    split_absolute(absolute_suite_path(path), drive, parts);
+    const auto root = drive_host_folder(drive);
+    if (!root)
+        return std::nullopt;
+    host_folders at;
+    // Below the host's root the parts follow its "/" directly.
+    at.last = *root == u"/" ? QString() : *root;
+    const bool stepping = t_step.depth > 0;
+    QString key = drive.toCaseFolded();
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (!at.found) {
+            at.last += u'/' + part;
+            continue;
+        }
+        if (stepping) {
+            key += u'\\' + part.toCaseFolded();
+            if (const auto known = t_step.folders.constFind(key); known != t_step.folders.cend()) {
+                at.last = *known;
+                continue;
+            }
+        }
+        const QString entry = find_entry(at.last, part);
+        at.found = !entry.isEmpty();
+        at.last += u'/' + (at.found ? entry : part);
+        if (stepping && at.found)
+            t_step.folders.insert(key, at.last);
     }
-    return QString();
+    if (!parts.isEmpty()) {
+        at.last_name = parts.back();
+        at.has_name = true;
+    }
+    return at;
 }
 
 // The host path with every link and "." or ".." resolved as far as the path exists, so that two
@@ -291,29 +397,154 @@ QString absolute_suite_path(const QString& path)
     return d + u'\\' + kept.join(u'\\');
 }
 
-std::optional<QString> host_path(const QString& path)
+namespace {
+
+// What stands at the last name of a path whose folders were found: one look at the name as
+// given, another at the name the folder lists where its letters differ; a step looks once.
+host_entry entry_in(const host_folders& folders)
 {
-    QString drive;
-    QStringList parts;
-    split_absolute(absolute_suite_path(path), drive, parts);
-    const auto root = drive_host_folder(drive);
-    if (!root)
-        return std::nullopt;
-    // Below the host's root the parts follow its "/" directly.
-    QString host = *root == u"/" ? QString() : *root;
-    if (parts.isEmpty() && host.isEmpty())
-        return QStringLiteral("/");
-    bool found = true;
-    for (const QString& part : parts) {
-        if (found) {
-            const QString entry = find_entry(host, part);
-            found = !entry.isEmpty();
-            host += u'/' + (found ? entry : part);
-        } else {
-            host += u'/' + part;
+    const auto kind_at = [](const QString& host) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(host).constData(), &status) != 0)
+            return host_kind::missing;
+        return S_ISREG(status.st_mode) ? host_kind::file : S_ISDIR(status.st_mode) ? host_kind::folder : host_kind::other;
+    };
+    host_entry found;
+    if (!folders.has_name) {
+        found.path = folders.last.isEmpty() ? QStringLiteral("/") : folders.last;
+        found.kind = kind_at(found.path);
+        return found;
+    }
+    found.path = folders.last + u'/' + folders.last_name;
+    if (!folders.found)
+        return found;
+    const QString named = found.path;
+    if (t_step.depth > 0) {
+        if (const auto known = t_step.entries.constFind(named); known != t_step.entries.cend())
+            return *known;
+    }
+    found.kind = kind_at(found.path);
+    if (found.kind == host_kind::missing) {
+        if (const QString entry = listed_entry(folders.last, folders.last_name);
+            !entry.isEmpty() && entry != folders.last_name) {
+            found.path = folders.last + u'/' + entry;
+            found.kind = kind_at(found.path);
         }
     }
-    return host;
+    if (t_step.depth > 0) {
+        t_step.entries.insert(named, found);
+        if (found.kind != host_kind::missing)
+            t_step.existing.insert(found.path);
+    }
+    return found;
+}
+
+} // namespace
+
+std::optional<QString> host_path(const QString& path)
+{
+    const auto folders = find_host_folders(path);
+    if (!folders)
+        return std::nullopt;
+    if (!folders->has_name)
+        return folders->last.isEmpty() ? QStringLiteral("/") : folders->last;
+    return entry_in(*folders).path;
+}
+
+std::optional<host_entry> host_entry_of(const QString& path)
+{
+    const auto folders = find_host_folders(path);
+    if (!folders)
+        return std::nullopt;
+    return entry_in(*folders);
+}
+
+disk_step::disk_step()
+{
+    ++t_step.depth;
+}
+
+disk_step::~disk_step()
+{
+    if (--t_step.depth == 0)
+        disk_names_changed();
+}
+
+bool disk_step_under_way()
+{
+    return t_step.depth > 0;
+}
+
+outside_disk_step::outside_disk_step() : m_depth(t_step.depth)
+{
+    t_step.depth = 0;
+    disk_names_changed();
+}
+
+outside_disk_step::~outside_disk_step()
+{
+    disk_names_changed();
+    t_step.depth = m_depth;
+}
+
+std::uint64_t disk_step_generation()
+{
+    return t_step.depth > 0 ? t_step.generation : 0;
+}
+
+void disk_names_changed()
+{
+    ++t_step.generation;
+    if (!t_step.folders.isEmpty())
+        t_step.folders.clear();
+    if (!t_step.listings.isEmpty())
+        t_step.listings.clear();
+    if (!t_step.entries.isEmpty())
+        t_step.entries.clear();
+    if (!t_step.existing.isEmpty())
+        t_step.existing.clear();
+}
+
+void disk_name_changed(const QString& host_name)
+{
+    ++t_step.generation;
+    if (t_step.folders.isEmpty() && t_step.listings.isEmpty() && t_step.entries.isEmpty())
+        return;
+    const QString name = QDir::cleanPath(host_name);
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const QString parent = slash > 0 ? name.left(slash) : QStringLiteral("/");
+    // The name itself and everything below it, and what its folder's listing and lookups said.
+    const auto at_or_below = [&name](const QString& path) {
+        return path == name || (path.startsWith(name) && path.size() > name.size() && path[name.size()] == u'/');
+    };
+    const auto in_parent = [&parent](const QString& path) {
+        const qsizetype cut = path.lastIndexOf(u'/');
+        return (cut > 0 ? QStringView(path).left(cut) : QStringView(u"/")) == parent;
+    };
+    t_step.listings.remove(parent);
+    t_step.listings.removeIf([&](const auto& it) { return at_or_below(it.key()); });
+    t_step.entries.removeIf([&](const auto& it) { return in_parent(it.key()) || at_or_below(it.key()); });
+    t_step.existing.removeIf([&](const QString& path) { return in_parent(path) || at_or_below(path); });
+    t_step.folders.removeIf([&](const auto& it) { return at_or_below(it.value()); });
+}
+
+void disk_name_opened(const QString& host_name)
+{
+    // A name the step has just found there is no new name.
+    if (t_step.depth > 0 && t_step.existing.contains(QDir::cleanPath(host_name)))
+        return;
+    disk_name_changed(host_name);
+}
+
+std::vector<host_folder_entry> host_folder_entries(const QString& host_folder)
+{
+    folder_listing unkept;
+    return listing_of(host_folder, unkept).items;
+}
+
+void disk_bytes_changed()
+{
+    ++t_step.generation;
 }
 
 QString suite_path_of_host(const QString& host)

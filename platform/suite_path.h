@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tavro {
 
@@ -47,6 +49,64 @@ QString absolute_suite_path(const QString& path);
 // The host path: each existing component found without regard to letter case, missing ones
 // kept as given. Nothing when the drive does not exist.
 std::optional<QString> host_path(const QString& path);
+// What stands at a suite path's host path, found with one look at its last name (two where its
+// letters differ from the name the folder lists). Nothing when the drive does not exist.
+enum class host_kind { missing, file, folder, other };
+struct host_entry {
+    QString path; // as host_path gives it
+    host_kind kind = host_kind::missing;
+};
+std::optional<host_entry> host_entry_of(const QString& path);
+
+// One user action, while the program works on it without waiting for the user. On a network
+// share every look at the data root is a round trip: within a step each folder of a path is
+// found once, and a folder is listed once to find a name without regard to letter case. What a
+// step knows lapses when the step ends or names are added, removed or renamed
+// (disk_names_changed), so another workstation's change is seen at the next step. Steps nest;
+// each thread has its own.
+class disk_step {
+public:
+    disk_step();
+    ~disk_step();
+    disk_step(const disk_step&) = delete;
+    disk_step& operator=(const disk_step&) = delete;
+};
+bool disk_step_under_way();
+// Work that adds, moves and removes names past the platform's file layer (TAVRO-BACKUP's
+// archives and restores) runs outside any step: nothing is kept while it lasts, and what the step
+// knew before it is looked at anew after it.
+class outside_disk_step {
+public:
+    outside_disk_step();
+    ~outside_disk_step();
+    outside_disk_step(const outside_disk_step&) = delete;
+    outside_disk_step& operator=(const outside_disk_step&) = delete;
+
+private:
+    int m_depth;
+};
+// The program waits for the user within a step (a modal window): everything is looked at anew.
+void disk_names_changed();
+// Every writer that adds, removes or renames a name on the host (or may: an open that creates a
+// missing file) calls it with the host path of the name.
+void disk_name_changed(const QString& host_name);
+// An open that creates a missing file calls it: a name the step knows to be there is no new one.
+void disk_name_opened(const QString& host_name);
+// The entries of a host folder in the order the file system lists them, each with whether it
+// is a folder or a file (links followed): a step lists a folder once.
+struct host_folder_entry {
+    QString name;
+    bool folder = false;
+    bool file = false;
+};
+std::vector<host_folder_entry> host_folder_entries(const QString& host_folder);
+// Every write of stored bytes calls it.
+void disk_bytes_changed();
+// What a step has read of a file may be kept while this stays the same: it changes at every
+// write, every change of names, every wait for the user and at the step's end. 0 when no step
+// is under way: nothing is kept.
+std::uint64_t disk_step_generation();
+
 // The suite path of a host path: on the drive with the longest folder that holds it, the host
 // root's drive for a path on no other drive; empty text only when the table names every
 // letter from D: to Z: and no drive holds the path.

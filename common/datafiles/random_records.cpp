@@ -12,9 +12,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace tavro {
@@ -32,8 +36,77 @@ bool valid_number(int number)
     return number >= 1 && number <= last_file_number;
 }
 
+namespace {
+
+// What a step has read of the open files, by file number: blocks of each file, so that a step
+// that looks a record up again and again (a subject's total for every cell of a sheet) reads
+// it from the share once. Kept only while disk_step_generation stays the same: a write, a
+// change of names, a wait for the user or the step's end drops it.
+struct step_reads {
+    static constexpr qint64 block = 64 * 1024;
+    static constexpr std::size_t most_blocks = 64;
+    std::uint64_t generation = 0;
+    std::unordered_map<int, std::map<qint64, QByteArray>> files;
+};
+
+step_reads& reads()
+{
+    static step_reads r;
+    return r;
+}
+
+std::map<qint64, QByteArray>* step_reads_of(int number)
+{
+    const std::uint64_t generation = disk_step_generation();
+    if (generation == 0)
+        return nullptr;
+    step_reads& r = reads();
+    if (r.generation != generation) {
+        r.files.clear();
+        r.generation = generation;
+    }
+    return &r.files[number];
+}
+
+// read_at through the step's blocks of the file.
+qint64 read_through_step(std::map<qint64, QByteArray>& blocks, int fd, char* data, qint64 size, qint64 offset)
+{
+    if (blocks.size() > step_reads::most_blocks)
+        blocks.clear();
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 at = offset + done;
+        const qint64 first = at / step_reads::block * step_reads::block;
+        auto it = blocks.find(first);
+        if (it == blocks.end()) {
+            // The block as far as the file holds it, in one read.
+            const off_t end = ::lseek(fd, 0, SEEK_END);
+            const qint64 wanted = end < 0 ? step_reads::block
+                                          : std::clamp<qint64>(static_cast<qint64>(end) - first, 0, step_reads::block);
+            QByteArray bytes(wanted, Qt::Uninitialized);
+            const qint64 got = wanted > 0 ? read_at(fd, bytes.data(), wanted, first) : 0;
+            if (got < 0)
+                return done > 0 ? done : -1;
+            bytes.truncate(got);
+            it = blocks.emplace(first, std::move(bytes)).first;
+        }
+        const qint64 inside = at - first;
+        const qint64 n = std::min<qint64>(size - done, it->second.size() - inside);
+        if (n <= 0)
+            break;
+        std::memcpy(data + done, it->second.constData() + inside, static_cast<std::size_t>(n));
+        done += n;
+        if (it->second.size() < step_reads::block)
+            break;
+    }
+    return done;
+}
+
+} // namespace
+
 void close_host_file(int number)
 {
+    reads().files.erase(number);
     host_file& f = host_files()[static_cast<std::size_t>(number)];
     if (f.fd >= 0) {
         forget_open_handle(f.fd);
@@ -151,8 +224,11 @@ bool read_record(int number, int n, std::span<char> buffer)
     if (!f || n < 1)
         return false;
     std::vector<char> data(buffer.size());
-    const qint64 got =
-        read_at(f->fd, data.data(), static_cast<qint64>(data.size()), record_offset(n, f->record_length));
+    const auto size = static_cast<qint64>(data.size());
+    const qint64 offset = record_offset(n, f->record_length);
+    auto* kept = step_reads_of(number);
+    const qint64 got = kept ? read_through_step(*kept, f->fd, data.data(), size, offset)
+                            : read_at(f->fd, data.data(), size, offset);
     // A part record at the end is no record.
     if (got <= 0 || got < std::min<qint64>(f->record_length, static_cast<qint64>(data.size())))
         return false;

@@ -124,6 +124,7 @@ own_presence* open_presence(const QString& folder)
     own_presence p;
     p.host_file = QDir(folder).filePath(presence_file_prefix() + s.token + QStringLiteral(".txt"));
     p.fd = ::open(QFile::encodeName(p.host_file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    disk_name_changed(p.host_file);
     if (p.fd < 0)
         return nullptr;
     struct flock whole {};
@@ -201,8 +202,10 @@ void lock_presences::remove_ended(const std::vector<QByteArray>& entries_by_slot
             return slot <= static_cast<qint64>(entries_by_slot.size()) &&
                    entries_by_slot[static_cast<std::size_t>(slot - 1)] == entry;
         });
-        if (all_gone)
+        if (all_gone) {
             QFile::remove(p.host_file);
+            disk_name_changed(p.host_file);
+        }
     }
 }
 

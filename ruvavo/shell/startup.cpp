@@ -9,6 +9,7 @@
 #include "common/windows/program_frame.h"
 #include "common/windows/progress_bar.h"
 #include "common/windows/window_look.h"
+#include "platform/suite_path.h"
 #include "ruvavo/shell/idle_lock_screen.h"
 #include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/shell_helpers.h"
@@ -90,6 +91,8 @@ QString startup::frame_caption()
 
 void startup::Form_Load()
 {
+    // The start is the program's first step: each folder of the data root found once.
+    const disk_step step;
     idle_timeout_seconds = 300;
     reset_idle_clock();
     list_back_colour = 0xFFFFFF;

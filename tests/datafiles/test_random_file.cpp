@@ -7,7 +7,11 @@
 #include "common/services/globals.h"
 #include "common/services/program_values.h"
 #include "platform/program_runner.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+#include <QFile>
 
 #include <array>
 #include <optional>
@@ -157,6 +161,58 @@ TEST_F(RandomFile, ReadEachAndReadAllGiveEveryRecordAsReadWould)
         EXPECT_EQ(QByteArray(all[static_cast<std::size_t>(n - 1)].bytes.data(), 20), seen[n - 1]) << n;
     EXPECT_EQ(keys::B_M.current_record, 7);
     EXPECT_EQ(QByteArray(keys::B_M.record.bytes.data(), 20), seen[6]);
+}
+
+// Within one user action a record looked up again and again is read from the share once, in
+// blocks: every record reads as it is, also one across two blocks, and a part record at the end
+// is no record. The program's own writes read back at once; another workstation's write is read
+// afresh under the file's lock, and by the next step.
+TEST_F(RandomFile, AStepReadsRecordsAsTheyAreAndAfreshAfterAWriteOrALock)
+{
+    QByteArray file;
+    for (int n = 1; n <= 3400; ++n)
+        file += QByteArray::number(n).leftJustified(20, char('a' + n % 26));
+    file += QByteArray(14, 'p');
+    const QString path = in(grade_folder(), QStringLiteral("bm_random.txt"));
+    write(path, file);
+    open_data_files(QStringLiteral("B_M"), grade_folder());
+    auto& bm = keys::B_M;
+    const auto record = [&bm] { return QByteArray(bm.record.bytes.data(), 20); };
+    // Past the program's layer, as another workstation writes.
+    const auto other_workstation_writes = [&path](int n, char c) {
+        QFile f(*host_path(path));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(n - 1) * 20));
+        ASSERT_EQ(f.write(QByteArray(20, c)), 20);
+    };
+    {
+        const disk_step step;
+        // Record 3277 lies across the first 64 KB and the next.
+        for (const int n : {1, 3276, 3277, 3278, 3400, 2, 3277}) {
+            SCOPED_TRACE(n);
+            ASSERT_TRUE(bm.read(n));
+            EXPECT_EQ(record(), file.mid((n - 1) * 20, 20));
+        }
+        EXPECT_FALSE(bm.read(3401)) << "a part record";
+        bm.record.bytes.fill('z');
+        ASSERT_TRUE(bm.write(3277));
+        bm.record.bytes.fill(' ');
+        ASSERT_TRUE(bm.read(3277));
+        EXPECT_EQ(record(), QByteArray(20, 'z'));
+
+        ASSERT_TRUE(bm.read(5));
+        other_workstation_writes(5, 'Y');
+        const int fd = open_file_descriptor(bm.file_number);
+        ASSERT_TRUE(lock_byte_range(fd, 0, 20 * 3400, false));
+        ASSERT_TRUE(bm.read(5));
+        EXPECT_EQ(record(), QByteArray(20, 'Y')) << "read under the lock";
+        unlock_byte_range(fd, 0, 20 * 3400);
+        ASSERT_TRUE(bm.read(6));
+        other_workstation_writes(6, 'W');
+    }
+    const disk_step next;
+    ASSERT_TRUE(bm.read(6));
+    EXPECT_EQ(record(), QByteArray(20, 'W'));
 }
 
 TEST_F(RandomFile, LowestFreeNumberIsHandedOutAgain)

@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <tuple>
 
 using namespace tavro;
 using tavro::test::suite_test;
@@ -258,6 +262,76 @@ TEST_F(SuitePath, ListingsMatchPatternsWithoutRegardToCase)
     EXPECT_EQ(list_files(QStringLiteral("C:\\D")).size(), 3);
     EXPECT_EQ(list_folders(QStringLiteral("C:\\D")), QStringList{"folder"});
     EXPECT_TRUE(list_files(QStringLiteral("C:\\nowhere")).isEmpty());
+}
+
+// Within one user action each folder is looked at once, but what the program itself writes,
+// creates, renames or removes is seen at once, in any letter case.
+TEST_F(SuitePath, AStepSeesTheProgramsOwnChangesAtOnce)
+{
+    write_host("d/keep.txt", "k");
+    const disk_step step;
+    EXPECT_FALSE(file_exists(QStringLiteral("C:\\D\\A.TXT")));
+    EXPECT_EQ(list_files(QStringLiteral("C:\\D")), QStringList{"keep.txt"});
+    ASSERT_TRUE(write_file(QStringLiteral("C:\\D\\a.txt"), "one"));
+    EXPECT_TRUE(file_exists(QStringLiteral("C:\\D\\A.TXT")));
+    EXPECT_EQ(read_file(QStringLiteral("C:\\D\\A.TXT")), QByteArray("one"));
+    ASSERT_TRUE(write_file(QStringLiteral("C:\\D\\a.txt"), "two"));
+    EXPECT_EQ(read_file(QStringLiteral("C:\\d\\a.txt")), QByteArray("two"));
+    ASSERT_TRUE(append_file(QStringLiteral("C:\\D\\a.txt"), "!"));
+    EXPECT_EQ(read_file(QStringLiteral("C:\\d\\a.txt")), QByteArray("two!"));
+
+    ASSERT_TRUE(create_folder(QStringLiteral("C:\\D\\Sub")));
+    EXPECT_TRUE(folder_exists(QStringLiteral("C:\\D\\SUB")));
+    EXPECT_EQ(list_folders(QStringLiteral("C:\\D")), QStringList{"Sub"});
+    ASSERT_TRUE(write_file(QStringLiteral("C:\\D\\SUB\\x.txt"), "x"));
+    EXPECT_TRUE(file_exists(QStringLiteral("C:\\d\\sub\\X.TXT")));
+
+    ASSERT_TRUE(move_file(QStringLiteral("C:\\D\\A.TXT"), QStringLiteral("C:\\D\\b.txt")));
+    EXPECT_FALSE(file_exists(QStringLiteral("C:\\D\\a.txt")));
+    EXPECT_TRUE(file_exists(QStringLiteral("C:\\D\\B.TXT")));
+    QStringList names = list_files(QStringLiteral("C:\\D"));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"b.txt", "keep.txt"}));
+
+    ASSERT_TRUE(delete_file(QStringLiteral("C:\\D\\B.TXT")));
+    EXPECT_FALSE(file_exists(QStringLiteral("C:\\D\\b.txt")));
+    ASSERT_TRUE(delete_folder(QStringLiteral("C:\\D\\sub")));
+    EXPECT_FALSE(folder_exists(QStringLiteral("C:\\D\\Sub")));
+    EXPECT_FALSE(file_exists(QStringLiteral("C:\\D\\SUB\\x.txt")));
+    EXPECT_TRUE(list_folders(QStringLiteral("C:\\D")).isEmpty());
+}
+
+// What another workstation changes (here written past the program's layer) is seen by the next
+// step, and by the same step once the program has waited for the user in it (a modal window).
+TEST_F(SuitePath, AnotherWorkstationsChangeIsSeenByTheNextStepAndAfterAWait)
+{
+    write_host("d/c.txt", "old");
+    const auto look = [] {
+        return std::tuple(read_file(QStringLiteral("C:\\D\\C.txt")).value_or(QByteArray()),
+                          file_exists(QStringLiteral("C:\\D\\new.txt")), list_files(QStringLiteral("C:\\D")).size(),
+                          folder_exists(QStringLiteral("C:\\D\\E\\F")));
+    };
+    QDir().mkpath(host("d/e/f"));
+    {
+        const disk_step step;
+        EXPECT_EQ(look(), std::tuple(QByteArray("old"), false, qsizetype(1), true));
+        write_host("d/c.txt", "new");
+        write_host("d/NEW.TXT", "n");
+        QDir(host("d/e")).removeRecursively();
+    }
+    {
+        const disk_step step;
+        EXPECT_EQ(look(), std::tuple(QByteArray("new"), true, qsizetype(2), false));
+        // The program waits for the user: what the step knew lapses.
+        QTimer::singleShot(5, [this] {
+            write_host("d/c.txt", "newer");
+            QDir().mkpath(host("d/e/f"));
+        });
+        QEventLoop wait;
+        QTimer::singleShot(50, &wait, &QEventLoop::quit);
+        wait.exec();
+        EXPECT_EQ(look(), std::tuple(QByteArray("newer"), true, qsizetype(2), true));
+    }
 }
 
 TEST(IsPlainFileName, OnlyNamesThatStayInTheirFolder)

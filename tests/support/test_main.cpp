@@ -5,6 +5,7 @@
 #include "common/windows/form_helpers.h"
 #include "common/windows/keyboard_focus.h"
 #include "common/windows/modal_windows.h"
+#include "common/windows/program_application.h"
 #include "platform/printer/print_font.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     // The python helpers some tests start would write compiled copies of their libraries into
     // the machine's library folder, which every run shares.
     qputenv("PYTHONDONTWRITEBYTECODE", "1");
-    QApplication app(argc, argv);
+    tavro::program_application app(argc, argv);
     tavro::substitute_windows_faces();
     tavro::install_keyboard_focus();
     tavro::install_dialog_placement();
