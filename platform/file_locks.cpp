@@ -1,5 +1,5 @@
+#include "platform/disk_locks.h"
 #include "platform/file_io.h"
-#include "platform/suite_path.h"
 
 #include <QFile>
 
@@ -21,7 +21,8 @@ namespace {
 bool set_range_lock(int fd, qint64 offset, qint64 length, short type, bool wait = true)
 {
     // What is read under the lock is read afresh, not as a step read it before.
-    disk_bytes_changed();
+    if (type != F_UNLCK)
+        disk_lock_taken();
     struct flock range {};
     range.l_type = type;
     range.l_whence = SEEK_SET;

@@ -1,5 +1,6 @@
 #include "platform/folder_in_making.h"
 
+#include "platform/disk_locks.h"
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -52,6 +53,7 @@ QByteArray host_bytes(const QString& suite)
 
 bool whole_file_lock(int fd)
 {
+    disk_lock_taken();
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;

@@ -1,4 +1,5 @@
 #include "platform/suite_path.h"
+#include "platform/disk_locks.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -545,6 +546,17 @@ std::vector<host_folder_entry> host_folder_entries(const QString& host_folder)
 void disk_bytes_changed()
 {
     ++t_step.generation;
+}
+
+void disk_lock_taken()
+{
+    ++t_step.generation;
+    if (!t_step.listings.isEmpty())
+        t_step.listings.clear();
+    if (!t_step.entries.isEmpty())
+        t_step.entries.clear();
+    if (!t_step.existing.isEmpty())
+        t_step.existing.clear();
 }
 
 QString suite_path_of_host(const QString& host)

@@ -1,5 +1,6 @@
 #include "common/services/record_file.h"
 
+#include "platform/disk_locks.h"
 #include "platform/file_io.h"
 #include "platform/suite_path.h"
 
@@ -27,6 +28,7 @@ bool record_file::open(const QString& suite_path, bool exclusive)
     if (fd < 0)
         return false;
     if (exclusive) {
+        disk_lock_taken();
         struct flock whole {};
         whole.l_type = F_WRLCK;
         whole.l_whence = SEEK_SET; // l_start 0, l_len 0: the whole file, however long it grows

@@ -1,5 +1,7 @@
 #include "platform/dbase/table_locks.h"
 
+#include "platform/disk_locks.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +21,9 @@ constexpr off_t update_lock_byte = std::numeric_limits<off_t>::max() - 1;
 
 bool set_lock(int fd, short type, off_t start, off_t length, bool wait)
 {
+    // A table's bytes and names are read afresh under its lock.
+    if (type != F_UNLCK)
+        disk_lock_taken();
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;

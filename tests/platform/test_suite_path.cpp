@@ -1,3 +1,4 @@
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "tests/support/test_support.h"
@@ -10,6 +11,9 @@
 #include <QTimer>
 
 #include <tuple>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tavro;
 using tavro::test::suite_test;
@@ -332,6 +336,31 @@ TEST_F(SuitePath, AnotherWorkstationsChangeIsSeenByTheNextStepAndAfterAWait)
         wait.exec();
         EXPECT_EQ(look(), std::tuple(QByteArray("newer"), true, qsizetype(2), true));
     }
+}
+
+// What is decided under a lock is looked at afresh under it: a name another workstation made or
+// removed since the step last looked, and a file it wrote, are seen once a lock is taken.
+TEST_F(SuitePath, ALockTakenInAStepLooksAtNamesAndBytesAfresh)
+{
+    write_host("d/c.txt", "old");
+    write_host("d/gone.txt", "g");
+    const int fd = ::open(QFile::encodeName(host("d/c.txt")).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const disk_step step;
+    const auto look = [] {
+        return std::tuple(file_exists(QStringLiteral("C:\\D\\MARK.TXT")), file_exists(QStringLiteral("C:\\D\\gone.txt")),
+                          list_files(QStringLiteral("C:\\D")).size(),
+                          read_file(QStringLiteral("C:\\D\\C.TXT")).value_or(QByteArray()));
+    };
+    EXPECT_EQ(look(), std::tuple(false, true, qsizetype(2), QByteArray("old")));
+    write_host("d/mark.txt", "m");
+    QFile::remove(host("d/gone.txt"));
+    write_host("d/c.txt", "new");
+    EXPECT_EQ(look(), std::tuple(false, true, qsizetype(2), QByteArray("old"))) << "the step's own look, kept";
+    ASSERT_TRUE(lock_byte_range(fd, 0, 1, true));
+    EXPECT_EQ(look(), std::tuple(true, false, qsizetype(2), QByteArray("new")));
+    unlock_byte_range(fd, 0, 1);
+    ::close(fd);
 }
 
 TEST(IsPlainFileName, OnlyNamesThatStayInTheirFolder)
