@@ -51,7 +51,8 @@ struct step_reads {
 
 step_reads& reads()
 {
-    static step_reads r;
+    // Each thread its own, as the steps are.
+    static thread_local step_reads r;
     return r;
 }
 
@@ -77,7 +78,14 @@ qint64 read_through_step(std::map<qint64, QByteArray>& blocks, int fd, char* dat
     while (done < size) {
         const qint64 at = offset + done;
         const qint64 first = at / step_reads::block * step_reads::block;
+        const qint64 inside = at - first;
         auto it = blocks.find(first);
+        // A block that ended at the file's end is read again for bytes past it: another
+        // workstation may have added records since, and the file's length says so at once.
+        if (it != blocks.end() && it->second.size() < step_reads::block && inside + size - done > it->second.size()) {
+            blocks.erase(it);
+            it = blocks.end();
+        }
         if (it == blocks.end()) {
             // The block as far as the file holds it, in one read.
             const off_t end = ::lseek(fd, 0, SEEK_END);
@@ -90,7 +98,6 @@ qint64 read_through_step(std::map<qint64, QByteArray>& blocks, int fd, char* dat
             bytes.truncate(got);
             it = blocks.emplace(first, std::move(bytes)).first;
         }
-        const qint64 inside = at - first;
         const qint64 n = std::min<qint64>(size - done, it->second.size() - inside);
         if (n <= 0)
             break;

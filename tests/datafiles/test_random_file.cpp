@@ -209,6 +209,13 @@ TEST_F(RandomFile, AStepReadsRecordsAsTheyAreAndAfreshAfterAWriteOrALock)
         unlock_byte_range(fd, 0, 20 * 3400);
         ASSERT_TRUE(bm.read(6));
         other_workstation_writes(6, 'W');
+
+        // Another workstation adds a record over the part record: the file's length shows it at
+        // once, and so does the record.
+        other_workstation_writes(3401, 'N');
+        ASSERT_EQ(count_records(bm.file_number), 3401);
+        ASSERT_TRUE(bm.read(3401));
+        EXPECT_EQ(record(), QByteArray(20, 'N'));
     }
     const disk_step next;
     ASSERT_TRUE(bm.read(6));
