@@ -227,11 +227,12 @@ bool ftp_get_file(const QString& server_folder, const QString& file_name, const 
     curl_easy_setopt(s, CURLOPT_WRITEDATA, nullptr);
 
     const bool whole = result == CURLE_OK && !target.rejected && target.head.size() == required_start.size();
-    if (!whole || !file.commit()) {
+    const bool stored = whole && file.commit();
+    if (!stored)
         file.cancelWriting();
-        return false;
-    }
-    return true;
+    // Written past the platform's file layer: what the step knew of the name is looked at anew.
+    disk_name_changed(*host);
+    return stored;
 }
 
 } // namespace tavro
