@@ -136,6 +136,7 @@ void split_absolute(const QString& abs, QString& drive, QStringList& parts)
 struct folder_listing {
     std::vector<host_folder_entry> items;
     QHash<QString, QString> by_folded;
+    QSet<QString> names;
 };
 
 // What a step under way knows of the folders (each thread its own; only a step keeps any): the
@@ -161,6 +162,7 @@ folder_listing list_folder(const QString& folder)
         it.next();
         const QFileInfo info = it.fileInfo();
         listing.items.push_back({it.fileName(), info.isDir(), info.isFile()});
+        listing.names.insert(it.fileName());
         if (const QString folded = it.fileName().toCaseFolded(); !listing.by_folded.contains(folded))
             listing.by_folded.insert(folded, it.fileName());
     }
@@ -190,8 +192,21 @@ QString listed_entry(const QString& folder, const QString& name)
     return listing_of(folder, unkept).by_folded.value(name.toCaseFolded());
 }
 
+// The step's listing of a host folder, when it has one.
+const folder_listing* listed_in_step(const QString& folder)
+{
+    if (t_step.depth == 0)
+        return nullptr;
+    const auto it = t_step.listings.constFind(folder.isEmpty() ? QStringLiteral("/") : folder);
+    return it == t_step.listings.cend() ? nullptr : &*it;
+}
+
 QString find_entry(const QString& folder, const QString& name)
 {
+    // A folder the step has listed answers without another look: the years of a data folder
+    // looked for one after another.
+    if (const folder_listing* listed = listed_in_step(folder))
+        return listed->names.contains(name) ? name : listed->by_folded.value(name.toCaseFolded());
     if (QFileInfo::exists(folder + u'/' + name))
         return name;
     return listed_entry(folder, name);
@@ -423,6 +438,12 @@ host_entry entry_in(const host_folders& folders)
     if (t_step.depth > 0) {
         if (const auto known = t_step.entries.constFind(named); known != t_step.entries.cend())
             return *known;
+    }
+    // A name the step's listing of its folder does not hold is not there.
+    const folder_listing* listed = listed_in_step(folders.last);
+    if (listed && !listed->by_folded.contains(folders.last_name.toCaseFolded())) {
+        t_step.entries.insert(named, found);
+        return found;
     }
     found.kind = kind_at(found.path);
     if (found.kind == host_kind::missing) {
