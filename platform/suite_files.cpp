@@ -399,7 +399,10 @@ namespace {
 
 // The whole files a step has read, by host path: kept while disk_step_generation stays the same.
 struct step_files {
+    // A step that reads many large files (a run over every grade) keeps only the latest.
+    static constexpr qint64 most_bytes = 16 * 1024 * 1024;
     std::uint64_t generation = 0;
+    qint64 bytes = 0;
     QHash<QString, QByteArray> files;
 };
 
@@ -446,13 +449,20 @@ std::optional<QByteArray> read_file(const QString& path)
     static thread_local step_files kept;
     if (kept.generation != generation) {
         kept.files.clear();
+        kept.bytes = 0;
         kept.generation = generation;
     }
     if (const auto it = kept.files.constFind(host); it != kept.files.cend())
         return *it;
     auto bytes = read_host_file(host);
-    if (bytes)
+    if (bytes && bytes->size() <= step_files::most_bytes) {
+        if (kept.bytes + bytes->size() > step_files::most_bytes) {
+            kept.files.clear();
+            kept.bytes = 0;
+        }
         kept.files.insert(host, *bytes);
+        kept.bytes += bytes->size();
+    }
     return bytes;
 }
 
