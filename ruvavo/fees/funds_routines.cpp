@@ -1,6 +1,7 @@
 #include "ruvavo/fees/funds_routines.h"
 
 #include "common/datafiles/fees_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/stored_change.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
@@ -410,52 +411,54 @@ bool append_ledger_transaction()
 bool set_ledger_transaction_field(int field_number, const value& v)
 {
     auto& ledger = keys::TRNDTA;
-    ledger_transaction_record& r = ledger.record;
     const auto day = [&] { return v.is_date() ? text_to_date(v).days : text_to_date(value(v.text_or_empty())).days; };
-    switch (field_number) {
-    case 1:
-        r.TD_DATUM = day();
-        break;
-    case 2:
-        r.TD_POS_NR.set(v.text_or_empty());
-        break;
-    case 3:
-        r.TD_TIPE.set(v.text_or_empty());
-        break;
-    case 4:
-        r.TD_REK_NR = static_cast<float>(to_number(v));
-        break;
-    case 5:
-        r.TD_KWIT_NR.set(v.text_or_empty());
-        break;
-    case 6:
-        r.TD_TJ_GEW = v.flag() ? -1 : 0;
-        break;
-    case 7:
-        r.TD_BESK.set(v.text_or_empty());
-        break;
-    case 8:
-        r.TD_BEDRAG = amount_of(cents_of(to_number(v)));
-        break;
-    case 9:
-        r.TD_DBT_KRD.set(v.text_or_empty());
-        break;
-    case 10:
-        r.TD_FAKTUUR.set(v.text_or_empty());
-        break;
-    case 11:
-        r.TD_TJ_CANC = v.flag() ? -1 : 0;
-        break;
-    case 12:
-        r.TD_ACT_DTE = day();
-        break;
-    case 13:
-        r.TD_TKSC.set(v.text_or_empty());
-        break;
-    default:
-        break;
-    }
-    return ledger.write(current_ledger_transaction_record);
+    // One field into the record as it is under its lock: the others stay as the file holds them.
+    return change_record(ledger, current_ledger_transaction_record, [&](std::span<char>) {
+        ledger_transaction_record& r = ledger.record;
+        switch (field_number) {
+        case 1:
+            r.TD_DATUM = day();
+            break;
+        case 2:
+            r.TD_POS_NR.set(v.text_or_empty());
+            break;
+        case 3:
+            r.TD_TIPE.set(v.text_or_empty());
+            break;
+        case 4:
+            r.TD_REK_NR = static_cast<float>(to_number(v));
+            break;
+        case 5:
+            r.TD_KWIT_NR.set(v.text_or_empty());
+            break;
+        case 6:
+            r.TD_TJ_GEW = v.flag() ? -1 : 0;
+            break;
+        case 7:
+            r.TD_BESK.set(v.text_or_empty());
+            break;
+        case 8:
+            r.TD_BEDRAG = amount_of(cents_of(to_number(v)));
+            break;
+        case 9:
+            r.TD_DBT_KRD.set(v.text_or_empty());
+            break;
+        case 10:
+            r.TD_FAKTUUR.set(v.text_or_empty());
+            break;
+        case 11:
+            r.TD_TJ_CANC = v.flag() ? -1 : 0;
+            break;
+        case 12:
+            r.TD_ACT_DTE = day();
+            break;
+        case 13:
+            r.TD_TKSC.set(v.text_or_empty());
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 } // namespace tavro

@@ -1,6 +1,7 @@
 #include "ruvavo/fees/ledger_posting.h"
 
 #include "common/datafiles/fees_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/stored_change.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
@@ -40,13 +41,13 @@ int month_of(const QString& date)
 // Adds the amount (negative: takes it off) to the item's year and month expenditure.
 void add_to_item(int record, int month, cents amount)
 {
+    // Added to the record as it is under its lock: another workstation posts to the item too.
     auto& items = keys::POSDTA;
-    if (!items.read(record))
-        return;
-    ledger_item_record& r = items.record;
-    r.PD_UIT_HJ = single_of(cents_of_single(r.PD_UIT_HJ) + amount);
-    r.PD_U_W_.set(std::size_t(month), single_of(cents_of_single(r.PD_U_W_[std::size_t(month)]) + amount));
-    items.write(record);
+    change_record(items, record, [&](std::span<char>) {
+        ledger_item_record& r = items.record;
+        r.PD_UIT_HJ = single_of(cents_of_single(r.PD_UIT_HJ) + amount);
+        r.PD_U_W_.set(std::size_t(month), single_of(cents_of_single(r.PD_U_W_[std::size_t(month)]) + amount));
+    });
 }
 
 // The item and the item that totals it.
@@ -64,14 +65,13 @@ void add_to_item_and_total(const QString& item, int month, cents amount, const p
 void add_to_bank_account(int record, int month, cents amount)
 {
     auto& accounts = keys::REKDTA;
-    if (!accounts.read(record))
-        return;
-    bank_account_record& r = accounts.record;
-    const auto m = std::size_t(month);
-    r.RD_EXP_.set(m, amount_of(cents_of(r.RD_EXP_[m]) + amount));
-    r.RD_CCB_.set(m, amount_of(cents_of(r.RD_CCB_[m]) - amount));
-    r.RD_BCB_.set(m, amount_of(cents_of(r.RD_BCB_[m]) - amount));
-    accounts.write(record);
+    change_record(accounts, record, [&](std::span<char>) {
+        bank_account_record& r = accounts.record;
+        const auto m = std::size_t(month);
+        r.RD_EXP_.set(m, amount_of(cents_of(r.RD_EXP_[m]) + amount));
+        r.RD_CCB_.set(m, amount_of(cents_of(r.RD_CCB_[m]) - amount));
+        r.RD_BCB_.set(m, amount_of(cents_of(r.RD_BCB_[m]) - amount));
+    });
 }
 
 void set_entry_fields(ledger_transaction_record& r, const ledger_entry& entry)
@@ -134,11 +134,11 @@ void write_ledger_transaction(const ledger_entry& entry, const posting_list& pos
         return;
     auto& ledger = keys::TRNDTA;
     if (!new_entry_flag) {
-        if (!replaced || !ledger.read(replaced->record))
+        if (!replaced)
             return;
-        current_ledger_transaction_record = replaced->record;
-        set_entry_fields(ledger.record, entry);
-        ledger.write(current_ledger_transaction_record);
+        // Only the entry's fields: the year-end and cancel marks stay as the file holds them.
+        if (change_record(ledger, replaced->record, [&](std::span<char>) { set_entry_fields(ledger.record, entry); }))
+            current_ledger_transaction_record = replaced->record;
         return;
     }
     if (!append_ledger_transaction())
@@ -147,13 +147,18 @@ void write_ledger_transaction(const ledger_entry& entry, const posting_list& pos
     ledger.record.TD_TJ_GEW = -1;
     if (!ledger.write(current_ledger_transaction_record))
         return;
+    // The other numbers of the record stay as another workstation may have stored them.
     auto& numbers = keys::DKMDTA;
-    if (!numbers.read(1))
+    const auto set_next = [&](std::span<char>) {
+        QString document = entry.document;
+        numbers.record.reference_2.set(next_reference_number(document));
+        numbers.record.reference_date_2 = text_to_date(value(entry.date)).days;
+    };
+    if (!change_record(numbers, 1, set_next) && numbers.holds_no_bytes()) {
         numbers.clear_buffer();
-    QString document = entry.document;
-    numbers.record.reference_2.set(next_reference_number(document));
-    numbers.record.reference_date_2 = text_to_date(value(entry.date)).days;
-    numbers.write(1);
+        set_next({});
+        numbers.write(1);
+    }
 }
 
 bool post_ledger_entry(const ledger_entry_boxes& boxes, const posting_list& pos_lys,

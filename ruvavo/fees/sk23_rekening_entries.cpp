@@ -1,6 +1,7 @@
 #include "ruvavo/fees/sk23_rekening.h"
 
 #include "common/datafiles/fees_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -148,35 +149,38 @@ void sk23_rekening::td_ok_Click()
         return;
     }
     auto& trn = keys::DBTTRN;
-    if (!trn.read(current_transaction_record))
+    const int record = current_transaction_record;
+    bool read = false;
+    change_record(trn, record, [&](std::span<char>) {
+        read = true;
+        debtor_transaction_record& t = trn.record;
+        // The boxes the user left keep what the record holds now, read under its lock.
+        const auto changed = [this](std::size_t i) { return td_data[i]->text() != m_shown_detail[i]; };
+        if (changed(0))
+            t.DT_DATUM = text_to_date(value(date_text)).days;
+        const cents amount = cents_of_text(td_data[2]->text());
+        if (changed(2) && amount != cents_of(t.DT_BEDRAG)) {
+            t.DT_BEDRAG = amount_of(amount);
+            account_changed = true;
+        }
+        if (changed(3))
+            t.DT_DOKUMNT.set(td_data[3]->text());
+        if (changed(4))
+            t.DT_BESK.set(td_data[4]->text());
+        if (changed(5))
+            t.DT_TKSC.set(td_data[5]->text());
+        if (changed(6) && *start != t.DT_BGN_MND) {
+            t.DT_BGN_MND = *start;
+            account_changed = true;
+        }
+        if (changed(7) && *months != t.DT_MAANDE) {
+            t.DT_MAANDE = *months;
+            account_changed = true;
+        }
+    });
+    if (!read)
         return;
     tran_detail->hide();
-    debtor_transaction_record& t = trn.record;
-    // The boxes the user left keep what the record holds now.
-    const auto changed = [this](std::size_t i) { return td_data[i]->text() != m_shown_detail[i]; };
-    if (changed(0))
-        t.DT_DATUM = text_to_date(value(date_text)).days;
-    const cents amount = cents_of_text(td_data[2]->text());
-    if (changed(2) && amount != cents_of(t.DT_BEDRAG)) {
-        t.DT_BEDRAG = amount_of(amount);
-        account_changed = true;
-    }
-    if (changed(3))
-        t.DT_DOKUMNT.set(td_data[3]->text());
-    if (changed(4))
-        t.DT_BESK.set(td_data[4]->text());
-    if (changed(5))
-        t.DT_TKSC.set(td_data[5]->text());
-    if (changed(6) && *start != t.DT_BGN_MND) {
-        t.DT_BGN_MND = *start;
-        account_changed = true;
-    }
-    if (changed(7) && *months != t.DT_MAANDE) {
-        t.DT_MAANDE = *months;
-        account_changed = true;
-    }
-    const int record = current_transaction_record;
-    trn.write(record);
     fill_transaction_grid();
     current_transaction_record = record;
 }
@@ -234,10 +238,7 @@ void sk23_rekening::bt_delete_Click()
 bool sk23_rekening::write_account_payment_type(const QString& type)
 {
     auto& acc = keys::DBTACC;
-    if (!acc.read(current_account_record))
-        return false;
-    acc.record.DA_BTL_TPE.set(type);
-    if (!acc.write(current_account_record))
+    if (!change_record(acc, current_account_record, [&](std::span<char>) { acc.record.DA_BTL_TPE.set(type); }))
         return false;
     show_payment_type_line();
     return true;
