@@ -4,6 +4,7 @@
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/unmatched_records.h"
 #include "common/records/learner_record_lookup.h"
@@ -77,8 +78,14 @@ void load_additional_data_index()
         note_unmatched_records(open_file_path(file.file_number));
         if (!repair.copy_aside())
             return;
-        file.record.admission_number = 0;
-        repair.written(file.write(n), QStringLiteral("PPLADD DUPLIKAAT %1 REKORD %2 VRY").arg(key).arg(n),
+        // Freed only while it still repeats the number under its lock.
+        const float repeated = file.record.admission_number;
+        const owned_change freed = change_owned_record(
+            file, n, [&](std::span<const char>) { return file.record.admission_number == repeated; },
+            [&](std::span<char>) { file.record.admission_number = 0; }, false);
+        if (freed == owned_change::not_owner)
+            return;
+        repair.written(freed == owned_change::changed, QStringLiteral("PPLADD DUPLIKAAT %1 REKORD %2 VRY").arg(key).arg(n),
                        QStringLiteral("PPLADD DUPLICATE %1 RECORD %2 FREED").arg(key).arg(n));
     });
     repair.finish(QStringLiteral("REKORDS VRYGESTEL WAT 'N LEERDERNOMMER HERHAAL: %1").arg(repair.changes()),

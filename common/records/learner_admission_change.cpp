@@ -1,3 +1,4 @@
+#include "common/datafiles/record_change.h"
 #include "common/records/learner_admission_change.h"
 
 #include "common/datafiles/data_file_keys.h"
@@ -117,8 +118,14 @@ private:
                                  QStringLiteral("CANNOT BE READ"));
             if (number_in(f) != m_old || (f.readable && !f.readable(file.buffer())))
                 continue;
-            set_number_in(f, m_new);
-            if (!file.write(n))
+            // The number goes into the record as it is under its lock, while it is still the
+            // learner's: another workstation's store of its other fields stays.
+            const auto changed = change_owned_record(
+                file, n, [&](std::span<const char>) { return number_in(f) == m_old; },
+                [&](std::span<char>) { set_number_in(f, m_new); });
+            if (changed == owned_change::not_owner)
+                continue;
+            if (changed == owned_change::failed)
                 return with_write_failure_reason(failed_to(file_name_of(f),
                                                            QStringLiteral("KAN NIE GESKRYF WORD NIE"),
                                                            QStringLiteral("CANNOT BE WRITTEN")));

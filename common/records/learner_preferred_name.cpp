@@ -2,6 +2,7 @@
 #include "common/records/learner_preferred_name.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/record_change.h"
 #include "common/records/store_learner_record.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
@@ -34,14 +35,21 @@ QString preferred_name_in_record()
     if (!preferred.isEmpty())
         return preferred;
     const QString first = first_name_of(field_text(value(file.record.PD_NAME.get())));
-    file.record.PX_NOEMNM.set(first);
-    // The caller read the record by number, which left it as the key's current record.
-    if (!file.is_open() || file.current_record < 1 || !file.write(file.current_record))
+    // The caller read the record by number, which left it as the key's current record. The
+    // name goes into it as it is under its lock while it is still this learner's.
+    const float learner = file.record.PD_T_NR;
+    const auto is_learner = [&](std::span<const char>) { return file.record.PD_T_NR == learner; };
+    const auto set_name = [&](std::span<char>) {
+        if (trimmed_field_text(file.record.PX_NOEMNM).isEmpty())
+            file.record.PX_NOEMNM.set(first);
+    };
+    if (file.current_record < 1 ||
+        change_owned_record(file, file.current_record, is_learner, set_name) != owned_change::changed)
         throw learner_file_error(
             with_write_failure_reason(QStringLiteral("Ppl_del_random.txt: ") +
                                       in_language(QStringLiteral("DIE NOEMNAAM KAN NIE GESKRYF WORD NIE"),
                                                   QStringLiteral("THE PREFERRED NAME CANNOT BE WRITTEN"))));
-    return first;
+    return trimmed_field_text(file.record.PX_NOEMNM);
 }
 
 } // namespace tavro

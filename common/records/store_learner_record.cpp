@@ -1,10 +1,15 @@
 #include "common/records/store_learner_record.h"
 
 #include "common/datafiles/data_file_keys.h"
+#include "common/datafiles/random_file.h"
+#include "common/datafiles/record_change.h"
 #include "common/services/date_text.h"
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
 #include "platform/dbase/data_control.h"
+
+#include <cstddef>
+#include <cstring>
 
 namespace tavro {
 
@@ -181,14 +186,32 @@ void store_learner_record(data_control& control)
             break;
         }
     }
-    if (target == 0)
+    // The learner's record is stored over while it is still the learner's under its lock;
+    // one another workstation took meanwhile is left to it, and the learner gets a new record.
+    const auto is_learner = [&](std::span<const char> record) {
+        float held = 0;
+        std::memcpy(&held, record.data() + offsetof(removed_learner_record, PD_T_NR), sizeof held);
+        return held == number;
+    };
+    const auto store = [&](int n) {
+        return change_owned_record(file, n, is_learner, [&](std::span<char>) { copy_row(row, file.record); });
+    };
+    std::int16_t covered = file.record_count;
+    owned_change changed = owned_change::not_owner;
+    if (target != 0)
+        changed = store(target);
+    if (changed == owned_change::not_owner) {
+        // A new record goes after whatever the file holds by now (another workstation may have
+        // removed learners of this grade since the file was opened here), unless another
+        // added this learner's meanwhile.
+        if (target != 0)
+            covered = 0;
         clear_removed_learner_record();
-
-    copy_row(row, file.record);
-
-    // A new record goes after whatever the file holds by now: another workstation may have
-    // removed learners of this grade since the file was opened here.
-    const bool written = target == 0 ? file.append() > 0 : file.write(target);
+        copy_row(row, file.record);
+        const int n = find_or_append_record(file, covered, is_learner);
+        changed = n > 0 ? store(n) : owned_change::failed;
+    }
+    const bool written = changed == owned_change::changed;
     if (!written)
         throw removed_file_error(QStringLiteral("DIE REKORD KAN NIE GESKRYF WORD NIE"),
                                  QStringLiteral("THE RECORD CANNOT BE WRITTEN"));

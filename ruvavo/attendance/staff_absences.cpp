@@ -1,6 +1,7 @@
 #include "ruvavo/attendance/staff_absences.h"
 
 #include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/stored_change.h"
 #include "common/datafiles/write_failures.h"
 #include "common/records/staff_files.h"
@@ -150,10 +151,12 @@ void free_marked_staff_absence_records()
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             break;
-        if (file.record.staff_code.get().startsWith(u"..")) {
-            file.record.staff_code.set(u"");
-            file.write(n);
-        }
+        if (!file.record.staff_code.get().startsWith(u".."))
+            continue;
+        // Freed only while still marked: another workstation may have taken it up since.
+        change_owned_record(
+            file, n, [&](std::span<const char>) { return file.record.staff_code.get().startsWith(u".."); },
+            [&](std::span<char>) { file.record.staff_code.set(u""); }, false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -55,17 +56,25 @@ void sync_class_file(const class_list& klas_lys)
             continue;
         if (code.isEmpty() && file.record.class_code.get().trimmed().isEmpty())
             continue;
+        // Freed only while it holds the code it was read with: another workstation may have
+        // given the record a class since.
+        const QByteArray read_code(file.record.class_code.bytes.data(), file.record.class_code.bytes.size());
+        const auto same_code = [&](std::span<const char>) {
+            return QByteArray(file.record.class_code.bytes.data(), file.record.class_code.bytes.size()) == read_code;
+        };
+        const auto free_it = [&](std::span<char>) { blank_member(file.record.class_code); };
         if (code.isEmpty()) {
             // A code of unreadable characters names no class: nothing is cut loose.
-            blank_member(file.record.class_code);
-            if (!file.write(n))
+            if (change_owned_record(file, n, same_code, free_it, false) == owned_change::failed)
                 return finish();
             continue;
         }
         if (!repair.copy_aside())
             return;
-        blank_member(file.record.class_code);
-        if (!repair.written(file.write(n), QStringLiteral("KLS KLAS %1 REKORD %2 VRY").arg(code).arg(n),
+        const owned_change freed = change_owned_record(file, n, same_code, free_it, false);
+        if (freed == owned_change::not_owner)
+            continue;
+        if (!repair.written(freed == owned_change::changed, QStringLiteral("KLS KLAS %1 REKORD %2 VRY").arg(code).arg(n),
                             QStringLiteral("KLS CLASS %1 RECORD %2 FREED").arg(code).arg(n)))
             return finish();
     }

@@ -4,6 +4,7 @@
 #include "common/datafiles/key_table.h"
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/marks/subject_files.h"
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
@@ -154,22 +155,22 @@ const std::vector<print_run_files::numbered<extramural_record>>& print_run_files
             extramural_record r;
             std::memcpy(&r, raw.bytes.data(), sizeof r);
             if (reads_as_extramural(r) && undated(r.date) && !write_failed) {
-                // Another workstation may have dated it since the file was read: read it again
-                // and write the whole record back only while it is still undated.
-                if (file.read(n)) {
-                    std::memcpy(&r, file.record.bytes.data(), sizeof r);
-                    if (undated(r.date)) {
-                        r.date = serial_of_date(today());
-                        std::memcpy(file.record.bytes.data(), &r, sizeof r);
-                        if (!file.write(n)) {
-                            write_failed = true;
-                            r.date = zero_date;
-                            message_box(in_language(QStringLiteral("KAN NIE SKRYF NIE: "),
-                                                    QStringLiteral("CANNOT WRITE: ")) +
-                                            open_file_path(file.file_number),
-                                        dialog_buttons::ok, dialog_icon::exclamation);
-                        }
-                    }
+                // Another workstation may have dated it since the file was read: dated only
+                // while it is still undated under the record's lock.
+                const auto still_undated = [&](std::span<const char> record) {
+                    std::memcpy(&r, record.data(), sizeof r);
+                    return undated(r.date);
+                };
+                const auto date_it = [&](std::span<char> record) {
+                    r.date = serial_of_date(today());
+                    std::memcpy(record.data(), &r, sizeof r);
+                };
+                if (change_owned_record(file, n, still_undated, date_it, false) == owned_change::failed) {
+                    write_failed = true;
+                    r.date = zero_date;
+                    message_box(in_language(QStringLiteral("KAN NIE SKRYF NIE: "), QStringLiteral("CANNOT WRITE: ")) +
+                                    open_file_path(file.file_number),
+                                dialog_buttons::ok, dialog_icon::exclamation);
                 }
             }
             (*m_extramurals)[copy_of(r.learner_number)].push_back({n, r});

@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/stored_change.h"
 #include "common/datafiles/unread_tables.h"
 #include "common/records/staff_files.h"
@@ -255,23 +256,40 @@ bool replace_post_in_grade_file(const QString& kind, const QString& old_post, co
             whole = false;
             break;
         }
+        // Only the post numbers, into the record as it is under its lock: another workstation
+        // may be storing the learner's subjects or behaviour meanwhile.
         if (allocations) {
             auto& allocation = keys::VAKDTA;
-            auto replace = [&](auto& posts, int last) {
-                for (int e = 1; e <= last; ++e)
-                    if (post_of(posts[e].get()) == old_trimmed)
+            // Whether the record names the old post; with `set`, names the new one instead.
+            auto replace = [&](auto& posts, int last, bool set) {
+                bool found = false;
+                for (int e = 1; e <= last; ++e) {
+                    if (post_of(posts[e].get()) != old_trimmed)
+                        continue;
+                    found = true;
+                    if (set)
                         posts[e].set(new_trimmed);
+                }
+                return found;
             };
-            replace(allocation.record.VD_A_POS, 20);
-            replace(allocation.record.VD_S_POS, 20);
-            replace(allocation.record.VD_N_POS, 10);
-            allocation.write(n);
+            const auto names_old = [&](bool set) {
+                auto& r = allocation.record;
+                const bool a = replace(r.VD_A_POS, 20, set);
+                const bool s = replace(r.VD_S_POS, 20, set);
+                return replace(r.VD_N_POS, 10, set) || a || s;
+            };
+            if (names_old(false))
+                change_owned_record(
+                    allocation, n, [&](std::span<const char>) { return names_old(false); },
+                    [&](std::span<char>) { names_old(true); }, false);
         } else {
             auto& behaviour = keys::H_W;
-            if (post_of(behaviour.record.hd_pos_nr.get()) != old_trimmed)
-                continue;
-            behaviour.record.hd_pos_nr.set(new_trimmed);
-            behaviour.write(n);
+            const auto names_old = [&](std::span<const char>) {
+                return post_of(behaviour.record.hd_pos_nr.get()) == old_trimmed;
+            };
+            if (names_old({}))
+                change_owned_record(behaviour, n, names_old,
+                                    [&](std::span<char>) { behaviour.record.hd_pos_nr.set(new_trimmed); }, false);
         }
     }
     close_data_file(file.file_number);

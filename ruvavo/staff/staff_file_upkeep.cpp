@@ -3,12 +3,13 @@
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/stored_change.h"
 #include "common/datafiles/write_failures.h"
-#include "common/services/audit_trail.h"
 #include "common/records/staff_files.h"
 #include "common/records/staff_lists.h"
+#include "common/services/audit_trail.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -432,8 +433,10 @@ bool renumber_staff_member(int n, const staff_general_record& renumbered, const 
         for (int r = 1; r <= file.record_count && !change.failed(); ++r) {
             if (!file.read(r) || post_in(file.buffer()) != old_post)
                 continue;
-            std::copy(code.begin(), code.end(), file.buffer().begin());
-            file.write(r);
+            // Only the post number, into the record as it is under its lock.
+            change_owned_record(
+                file, r, [&](std::span<const char> record) { return post_in(record) == old_post; },
+                [&](std::span<char> record) { std::copy(code.begin(), code.end(), record.begin()); });
         }
     }
     for (const QString& kind : remark_kinds) {
