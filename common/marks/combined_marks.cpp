@@ -3,10 +3,10 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/record_change.h"
 #include "common/marks/decision_frame.h"
 #include "common/marks/mark_numbers.h"
 #include "common/marks/repaired_marks.h"
-#include "common/marks/record_writes.h"
 #include "common/marks/subject_files.h"
 #include "common/records/learner_state.h"
 #include "common/services/field_helpers.h"
@@ -14,6 +14,7 @@
 #include "common/services/program_values.h"
 
 #include <array>
+#include <cstddef>
 
 namespace tavro {
 
@@ -145,24 +146,32 @@ void update_combined_subject_marks()
             continue;
         total = subject_total(text_of(marks.record.PD_VAK_NR), total);
         const result_sums& result = sums[static_cast<std::size_t>(p + 1)];
-        for (int i = 1; i <= slots; ++i) {
-            const slot_sums& s = result.slots[static_cast<std::size_t>(i)];
-            fixed_text<5>& mark = marks.record.PD_PNT[static_cast<std::size_t>(i)];
-            // A result subject that no component counts into keeps what was typed.
-            if (result.components > 0 && s.absent == result.components) {
-                mark.set(u"a");
-            } else if (result.components > 0 && s.zero == result.components) {
-                mark.set(u"0.00");
-            } else if (s.mark_sum != 0) {
-                // Components whose subjects have a total of 0 give nothing to divide by: the
-                // slot stays as it was.
-                if (s.total_sum != 0)
-                    mark.set(fixed_decimals(total * s.mark_sum / s.total_sum, mark_rounding ? 0 : 1).left(5));
-            } else if (leading_number(mark.get()) == 0) {
-                mark.set(u"");
+        // The results go into the record as it is under its lock, while it is still the same
+        // learner's and subject's: another workstation's marks in the slots left stay.
+        const QByteArray owner(marks.buffer().data(), offsetof(marks_record, PD_PNT));
+        const auto same_owner = [&](std::span<const char> record) {
+            return QByteArray(record.data(), offsetof(marks_record, PD_PNT)) == owner;
+        };
+        const auto store_results = [&](std::span<char>) {
+            for (int i = 1; i <= slots; ++i) {
+                const slot_sums& s = result.slots[static_cast<std::size_t>(i)];
+                fixed_text<5>& mark = marks.record.PD_PNT[static_cast<std::size_t>(i)];
+                // A result subject that no component counts into keeps what was typed.
+                if (result.components > 0 && s.absent == result.components) {
+                    mark.set(u"a");
+                } else if (result.components > 0 && s.zero == result.components) {
+                    mark.set(u"0.00");
+                } else if (s.mark_sum != 0) {
+                    // Components whose subjects have a total of 0 give nothing to divide by: the
+                    // slot stays as it was.
+                    if (s.total_sum != 0)
+                        mark.set(fixed_decimals(total * s.mark_sum / s.total_sum, mark_rounding ? 0 : 1).left(5));
+                } else if (leading_number(mark.get()) == 0) {
+                    mark.set(u"");
+                }
             }
-        }
-        if (!write_or_report(marks, n))
+        };
+        if (change_owned_record(marks, n, same_owner, store_results, false) == owned_change::failed)
             return;
     }
     if (remembered > 0)

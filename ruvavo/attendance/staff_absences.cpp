@@ -176,11 +176,11 @@ bool reset_staff_absences_to_year_end(const QDate& from, QString* failure)
     // Every member is reset, or none: a failure part-way puts the cleared records back, and one
     // message names the file and the reason.
     stored_change reset(QStringLiteral("DIE BYWONING IS NIE UITGEVEE NIE."), QStringLiteral("THE ATTENDANCE WAS NOT ERASED."));
+    // Cleared in the record as it is under its lock: another workstation's store of a day
+    // before the date stays.
     for (int n = 1; n <= file.record_count; ++n) {
-        if (!file.read(n))
-            break;
-        clear_positions(file.record, p0);
-        if (!file.write(n))
+        const auto clear = [&](std::span<char>) { clear_positions(file.record, p0); };
+        if (change_owned_record(file, n, nullptr, clear, false) != owned_change::changed)
             break;
     }
     // Said by the change itself.
