@@ -1,6 +1,7 @@
 #include "ruvavo/staff/staff_list_fill.h"
 
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/records/staff_files.h"
 #include "common/records/staff_lists.h"
@@ -299,9 +300,20 @@ bool list_fill::write_if_changed(int n, const staff_general_record& before, cons
 {
     if (std::memcmp(&before, &after, sizeof after) == 0 || writes_held())
         return true;
+    // Only the bytes the fill changed, into the record as it is under its lock while it is
+    // still the member's: another workstation's save of the member's details stays.
     auto& general = keys::PRSALG;
-    general.record = after;
-    if (general.write(n))
+    const auto bytes = [](const staff_general_record& r) { return reinterpret_cast<const char*>(&r); };
+    const auto same_member = [&](std::span<const char>) {
+        return general.record.post_number.bytes == before.post_number.bytes;
+    };
+    const auto store_changes = [&](std::span<char> record) {
+        for (std::size_t i = 0; i < sizeof after; ++i)
+            if (bytes(before)[i] != bytes(after)[i])
+                record[i] = bytes(after)[i];
+    };
+    const owned_change changed = change_owned_record(general, n, same_member, store_changes, false);
+    if (changed != owned_change::failed)
         return true;
     if (!m_write_reported) {
         m_write_reported = true;
