@@ -4,6 +4,7 @@
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/unmatched_records.h"
 #include "common/marks/rebuild_subject_file.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace tavro {
 
@@ -185,8 +187,21 @@ void load_subject_index()
             note_unmatched_records(open_file_path(file.file_number));
             if (!repair.copy_aside())
                 return;
-            file.record.VD_T_NR = 0;
-            const bool written = write_or_report(file, n);
+            // Freed only while it holds the number it was read with, under its lock (compared
+            // as bytes: an unreadable number equals nothing).
+            const auto number_bytes = [&] {
+                const float held = file.record.VD_T_NR;
+                QByteArray b(sizeof held, '\0');
+                std::memcpy(b.data(), &held, sizeof held);
+                return b;
+            };
+            const QByteArray read_number = number_bytes();
+            const owned_change freed = change_owned_record(
+                file, n, [&](std::span<const char>) { return number_bytes() == read_number; },
+                [&](std::span<char>) { file.record.VD_T_NR = 0; }, false);
+            if (freed == owned_change::not_owner)
+                return;
+            const bool written = freed == owned_change::changed;
             if (readable)
                 repair.written(written, QStringLiteral("VAKDTA DUPLIKAAT %1 REKORD %2 VRY").arg(key).arg(n),
                                QStringLiteral("VAKDTA DUPLICATE %1 RECORD %2 FREED").arg(key).arg(n));
