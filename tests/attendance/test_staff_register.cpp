@@ -1,4 +1,5 @@
 #include "tests/attendance/attendance_test.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/write_faults.h"
 
 #include "common/services/globals.h"
@@ -17,9 +18,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -428,6 +431,49 @@ TEST_F(StaffRegister, CalendarSaveStoresOnlyTheCellsTheUserChanged)
     ASSERT_TRUE(saved.calendar);
     EXPECT_EQ(saved.calendar->cell(2, 3), "10(H)");
     EXPECT_EQ(saved.calendar->cell(3, 2), "16(P)");
+}
+
+// Two workstations marking the month's register for the same members and leaving it at the
+// same moment: each member's record ends with both workstations' days.
+TEST_F(StaffRegister, TwoRegistersSavedAtOnceKeepBothWorkstationsDays)
+{
+    ruvavo_mode_flag = false; // the editing programs save on leaving
+    // School days of March's first two weeks (the columns the grid shows whole), one pair a
+    // round: this workstation's day and the other's.
+    constexpr std::array<std::array<int, 2>, 5> days{{{4, 5}, {6, 7}, {11, 12}, {13, 14}, {8, 15}}};
+    constexpr int rounds = int(days.size());
+    const auto column = [&](int round, bool other) { return days[std::size_t(round)][other ? 1 : 0]; };
+    const auto mark = [&](int round, bool other) {
+        open_register();
+        choose_month(march);
+        for (const char* member : {"1", "2"})
+            click(row_of(QLatin1String(member)), column(round, other));
+    };
+    QTemporaryDir runtime;
+    other_workstation other("BEN", runtime.path(), [&](other_workstation& self) {
+        for (int round = 0; round < rounds; ++round) {
+            mark(round, true);
+            self.reached();
+            exit_window();
+            self.reached();
+        }
+    });
+    for (int round = 0; round < rounds; ++round) {
+        mark(round, false);
+        ASSERT_TRUE(other.await_reached());
+        other.go_on();
+        exit_window();
+        ASSERT_TRUE(other.await_reached());
+        other.go_on();
+    }
+    EXPECT_TRUE(other.finished());
+    open_register();
+    choose_month(march);
+    for (int round = 0; round < rounds; ++round)
+        for (bool by_other : {false, true})
+            for (const char* member : {"1", "2"})
+                EXPECT_EQ(text(row_of(QLatin1String(member)), column(round, by_other)), "a")
+                    << "member " << member << ", round " << round << (by_other ? ", the other's day" : ", this day");
 }
 
 // A mark saved on leaving the register, under each fault a failing device or another

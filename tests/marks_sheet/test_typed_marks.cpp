@@ -12,6 +12,7 @@
 #include "ruvavo/marks_sheet/typed_marks.h"
 #include "tests/marks_sheet/marks_sheet_test.h"
 #include "tests/marks_sheet/sheet_data.h"
+#include "tests/support/other_workstation.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cstring>
@@ -611,6 +613,58 @@ TEST_F(TypedMarks, AStoreThroughAStaleIndexFindsTheLearnersRecordAgain)
         EXPECT_EQ(after.mid(now_ours + 9 + 5 * 3, 5), "71.0 ");
         EXPECT_EQ(after.size(), bytes.size() + (c.swapped ? 0 : marks_length)) << "no record added twice";
     }
+}
+
+// Two workstations typing marks at once for learners that have no marks record yet (the
+// sheet's store, as a typed cell commits it): each learner ends with one record holding both
+// workstations' marks, none in another learner's record.
+TEST_F(TypedMarks, TwoWorkstationsTypingForNewLearnersKeepEveryMarkInItsLearnersRecord)
+{
+    constexpr int rounds = 8;
+    constexpr int learners = 30;
+    const auto learner_of = [](int round, int i) { return 5000.0 + 100.0 * round + i; };
+    const auto mark_of = [](int i, int slot) { return QString::number(i + 10 * slot); };
+    // One sheet's typing: the file and its index opened afresh, a mark for every learner.
+    const auto type_round = [&](int round, int slot) {
+        release_all_file_numbers();
+        open_marks();
+        for (int i = 0; i < learners; ++i)
+            store_typed_mark(marks_grid_kind::raw, QStringLiteral("100"), slot, mark_of(i, slot),
+                             learner_of(round, i), QStringLiteral("AFR"));
+    };
+    QTemporaryDir runtime;
+    other_workstation other("BEN", runtime.path(), [&](other_workstation& self) {
+        for (int round = 0; round < rounds; ++round) {
+            self.reached();
+            type_round(round, 4);
+            self.reached();
+        }
+    });
+    int wrong = 0;
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(other.await_reached());
+        other.go_on();
+        type_round(round, 3);
+        ASSERT_TRUE(other.await_reached());
+        const QByteArray file = file_bytes(marks_file());
+        bool right = true;
+        for (int i = 0; i < learners; ++i) {
+            int records = 0;
+            for (qsizetype at = 0; at + marks_length <= file.size(); at += marks_length) {
+                const auto r = record_from_bytes<marks_record>(file.mid(at, marks_length));
+                if (r.PD_T_NR != float(learner_of(round, i)) || r.PD_VAK_NR.get().trimmed() != u"AFR")
+                    continue;
+                ++records;
+                for (int slot : {3, 4})
+                    right = right && r.PD_PNT[std::size_t(slot)].get().trimmed().toDouble() == mark_of(i, slot).toDouble();
+            }
+            right = right && records == 1;
+        }
+        wrong += right ? 0 : 1;
+        other.go_on();
+    }
+    EXPECT_TRUE(other.finished());
+    EXPECT_EQ(wrong, 0) << "rounds that lost a mark or a record, or doubled one";
 }
 
 TEST_F(TypedMarks, TheRawPercentageSwitchGoesBackAndKeepsTheDecimalsChoice)
