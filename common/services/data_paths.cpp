@@ -1,5 +1,6 @@
 #include "common/services/data_paths.h"
 
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/write_failures.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
@@ -126,12 +127,15 @@ QString school_name_prompt()
 void store_typed_school_name(const QString& typed)
 {
     school_record& record = keys::SKL.record;
-    if (keys::SKL.record_count > 0)
-        keys::SKL.read(1);
-    else
-        keys::SKL.clear_buffer();
-    record.SD_SKOOL.set(to_upper_text(typed).trimmed());
-    keys::SKL.write(1); // a failure is said, with its reason
+    const auto set = [&](std::span<char>) { record.SD_SKOOL.set(to_upper_text(typed).trimmed()); };
+    // A failure is said, with its reason.
+    if (keys::SKL.record_count > 0) {
+        change_record(keys::SKL, 1, set);
+        return;
+    }
+    keys::SKL.clear_buffer();
+    set({});
+    keys::SKL.write(1);
 }
 
 // A network file there that gives no learners' path (empty, or its first line blank) is said

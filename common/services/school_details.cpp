@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/services/field_helpers.h"
 #include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
@@ -102,9 +103,11 @@ void load_school_record()
     if (!province.isEmpty()) {
         const QString stored = record().SD_PROV.get();
         record().SD_PROV.set(province);
-        // An empty file gets no cleared record, and an unchanged record is not rewritten.
+        // An empty file gets no cleared record, and an unchanged record is not rewritten; a
+        // changed one gets the province into the record as it is under its lock.
         if (held && record().SD_PROV.get() != stored)
-            keys::SKL.write(1);
+            change_owned_record(keys::SKL, 1, nullptr, [&](std::span<char>) { record().SD_PROV.set(province); },
+                                false);
     }
     province_code = trimmed_field_text(record().SD_PROV);
 }

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/services/data_paths.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
@@ -40,8 +41,16 @@ void store_lurits_check(bool on)
         return;
     if (keys::SKL.record_count > 0 && keys::SKL.read(1) && lurits_check_on() == on)
         return;
-    keys::SKL.record.lurits_check_year.set(on ? working_year : QStringLiteral("0"));
-    // A failed write is said by the write itself, naming the file and the reason.
+    const auto set = [&](std::span<char>) {
+        keys::SKL.record.lurits_check_year.set(on ? working_year : QStringLiteral("0"));
+    };
+    // Into the record as it is under its lock, so another workstation's settings stay; an empty
+    // file gets the record loaded before. A failed write is said, naming the file and the reason.
+    if (keys::SKL.record_count > 0) {
+        change_record(keys::SKL, 1, set);
+        return;
+    }
+    set({});
     if (!keys::SKL.write(1))
         return;
     if (keys::SKL.record_count < 1)

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/data_path_tool.h"
 #include "common/services/data_paths.h"
@@ -200,8 +201,9 @@ void take_school_for_start()
         province_code = field_text(value(record.SD_PROV.get()));
         // The record is corrected; setup.dta keeps the code as it was read.
         if (province_code == u"NK" && keys::SKL.record_count > 0) {
-            record.SD_PROV.set(u"NC");
-            keys::SKL.write(1);
+            // Into the record as it is under its lock: another workstation's settings stay.
+            const auto put_right = [&](std::span<char>) { record.SD_PROV.set(u"NC"); };
+            change_owned_record(keys::SKL, 1, nullptr, put_right, false);
         }
         if (further || damaged)
             write_setup_dta(ui_language_afrikaans, further.value_or(QString()));
