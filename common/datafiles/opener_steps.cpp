@@ -6,6 +6,7 @@
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/layout_upgrades.h"
 #include "common/datafiles/left_as_it_is.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/save_folder.h"
 #include "common/datafiles/school_record_check.h"
@@ -18,6 +19,7 @@
 #include "platform/value.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace tavro {
 
@@ -253,27 +255,40 @@ step_result subject_settings_steps(open_call& call)
         if (!subject_record_readable(r))
             return step_result::go_on;
     }
-    // A refused write ends the pass: the file stays as it is and was reported once.
+    // A refused write ends the pass: the file stays as it is and was reported once. The fixed
+    // record goes in under the record's lock while it is as it was read: a subject another
+    // workstation stored meanwhile is fixed at the next open.
     for (int n = 1; n <= subjects.record_count; ++n) {
         if (!subjects.read(n))
             break;
-        if (r.PI3_V_OD == 0) {
-            r.PI3_V_OD = r.PI3_V_TOT;
-            if (!subjects.write(n))
-                break;
+        const subject_record read = r;
+        subject_record fixed = read;
+        bool changed = false;
+        if (fixed.PI3_V_OD == 0) {
+            fixed.PI3_V_OD = fixed.PI3_V_TOT;
+            changed = true;
         }
-        if (r.PI3_V_TOT >= 100) {
-            r.PI3_V_RES.fill(' ');
-            if (!subjects.write(n))
-                break;
+        if (fixed.PI3_V_TOT >= 100) {
+            fixed.PI3_V_RES.fill(' ');
+            changed = true;
         }
-        strip_leading_blanks(r.PI3_V_RES);
-        strip_leading_blanks(r.pi3_v_ref);
-        if (r.PI3_V_RES.bytes == r.pi3_v_ref.bytes) {
-            r.PI3_V_RES.fill(' ');
-            if (!subjects.write(n))
-                break;
+        // The stripped texts are stored only with a result the reference repeats.
+        subject_record stripped = fixed;
+        strip_leading_blanks(stripped.PI3_V_RES);
+        strip_leading_blanks(stripped.pi3_v_ref);
+        if (stripped.PI3_V_RES.bytes == stripped.pi3_v_ref.bytes) {
+            stripped.PI3_V_RES.fill(' ');
+            fixed = stripped;
+            changed = true;
         }
+        if (!changed)
+            continue;
+        const auto as_read = [&](std::span<const char> record) {
+            return std::memcmp(record.data(), &read, sizeof read) == 0;
+        };
+        if (change_owned_record(subjects, n, as_read, [&](std::span<char>) { r = fixed; }, false) ==
+            owned_change::failed)
+            break;
     }
     return step_result::go_on;
 }

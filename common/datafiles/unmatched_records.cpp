@@ -3,6 +3,7 @@
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/repair_on_reading.h"
 
 #include <QtEndian>
@@ -101,12 +102,18 @@ int free_records(random_file& file, const char* key, const std::function<owner(s
 {
     if (!file.is_open())
         return 0;
-    std::vector<int> unmatched;
+    // Each record to free, with its bytes as judged.
+    struct judged {
+        int n;
+        bool unreadable;
+        std::vector<char> bytes;
+    };
+    std::vector<judged> unmatched;
     int unreadable = 0;
     file.read_each([&](int n) {
         const owner o = judge(file.buffer(), n);
         if (o != owner::readable)
-            unmatched.push_back(n);
+            unmatched.push_back({n, o == owner::unreadable, {file.buffer().begin(), file.buffer().end()}});
         unreadable += o == owner::unreadable ? 1 : 0;
     });
     if (unmatched.empty())
@@ -117,19 +124,25 @@ int free_records(random_file& file, const char* key, const std::function<owner(s
     if (!repair.copy_aside())
         return 0;
     bool written = true;
+    int repeats_freed = static_cast<int>(unmatched.size()) - unreadable;
     {
         const record_batch batch(file.file_number);
-        for (const int n : unmatched) {
-            written = file.read(n);
-            if (written) {
-                free(file.buffer());
-                written = write_record(file.file_number, n, file.buffer());
+        for (const judged& j : unmatched) {
+            // Freed only as judged: a record another workstation has stored into since is its.
+            const auto as_judged = [&](std::span<const char> record) {
+                return std::equal(record.begin(), record.end(), j.bytes.begin(), j.bytes.end());
+            };
+            const owned_change freed = change_owned_record(file, j.n, as_judged, free, false);
+            if (freed == owned_change::not_owner) {
+                --(j.unreadable ? unreadable : repeats_freed);
+                continue;
             }
+            written = freed == owned_change::changed;
             if (!written)
                 break;
         }
     }
-    const int count = static_cast<int>(unmatched.size());
+    const int count = unreadable + repeats_freed;
     const int repeated = count - unreadable;
     const QString name = QLatin1String(key);
     QString afrikaans;
