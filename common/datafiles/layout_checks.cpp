@@ -11,11 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tavro {
 
@@ -162,38 +159,40 @@ bool unprintable_among(const char* at, std::size_t count)
     return false;
 }
 
-#if defined(__SSE2__)
-// A bit for each of sixteen bytes that may be unprintable: below a blank as a signed byte but
-// not NUL (a control code, or any byte from 0x80), or DEL. Most texts hold none: the bytes of a
-// block are judged one by one only then.
-int maybe_unprintable(const char* at)
-{
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i below_blank = _mm_andnot_si128(_mm_cmpeq_epi8(b, _mm_setzero_si128()),
-                                                 _mm_cmplt_epi8(b, _mm_set1_epi8(0x20)));
-    return _mm_movemask_epi8(_mm_or_si128(below_blank, _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7F))));
-}
-#endif
-
 } // namespace
 
-bool plausible_text(std::span<const char> bytes)
+// Whole record texts are judged a block of bytes at a time: a flag for each byte that may be
+// unprintable (below a blank as a signed byte but not NUL: a control code, or any byte from
+// 0x80; or DEL), the flags of every block gathered into one test, the last block overlapping
+// the one before it. Most texts hold none: the bytes are judged one by one only then. Built
+// twice, for processors with and without 32-byte vectors, the wider chosen as the program loads.
+[[gnu::target_clones("avx2", "default")]] bool plausible_text(std::span<const char> bytes)
 {
+    using wide_block = signed char __attribute__((vector_size(32)));
+    using block = signed char __attribute__((vector_size(16)));
     const char* at = bytes.data();
-    std::size_t left = bytes.size();
-#if defined(__SSE2__)
-    for (; left >= 64; at += 64, left -= 64) {
-        if ((maybe_unprintable(at) | maybe_unprintable(at + 16) | maybe_unprintable(at + 32) |
-             maybe_unprintable(at + 48)) != 0 &&
-            unprintable_among(at, 64))
-            return false;
+    const std::size_t size = bytes.size();
+    std::uint64_t lanes[4] = {};
+    if (size >= sizeof(wide_block)) {
+        wide_block b;
+        std::memcpy(&b, at + size - sizeof b, sizeof b);
+        wide_block flags = ((b < 0x20) & (b != 0)) | (b == 0x7F);
+        for (std::size_t i = 0; i + sizeof b <= size; i += sizeof b) {
+            std::memcpy(&b, at + i, sizeof b);
+            flags |= ((b < 0x20) & (b != 0)) | (b == 0x7F);
+        }
+        std::memcpy(lanes, &flags, sizeof flags);
+    } else if (size >= sizeof(block)) {
+        block b;
+        std::memcpy(&b, at + size - sizeof b, sizeof b);
+        block flags = ((b < 0x20) & (b != 0)) | (b == 0x7F);
+        std::memcpy(&b, at, sizeof b);
+        flags |= ((b < 0x20) & (b != 0)) | (b == 0x7F);
+        std::memcpy(lanes, &flags, sizeof flags);
+    } else {
+        return !unprintable_among(at, size);
     }
-    for (; left >= 16; at += 16, left -= 16) {
-        if (maybe_unprintable(at) != 0 && unprintable_among(at, 16))
-            return false;
-    }
-#endif
-    return !unprintable_among(at, left);
+    return (lanes[0] | lanes[1] | lanes[2] | lanes[3]) == 0 || !unprintable_among(at, size);
 }
 
 bool plausible_text_stretches(std::span<const char> record, std::span<const byte_stretch> stretches)

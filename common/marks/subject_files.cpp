@@ -64,6 +64,25 @@ template <std::size_t N> QString mark_index_key(float learner, const fixed_text<
                      (blank ? QString() : decode_fixed_text(bytes + begin, end - begin)));
 }
 
+// The packed index key of a learner's number and a stored subject code, when the key has one:
+// the key mark_index_key gives, without the text.
+template <std::size_t N> std::optional<std::uint64_t> packed_mark_index_key(float learner, const fixed_text<N>& code)
+{
+    if (learner != std::trunc(learner) || !(std::fabs(learner) < 1e7f))
+        return std::nullopt;
+    const char* bytes = code.bytes.data();
+    std::size_t begin = 0;
+    std::size_t end = bytes[0] == '\0' ? 0 : N;
+    while (end > 0 && bytes[end - 1] == ' ')
+        --end;
+    while (begin < end && bytes[begin] == ' ')
+        ++begin;
+    char upper[N];
+    for (std::size_t i = begin; i < end; ++i)
+        upper[i - begin] = bytes[i] >= 'a' && bytes[i] <= 'z' ? char(bytes[i] - 'a' + 'A') : bytes[i];
+    return mark_index::packed(static_cast<long>(learner), upper, end - begin);
+}
+
 void open_in_grade_folder(const char* key)
 {
     open_data_file_in(QString::fromLatin1(key), grade_year_path);
@@ -136,9 +155,9 @@ grade_index& subject_allocation_index()
 }
 TAVRO_GRADE_INDEX(subject_allocation_index, load_subject_index);
 
-grade_index& marks_index()
+mark_index& marks_index()
 {
-    static grade_index index;
+    static mark_index index;
     return index;
 }
 TAVRO_GRADE_INDEX(marks_index, load_mark_index);
@@ -294,7 +313,7 @@ void load_mark_index()
     const keep_values keep(current_learner_number);
     auto& file = keys::PNTDTA;
     open_in_grade_folder("PNTDTA");
-    grade_index& index = marks_index();
+    mark_index& index = marks_index();
     progress_scope progress(file.record_count);
     index_learner_records(
         file, "PNTDTA",
@@ -308,11 +327,12 @@ void load_mark_index()
             if (current_learner_number == 0)
                 return;
             progress_step();
-            const QString key = mark_index_key(current_learner_number, file.record.PD_VAK_NR);
-            // Record numbers start at 1, so a new key's slot holds 0: the first record of a key wins.
-            std::int16_t& slot = index[key];
-            if (slot == 0)
-                slot = static_cast<std::int16_t>(n);
+            // The first record of a key wins.
+            if (const auto packed = packed_mark_index_key(current_learner_number, file.record.PD_VAK_NR))
+                index.insert_first(*packed, static_cast<std::int16_t>(n));
+            else
+                index.insert_first(mark_index_key(current_learner_number, file.record.PD_VAK_NR),
+                                   static_cast<std::int16_t>(n));
         },
         // A record whose subject code or marks cannot be read is no subject's: a lookup would
         // add the subject's record beside it.
@@ -358,9 +378,7 @@ void index_added_mark_record(int n, std::span<const char> bytes)
     const QString key = index_key_of_mark_record(bytes);
     if (key.isEmpty())
         return;
-    std::int16_t& slot = marks_index()[key];
-    if (slot == 0)
-        slot = static_cast<std::int16_t>(n);
+    marks_index().insert_first(key, static_cast<std::int16_t>(n));
 }
 
 bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
@@ -370,20 +388,20 @@ bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
         load_mark_index();
     const QString owner = index_key(key);
     const auto owned = [&owner](std::span<const char> record) { return index_key_of_mark_record(record) == owner; };
-    const auto found = marks_index().constFind(index_key(key));
-    if (found != marks_index().cend()) {
+    // Record numbers start at 1: 0 is a key the index lacks.
+    if (const std::int16_t found = marks_index().value(owner)) {
         if (!create)
             return true;
         open_in_grade_folder("PNTDTA");
-        if (file.read(*found) && owned(file.buffer()))
+        if (file.read(found) && owned(file.buffer()))
             return true;
         // The record is no longer the key's (another workstation rebuilt the file, or the
         // record was freed since): the index is built again and asked again.
         load_mark_index();
-        const auto again = marks_index().constFind(index_key(key));
-        if (again != marks_index().cend() && file.read(*again) && owned(file.buffer()))
+        const std::int16_t again = marks_index().value(owner);
+        if (again != 0 && file.read(again) && owned(file.buffer()))
             return true;
-        marks_index().remove(index_key(key));
+        marks_index().remove(owner);
     }
     if (!create)
         return false;

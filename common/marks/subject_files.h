@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/marks/mark_index.h"
 #include "common/records/learner_index.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ namespace tavro {
 // mark keys add ":" and the trimmed subject code. Keys compare without regard to letter case.
 
 grade_index& subject_allocation_index();
-grade_index& marks_index();
+mark_index& marks_index();
 // The last key built for the mark index; callers set it to the key they look up.
 extern QString mark_key;
 

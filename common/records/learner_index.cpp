@@ -47,11 +47,18 @@ void enter_grade_index(const char* name, grade_index& (*index)(), void (*build_f
 
 void enter_grade_index(const char* name, grade_index& (*index)(), void (*load)(), int stage)
 {
+    enter_grade_index(
+        name, [index] { return index().built_for; }, [index] { index().clear(); }, load, stage);
+}
+
+void enter_grade_index(const char* name, std::function<QString()> built_for, std::function<void()> clear,
+                       void (*load)(), int stage)
+{
     enter_program_state(
-        QLatin1String(name) + QStringLiteral(" built for"), [index] { return index().built_for; },
-        [index, load](const QString& folder) {
+        QLatin1String(name) + QStringLiteral(" built for"), std::move(built_for),
+        [clear = std::move(clear), load](const QString& folder) {
             if (folder.isEmpty()) {
-                index().clear();
+                clear();
                 return;
             }
             const keep_values keep(grade_year_path);

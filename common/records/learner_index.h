@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 namespace tavro {
 
@@ -47,6 +48,15 @@ void enter_grade_index(const char* name, grade_index& (*index)(), void (*load)()
                        int stage = grade_index_stage);
 void enter_grade_index(const char* name, grade_index& (*index)(), void (*build_for)(const QString& built_for),
                        int stage = grade_index_stage);
+// The same for an index kept otherwise: what it was built for, and how it is emptied.
+void enter_grade_index(const char* name, std::function<QString()> built_for, std::function<void()> clear,
+                       void (*load)(), int stage = grade_index_stage);
+template <typename Index>
+void enter_grade_index(const char* name, Index& (*index)(), void (*load)(), int stage = grade_index_stage)
+{
+    enter_grade_index(
+        name, [index] { return index().built_for; }, [index] { index().clear(); }, load, stage);
+}
 
 // The key of an admission number in every learner index: the text of its single-precision
 // value (12345 gives "12345"; past seven digits the rounded exponent form, so two numbers that
@@ -80,8 +90,8 @@ std::int16_t grade_key_index_of(const value& key);
 
 namespace tavro::grade_index_detail {
 struct entered {
-    template <typename Load, typename... Stage>
-    entered(const char* name, grade_index& (*index)(), Load load, Stage... stage)
+    template <typename Index, typename Load, typename... Stage>
+    entered(const char* name, Index& (*index)(), Load load, Stage... stage)
     {
         enter_grade_index(name, index, load, stage...);
     }

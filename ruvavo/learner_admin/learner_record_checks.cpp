@@ -93,8 +93,7 @@ void follow_new_number(learner_admin_lists& lists, float old_number, double new_
     const QString old_key = admission_key(old_number);
     const QString new_key = admission_key(new_number);
     for (record_index* index : {&learner_index(), &additional_data_index(), &history_index(), &promotion_index(),
-                                &grade_position_index(), &subject_change_index(), &subject_allocation_index(),
-                                &marks_index()})
+                                &grade_position_index(), &subject_change_index(), &subject_allocation_index()})
         rekey(*index, old_key, new_key);
 }
 

@@ -15,9 +15,10 @@ void marks_test::SetUp()
     make_school();
     use_grade(QStringLiteral("10"), 2026);
     reset_learner_state();
-    for (record_index* index : {&subject_allocation_index(), &marks_index(), &promotion_index(),
-                                &grade_position_index(), &subject_change_index()})
+    for (record_index* index :
+         {&subject_allocation_index(), &promotion_index(), &grade_position_index(), &subject_change_index()})
         index->clear();
+    marks_index().clear();
     mark_key.clear();
 }
 

@@ -207,6 +207,81 @@ TEST_F(subject_index_test, MarkRecordForAppendsABlankRecordOnlyWhenAskedToCreate
     EXPECT_EQ(marks_index().value(QStringLiteral("4711:AFR")), 4);
 }
 
+// Every kind of key the marks file can hold is found by its text, whether the index keeps it
+// packed or as text, and a text that only looks like a key finds nothing.
+TEST_F(subject_index_test, TheMarksIndexFindsEachRecordByTheKeyTextOfItsLearnerAndSubject)
+{
+    struct stored {
+        float learner;
+        QString code;
+        QString key;
+    };
+    const std::vector<stored> records{
+        {4711, QStringLiteral("eng"), QStringLiteral("4711:ENG")},
+        {4712, QStringLiteral(" AFR "), QStringLiteral("4712:AFR")},
+        {4713, QStringLiteral("     "), QStringLiteral("4713:")},
+        {4714, QStringLiteral("A:B"), QStringLiteral("4714:A:B")},
+        {9999999, QStringLiteral("WISKU"), QStringLiteral("9999999:WISKU")},
+        {12345678, QStringLiteral("MAT"), admission_key(12345678.0) + QStringLiteral(":MAT")},
+        {4716, QStringLiteral("\u00c9KO"), QStringLiteral("4716:\u00c9KO")},
+    };
+    std::vector<marks_record> file;
+    for (const stored& r : records)
+        file.push_back(subject_marks(r.learner, r.code));
+    // No learner's number: a record the load refuses is no key's.
+    file.push_back(subject_marks(4715.5f, QStringLiteral("ENG")));
+    write_records<marks_record>(QStringLiteral("pnt_dta_random.txt"), file);
+    load_mark_index();
+    EXPECT_EQ(marks_index().size(), qsizetype(records.size()));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(records[i].key.toStdString());
+        EXPECT_EQ(mark_record_number(records[i].key), int(i) + 1);
+        EXPECT_EQ(mark_record_number(records[i].key.toLower()), int(i) + 1);
+        EXPECT_TRUE(is_mark_record_of(record_bytes(file[i]), records[i].key));
+    }
+    for (const QString& none : {QStringLiteral("04711:ENG"), QStringLiteral("+4711:ENG"), QStringLiteral("4711: ENG"),
+                                QStringLiteral("4711:ENG "), QStringLiteral("4711"), QStringLiteral("-4711:ENG"),
+                                QStringLiteral("471:ENG"), QStringLiteral("4713: "), QStringLiteral("4715.5:ENG")})
+        EXPECT_EQ(mark_record_number(none), 0) << none.toStdString();
+}
+
+// The index's own table against a plain hash: inserts, first-wins inserts and removals in a
+// crowded table, where a removal must leave every other key reachable.
+TEST(MarkIndex, KeepsWhatAPlainHashKeepsThroughInsertsAndRemovals)
+{
+    mark_index index;
+    QHash<QString, std::int16_t> expected;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
+    const QStringList codes{QStringLiteral("AFR"), QStringLiteral(""), QStringLiteral("WISKU"), QStringLiteral("\u00c9K"),
+                            QStringLiteral("LONGER")};
+    for (int round = 0; round < 20000; ++round) {
+        const QString key = QString::number(int(next() % 300) - 20) + u':' + codes[int(next() % codes.size())];
+        const auto record = static_cast<std::int16_t>(next() % 30000 + 1);
+        switch (next() % 4) {
+        case 0:
+            index.insert(key, record);
+            expected.insert(key, record);
+            break;
+        case 1:
+            index.insert_first(key, record);
+            if (!expected.contains(key))
+                expected.insert(key, record);
+            break;
+        default:
+            EXPECT_EQ(index.remove(key), expected.remove(key));
+        }
+        if (round % 1000 == 0) {
+            ASSERT_EQ(index.size(), expected.size());
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+                ASSERT_EQ(index.value(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+    index.clear();
+    EXPECT_EQ(index.size(), 0);
+    EXPECT_FALSE(index.contains(QStringLiteral("1:AFR")));
+}
+
 using promotion_files_test = marks_test;
 
 TEST_F(promotion_files_test, PromotionRecordForReadsTheLatestRecordOfALearner)
