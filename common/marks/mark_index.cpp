@@ -1,5 +1,6 @@
 #include "common/marks/mark_index.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace tavro {
@@ -82,7 +83,8 @@ void mark_index::reserve(qsizetype keys)
 
 std::size_t mark_index::place_of(std::uint64_t key) const
 {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+    // The product's top bits: they depend on every bit of the key.
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(m_slots.size())));
 }
 
 const mark_index::slot* mark_index::find(std::uint64_t key) const
