@@ -145,6 +145,7 @@ void set_total_against_due(cents& total, cents& due, packed_array<double, fee_mo
 void transaction_index::clear()
 {
     m_built = false;
+    m_covered = 0;
     m_records.clear();
 }
 
@@ -163,7 +164,27 @@ void transaction_index::build()
             m_records[number].push_back(n);
     }
     current_transaction_record = n;
+    m_covered = n - 1;
     m_built = true;
+}
+
+void transaction_index::catch_up()
+{
+    if (!m_built)
+        return;
+    auto& trn = keys::DBTTRN;
+    trn.recount();
+    for (int n = m_covered + 1; n <= trn.record_count; ++n) {
+        if (!trn.read(n))
+            break;
+        m_covered = n;
+        const QString number = trimmed_field_text(trn.record.DT_MST_NR);
+        if (number.isEmpty())
+            continue;
+        std::vector<int>& records = m_records[number];
+        if (std::find(records.begin(), records.end(), n) == records.end())
+            records.push_back(n);
+    }
 }
 
 void transaction_index::add(const QString& debtor_number, int record)
@@ -267,106 +288,110 @@ bool rebuild_debtor_account(const QString& debtor_number, int, transaction_index
         index.build();
     }
     const QString number = trim_blanks(debtor_number);
-    const std::vector<int>& records = index.records_of(number);
-    if (records.empty())
+    // The transactions another workstation added since the index was built count too; they are
+    // read, and the account written, under the account record's lock, so two rebuilds run one
+    // after the other and the later one sees every transaction posted before it began.
+    index.catch_up();
+    if (index.records_of(number).empty())
         return false;
-
-    // Totals by letter, and the month shares of the spread letters.
-    cents total_d = 0, total_a = 0, total_r = 0, total_s = 0, total_k = 0, total_p = 0, total_i = 0;
-    std::array<month_cents, spread_rows> share{};
-    for (int n : records) {
-        if (!trn.read(n))
-            continue;
-        current_transaction_record = n;
-        const debtor_transaction_record& t = trn.record;
-        if (trimmed_field_text(t.DT_MST_NR) != number)
-            continue; // overwritten since the index was built
-        const QString letter = t.DT_TIPE.get();
-        const char type = letter.isEmpty() ? ' ' : letter.at(0).toLatin1();
-        const cents amount = cents_of(t.DT_BEDRAG);
-        switch (type) {
-        case 'P':
-            total_p += amount;
-            continue;
-        case 'I':
-            total_i += amount;
-            continue;
-        case 'D':
-            total_d += amount;
-            break;
-        case 'A':
-            total_a += amount;
-            break;
-        case 'R':
-            total_r += amount;
-            break;
-        case 'S':
-            total_s += amount;
-            break;
-        case 'K':
-            total_k += amount;
-            break;
-        default:
-            continue;
-        }
-        spread(share[row_of(type)], type, amount, t.DT_BGN_MND, t.DT_MAANDE);
-    }
-
     auto& acc = keys::DBTACC;
-    if (!acc.read(current_account_record))
-        return false;
-    debtor_account_record& r = acc.record;
-    r.DA_BGN_BDG = amount_of(total_d);
-    r.DA_ADD_DBT = amount_of(total_a);
-    r.DA_ONTVANG = amount_of(total_p);
-    r.DA_KRD_NTA = amount_of(total_k);
-    r.DA_SUB_ONT = amount_of(total_s);
-    r.DA_RNT_HEF = amount_of(total_r);
-    r.DA_RNT_ONT = amount_of(total_i);
+    return change_record(acc, current_account_record, [&](std::span<char>) {
+        index.catch_up();
+        const std::vector<int>& records = index.records_of(number);
 
-    // The last month that the credits are set against: the last fee month with a levy, else
-    // the last fee month (not month 12, whose values past the fee months are cleared below).
-    int last = fee_month_count;
-    for (int m = fee_month_count; m >= 1; --m) {
-        if (cents_of(r.DP_BGN_[m]) != 0) {
-            last = m;
-            break;
+        // Totals by letter, and the month shares of the spread letters.
+        cents total_d = 0, total_a = 0, total_r = 0, total_s = 0, total_k = 0, total_p = 0, total_i = 0;
+        std::array<month_cents, spread_rows> share{};
+        for (int n : records) {
+            if (!trn.read(n))
+                continue;
+            current_transaction_record = n;
+            const debtor_transaction_record& t = trn.record;
+            if (trimmed_field_text(t.DT_MST_NR) != number)
+                continue; // overwritten since the index was built
+            const QString letter = t.DT_TIPE.get();
+            const char type = letter.isEmpty() ? ' ' : letter.at(0).toLatin1();
+            const cents amount = cents_of(t.DT_BEDRAG);
+            switch (type) {
+            case 'P':
+                total_p += amount;
+                continue;
+            case 'I':
+                total_i += amount;
+                continue;
+            case 'D':
+                total_d += amount;
+                break;
+            case 'A':
+                total_a += amount;
+                break;
+            case 'R':
+                total_r += amount;
+                break;
+            case 'S':
+                total_s += amount;
+                break;
+            case 'K':
+                total_k += amount;
+                break;
+            default:
+                continue;
+            }
+            spread(share[row_of(type)], type, amount, t.DT_BGN_MND, t.DT_MAANDE);
         }
-    }
-    for (int m = 1; m <= last; ++m) {
-        const int next = std::min(m + 1, last);
-        cents due = cents_of(r.DP_BGN_[m]);
-        clear_month(r, m);
-        if (share[row_d][m] != 0)
-            r.DP_BGN_.set(m, amount_of(share[row_d][m]));
-        if (share[row_a][m] != 0) {
-            r.DP_ADD_.set(m, amount_of(share[row_a][m]));
-            due += share[row_a][m];
+
+        debtor_account_record& r = acc.record;
+        r.DA_BGN_BDG = amount_of(total_d);
+        r.DA_ADD_DBT = amount_of(total_a);
+        r.DA_ONTVANG = amount_of(total_p);
+        r.DA_KRD_NTA = amount_of(total_k);
+        r.DA_SUB_ONT = amount_of(total_s);
+        r.DA_RNT_HEF = amount_of(total_r);
+        r.DA_RNT_ONT = amount_of(total_i);
+
+        // The last month that the credits are set against: the last fee month with a levy, else
+        // the last fee month (not month 12, whose values past the fee months are cleared below).
+        int last = fee_month_count;
+        for (int m = fee_month_count; m >= 1; --m) {
+            if (cents_of(r.DP_BGN_[m]) != 0) {
+                last = m;
+                break;
+            }
         }
-        if (share[row_r][m] != 0) {
-            r.DP_R_H_.set(m, amount_of(share[row_r][m]));
-            due += share[row_r][m];
+        for (int m = 1; m <= last; ++m) {
+            const int next = std::min(m + 1, last);
+            cents due = cents_of(r.DP_BGN_[m]);
+            clear_month(r, m);
+            if (share[row_d][m] != 0)
+                r.DP_BGN_.set(m, amount_of(share[row_d][m]));
+            if (share[row_a][m] != 0) {
+                r.DP_ADD_.set(m, amount_of(share[row_a][m]));
+                due += share[row_a][m];
+            }
+            if (share[row_r][m] != 0) {
+                r.DP_R_H_.set(m, amount_of(share[row_r][m]));
+                due += share[row_r][m];
+            }
+            set_share_against_due(share[row_s], total_s, due, r.DP_SUB_, m, next, last, false);
+            set_share_against_due(share[row_k], total_k, due, r.DP_KRD_, m, next, last, m == fee_month_count);
+            set_total_against_due(total_p, due, r.DP_BET_, m);
+            set_total_against_due(total_i, due, r.DP_R_O_, m);
         }
-        set_share_against_due(share[row_s], total_s, due, r.DP_SUB_, m, next, last, false);
-        set_share_against_due(share[row_k], total_k, due, r.DP_KRD_, m, next, last, m == fee_month_count);
-        set_total_against_due(total_p, due, r.DP_BET_, m);
-        set_total_against_due(total_i, due, r.DP_R_O_, m);
-    }
-    const auto add_rest = [&](packed_array<double, fee_months>& column, cents rest) {
-        if (rest != 0)
-            column.set(last, amount_of(cents_of(column[last]) + rest));
-    };
-    add_rest(r.DP_BET_, total_p);
-    add_rest(r.DP_KRD_, total_k);
-    add_rest(r.DP_SUB_, total_s);
-    add_rest(r.DP_R_O_, total_i);
-    for (int m = fee_month_count + 1; m <= 12; ++m) {
-        const double levied = r.DP_BGN_[m];
-        clear_month(r, m);
-        r.DP_R_H_.set(m, 0);
-        r.DP_BGN_.set(m, levied);
-    }
-    return acc.write(current_account_record);
+        const auto add_rest = [&](packed_array<double, fee_months>& column, cents rest) {
+            if (rest != 0)
+                column.set(last, amount_of(cents_of(column[last]) + rest));
+        };
+        add_rest(r.DP_BET_, total_p);
+        add_rest(r.DP_KRD_, total_k);
+        add_rest(r.DP_SUB_, total_s);
+        add_rest(r.DP_R_O_, total_i);
+        for (int m = fee_month_count + 1; m <= 12; ++m) {
+            const double levied = r.DP_BGN_[m];
+            clear_month(r, m);
+            r.DP_R_H_.set(m, 0);
+            r.DP_BGN_.set(m, levied);
+        }
+    });
 }
 
 QString next_reference_number(QString& reference)

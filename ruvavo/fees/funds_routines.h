@@ -23,9 +23,12 @@ public:
     // Only into a built index: an index holding a single new entry would pass for a built one.
     void add(const QString& debtor_number, int record);
     const std::vector<int>& records_of(const QString& debtor_number) const;
+    // Adds the records another workstation appended since the index was built.
+    void catch_up();
 
 private:
     bool m_built = false;
+    int m_covered = 0; // the records build and catch_up looked at
     QHash<QString, std::vector<int>> m_records;
 };
 

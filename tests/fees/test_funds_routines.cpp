@@ -1,4 +1,5 @@
 #include "tests/fees/fees_test.h"
+#include "tests/support/other_workstation.h"
 
 #include "common/datafiles/fees_files.h"
 #include "platform/packed_member.h"
@@ -6,6 +7,8 @@
 #include "ruvavo/fees/funds_routines.h"
 
 #include <array>
+
+#include <QTemporaryDir>
 
 namespace tavro::test {
 
@@ -124,6 +127,36 @@ TEST_F(FundsRoutines, NothingWithoutFeeMonthsOrAccount)
     fee_month_count = 12;
     EXPECT_FALSE(rebuild_debtor_account(QStringLiteral("D0404"), 1, index)) << "no account";
     EXPECT_EQ(file_bytes(fees(QString::fromLatin1(accounts))), before);
+}
+
+// Two workstations taking payments of one debtor at the same moment, each with the index it
+// built when it began: the account ends with every payment of both.
+TEST_F(FundsRoutines, PaymentsOnTwoWorkstationsAtOnceAllReachTheAccount)
+{
+    constexpr int each = 60;
+    book({transaction(QStringLiteral("D0001"), QStringLiteral("D"), 1200, 1, 12)});
+    const auto take_payments = [] {
+        release_all_file_numbers();
+        forget_account_index();
+        open_fees_files(QStringLiteral("DBTACC"));
+        open_fees_files(QStringLiteral("DBTTRN"));
+        transaction_index index;
+        index.build();
+        for (int i = 0; i < each; ++i)
+            add_debtor_transaction(QStringLiteral("P"), QStringLiteral("D0001"), 1, 100, value(QString()),
+                                   QStringLiteral("R1"), QStringLiteral("PAID"), index, 2, 1);
+    };
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+        self.reached();
+        take_payments();
+    });
+    ASSERT_TRUE(other.await_reached());
+    other.go_on();
+    take_payments();
+    ASSERT_TRUE(other.finished());
+    EXPECT_EQ(records_in(QString::fromLatin1(transactions), int(sizeof(debtor_transaction_record))), 1 + 2 * each);
+    EXPECT_EQ(c(record_in<debtor_account_record>(QString::fromLatin1(accounts), 2).DA_ONTVANG), 2 * each * 100);
 }
 
 TEST_F(FundsRoutines, AddedTransactionRebuildsFromEveryTransaction)
