@@ -95,6 +95,10 @@ void follow_new_number(learner_admin_lists& lists, float old_number, double new_
     for (record_index* index : {&learner_index(), &additional_data_index(), &history_index(), &promotion_index(),
                                 &grade_position_index(), &subject_change_index(), &subject_allocation_index()})
         rekey(*index, old_key, new_key);
+    // The marks index keys a record by the learner and a subject: built again from the renumbered
+    // file, or a look by the new number would find nothing and add a second record of a subject.
+    if (!marks_index().built_for.isEmpty())
+        load_mark_index();
 }
 
 // C13: the home language that an ethnic-language code gives.

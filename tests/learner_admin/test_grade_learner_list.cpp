@@ -2,6 +2,8 @@
 
 #include "common/records/hostel_record.h"
 #include "common/datafiles/random_file.h"
+#include "common/marks/marks_record.h"
+#include "common/marks/subject_files.h"
 #include "common/records/learner_admission_change.h"
 #include "common/records/learner_row_check.h"
 #include "common/services/field_helpers.h"
@@ -221,6 +223,30 @@ TEST_F(LongAdmissionNumbers, RenumberedFromTheCounterWithTheirFiles)
         EXPECT_TRUE(dialogs().calls().empty());
         dialogs().clear();
     }
+}
+
+TEST_F(LongAdmissionNumbers, ARenumberedLearnersMarksAreFoundUnderTheNewNumber)
+{
+    const QString marks_file = in(grade_folder(), QStringLiteral("pnt_dta_random.txt"));
+    auto english = zeroed_record<marks_record>();
+    english.PD_T_NR = 10000000.0f;
+    english.PD_VAK_NR.set(QStringLiteral("ENG"));
+    const QByteArray one_record(reinterpret_cast<const char*>(&english), sizeof english);
+    close_data_file(std::int16_t(close_all_files));
+    ppl_dta.close_database();
+    set_counter(10000000);
+    write(marks_file, one_record);
+    write_learners({clean_learner(10000000)});
+    load_mark_index();
+
+    load();
+
+    ASSERT_EQ(field_of(1, "PD_T_NR"), "202601");
+    EXPECT_TRUE(mark_record_for(QStringLiteral("202601:ENG"), true));
+    EXPECT_EQ(file_bytes(marks_file).size(), one_record.size()) << "no second English record";
+    float stored = 0;
+    std::memcpy(&stored, file_bytes(marks_file).constData(), sizeof stored);
+    EXPECT_EQ(stored, 202601.0f);
 }
 
 TEST_F(LongAdmissionNumbers, RefusedOrFailedChangeKeepsTheOldNumber)
