@@ -1,6 +1,7 @@
 #include "ruvavo/fees/fee_levy.h"
 
 #include "common/datafiles/fees_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/stored_change.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
@@ -214,23 +215,8 @@ bool levy_debtor_fees(const QString& debtor_number)
     acc.recount();
     const bool new_account = current_account_record < 1 || current_account_record > acc.record_count;
     debtor_account_record& r = acc.record;
-    if (new_account || !acc.read(current_account_record)) {
-        r = zeroed_record<debtor_account_record>();
-        blank_members(r, &debtor_account_record::DA_MST_NR, &debtor_account_record::DA_BTL_TPE);
-    }
-    r.DA_MST_NR.set(debtor_number);
-    r.DA_ACC_NR = 1;
-    r.DA_BGN_DTM = serial_of_date(today());
-    cents total = 0;
-    int first_month = 0;
-    for (int m = 1; m <= fee_month_count; ++m) {
-        r.DP_BGN_.set(m, amount_of(plan[m]));
-        if (first_month == 0 && plan[m] > 0)
-            first_month = m;
-        total += plan[m];
-    }
-    r.DA_BGN_BDG = amount_of(total);
 
+    // The balance carried from last year's books.
     cents balance = 0;
     auto& xfr = keys::DBTXFR;
     xfr.recount();
@@ -242,17 +228,47 @@ bool levy_debtor_fees(const QString& debtor_number)
             break;
         }
     }
-    if (balance > 0)
-        r.DA_ADD_DBT = amount_of(cents_of(r.DA_ADD_DBT) + balance);
-    else if (balance < 0)
-        r.DA_KRD_NTA = amount_of(cents_of(r.DA_KRD_NTA) - balance);
+
+    cents total = 0;
+    int first_month = 0;
+    // The levy into the account record as it is in the buffer.
+    const auto levy_into = [&] {
+        r.DA_MST_NR.set(debtor_number);
+        r.DA_ACC_NR = 1;
+        r.DA_BGN_DTM = serial_of_date(today());
+        total = 0;
+        first_month = 0;
+        for (int m = 1; m <= fee_month_count; ++m) {
+            r.DP_BGN_.set(m, amount_of(plan[m]));
+            if (first_month == 0 && plan[m] > 0)
+                first_month = m;
+            total += plan[m];
+        }
+        r.DA_BGN_BDG = amount_of(total);
+        if (balance > 0)
+            r.DA_ADD_DBT = amount_of(cents_of(r.DA_ADD_DBT) + balance);
+        else if (balance < 0)
+            r.DA_KRD_NTA = amount_of(cents_of(r.DA_KRD_NTA) - balance);
+    };
+    const auto fresh_account = [&] {
+        r = zeroed_record<debtor_account_record>();
+        blank_members(r, &debtor_account_record::DA_MST_NR, &debtor_account_record::DA_BTL_TPE);
+    };
 
     if (new_account) {
+        fresh_account();
+        levy_into();
         const int n = acc.append();
         if (n <= 0 && !levy.failed())
             return false; // refused and said; the levy is put back
         current_account_record = n;
+    } else if (acc.read(current_account_record)) {
+        // Into the record as it is under its lock: a payment's rebuild on another workstation
+        // meanwhile stays.
+        change_record(acc, current_account_record, [&](std::span<char>) { levy_into(); });
     } else {
+        fresh_account();
+        levy_into();
         acc.write(current_account_record);
     }
 
