@@ -516,15 +516,9 @@ std::uint64_t disk_step_generation()
 
 void disk_names_changed()
 {
-    ++t_step.generation;
+    disk_lock_taken();
     if (!t_step.folders.isEmpty())
         t_step.folders.clear();
-    if (!t_step.listings.isEmpty())
-        t_step.listings.clear();
-    if (!t_step.entries.isEmpty())
-        t_step.entries.clear();
-    if (!t_step.existing.isEmpty())
-        t_step.existing.clear();
 }
 
 void disk_name_changed(const QString& host_name)

@@ -92,6 +92,22 @@ mended mend_for(const school_file_reading& found, const QString& folder, const Q
         add_grades(m.text, grades);
         return with_grades(record, grades);
     };
+    // The source's record; else a record of the year's grades, whose name is asked for; false
+    // when there is neither.
+    const auto take_source_or_year_grades = [&] {
+        if (!from.record.isEmpty()) {
+            m.text.add(QStringLiteral("; DIE SKOOLREKORD IS UIT '") + from.from + QStringLiteral("' GENEEM"),
+                       QStringLiteral("; THE SCHOOL RECORD WAS TAKEN FROM '") + from.from + u'\'');
+            m.bytes = from.record;
+            return true;
+        }
+        const QByteArray record = with_year_grades(QByteArray(record_length, '\0'));
+        if (!names_a_grade(record))
+            return false;
+        m.bytes = record;
+        m.text.add(QStringLiteral(". DIE SKOOL SE NAAM WORD GEVRA"), QStringLiteral(". THE SCHOOL'S NAME IS ASKED FOR"));
+        return true;
+    };
     switch (found.state) {
     case school_file_state::cut: {
         const QString held = QString::number(found.bytes.size());
@@ -112,19 +128,9 @@ mended mend_for(const school_file_reading& found, const QString& folder, const Q
     case school_file_state::unreadable:
         m.text.add(QStringLiteral("DIT HOU GEEN SKOOLREKORD NIE (LUKRAAKGREPE OF TEKS DAAROOR GESKRYF)"),
                    QStringLiteral("IT HELD NO SCHOOL RECORD (RANDOM BYTES OR TEXT WRITTEN OVER IT)"));
-        if (!from.record.isEmpty()) {
-            m.text.add(QStringLiteral("; DIE SKOOLREKORD IS UIT '") + from.from + QStringLiteral("' GENEEM"),
-                       QStringLiteral("; THE SCHOOL RECORD WAS TAKEN FROM '") + from.from + u'\'');
-            m.bytes = from.record;
-        } else if (const QByteArray record = with_year_grades(QByteArray(record_length, '\0'));
-                   names_a_grade(record)) {
-            m.bytes = record;
-            m.text.add(QStringLiteral(". DIE SKOOL SE NAAM WORD GEVRA"),
-                       QStringLiteral(". THE SCHOOL'S NAME IS ASKED FOR"));
-        } else {
+        if (!take_source_or_year_grades())
             m.text.add(QStringLiteral("; DIT IS NOU LEEG, EN DIE SKOOL SE NAAM WORD GEVRA"),
                        QStringLiteral("; IT IS NOW EMPTY, AND THE SCHOOL'S NAME IS ASKED FOR"));
-        }
         break;
     case school_file_state::other_encoding:
         m.text.add(QStringLiteral("DIT IS AS ") + found.encoding +
@@ -169,18 +175,8 @@ mended mend_for(const school_file_reading& found, const QString& folder, const Q
     }
     case school_file_state::empty:
         m.text.add(QStringLiteral("DIT WAS LEEG"), QStringLiteral("IT WAS EMPTY"));
-        if (!from.record.isEmpty()) {
-            m.text.add(QStringLiteral("; DIE SKOOLREKORD IS UIT '") + from.from + QStringLiteral("' GENEEM"),
-                       QStringLiteral("; THE SCHOOL RECORD WAS TAKEN FROM '") + from.from + u'\'');
-            m.bytes = from.record;
-        } else if (const QByteArray record = with_year_grades(QByteArray(record_length, '\0'));
-                   names_a_grade(record)) {
-            m.bytes = record;
-            m.text.add(QStringLiteral(". DIE SKOOL SE NAAM WORD GEVRA"),
-                       QStringLiteral(". THE SCHOOL'S NAME IS ASKED FOR"));
-        } else {
+        if (!take_source_or_year_grades())
             m.change = false;
-        }
         break;
     case school_file_state::missing:
     case school_file_state::sound:
