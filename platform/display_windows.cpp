@@ -157,6 +157,22 @@ void renew_keyboard_focus_on_display(quintptr window)
     xcb_flush(c);
 }
 
+std::vector<quintptr> stacking_on_display()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    std::vector<xcb_window_t> order = root_window_list(c, "_NET_CLIENT_LIST_STACKING");
+    if (order.empty()) {
+        const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, root_window(c)), nullptr));
+        if (tree) {
+            const xcb_window_t* first = xcb_query_tree_children(tree.get());
+            order.assign(first, first + xcb_query_tree_children_length(tree.get()));
+        }
+    }
+    return {order.begin(), order.end()};
+}
+
 bool window_manager_on_display()
 {
     xcb_connection_t* c = connection();

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 namespace tavro {
 
@@ -35,6 +36,9 @@ void give_keyboard_focus_on_display(quintptr window);
 // handed on while the window was being shown anew): the word is given again, so that what is
 // typed reaches the window's focused control.
 void renew_keyboard_focus_on_display(quintptr window);
+// The windows as the display stacks them, lowest first: the window manager's clients where one
+// runs, else the root window's children; empty when the display cannot be asked.
+std::vector<quintptr> stacking_on_display();
 // Whether a window manager runs on the display; false where the display cannot be asked.
 bool window_manager_on_display();
 

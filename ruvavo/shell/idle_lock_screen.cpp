@@ -428,7 +428,8 @@ bool idle_lock_screen::seen_in_front()
         shown = shown && windowHandle() && windowHandle()->isExposed() && geometry() == wanted;
     } else {
         const std::optional<QRect> at = window_rect_on_display(id);
-        shown = shown && state == display_window_state::viewable && (!at || *at == wanted);
+        shown = shown && state == display_window_state::viewable && (!at || *at == wanted) &&
+                !(QGuiApplication::applicationState() == Qt::ApplicationActive && covered_by_program_window());
     }
     m_ticks_out_of_sight = shown ? 0 : m_ticks_out_of_sight + 1;
     m_ticks_without_keys = keys_are_elsewhere() ? m_ticks_without_keys + 1 : 0;
@@ -437,6 +438,23 @@ bool idle_lock_screen::seen_in_front()
     const bool settling = m_showing && !m_shown_at.hasExpired(showing_ms);
     const int lapse_ticks = state == display_window_state::unknown || settling ? 3 : 1;
     return m_ticks_out_of_sight < lapse_ticks && m_ticks_without_keys < lapse_ticks;
+}
+
+bool idle_lock_screen::covered_by_program_window() const
+{
+    const std::vector<quintptr> order = stacking_on_display();
+    const auto own = std::find(order.begin(), order.end(), internalWinId());
+    if (own == order.end())
+        return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    // Tool windows a window manager may keep over their owner's group; passing ones go by themselves.
+    return std::any_of(std::next(own), order.end(), [&](quintptr id) {
+        return std::any_of(windows.begin(), windows.end(), [&](QWidget* w) {
+            return w != this && !isAncestorOf(w) && w->isVisible() && !is_passing(w) &&
+                   w->windowType() != Qt::Tool && w->testAttribute(Qt::WA_WState_Created) &&
+                   w->internalWinId() == id;
+        });
+    });
 }
 
 void idle_lock_screen::keep_in_front()

@@ -89,6 +89,9 @@ private:
     // display cannot be asked, as far as the toolkit can tell); brief lapses while the window
     // manager catches up are not counted.
     bool seen_in_front();
+    // Whether the display stacks another shown window of the program over the screen (a window
+    // manager's "always on bottom", a restack by another client), whatever exposes reached us.
+    bool covered_by_program_window() const;
 
     // Set by the password only; until then the screen refuses to go.
     bool m_unlocked = false;
