@@ -147,12 +147,8 @@ void load_promotion_index(const QString& folder)
     grade_index& index = promotion_index();
     progress_scope progress(file.record_count);
     // Read in file order, a later record of a learner replacing the earlier one.
-    index_learner_records(
-        file, "PPLPROM",
-        [&] {
-            index.clear();
-            index.built_for = built_for;
-        },
+    index_grade_records(
+        file, "PPLPROM", index, built_for,
         [&](int n) {
             progress_step();
             const double number = number_of(file.record.PP_T_NR);
@@ -161,7 +157,6 @@ void load_promotion_index(const QString& folder)
             index.insert(admission_key(number), static_cast<std::int16_t>(n));
         },
         promotion_record_readable, &repeated_promotion_keys);
-    index.records_covered = file.record_count;
 }
 
 bool promotion_record_for(double learner_number)
@@ -215,12 +210,8 @@ void load_pig_index()
     progress_scope progress(file.record_count);
     // The first record of a learner wins. Records whose learner cannot be read, and the later ones
     // of a learner, are freed before the index is built: a whole file, the usual one, is read once.
-    index_learner_records(
-        file, "PIG",
-        [&] {
-            index.clear();
-            index.built_for = grade_year_path;
-        },
+    index_grade_records(
+        file, "PIG", index, grade_year_path,
         [&](int n) {
             current_learner_number = static_cast<float>(number_of(file.record.PG_T_NR));
             progress_step();
@@ -231,7 +222,6 @@ void load_pig_index()
                 index.insert(key, static_cast<std::int16_t>(n));
         },
         position_record_readable, &repeated_learner_numbers());
-    index.records_covered = file.record_count;
 }
 
 void pig_record_for(double learner_number, bool read)

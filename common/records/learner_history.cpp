@@ -59,19 +59,14 @@ void load_history_index()
     grade_index& index = history_index();
     auto& file = keys::PPLHST;
     free_unreadable_or_repeated_learner_numbers(file, "PPLHST", history_record_readable);
-    index_learner_records(
-        file, "PPLHST",
-        [&] {
-            index.clear();
-            index.built_for = grade_year_path;
-        },
+    index_grade_records(
+        file, "PPLHST", index, grade_year_path,
         [&](int n) {
             const QString key = admission_key(file.record.PH_T_NR);
             if (!index.contains(key))
                 index.insert(key, static_cast<std::int16_t>(n));
         },
         history_record_readable);
-    index.records_covered = file.record_count;
 }
 
 void history_year_count(double admission_number)

@@ -1,6 +1,7 @@
 #include "common/records/learner_record_lookup.h"
 
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/unmatched_records.h"
 #include "common/records/learner_index.h"
 
 #include <QtEndian>
@@ -50,6 +51,20 @@ int find_or_add_learner_record(random_file& file, grade_index& index, double lea
     if (n > 0)
         index.insert(key, static_cast<std::int16_t>(n));
     return n;
+}
+
+void index_grade_records(random_file& file, const char* key, grade_index& index, const QString& built_for,
+                         const std::function<void(int n)>& visit, bool (*owned)(std::span<const char> record),
+                         const repeated_keys* repeats)
+{
+    index_learner_records(
+        file, key,
+        [&] {
+            index.clear();
+            index.built_for = built_for;
+        },
+        visit, owned, repeats);
+    index.records_covered = file.record_count;
 }
 
 } // namespace tavro

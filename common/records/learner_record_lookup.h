@@ -9,6 +9,7 @@ namespace tavro {
 
 class grade_index;
 class random_file;
+struct repeated_keys;
 
 // Whether a record of a grade file that begins with a learner's number (single precision) is
 // the learner's, as the grade's indexes tell learners apart (admission_key).
@@ -24,5 +25,11 @@ bool is_learner_record_of(std::span<const char> record, double learner_number);
 int find_or_add_learner_record(random_file& file, grade_index& index, double learner_number, void (*load)(),
                                const std::function<bool(std::span<const char> record)>& readable, bool add,
                                const std::function<void()>& make);
+
+// Builds a grade file's index by index_learner_records: emptied and marked built for `built_for`
+// before each walk, and covering the file's records after it.
+void index_grade_records(random_file& file, const char* key, grade_index& index, const QString& built_for,
+                         const std::function<void(int n)>& visit, bool (*owned)(std::span<const char> record),
+                         const repeated_keys* repeats = nullptr);
 
 } // namespace tavro
