@@ -30,6 +30,7 @@
 #include "ruvavo/shell/ruvavo_splash.h"
 #include "ruvavo/shell/sk9_mnu.h"
 #include "ruvavo/shell/startup.h"
+#include "tests/support/modal_wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,7 +43,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -95,23 +95,9 @@ void say_peak(const char* action_name, const peak_memory_meter& meter)
     std::fflush(stdout);
 }
 
-// Runs the steps once a modal window of the class shows (checked every 5 ms, for two seconds).
 void on_modal(const char* class_name, std::function<void(QWidget&)> steps)
 {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, class_name, steps = std::move(steps)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->inherits(class_name) && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            steps(*modal);
-        } else if (++*tries > 400) {
-            bench_fail(class_name);
-        }
-    });
-    timer->start();
+    test::when_modal_shows(class_name, std::move(steps), [class_name] { bench_fail(class_name); });
 }
 
 void click(QAbstractButton* button)
