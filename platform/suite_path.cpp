@@ -131,6 +131,25 @@ void split_absolute(const QString& abs, QString& drive, QStringList& parts)
         parts.append(part);
 }
 
+// Host folders are kept ready for joining: the host's root as "", so that "/" and a name follow
+// it directly. These turn one form into the other; "" is the root, never the working folder.
+QString joinable_host_folder(const QString& folder)
+{
+    return folder == u"/" ? QString() : folder;
+}
+
+QString named_host_folder(const QString& folder)
+{
+    return folder.isEmpty() ? QStringLiteral("/") : folder;
+}
+
+// The folder a clean host path is in: "/" for a name at the host's root.
+QStringView host_parent(QStringView path)
+{
+    const qsizetype cut = path.lastIndexOf(u'/');
+    return cut > 0 ? path.left(cut) : QStringView(u"/");
+}
+
 // A folder's entries as the file system lists them, with their kinds, and the first entry of
 // each name with its letters folded.
 struct folder_listing {
@@ -173,7 +192,7 @@ folder_listing list_folder(const QString& folder)
 // lists a folder once.
 const folder_listing& listing_of(const QString& folder, folder_listing& unkept)
 {
-    const QString listed = folder.isEmpty() ? QStringLiteral("/") : folder;
+    const QString listed = named_host_folder(folder);
     if (t_step.depth == 0) {
         unkept = list_folder(listed);
         return unkept;
@@ -197,7 +216,7 @@ const folder_listing* listed_in_step(const QString& folder)
 {
     if (t_step.depth == 0)
         return nullptr;
-    const auto it = t_step.listings.constFind(folder.isEmpty() ? QStringLiteral("/") : folder);
+    const auto it = t_step.listings.constFind(named_host_folder(folder));
     return it == t_step.listings.cend() ? nullptr : &*it;
 }
 
@@ -231,8 +250,7 @@ std::optional<host_folders> find_host_folders(const QString& path)
     if (!root)
         return std::nullopt;
     host_folders at;
-    // Below the host's root the parts follow its "/" directly.
-    at.last = *root == u"/" ? QString() : *root;
+    at.last = joinable_host_folder(*root);
     const bool stepping = t_step.depth > 0;
     QString key = drive.toCaseFolded();
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
@@ -297,7 +315,7 @@ std::optional<QString> named_host_path(const QString& path)
     const auto host = host_path(abs);
     if (!parent || !host)
         return std::nullopt;
-    return (*parent == u"/" ? QString() : *parent) + u'/' + host->mid(host->lastIndexOf(u'/') + 1);
+    return joinable_host_folder(*parent) + u'/' + host->mid(host->lastIndexOf(u'/') + 1);
 }
 
 } // namespace
@@ -427,7 +445,7 @@ host_entry entry_in(const host_folders& folders)
     };
     host_entry found;
     if (!folders.has_name) {
-        found.path = folders.last.isEmpty() ? QStringLiteral("/") : folders.last;
+        found.path = named_host_folder(folders.last);
         found.kind = kind_at(found.path);
         return found;
     }
@@ -469,7 +487,7 @@ std::optional<QString> host_path(const QString& path)
     if (!folders)
         return std::nullopt;
     if (!folders->has_name)
-        return folders->last.isEmpty() ? QStringLiteral("/") : folders->last;
+        return named_host_folder(folders->last);
     return entry_in(*folders).path;
 }
 
@@ -527,16 +545,12 @@ void disk_name_changed(const QString& host_name)
     if (t_step.folders.isEmpty() && t_step.listings.isEmpty() && t_step.entries.isEmpty())
         return;
     const QString name = QDir::cleanPath(host_name);
-    const qsizetype slash = name.lastIndexOf(u'/');
-    const QString parent = slash > 0 ? name.left(slash) : QStringLiteral("/");
+    const QString parent = host_parent(name).toString();
     // The name itself and everything below it, and what its folder's listing and lookups said.
     const auto at_or_below = [&name](const QString& path) {
         return path == name || (path.startsWith(name) && path.size() > name.size() && path[name.size()] == u'/');
     };
-    const auto in_parent = [&parent](const QString& path) {
-        const qsizetype cut = path.lastIndexOf(u'/');
-        return (cut > 0 ? QStringView(path).left(cut) : QStringView(u"/")) == parent;
-    };
+    const auto in_parent = [&parent](const QString& path) { return host_parent(path) == parent; };
     t_step.listings.remove(parent);
     t_step.listings.removeIf([&](const auto& it) { return at_or_below(it.key()); });
     t_step.entries.removeIf([&](const auto& it) { return in_parent(it.key()) || at_or_below(it.key()); });
