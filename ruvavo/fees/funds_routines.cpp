@@ -437,6 +437,8 @@ bool set_ledger_transaction_field(int field_number, const value& v)
 {
     auto& ledger = keys::TRNDTA;
     const auto day = [&] { return v.is_date() ? text_to_date(v).days : text_to_date(value(v.text_or_empty())).days; };
+    const auto text = [&](auto& field) { field.set(v.text_or_empty()); };
+    const auto flag = [&](std::int16_t& field) { field = v.flag() ? -1 : 0; };
     // One field into the record as it is under its lock: the others stay as the file holds them.
     return change_record(ledger, current_ledger_transaction_record, [&](std::span<char>) {
         ledger_transaction_record& r = ledger.record;
@@ -445,40 +447,40 @@ bool set_ledger_transaction_field(int field_number, const value& v)
             r.TD_DATUM = day();
             break;
         case 2:
-            r.TD_POS_NR.set(v.text_or_empty());
+            text(r.TD_POS_NR);
             break;
         case 3:
-            r.TD_TIPE.set(v.text_or_empty());
+            text(r.TD_TIPE);
             break;
         case 4:
             r.TD_REK_NR = static_cast<float>(to_number(v));
             break;
         case 5:
-            r.TD_KWIT_NR.set(v.text_or_empty());
+            text(r.TD_KWIT_NR);
             break;
         case 6:
-            r.TD_TJ_GEW = v.flag() ? -1 : 0;
+            flag(r.TD_TJ_GEW);
             break;
         case 7:
-            r.TD_BESK.set(v.text_or_empty());
+            text(r.TD_BESK);
             break;
         case 8:
             r.TD_BEDRAG = amount_of(cents_of(to_number(v)));
             break;
         case 9:
-            r.TD_DBT_KRD.set(v.text_or_empty());
+            text(r.TD_DBT_KRD);
             break;
         case 10:
-            r.TD_FAKTUUR.set(v.text_or_empty());
+            text(r.TD_FAKTUUR);
             break;
         case 11:
-            r.TD_TJ_CANC = v.flag() ? -1 : 0;
+            flag(r.TD_TJ_CANC);
             break;
         case 12:
             r.TD_ACT_DTE = day();
             break;
         case 13:
-            r.TD_TKSC.set(v.text_or_empty());
+            text(r.TD_TKSC);
             break;
         default:
             break;
