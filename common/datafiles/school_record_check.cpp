@@ -254,9 +254,10 @@ QByteArray completed_school_record(QByteArrayView held, QByteArrayView source)
         if (f.offset + f.length <= held.size()) {
             record.replace(f.offset, f.length, held.sliced(f.offset, f.length).toByteArray());
         } else if (source.size() < record_length && f.text) {
-            // With nothing to take it from, a text the cut runs through keeps what it holds.
-            record.replace(f.offset, f.length,
-                           held.sliced(f.offset).toByteArray().leftJustified(f.length, ' '));
+            // With nothing to take it from, a text the cut runs through keeps what it holds,
+            // padded as it was: blanks after a NUL would make it a text no writer leaves.
+            const QByteArray part = held.sliced(f.offset).toByteArray();
+            record.replace(f.offset, f.length, part.leftJustified(f.length, part.contains('\0') ? '\0' : ' '));
         }
     }
     return record;

@@ -3,12 +3,14 @@
 // that holds no whole school record is mended, with its copy aside, from what it holds and that
 // year, never read as the school's name and grades.
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/school_record_check.h"
 #include "common/services/data_paths.h"
 #include "common/services/general_year_folder.h"
 #include "common/services/language.h"
 #include "common/services/public_arrays.h"
 #include "common/services/school_details.h"
+#include "common/services/school_record_mend.h"
 #include "platform/text_codec.h"
 #include "tests/services/school_data_test.h"
 
@@ -276,6 +278,11 @@ TEST_F(YearFolders, ADamagedSchoolRecordIsMendedNeverReadAsTheSchools)
         if (!c.damaged.isEmpty()) {
             EXPECT_EQ(copy_of(2026, QStringLiteral("skl_dta_random.1.txt")), c.damaged) << "byte for byte";
         }
+        // The next start finds a whole record: nothing more is said or changed.
+        test::dialogs().clear();
+        ASSERT_TRUE(make_general_folder_of_year(admin, QStringLiteral("2026")));
+        EXPECT_EQ(school_of(2026), c.mended) << "mended again at the next start";
+        EXPECT_EQ(test::dialogs().texts(), QStringList{});
         write_school_of(2026, sound);
     }
 
@@ -290,6 +297,26 @@ TEST_F(YearFolders, ADamagedSchoolRecordIsMendedNeverReadAsTheSchools)
     EXPECT_EQ(test::dialogs().texts()[1], "TYPE THE SCHOOL'S OFFICIAL NAME:");
     EXPECT_EQ(school_of(2026).left(50), encode_1252(u"HOëRSKOOL KORVANDIS").leftJustified(50, ' '));
     EXPECT_EQ(school_of(2026).mid(50), folder_grades.mid(50));
+}
+
+// Cut anywhere with no year to take the rest from, the record keeps what it held whole and the
+// mended file is a whole record: the next start has nothing to mend.
+TEST_F(YearFolders, ASchoolRecordCutAnywhereIsMendedOnceAlone)
+{
+    // Every seventh byte meets each field, NUL-filled and written ones alike.
+    for (qsizetype cut = 1; cut < sound.size(); cut += 7) {
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(QDir(host("KORVANDIS/GENERAL/G2026/save")).removeRecursively());
+        forget_repair_copies();
+        write_school_of(2026, sound.left(cut));
+        ASSERT_TRUE(mend_school_record(general_of(2026), QString()));
+        const QByteArray mended = school_of(2026);
+        EXPECT_EQ(read_school_file(mended).state, school_file_state::sound);
+        EXPECT_FALSE(mend_damaged_school_record(general_of(2026)));
+        EXPECT_EQ(school_of(2026), mended);
+        if (HasFailure())
+            return;
+    }
 }
 
 // Whatever reads a school file that holds no school record (another year's, a folder chosen in
