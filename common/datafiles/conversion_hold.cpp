@@ -10,7 +10,7 @@
 
 namespace tavro {
 
-conversion_hold::conversion_hold(const QString& path)
+conversion_hold::conversion_hold(const QString& path, hold_for what)
 {
     const auto host = host_path(path);
     if (!host)
@@ -22,10 +22,15 @@ conversion_hold::conversion_hold(const QString& path)
     if (!m_hold->busy())
         return;
     const QString text =
-        in_language(QStringLiteral("'N ANDER WERKSTASIE SKAKEL DIE LÊER ") + path +
-                        QStringLiteral(" NOU NA SY NUWE UITLEG OM. HIER IS NIKS VERANDER NIE."),
-                    QStringLiteral("ANOTHER WORKSTATION IS CONVERTING THE FILE ") + path +
-                        QStringLiteral(" TO ITS NEW LAYOUT NOW. NOTHING WAS CHANGED HERE."));
+        what == hold_for::repair
+            ? in_language(QStringLiteral("'N ANDER WERKSTASIE HERSTEL DIE LÊER ") + path +
+                              QStringLiteral(" NOU. HIER IS NIKS VERANDER NIE."),
+                          QStringLiteral("ANOTHER WORKSTATION IS REPAIRING THE FILE ") + path +
+                              QStringLiteral(" NOW. NOTHING WAS CHANGED HERE."))
+            : in_language(QStringLiteral("'N ANDER WERKSTASIE SKAKEL DIE LÊER ") + path +
+                              QStringLiteral(" NOU NA SY NUWE UITLEG OM. HIER IS NIKS VERANDER NIE."),
+                          QStringLiteral("ANOTHER WORKSTATION IS CONVERTING THE FILE ") + path +
+                              QStringLiteral(" TO ITS NEW LAYOUT NOW. NOTHING WAS CHANGED HERE."));
     if (!gathered_by_change(path, text))
         message_box(text, dialog_buttons::ok, dialog_icon::exclamation);
 }

@@ -16,9 +16,15 @@ inline int conversion_wait_ms = 60000;
 // lock file "<file>.lock" beside it: another workstation's conversion waits for it, and then finds
 // the work done when it reads again. When another workstation converts past the wait, the user is
 // told plainly that nothing was changed (in a change under way, as the change's reason).
+//
+// A repair on reading takes the same hold (a repair and a conversion of one file exclude each
+// other): two workstations starting over one damaged file then repair it once, the second
+// reading it again under the hold and finding it repaired.
+enum class hold_for { conversion, repair };
+
 class conversion_hold {
 public:
-    explicit conversion_hold(const QString& path);
+    explicit conversion_hold(const QString& path, hold_for what = hold_for::conversion);
     ~conversion_hold();
     conversion_hold(const conversion_hold&) = delete;
     conversion_hold& operator=(const conversion_hold&) = delete;

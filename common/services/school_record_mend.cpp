@@ -1,5 +1,6 @@
 #include "common/services/school_record_mend.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/open_data_files.h"
@@ -198,6 +199,11 @@ bool write_school_file(const QString& folder, const QByteArray& bytes)
 
 bool mend_school_record(const QString& folder, const QString& source)
 {
+    // Read and decided under the hold: another workstation's mend of the same file is then
+    // found done, and neither a second copy nor a second message is made.
+    const conversion_hold hold(school_file_path(folder), hold_for::repair);
+    if (hold.busy())
+        return false;
     const school_file_reading found = read_school_file_of(folder);
     mended m = mend_for(found, folder, source);
     if (!m.change)

@@ -1,5 +1,6 @@
 #include "common/services/setup_file.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/field_helpers.h"
@@ -11,6 +12,7 @@
 #include "platform/suite_files.h"
 
 #include <array>
+#include <memory>
 
 namespace tavro {
 
@@ -204,8 +206,19 @@ void load_setup_file()
         copy_file(older, path);
     if (!file_exists(path))
         return;
-    const std::optional<QByteArray> old = read_file(path);
-    const setup_read read = read_setup_bytes(old, loaded_items);
+    std::optional<QByteArray> old = read_file(path);
+    setup_read read = read_setup_bytes(old, loaded_items);
+    const auto to_repair = [](const setup_read& r) { return r.outcome != read_outcome::complete || r.damaged; };
+    // A repair is decided again under the hold: the suite's programs starting at once over one
+    // damaged file repair it once.
+    std::unique_ptr<conversion_hold> hold;
+    if (to_repair(read)) {
+        hold = std::make_unique<conversion_hold>(path, hold_for::repair);
+        if (!hold->busy()) {
+            old = read_file(path);
+            read = read_setup_bytes(old, loaded_items);
+        }
+    }
     if (read.outcome != read_outcome::unreadable) {
         if (read.province)
             province_code = *read.province;
@@ -213,7 +226,7 @@ void load_setup_file()
             ui_language_afrikaans = *read.afrikaans;
         take_carried_items(read);
     }
-    if (read.outcome != read_outcome::complete || read.damaged)
+    if (to_repair(read) && !hold->busy())
         repair_setup_file(path, read, old);
 }
 

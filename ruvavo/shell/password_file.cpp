@@ -1,5 +1,6 @@
 #include "ruvavo/shell/password_file.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/repair_on_reading.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -415,9 +417,28 @@ void load_password_file()
                 dialog_buttons::ok, dialog_icon::exclamation);
         return;
     }
-    const password_reading r = read_passwords(*bytes);
-    if (r.damaged || !r.hashes[0] || !r.hashes[1]) {
-        repair_password_file(*bytes, r);
+    QByteArray read = *bytes;
+    password_reading r = read_passwords(read);
+    const auto damaged = [](const password_reading& p) { return p.damaged || !p.hashes[0] || !p.hashes[1]; };
+    // A repair or a conversion is decided again under the hold: two workstations starting over
+    // one file then change it once, the second finding it whole.
+    std::unique_ptr<conversion_hold> hold;
+    if (damaged(r) || r.scrambled) {
+        hold = std::make_unique<conversion_hold>(password_file(), hold_for::repair);
+        if (hold->busy()) {
+            // Told that nothing was changed here; the defaults stand in for what is not whole.
+            const menu_passwords defaults = default_password_hashes();
+            held_passwords.user_hash = r.hashes[0].value_or(defaults.user_hash);
+            held_passwords.supervisor_hash = r.hashes[1].value_or(defaults.supervisor_hash);
+            return;
+        }
+        if (const auto again = read_file(password_file())) {
+            read = *again;
+            r = read_passwords(read);
+        }
+    }
+    if (damaged(r)) {
+        repair_password_file(read, r);
         return;
     }
     held_passwords.user_hash = *r.hashes[0];
@@ -430,7 +451,7 @@ void load_password_file()
         QStringList lines = {held_passwords.user_hash, held_passwords.supervisor_hash};
         if (r.timeout)
             lines << double_text(file_timeout);
-        write_stored_file(password_file(), keep_unchanged_lines(*bytes, file_bytes(lines)));
+        write_stored_file(password_file(), keep_unchanged_lines(read, file_bytes(lines)));
     }
 }
 
