@@ -352,7 +352,16 @@ void find_data_folders(data_folders_mode mode)
         if (data_folders_pass(mode) == pass_result::done)
             return;
     }
-    message_box(updates_install_text(), dialog_buttons::ok, dialog_icon::critical);
+    // Every pass has started QUORIN-LINK (without it the first had ended the program): what is
+    // wanted is the paths set there, not another install.
+    const QString program = running_program_name().replace(u'_', u'-');
+    message_box(in_language(QStringLiteral("DIE DATAPAAIE LEI NOG NIE NA DIE SKOOL SE DATA NIE. STEL HULLE IN "
+                                           "QUORIN-LINK, WAT REEDS BEGIN IS, EN BEGIN DAN ") +
+                                program + QStringLiteral(" WEER."),
+                            QStringLiteral("THE DATA PATHS DO NOT YET LEAD TO THE SCHOOL'S DATA. SET THEM IN "
+                                           "QUORIN-LINK, WHICH HAS BEEN STARTED, THEN START ") +
+                                program + QStringLiteral(" AGAIN.")),
+                dialog_buttons::ok, dialog_icon::critical);
     end_program(0);
 }
 

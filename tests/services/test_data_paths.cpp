@@ -408,7 +408,10 @@ TEST_F(DataPaths, FailedChecksAreRepeatedThreeTimesThenTheProgramEnds)
     EXPECT_EQ(test::started_programs().size(), data_path_passes);
     const QStringList shown = texts();
     ASSERT_EQ(shown.size(), data_path_passes + 1);
-    EXPECT_EQ(shown.back(), updates_message);
+    // QUORIN-LINK is there and was started: the end asks for the paths, not for an install.
+    EXPECT_EQ(shown.back(), "THE DATA PATHS DO NOT YET LEAD TO THE SCHOOL'S DATA. SET THEM IN QUORIN-LINK, WHICH "
+                            "HAS BEEN STARTED, THEN START " +
+                                running_program_name().replace(u'_', u'-') + " AGAIN.");
 }
 
 TEST_F(DataPaths, StartDataPathToolReadsThePathsOnce)
