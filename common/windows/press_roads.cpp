@@ -5,9 +5,11 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVariant>
 #include <QWidget>
 
@@ -277,6 +279,122 @@ private:
     bool m_left_button = true;
 };
 
+class heading_road : public QObject {
+public:
+    heading_road(QHeaderView* header, std::function<void(int)> action)
+        : QObject(header), m_header(header), m_action(std::move(action))
+    {
+        header->setSectionsClickable(true);
+        header->installEventFilter(this);
+        header->viewport()->installEventFilter(this);
+        connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+            m_current = section;
+            m_action(section);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_header->viewport()) {
+            // The header draws no focus of its own: the chosen heading is framed over its drawing.
+            if (event->type() != QEvent::Paint || m_painting || !m_header->hasFocus())
+                return false;
+            m_painting = true;
+            QCoreApplication::sendEvent(watched, event);
+            m_painting = false;
+            frame_current();
+            return true;
+        }
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!m_header->isEnabled())
+                return false;
+            if (presses(press_keys::enter_space, key)) {
+                const int section = current();
+                if (section >= 0 && !key->isAutoRepeat())
+                    m_action(section);
+                m_header->viewport()->update();
+                return true;
+            }
+            const int visual = m_header->visualIndex(current());
+            int to = -2;
+            if (plain(key)) {
+                switch (key->key()) {
+                case Qt::Key_Left: to = visible_from(visual - 1, -1); break;
+                case Qt::Key_Right: to = visible_from(visual + 1, 1); break;
+                case Qt::Key_Home: to = visible_from(0, 1); break;
+                case Qt::Key_End: to = visible_from(m_header->count() - 1, -1); break;
+                default: break;
+                }
+            }
+            if (to == -2)
+                return false;
+            if (to >= 0)
+                choose(m_header->logicalIndex(to));
+            return true;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            m_header->viewport()->update();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The chosen heading, else the first one shown.
+    int current() const
+    {
+        if (m_current >= 0 && m_current < m_header->count() && !m_header->isSectionHidden(m_current))
+            return m_current;
+        const int first = visible_from(0, 1);
+        return first >= 0 ? m_header->logicalIndex(first) : -1;
+    }
+    // The first visual place from `visual` on in direction `step` whose heading shows.
+    int visible_from(int visual, int step) const
+    {
+        for (; visual >= 0 && visual < m_header->count(); visual += step)
+            if (!m_header->isSectionHidden(m_header->logicalIndex(visual)) &&
+                m_header->sectionSize(m_header->logicalIndex(visual)) > 0)
+                return visual;
+        return -1;
+    }
+    void choose(int section)
+    {
+        m_current = section;
+        // A heading out of sight is scrolled into it, as the list's own columns are.
+        if (auto* view = qobject_cast<QAbstractItemView*>(m_header->parentWidget());
+            view && view->model() && view->model()->rowCount() > 0 && m_header->orientation() == Qt::Horizontal) {
+            const QModelIndex row = view->currentIndex().isValid() ? view->currentIndex() : view->model()->index(0, 0);
+            view->scrollTo(row.siblingAtColumn(section));
+        }
+        m_header->viewport()->update();
+    }
+    void frame_current()
+    {
+        const int section = current();
+        if (section < 0)
+            return;
+        const int at = m_header->sectionViewportPosition(section);
+        const int size = m_header->sectionSize(section);
+        const QRect place = m_header->orientation() == Qt::Horizontal
+                                ? QRect(at, 0, size, m_header->viewport()->height())
+                                : QRect(0, at, m_header->viewport()->width(), size);
+        QPainter painter(m_header->viewport());
+        painter.setPen(QPen(m_header->palette().color(QPalette::WindowText), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(place.adjusted(1, 1, -1, -1));
+    }
+
+    QHeaderView* m_header;
+    std::function<void(int)> m_action;
+    int m_current = -1;
+    bool m_painting = false;
+};
+
 } // namespace
 
 void act_on_press(QWidget* control, std::function<void()> action, press_keys keys, bool any_button)
@@ -311,6 +429,12 @@ void act_on_entry(QAbstractItemView* view, std::function<void(const QModelIndex&
     mark(view, keys == entry_keys::f4_only          ? Qt::Key_F4
                : press == entry_press::double_click ? Qt::Key_Return
                                                     : Qt::Key_Space);
+}
+
+void act_on_heading(QHeaderView* header, std::function<void(int section)> action)
+{
+    new heading_road(header, std::move(action));
+    mark(header, Qt::Key_Space);
 }
 
 bool has_press_road(const QObject* control)

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QHeaderView;
 class QModelIndex;
 class QObject;
 class QPoint;
@@ -54,6 +55,11 @@ enum class entry_press { click, double_click, click_and_moves };
 enum class entry_keys { usual, f4_only, space_only };
 void act_on_entry(QAbstractItemView* view, std::function<void(const QModelIndex&)> action,
                   entry_press press = entry_press::click, entry_keys keys = entry_keys::usual);
+
+// Column headings that act on a click (a list sorted by the column clicked): Tab reaches the
+// headings, Left and Right (Home and End) choose one, framed while the headings have the keys,
+// and Enter and Space act on it as a click does.
+void act_on_heading(QHeaderView* header, std::function<void(int section)> action);
 
 // Whether the control acts on a press through one of the above (the keyboard walk presses it),
 // and the key that presses it (0 for none).

@@ -76,7 +76,7 @@ void sk125_prg::connect_tasks()
     act_on_right_press(nuwe_graad_klas, [this] { show_grade_totals(); });
     connect(tv_ok, &QPushButton::clicked, this, &sk125_prg::tv_ok_Click);
     ppl_grid->header()->setSectionsClickable(true);
-    connect(ppl_grid->header(), &QHeaderView::sectionClicked, this, &sk125_prg::ppl_grid_ColumnClick);
+    act_on_heading(ppl_grid->header(), [this](int section) { ppl_grid_ColumnClick(section); });
     connect(skuif_leerders, &QPushButton::clicked, this, &sk125_prg::skuif_leerders_Click);
     connect(gaan_na_akademies, &QPushButton::clicked, this, &sk125_prg::gaan_na_akademies_Click);
     connect(afwesighede, &QPushButton::clicked, this, &sk125_prg::afwesighede_Click);

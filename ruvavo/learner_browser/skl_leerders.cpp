@@ -100,8 +100,8 @@ skl_leerders::skl_leerders(QWidget* parent)
 
     act_on_entry(
         ppl_grid, [this](const QModelIndex&) { ppl_grid_DblClick(); }, entry_press::double_click);
-    connect(ppl_grid->header(), &QHeaderView::sectionClicked, this,
-            [this](int section) { sort_list(section, report_list_of(ppl_grid)->last_order()); });
+    act_on_heading(ppl_grid->header(),
+                   [this](int section) { sort_list(section, report_list_of(ppl_grid)->last_order()); });
     connect(skl_aktief, &click_label::clicked, this, [this] { count_label_MouseDown(false, Qt::LeftButton); });
     connect(skl_onaktief, &click_label::clicked, this, [this] { count_label_MouseDown(true, Qt::LeftButton); });
     connect(sorteer, &QPushButton::clicked, this, &skl_leerders::sorteer_Click);

@@ -214,7 +214,7 @@ sk127_prg::sk127_prg(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 3; ++i)
         connect(std::array{aktief_teller, onaktief_teller, totaal_teller}[static_cast<std::size_t>(i)],
                 &click_label::clicked, this, [this, i] { counter_Click(i); });
-    connect(ppl_grid->header(), &QHeaderView::sectionClicked, this, &sk127_prg::column_Click);
+    act_on_heading(ppl_grid->header(), [this](int section) { column_Click(section); });
     connect(kv_ok, &QPushButton::clicked, this, &sk127_prg::check_subject_allocation);
     connect(gd_ok, &QPushButton::clicked, gd_raam, &QWidget::hide);
     connect(wys_rooster, &QPushButton::clicked, this, [] {});

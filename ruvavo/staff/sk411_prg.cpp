@@ -130,8 +130,7 @@ sk411_prg::sk411_prg(QWidget* parent) : QWidget(parent)
     set_captions(ui_language_afrikaans);
 
     connect(personeel_tipe, &QPushButton::clicked, this, &sk411_prg::personeel_tipe_Click);
-    connect(prs_grid->header(), &QHeaderView::sectionClicked, this,
-            [this](int section) { prs_grid_ColumnClick(section + 1); });
+    act_on_heading(prs_grid->header(), [this](int section) { prs_grid_ColumnClick(section + 1); });
     act_on_entry(
         prs_grid, [this](const QModelIndex&) { open_staff_member_details(); }, entry_press::double_click);
     for (int i : {1, 4, 5})

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every control that acts on a mouse press acts from the keyboard too: the windows give such a
 # control its act through the press roads (common/windows/press_roads.h), which take the keys
-# with the mouse. A mouse handler of a window's own, or a list's or grid's click signal, leaves
+# with the mouse. A mouse handler of a window's own, or a list's, grid's or heading's click signal, leaves
 # the act to the mouse alone. The few that stand beside a road, or act on no press of the user's
 # (the idle clock), are in press_road_exceptions.txt beside this script, each with the word that
 # names the control (within three lines of the handler) and the reason.
@@ -12,7 +12,7 @@ cd "$repo"
 # shellcheck source=listed_exceptions.sh
 source "$here/listed_exceptions.sh"
 
-pattern='MouseButton(Press|Release|DblClick)|mouse(Press|Release|DoubleClick)Event|::(item|cell)(Clicked|DoubleClicked|Pressed)\b|Q(AbstractItem|List|Tree|Table)(View|Widget)?::(clicked|pressed|doubleClicked)\b'
+pattern='QHeaderView::section(Clicked|Pressed|DoubleClicked)\b|MouseButton(Press|Release|DblClick)|mouse(Press|Release|DoubleClick)Event|::(item|cell)(Clicked|DoubleClicked|Pressed)\b|Q(AbstractItem|List|Tree|Table)(View|Widget)?::(clicked|pressed|doubleClicked)\b'
 
 mapfile -t mouse_only < <(unlisted_hits "$pattern" "$here/press_road_exceptions.txt" common/windows/press_roads.cpp)
 

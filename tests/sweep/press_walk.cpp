@@ -78,10 +78,13 @@ bool typed_into(const QWidget* control)
 // works as one, a list or grid, a box shown only), and every control with a press road.
 bool pressed_by_the_walk(const QWidget* control)
 {
-    if (in_a_view(control) || control->focusPolicy() == Qt::NoFocus)
+    if (control->focusPolicy() == Qt::NoFocus)
         return false;
+    // A list's headings that act on a click are pressed as the list's other controls are not.
     if (has_press_road(control))
         return true;
+    if (in_a_view(control))
+        return false;
     if (const auto* label = qobject_cast<const click_label*>(control))
         return !label->passed_over_by_tab();
     return !typed_into(control);
@@ -186,6 +189,19 @@ bool bring_keys_to(QWidget& window, QWidget* control)
 // click opens no cell for typing, whose keys are Qt's own), else its middle.
 void click_on(QWidget* control)
 {
+    // Headings: the first one shown, where their keys start.
+    if (auto* headings = qobject_cast<QHeaderView*>(control)) {
+        for (int visual = 0; visual < headings->count(); ++visual) {
+            const int section = headings->logicalIndex(visual);
+            if (headings->isSectionHidden(section) || headings->sectionSize(section) == 0)
+                continue;
+            const int middle = headings->sectionViewportPosition(section) + headings->sectionSize(section) / 2;
+            QTest::mouseClick(headings->viewport(), Qt::LeftButton, {},
+                              headings->orientation() == Qt::Horizontal ? QPoint(middle, headings->height() / 2)
+                                                                        : QPoint(headings->width() / 2, middle));
+            return;
+        }
+    }
     if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
         const QRect entry = view->visualRect(view->currentIndex());
         if (entry.isValid()) {

@@ -3,6 +3,7 @@
 #include "common/printing/report_grid.h"
 #include "common/printing/report_grid_view.h"
 #include "common/windows/controls.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/program_frame.h"
 #include "tests/support/window_system.h"
 
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +25,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -206,6 +209,67 @@ TEST(KeyboardFocus, AFocusedListOrGridIsMarkedOnItsFrame)
         // A line round the view: most of the length of its edges.
         EXPECT_GE(marked_pixels(unfocused, focused), view->width() + view->height());
     }
+}
+
+// Headings that sort a list on a click were left to the mouse: Tab never reached them.
+TEST(KeyboardFocus, ColumnHeadingsThatActOnAClickActOnTheirKeys)
+{
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* list = new QTreeWidget(&window);
+    list->setColumnCount(4);
+    list->setHeaderLabels({QStringLiteral("NO"), QStringLiteral("SURNAME"), QStringLiteral("CLASS"),
+                           QStringLiteral("LANG")});
+    list->addTopLevelItem(new QTreeWidgetItem(QStringList{"1", "BOTHA", "12A", "A"}));
+    auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+    ok->setDefault(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{before, list, ok})
+        layout->addWidget(w);
+    QHeaderView* headings = list->header();
+    headings->setSectionHidden(2, true);
+    std::vector<int> acted;
+    act_on_heading(headings, [&acted](int section) { acted.push_back(section); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    const QImage unfocused = headings->grab().toImage();
+    QTest::keyClick(list, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), headings) << "Tab goes on from the list to its headings";
+    const QImage focused = headings->grab().toImage();
+    ASSERT_EQ(unfocused.size(), focused.size());
+    EXPECT_GE(marked_pixels(unfocused, focused), headings->sectionSize(0)) << "the chosen heading is framed";
+
+    // The keys start on the first heading; the arrows skip a hidden one and stop at the ends.
+    const std::pair<std::vector<int>, int> walk[] = {
+        {{Qt::Key_Space}, 0},
+        {{Qt::Key_Right, Qt::Key_Return}, 1},
+        {{Qt::Key_Right, Qt::Key_Enter}, 3},
+        {{Qt::Key_Right, Qt::Key_Space}, 3},
+        {{Qt::Key_Left, Qt::Key_Space}, 1},
+        {{Qt::Key_Home, Qt::Key_Space}, 0},
+        {{Qt::Key_End, Qt::Key_Space}, 3},
+    };
+    for (const auto& [keys, section] : walk) {
+        acted.clear();
+        for (int key : keys)
+            QTest::keyClick(headings, Qt::Key(key));
+        EXPECT_EQ(acted, std::vector<int>{section}) << "after key " << keys.front();
+    }
+    EXPECT_TRUE(window.isVisible()) << "Enter on a heading is not the dialog's default button";
+    EXPECT_EQ(window.result(), 0);
+
+    // A click acts as before, and the keys go on from the heading clicked.
+    acted.clear();
+    QTest::mouseClick(headings->viewport(), Qt::LeftButton, {},
+                      QPoint(headings->sectionViewportPosition(1) + 5, headings->height() / 2));
+    QTest::keyClick(headings, Qt::Key_Space);
+    EXPECT_EQ(acted, (std::vector<int>{1, 1}));
+    QTest::keyClick(headings, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
 }
 
 TEST(KeyboardFocus, TabAndShiftTabLeaveAMultiLineBoxAndAGrid)
