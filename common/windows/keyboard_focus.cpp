@@ -326,8 +326,7 @@ private:
             if (!gone || gone->isVisible() || QApplication::activeWindow() != gone)
                 return;
             if (QWidget* next = next_window(gone)) {
-                next->activateWindow();
-                QApplication::setActiveWindow(next);
+                make_active_window(next);
             }
         });
     }
@@ -440,6 +439,16 @@ QWidget* window_in_front(const QWidget* except)
 QStyle* make_program_style()
 {
     return new focus_mark_style(make_whole_capitals_style());
+}
+
+void make_active_window(QWidget* window)
+{
+    window->activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Before 6.5 the request leaves the widgets' record of the active window as it was when the
+    // display's focus is already the window's; from 6.5 the request sets it itself.
+    QApplication::setActiveWindow(window);
+#endif
 }
 
 void install_keyboard_focus()

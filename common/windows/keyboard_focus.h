@@ -23,6 +23,9 @@ void install_keyboard_focus();
 // brought to the front, a late activation of an older window not counted (`except` left out).
 // Null before install_keyboard_focus.
 QWidget* window_in_front(const QWidget* except = nullptr);
+// Makes the window the active one, also where the display has given it the keys already and the
+// widgets missed the word: no word comes again for a focus that does not change.
+void make_active_window(QWidget* window);
 // Shows a panel of a window (an editor, a set of options) in front of the window's other controls
 // and gives the keys to its first control, a box's value selected: the window now waits for the
 // panel, and the keys would otherwise stay with the control behind it (a list), where what is

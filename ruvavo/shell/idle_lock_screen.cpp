@@ -3,6 +3,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/language.h"
 #include "common/windows/controls.h"
+#include "common/windows/keyboard_focus.h"
 #include "common/windows/opened_through.h"
 #include "platform/display_windows.h"
 #include "ruvavo/shell/password_file.h"
@@ -215,7 +216,7 @@ void idle_lock_screen::take_keys()
     // the widgets missed the word (a focus handed on while the window manager moved windows): no
     // word comes again for a focus that does not change.
     if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this) {
-        QApplication::setActiveWindow(this);
+        make_active_window(this);
         ww_data->setFocus(Qt::ActiveWindowFocusReason);
     } else {
         renew_keyboard_focus_on_display(id);
