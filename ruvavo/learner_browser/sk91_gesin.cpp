@@ -2,6 +2,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/random_file.h"
 #include "common/records/family_file.h"
 #include "common/records/family_lookups.h"
 #include "common/services/date_text.h"
@@ -13,6 +14,7 @@
 #include "common/windows/press_roads.h"
 #include "common/windows/view_rows.h"
 #include "platform/dbase/data_control.h"
+#include "platform/dialogs.h"
 #include "platform/value.h"
 #include "ruvavo/learner_browser/browser_code_lists.h"
 
@@ -221,18 +223,35 @@ bool sk91_gesin::Form_Load(const QString& heading, const data_control& ppl_dta)
     setWindowTitle(page_caption(heading, "GESINSBESONDERHEDE", "FAMILY DETAILS"));
     set_captions(ui_language_afrikaans);
     QString key;
+    QString parent;
     try {
         const dbase_table& t = ppl_dta.recordset();
-        key = family_key(field_text(t.field(u"pd_o_van")), field_text(t.field(u"pd_o_vrltr")),
-                         field_text(t.field(u"pd_o_titel")));
+        const QString surname = field_text(t.field(u"pd_o_van"));
+        const QString initials = field_text(t.field(u"pd_o_vrltr"));
+        const QString title = field_text(t.field(u"pd_o_titel"));
+        key = family_key(surname, initials, title);
+        parent = QStringList{title.trimmed(), initials.trimmed(), surname.trimmed()}.join(u' ').simplified();
     } catch (const dbase_error&) {
         return false;
     }
     if (key.trimmed().isEmpty())
         return false;
     open_data_files(QStringLiteral("GSN"), family_data_path);
-    if (!keys::GSN.is_open() || !read_family_by_key(key))
+    // A family file that could not be opened has been named by the opener.
+    if (!keys::GSN.is_open())
         return false;
+    if (!read_family_by_key(key)) {
+        // A button that opens nothing leaves the user guessing: the family file was emptied or
+        // damaged, or never held this family.
+        const QString path = open_file_path(keys::GSN.file_number);
+        const QString count = QString::number(keys::GSN.record_count);
+        message_box(in_language(QStringLiteral("DIE GESIN VAN ") + parent + QStringLiteral(" IS NIE IN DIE GESINSLÊER '") +
+                                    path + QStringLiteral("' NIE (") + count + QStringLiteral(" REKORDS)."),
+                                QStringLiteral("THE FAMILY OF ") + parent + QStringLiteral(" IS NOT IN THE FAMILY FILE '") +
+                                    path + QStringLiteral("' (") + count + QStringLiteral(" RECORDS).")),
+                    dialog_buttons::ok, dialog_icon::information);
+        return false;
+    }
     paint_page_shadow(m_frame);
     show_family();
     show_parent(1);

@@ -475,21 +475,49 @@ TEST_F(FamilyPage, LearnersListShowsEachLearnerWithoutScrollBars)
     }
 }
 
-TEST_F(FamilyPage, LearnerWithoutFamilyKeyOrFamilyOpensNothing)
+// A learner without a family key has no family to look for: nothing opens and nothing is said.
+// One whose family the family file does not hold (never written, the file emptied or of random
+// bytes) opens no page either, and the user is told which family and which file.
+TEST_F(FamilyPage, LearnerWithoutFamilyKeyOpensNothingAndAFamilyNotInTheFileIsSaid)
 {
     set_learner_fields(
         "11", 3,
         {{"PD_O_VAN", value(QString())}, {"PD_O_VRLTR", value(QString())}, {"PD_O_TITEL", value(QString())}});
+    const QString file = sample_family_folder(2025) + "\\Gsn_Cmp_random.txt";
+    const struct {
+        const char* label;
+        const char* number;
+        std::optional<QByteArray> family_file; // as written before the page is asked for
+        QString told;
+    } cases[] = {
+        {"no family key", "1003", std::nullopt, QString()},
+        {"a family the file does not hold", "1005", std::nullopt,
+         " IS NOT IN THE FAMILY FILE '" + file + "' (2 RECORDS)."},
+        {"an emptied family file", "1001", QByteArray(),
+         " MEV AB BOTHA IS NOT IN THE FAMILY FILE '" + file + "' (0 RECORDS)."},
+        {"a family file of random bytes", "1001", test::seeded_random_bytes(2 * sizeof(family_record), 151),
+         " MEV AB BOTHA IS NOT IN THE FAMILY FILE '" + file + "' (2 RECORDS)."},
+    };
     sk91_prg* b = open_browser();
     ASSERT_NE(b, nullptr);
-    for (const char* number : {"1003", "1005"}) {
-        SCOPED_TRACE(number);
-        double_click_row(b, row_of(b, QString::fromLatin1(number)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.family_file)
+            ASSERT_TRUE(write_file(file, *c.family_file));
+        test::dialogs().clear();
+        double_click_row(b, row_of(b, QString::fromLatin1(c.number)));
         press_page_button(b, 2);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        const QStringList told = test::dialogs().texts();
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(told, QStringList{});
+        } else {
+            ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+            EXPECT_TRUE(told[0].startsWith(QStringLiteral("THE FAMILY OF "))) << told[0].toStdString();
+            EXPECT_TRUE(told[0].endsWith(c.told)) << told[0].toStdString();
+        }
         QTest::mouseClick(b->data_ok, Qt::LeftButton);
     }
-    EXPECT_TRUE(test::dialogs().calls().empty());
 }
 
 } // namespace

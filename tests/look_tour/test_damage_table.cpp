@@ -118,11 +118,11 @@ const damage_row rows[] = {
     // The family page does not open over most damage of the family file, some of it unsaid.
     {"FamilyFile", "KORVANDIS/ADMIN/F26/Gsn_Cmp_random.txt", road::learners,
      "cut mid-record: named\n"
-     "random bytes: stranded at learner browser\n"
+     "random bytes: stranded at learner browser, named\n"
      "UTF-16: stranded at learner browser, named\n"
      "UTF-8: named\n"
      "a 10,000-character line: stranded at learner browser, named\n"
-     "empty file: stranded at learner browser\n"
+     "empty file: stranded at learner browser, named\n"
      "a folder where a file should be: stranded at learner browser, named",
      2120},
     {"MarksFileAtTheMarksSheet", "KORVANDIS/ADMIN/L1226/pnt_dta_random.txt", road::marks_sheet,
