@@ -1,5 +1,8 @@
 #include "tests/look_tour/damage_walk.h"
 
+#include "backup/backup_mnu.h"
+#include "backup/backup_splash.h"
+#include "backup/startup.h"
 #include "common/services/desktop_environment.h"
 #include "common/services/passwords.h"
 #include "platform/clock.h"
@@ -182,6 +185,24 @@ sk9_mnu* walk_to_menu(startup& frame, walk_report& report)
     // The rightful password opens the menu, or the school is stranded before it.
     report.reached = menu->is_locked() ? QStringLiteral("menu, locked") : QStringLiteral("menu");
     return menu;
+}
+
+backup::backup_mnu* walk_to_backup_menu(std::unique_ptr<backup::startup>& frame, walk_report& report)
+{
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"), QStringLiteral("TAVRO-BACKUP"));
+    frame = std::make_unique<backup::startup>();
+    frame->Form_Load();
+    auto* splash = frame->findChild<backup::backup_splash*>();
+    if (!splash)
+        return nullptr;
+    report.reached = QStringLiteral("splash");
+    splash->Timer1->setInterval(10);
+    splash->Timer1->start();
+    backup::backup_mnu* window = nullptr;
+    if (!QTest::qWaitFor([&] { return (window = frame->findChild<backup::backup_mnu*>()) != nullptr; }, 3000))
+        return nullptr;
+    report.reached = QStringLiteral("backup menu");
+    return window;
 }
 
 QString host_on_drive_c(const QString& relative)

@@ -26,6 +26,10 @@ namespace tavro {
 class startup;
 class sk9_mnu;
 } // namespace tavro
+namespace tavro::backup {
+class startup;
+class backup_mnu;
+} // namespace tavro::backup
 
 namespace tavro::test {
 
@@ -70,6 +74,10 @@ struct walk_report {
 // locked" when the password did not open it).
 extern bool walk_in_afrikaans;
 sk9_mnu* walk_to_menu(startup& frame, walk_report& report);
+
+// TAVRO-BACKUP started from its program folder (its frame made in `frame`), its splash left to
+// its timer, to its menu; null when the walk did not get there (the report says how far it came).
+backup::backup_mnu* walk_to_backup_menu(std::unique_ptr<backup::startup>& frame, walk_report& report);
 
 // A host path below drive C:, "/"-separated.
 QString host_on_drive_c(const QString& relative);

@@ -10,7 +10,6 @@
 #include "tests/look_tour/damage_walk.h"
 
 #include "backup/backup_mnu.h"
-#include "backup/backup_splash.h"
 #include "backup/startup.h"
 #include "common/windows/check_list_box.h"
 #include "platform/clock.h"
@@ -236,19 +235,10 @@ void walk_ruvavo(bool afrikaans, walk_report& report)
 void walk_backup(walk_report& report)
 {
     modal_keeper keeper(report);
-    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"), QStringLiteral("TAVRO-BACKUP"));
-    auto frame = std::make_unique<backup::startup>();
-    frame->Form_Load();
-    auto* splash = frame->findChild<backup::backup_splash*>();
-    if (!splash)
+    std::unique_ptr<backup::startup> frame;
+    backup::backup_mnu* window = walk_to_backup_menu(frame, report);
+    if (!window)
         return;
-    report.reached = QStringLiteral("splash");
-    splash->Timer1->setInterval(10);
-    splash->Timer1->start();
-    backup::backup_mnu* window = nullptr;
-    if (!QTest::qWaitFor([&] { return (window = frame->findChild<backup::backup_mnu*>()) != nullptr; }, 3000))
-        return;
-    report.reached = QStringLiteral("backup menu");
     QStringList grades;
     for (int row = 0; row < window->graad_lys->count(); ++row)
         grades << window->graad_lys->item(row)->text();

@@ -23,7 +23,6 @@
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/sk411_prg.h"
 #include "backup/backup_mnu.h"
-#include "backup/backup_splash.h"
 #include "backup/startup.h"
 #include "setup/briskel_splash.h"
 #include "setup/netwerk_data_gidse.h"
@@ -427,20 +426,9 @@ void walk_backup(walk_report& report)
 {
     modal_keeper keeper(report);
     QDir().mkpath(host_on_drive_c(QStringLiteral("Program Files (x86)/TAVRO-BACKUP")));
-    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-BACKUP"), QStringLiteral("TAVRO-BACKUP"));
-    auto frame = std::make_unique<backup::startup>();
-    frame->Form_Load();
-    auto* splash = frame->findChild<backup::backup_splash*>();
-    if (!splash)
-        return;
-    report.reached = QStringLiteral("splash");
-    splash->Timer1->setInterval(10);
-    splash->Timer1->start();
-    backup::backup_mnu* window = nullptr;
-    if (!QTest::qWaitFor([&] { return (window = frame->findChild<backup::backup_mnu*>()) != nullptr; }, 3000))
-        return;
-    report.reached = QStringLiteral("backup menu");
-    click(window->zip_exit);
+    std::unique_ptr<backup::startup> frame;
+    if (backup::backup_mnu* window = walk_to_backup_menu(frame, report))
+        click(window->zip_exit);
 }
 
 void walk(road way, walk_report& report)
