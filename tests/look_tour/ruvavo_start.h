@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
 #include "ruvavo/program_windows.h"
 #include "ruvavo/shell/ruvavo_splash.h"
@@ -33,6 +34,20 @@ inline sk9_mnu* start_ruvavo(std::unique_ptr<startup>& frame, bool afrikaans)
     QTest::keyClicks(menu->ww_data, QStringLiteral("tulco"));
     click(menu->ww_ok);
     return menu;
+}
+
+// LEARNER DETAILS of the main menu, the grade typed over the one its chooser shows, and OK: the
+// grade's browser shows.
+inline void open_grade(window_sweep& sweep, sk9_mnu& menu, const QString& grade)
+{
+    in_modal(
+        sweep, "tavro::graad_jaar", [&] { click(menu.sk9_menu[1]); },
+        [&grade](QWidget& w) {
+            auto& chooser = static_cast<graad_jaar&>(w);
+            chooser.gj_data[1]->selectAll();
+            QTest::keyClicks(chooser.gj_data[1], grade);
+            click(chooser.gj_ok);
+        });
 }
 
 // The demo school with TAVRO-RUVAVO's windows in place; the program's frame lives for the test.

@@ -144,14 +144,7 @@ protected:
     // Grade 12 chosen from the main menu and Pieter's details shown: the browser, or null.
     static sk91_prg* show_pieter_of_grade_12(window_sweep& sweep, sk9_mnu& menu)
     {
-        in_modal(
-            sweep, "tavro::graad_jaar", [&] { click(menu.sk9_menu[1]); },
-            [&](QWidget& chooser) {
-                auto& c = static_cast<graad_jaar&>(chooser);
-                c.gj_data[1]->selectAll();
-                QTest::keyClicks(c.gj_data[1], QStringLiteral("12"));
-                click(c.gj_ok);
-            });
+        open_grade(sweep, menu, QStringLiteral("12"));
         auto* browser = static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
         EXPECT_NE(browser, nullptr);
         if (browser)

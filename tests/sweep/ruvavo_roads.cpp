@@ -378,14 +378,7 @@ void take_and_check(road_context& c, const road& r, printer_answer& printer)
 sk91_prg* ruvavo_roads_test::open_browser(window_sweep& sweep, sk9_mnu& menu, const QString& grade)
 {
     const QList<sk91_prg*> before = frame->findChildren<sk91_prg*>();
-    in_modal(
-        sweep, "tavro::graad_jaar", [&] { click(menu.sk9_menu[1]); },
-        [&grade](QWidget& w) {
-            auto& chooser = static_cast<graad_jaar&>(w);
-            chooser.gj_data[1]->selectAll();
-            QTest::keyClicks(chooser.gj_data[1], grade);
-            click(chooser.gj_ok);
-        });
+    open_grade(sweep, menu, grade);
     for (sk91_prg* browser : frame->findChildren<sk91_prg*>())
         if (!before.contains(browser) && browser->isVisible())
             return browser;

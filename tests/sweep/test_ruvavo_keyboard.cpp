@@ -183,14 +183,7 @@ protected:
     sk91_prg* open_browser(sk9_mnu& menu)
     {
         sweep->set_answer_others(false);
-        in_modal(
-            *sweep, "tavro::graad_jaar", [&] { click(menu.sk9_menu[1]); },
-            [](QWidget& w) {
-                auto& chooser = static_cast<graad_jaar&>(w);
-                chooser.gj_data[1]->selectAll();
-                QTest::keyClicks(chooser.gj_data[1], QStringLiteral("11"));
-                click(chooser.gj_ok);
-            });
+        open_grade(*sweep, menu, QStringLiteral("11"));
         sweep->set_answer_others(true);
         return static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
     }
@@ -369,14 +362,7 @@ protected:
                 double_click_item(shown->ppl_grid, 1, 1);
             return shown;
         }
-        in_modal(
-            *sweep, "tavro::graad_jaar", [&] { click(menu->sk9_menu[1]); },
-            [](QWidget& w) {
-                auto& chooser = static_cast<graad_jaar&>(w);
-                chooser.gj_data[1]->selectAll();
-                QTest::keyClicks(chooser.gj_data[1], QStringLiteral("11"));
-                click(chooser.gj_ok);
-            });
+        open_grade(*sweep, *menu, QStringLiteral("11"));
         auto* b = static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
         if (b && learner_shown)
             double_click_item(b->ppl_grid, 1, 1);

@@ -7,7 +7,6 @@
 
 #include "common/printing/sk1_merk_leerders.h"
 #include "common/windows/check_list_box.h"
-#include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 
 #include <QApplication>
@@ -135,14 +134,7 @@ TEST_P(RuvavoWindowOrder, AReportFormStaysInFrontWhileItsOwnWindowsShow)
     window_sweep sweep(QStringLiteral("TAVRO-RUVAVO"), GetParam(), {});
     sk9_mnu* menu = start_ruvavo(frame, GetParam());
     ASSERT_NE(menu, nullptr);
-    in_modal(
-        sweep, "tavro::graad_jaar", [&] { click(menu->sk9_menu[1]); },
-        [](QWidget& w) {
-            auto& chooser = static_cast<graad_jaar&>(w);
-            chooser.gj_data[1]->selectAll();
-            QTest::keyClicks(chooser.gj_data[1], QStringLiteral("11"));
-            click(chooser.gj_ok);
-        });
+    open_grade(sweep, *menu, QStringLiteral("11"));
     auto* browser = static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
     ASSERT_NE(browser, nullptr);
 
@@ -203,14 +195,7 @@ TEST_P(RuvavoWindowOrder, AWaitingFormStaysOverTheFrameAfterAClickIntoIt)
     });
     sk9_mnu* menu = start_ruvavo(frame, GetParam());
     ASSERT_NE(menu, nullptr);
-    in_modal(
-        sweep, "tavro::graad_jaar", [&] { click(menu->sk9_menu[1]); },
-        [](QWidget& w) {
-            auto& chooser = static_cast<graad_jaar&>(w);
-            chooser.gj_data[1]->selectAll();
-            QTest::keyClicks(chooser.gj_data[1], QStringLiteral("11"));
-            click(chooser.gj_ok);
-        });
+    open_grade(sweep, *menu, QStringLiteral("11"));
     auto* browser = static_cast<sk91_prg*>(shown_window("tavro::sk91_prg"));
     ASSERT_NE(browser, nullptr);
     const std::pair<int, const char*> forms[] = {
