@@ -30,3 +30,16 @@ unlisted_hits() {
         ((listed)) || echo "$file:$line: $(sed 's/^[ \t]*//' <<<"$text")"
     done < <(grep -rnE --include='*.cpp' --include='*.h' "$pattern" ruvavo backup setup common | sort -t: -k1,1 -k2,2n)
 }
+
+# check_unlisted <pattern> <exceptions file> <own file> <heading> <verdict>: fails with the
+# heading and every unlisted hit, or passes with the verdict.
+check_unlisted() {
+    local -a hits
+    mapfile -t hits < <(unlisted_hits "$1" "$2" "$3")
+    if ((${#hits[@]} > 0)); then
+        echo "$4"
+        printf '%s\n' "${hits[@]}"
+        exit 1
+    fi
+    echo "$5"
+}

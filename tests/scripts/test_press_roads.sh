@@ -14,11 +14,6 @@ source "$here/listed_exceptions.sh"
 
 pattern='QHeaderView::section(Clicked|Pressed|DoubleClicked)\b|MouseButton(Press|Release|DblClick)|mouse(Press|Release|DoubleClick)Event|::(item|cell)(Clicked|DoubleClicked|Pressed)\b|Q(AbstractItem|List|Tree|Table)(View|Widget)?::(clicked|pressed|doubleClicked)\b'
 
-mapfile -t mouse_only < <(unlisted_hits "$pattern" "$here/press_road_exceptions.txt" common/windows/press_roads.cpp)
-
-if ((${#mouse_only[@]} > 0)); then
-    echo "Mouse handlers outside the press roads, and not listed exceptions:"
-    printf '%s\n' "${mouse_only[@]}"
-    exit 1
-fi
-echo "ok: every control that acts on a mouse press acts through a press road or is a listed exception"
+check_unlisted "$pattern" "$here/press_road_exceptions.txt" common/windows/press_roads.cpp \
+    "Mouse handlers outside the press roads, and not listed exceptions:" \
+    "ok: every control that acts on a mouse press acts through a press road or is a listed exception"

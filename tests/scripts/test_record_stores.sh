@@ -14,11 +14,6 @@ source "$here/listed_exceptions.sh"
 # A key's write(n) (one plain argument), write_or_report(file, n), the layer's write_record(number, n, buffer).
 pattern='(\.|->)write\([^(),"*]*\)|\bwrite_or_report\([a-z_]+, [a-z0-9_+]+\)|(^|[^.>:a-z_])write_record\([a-z_.]+, [a-z_]+, '
 
-mapfile -t unlocked < <(unlisted_hits "$pattern" "$here/record_store_exceptions.txt" common/datafiles/record_change.cpp)
-
-if ((${#unlocked[@]} > 0)); then
-    echo "Record writes outside change_record/change_owned_record, and not listed exceptions:"
-    printf '%s\n' "${unlocked[@]}"
-    exit 1
-fi
-echo "ok: every record written back after a read holds its lock from the read, or is a listed exception"
+check_unlisted "$pattern" "$here/record_store_exceptions.txt" common/datafiles/record_change.cpp \
+    "Record writes outside change_record/change_owned_record, and not listed exceptions:" \
+    "ok: every record written back after a read holds its lock from the read, or is a listed exception"
