@@ -66,6 +66,9 @@ std::optional<std::uint64_t> mark_index::packed(QStringView key)
 
 void mark_index::clear()
 {
+    m_sorted.clear();
+    m_sorted_live = 0;
+    m_gathered.clear();
     m_slots.clear();
     m_packed_count = 0;
     m_texts.clear();
@@ -75,10 +78,53 @@ void mark_index::clear()
 
 void mark_index::reserve(qsizetype keys)
 {
-    // At most half full.
-    const auto wanted = std::bit_ceil(static_cast<std::size_t>(std::max<qsizetype>(keys, 8)) * 2);
-    if (wanted > m_slots.size())
-        grow(wanted);
+    m_gathered.reserve(static_cast<std::size_t>(std::max<qsizetype>(keys, 0)));
+}
+
+qsizetype mark_index::size() const
+{
+    settle();
+    return m_sorted_live + m_packed_count + m_texts.size();
+}
+
+void mark_index::settle() const
+{
+    if (m_gathered.empty())
+        return;
+    if (!m_sorted.empty() || m_packed_count != 0) {
+        // Keys gathered after others were in: each as the table of later keys takes it.
+        std::vector<slot> gathered;
+        gathered.swap(m_gathered);
+        auto* self = const_cast<mark_index*>(this);
+        for (const slot& s : gathered)
+            self->insert_first(s.key, s.record);
+        return;
+    }
+    // Stable, so that of a key's records the first given is the one kept.
+    std::stable_sort(m_gathered.begin(), m_gathered.end(),
+                     [](const slot& a, const slot& b) { return a.key < b.key; });
+    m_gathered.erase(std::unique(m_gathered.begin(), m_gathered.end(),
+                                 [](const slot& a, const slot& b) { return a.key == b.key; }),
+                     m_gathered.end());
+    m_sorted.swap(m_gathered);
+    m_gathered.clear();
+    m_gathered.shrink_to_fit();
+    m_sorted_live = static_cast<qsizetype>(m_sorted.size());
+}
+
+mark_index::slot* mark_index::find_sorted(std::uint64_t key) const
+{
+    const auto at = std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
+                                     [](const slot& s, std::uint64_t k) { return s.key < k; });
+    return at != m_sorted.end() && at->key == key ? &*at : nullptr;
+}
+
+const mark_index::slot* mark_index::find(std::uint64_t key) const
+{
+    settle();
+    if (const slot* s = find_sorted(key))
+        return s->live ? s : nullptr;
+    return find_added(key);
 }
 
 std::size_t mark_index::place_of(std::uint64_t key) const
@@ -87,7 +133,7 @@ std::size_t mark_index::place_of(std::uint64_t key) const
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(m_slots.size())));
 }
 
-const mark_index::slot* mark_index::find(std::uint64_t key) const
+const mark_index::slot* mark_index::find_added(std::uint64_t key) const
 {
     if (m_slots.empty())
         return nullptr;
@@ -101,6 +147,15 @@ const mark_index::slot* mark_index::find(std::uint64_t key) const
 
 mark_index::slot& mark_index::find_or_add(std::uint64_t key, bool& added)
 {
+    if (slot* s = find_sorted(key)) {
+        // A removed key comes back in its place.
+        added = !s->live;
+        if (added) {
+            *s = {key, 0, true};
+            ++m_sorted_live;
+        }
+        return *s;
+    }
     if (std::size_t(m_packed_count + 1) * 2 > m_slots.size())
         grow(std::max<std::size_t>(16, m_slots.size() * 2));
     std::size_t at = place_of(key);
@@ -108,7 +163,7 @@ mark_index::slot& mark_index::find_or_add(std::uint64_t key, bool& added)
         at = (at + 1) & (m_slots.size() - 1);
     added = m_slots[at].key == empty;
     if (added) {
-        m_slots[at] = {key, 0};
+        m_slots[at] = {key, 0, true};
         ++m_packed_count;
     }
     return m_slots[at];
@@ -116,13 +171,16 @@ mark_index::slot& mark_index::find_or_add(std::uint64_t key, bool& added)
 
 void mark_index::grow(std::size_t slots)
 {
-    std::vector<slot> old(slots, slot{empty, 0});
+    std::vector<slot> old(slots, slot{empty, 0, false});
     old.swap(m_slots);
     m_packed_count = 0;
     for (const slot& s : old) {
         if (s.key != empty) {
-            bool added = false;
-            find_or_add(s.key, added).record = s.record;
+            std::size_t at = place_of(s.key);
+            while (m_slots[at].key != empty)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = s;
+            ++m_packed_count;
         }
     }
 }
@@ -142,7 +200,7 @@ void mark_index::erase_at(std::size_t place)
             hole = at;
         }
     }
-    m_slots[hole] = {empty, 0};
+    m_slots[hole] = {empty, 0, false};
     --m_packed_count;
 }
 
@@ -165,6 +223,7 @@ bool mark_index::contains(const QString& key) const
 void mark_index::insert(const QString& key, std::int16_t record)
 {
     if (const auto p = packed(key)) {
+        settle();
         bool added = false;
         find_or_add(*p, added).record = record;
         return;
@@ -175,7 +234,15 @@ void mark_index::insert(const QString& key, std::int16_t record)
 bool mark_index::remove(const QString& key)
 {
     if (const auto p = packed(key)) {
-        const slot* s = find(*p);
+        settle();
+        if (slot* s = find_sorted(*p)) {
+            if (!s->live)
+                return false;
+            s->live = false;
+            --m_sorted_live;
+            return true;
+        }
+        const slot* s = find_added(*p);
         if (!s)
             return false;
         erase_at(static_cast<std::size_t>(s - m_slots.data()));
@@ -196,6 +263,12 @@ void mark_index::insert_first(const QString& key, std::int16_t record)
 
 void mark_index::insert_first(std::uint64_t packed, std::int16_t record)
 {
+    if (m_sorted.empty() && m_packed_count == 0) {
+        // The load: gathered in order, sorted once.
+        m_gathered.push_back({packed, record, true});
+        return;
+    }
+    settle();
     bool added = false;
     slot& s = find_or_add(packed, added);
     if (added)

@@ -340,6 +340,7 @@ void load_mark_index()
         // The same learner and subject twice: the lookup reads the first, and damage that made
         // keys alike (all nines) left the real ones missing, to be added beside them.
         &repeated_mark_keys);
+    index.settle();
     index.records_covered = file.record_count;
 }
 

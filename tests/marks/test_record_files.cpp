@@ -245,8 +245,9 @@ TEST_F(subject_index_test, TheMarksIndexFindsEachRecordByTheKeyTextOfItsLearnerA
         EXPECT_EQ(mark_record_number(none), 0) << none.toStdString();
 }
 
-// The index's own table against a plain hash: inserts, first-wins inserts and removals in a
-// crowded table, where a removal must leave every other key reachable.
+// The index against a plain hash: a load's first-wins inserts in file order (sorted at once),
+// then inserts, first-wins inserts and removals mixed in, where a removed key may come back and
+// a key may be in the sorted list or in the table of later keys.
 TEST(MarkIndex, KeepsWhatAPlainHashKeepsThroughInsertsAndRemovals)
 {
     mark_index index;
@@ -255,27 +256,46 @@ TEST(MarkIndex, KeepsWhatAPlainHashKeepsThroughInsertsAndRemovals)
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
     const QStringList codes{QStringLiteral("AFR"), QStringLiteral(""), QStringLiteral("WISKU"), QStringLiteral("\u00c9K"),
                             QStringLiteral("LONGER")};
-    for (int round = 0; round < 20000; ++round) {
-        const QString key = QString::number(int(next() % 300) - 20) + u':' + codes[int(next() % codes.size())];
-        const auto record = static_cast<std::int16_t>(next() % 30000 + 1);
-        switch (next() % 4) {
-        case 0:
-            index.insert(key, record);
-            expected.insert(key, record);
-            break;
-        case 1:
-            index.insert_first(key, record);
+    const auto random_key = [&] {
+        return QString::number(int(next() % 300) - 20) + u':' + codes[int(next() % codes.size())];
+    };
+    const auto same = [&](const char* when) {
+        ASSERT_EQ(index.size(), expected.size()) << when;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            ASSERT_EQ(index.value(it.key()), it.value()) << when << " " << it.key().toStdString();
+    };
+    // A small load and a large one, many of its keys repeated.
+    for (const int loaded : {400, 1200}) {
+        index.clear();
+        expected.clear();
+        for (int n = 1; n <= loaded; ++n) {
+            const QString key = random_key();
+            index.insert_first(key, static_cast<std::int16_t>(n));
             if (!expected.contains(key))
+                expected.insert(key, static_cast<std::int16_t>(n));
+        }
+        same("after the load");
+        for (int round = 0; round < 20000; ++round) {
+            const QString key = random_key();
+            const auto record = static_cast<std::int16_t>(next() % 30000 + 1);
+            switch (next() % 4) {
+            case 0:
+                index.insert(key, record);
                 expected.insert(key, record);
-            break;
-        default:
-            EXPECT_EQ(index.remove(key), expected.remove(key));
+                break;
+            case 1:
+                index.insert_first(key, record);
+                if (!expected.contains(key))
+                    expected.insert(key, record);
+                break;
+            default:
+                EXPECT_EQ(index.remove(key), expected.remove(key));
+                EXPECT_FALSE(index.contains(key));
+            }
+            if (round % 1000 == 0)
+                same("mixed");
         }
-        if (round % 1000 == 0) {
-            ASSERT_EQ(index.size(), expected.size());
-            for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-                ASSERT_EQ(index.value(it.key()), it.value()) << it.key().toStdString();
-        }
+        same("at the end");
     }
     index.clear();
     EXPECT_EQ(index.size(), 0);
