@@ -387,12 +387,18 @@ public:
     column_measure(const report_grid& grid, double size) : m_size(size)
     {
         const print_font font{grid.font().name, size};
+        // Every value is measured: trimmed in place and set with its blank in one reused text,
+        // not two new texts a cell.
+        QString measured;
         for (int col = 0; col < grid.cols(); ++col) {
             double values = 0;
             for (int r = grid.fixed_rows(); r < grid.rows(); ++r) {
-                const QString v = grid.text(r, col).trimmed();
-                if (!v.isEmpty())
-                    values = std::max(values, text_width_twips(font, v + u' '));
+                const QStringView v = QStringView(grid.text(r, col)).trimmed();
+                if (v.isEmpty())
+                    continue;
+                measured.resize(0);
+                measured.append(v).append(u' ');
+                values = std::max(values, text_width_twips(font, measured));
             }
             const QString heading = grid.text(0, col);
             const bool turned = heading.startsWith(QLatin1String("~~R~~"));
@@ -438,7 +444,7 @@ std::vector<column_kind> column_kinds(const class_list_state& state, const class
         auto& kind = kinds[static_cast<std::size_t>(col)];
         bool has_values = false;
         for (int r = grid.fixed_rows(); r < grid.rows() && !has_values; ++r)
-            has_values = !grid.text(r, col).trimmed().isEmpty();
+            has_values = !QStringView(grid.text(r, col)).trimmed().isEmpty();
         if (col < f)
             kind = column_kind::fixed;
         else if (!grid.text(0, col).trimmed().isEmpty())
