@@ -173,6 +173,8 @@ void end_change()
     c.files.clear();
     c.steps.clear();
     c.when_kept.clear();
+    // After the put-back: no other store came between the change's and its undoing.
+    c.locks.clear();
     c.damaged = false;
     ++c.generation;
 }
@@ -276,6 +278,33 @@ void when_change_kept(std::function<void()> step)
         change().when_kept.push_back(std::move(step));
     else
         step();
+}
+
+void hold_lock_for_change(std::unique_ptr<held_record_lock> lock)
+{
+    if (change_under_way() && lock && lock->held())
+        change().locks.push_back(std::move(lock));
+}
+
+namespace {
+// Long enough for another workstation's change of many records to end; a wait past it is taken
+// for two changes waiting on each other.
+int change_lock_wait = 20000;
+} // namespace
+
+int store_lock_wait_ms()
+{
+    return change_under_way() && !change().locks.empty() ? change_lock_wait : -1;
+}
+
+void set_change_lock_wait_ms(int wait_ms)
+{
+    change_lock_wait = wait_ms < 0 ? 20000 : wait_ms;
+}
+
+void fail_change_under_way(int error, const QString& host_file)
+{
+    fail_change(error, host_file);
 }
 
 void keep_name_for_change(const QString& host_file)

@@ -3,6 +3,7 @@
 // What the parts of the write layer share: the error of the last write, the change under way,
 // the test seam and the work files. Only platform/file_*.cpp include it.
 
+#include "platform/file_holds.h"
 #include "platform/file_io.h"
 #include "platform/suite_path.h"
 
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +91,8 @@ struct change_state {
     };
     std::vector<step> steps;
     std::vector<std::function<void()>> when_kept;
+    // Locks of the records the change stored into, let go only once it is kept or put back.
+    std::vector<std::unique_ptr<held_record_lock>> locks;
 };
 
 change_state& change();

@@ -1,18 +1,22 @@
 #include "platform/disk_locks.h"
+#include "platform/file_holds.h"
 #include "platform/file_io.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace tavro {
 
@@ -78,19 +82,119 @@ namespace {
 // The byte whose lock appends take: far past any data file's end, so that it never meets a
 // record's lock (change_record) and unlocking it never frees one.
 constexpr qint64 append_lock_offset = qint64(1) << 62;
+constexpr qint64 file_end = std::numeric_limits<qint64>::max();
 
-// The files this process holds a lock of, by device and inode, whatever handle took it: an
-// advisory lock of one handle keeps out this process's other handles of the file as it keeps
-// out other workstations, so a nested hold through another handle would wait on itself.
-struct held_lock_entry {
-    int depth = 0;
-    bool whole_file = false;
+// The locks this process holds of each file, by device and inode, whatever handle asked: an
+// advisory lock of one open file description keeps out the process's other descriptions of the
+// file as it keeps out other workstations, so every lock of a file is taken through one
+// description of the registry's own, and a hold whose bytes the process holds already is nested
+// in those holds. A range is let go only where no other hold of the process still covers it.
+struct held_range {
+    qint64 from;
+    qint64 to; // file_end: however long the file grows
 };
 
-std::map<std::pair<dev_t, ino_t>, held_lock_entry>& held_locks()
+struct file_holds {
+    int fd = -1;
+    std::map<const void*, held_range> holds; // by the object that holds them
+};
+
+std::map<std::pair<dev_t, ino_t>, file_holds>& held_locks()
 {
-    static std::map<std::pair<dev_t, ino_t>, held_lock_entry> held;
+    static std::map<std::pair<dev_t, ino_t>, file_holds> held;
     return held;
+}
+
+// The parts of r no hold of the file covers, in order.
+std::vector<held_range> uncovered(const file_holds& file, held_range r)
+{
+    std::vector<held_range> covering;
+    for (const auto& [holder, h] : file.holds)
+        if (h.from < r.to && h.to > r.from)
+            covering.push_back(h);
+    std::sort(covering.begin(), covering.end(),
+              [](const held_range& a, const held_range& b) { return a.from < b.from; });
+    std::vector<held_range> gaps;
+    qint64 at = r.from;
+    for (const held_range& h : covering) {
+        if (h.from > at)
+            gaps.push_back({at, h.from});
+        at = std::max(at, h.to);
+        if (at >= r.to)
+            break;
+    }
+    if (at < r.to)
+        gaps.push_back({at, r.to});
+    return gaps;
+}
+
+qint64 lock_length(const held_range& r)
+{
+    return r.to == file_end ? 0 : r.to - r.from;
+}
+
+// A description of the file of the registry's own, open for writing where the file can be.
+int own_description(int fd)
+{
+    const QByteArray same = "/proc/self/fd/" + QByteArray::number(fd);
+    const int own = ::open(same.constData(), O_RDWR | O_CLOEXEC);
+    return own >= 0 ? own : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+struct hold_result {
+    bool held = false;
+    bool busy = false;
+    bool nested = false; // the process held the bytes already
+};
+
+// Takes the bytes (length 0: to the file's end, however long it grows) for the holder.
+hold_result take_hold(const void* holder, int fd, qint64 offset, qint64 length, int wait_ms,
+                      std::pair<unsigned long, unsigned long>* key)
+{
+    hold_result r;
+    struct stat st {};
+    if (fd < 0 || offset < 0 || length < 0 || ::fstat(fd, &st) != 0)
+        return r;
+    *key = {st.st_dev, st.st_ino};
+    const held_range range{offset, length == 0 ? file_end : offset + length};
+    file_holds& file = held_locks()[*key];
+    r.nested = !file.holds.empty() && uncovered(file, range).empty();
+    if (!r.nested) {
+        if (file.fd < 0)
+            file.fd = own_description(fd);
+        // Bytes the process holds already are its own: taking the whole range again waits only
+        // for other holders of the rest.
+        if (file.fd < 0 || !take_range_lock(file.fd, offset, length, wait_ms, &r.busy)) {
+            if (file.holds.empty()) {
+                if (file.fd >= 0)
+                    ::close(file.fd);
+                held_locks().erase(*key);
+            }
+            return r;
+        }
+    }
+    r.held = true;
+    file.holds[holder] = range;
+    return r;
+}
+
+void let_go(const void* holder, const std::pair<unsigned long, unsigned long>& key)
+{
+    auto found = held_locks().find(key);
+    if (found == held_locks().end())
+        return;
+    file_holds& file = found->second;
+    const auto hold = file.holds.find(holder);
+    if (hold == file.holds.end())
+        return;
+    const held_range range = hold->second;
+    file.holds.erase(hold);
+    for (const held_range& gap : uncovered(file, range))
+        unlock_byte_range(file.fd, gap.from, lock_length(gap));
+    if (file.holds.empty()) {
+        ::close(file.fd);
+        held_locks().erase(found);
+    }
 }
 
 } // namespace
@@ -102,42 +206,30 @@ held_file_lock::held_file_lock(int fd, lock_scope scope) : held_file_lock(fd, sc
 held_file_lock::held_file_lock(int fd, lock_scope scope, int wait_ms)
     : m_fd(fd), m_whole_file(scope == lock_scope::whole_file)
 {
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0)
-        return;
-    m_file = {st.st_dev, st.st_ino};
-    held_lock_entry& entry = held_locks()[m_file];
-    if (entry.depth > 0) {
-        // Held already by this process: the outer hold keeps the file, and releases it.
-        ++entry.depth;
-        m_nested = true;
-        m_held = entry.whole_file || !m_whole_file;
-        return;
-    }
-    m_held = m_whole_file ? take_range_lock(fd, 0, 0, wait_ms, &m_busy)
-                          : take_range_lock(fd, append_lock_offset, 1, wait_ms, &m_busy);
-    if (!m_held) {
-        held_locks().erase(m_file);
-        return;
-    }
-    entry.depth = 1;
-    entry.whole_file = m_whole_file;
+    const hold_result r = m_whole_file ? take_hold(this, fd, 0, 0, wait_ms, &m_file)
+                                       : take_hold(this, fd, append_lock_offset, 1, wait_ms, &m_file);
+    m_held = r.held;
+    m_busy = r.busy;
+    m_nested = r.nested;
 }
 
 held_file_lock::~held_file_lock()
 {
-    if (!m_held && !m_nested)
-        return;
-    auto found = held_locks().find(m_file);
-    if (found == held_locks().end())
-        return;
-    if (--found->second.depth > 0)
-        return;
-    held_locks().erase(found);
-    if (m_whole_file)
-        unlock_byte_range(m_fd, 0, 0);
-    else
-        unlock_byte_range(m_fd, append_lock_offset, 1);
+    if (m_held)
+        let_go(this, m_file);
+}
+
+held_record_lock::held_record_lock(int fd, qint64 offset, qint64 length, int wait_ms)
+{
+    const hold_result r = take_hold(this, fd, offset, length, wait_ms, &m_file);
+    m_held = r.held;
+    m_busy = r.busy;
+}
+
+held_record_lock::~held_record_lock()
+{
+    if (m_held)
+        let_go(this, m_file);
 }
 
 held_lock_file::held_lock_file(const QString& host_file, int wait_ms) : m_name(QFile::encodeName(host_file))
@@ -172,6 +264,24 @@ held_lock_file::~held_lock_file()
     m_lock.reset();
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+QString name_lock_of(const QString& host_file)
+{
+    const QFileInfo file(host_file);
+    return file.path() + u'/' + file.fileName().toLower() + QStringLiteral(".lock");
+}
+
+held_name::held_name(const QString& host_file)
+    : m_lock(std::make_unique<held_lock_file>(name_lock_of(host_file), 60000))
+{
+}
+
+held_name::~held_name() = default;
+
+bool held_name::busy() const
+{
+    return m_lock->busy();
 }
 
 bool file_lock_held(int fd)

@@ -139,7 +139,9 @@ bool put_name_back(const change_state::step& step, bool* others)
 {
     if (!step.placed)
         return true;
-    if (!name_holds_placed(step)) {
+    // What the name holds is looked at and replaced with no other save between.
+    const held_name held(QFile::decodeName(step.name));
+    if (held.busy() || !name_holds_placed(step)) {
         *others = true;
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -123,6 +124,16 @@ bool replace_host_file(const QString& host_file, const std::function<bool(int fd
         ok = false;
         error = errno;
     }
+    // From the keep to the rename: another workstation's save comes before the keep (and is
+    // what a put-back gives back) or after the rename (and a put-back leaves it).
+    std::optional<held_name> held;
+    if (ok) {
+        held.emplace(target);
+        if (held->busy()) {
+            ok = false;
+            error = lock_busy_error;
+        }
+    }
     if (ok)
         keep_name(name);
     if (ok && !work.rename_over(name)) {
@@ -135,6 +146,7 @@ bool replace_host_file(const QString& host_file, const std::function<bool(int fd
         return false;
     }
     note_placed(name);
+    held.reset();
     if (exists && !kept_handles().empty())
         move_kept_handles(st, name);
     return true;

@@ -1,5 +1,6 @@
 #include "platform/suite_files.h"
 
+#include "platform/file_holds.h"
 #include "platform/file_io.h"
 #include "platform/suite_path.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,23 @@
 namespace tavro {
 
 namespace {
+
+// Both names of a rename held, always in one order, so that two workstations renaming between
+// the same names never wait on each other.
+class held_names {
+public:
+    held_names(const QString& a, const QString& b)
+    {
+        const bool in_order = name_lock_of(a) <= name_lock_of(b);
+        m_first.emplace(in_order ? a : b);
+        if (name_lock_of(a) != name_lock_of(b))
+            m_second.emplace(in_order ? b : a);
+    }
+
+private:
+    std::optional<held_name> m_first;
+    std::optional<held_name> m_second;
+};
 
 QString host_or_empty(const QString& path)
 {
@@ -279,6 +298,8 @@ bool delete_file(const QString& path)
     const QString host = host_or_empty(path);
     if (host.isEmpty() || !QFileInfo(host).isFile())
         return false;
+    // From the keep to the removal no other workstation's save of the file comes between.
+    const held_name held(host);
     keep_name_for_change(host);
     make_writable(host);
     if (::unlink(QFile::encodeName(host).constData()) == 0) {
@@ -305,7 +326,9 @@ bool move_file(const QString& from, const QString& to)
     const QString dst = host_or_empty(to);
     if (src.isEmpty() || dst.isEmpty() || !QFileInfo::exists(src) || QFileInfo::exists(dst))
         return false;
+    std::optional<held_names> held;
     if (QFileInfo(src).isFile()) {
+        held.emplace(src, dst);
         keep_name_for_change(src);
         keep_name_for_change(dst);
     }
@@ -335,6 +358,7 @@ bool replace_file(const QString& from, const QString& to)
     const QString dst = host_or_empty(to);
     if (src.isEmpty() || dst.isEmpty() || !QFileInfo(src).isFile())
         return false;
+    const held_names held(src, dst);
     keep_name_for_change(src);
     keep_name_for_change(dst);
     if (std::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0) {

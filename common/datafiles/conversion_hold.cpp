@@ -3,10 +3,10 @@
 #include "common/datafiles/stored_change.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
+#include "platform/file_holds.h"
 #include "platform/file_io.h"
 #include "platform/suite_path.h"
 
-#include <QFileInfo>
 
 namespace tavro {
 
@@ -15,10 +15,8 @@ conversion_hold::conversion_hold(const QString& path, hold_for what)
     const auto host = host_path(path);
     if (!host)
         return;
-    // One name whatever case the file's name has now or gets from the conversion.
-    const QFileInfo file(*host);
-    m_hold = std::make_unique<held_lock_file>(file.path() + u'/' + file.fileName().toLower() + QStringLiteral(".lock"),
-                                              conversion_wait_ms);
+    // The name's own lock: a save of the file on another workstation waits for the conversion.
+    m_hold = std::make_unique<held_lock_file>(name_lock_of(*host), conversion_wait_ms);
     if (!m_hold->busy())
         return;
     const QString text =

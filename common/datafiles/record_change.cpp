@@ -1,36 +1,13 @@
 #include "common/datafiles/record_change.h"
 
 #include "common/datafiles/random_file.h"
+#include "platform/file_holds.h"
 #include "platform/file_io.h"
+#include "platform/suite_path.h"
+
+#include <memory>
 
 namespace tavro {
-
-namespace {
-
-// Releases the record's lock on every way out.
-class record_lock {
-public:
-    record_lock(int fd, qint64 offset, qint64 length) : m_fd(fd), m_offset(offset), m_length(length)
-    {
-        // A handle open for reading only cannot take the lock; its write fails and is said.
-        m_held = fd >= 0 && lock_byte_range(fd, offset, length, true);
-    }
-    ~record_lock()
-    {
-        if (m_held)
-            unlock_byte_range(m_fd, m_offset, m_length);
-    }
-    record_lock(const record_lock&) = delete;
-    record_lock& operator=(const record_lock&) = delete;
-
-private:
-    int m_fd;
-    qint64 m_offset;
-    qint64 m_length;
-    bool m_held = false;
-};
-
-} // namespace
 
 bool change_record(random_file& file, int n, const std::function<void(std::span<char> record)>& change)
 {
@@ -44,8 +21,19 @@ owned_change change_owned_record(random_file& file, int n,
     if (!file.is_open() || n < 1)
         return owned_change::failed;
     const qint64 length = file.record_length();
-    const record_lock lock(open_file_descriptor(file.file_number), static_cast<qint64>(n - 1) * length,
-                           length);
+    // A handle open for reading only cannot take the lock; its write fails and is said.
+    auto lock = std::make_unique<held_record_lock>(open_file_descriptor(file.file_number),
+                                                   static_cast<qint64>(n - 1) * length, length, store_lock_wait_ms());
+    if (lock->busy()) {
+        const QString path = open_file_path(file.file_number);
+        set_last_write_error(lock_busy_error);
+        fail_change_under_way(lock_busy_error, host_path(path).value_or(path));
+        if (asked_by_user)
+            report_failed_store(path);
+        else
+            report_write_failure(path);
+        return owned_change::failed;
+    }
     if (!file.read(n))
         return owned_change::failed;
     if (is_owner && !is_owner(file.buffer())) {
@@ -57,7 +45,10 @@ owned_change change_owned_record(random_file& file, int n,
     change(file.buffer());
     // A store the user asked for is said failed even when the file's earlier ones were; one a
     // loop makes for every learner, once.
-    if (!write_record(file.file_number, n, file.buffer())) {
+    const bool written = write_record(file.file_number, n, file.buffer());
+    // Inside a change the record stays held until the change is kept or put back.
+    hold_lock_for_change(std::move(lock));
+    if (!written) {
         if (asked_by_user)
             report_failed_store(open_file_path(file.file_number));
         else

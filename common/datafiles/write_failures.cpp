@@ -4,6 +4,7 @@
 #include "common/datafiles/stored_change.h"
 #include "common/services/language.h"
 #include "platform/dbase/dbase_table.h"
+#include "platform/file_holds.h"
 #include "platform/dialogs.h"
 #include "platform/write_check.h"
 #include "platform/suite_files.h"
@@ -45,6 +46,12 @@ QString write_failure_reason(int error)
                            "DIE VENSTER WYS WAT DIE LÊERS NOU HOU; MAAK DIT TOE EN WEER OOP OM VERDER TE WERK."),
             QStringLiteral("ANOTHER WORKSTATION HAS TAKEN THE RECORD'S LOCK MEANWHILE: NOTHING WAS STORED. THE "
                            "WINDOW SHOWS WHAT THE FILES HOLD NOW; CLOSE IT AND OPEN IT AGAIN TO GO ON."));
+    case lock_busy_error:
+        return in_language(
+            QStringLiteral("'N ANDER WERKSTASIE HET DIE REKORD TE LANK IN 'N VERANDERING VAN SY EIE GEHOU: NIKS IS "
+                           "GESTOOR NIE. PROBEER WEER."),
+            QStringLiteral("ANOTHER WORKSTATION HELD THE RECORD TOO LONG IN A CHANGE OF ITS OWN: NOTHING WAS STORED. "
+                           "TRY AGAIN."));
     case EEXIST:
         return in_language(QStringLiteral("'N LÊER OF GIDS MET DIE NAAM STAAN IN DIE PAD."),
                            QStringLiteral("A FILE OR FOLDER OF THAT NAME IS IN THE WAY."));

@@ -1,3 +1,4 @@
+#include "platform/file_holds.h"
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "tests/support/other_workstation.h"
@@ -421,6 +422,54 @@ TEST_F(ChangeSet, TwoWorkstationsSavingOneFileAtOnceLeaveOneWholeContent)
     EXPECT_EQ(garbled, 0) << "rounds whose file was neither writer's content";
     EXPECT_EQ(told_wrongly, 0) << "rounds in which a writer was told the wrong thing";
     EXPECT_EQ(names_in_root(), QStringList({"options.txt", "told_b.txt"})) << "a work file stayed";
+}
+
+// Another workstation saves a file whole as a change that replaced it is put back, round after
+// round at moments spread around the put-back's look at the file: its save comes before that
+// look (and the put-back leaves it) or after the put-back's rename, never between, so the file
+// always ends with it.
+TEST_F(ChangeSet, AWholeFileSaveDuringAPutBackIsNeverUndoneByIt)
+{
+    constexpr int rounds = 30;
+    // The change's content is large, so that reading what the name holds takes a while.
+    const auto content = [](char writer, int round) {
+        return (QByteArray::number(round) + writer).leftJustified(writer == 'a' ? 2 << 20 : 64, writer);
+    };
+    const auto save = [this](const QByteArray& bytes) {
+        return replace_host_file(host("options.txt"), [&bytes](int to) {
+            return write_at(to, bytes.constData(), bytes.size(), 0);
+        });
+    };
+    write_host("options.txt", content('o', 0));
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& w) {
+        for (int round = 1; round <= rounds; ++round) {
+            w.reached();
+            ::usleep(static_cast<useconds_t>(round * 137 % 2000));
+            EXPECT_TRUE(save(content('b', round)));
+            w.reached();
+        }
+    });
+    int undone = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        ASSERT_TRUE(other.await_reached());
+        {
+            change_set set;
+            EXPECT_TRUE(save(content('a', round)));
+            inject_write_fault({EIO, 1, false, -1});
+            EXPECT_FALSE(replace_host_file(host("other.txt"), [](int to) { return write_at(to, "x", 1, 0); }));
+            clear_write_fault();
+            other.go_on();
+            EXPECT_FALSE(set.finish());
+        }
+        ASSERT_TRUE(other.await_reached());
+        if (read_host("options.txt") != content('b', round))
+            ++undone;
+        other.go_on();
+    }
+    EXPECT_TRUE(other.finished());
+    EXPECT_EQ(undone, 0) << "rounds whose other save the put-back undid";
+    EXPECT_EQ(names_in_root(), QStringList{"options.txt"}) << "a work, kept or lock file stayed";
 }
 
 // A writer that dies while it fills its work file leaves it behind; the next save takes it
