@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/datafiles/random_file.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/passwords.h"
@@ -54,6 +55,18 @@ protected:
 
     // Windows closed by their own handlers go now.
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // As a new start of the program on the same workstation: nothing of the last run is left.
+    void start_afresh()
+    {
+        frame.reset();
+        flush();
+        release_all_file_numbers();
+        unregister_running_program();
+        clear_key_states();
+        reset_program_globals();
+        test::dialogs().clear();
+    }
 
     startup* make_frame()
     {

@@ -194,13 +194,7 @@ TEST_F(Splash, SetupDtaThatCannotBeReadIsWrittenAnewOverItsCopy)
     EXPECT_TRUE(said[0].endsWith(u"THE FILE IS LEFT AS IT IS, AND NOTHING OF IT IS USED."));
     EXPECT_TRUE(said[1].endsWith(u"IT IS KEPT AS 'C:\\ProgramData\\KORVANDIS\\save\\setup.1.dta'."));
 
-    frame.reset();
-    flush();
-    release_all_file_numbers();
-    unregister_running_program();
-    clear_key_states();
-    reset_program_globals();
-    test::dialogs().clear();
+    start_afresh();
     s = load();
     ASSERT_NE(s, nullptr);
     QTest::mouseClick(s->chk_lang[2], Qt::LeftButton);
@@ -306,13 +300,7 @@ TEST_F(Splash, StartMessagesComeInTheStoredLanguage)
     for (const bool afrikaans : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.label) + (afrikaans ? ", Afrikaans" : ", English"));
-            frame.reset();
-            flush();
-            release_all_file_numbers();
-            unregister_running_program();
-            clear_key_states();
-            reset_program_globals();
-            test::dialogs().clear();
+            start_afresh();
             write_host(setup_txt, afrikaans ? QByteArray(english_setup).replace("#FALSE#", "#TRUE#") : english_setup);
             write_host(network_dta, c.network);
             ASSERT_TRUE(QDir(host("KORVANDIS/STAFF")).removeRecursively());
