@@ -15,6 +15,7 @@
 #include "ruvavo/shell/startup.h"
 #include "tests/learner_browser/browser_window_test.h"
 #include "tests/support/other_workstation.h"
+#include "tests/support/save_question.h"
 #include "tests/support/window_manager.h"
 #include "tests/support/window_system.h"
 
@@ -205,15 +206,8 @@ TEST_F(RemarksPage, TheWindowSystemsCloseAsksAboutTypedText)
             EXPECT_TRUE(closed || p->teks_area->toPlainText().endsWith(QLatin1String(c.typed)));
         });
         EXPECT_EQ(closed, c.closes);
-        if (c.answer == dialog_answer::none) {
-            EXPECT_TRUE(test::dialogs().calls().empty());
-        } else {
-            ASSERT_EQ(test::dialogs().calls().size(), 1u);
-            EXPECT_EQ(test::dialogs().calls()[0].buttons, dialog_buttons::yes_no_cancel);
-            EXPECT_EQ(test::dialogs().calls()[0].default_answer, dialog_answer::no);
-            EXPECT_EQ(test::dialogs().texts()[0],
-                      "THE TYPED REMARKS HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?");
-        }
+        ASSERT_NO_FATAL_FAILURE(test::expect_save_question(
+            c.answer != dialog_answer::none, "THE TYPED REMARKS HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?"));
         if (c.stores) {
             EXPECT_TRUE(rtf_plain_text(learner_field("11", 1, "PD_MEMO")).endsWith(QLatin1String(c.typed)));
         } else {

@@ -9,6 +9,7 @@
 #include "ruvavo/staff/staff_experience.h"
 #include "ruvavo/staff/staff_qualifications.h"
 #include "tests/support/key_presses.h"
+#include "tests/support/save_question.h"
 #include "tests/support/window_system.h"
 
 #include <QApplication>
@@ -255,14 +256,8 @@ TEST_F(StaffExperience, EscAndTheCloseBoxAskBeforeChangedValuesAreLeft)
         else
             QTest::mouseClick(page->staff_exit, Qt::LeftButton);
         EXPECT_EQ(page->isVisible(), c.stays);
-        if (c.answer == dialog_answer::none) {
-            EXPECT_TRUE(dialogs().calls().empty());
-        } else {
-            ASSERT_EQ(dialogs().calls().size(), 1u);
-            EXPECT_EQ(dialogs().calls()[0].buttons, dialog_buttons::yes_no_cancel);
-            EXPECT_EQ(dialogs().calls()[0].default_answer, dialog_answer::no);
-            EXPECT_EQ(dialogs().texts()[0], "THE CHANGES HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?");
-        }
+        ASSERT_NO_FATAL_FAILURE(expect_save_question(c.answer != dialog_answer::none,
+                                                     "THE CHANGES HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?"));
         if (c.stays) {
             EXPECT_EQ(page->jre_data[1]->text(), QLatin1String(c.typed));
         }

@@ -8,6 +8,7 @@
 #include "ruvavo/shell/startup.h"
 #include "ruvavo/staff/staff_remarks_frame.h"
 #include "tests/support/other_workstation.h"
+#include "tests/support/save_question.h"
 #include "tests/support/window_manager.h"
 #include "tests/support/window_system.h"
 
@@ -274,14 +275,8 @@ TEST_F(StaffRemarks, EscAndTheWindowSystemsCloseAskAboutTypedRemarks)
         if (c.frame_stays) {
             EXPECT_EQ(frame()->teks_area->toPlainText(), QLatin1String(c.typed));
         }
-        if (c.answer == dialog_answer::none) {
-            EXPECT_TRUE(dialogs().calls().empty());
-        } else {
-            ASSERT_EQ(dialogs().calls().size(), 1u);
-            EXPECT_EQ(dialogs().calls()[0].buttons, dialog_buttons::yes_no_cancel);
-            EXPECT_EQ(dialogs().calls()[0].default_answer, dialog_answer::no);
-            EXPECT_EQ(dialogs().texts()[0], "THE TYPED REMARKS HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?");
-        }
+        ASSERT_NO_FATAL_FAILURE(expect_save_question(c.answer != dialog_answer::none,
+                                                     "THE TYPED REMARKS HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?"));
         EXPECT_FALSE(file_exists(file));
     }
 
