@@ -5,6 +5,7 @@
 #include "backup/backup_schedule.h"
 #include "backup/backup_sources.h"
 #include "backup/backup_start.h"
+#include "backup/restore_folders.h"
 #include "backup/startup.h"
 #include "backup/sk0_floating.h"
 #include "common/datafiles/random_file.h"
@@ -324,6 +325,10 @@ void backup_mnu::Form_Load()
     for (const QString& caption : learner_file_group_captions(ui_language_afrikaans))
         herwin_lys->add_item(caption, false);
     herwin_files = learner_file_group_patterns();
+
+    // What a restore killed in a data folder left there is put right, and said, before anything else.
+    for (const QString& found : recover_killed_restores())
+        message_box(found, dialog_buttons::ok, dialog_icon::exclamation);
 
     close_data_file(std::int16_t(close_all_files));
     // The program and its version, then the school's mail address when it has one.

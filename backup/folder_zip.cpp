@@ -226,6 +226,17 @@ bool prepare(const zip_job& job, zip_task& task, zip_outcome& outcome)
             folder);
         return false;
     }
+    // A restore killed in the folder left its previous files aside there: put right before the
+    // folder goes into an archive; one running now leaves no whole folder to archive.
+    if (file_exists(join_suite_path(folder, restore_claim_file_name()))) {
+        const restore_claim claim(folder);
+        if (!claim.refusal().isEmpty()) {
+            outcome.message = claim.refusal();
+            return false;
+        }
+        if (!claim.left_by_killed_restore().isEmpty())
+            message_box(claim.left_by_killed_restore(), dialog_buttons::ok, dialog_icon::exclamation);
+    }
     CGZipFiles zip;
     zip.ZipFileName = outcome.archive;
     zip.UpdatingZip = false;
@@ -419,6 +430,8 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
         fail_unchanged(p, p.target, outcome, p.claim->refusal() + u'.');
         return p;
     }
+    if (!p.claim->left_by_killed_restore().isEmpty())
+        message_box(p.claim->left_by_killed_restore(), dialog_buttons::ok, dialog_icon::exclamation);
     if (const QString why = why_in_use(p.target); !why.isEmpty()) {
         fail_unchanged(p, p.target, outcome, why + u'.');
         return p;
@@ -959,6 +972,8 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
     }
     // Nothing is deleted before the new files are in place: what the folder held waits aside. A
     // folder that is not there yet holds nothing to empty.
+    const int journal = p.claim ? p.claim->journal() : -1;
+    write_journal(journal, journal_step::aside, aside_name.toStdString());
     if (clear_first && folder_exists(p.target) && clear_first(p.target)) {
         if (const QString why = leaves_without_main_table(from, p.target_path, suite_file_name(p.target));
             !why.isEmpty()) {
@@ -978,7 +993,7 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
         }
     }
     const auto archived = files_below(from);
-    const placement placed = put_in_place(from, p.target_path, p.target_path / aside_name.toStdString());
+    const placement placed = put_in_place(from, p.target_path, p.target_path / aside_name.toStdString(), journal);
     remove_new_folder(p.work_folder);
     if (!placed.placed) {
         const QString entry = entry_path(p.target, shown_name(placed.failed));
@@ -1004,6 +1019,7 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
         return;
     }
     outcome.extracted = true;
+    write_journal(journal, journal_step::finished);
     fs::remove_all(p.target_path / aside_name.toStdString(), ec);
     if (ec) {
         const QString what =

@@ -133,8 +133,8 @@ private:
 // another case go aside with it, so no folder is left with two names that differ in case only.
 class mover {
 public:
-    mover(const fs::path& from, const fs::path& to, const fs::path& aside)
-        : m_from(from), m_to(to), m_aside(aside)
+    mover(const fs::path& from, const fs::path& to, const fs::path& aside, int journal)
+        : m_from(from), m_to(to), m_aside(aside), m_journal(journal)
     {
     }
 
@@ -214,6 +214,7 @@ private:
             kept = relative.parent_path() / (relative.filename().native() + '~' + std::to_string(n));
         std::error_code ec;
         fs::create_directories((m_aside / kept).parent_path(), ec);
+        write_journal(m_journal, journal_step::set_aside, relative, kept);
         if (!ec)
             fs::rename(m_to / relative, m_aside / kept, ec);
         if (ec)
@@ -240,6 +241,7 @@ private:
         if (folder && is_folder(target))
             return put_children(relative, target_relative);
         std::error_code ec;
+        write_journal(m_journal, journal_step::renamed, target_relative);
         fs::rename(source, target, ec);
         if (!ec) {
             m_steps.push_back({step_kind::renamed, relative, target_relative});
@@ -249,12 +251,14 @@ private:
             return failed(target_relative, ec);
         // Another file system: a copy, and the source stays until all is in place.
         if (folder) {
+            write_journal(m_journal, journal_step::made_folder, target_relative);
             fs::create_directory(target, source, ec);
             if (ec)
                 return failed(target_relative, ec);
             m_steps.push_back({step_kind::made_folder, relative, target_relative});
             return put_children(relative, target_relative);
         }
+        write_journal(m_journal, journal_step::copied, target_relative);
         if (!copy_one_file(source, target, ec))
             return failed(target_relative, ec);
         m_steps.push_back({step_kind::copied, relative, target_relative});
@@ -265,6 +269,7 @@ private:
     fs::path m_to;
     fs::path m_aside;
     std::vector<step> m_steps;
+    int m_journal;
     std::string m_failed;
     std::error_code m_error;
     bool m_undone_whole = true;
@@ -348,7 +353,7 @@ bool set_all_aside(const fs::path& folder, const fs::path& aside, std::string& f
     return true;
 }
 
-placement put_in_place(const fs::path& from, const fs::path& to, const fs::path& aside)
+placement put_in_place(const fs::path& from, const fs::path& to, const fs::path& aside, int journal)
 {
     // Names are added, moved and removed past the platform's file layer.
     const outside_disk_step outside;
@@ -356,7 +361,7 @@ placement put_in_place(const fs::path& from, const fs::path& to, const fs::path&
     const fs::path made = first_missing(to);
     std::error_code ec;
     fs::create_directories(to, ec);
-    mover m(from, to, aside);
+    mover m(from, to, aside, journal);
     if (!ec && m.put_children(fs::path(), fs::path())) {
         result.placed = true;
         return result;
@@ -368,6 +373,107 @@ placement put_in_place(const fs::path& from, const fs::path& to, const fs::path&
     // A folder that was not there before goes again, with those made above it.
     if (!made.empty())
         remove_made_folders(to, made);
+    return result;
+}
+
+void write_journal(int journal, journal_step step, const fs::path& first, const fs::path& second)
+{
+    if (journal < 0)
+        return;
+    // Names may hold any byte but NUL; a record is its kind and two names, each ended by NUL.
+    std::string record(1, char(step));
+    record += first.native();
+    record += '\0';
+    record += second.native();
+    record += '\0';
+    if (::lseek(journal, 0, SEEK_END) < 0)
+        return;
+    for (std::size_t done = 0; done < record.size();) {
+        const ssize_t n = ::write(journal, record.data() + done, record.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += std::size_t(n);
+    }
+}
+
+journal_recovery undo_journal(const fs::path& folder, const std::string& journal)
+{
+    // Names are added, moved and removed past the platform's file layer.
+    const outside_disk_step outside;
+    struct record {
+        journal_step step;
+        fs::path first;
+        fs::path second;
+    };
+    std::vector<record> records;
+    for (std::size_t at = 0; at < journal.size();) {
+        const std::size_t end_first = journal.find('\0', at + 1);
+        const std::size_t end_second = end_first == std::string::npos ? end_first : journal.find('\0', end_first + 1);
+        if (end_second == std::string::npos)
+            break; // the record being written when the run was killed: its step was not taken
+        records.push_back({journal_step(journal[at]), journal.substr(at + 1, end_first - at - 1),
+                           journal.substr(end_first + 1, end_second - end_first - 1)});
+        at = end_second + 1;
+    }
+    journal_recovery result;
+    // Only names inside the folder are ever undone: a damaged record names nothing outside it.
+    const auto inside = [](const fs::path& relative) {
+        if (relative.empty() || relative.is_absolute())
+            return false;
+        for (const fs::path& part : relative) {
+            if (part == ".." || part == ".")
+                return false;
+        }
+        return true;
+    };
+    fs::path aside;
+    bool finished = false;
+    for (const record& r : records) {
+        if (r.step == journal_step::aside && inside(r.first) && aside.empty())
+            aside = folder / r.first;
+        finished = finished || r.step == journal_step::finished;
+    }
+    result.aside = aside;
+    std::error_code ec;
+    if (finished) {
+        if (!aside.empty())
+            fs::remove_all(aside, ec);
+        result.outcome = ec ? journal_outcome::not_whole : journal_outcome::finished;
+        return result;
+    }
+    if (records.empty())
+        return result;
+    bool whole = true;
+    for (auto r = records.rbegin(); r != records.rend(); ++r) {
+        if (!inside(r->first))
+            continue;
+        const fs::path target = folder / r->first;
+        ec.clear();
+        switch (r->step) {
+        case journal_step::renamed:
+        case journal_step::copied:
+            // Each came from the archive into a place whose live entry had gone aside first.
+            fs::remove_all(target, ec);
+            break;
+        case journal_step::made_folder:
+            if (is_folder(target))
+                fs::remove(target, ec); // empty by now: its entries were undone first
+            break;
+        case journal_step::set_aside:
+            if (!aside.empty() && inside(r->second) && entry_exists(aside / r->second) && !entry_exists(target))
+                fs::rename(aside / r->second, target, ec);
+            break;
+        default:
+            break;
+        }
+        whole = whole && !ec;
+    }
+    // What the emptying set aside comes back to where nothing of its name stands.
+    if (!aside.empty())
+        whole = bring_back(aside, folder) && whole;
+    result.outcome = whole ? journal_outcome::rolled_back : journal_outcome::not_whole;
     return result;
 }
 

@@ -2,9 +2,11 @@
 
 #include "backup/backup_start.h"
 #include "backup/failure_report.h"
+#include "backup/put_in_place.h"
 #include "common/services/data_paths.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "common/services/record_locks.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
@@ -488,10 +490,62 @@ new_folder make_work_folder(const QString& target, const QString& name)
                            QStringLiteral("~") + name + QStringLiteral(".restore"), target);
 }
 
-QString restore_claim_file_name()
+namespace {
+
+// A claim file that holds steps when it is claimed anew was left by a restore that was killed
+// (its lock ended with its process): its steps are undone, or finished when every file was in
+// place, and the journal starts afresh. What was found and done, said; empty when nothing was.
+QString put_right_after_killed_restore(const QString& target, const fs::path& folder, int fd)
 {
-    return QStringLiteral("~TAVRO-BACKUP.restoring");
+    std::string journal;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        journal.append(buffer, std::size_t(n));
+        at += n;
+    }
+    if (journal.empty())
+        return QString();
+    const journal_recovery recovery = undo_journal(folder, journal);
+    if (::ftruncate(fd, 0) != 0) {
+        // The steps stay on record; undoing them again finds nothing more to do.
+    }
+    const QString killed = in_language(QStringLiteral("'N HERWIN VAN ") + target +
+                                           QStringLiteral(" IS AFGEBREEK VOORDAT DIT KLAAR WAS"),
+                                       QStringLiteral("A RESTORE OF ") + target +
+                                           QStringLiteral(" WAS STOPPED BEFORE IT ENDED"));
+    switch (recovery.outcome) {
+    case journal_outcome::nothing:
+        return QString();
+    case journal_outcome::rolled_back:
+        return killed + in_language(QStringLiteral("; DIE GIDS SE VORIGE LêERS IS TERUGGESIT: DIT IS SOOS "
+                                                   "VOOR DAARDIE HERWIN."),
+                                    QStringLiteral("; THE FOLDER'S PREVIOUS FILES ARE BACK: IT IS AS IT WAS "
+                                                   "BEFORE THAT RESTORE."));
+    case journal_outcome::finished:
+        return killed + in_language(QStringLiteral(", MAAR NADAT AL SY LêERS IN PLEK WAS: DIE GIDS HOU DIE "
+                                                   "HERWINDE LêERS, EN DIE VORIGE LêERS WAT OPSY GESIT IS, "
+                                                   "IS UITGEVEE."),
+                                    QStringLiteral(", BUT AFTER ALL ITS FILES WERE IN PLACE: THE FOLDER HOLDS "
+                                                   "THE RESTORED FILES, AND THE PREVIOUS FILES KEPT ASIDE "
+                                                   "ARE DELETED."));
+    case journal_outcome::not_whole:
+        break;
+    }
+    const QString aside = join_suite_path(target, QString::fromStdString(recovery.aside.filename().native()));
+    return killed + in_language(QStringLiteral("; NIE AL SY STAPPE KON ONGEDAAN GEMAAK WORD NIE. DIE GIDS SE "
+                                               "VORIGE LêERS WAT OORBLY, IS IN ") +
+                                    aside + u'.',
+                                QStringLiteral("; NOT ALL OF ITS STEPS COULD BE UNDONE. THE FOLDER'S PREVIOUS "
+                                               "FILES THAT REMAIN ARE IN ") +
+                                    aside + u'.');
 }
+
+} // namespace
 
 restore_claim::restore_claim(const QString& target)
 {
@@ -533,6 +587,7 @@ restore_claim::restore_claim(const QString& target)
             held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
             m_fd = fd;
             m_file = host->toStdString();
+            m_killed = put_right_after_killed_restore(target, folder->toStdString(), fd);
             return;
         }
         ::close(fd);
@@ -549,6 +604,31 @@ restore_claim::~restore_claim()
     // Removed while still held, so that no one takes a claim on a file about to go.
     ::unlink(m_file.c_str());
     ::close(m_fd);
+}
+
+QStringList recover_killed_restores()
+{
+    QStringList folders;
+    for (const kept_folder& kept : kept_folders(admin_data_path)) {
+        if (kept.restored_as_itself)
+            folders.append(kept.path);
+    }
+    if (const QString learners = admin_data_path.trimmed(); !learners.isEmpty()) {
+        for (const QString& name : list_folders(learners)) {
+            if (is_grade_folder_name(name))
+                folders.append(join_suite_path(learners, name));
+        }
+    }
+    QStringList found;
+    for (const QString& folder : folders) {
+        if (!file_exists(join_suite_path(folder, restore_claim_file_name())))
+            continue;
+        // A claim held now is a restore that runs: none to put right.
+        const restore_claim claim(folder);
+        if (!claim.left_by_killed_restore().isEmpty())
+            found.append(claim.left_by_killed_restore());
+    }
+    return found;
 }
 
 void remove_new_folder(const new_folder& folder)

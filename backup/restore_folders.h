@@ -44,7 +44,8 @@ bool is_data_folder_name(const QString& name);
 // file restore_claim_file_name() in the folder, removed when the claim ends; a folder not there
 // yet needs none. A second restore of the folder, on this or another workstation, is refused
 // while the first runs, so that neither sets aside, empties or reads back the other's files.
-QString restore_claim_file_name();
+// The file keeps the steps the restore takes in the folder: a claim taken on a file that holds
+// steps (its restore was killed) undoes them, or ends them when all its files were in place.
 class restore_claim {
 public:
     explicit restore_claim(const QString& target); // tries once; never waits
@@ -53,12 +54,23 @@ public:
     restore_claim& operator=(const restore_claim&) = delete;
     // Why the folder could not be claimed; empty when it is held.
     const QString& refusal() const { return m_refusal; }
+    // The claim's file, open for the journal of the restore's steps; -1 when none is held.
+    int journal() const { return m_fd; }
+    // What this claim found of a restore that was killed in the folder, and made of it; empty
+    // when none was.
+    const QString& left_by_killed_restore() const { return m_killed; }
 
 private:
     QString m_refusal;
+    QString m_killed;
     std::string m_file;
     int m_fd = -1;
 };
+
+// Finds the restores killed in the data folders of the workstation's data root (every grade,
+// families, photo and year folder) and puts each folder right (see restore_claim): what was found
+// and done, a line for each.
+QStringList recover_killed_restores();
 
 // A folder a restore made for itself, new, so that it may remove it again with everything in it.
 struct new_folder {

@@ -62,7 +62,7 @@ bool lacks_year_files(const QString& folder, const QString& source)
 bool complete_general_folder(const QString& folder, const QString& year_before)
 {
     QString failed;
-    if (complete_folder(year_before, folder, &failed, {lock_file_name()}, {school_file}))
+    if (complete_folder(year_before, folder, &failed, {lock_file_name(), restore_claim_file_name()}, {school_file}))
         return true;
     // What did go in stays: it is the year before's, and the next try adds the rest.
     message_box(with_write_failure_reason(in_language(
@@ -94,7 +94,7 @@ bool make_copied_folder(const QString& folder, const QString& year_before)
         return false;
     }
     QString failed;
-    if (!copy_folder_contents(year_before, making.work_folder(), &failed, {lock_file_name()})) {
+    if (!copy_folder_contents(year_before, making.work_folder(), &failed, {lock_file_name(), restore_claim_file_name()})) {
         report_folder_not_made(folder, as_copied_from(failed, making.work_folder(), year_before));
         return false;
     }

@@ -218,6 +218,11 @@ QString lock_file_name()
     return QStringLiteral("user_lock_record.txt");
 }
 
+QString restore_claim_file_name()
+{
+    return QStringLiteral("~TAVRO-BACKUP.restoring");
+}
+
 QString lock_file()
 {
     return join_suite_path(general_data_path, lock_file_name());

@@ -35,6 +35,10 @@ static_assert(offsetof(lock_entry, identification) == 90);
 // on that data root only (a new year, a copy or an archive of the folder carries none).
 QString lock_file_name();
 QString lock_file();
+// The claim TAVRO-BACKUP holds on a folder while it restores it, with the steps it takes there. One
+// that a killed restore left is of that folder alone: TAVRO-BACKUP puts the folder right by it, so a
+// copy of the folder never carries it.
+QString restore_claim_file_name();
 
 // True when the lock was taken. False, after a message naming the holder and the day the lock
 // was taken, when another user holds the record, or when the general folder or the lock file is

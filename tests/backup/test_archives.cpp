@@ -1,6 +1,7 @@
 #include "backup/folder_zip.h"
 #include "backup/restore_folders.h"
 #include "backup/zip/zip_wrapper.h"
+#include "common/services/record_locks.h"
 #include "tests/backup/backup_test.h"
 #include "tests/backup/own_file_system.h"
 
@@ -318,7 +319,7 @@ TEST_F(Archives, LockFileNeitherGoesIntoAnArchiveNorComesBackFromOne)
 // leaves one behind, so that no other workstation sees the folder as being restored.
 TEST_F(Archives, ClaimFileOfAKilledRestoreNeitherGoesIntoAnArchiveNorComesBackFromOne)
 {
-    const QString claim = backup::restore_claim_file_name();
+    const QString claim = restore_claim_file_name();
     write_host(QStringLiteral("DATA/L1226/ppl_cmp.dbf"), "learners");
     write_host(QStringLiteral("DATA/L1226/") + claim, "");
     ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("OUT"))));

@@ -50,6 +50,8 @@ protected:
                 QByteArray(2000, char('a' + i % 26)));
         write_host("KORVANDIS/GENERAL/G2026/opsies/lys.txt", "lys");
         write_host("KORVANDIS/GENERAL/G2026/user_lock_record.txt", QByteArray(140, 'L'));
+        // What a killed restore of the folder left: of that folder alone.
+        write_host("KORVANDIS/GENERAL/G2026/~TAVRO-BACKUP.restoring", QByteArray("A~PREVIOUS\0\0", 13));
         use_sample_school_paths(2026, QStringLiteral("12"));
     }
 
@@ -84,6 +86,7 @@ protected:
     {
         QMap<QString, QByteArray> general = folder_files(host("KORVANDIS/GENERAL/G2026"));
         general.remove(QStringLiteral("user_lock_record.txt"));
+        general.remove(QStringLiteral("~tavro-backup.restoring"));
         const QMap<QString, QByteArray> made = folder_files(host("KORVANDIS/GENERAL/G2027"));
         QStringList lacking;
         for (const QString& name : general.keys())
