@@ -454,6 +454,7 @@ prepared_unzip prepare_unzip(const unzip_job& job, unzip_outcome& outcome)
         return p;
     }
     p.work = to_path(host_path(p.work_folder.path).value_or(QString()));
+    write_journal(p.claim->journal(), journal_step::work_folder, p.work);
     p.target_path = to_path(*target_host);
     p.task = {*archive_host, QString::fromStdString(p.work.native()), true, true};
     p.ready = true;

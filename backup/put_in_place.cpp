@@ -418,6 +418,16 @@ journal_recovery undo_journal(const fs::path& folder, const std::string& journal
         at = end_second + 1;
     }
     journal_recovery result;
+    // The extracted copy of a killed run goes: only a folder of a work folder's name, never a link.
+    for (const record& r : records) {
+        const fs::path work = r.first.has_filename() ? r.first : r.first.parent_path();
+        const std::string name = work.filename().native();
+        std::error_code ec;
+        if (r.step == journal_step::work_folder && work.is_absolute() && name.starts_with('~') &&
+            name.find(".restore") != std::string::npos && fs::is_directory(fs::symlink_status(work, ec)))
+            fs::remove_all(work, ec);
+    }
+    std::erase_if(records, [](const record& r) { return r.step == journal_step::work_folder; });
     // Only names inside the folder are ever undone: a damaged record names nothing outside it.
     const auto inside = [](const fs::path& relative) {
         if (relative.empty() || relative.is_absolute())

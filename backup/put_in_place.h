@@ -38,6 +38,7 @@ enum class journal_step : char {
     made_folder = 'M', // a folder made for entries copied in
     set_aside = 'S',   // a live entry moved aside (relative to the folder, and to the aside folder)
     finished = 'F',    // every file in place and read back: the previous files may go
+    work_folder = 'W', // the restore's own work folder (a whole path), which goes in any case
 };
 void write_journal(int journal, journal_step step, const std::filesystem::path& first = {},
                    const std::filesystem::path& second = {});

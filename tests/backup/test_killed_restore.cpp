@@ -143,7 +143,7 @@ TEST_F(KilledRestore, NextStartBackupOrRestoreSaysItAndLeavesTheGradeWhole)
             const QByteArray steps = claim();
             switch (r.at) {
             case kill_at::emptied:
-                return steps.startsWith('A');
+                return steps.contains("A~PREVIOUS");
             case kill_at::putting_in:
                 return steps.count('R') > many / 3;
             case kill_at::finished:
@@ -221,7 +221,10 @@ TEST_F(KilledRestore, NextStartBackupOrRestoreSaysItAndLeavesTheGradeWhole)
             expected.sort();
             EXPECT_EQ(names, expected) << "the archive holds the grade as it is, and nothing set aside";
         }
-        EXPECT_EQ(QDir(host(grade)).entryList({QStringLiteral("~*")}, QDir::AllEntries | QDir::Hidden), QStringList{});
+        // Nor its work folder beside the grade.
+        for (const QString& folder : {grade, QStringLiteral("KORVANDIS/ADMIN")})
+            EXPECT_EQ(QDir(host(folder)).entryList({QStringLiteral("~*")}, QDir::AllEntries | QDir::Hidden), QStringList{})
+                << folder.toStdString();
     }
     // The kills met the restore both before and after its files were all in place.
     EXPECT_GT(rolled_back, 0);
