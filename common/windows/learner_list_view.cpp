@@ -9,6 +9,7 @@
 #include "common/windows/window_look.h"
 #include "common/services/text_helpers.h"
 #include "common/windows/form_helpers.h"
+#include "common/windows/press_roads.h"
 #include "common/windows/report_list_model.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
@@ -70,6 +71,7 @@ void sort_and_show(QTreeView* list, report_list_model* model, Qt::SortOrder orde
     model->sort(1, order);
     list->header()->setSortIndicator(1, order);
     list->setSortingEnabled(true);
+    act_on_heading(list->header());
     list->setVisible(true);
 }
 

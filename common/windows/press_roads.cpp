@@ -289,7 +289,8 @@ public:
         header->viewport()->installEventFilter(this);
         connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
             m_current = section;
-            m_action(section);
+            if (m_action)
+                m_action(section);
         });
     }
 
@@ -314,7 +315,7 @@ protected:
             if (presses(press_keys::enter_space, key)) {
                 const int section = current();
                 if (section >= 0 && !key->isAutoRepeat())
-                    m_action(section);
+                    press(section);
                 m_header->viewport()->update();
                 return true;
             }
@@ -372,6 +373,24 @@ private:
             view->scrollTo(row.siblingAtColumn(section));
         }
         m_header->viewport()->update();
+    }
+    // A view that sorts itself takes the heading's click as its own.
+    void press(int section)
+    {
+        if (m_action) {
+            m_action(section);
+            return;
+        }
+        const int middle = m_header->sectionViewportPosition(section) + m_header->sectionSize(section) / 2;
+        const QPointF at = m_header->orientation() == Qt::Horizontal ? QPointF(middle, m_header->height() / 2.0)
+                                                                     : QPointF(m_header->width() / 2.0, middle);
+        QWidget* viewport = m_header->viewport();
+        const QPointF global = viewport->mapToGlobal(at);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, at, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &click);
+        }
     }
     void frame_current()
     {
@@ -433,8 +452,15 @@ void act_on_entry(QAbstractItemView* view, std::function<void(const QModelIndex&
 
 void act_on_heading(QHeaderView* header, std::function<void(int section)> action)
 {
+    if (has_press_road(header))
+        return;
     new heading_road(header, std::move(action));
     mark(header, Qt::Key_Space);
+}
+
+void act_on_heading(QHeaderView* header)
+{
+    act_on_heading(header, nullptr);
 }
 
 bool has_press_road(const QObject* control)

@@ -60,6 +60,9 @@ void act_on_entry(QAbstractItemView* view, std::function<void(const QModelIndex&
 // headings, Left and Right (Home and End) choose one, framed while the headings have the keys,
 // and Enter and Space act on it as a click does.
 void act_on_heading(QHeaderView* header, std::function<void(int section)> action);
+// The same for the headings of a view that sorts itself on a click (sorting enabled): the keys
+// click the chosen heading. A header takes one road; later calls leave it as it is.
+void act_on_heading(QHeaderView* header);
 
 // Whether the control acts on a press through one of the above (the keyboard walk presses it),
 // and the key that presses it (0 for none).

@@ -64,6 +64,7 @@ void sk125_tag_gesinne::prepare_family_list()
     gesinne_tag->sortItems(0, Qt::AscendingOrder);
     gesinne_tag->setSortingEnabled(true);
     gesinne_tag->header()->setSortIndicator(0, Qt::AscendingOrder);
+    act_on_heading(gesinne_tag->header());
 }
 
 void sk125_tag_gesinne::add_family(const QString& line)

@@ -272,6 +272,39 @@ TEST(KeyboardFocus, ColumnHeadingsThatActOnAClickActOnTheirKeys)
     EXPECT_EQ(QApplication::focusWidget(), ok);
 }
 
+// A view that sorts itself on a heading click: the keys click the heading, so the order turns
+// as a click turns it.
+TEST(KeyboardFocus, TheHeadingsOfAViewThatSortsItselfSortItFromTheKeys)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new QTreeWidget(&window);
+    layout->addWidget(list);
+    list->setColumnCount(2);
+    list->setHeaderLabels({QStringLiteral("SURNAME"), QStringLiteral("CLASS")});
+    for (const auto& [surname, group] : {std::pair{"BOTHA", "12B"}, {"VENTER", "12A"}, {"SMITH", "12C"}})
+        list->addTopLevelItem(new QTreeWidgetItem(QStringList{surname, group}));
+    list->setSortingEnabled(true);
+    list->sortByColumn(0, Qt::AscendingOrder);
+    act_on_heading(list->header());
+    act_on_heading(list->header()); // a second call adds no second road
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto first = [list] { return list->topLevelItem(0)->text(0); };
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list->header());
+    QTest::keyClick(list->header(), Qt::Key_Space);
+    EXPECT_EQ(first(), "VENTER") << "the sorted heading again: the order turns";
+    QTest::keyClick(list->header(), Qt::Key_Right);
+    QTest::keyClick(list->header(), Qt::Key_Return);
+    EXPECT_EQ(list->header()->sortIndicatorSection(), 1);
+    const QString by_class = first();
+    QTest::keyClick(list->header(), Qt::Key_Space);
+    EXPECT_NE(first(), by_class) << "once per key";
+}
+
 TEST(KeyboardFocus, TabAndShiftTabLeaveAMultiLineBoxAndAGrid)
 {
     QWidget window;
