@@ -120,7 +120,8 @@ constexpr bool mark_stands_alone = false;
 constexpr bool verdicts_beside_positions = false;
 
 const std::vector<write_path> paths = {
-    {"typed_mark", type_mark, marks_file, {}, mark_stands_alone},
+    // Another workstation types into the grade's marks file meanwhile.
+    {"typed_mark", type_mark, marks_file, {}, mark_stands_alone, marks_file, int(sizeof(marks_record))},
     {"typed_mark_into_an_empty_record", type_mark, marks_file,
      [] {
          // Learner 1001 has no AFR record: the sheet's opening adds an empty one, and the mark
@@ -136,7 +137,7 @@ const std::vector<write_path> paths = {
          ASSERT_LT(kept.size(), file.size());
          ASSERT_TRUE(write_file(marks_file(), kept));
      },
-     mark_stands_alone},
+     mark_stands_alone, marks_file, int(sizeof(marks_record))},
     // Another workstation decides or overrides a verdict of the same grade meanwhile.
     {.name = "promotion_override",
      .road = override_verdict,
