@@ -21,9 +21,10 @@ namespace {
 
 constexpr int highest_position = 5; // the tariff and discount tables end at 5
 
+// A damaged parameters record may hold any number: it saturates rather than overflow.
 int whole_number(float stored)
 {
-    return static_cast<int>(round_half_even(leading_number(single_text(stored))));
+    return to_int32(leading_number(single_text(stored)));
 }
 
 struct levy_parameters {
@@ -34,15 +35,20 @@ struct levy_parameters {
     int k = 0; // the child position the cap is read at
 };
 
+// The months s, s + f, ... up to last (f at least 1) that lie in the year's months. Counted
+// wide and from the first at or past month 1: any of the parameters may be near an int's limits.
+std::vector<int> months_in_year(long long s, long long f, long long last)
+{
+    std::vector<int> months;
+    for (long long m = s >= 1 ? s : s + (f - s) / f * f; m <= std::min(last, 12LL); m += f)
+        months.push_back(int(m));
+    return months;
+}
+
 // The billing months s, s + f, ... up to s + f·n − 1 that lie in the year's months.
 std::vector<int> billing_months(const levy_parameters& p)
 {
-    std::vector<int> months;
-    for (int m = p.s; m <= p.s + p.f * p.n - 1; m += p.f) {
-        if (m >= 1 && m <= 12)
-            months.push_back(m);
-    }
-    return months;
+    return months_in_year(p.s, p.f, static_cast<long long>(p.s) + static_cast<long long>(p.f) * p.n - 1);
 }
 
 // Fills blank grade names from the school's grades and empty tariff groups from the slot
@@ -199,10 +205,8 @@ bool levy_debtor_fees(const QString& debtor_number)
     }
     learners = std::min({learners, p.max_levy, highest_position});
 
-    for (int m = p.s; m <= p.s + p.n - 1; m += p.f) {
-        if (m >= 1 && m <= 12)
-            plan[m] = std::min(plan[m], cap);
-    }
+    for (int m : months_in_year(p.s, p.f, static_cast<long long>(p.s) + p.n - 1))
+        plan[m] = std::min(plan[m], cap);
     const cents discount = learners > 0 ? cents_of_single(prm.DP_DISC_[learners]) : 0;
     if (discount > 0) {
         for (int m : months) {

@@ -119,6 +119,27 @@ TEST_F(FeeLevy, BillingMonthsFollowTheFrequencyAndCapTheFirstOnes)
     EXPECT_EQ(copy_of(d.DT_DATUM), serial_of_date(QDate(2026, 3, 5)));
 }
 
+TEST_F(FeeLevy, DamagedParametersBillOnlyTheYearsMonthsTheyReach)
+{
+    // Numbers past an int's range count as its limits; no month is reached by overflowing.
+    struct row {
+        float first, count, frequency;
+        std::vector<int> billed;
+    };
+    for (const row& r : {row{1, 1e20f, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}, row{1, 2, 1e20f, {1}},
+                         row{-1e20f, 1e20f, 1, {}}, row{-5, 8, 2, {1, 3, 5, 7, 9}}, row{1e20f, 3, 1e20f, {}}}) {
+        SCOPED_TRACE(testing::Message() << r.first << " " << r.count << " " << r.frequency);
+        prm.DP_BGN_MND = r.first;
+        prm.DP_PMNTE = r.count;
+        prm.DP_FRKWN = r.frequency;
+        write_records(transactions, std::vector<debtor_transaction_record>{});
+        std::array<cents, 13> expected{};
+        for (int m : r.billed)
+            expected[std::size_t(m)] = 50000;
+        EXPECT_EQ(plan_of(levy({{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate()}})), expected);
+    }
+}
+
 TEST_F(FeeLevy, CarriedBalanceBecomesAnAdditionalDebitOrACreditNote)
 {
     struct row {
