@@ -13,7 +13,7 @@ extramural_code read_code(settings_reader& reader)
     extramural_code code;
     code.afrikaans = reader.next_text();
     code.english = reader.next_text();
-    code.points = static_cast<int>(round_half_even(reader.next().number().value_or(0)));
+    code.points = to_int32(reader.next().number().value_or(0));
     return code;
 }
 

@@ -7,6 +7,8 @@
 #include "ruvavo/learner_printouts/print_form_store.h"
 #include "tests/support/test_support.h"
 
+#include <climits>
+
 using namespace tavro;
 
 namespace {
@@ -62,14 +64,16 @@ TEST_F(CodeListLoaders, ExtramuralGroupsKeepTheirPlacesAndPoints)
 {
     ASSERT_TRUE(write_file(general_file("bmi_kde.txt"),
                            "1,\"RUGBY\",\"RUGBY\",5\r\n2,\"EERSTE SPAN\",\"\",abc\r\n"
-                           "3,\"\",\"CHOIR\",2.5\r\n4,\"PROVINSIAAL\",\"PROVINCIAL\",3.5\r\n"));
+                           "3,\"\",\"CHOIR\",2.5\r\n4,\"PROVINSIAAL\",\"PROVINCIAL\",3.5\r\n"
+                           "5,\"GROOT\",\"BIG\",1E20\r\n6,\"KLEIN\",\"SMALL\",-1E20\r\n"));
     load_extramural_codes(store);
-    EXPECT_EQ(texts(store.bmi_aktiwiteit), (QStringList{"RUGBY", ""}));
-    EXPECT_EQ(texts(store.bmi_activity), (QStringList{"RUGBY", "CHOIR"}));
-    EXPECT_EQ(texts(store.bmi_span), (QStringList{"EERSTE SPAN", "PROVINSIAAL"}));
-    EXPECT_EQ(texts(store.bmi_team), (QStringList{"", "PROVINCIAL"}));
-    EXPECT_EQ(points(store.bmi_activity), (QList<int>{5, 2})) << "halves go to the even neighbour";
-    EXPECT_EQ(points(store.bmi_team), (QList<int>{0, 4})) << "letters give 0";
+    EXPECT_EQ(texts(store.bmi_aktiwiteit), (QStringList{"RUGBY", "", "GROOT"}));
+    EXPECT_EQ(texts(store.bmi_activity), (QStringList{"RUGBY", "CHOIR", "BIG"}));
+    EXPECT_EQ(texts(store.bmi_span), (QStringList{"EERSTE SPAN", "PROVINSIAAL", "KLEIN"}));
+    EXPECT_EQ(texts(store.bmi_team), (QStringList{"", "PROVINCIAL", "SMALL"}));
+    // Halves go to the even neighbour, letters give 0, and numbers past an int's range its limits.
+    EXPECT_EQ(points(store.bmi_activity), (QList<int>{5, 2, INT_MAX}));
+    EXPECT_EQ(points(store.bmi_team), (QList<int>{0, 4, INT_MIN}));
 }
 
 TEST_F(CodeListLoaders, ExtramuralFileOnlyInTheProgramFolderIsCopiedAndRead)
