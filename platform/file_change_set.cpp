@@ -85,6 +85,9 @@ int keep_region_for_change(int fd, const region_write& w)
     step.file = file;
     step.region = w;
     change().steps.push_back(std::move(step));
+    // A change that cannot say on disk what it is about to write is not made.
+    if (!journal_region(change().files[static_cast<std::size_t>(file)].host, w))
+        fail_change(last_error != 0 ? last_error : EIO, host_file_of(fd));
     return static_cast<int>(change().steps.size() - 1);
 }
 
@@ -135,6 +138,8 @@ void keep_name(const QByteArray& name)
             step.old = f.readAll();
         }
     }
+    if (!journal_name(name, step.kept, step.existed, step.old))
+        fail_change(last_error != 0 ? last_error : EIO, QFile::decodeName(name));
     change().steps.push_back(std::move(step));
 }
 
@@ -150,6 +155,8 @@ void note_placed(const QByteArray& name)
     step->placed = true;
     step->placed_nothing = ::lstat(name.constData(), &step->placed_status) != 0;
     step->placed_digest = step->placed_nothing ? QByteArray() : digest_of_file(name);
+    if (!journal_placed(name, step->placed_nothing, step->placed_digest))
+        fail_change(last_error != 0 ? last_error : EIO, QFile::decodeName(name));
 }
 
 void note_changed_by_another(const QString& host)
@@ -162,6 +169,7 @@ void note_changed_by_another(const QString& host)
 void end_change()
 {
     change_state& c = change();
+    end_journal();
     for (const change_state::step& step : c.steps) {
         if (!step.kept.isEmpty()) {
             ::unlink(step.kept.constData());

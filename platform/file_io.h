@@ -151,6 +151,29 @@ int change_set_refusal();
 // back drops it. For what tells of a write (an audit line, a message) that must not outlive it.
 void when_change_kept(std::function<void()> step);
 
+// A change keeps a journal on disk from its first write in place or name it keeps: each region's
+// old bytes and each kept copy are named there, and made to last, before the write. The journal
+// is held locked while its program lives and is removed when the change ends, kept or put back.
+// Its folder: the given one (the data root's shared folder, where every workstation looks at
+// start); by default the folder of the first file the change writes.
+void set_change_journal_folder(const QString& host_folder);
+QString change_journal_folder();
+// A journal's file name ("change_journal.<n>"): no data file, and no part of an archive.
+bool is_change_journal(const QString& file_name);
+
+// A change whose program ended before it did, as the next start finds it.
+struct interrupted_change {
+    QStringList touched;     // every file it wrote or replaced (host paths)
+    QStringList put_back;    // given back what they held before it
+    QStringList left;        // changed since by another, or not to be put back: left as they are
+    QStringList kept_copies; // copies of a left file's old content, left beside it
+};
+// Looks in the folders for journals of changes whose program died (a journal its program still
+// holds, on this workstation or another, is left alone) and puts back what each change wrote,
+// under each file's lock and only where the file still holds the change's bytes: every file is
+// then as before the change, or whole as another left it. Each journal found goes.
+std::vector<interrupted_change> finish_interrupted_changes(const QStringList& host_folders);
+
 // A name the caller is about to replace, delete or create by a rename or a removal of its own
 // (a work file renamed over a file): a change under way keeps what the name holds now.
 void keep_name_for_change(const QString& host_file);
@@ -285,6 +308,9 @@ void before_next_write(std::function<void()> step);
 // The same just before the nth write since the fault was armed (another workstation's append
 // between a change's first write and a later one).
 void before_write(int n, std::function<void()> step);
+// Runs the step once, just after the next entry of a change's journal is made to last (a
+// program killed between the journal and the write it stands for).
+void after_next_journal_entry(std::function<void()> step);
 // Clears the fault, the counts and a step not yet run.
 void clear_write_fault();
 

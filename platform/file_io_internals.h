@@ -35,6 +35,7 @@ struct fault_seam {
     write_counts counts;
     std::function<void()> step;
     int step_at = 0; // the write the step comes before; 0: the next
+    std::function<void()> after_journal_entry;
 };
 fault_seam& seam();
 qint64 bytes_the_device_takes(int fd, qint64 size, qint64 offset, int* error);
@@ -107,6 +108,13 @@ void note_changed_by_another(const QString& host);
 void end_change();
 extern struct stat work_being_filled;
 extern bool filling_work_file;
+
+// The change's journal on disk (file_change_journal.cpp): what a killed program's change had
+// written, for the next start to put back. Each entry lasts before its write is made.
+bool journal_region(const QString& host_file, const region_write& w);
+bool journal_name(const QByteArray& name, const QByteArray& kept, bool existed, const QByteArray& old);
+bool journal_placed(const QByteArray& name, bool nothing, const QByteArray& digest);
+void end_journal();
 
 // Writes in place (file_io.cpp).
 QString host_file_of(int fd);

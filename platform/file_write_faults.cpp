@@ -124,6 +124,11 @@ void before_write(int n, std::function<void()> step)
     seam().step_at = n;
 }
 
+void after_next_journal_entry(std::function<void()> step)
+{
+    seam().after_journal_entry = std::move(step);
+}
+
 void clear_write_fault()
 {
     seam() = fault_seam();

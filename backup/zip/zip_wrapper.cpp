@@ -1,4 +1,5 @@
 #include "backup/zip/zip_wrapper.h"
+#include "platform/file_io.h"
 
 #include "platform/suite_path.h"
 #include "platform/text_codec.h"
@@ -287,6 +288,10 @@ std::int32_t collect_entries(const zip_task& task, std::vector<entry>& entries, 
             return;
         const QString name = shown_name(e.path().filename().native());
         if (relative.find('/') == std::string::npos && task.left_out.contains(name, Qt::CaseInsensitive))
+            return;
+        // A change's journal belongs to the live data root: restored with part of the files, it
+        // would put its old bytes into files that have moved on.
+        if (is_change_journal(name))
             return;
         for (const QRegularExpression& p : patterns) {
             if (p.match(name).hasMatch()) {

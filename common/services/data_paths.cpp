@@ -10,9 +10,11 @@
 #include "common/services/field_helpers.h"
 #include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
+#include "common/services/interrupted_changes.h"
 #include "common/services/language.h"
 #include "common/services/text_helpers.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/program_runner.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
@@ -256,6 +258,7 @@ pass_result data_folders_pass(data_folders_mode mode)
     // is the year before's, so that the school's record, grades and settings carry into it; one
     // that could not be made has been reported, and nothing is read from it.
     create_folder_path(parent_suite_folder(general_data_path));
+    finish_changes_left_unfinished(parent_suite_folder(general_data_path));
     if (!make_general_folder_of_year(admin_data_path, working_year))
         return pass_result::done;
 
@@ -309,7 +312,8 @@ const std::array<const char*, 18> deleted_fragments = {
 bool is_deleted(const QString& folder, const QString& name)
 {
     const QString upper = to_upper_text(name);
-    if (always_kept(upper))
+    // A journal is new and empty for a moment while its change begins.
+    if (always_kept(upper) || is_change_journal(name))
         return false;
     for (const char* fragment : deleted_fragments) {
         if (upper.contains(QLatin1String(fragment)))

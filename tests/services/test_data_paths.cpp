@@ -4,7 +4,14 @@
 #include "common/services/language.h"
 #include "platform/program_runner.h"
 #include "platform/text_codec.h"
+#include "platform/file_io.h"
 #include "tests/services/school_data_test.h"
+#include "tests/support/other_workstation.h"
+
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tavro;
 
@@ -576,4 +583,62 @@ TEST(NotAvailableText, DriveMessagesOfTheOtherCallers)
                   QString::fromUtf8(c.expected));
     }
     ui_language_afrikaans = false;
+}
+
+// A workstation killed in the middle of a change of two files: the next start puts both back
+// and names them, in the program's language. One still under way is neither put back nor named.
+TEST_F(DataPaths, TheStartPutsBackAChangeAKilledProgramLeftAndNamesItsFiles)
+{
+    write_network(QStringLiteral("C:\\KORVANDIS\\ADMIN"), QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"));
+    const QString school = join_suite_path(general(), QStringLiteral("skl_dta_random.txt"));
+    const QString options = join_suite_path(general(), QStringLiteral("options.txt"));
+    ASSERT_TRUE(write_file(options, QByteArray(40, 'o')));
+    const QByteArray school_before = school_file_bytes(general());
+    const auto change = [&](test::other_workstation& w) {
+        find_data_folders();
+        change_set set;
+        for (const QString& file : {school, options}) {
+            const int fd = ::open(QFile::encodeName(*host_path(file)).constData(), O_RDWR | O_CLOEXEC);
+            EXPECT_TRUE(write_at(fd, "CHANGED", 7, 0));
+            ::close(fd);
+        }
+        w.reached();
+        EXPECT_TRUE(set.finish());
+    };
+    const struct {
+        bool afrikaans;
+        QString opening;
+    } languages[] = {
+        {false, QStringLiteral("A CHANGE WAS NOT FINISHED: THE PROGRAM MAKING IT ENDED. IT HAD TOUCHED THESE FILES:\n"
+                               "   C:\\KORVANDIS\\GENERAL\\G2026\\skl_dta_random.txt\n"
+                               "   C:\\KORVANDIS\\GENERAL\\G2026\\options.txt\n\n"
+                               "EVERY FILE IS AS IT WAS BEFORE THE CHANGE.")},
+        {true, QStringLiteral("'N VERANDERING IS NIE KLAAR GEMAAK NIE: DIE PROGRAM WAT DIT GEMAAK HET, HET "
+                              "GEËINDIG. DIT HET HIERDIE LÊERS AANGERAAK:\n"
+                              "   C:\\KORVANDIS\\GENERAL\\G2026\\skl_dta_random.txt\n"
+                              "   C:\\KORVANDIS\\GENERAL\\G2026\\options.txt\n\n"
+                              "ELKE LÊER IS WEER SOOS VOOR DIE VERANDERING.")},
+    };
+    QTemporaryDir runtime;
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = l.afrikaans;
+        {
+            test::other_workstation live("ANNA", runtime.path(), change);
+            ASSERT_TRUE(live.await_reached());
+            test::dialogs().clear();
+            find_data_folders();
+            EXPECT_EQ(texts(), QStringList{}) << "a change under way elsewhere";
+            EXPECT_TRUE(read_file(options).value_or(QByteArray()).startsWith("CHANGED"));
+            live.kill();
+        }
+        test::dialogs().clear();
+        find_data_folders();
+        EXPECT_EQ(texts(), QStringList{l.opening});
+        EXPECT_EQ(school_file_bytes(general()), school_before);
+        EXPECT_EQ(read_file(options), QByteArray(40, 'o'));
+        test::dialogs().clear();
+        find_data_folders();
+        EXPECT_EQ(texts(), QStringList{}) << "told twice";
+    }
 }

@@ -274,6 +274,7 @@ void prepare_test(const QString& sandbox_folder)
     forget_locks_of_this_run();
     clear_refused_writes();
     clear_write_fault();
+    set_change_journal_folder(QString());
     reset_data_file_hooks();
     use_recording_printer();
     reset_class_selection_state();

@@ -1,0 +1,453 @@
+#include "platform/file_io.h"
+#include "platform/file_io_internals.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavro {
+
+namespace write_layer {
+
+namespace {
+
+// The folder every change keeps its journal in; empty: the folder of the first file it writes.
+QString& journal_folder_setting()
+{
+    static QString folder;
+    return folder;
+}
+
+const QByteArray journal_header = "TAVRO CHANGE JOURNAL 1\n";
+const QString journal_prefix = QStringLiteral("change_journal.");
+
+// The journal of the change under way: open and locked from its first entry to the change's end,
+// so that the next start on any workstation tells a live change from one whose program died.
+struct open_journal {
+    int fd = -1;
+    QByteArray path;
+    QString folder;
+    bool header_written = false;
+};
+
+open_journal& journal()
+{
+    static open_journal j;
+    return j;
+}
+
+void add_field(QByteArray& entry, const QByteArray& field)
+{
+    entry += QByteArray::number(field.size()) + ':' + field;
+}
+
+QByteArray sha256(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// A name as the journal keeps it: from the journal's folder, so that a workstation that reaches
+// the share by another path still finds the file.
+QByteArray journal_name_of(const QString& host_file)
+{
+    return QFile::encodeName(QDir(journal().folder).relativeFilePath(host_file));
+}
+
+bool open_journal_in(const QString& folder)
+{
+    open_journal& j = journal();
+    j.folder = folder;
+    for (int n = 1; n < 1000; ++n) {
+        const QByteArray path = QFile::encodeName(j.folder + u'/' + journal_prefix + QString::number(n));
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            last_error = errno;
+            return false;
+        }
+        // Another start may look at the name between the creation and the lock: it leaves a
+        // journal with no header alone, and one it locked first is taken under the next number.
+        struct stat held {};
+        struct stat named {};
+        if (!take_work_lock(fd) || ::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0 ||
+            !same_file(held, named)) {
+            ::close(fd);
+            continue;
+        }
+        ::fchmod(fd, 0666);
+        j.fd = fd;
+        j.path = path;
+        j.header_written = false;
+        disk_name_changed(QFile::decodeName(path));
+        return true;
+    }
+    last_error = EBUSY;
+    return false;
+}
+
+// A shared folder that cannot take it (gone, or not writable) leaves the journal beside the file.
+bool open_new_journal(const QString& first_file)
+{
+    return (!journal_folder_setting().isEmpty() && open_journal_in(journal_folder_setting())) ||
+           open_journal_in(QFileInfo(first_file).absolutePath());
+}
+
+// Appends one entry and makes it last before the write it stands for is made.
+bool add_entry(const QString& first_file, const QByteArray& entry)
+{
+    open_journal& j = journal();
+    if (j.fd < 0 && !open_new_journal(first_file))
+        return false;
+    const QByteArray bytes = (j.header_written ? QByteArray() : journal_header) + entry;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(j.fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            last_error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    j.header_written = true;
+    if (::fdatasync(j.fd) != 0) {
+        last_error = errno;
+        return false;
+    }
+    if (seam().after_journal_entry) {
+        const std::function<void()> step = std::move(seam().after_journal_entry);
+        seam().after_journal_entry = nullptr;
+        step();
+    }
+    return true;
+}
+
+} // namespace
+
+bool journal_region(const QString& host_file, const region_write& w)
+{
+    if (journal().fd < 0 && !open_new_journal(host_file))
+        return false;
+    QByteArray entry("R");
+    add_field(entry, journal_name_of(host_file));
+    add_field(entry, QByteArray::number(w.offset));
+    add_field(entry, QByteArray::number(w.length));
+    add_field(entry, w.old);
+    add_field(entry, QByteArray::number(w.written.size()));
+    add_field(entry, sha256(w.written));
+    return add_entry(host_file, entry);
+}
+
+bool journal_name(const QByteArray& name, const QByteArray& kept, bool existed, const QByteArray& old)
+{
+    const QString host = QFile::decodeName(name);
+    if (journal().fd < 0 && !open_new_journal(host))
+        return false;
+    QByteArray entry("N");
+    add_field(entry, journal_name_of(host));
+    add_field(entry, kept.isEmpty() ? QByteArray() : journal_name_of(QFile::decodeName(kept)));
+    add_field(entry, existed ? "1" : "0");
+    add_field(entry, kept.isEmpty() ? old : QByteArray());
+    return add_entry(host, entry);
+}
+
+bool journal_placed(const QByteArray& name, bool nothing, const QByteArray& digest)
+{
+    const QString host = QFile::decodeName(name);
+    if (journal().fd < 0)
+        return true;
+    QByteArray entry("P");
+    add_field(entry, journal_name_of(host));
+    add_field(entry, nothing ? "1" : "0");
+    add_field(entry, digest);
+    return add_entry(host, entry);
+}
+
+// The change has ended, kept or put back: the journal goes first, so that nothing finds a kept
+// change's journal and puts it back.
+void end_journal()
+{
+    open_journal& j = journal();
+    if (j.fd < 0)
+        return;
+    ::unlink(j.path.constData());
+    disk_name_changed(QFile::decodeName(j.path));
+    ::close(j.fd);
+    j = open_journal();
+}
+
+namespace {
+
+struct journal_entry {
+    char tag = 0;
+    QList<QByteArray> fields;
+};
+
+// The entries whole: a last one cut short (its write never came) is left out.
+std::optional<std::vector<journal_entry>> parse_journal(const QByteArray& bytes)
+{
+    if (!bytes.startsWith(journal_header))
+        return std::nullopt;
+    std::vector<journal_entry> entries;
+    qsizetype at = journal_header.size();
+    const auto field_count = [](char tag) { return tag == 'R' ? 6 : tag == 'N' ? 4 : tag == 'P' ? 3 : -1; };
+    while (at < bytes.size()) {
+        journal_entry e;
+        e.tag = bytes[at++];
+        const int count = field_count(e.tag);
+        if (count < 0)
+            break;
+        bool whole = true;
+        for (int f = 0; f < count && whole; ++f) {
+            const qsizetype colon = bytes.indexOf(':', at);
+            bool ok = false;
+            const qsizetype size = colon < 0 ? -1 : bytes.mid(at, colon - at).toLongLong(&ok);
+            if (!ok || size < 0 || colon + 1 + size > bytes.size()) {
+                whole = false;
+                break;
+            }
+            e.fields.append(bytes.mid(colon + 1, size));
+            at = colon + 1 + size;
+        }
+        if (!whole)
+            break;
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+QString host_of(const QString& folder, const QByteArray& name)
+{
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(QFile::decodeName(name)));
+}
+
+// Whether the file holds bytes with this digest at the offset.
+bool holds_digest(int fd, qint64 offset, qint64 size, const QByteArray& digest)
+{
+    if (open_file_size(fd) < offset + size)
+        return false;
+    QByteArray held(static_cast<qsizetype>(size), Qt::Uninitialized);
+    return read_at(fd, held.data(), size, offset) == size && sha256(held) == digest;
+}
+
+enum class outcome { as_before, put_back, left };
+
+// A region goes back only while it holds what the change wrote, under the file's lock; one that
+// holds its old bytes was never written (or was put back already).
+outcome recover_region(const QString& host, const journal_entry& e)
+{
+    const QByteArray name = QFile::encodeName(host);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return outcome::left;
+    const qint64 offset = e.fields[1].toLongLong();
+    const qint64 length = e.fields[2].toLongLong();
+    const QByteArray& old = e.fields[3];
+    const qint64 size = e.fields[4].toLongLong();
+    const qint64 end = offset + size;
+    outcome result = outcome::left;
+    {
+        const held_file_lock hold(fd, lock_scope::whole_file, 30000);
+        if (!hold.held()) {
+            result = outcome::left;
+        } else if (holds_digest(fd, offset, size, e.fields[5])) {
+            if (end > length && open_file_size(fd) != end) {
+                result = outcome::left; // another's append follows the change's bytes
+            } else {
+                bool back = old.isEmpty() || (put_bytes(fd, old, offset) &&
+                                              holds_bytes(fd, old.constData(), old.size(), offset));
+                if (back && end > length) {
+                    const qint64 to = std::max(length, offset + qint64(old.size()));
+                    back = ::ftruncate(fd, static_cast<off_t>(to)) == 0;
+                }
+                result = back ? outcome::put_back : outcome::left;
+            }
+        } else if (old.isEmpty() ? open_file_size(fd) <= std::max(length, offset)
+                                 : holds_bytes(fd, old.constData(), old.size(), offset)) {
+            result = outcome::as_before;
+        }
+    }
+    ::close(fd);
+    disk_bytes_changed();
+    return result;
+}
+
+struct name_recovery {
+    outcome result = outcome::as_before;
+    QString kept_copy; // left beside the name with its old content
+};
+
+// A name gets its old file back only while it holds what the change put there.
+name_recovery recover_name(const QString& folder, const journal_entry& n, const journal_entry* placed)
+{
+    name_recovery r;
+    const QString host = host_of(folder, n.fields[0]);
+    const QByteArray name = QFile::encodeName(host);
+    const QByteArray kept = n.fields[1].isEmpty() ? QByteArray() : QFile::encodeName(host_of(folder, n.fields[1]));
+    const bool existed = n.fields[2] == "1";
+    struct stat now {};
+    const bool there = ::lstat(name.constData(), &now) == 0;
+    struct stat kept_status {};
+    const bool kept_there = !kept.isEmpty() && ::lstat(kept.constData(), &kept_status) == 0;
+    disk_name_changed(host);
+    if (existed && !kept.isEmpty() && !kept_there)
+        return r; // put back already, or the change ended as it removed its copies
+    if (kept_there && there && same_file(now, kept_status)) {
+        // The change had not replaced the file yet.
+        ::unlink(kept.constData());
+        disk_name_changed(QFile::decodeName(kept));
+        return r;
+    }
+    if (!existed && !there)
+        return r;
+    const bool holds_placed = placed && (placed->fields[1] == "1" ? !there
+                                                                 : there && digest_of_file(name) == placed->fields[2]);
+    if (!holds_placed) {
+        r.result = outcome::left;
+        if (kept_there)
+            r.kept_copy = QFile::decodeName(kept);
+        return r;
+    }
+    r.result = outcome::left;
+    if (!existed) {
+        if (::unlink(name.constData()) == 0)
+            r.result = outcome::put_back;
+    } else if (kept_there) {
+        if (::rename(kept.constData(), name.constData()) == 0)
+            r.result = outcome::put_back;
+        else
+            r.kept_copy = QFile::decodeName(kept);
+    } else {
+        own_work_file work(name + ".back", 0666);
+        if (work.open() && put_bytes(work.fd(), n.fields[3], 0) && work.rename_over(name))
+            r.result = outcome::put_back;
+    }
+    if (kept_there)
+        disk_name_changed(QFile::decodeName(kept));
+    return r;
+}
+
+interrupted_change recover(const QString& folder, const std::vector<journal_entry>& entries)
+{
+    interrupted_change change;
+    std::map<QString, outcome> files;
+    const auto note = [&](const QString& host, outcome o) {
+        if (!change.touched.contains(host))
+            change.touched.append(host);
+        outcome& worst = files[host];
+        worst = std::max(worst, o);
+    };
+    // A name the change made by opening it (a work file) and never renamed into place is no
+    // file of the school's: the next writer takes a work file over.
+    const auto placed_entry = [&](auto from, const QByteArray& name) -> const journal_entry* {
+        const journal_entry* last = nullptr; // what the change put there last
+        for (; from != entries.end(); ++from)
+            if (from->tag == 'P' && from->fields[0] == name)
+                last = &*from;
+        return last;
+    };
+    const auto made_only = [&](auto it) { return it->tag == 'N' && it->fields[2] == "0" && !placed_entry(it, it->fields[0]); };
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (it->tag != 'P' && !made_only(it))
+            note(host_of(folder, it->fields[0]), outcome::as_before);
+    // Newest first, so that each step finds what the change put there last.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->tag == 'R') {
+            const QString host = host_of(folder, it->fields[0]);
+            note(host, recover_region(host, *it));
+        } else if (it->tag == 'N' && !made_only(std::prev(it.base()))) {
+            const name_recovery r = recover_name(folder, *it, placed_entry(std::prev(it.base()), it->fields[0]));
+            note(host_of(folder, it->fields[0]), r.result);
+            if (!r.kept_copy.isEmpty())
+                change.kept_copies.append(r.kept_copy);
+        }
+    }
+    for (const QString& host : change.touched) {
+        if (files[host] == outcome::put_back)
+            change.put_back.append(host);
+        else if (files[host] == outcome::left)
+            change.left.append(host);
+    }
+    return change;
+}
+
+} // namespace
+
+} // namespace write_layer
+
+using namespace write_layer;
+
+void set_change_journal_folder(const QString& host_folder)
+{
+    journal_folder_setting() = host_folder.isEmpty() ? QString() : QDir(host_folder).absolutePath();
+}
+
+QString change_journal_folder()
+{
+    return journal_folder_setting();
+}
+
+bool is_change_journal(const QString& file_name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^change_journal\\.\\d+$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(file_name).hasMatch();
+}
+
+std::vector<interrupted_change> finish_interrupted_changes(const QStringList& host_folders)
+{
+    std::vector<interrupted_change> found;
+    QStringList seen;
+    for (const QString& given : host_folders) {
+        const QString folder = QDir(given).absolutePath();
+        if (given.isEmpty() || seen.contains(folder))
+            continue;
+        seen.append(folder);
+        const QStringList names =
+            QDir(folder).entryList({journal_prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QString& file_name : names) {
+            if (!is_change_journal(file_name))
+                continue;
+            const QByteArray path = QFile::encodeName(folder + u'/' + file_name);
+            const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            // Its program lives, here or on another workstation: the change is under way.
+            struct stat held {};
+            struct stat named {};
+            if (!take_work_lock(fd) || ::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0 ||
+                !same_file(held, named)) {
+                ::close(fd);
+                continue;
+            }
+            QFile in;
+            QByteArray bytes;
+            if (in.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+                bytes = in.readAll();
+            in.close();
+            // One with no header is being made, or its maker died before it wrote anything.
+            const auto entries = parse_journal(bytes);
+            if (entries) {
+                interrupted_change change = recover(folder, *entries);
+                if (!change.touched.isEmpty())
+                    found.push_back(std::move(change));
+                ::unlink(path.constData());
+                disk_name_changed(QFile::decodeName(path));
+            }
+            ::close(fd);
+        }
+    }
+    return found;
+}
+
+} // namespace tavro

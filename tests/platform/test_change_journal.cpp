@@ -1,0 +1,201 @@
+#include "platform/file_io.h"
+#include "tests/support/other_workstation.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace tavro::test {
+
+namespace {
+
+const QByteArray old_records = QByteArray(10, 'a') + QByteArray(10, 'b') + QByteArray(10, 'c');
+const QByteArray old_whole = "old whole file";
+
+class ChangeJournal : public suite_test {
+protected:
+    void SetUp() override
+    {
+        suite_test::SetUp();
+        write_files();
+    }
+
+    void write_files() const
+    {
+        write_host("marks.txt", old_records);
+        write_host("history.txt", old_records);
+        write_host("options.txt", old_whole);
+    }
+
+    void TearDown() override
+    {
+        clear_write_fault();
+        suite_test::TearDown();
+    }
+
+    QStringList names_in_root() const
+    {
+        return QDir(root()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    void write_record(const char* file, char fill, qint64 offset) const
+    {
+        const int fd = ::open(QFile::encodeName(host(file)).constData(), O_RDWR | O_CLOEXEC);
+        EXPECT_TRUE(write_at(fd, QByteArray(10, fill).constData(), 10, offset));
+        ::close(fd);
+    }
+
+    // One change of several records of two files, a record appended and a whole file replaced,
+    // as a promotion run makes it. Its journal's entries, in order: marks record 1, history
+    // record 3, the appended marks record, the work file made, the options file kept, then
+    // placed, history record 1.
+    void make_change(other_workstation& w, bool stop_before_end) const
+    {
+        change_set set;
+        write_record("marks.txt", 'N', 0);
+        write_record("history.txt", 'N', 20);
+        write_record("marks.txt", 'N', 30);
+        EXPECT_TRUE(replace_host_file(host("options.txt"), [](int to) { return write_at(to, "new", 3, 0); }));
+        write_record("history.txt", 'N', 0);
+        if (stop_before_end)
+            w.reached();
+        EXPECT_TRUE(set.finish());
+    }
+
+    // Stops the change at its nth journal entry, just after the entry lasts.
+    static void stop_at_entry(other_workstation& w, int n)
+    {
+        auto count = std::make_shared<int>(0);
+        auto step = std::make_shared<std::function<void()>>();
+        *step = [&w, n, count, step] {
+            if (++*count == n)
+                w.reached();
+            else
+                after_next_journal_entry(*step);
+        };
+        after_next_journal_entry(*step);
+    }
+};
+
+// A program killed at any point of a change: the next start puts back every file it had
+// touched and says which, and nothing of the change is left beside the files.
+TEST_F(ChangeJournal, AChangeAKilledProgramLeftIsPutBackAtTheNextStart)
+{
+    const QStringList records{host("marks.txt"), host("history.txt")};
+    const QStringList all{host("marks.txt"), host("history.txt"), host("options.txt")};
+    const struct {
+        const char* label;
+        int entry; // 0: before the end
+        QStringList touched;
+    } kills[] = {
+        {"after the journal, before the first write", 1, {host("marks.txt")}},
+        {"between region writes of two files", 2, records},
+        {"after a record appended", 3, records},
+        {"after the work file was made", 4, records},
+        {"after the whole file was kept, before its rename", 5, all},
+        {"after the whole file was replaced", 6, all},
+        {"after the last record's journal, before its write", 7, all},
+        {"before the end", 0, all},
+    };
+    QTemporaryDir runtime;
+    for (const auto& k : kills) {
+        SCOPED_TRACE(k.label);
+        write_files();
+        {
+            other_workstation killed("ANNA", runtime.path(), [&](other_workstation& w) {
+                if (k.entry > 0)
+                    stop_at_entry(w, k.entry);
+                make_change(w, k.entry == 0);
+            });
+            ASSERT_TRUE(killed.await_reached());
+            killed.kill();
+        }
+        const std::vector<interrupted_change> found = finish_interrupted_changes({root()});
+        EXPECT_EQ(read_host("marks.txt"), old_records);
+        EXPECT_EQ(read_host("history.txt"), old_records);
+        EXPECT_EQ(read_host("options.txt"), old_whole);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].touched, k.touched);
+        EXPECT_TRUE(found[0].left.isEmpty());
+        // A dead writer's whole work file stays for the next save to take over.
+        QStringList names = names_in_root();
+        if (k.entry == 5)
+            EXPECT_TRUE(names.removeOne("options.txt.new.1"));
+        EXPECT_EQ(names, QStringList({"history.txt", "marks.txt", "options.txt"}))
+            << "a journal or a kept copy stayed";
+        EXPECT_TRUE(finish_interrupted_changes({root()}).empty()) << "found twice";
+    }
+}
+
+// Killed before its first write, a change leaves nothing to find.
+TEST_F(ChangeJournal, AChangeKilledBeforeItsFirstWriteLeavesNothing)
+{
+    QTemporaryDir runtime;
+    other_workstation killed("ANNA", runtime.path(), [&](other_workstation& w) {
+        change_set set;
+        w.reached();
+        write_record("marks.txt", 'N', 0);
+    });
+    ASSERT_TRUE(killed.await_reached());
+    killed.kill();
+    EXPECT_TRUE(finish_interrupted_changes({root()}).empty());
+    EXPECT_EQ(names_in_root(), QStringList({"history.txt", "marks.txt", "options.txt"}));
+}
+
+// What another workstation wrote over the dead change's bytes since stays, and is named; the
+// rest of the change goes back.
+TEST_F(ChangeJournal, ARecordAnotherWorkstationWroteSinceIsLeftAndNamed)
+{
+    QTemporaryDir runtime;
+    {
+        other_workstation killed("ANNA", runtime.path(), [&](other_workstation& w) {
+            make_change(w, true);
+        });
+        ASSERT_TRUE(killed.await_reached());
+        killed.kill();
+    }
+    write_record("history.txt", 'W', 20);
+    replace_host_file(host("options.txt"), [](int to) { return write_at(to, "theirs", 6, 0); });
+    const std::vector<interrupted_change> found = finish_interrupted_changes({root()});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].put_back, QStringList{host("marks.txt")});
+    EXPECT_EQ(found[0].left, QStringList({host("history.txt"), host("options.txt")}));
+    EXPECT_EQ(found[0].kept_copies, QStringList{host("options.txt.kept1")});
+    EXPECT_EQ(read_host("marks.txt"), old_records);
+    // Record 1 goes back; record 3 keeps the other's bytes.
+    EXPECT_EQ(read_host("history.txt"), QByteArray(10, 'a') + QByteArray(10, 'b') + QByteArray(10, 'W'));
+    EXPECT_EQ(read_host("options.txt"), "theirs");
+    EXPECT_EQ(read_host("options.txt.kept1"), old_whole);
+}
+
+// The change of a program still running, here or on another workstation, is left alone by a
+// start in the meantime, and ends as its program makes it.
+TEST_F(ChangeJournal, AChangeStillUnderWayElsewhereIsLeftAlone)
+{
+    QTemporaryDir runtime;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        write_files();
+        other_workstation live("ANNA", runtime.path(), [&](other_workstation& w) {
+            make_change(w, true);
+        });
+        ASSERT_TRUE(live.await_reached());
+        EXPECT_TRUE(finish_interrupted_changes({root()}).empty());
+        EXPECT_EQ(read_host("marks.txt"), QByteArray(10, 'N') + QByteArray(10, 'b') + QByteArray(10, 'c') + QByteArray(10, 'N'));
+        EXPECT_EQ(read_host("options.txt"), "new");
+        live.go_on();
+        EXPECT_TRUE(live.finished());
+        EXPECT_EQ(read_host("history.txt"), QByteArray(10, 'N') + QByteArray(10, 'b') + QByteArray(10, 'N'));
+        EXPECT_EQ(names_in_root(), QStringList({"history.txt", "marks.txt", "options.txt"}));
+    }
+}
+
+} // namespace
+
+} // namespace tavro::test
