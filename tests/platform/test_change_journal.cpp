@@ -123,10 +123,13 @@ TEST_F(ChangeJournal, AChangeAKilledProgramLeftIsPutBackAtTheNextStart)
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].touched, k.touched);
         EXPECT_TRUE(found[0].left.isEmpty());
-        // A dead writer's whole work file stays for the next save to take over.
+        // A save killed before its rename leaves its work file and its lock file for the next
+        // save to take over.
         QStringList names = names_in_root();
         if (k.entry == 5)
             EXPECT_TRUE(names.removeOne("options.txt.new.1"));
+        if (k.entry >= 4 && k.entry <= 6)
+            names.removeOne("options.txt.lock");
         EXPECT_EQ(names, QStringList({"history.txt", "marks.txt", "options.txt"}))
             << "a journal or a kept copy stayed";
         EXPECT_TRUE(finish_interrupted_changes({root()}).empty()) << "found twice";
