@@ -150,7 +150,12 @@ std::optional<QString> write_sheet(lxw_worksheet* out, const worksheet& sheet, f
         if (!cell.picture.isNull()) {
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
-            cell.picture.save(&buffer, "PNG");
+            // A reader sizes a picture by the resolution it carries: written at the screen's 96
+            // dots an inch, a photo made for the printer still fills its row.
+            QImage at_screen_resolution = cell.picture;
+            at_screen_resolution.setDotsPerMeterX(3780);
+            at_screen_resolution.setDotsPerMeterY(3780);
+            at_screen_resolution.save(&buffer, "PNG");
             keep_alive.push_back(buffer.data());
             const QByteArray& png = keep_alive.back();
             lxw_image_options options{};

@@ -7,8 +7,10 @@
 #include "common/services/language.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/workbook/workbook.h"
 #include "tests/printing/print_test.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -369,6 +371,37 @@ TEST_F(ExcelExport, EveryWorksheetIsItsOwnFirstPage)
     ASSERT_EQ(export_workbook->sheet_count(), 2);
     for (int sheet = 1; sheet <= 2; ++sheet)
         EXPECT_EQ(export_workbook->sheet(sheet).text(3, 1), QStringLiteral("PAGE : 1")) << sheet;
+}
+
+// A photo stands as high as its row whatever resolution it carries: the class lists' photos are
+// made for the printer at 300 dots an inch, and a reader sizes a picture by its resolution.
+TEST_F(ExcelExport, APhotoFillsItsRowHeightWhateverItsResolution)
+{
+    workbook book;
+    worksheet& sheet = book.add_sheet();
+    sheet.set_row_height(2, 45); // 60 pixels
+    const int dots_per_inch[] = {96, 300};
+    for (int c = 0; c < 2; ++c) {
+        QImage photo(120, 180, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        photo.setDotsPerMeterX(std::lround(dots_per_inch[c] / 0.0254));
+        photo.setDotsPerMeterY(std::lround(dots_per_inch[c] / 0.0254));
+        sheet.at(2, c + 1).picture = photo;
+    }
+    const QString file = host(QStringLiteral("EXPORT/PHOTOS.xlsx"));
+    ASSERT_EQ(book.save(file), std::nullopt);
+    QProcess python;
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import re, sys, zipfile\n"
+                        "x = zipfile.ZipFile(sys.argv[1]).read('xl/drawings/drawing1.xml').decode()\n"
+                        "print(' '.join(str(round(int(h) / 9525)) for h in re.findall(r'<a:ext cx=\"\\d+\" "
+                        "cy=\"(\\d+)\"', x)))"),
+         file});
+    python.waitForFinished(30000);
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("60 60"))
+        << python.readAllStandardError().toStdString();
 }
 
 TEST(ExcelColumnLetters, CountsInBase26WithoutZero)
