@@ -501,12 +501,17 @@ TEST_F(StaffRegister, MarksSavedUnderWriteFaultsAreStoredWholeOrNotAtAll)
          .kept_file = [] { return absence_file(); },
          .shared_file = [] { return absence_file(); },
          .record_length = int(sizeof(staff_absence_record))},
-        {"register_marks_freeing_a_removed_members_record", save_marks, [] { return absence_file(); },
-         [] {
-             auto records = absence_records();
-             records.insert(records.begin(), empty_absence_record(QStringLiteral("..9")));
-             write_absence_file(records);
-         }},
+        {.name = "register_marks_freeing_a_removed_members_record",
+         .road = save_marks,
+         .kept_file = [] { return absence_file(); },
+         .prepare =
+             [] {
+                 auto records = absence_records();
+                 records.insert(records.begin(), empty_absence_record(QStringLiteral("..9")));
+                 write_absence_file(records);
+             },
+         .shared_file = [] { return absence_file(); },
+         .record_length = int(sizeof(staff_absence_record))},
     };
     for (const write_path& path : rows) {
         SCOPED_TRACE(path.name);
