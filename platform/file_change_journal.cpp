@@ -76,10 +76,7 @@ bool open_journal_in(const QString& folder)
         }
         // Another start may look at the name between the creation and the lock: it leaves a
         // journal with no header alone, and one it locked first is taken under the next number.
-        struct stat held {};
-        struct stat named {};
-        if (!take_work_lock(fd) || ::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0 ||
-            !same_file(held, named)) {
+        if (!take_work_lock(fd) || !still_named(fd, path.constData())) {
             ::close(fd);
             continue;
         }
@@ -423,10 +420,7 @@ std::vector<interrupted_change> finish_interrupted_changes(const QStringList& ho
             if (fd < 0)
                 continue;
             // Its program lives, here or on another workstation: the change is under way.
-            struct stat held {};
-            struct stat named {};
-            if (!take_work_lock(fd) || ::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0 ||
-                !same_file(held, named)) {
+            if (!take_work_lock(fd) || !still_named(fd, path.constData())) {
                 ::close(fd);
                 continue;
             }

@@ -140,6 +140,9 @@ int read_only_error(const char* name, const struct stat& st);
 std::vector<int>& kept_handles();
 void move_kept_handles(const struct stat& old_file, const QByteArray& name);
 bool same_file(const struct stat& a, const struct stat& b);
+// Whether the name still leads to the open file: another may rename it away or put another file
+// under it between an open and a lock (file_replace.cpp).
+bool still_named(int fd, const char* name);
 // How many work files one file may have at once: as many workstations saving it at the same
 // moment. Bounded, so what writers that died left behind is taken over, never piled up.
 constexpr int work_file_slots = 8;
@@ -183,10 +186,7 @@ public:
                     ::close(fd);
                     break;
                 }
-                struct stat held {};
-                struct stat named {};
-                if (::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0 ||
-                    !same_file(held, named)) {
+                if (!still_named(fd, path.constData())) {
                     ::close(fd);
                     continue;
                 }

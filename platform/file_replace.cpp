@@ -67,6 +67,13 @@ bool same_file(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool still_named(int fd, const char* name)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(name, &named) == 0 && same_file(held, named);
+}
+
 
 // Takes the lock that marks a work file as held by a live writer; it goes with the writer's
 // process, however that ends.
