@@ -63,6 +63,13 @@ protected:
     // Windows closed by their own handlers go now.
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+    // As a new start of the program on the same workstation: nothing of the last run is left.
+    void start_afresh()
+    {
+        frame.reset();
+        forget_last_run();
+    }
+
     // The frame loaded: the splash has run its steps.
     backup::backup_splash* load()
     {

@@ -31,18 +31,6 @@ protected:
             w.write_record({QStringLiteral("PRODUCT %1").arg(row), QString::number(row)});
         ASSERT_TRUE(write_file(setup_dta(), w.bytes()));
     }
-
-    // As a new start of the program on the same workstation: nothing of the last run is left.
-    void start_afresh()
-    {
-        frame.reset();
-        flush();
-        release_all_file_numbers();
-        unregister_running_program();
-        clear_key_states();
-        reset_program_globals();
-        test::dialogs().clear();
-    }
 };
 
 } // namespace

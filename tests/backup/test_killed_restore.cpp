@@ -160,13 +160,7 @@ TEST_F(KilledRestore, NextStartBackupOrRestoreSaysItAndLeavesTheGradeWhole)
         switch (r.next) {
         case 0:
             // A new start of the program on this workstation, in the round's language.
-            frame.reset();
-            flush();
-            release_all_file_numbers();
-            unregister_running_program();
-            clear_key_states();
-            reset_program_globals();
-            test::dialogs().clear();
+            start_afresh();
             {
                 // The user picks the round's language at the splash.
                 backup::backup_splash* splash = load();

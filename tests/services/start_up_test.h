@@ -1,9 +1,12 @@
 #pragma once
 
+#include "common/datafiles/random_file.h"
 #include "common/services/desktop_environment.h"
+#include "common/services/globals.h"
 #include "platform/running_programs.h"
 #include "tests/support/test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -27,6 +30,18 @@ protected:
     }
 
     bool host_exists(const QString& relative) const { return QFileInfo::exists(host(relative)); }
+
+    // As a new start of the program on the same workstation, once the last run's frame is gone:
+    // nothing of that run is left.
+    static void forget_last_run()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        release_all_file_numbers();
+        unregister_running_program();
+        clear_key_states();
+        reset_program_globals();
+        dialogs().clear();
+    }
 };
 
 } // namespace tavro::test

@@ -60,12 +60,7 @@ protected:
     void start_afresh()
     {
         frame.reset();
-        flush();
-        release_all_file_numbers();
-        unregister_running_program();
-        clear_key_states();
-        reset_program_globals();
-        test::dialogs().clear();
+        forget_last_run();
     }
 
     startup* make_frame()
