@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -204,10 +205,11 @@ class entry_road : public QObject {
 public:
     entry_road(QAbstractItemView* view, std::function<void(const QModelIndex&)> action, entry_press press,
                entry_keys keys)
-        : QObject(view), m_view(view), m_action(std::move(action)), m_press(press), m_keys(keys)
+        : QObject(view), m_view(view), m_viewport(view->viewport()), m_action(std::move(action)), m_press(press),
+          m_keys(keys)
     {
         view->installEventFilter(this);
-        view->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         // The view reports clicks of every button: only the left one's act.
         connect(view,
                 press == entry_press::double_click ? &QAbstractItemView::doubleClicked
@@ -221,7 +223,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_view->viewport()) {
+        // The view's own calls are not made here: the viewport's events come on while the view is
+        // being destroyed.
+        if (watched == m_viewport) {
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
                 m_left_button = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
             return false;
@@ -272,6 +276,7 @@ private:
     }
 
     QAbstractItemView* m_view;
+    QWidget* m_viewport;
     std::function<void(const QModelIndex&)> m_action;
     entry_press m_press;
     entry_keys m_keys;
@@ -282,11 +287,11 @@ private:
 class heading_road : public QObject {
 public:
     heading_road(QHeaderView* header, std::function<void(int)> action)
-        : QObject(header), m_header(header), m_action(std::move(action))
+        : QObject(header), m_header(header), m_viewport(header->viewport()), m_action(std::move(action))
     {
         header->setSectionsClickable(true);
         header->installEventFilter(this);
-        header->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
             m_current = section;
             if (m_action)
@@ -297,7 +302,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_header->viewport()) {
+        // Neither the viewport's events nor the header's focus events call the header: they come on
+        // while it is being destroyed.
+        if (watched == m_viewport) {
             // The header draws no focus of its own: the chosen heading is framed over its drawing.
             if (event->type() != QEvent::Paint || m_painting || !m_header->hasFocus())
                 return false;
@@ -338,7 +345,8 @@ protected:
         }
         case QEvent::FocusIn:
         case QEvent::FocusOut:
-            m_header->viewport()->update();
+            if (m_viewport)
+                m_viewport->update();
             return false;
         default:
             return false;
@@ -409,6 +417,7 @@ private:
     }
 
     QHeaderView* m_header;
+    QPointer<QWidget> m_viewport;
     std::function<void(int)> m_action;
     int m_current = -1;
     bool m_painting = false;
