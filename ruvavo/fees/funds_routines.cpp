@@ -438,7 +438,8 @@ bool set_ledger_transaction_field(int field_number, const value& v)
     auto& ledger = keys::TRNDTA;
     const auto day = [&] { return v.is_date() ? text_to_date(v).days : text_to_date(value(v.text_or_empty())).days; };
     const auto text = [&](auto& field) { field.set(v.text_or_empty()); };
-    const auto flag = [&](std::int16_t& field) { field = v.flag() ? -1 : 0; };
+    // A value, not a reference: the record's fields lie packed, at any address.
+    const auto flag = [&] { return std::int16_t(v.flag() ? -1 : 0); };
     // One field into the record as it is under its lock: the others stay as the file holds them.
     return change_record(ledger, current_ledger_transaction_record, [&](std::span<char>) {
         ledger_transaction_record& r = ledger.record;
@@ -459,7 +460,7 @@ bool set_ledger_transaction_field(int field_number, const value& v)
             text(r.TD_KWIT_NR);
             break;
         case 6:
-            flag(r.TD_TJ_GEW);
+            r.TD_TJ_GEW = flag();
             break;
         case 7:
             text(r.TD_BESK);
@@ -474,7 +475,7 @@ bool set_ledger_transaction_field(int field_number, const value& v)
             text(r.TD_FAKTUUR);
             break;
         case 11:
-            flag(r.TD_TJ_CANC);
+            r.TD_TJ_CANC = flag();
             break;
         case 12:
             r.TD_ACT_DTE = day();
