@@ -674,7 +674,11 @@ folder_in_archive find_folder_in_archive(const fs::path& top, const QString& nam
                 others.append(shown);
         }
         // The shallowest place of the name; two there cannot be told apart.
-        const auto depth = [&top](const fs::path& p) { return std::distance(p.lexically_relative(top).begin(), p.lexically_relative(top).end()); };
+        const auto depth = [&top](const fs::path& p) {
+            // One relative path: the walk's two ends must be of the same path.
+            const fs::path relative = p.lexically_relative(top);
+            return std::distance(relative.begin(), relative.end());
+        };
         std::sort(named.begin(), named.end(), [&](const fs::path& a, const fs::path& b) { return depth(a) < depth(b); });
         if (named.size() > 1 && depth(named[0]) == depth(named[1])) {
             QStringList places;
