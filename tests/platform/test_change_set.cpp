@@ -19,6 +19,12 @@ namespace tavro::test {
 
 namespace {
 
+// A whole-file save, as a settings store makes it: a work file renamed over the name.
+bool save_whole(const QString& file, const QByteArray& bytes)
+{
+    return replace_host_file(file, [&bytes](int to) { return write_at(to, bytes.constData(), bytes.size(), 0); });
+}
+
 class ChangeSet : public suite_test {
 protected:
     void TearDown() override
@@ -386,11 +392,7 @@ TEST_F(ChangeSet, TwoWorkstationsSavingOneFileAtOnceLeaveOneWholeContent)
         QByteArray bytes = QByteArray::number(round) + writer;
         return bytes + QByteArray(407 - bytes.size(), writer);
     };
-    const auto save = [this](const QByteArray& bytes) {
-        return replace_host_file(host("options.txt"), [&bytes](int to) {
-            return write_at(to, bytes.constData(), bytes.size(), 0);
-        });
-    };
+    const auto save = [this](const QByteArray& bytes) { return save_whole(host("options.txt"), bytes); };
     write_host("options.txt", content('o', 0));
     QTemporaryDir runtime;
     other_workstation other("ANNA", runtime.path(), [&](other_workstation& w) {
@@ -435,11 +437,7 @@ TEST_F(ChangeSet, AWholeFileSaveDuringAPutBackIsNeverUndoneByIt)
     const auto content = [](char writer, int round) {
         return (QByteArray::number(round) + writer).leftJustified(writer == 'a' ? 2 << 20 : 64, writer);
     };
-    const auto save = [this](const QByteArray& bytes) {
-        return replace_host_file(host("options.txt"), [&bytes](int to) {
-            return write_at(to, bytes.constData(), bytes.size(), 0);
-        });
-    };
+    const auto save = [this](const QByteArray& bytes) { return save_whole(host("options.txt"), bytes); };
     write_host("options.txt", content('o', 0));
     QTemporaryDir runtime;
     other_workstation other("ANNA", runtime.path(), [&](other_workstation& w) {
@@ -486,11 +484,7 @@ TEST_F(ChangeSet, AWorkFileADeadWriterLeftIsTakenOverAndALiveOnesIsNot)
             return half && write_at(to, "whole", 5, 8);
         }));
     };
-    const auto save = [this](const QByteArray& bytes) {
-        return replace_host_file(host("options.txt"), [&bytes](int to) {
-            return write_at(to, bytes.constData(), bytes.size(), 0);
-        });
-    };
+    const auto save = [this](const QByteArray& bytes) { return save_whole(host("options.txt"), bytes); };
     for (int death = 1; death <= 2; ++death) {
         other_workstation dying("ANNA", runtime.path(), slow_save);
         ASSERT_TRUE(dying.await_reached());
