@@ -214,9 +214,9 @@ enum class lock_scope { appends, whole_file };
 // Holds a shared file's lock from the read a write decides on to the write, so that no other
 // workstation's write comes between them. The appends' lock keeps out other appends and
 // whole-file holds, not a store into a record (change_record locks the record's own bytes); a
-// whole-file hold keeps out every other lock of the file. Waits for another holder. A hold of a
-// file this process holds already, through any handle, is nested in that hold (a second lock
-// of the process would wait on its own first); held() is then whether the outer hold covers it.
+// whole-file hold keeps out every other lock of the file. Waits for another holder. A hold whose
+// bytes the process holds already, through any handle, is nested in its holds; one they cover in
+// part, or not at all, is taken (the rest only), waiting for other workstations' holders.
 class held_file_lock {
 public:
     held_file_lock(int fd, lock_scope scope);
