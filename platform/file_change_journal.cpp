@@ -380,6 +380,25 @@ interrupted_change recover(const QString& folder, const std::vector<journal_entr
 
 } // namespace
 
+QStringList kept_copies_named_in_journals(const QString& host_folder)
+{
+    QStringList kept;
+    const QString folder = QDir(host_folder).absolutePath();
+    const QStringList names =
+        QDir(folder).entryList({journal_prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& file_name : names) {
+        QFile in(folder + u'/' + file_name);
+        if (!is_change_journal(file_name) || !in.open(QIODevice::ReadOnly))
+            continue;
+        const auto entries = parse_journal(in.readAll());
+        for (const journal_entry& e : entries.value_or(std::vector<journal_entry>())) {
+            if (e.tag == 'N' && !e.fields[1].isEmpty())
+                kept.append(host_of(folder, e.fields[1]));
+        }
+    }
+    return kept;
+}
+
 } // namespace write_layer
 
 using namespace write_layer;

@@ -115,6 +115,9 @@ bool journal_region(const QString& host_file, const region_write& w);
 bool journal_name(const QByteArray& name, const QByteArray& kept, bool existed, const QByteArray& old);
 bool journal_placed(const QByteArray& name, bool nothing, const QByteArray& digest);
 void end_journal();
+// The kept copies the journals in the folder name (host paths), whether their changes live or
+// not: a live change's copies are its own, a dead one's are the next start's.
+QStringList kept_copies_named_in_journals(const QString& host_folder);
 
 // Writes in place (file_io.cpp).
 QString host_file_of(int fd);

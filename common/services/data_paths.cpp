@@ -396,8 +396,11 @@ void clean_data_folder(const QString& folder)
 {
     if (!folder_exists(folder))
         return;
-    for (const QString& name : list_files(folder)) {
-        if (is_deleted(folder, name))
+    const QStringList names = list_files(folder);
+    // Work, lock and kept files of a live save or change on another workstation are its own.
+    const QStringList ours = tidy_leftovers_of_writes(folder, names);
+    for (const QString& name : names) {
+        if (!ours.contains(name) && is_deleted(folder, name))
             delete_file(join_suite_path(folder, name));
     }
 }

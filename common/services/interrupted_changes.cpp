@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/suite_path.h"
+#include "platform/write_leftovers.h"
 
 #include <QStringList>
 
@@ -47,14 +48,50 @@ QString interrupted_change_text(const interrupted_change& change)
     return text;
 }
 
+QString leftover_copies_text(const std::vector<leftover_copy>& copies)
+{
+    if (copies.empty())
+        return QString();
+    QStringList lines;
+    for (const leftover_copy& c : copies)
+        lines.append(QStringLiteral("   ") + suite_path_of_host(c.file) + QStringLiteral("\n      ") +
+                     suite_path_of_host(c.copy));
+    return in_language(QStringLiteral("'N VERANDERING WAARVAN DIE EINDE NIE GESIEN IS NIE, HET 'N AFSKRIF GELAAT VAN "
+                                      "WAT HIERDIE LÊERS VOOR DIT GEHOU HET. ELKE LÊER IS GELAAT SOOS DIT IS; WAT "
+                                      "DIT VOOR DIE VERANDERING GEHOU HET, IS BEWAAR IN DIE LÊER ONDER DIT:"),
+                       QStringLiteral("A CHANGE WHOSE END WAS NOT SEEN LEFT A COPY OF WHAT THESE FILES HELD BEFORE "
+                                      "IT. EACH FILE IS LEFT AS IT IS; WHAT IT HELD BEFORE THE CHANGE IS KEPT IN THE "
+                                      "FILE UNDER IT:")) +
+           u'\n' + lines.join(u'\n');
+}
+
 void finish_changes_left_unfinished(const QString& shared_folder)
 {
     const auto host = host_path(shared_folder);
     if (!host)
         return;
     set_change_journal_folder(*host);
+    finish_changes_left_in(shared_folder);
+}
+
+void finish_changes_left_in(const QString& folder)
+{
+    const auto host = host_path(folder);
+    if (!host)
+        return;
     for (const interrupted_change& change : finish_interrupted_changes({*host}))
         message_box(interrupted_change_text(change), dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+QStringList tidy_leftovers_of_writes(const QString& folder, const QStringList& names)
+{
+    const auto host = host_path(folder);
+    if (!host)
+        return QStringList();
+    const write_leftovers found = tidy_write_leftovers(*host, names);
+    if (!found.told.empty())
+        message_box(leftover_copies_text(found.told), dialog_buttons::ok, dialog_icon::exclamation);
+    return found.ours;
 }
 
 } // namespace tavro

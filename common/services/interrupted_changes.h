@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace tavro {
 
@@ -10,8 +13,19 @@ namespace tavro {
 // change still under way on another workstation is left alone.
 void finish_changes_left_unfinished(const QString& shared_folder);
 
+// Looks in the folder for journals of changes whose program died, as above, without making it
+// the place changes keep their journals (a program whose changes keep theirs beside their files).
+void finish_changes_left_in(const QString& folder);
+
+// Tidies what saves and changes left in a folder, given its listing (tidy_write_leftovers), and
+// tells the user, once, of the kept copies left beside files whose state cannot be told. The names
+// that are the write layer's own, which a folder clean must leave to it.
+QStringList tidy_leftovers_of_writes(const QString& folder, const QStringList& names);
+
 // The message for one change found (suite paths), empty when there is nothing to say.
 struct interrupted_change;
 QString interrupted_change_text(const interrupted_change& change);
+struct leftover_copy;
+QString leftover_copies_text(const std::vector<leftover_copy>& copies);
 
 } // namespace tavro

@@ -5,6 +5,8 @@
 #include "platform/program_runner.h"
 #include "platform/text_codec.h"
 #include "platform/file_io.h"
+#include "platform/file_holds.h"
+#include "platform/write_leftovers.h"
 #include "tests/services/school_data_test.h"
 #include "tests/support/other_workstation.h"
 
@@ -641,4 +643,83 @@ TEST_F(DataPaths, TheStartPutsBackAChangeAKilledProgramLeftAndNamesItsFiles)
         find_data_folders();
         EXPECT_EQ(texts(), QStringList{}) << "told twice";
     }
+}
+
+// A folder clean meets another workstation's change, name lock and save under way: the kept copy
+// of an empty data file, the lock file and the work file (each empty, or named as rubbish is) stay
+// theirs, so the change is put back whole, the lock keeps others out and the save is made. A kept
+// copy no journal speaks for that differs from its file is told once, in the program's language,
+// and never taken away.
+TEST_F(DataPaths, AFolderCleanLeavesAnotherWorkstationsWritesAloneAndTellsOfAnOldKeptCopyOnce)
+{
+    write_network(QStringLiteral("C:\\KORVANDIS\\ADMIN"), QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"));
+    find_data_folders();
+    const QString marks = *host_path(join_suite_path(general(), QStringLiteral("marks_random.txt")));
+    const QString options = *host_path(join_suite_path(general(), QStringLiteral("options.txt")));
+    set_young_kept_copy_seconds(0);
+    QTemporaryDir runtime;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(write_file(general() + QStringLiteral("\\marks_random.txt"), QByteArray()));
+        test::dialogs().clear();
+        test::other_workstation live("ANNA", runtime.path(), [&](test::other_workstation& w) {
+            find_data_folders();
+            {
+                change_set set;
+                EXPECT_TRUE(replace_host_file(marks, [](int to) { return write_at(to, "half done", 9, 0); }));
+                w.reached();
+                set.cancel();
+            }
+            {
+                const held_name converting(options);
+                w.reached();
+            }
+            EXPECT_TRUE(replace_host_file(options, [&](int to) {
+                w.reached();
+                return write_at(to, "saved", 5, 0);
+            }));
+        });
+        for (const char* step : {"change", "name lock", "save"}) {
+            SCOPED_TRACE(step);
+            ASSERT_TRUE(live.await_reached());
+            clean_data_folder(general());
+            const held_lock_file other(name_lock_of(options), 0);
+            EXPECT_EQ(other.held(), step != std::string("name lock"));
+            live.go_on();
+        }
+        EXPECT_TRUE(live.finished()) << "the save's work file was taken away";
+        EXPECT_EQ(read_file(general() + QStringLiteral("\\marks_random.txt")), QByteArray());
+        EXPECT_EQ(read_file(general() + QStringLiteral("\\options.txt")), QByteArray("saved"));
+        EXPECT_EQ(texts(), QStringList{});
+    }
+
+    const struct {
+        bool afrikaans;
+        QString text;
+    } languages[] = {
+        {false, QStringLiteral("A CHANGE WHOSE END WAS NOT SEEN LEFT A COPY OF WHAT THESE FILES HELD BEFORE IT. "
+                               "EACH FILE IS LEFT AS IT IS; WHAT IT HELD BEFORE THE CHANGE IS KEPT IN THE FILE "
+                               "UNDER IT:\n"
+                               "   C:\\KORVANDIS\\GENERAL\\G2026\\options.txt\n"
+                               "      C:\\KORVANDIS\\GENERAL\\G2026\\options.txt.before_change1")},
+        {true, QStringLiteral("'N VERANDERING WAARVAN DIE EINDE NIE GESIEN IS NIE, HET 'N AFSKRIF GELAAT VAN WAT "
+                              "HIERDIE LÊERS VOOR DIT GEHOU HET. ELKE LÊER IS GELAAT SOOS DIT IS; WAT DIT VOOR DIE "
+                              "VERANDERING GEHOU HET, IS BEWAAR IN DIE LÊER ONDER DIT:\n"
+                              "   C:\\KORVANDIS\\GENERAL\\G2026\\options.txt\n"
+                              "      C:\\KORVANDIS\\GENERAL\\G2026\\options.txt.before_change2")},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = l.afrikaans;
+        ASSERT_TRUE(write_file(general() + QStringLiteral("\\options.txt.kept1"), "older options"));
+        test::dialogs().clear();
+        clean_data_folder(general());
+        EXPECT_EQ(texts(), QStringList{l.text});
+        EXPECT_EQ(read_file(general() + QStringLiteral("\\options.txt")), QByteArray("saved"));
+        test::dialogs().clear();
+        clean_data_folder(general());
+        EXPECT_EQ(texts(), QStringList{}) << "told twice";
+    }
+    EXPECT_EQ(read_file(general() + QStringLiteral("\\options.txt.before_change1")), QByteArray("older options"));
+    set_young_kept_copy_seconds(-1);
 }

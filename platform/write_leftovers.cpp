@@ -1,0 +1,159 @@
+#include "platform/write_leftovers.h"
+#include "platform/clock.h"
+#include "platform/file_io.h"
+#include "platform/file_io_internals.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavro {
+
+using namespace write_layer;
+
+namespace {
+
+// A change of a workstation whose program predates the journals, or one just between its keep
+// and its journal entry, keeps copies no journal names yet: a younger copy is left for a later look.
+int& young_kept_copy_seconds()
+{
+    static int seconds = 3600;
+    return seconds;
+}
+
+const QRegularExpression& kept_pattern()
+{
+    static const QRegularExpression p(QStringLiteral("^(.+)\\.kept(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    return p;
+}
+
+const QRegularExpression& told_pattern()
+{
+    static const QRegularExpression p(QStringLiteral("^.+\\.before_change\\d+$"), QRegularExpression::CaseInsensitiveOption);
+    return p;
+}
+
+const QRegularExpression& work_pattern()
+{
+    static const QRegularExpression p(QStringLiteral("^.+\\.new\\.[1-8]$"), QRegularExpression::CaseInsensitiveOption);
+    return p;
+}
+
+const QRegularExpression& lock_pattern()
+{
+    static const QRegularExpression p(QStringLiteral("^.+\\.lock$"), QRegularExpression::CaseInsensitiveOption);
+    return p;
+}
+
+void removed(const QByteArray& path)
+{
+    disk_name_changed(QFile::decodeName(path));
+}
+
+// A work file goes only while no writer holds it: a live one's rename would find it gone.
+void remove_dead_work_file(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (take_work_lock(fd) && still_named(fd, path.constData()) && ::unlink(path.constData()) == 0)
+        removed(path);
+    ::close(fd);
+}
+
+// Removed under its own lock, as its last holder removes it: a waiter finds it gone and makes it anew.
+void remove_dead_lock_file(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    {
+        const held_file_lock hold(fd, lock_scope::whole_file, 0);
+        if (hold.held() && !hold.nested() && open_file_size(fd) == 0 && still_named(fd, path.constData()) &&
+            ::unlink(path.constData()) == 0)
+            removed(path);
+    }
+    ::close(fd);
+}
+
+bool young(const struct stat& st)
+{
+    const QDateTime made = QDateTime::fromSecsSinceEpoch(st.st_ctim.tv_sec);
+    return made.secsTo(now()) < young_kept_copy_seconds();
+}
+
+// The copy's new name: the first "<file>.before_change<n>" free, taken without replacing one.
+std::optional<QByteArray> set_aside(const QByteArray& kept, const QByteArray& file)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QByteArray told = file + ".before_change" + QByteArray::number(n);
+        if (::link(kept.constData(), told.constData()) == 0) {
+            ::unlink(kept.constData());
+            removed(kept);
+            removed(told);
+            return told;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void set_young_kept_copy_seconds(int seconds)
+{
+    young_kept_copy_seconds() = seconds < 0 ? 3600 : seconds;
+}
+
+write_leftovers tidy_write_leftovers(const QString& host_folder, const QStringList& names)
+{
+    write_leftovers found;
+    std::optional<QStringList> in_journals;
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(host_folder + u'/' + name);
+        if (is_change_journal(name) || told_pattern().match(name).hasMatch()) {
+            found.ours.append(name);
+        } else if (work_pattern().match(name).hasMatch()) {
+            found.ours.append(name);
+            remove_dead_work_file(path);
+        } else if (lock_pattern().match(name).hasMatch()) {
+            found.ours.append(name);
+            remove_dead_lock_file(path);
+        } else if (const auto kept = kept_pattern().match(name); kept.hasMatch()) {
+            found.ours.append(name);
+            struct stat copy {};
+            if (::lstat(path.constData(), &copy) != 0 || !S_ISREG(copy.st_mode) || young(copy))
+                continue;
+            if (!in_journals) {
+                in_journals = kept_copies_named_in_journals(host_folder);
+                if (!change_journal_folder().isEmpty())
+                    in_journals->append(kept_copies_named_in_journals(change_journal_folder()));
+            }
+            const QString host = QFile::decodeName(path);
+            if (in_journals->contains(host))
+                continue;
+            const QByteArray file = QFile::encodeName(host_folder + u'/' + kept.captured(1));
+            struct stat now_there {};
+            const bool there = ::lstat(file.constData(), &now_there) == 0;
+            // Nothing can be lost by taking away a copy of what the file holds now.
+            if (there && (same_file(now_there, copy) ||
+                          (now_there.st_size == copy.st_size && digest_of_file(file) == digest_of_file(path)))) {
+                if (::unlink(path.constData()) == 0)
+                    removed(path);
+                continue;
+            }
+            if (const auto told = set_aside(path, file))
+                found.told.push_back({QFile::decodeName(file), QFile::decodeName(*told)});
+        }
+    }
+    return found;
+}
+
+} // namespace tavro

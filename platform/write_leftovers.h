@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tavro {
+
+// A copy of what a file held before a change no journal speaks for (one a program older than the
+// journals kept, or one whose program died as it ended the change): whether the file holds the
+// change or part of it cannot be told, so both are left.
+struct leftover_copy {
+    QString file; // host path; it may be gone
+    QString copy; // host path of the copy, under the name it now has
+};
+
+struct write_leftovers {
+    QStringList ours;                // names in the listing that are the write layer's, not data files
+    std::vector<leftover_copy> told; // copies to tell the user of, once
+};
+
+// Looks at a folder's listing (file names) for what saves and changes leave beside the files:
+// - a work file of a save that died before its rename (never reported saved; the file is whole
+//   as before it) is taken away; one a live writer holds is left;
+// - a lock file no one holds is taken away; a held one is left;
+// - a kept copy no journal names that is the file itself, or byte for byte the same, is taken
+//   away; one that differs, or whose file is gone, is left beside it under a name no later look
+//   takes for an unseen copy, and told; one made within the last hour, or named by a journal
+//   (in the change journal folder or this one), may be a live change's and is left alone;
+// - a journal is left (the start looks at journals).
+// Everything it names in `ours` is no data file: a folder clean leaves those names to it.
+write_leftovers tidy_write_leftovers(const QString& host_folder, const QStringList& names);
+
+// Tests: how old a kept copy must be before it is taken for one no live change holds.
+void set_young_kept_copy_seconds(int seconds);
+
+} // namespace tavro
