@@ -58,7 +58,8 @@ int written_file_index(int fd)
         own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0)
         return -1;
-    files.push_back({st.st_dev, st.st_ino, own, host_file_of(fd)});
+    // The writers' lock as its owner has it now: a table may be closed before the change ends.
+    files.push_back({st.st_dev, st.st_ino, own, host_file_of(fd), writers_lock_of(fd)});
     return static_cast<int>(files.size() - 1);
 }
 
@@ -299,6 +300,17 @@ namespace {
 // for two changes waiting on each other.
 int change_lock_wait = 20000;
 } // namespace
+
+namespace write_layer {
+
+// The put-back waits as long as a store inside a change would: what holds the lock is most
+// likely another workstation's change of many records.
+int put_back_lock_wait_ms()
+{
+    return change_lock_wait;
+}
+
+} // namespace write_layer
 
 int store_lock_wait_ms()
 {

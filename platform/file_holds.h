@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -47,6 +48,28 @@ inline constexpr int lock_busy_error = EDEADLK;
 void fail_change_under_way(int error, const QString& host_file);
 // Tests: the bounded wait of store_lock_wait_ms (negative: the program's own).
 void set_change_lock_wait_ms(int wait_ms);
+
+// Keeps a file's other writers out while a put-back looks at a region of a change and writes its
+// old bytes back: another workstation's write landing between the look and the write would be
+// undone with no one told.
+class writers_hold {
+public:
+    virtual ~writers_hold() = default;
+    // Another holder kept the lock past the wait: the region is left as it is.
+    virtual bool busy() const = 0;
+};
+using writers_lock = std::function<std::unique_ptr<writers_hold>(int wait_ms)>;
+// A file whose writers take a lock other than its bytes' own (a table's update lock, which
+// guards the table and its memo file): a lock of the bytes would wait on the shared read locks
+// of the table's readers. Noted while the file's owner has it open (counted: each note is
+// dropped once); a change takes the lock as it was when the change first wrote the file.
+// Any other file's put-back holds the region's bytes, as a store does, and the appends' lock
+// where the region added bytes.
+void note_writers_lock(int fd, writers_lock lock);
+void drop_writers_lock(int fd);
+// Tests: runs the step once, after the next put-back of a region has looked at it and before it
+// writes the old bytes back (another workstation's write in between).
+void after_next_put_back_look(std::function<void()> step);
 
 // The lock file that guards a file's name while it is replaced, kept aside or put back by a
 // rename: "<folder>/<name in lower case>.lock", one whatever case the name has.

@@ -36,6 +36,7 @@ struct fault_seam {
     std::function<void()> step;
     int step_at = 0; // the write the step comes before; 0: the next
     std::function<void()> after_journal_entry;
+    std::function<void()> after_put_back_look;
 };
 fault_seam& seam();
 qint64 bytes_the_device_takes(int fd, qint64 size, qint64 offset, int* error);
@@ -70,6 +71,8 @@ struct change_state {
         ino_t ino;
         int fd;
         QString host;
+        // The lock its other writers take, where it is not the bytes' own.
+        writers_lock writers;
     };
     std::vector<written_file> files;
     // A region the change wrote (file >= 0), or a name whose file it replaced, created or
@@ -132,7 +135,13 @@ bool write_checked(int fd, const char* data, qint64 size, qint64 offset);
 // The put-back (file_put_back.cpp).
 bool cut_back_added(int fd, qint64 old_length, std::vector<added_bytes> added);
 bool put_bytes(int fd, const QByteArray& bytes, qint64 offset);
-bool put_region_back(int fd, const region_write& w, bool* others);
+bool put_region_back(int fd, const region_write& w, bool* others, const writers_lock& writers = {});
+// The lock the file's writers take, as noted now; empty when it is the bytes' own (file_locks.cpp).
+writers_lock writers_lock_of(int fd);
+// Holds the region's bytes, and the appends' lock where it added bytes (file_locks.cpp).
+std::unique_ptr<writers_hold> hold_region(int fd, const region_write& w, int wait_ms);
+// How long a put-back waits for another's lock (file_change_set.cpp).
+int put_back_lock_wait_ms();
 bool put_change_back();
 QByteArray digest_of_bytes(const QByteArray& bytes);
 QByteArray digest_of_file(const QByteArray& name);

@@ -1,6 +1,7 @@
 #include "platform/disk_locks.h"
 #include "platform/file_holds.h"
 #include "platform/file_io.h"
+#include "platform/file_io_internals.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -283,6 +284,84 @@ bool held_name::busy() const
 {
     return m_lock->busy();
 }
+
+namespace {
+
+struct noted_lock {
+    int notes = 0;
+    writers_lock lock;
+};
+
+std::map<std::pair<dev_t, ino_t>, noted_lock>& noted_writers_locks()
+{
+    static std::map<std::pair<dev_t, ino_t>, noted_lock> noted;
+    return noted;
+}
+
+// A region's bytes held as a store holds them, after the appends' lock where the region reaches
+// past the file's old end: the put-back's look at the length and its cut come under it, so no
+// other workstation's append lands between them and is cut off.
+class region_hold : public writers_hold {
+public:
+    region_hold(int fd, const write_layer::region_write& w, int wait_ms)
+    {
+        const qint64 size = w.written.size();
+        if (w.offset + size > w.length) {
+            m_appends = std::make_unique<held_file_lock>(fd, lock_scope::appends, wait_ms);
+            m_busy = m_appends->busy();
+        }
+        if (!m_busy && size > 0) {
+            m_bytes = std::make_unique<held_record_lock>(fd, w.offset, size, wait_ms);
+            m_busy = m_bytes->busy();
+        }
+    }
+    bool busy() const override { return m_busy; }
+
+private:
+    std::unique_ptr<held_file_lock> m_appends;
+    std::unique_ptr<held_record_lock> m_bytes;
+    bool m_busy = false;
+};
+
+} // namespace
+
+void note_writers_lock(int fd, writers_lock lock)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return;
+    noted_lock& noted = noted_writers_locks()[{st.st_dev, st.st_ino}];
+    ++noted.notes;
+    noted.lock = std::move(lock);
+}
+
+void drop_writers_lock(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return;
+    const auto found = noted_writers_locks().find({st.st_dev, st.st_ino});
+    if (found != noted_writers_locks().end() && --found->second.notes <= 0)
+        noted_writers_locks().erase(found);
+}
+
+namespace write_layer {
+
+writers_lock writers_lock_of(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return {};
+    const auto found = noted_writers_locks().find({st.st_dev, st.st_ino});
+    return found == noted_writers_locks().end() ? writers_lock() : found->second.lock;
+}
+
+std::unique_ptr<writers_hold> hold_region(int fd, const region_write& w, int wait_ms)
+{
+    return std::make_unique<region_hold>(fd, w, wait_ms);
+}
+
+} // namespace write_layer
 
 bool file_lock_held(int fd)
 {

@@ -85,12 +85,26 @@ region_state state_of(int fd, const region_write& w)
 // the write put there (another workstation wrote over it), or whose added bytes another
 // workstation's append now follows, is left as it is: putting it back would undo that write.
 // True when the bytes read back are those the write found; *others tells of a region left.
-bool put_region_back(int fd, const region_write& w, bool* others)
+bool put_region_back(int fd, const region_write& w, bool* others, const writers_lock& writers)
 {
+    // The look and the write back under the lock the file's other writers take, so none of
+    // their writes lands between them. Held past the wait: left as if written over.
+    const writers_lock& lock = writers ? writers : writers_lock_of(fd);
+    const std::unique_ptr<writers_hold> hold =
+        lock ? lock(put_back_lock_wait_ms()) : hold_region(fd, w, put_back_lock_wait_ms());
+    if (hold && hold->busy()) {
+        *others = true;
+        return false;
+    }
     const region_state state = state_of(fd, w);
     if (state != region_state::ours) {
         *others = true;
         return false;
+    }
+    if (seam().after_put_back_look) {
+        const std::function<void()> step = std::move(seam().after_put_back_look);
+        seam().after_put_back_look = nullptr;
+        step();
     }
     if (!w.old.isEmpty() &&
         (!put_bytes(fd, w.old, w.offset) || !holds_bytes(fd, w.old.constData(), w.old.size(), w.offset)))
@@ -183,7 +197,7 @@ bool put_change_back()
             continue;
         if (it->file >= 0) {
             const change_state::written_file& f = c.files[static_cast<std::size_t>(it->file)];
-            whole = put_region_back(f.fd, it->region, &others) && whole;
+            whole = put_region_back(f.fd, it->region, &others, f.writers) && whole;
             // Named as the file is called now: the change may have renamed it into place.
             const QString now = host_file_of(f.fd);
             if (others)

@@ -129,6 +129,11 @@ void after_next_journal_entry(std::function<void()> step)
     seam().after_journal_entry = std::move(step);
 }
 
+void after_next_put_back_look(std::function<void()> step)
+{
+    seam().after_put_back_look = std::move(step);
+}
+
 void clear_write_fault()
 {
     seam() = fault_seam();

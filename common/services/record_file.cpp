@@ -74,6 +74,9 @@ bool record_file::write(qint64 number, const void* bytes)
     if (m_fd < 0 || number < 1)
         return false;
     const auto length = static_cast<qint64>(m_length);
+    // Lock entries and audit lines stand whatever becomes of a change; and a change's put-back
+    // could not take this file's lock, which another process holds with POSIX locks.
+    const outside_change_set outside;
     return write_at(m_fd, static_cast<const char*>(bytes), length, (number - 1) * length);
 }
 

@@ -2,11 +2,16 @@
 
 #include "platform/disk_locks.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <map>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +57,7 @@ struct holder {
     int fd = -1;
     int shared = 0;
     int exclusive = 0;
+    int updating = 0; // holds of the update lock: an update, a put-back within it
 };
 
 std::map<table_lock_key, holder>& holders()
@@ -108,19 +114,101 @@ void release_table_lock(const table_lock_key& key, dbase_open_mode mode)
     }
 }
 
-table_update_lock::table_update_lock(const table_lock_key& key, const QString& path)
+table_update_lock::table_update_lock(const table_lock_key& key, const QString& path) : m_key(key)
 {
     // While this program holds the file exclusively no other program can write it.
     const auto it = holders().find(key);
     m_fd = it == holders().end() || it->second.exclusive > 0 ? -1 : it->second.fd;
-    if (m_fd >= 0 && !set_lock(m_fd, F_WRLCK, update_lock_byte, 1, true))
+    if (m_fd < 0)
+        return;
+    if (it->second.updating == 0 && !set_lock(m_fd, F_WRLCK, update_lock_byte, 1, true)) {
+        m_fd = -1;
         throw dbase_error(dbase_failure::disk, QStringLiteral("Cannot lock '%1' for an update.").arg(path));
+    }
+    ++it->second.updating;
 }
+
+namespace {
+
+// Lets go of one hold of the update lock; the lock goes with the last.
+void end_update(const table_lock_key& key)
+{
+    const auto it = holders().find(key);
+    if (it != holders().end() && --it->second.updating == 0)
+        set_lock(it->second.fd, F_UNLCK, update_lock_byte, 1, false);
+}
+
+bool take_update_lock(int fd, int wait_ms, bool* busy)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(wait_ms, 0));
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (set_lock(fd, F_WRLCK, update_lock_byte, 1, false))
+            return true;
+        if (errno != EAGAIN && errno != EACCES)
+            return false;
+        if (std::chrono::steady_clock::now() >= until) {
+            *busy = true;
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
+class table_put_back_hold : public writers_hold {
+public:
+    table_put_back_hold(const table_lock_key& key, const QString& host_table, int wait_ms) : m_key(key)
+    {
+        const auto it = holders().find(key);
+        if (it != holders().end()) {
+            if (it->second.exclusive > 0)
+                return;
+            if (it->second.updating == 0 && !take_update_lock(it->second.fd, wait_ms, &m_busy))
+                return;
+            ++it->second.updating;
+            m_counted = true;
+            return;
+        }
+        m_fd = ::open(QFile::encodeName(host_table).constData(), O_RDWR | O_CLOEXEC);
+        struct stat st {};
+        // A path that names another file now: no writer of the table's can reach the region
+        // but through a handle of its own, and nothing is held.
+        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || table_lock_key{st.st_dev, st.st_ino} != key ||
+                          !take_update_lock(m_fd, wait_ms, &m_busy))) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~table_put_back_hold() override
+    {
+        if (m_counted)
+            end_update(m_key);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool busy() const override { return m_busy; }
+
+private:
+    table_lock_key m_key;
+    int m_fd = -1;
+    bool m_counted = false;
+    bool m_busy = false;
+};
+
+} // namespace
 
 table_update_lock::~table_update_lock()
 {
     if (m_fd >= 0)
-        set_lock(m_fd, F_UNLCK, update_lock_byte, 1, false);
+        end_update(m_key);
+}
+
+writers_lock table_writers_lock(const table_lock_key& key, const QString& host_table)
+{
+    return [key, host_table](int wait_ms) -> std::unique_ptr<writers_hold> {
+        return std::make_unique<table_put_back_hold>(key, host_table, wait_ms);
+    };
 }
 
 } // namespace tavro

@@ -3,6 +3,7 @@
 // The advisory locks behind dbase_table's shared and exclusive opens (inside the codec only).
 
 #include "platform/dbase/dbase_table.h"
+#include "platform/file_holds.h"
 
 #include <QString>
 
@@ -34,7 +35,14 @@ public:
     table_update_lock& operator=(const table_update_lock&) = delete;
 
 private:
+    table_lock_key m_key;
     int m_fd;
 };
+
+// The update lock as a put-back of a change's region of the table (or of its memo file, whose
+// writers hold the table's) takes it: waiting a bounded time, nested in this program's own
+// update, and nothing while this program holds the table exclusively. The table may be closed
+// by then: its file is opened again by its host path.
+writers_lock table_writers_lock(const table_lock_key& key, const QString& host_table);
 
 } // namespace tavro

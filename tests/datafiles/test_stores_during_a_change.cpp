@@ -93,6 +93,70 @@ TEST_F(StoresDuringAChange, AStoreOfTheBytesAChangeWroteOutlivesItsPutBack)
     EXPECT_EQ(undone, 0) << "rounds whose other store the put-back undid";
 }
 
+// A change that wrote a record plainly (not through a store that holds it) is put back under the
+// lock another workstation's store or append of those bytes takes: the other's write lands
+// wholly before the put-back's look, which then leaves the region, or after its write.
+TEST_F(StoresDuringAChange, AStoreOrAppendBetweenAPutBacksLookAndItsWriteOutlivesIt)
+{
+    constexpr int records = 4;
+    const QByteArray mine = QByteArray("mine").leftJustified(record_length, '.');
+    const QByteArray theirs = QByteArray("theirs").leftJustified(record_length, '.');
+    const QByteArray old(records * record_length, 'o');
+    struct road {
+        const char* name;
+        bool append; // the change and the other append; else both write record 2
+    };
+    for (const road road : {road{"store into the record", false}, road{"append after it", true}}) {
+        SCOPED_TRACE(road.name);
+        write(path(), old);
+        QTemporaryDir runtime;
+        other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+            random_file_of<shared_record> key{"SHARED"};
+            key.file_number = next_free_file_number(false);
+            EXPECT_TRUE(open_random_file(key.file_number, path(), record_length));
+            self.reached();
+            if (road.append) {
+                EXPECT_EQ(append_record(key.file_number, std::span<const char>(theirs.constData(), record_length)),
+                          records + 1);
+            } else {
+                EXPECT_TRUE(change_record(key, 2, [&](std::span<char> record) {
+                    std::copy(theirs.begin(), theirs.end(), record.begin());
+                }));
+            }
+            key.close();
+        });
+        random_file_of<shared_record> key{"SHARED"};
+        key.file_number = next_free_file_number(false);
+        ASSERT_TRUE(open_random_file(key.file_number, path(), record_length));
+        ASSERT_TRUE(other.await_reached());
+        after_next_put_back_look([&] {
+            other.go_on();
+            // Time for the other's write to land, were it not kept waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        });
+        {
+            change_set change;
+            const std::span<const char> bytes(mine.constData(), record_length);
+            if (road.append)
+                ASSERT_EQ(append_record(key.file_number, bytes), records + 1);
+            else
+                ASSERT_TRUE(write_record(key.file_number, 2, bytes));
+            change.cancel();
+            EXPECT_FALSE(change.finish());
+            EXPECT_TRUE(change.put_back_whole());
+        }
+        key.close();
+        EXPECT_TRUE(other.finished());
+        QByteArray expected = old;
+        if (road.append)
+            expected += theirs;
+        else
+            expected.replace(record_length, record_length, theirs);
+        EXPECT_EQ(file_bytes(path()).toStdString(), expected.toStdString());
+        clear_write_fault();
+    }
+}
+
 // Two changes each holding a record the other then wants wait a bounded time: the one whose
 // wait ends first is refused, put back and says why, which lets the other be made whole.
 TEST_F(StoresDuringAChange, TwoChangesWaitingOnEachOthersRecordEndWithOneMadeWhole)

@@ -3,15 +3,20 @@
 #include "platform/dbase/dbase_format.h"
 
 #include "platform/clock.h"
+#include "platform/file_holds.h"
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "tests/dbase/open_probe.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace tavro {
 namespace {
@@ -536,6 +541,50 @@ TEST_F(DbaseTable, SharedWritersAppendAfterEachOther)
     c->move_next();
     EXPECT_EQ(c->field(u"NAAM"), value(QStringLiteral("from b    ")));
     EXPECT_EQ(c->field(u"NOTA"), value(QStringLiteral("memo b")));
+}
+
+// A change that edited a row and its memo is put back under the table's update lock, as
+// another program's edit takes it: that edit of the same row lands after the put-back, not
+// between its look at the row and its write (which would undo it), whether the table is still
+// open here or was closed before the change ended. The readers' shared locks keep out nothing.
+TEST_F(DbaseTable, AnEditByAnotherProgramDuringAPutBackOutlivesIt)
+{
+    for (const bool closed_first : {false, true}) {
+        SCOPED_TRACE(closed_first ? "table closed before the put-back" : "table open");
+        write_fixture();
+        QTemporaryDir runtime;
+        test::other_workstation other("ANNA", runtime.path(), [&](test::other_workstation& self) {
+            const auto t = dbase_table::open(path("fixture.dbf"), dbase_open_mode::shared);
+            t->edit();
+            t->set_field(u"NAAM", QStringLiteral("theirs"));
+            self.reached();
+            t->update();
+        });
+        ASSERT_TRUE(other.await_reached());
+        after_next_put_back_look([&] {
+            other.go_on();
+            // Time for the other's edit to land, were it not kept waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        });
+        auto t = dbase_table::open(path("fixture.dbf"), dbase_open_mode::shared);
+        {
+            change_set change;
+            t->edit();
+            t->set_field(u"NAAM", QStringLiteral("mine"));
+            t->set_field(u"NOTA", QStringLiteral("my memo"));
+            t->update();
+            if (closed_first)
+                t.reset();
+            change.cancel();
+            EXPECT_FALSE(change.finish());
+        }
+        EXPECT_TRUE(other.finished());
+        t.reset();
+        const auto after = dbase_table::open(path("fixture.dbf"), dbase_open_mode::shared);
+        EXPECT_EQ(after->field(u"NAAM"), value(QStringLiteral("theirs    ")));
+        EXPECT_EQ(after->field(u"NOTA"), value(QStringLiteral("First memo\r\nline two")));
+        clear_write_fault();
+    }
 }
 
 TEST_F(DbaseTable, AnotherProgramIsRefusedWhileThisOneHoldsTheTableExclusively)
