@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/record_layout.h"
+
 #include <array>
 #include <cstddef>
 
