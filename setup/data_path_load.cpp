@@ -6,6 +6,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
+#include "common/services/interrupted_changes.h"
 #include "common/services/text_helpers.h"
 #include "platform/clock.h"
 #include "platform/suite_files.h"
@@ -74,6 +75,9 @@ void read_school_name_province()
     // QUORIN-LINK's own opener and school-table converter (open_data_files_setup and
     // convert_school_table_setup) do field for field what the shared open_data_files and
     // convert_school_table do for the key "SKL", so the shared ones serve.
+    // Opening the school record may upgrade its layout, a change of a shared file: its journal
+    // goes where every workstation's start looks, and what a killed one left there goes back first.
+    finish_changes_left_unfinished(parent_suite_folder(school_record_folder));
     open_data_files(QStringLiteral("SKL"), school_record_folder);
     school_name = field_text(value(keys::SKL.record.SD_SKOOL.get()));
     province_code = field_text(value(keys::SKL.record.SD_PROV.get()));

@@ -6,6 +6,7 @@
 #include "common/services/date_text.h"
 #include "common/services/file_dialog.h"
 #include "common/services/globals.h"
+#include "common/services/interrupted_changes.h"
 #include "common/services/language.h"
 #include "common/services/mail_client.h"
 #include "common/services/mail_sender.h"
@@ -315,6 +316,9 @@ void netwerk_data_gidse::Form_Load()
     working_year = QString::number(today().year());
     const QString today_text = display_date(serial_of_date(today()));
     enable_linked_connections();
+    // The data folders' saves keep their journal beside the network file: one a killed copy of
+    // this program left is put back before anything here reads the file.
+    finish_changes_left_in(program_data_folder);
     make_first_network_copies();
 
     const auto answer = input_box(

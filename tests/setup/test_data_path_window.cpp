@@ -1,12 +1,17 @@
 #include "common/printing/print_state.h"
+#include "common/services/program_folders.h"
 #include "common/windows/form_helpers.h"
+#include "platform/file_io.h"
 #include "platform/running_programs.h"
 #include "platform/text_codec.h"
+#include "setup/network_file.h"
 #include "tests/setup/setup_test.h"
 #include "tests/support/data_root_snapshot.h"
+#include "tests/support/other_workstation.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -271,4 +276,53 @@ TEST_F(DataPathWindow, LabelFontFollowsTheTextLength)
         EXPECT_EQ(w->funds_dir->x() + w->funds_dir->width(), twips_to_pixels_x(w, 10650)) << "right-aligned";
     }
     EXPECT_EQ(funds_data_path, QStringLiteral("C:\\") + QString(177, u'A'));
+}
+
+// A save of the data folders killed half way (the network file replaced, its alternative not
+// yet): the next start puts the network file back and says, in the program's language, which
+// file the save had touched, before anything reads the paths.
+TEST_F(DataPathWindow, TheStartPutsBackASaveOfTheDataFoldersAKilledCopyLeftAndSaysSo)
+{
+    const QByteArray network_before = read_host(settings("network.dta"));
+    const struct {
+        int language;
+        QString text;
+    } languages[] = {
+        {2, QStringLiteral("A CHANGE WAS NOT FINISHED: THE PROGRAM MAKING IT ENDED. IT HAD TOUCHED THESE FILES:\n"
+                           "   C:\\ProgramData\\KORVANDIS\\network.dta\n\n"
+                           "EVERY FILE IS AS IT WAS BEFORE THE CHANGE.")},
+        {1, QStringLiteral("'N VERANDERING IS NIE KLAAR GEMAAK NIE: DIE PROGRAM WAT DIT GEMAAK HET, HET "
+                           "GEËINDIG. DIT HET HIERDIE LÊERS AANGERAAK:\n"
+                           "   C:\\ProgramData\\KORVANDIS\\network.dta\n\n"
+                           "ELKE LÊER IS WEER SOOS VOOR DIE VERANDERING.")},
+    };
+    QTemporaryDir runtime;
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        {
+            test::other_workstation killed("ANNA", runtime.path(), [&](test::other_workstation& w) {
+                find_program_folders();
+                ASSERT_TRUE(setup::read_network_paths());
+                admin_data_path = QStringLiteral("C:\\KORVANDIS\\ELSEWHERE\\ADMIN");
+                // The journal's entries: the work file made, the network file kept, then placed.
+                after_next_journal_entry([&w] {
+                    after_next_journal_entry([&w] { after_next_journal_entry([&w] { w.reached(); }); });
+                });
+                setup::store_network_file(QStringLiteral("N"));
+            });
+            ASSERT_TRUE(killed.await_reached());
+            killed.kill();
+        }
+        ASSERT_TRUE(read_host(settings("network.dta")).contains("ELSEWHERE"));
+        test::dialogs().clear();
+        setup::netwerk_data_gidse* w = open_window(QStringLiteral("N"), l.language);
+        ASSERT_NE(w, nullptr);
+        ASSERT_FALSE(test::dialogs().calls().empty());
+        EXPECT_EQ(test::dialogs().calls().front().text, l.text);
+        EXPECT_EQ(w->admin_dir->text(), " C:\\KORVANDIS\\ADMIN ");
+        EXPECT_EQ(read_host(settings("network.dta")), network_before);
+        frame.reset();
+        flush();
+        unregister_running_program();
+    }
 }
