@@ -102,7 +102,12 @@ TEST_F(BackupWriteFaults, TheNewYearFolderIsMadeWholeOrNotAtAll)
                               ASSERT_TRUE(write_file(QStringLiteral("C:\\KORVANDIS\\ADMIN\\A27\\kal.txt"), "calendar"));
                               ASSERT_TRUE(write_file(QStringLiteral("C:\\KORVANDIS\\ADMIN\\skl_extra.dta"), "school"));
                               ASSERT_TRUE(write_file(QStringLiteral("C:\\KORVANDIS\\ADMIN\\prm_extra.dta"), "promotion"));
-                          }};
+                          },
+                          true,
+                          {},
+                          0,
+                          {},
+                          "the year's folder is made by this write: no other workstation has its files yet"};
     run_write_faults(path, root());
 }
 

@@ -16,6 +16,10 @@ struct repair_case {
     // A repair that replaces the whole file: its work file beside the file, which a folder of
     // that name keeps from being written while writes are refused.
     const char* work_file = nullptr;
+    // The repaired file's record length: another workstation may write it during the repair.
+    int record_length = 0;
+    // The fault its tries with another workstation show, not mended yet.
+    const char* fails_with_another_workstation = nullptr;
 };
 
 // Runs the case six ways: with no copy possible (the file stays byte for byte, nothing in the

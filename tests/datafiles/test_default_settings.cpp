@@ -228,10 +228,11 @@ TEST_F(ReservedSlots, SlotsReservedUnderWriteFaultsAreMadeWholeOrNotAtAll)
         old.values.fill(7);
         write(in(folder, QStringLiteral("pi5_random.txt")), record_bytes(old));
     };
-    for (const write_path& path : {write_path{"reserved_subject_slots", reserve},
-                                   write_path{"reserved_subject_slots_over_an_older_layout", reserve, {},
-                                              older_layout}}) {
+    for (write_path path : {write_path{"reserved_subject_slots", reserve},
+                            write_path{"reserved_subject_slots_over_an_older_layout", reserve, {}, older_layout}}) {
         SCOPED_TRACE(path.name);
+        path.shared_file = [folder] { return in(folder, QStringLiteral("pi5_random.txt")); };
+        path.record_length = 89;
         run_write_faults(path, root());
     }
 

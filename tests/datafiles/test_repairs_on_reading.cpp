@@ -133,7 +133,8 @@ protected:
              close_data_file(keys::PPLADD.file_number);
              load_additional_data_index();
          },
-         "PPLADD DUPLICATE 555 RECORD 3 FREED"},
+         "PPLADD DUPLICATE 555 RECORD 3 FREED", nullptr, 178,
+         "a store another workstation makes into a freed record during the repair stays, but a later failing write says nothing of it and leaves the repair's copy"},
         {"load_subject_index", grade_file("vak_dta_random.txt"),
          [&] {
              write_subjects({{4711, "ENG"}, {4712, "AFR"}, {4711, "MAT"}});
@@ -142,7 +143,8 @@ protected:
              close_data_file(keys::VAKDTA.file_number);
              load_subject_index();
          },
-         "VAKDTA DUPLICATE 4711 RECORD 3 FREED"},
+         "VAKDTA DUPLICATE 4711 RECORD 3 FREED", nullptr, 692,
+         "a store another workstation makes into a freed record during the repair stays, but a later failing write says nothing of it and leaves the repair's copy"},
         // A lookup that adds a learner's missing record would add one beside it at every print.
         {"free_unreadable_learner_numbers", grade_file("vak_dta_random.txt"),
          [&] {
@@ -152,7 +154,8 @@ protected:
              close_data_file(keys::VAKDTA.file_number);
              load_subject_index();
          },
-         "VAKDTA 1 RECORDS WITH NO READABLE OWNER FREED"},
+         "VAKDTA 1 RECORDS WITH NO READABLE OWNER FREED", nullptr, 692,
+         "another workstation's store into a record the repair judged before it frees it: a write that then fails is said by no message"},
         // The marks index checks owners, learner and subject, in the pass that builds it.
         {"load_mark_index", grade_file("pnt_dta_random.txt"),
          [&] {
@@ -162,7 +165,8 @@ protected:
              close_data_file(keys::PNTDTA.file_number);
              load_mark_index();
          },
-         "PNTDTA 2 RECORDS WITH NO READABLE OWNER FREED"},
+         "PNTDTA 2 RECORDS WITH NO READABLE OWNER FREED", nullptr, 492,
+         "a store another workstation makes into a freed record during the repair stays, but a later failing write says nothing of it and leaves the repair's copy"},
         // Every key made the same readable number: every other learner's lookup would append.
         {"load_history_index", grade_file("Ppl_hst_random.txt"),
          [&] { write_histories({9999999, 9999999, 9999999}); },
@@ -170,32 +174,38 @@ protected:
              close_data_file(keys::PPLHST.file_number);
              load_history_index();
          },
-         "PPLHST 2 RECORDS REPEATING A NUMBER FREED"},
+         "PPLHST 2 RECORDS REPEATING A NUMBER FREED", nullptr, 88,
+         "a record another workstation appends or stores during the repair is judged by its later pass and freed or lost"},
         {"load_pig_index", grade_file("Ppl_pig_random.txt"),
          [&] { write_positions({9999999, 4711, 9999999}); },
          [] {
              close_data_file(keys::PIG.file_number);
              load_pig_index();
          },
-         "PIG 1 RECORDS REPEATING A NUMBER FREED"},
+         "PIG 1 RECORDS REPEATING A NUMBER FREED", nullptr, 372,
+         "another workstation's store into a record the repair judged before it frees it: a write that then fails is said by no message"},
         {"compact_learner_additional_file", grade_file("Ppl_add_random.txt"),
          [&] {
              write_additional({555, 0, 556});
          },
          [] { compact_learner_additional_file(grade_folder()); }, "PPLADD COMPACTED: 1 RECORDS DROPPED",
-         "ppl_add_random.txt.new"},
+         "ppl_add_random.txt.new", 178,
+         "a whole-file repair loses a record another workstation appends between its read and its rename"},
         {"repair_promotion_parameters", in(general(), QStringLiteral("prm_prom_random.txt")),
          [] { write(in(general(), QStringLiteral("prm_prom_random.txt")), QByteArray(110, '\x01')); },
          [] { open_anew(keys::PRMPROM, "PRMPROM", general()); }, "PRMPROM 11 RECORDS: DEFAULT",
-         "prm_prom_random.txt.new"},
+         "prm_prom_random.txt.new", 10,
+         "a whole-file repair loses a record another workstation appends between its read and its rename"},
         {"restart_oversized_attendance", grade_file("sb_random.txt"),
          [&] { write(grade_file("sb_random.txt"), QByteArray(2001 * 1327, 'a')); },
          [] { open_anew(keys::S_B, "S_B", grade_folder()); }, "S_B 2001 RECORDS: STARTED EMPTY",
-         "sb_random.txt.new"},
+         "sb_random.txt.new", 1327,
+         "a whole-file repair loses a record another workstation appends between its read and its rename"},
         {"upgrade_pi4_vh_file", grade_file("pi4_vh_random.txt"),
          [&] { write(grade_file("pi4_vh_random.txt"), QByteArray(51 * 5717, 't')); },
          [] { open_anew(keys::PI4VH, "PI4VH", grade_folder()); }, "PI4VH 51 RECORDS: CUT TO 50",
-         "pi4_vh1_random.txt"},
+         "pi4_vh1_random.txt", 5717,
+         "a whole-file repair loses a record another workstation appends between its read and its rename"},
         {"append_record over a part record", grade_file("bm_random.txt"),
          [&] { write(grade_file("bm_random.txt"), records(2, 20) + QByteArray(8, 'x')); },
          [&] {
@@ -205,7 +215,7 @@ protected:
              std::int16_t closed = number;
              close_data_file(closed);
          },
-         "PART RECORD (8 BYTES) AT THE END WRITTEN OVER"},
+         "PART RECORD (8 BYTES) AT THE END WRITTEN OVER", nullptr, 20},
         {"load_promotion_messages", grade_file("promosie_boodskappe.txt"),
          [&] {
              write(in(program_folder, QStringLiteral("promosie_boodskappe.txt")),
@@ -718,12 +728,17 @@ TEST_F(RepairsOnReading, EveryRepairLeavesItsFilesOldOrNewUnderWriteFaults)
 {
     for (const repair_case& c : repair_cases()) {
         SCOPED_TRACE(c.label);
-        run_write_faults({c.label, [&c](write_try& t) { t.write(c.repair); }, {},
-                          [&c] {
-                              clear_key_states();
-                              c.damage();
-                          }},
-                         root());
+        write_path path{c.label, [&c](write_try& t) { t.write(c.repair); }, {},
+                        [&c] {
+                            clear_key_states();
+                            c.damage();
+                        }};
+        if (c.record_length > 0) {
+            path.shared_file = [&c] { return c.file; };
+            path.record_length = c.record_length;
+            path.fails_with_another_workstation = c.fails_with_another_workstation;
+        }
+        run_write_faults(path, root());
     }
 }
 

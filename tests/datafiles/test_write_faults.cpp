@@ -95,12 +95,17 @@ const std::vector<write_path> paths = {
     {"learner_row_edited", save_learner_row(false), [] { return learner_table(); }},
     {"learner_row_added", save_learner_row(true), [] { return learner_table(); }},
     {"empty_rating_scale_filled",
-     [](write_try& t) { t.write([] { open_data_files(QStringLiteral("PI2"), grade_year_path); }); }},
+     [](write_try& t) { t.write([] { open_data_files(QStringLiteral("PI2"), grade_year_path); }); },
+     {}, {}, true,
+     [] { return grade_file("pi2_random.txt"); }, 10, {}, nullptr,
+     "the scale found empty is filled record by record over a record another workstation appends meanwhile"},
     {"school_additional_file_upgraded",
      [](write_try& t) {
          working_year = QStringLiteral("2016");
          t.write([] { open_data_files(QStringLiteral("SKLADD"), general_data_path); });
-     }},
+     },
+     {}, {}, true,
+     [] { return join_suite_path(general_data_path, QStringLiteral("skl_add_random.txt")); }, 198},
     {"setup_file",
      [](write_try& t) { t.write([] { save_setup_file(true, QStringLiteral("NEW SCHOOL"), {}); }); },
      {},

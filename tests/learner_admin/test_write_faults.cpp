@@ -30,7 +30,11 @@ TEST_F(UpkeepWriteFaults, ARemovedLearnerIsStoredWholeOrNotAtAll)
                               // its own.
                               t.write([&] { delete_shown_learners(form->ppl_dta, {{2, 1234568}}); });
                           },
-                          table_path, [] { ASSERT_TRUE(write_file(removed_file(), QByteArray())); }};
+                          table_path,
+                          [] { ASSERT_TRUE(write_file(removed_file(), QByteArray())); },
+                          true,
+                          removed_file,
+                          1224};
     run_write_faults(path, root());
 }
 
@@ -87,9 +91,12 @@ TEST_F(LoadWriteFaults, TheListsStoresLeaveTheirFilesOldOrNew)
              write_learners({learner(10000000, "OAKS")});
          },
          true,
-         {},
-         0,
-         load_apart},
+         hostel_file,
+         122,
+         load_apart,
+         nullptr,
+         "a store another workstation makes into the hostel record during the renumbering leaves the change made "
+         "in part, and no message names the hostel file"},
         {"hostel_record_added",
          [this](write_try& t) { t.write([&] { load(); }); },
          {},
@@ -98,8 +105,8 @@ TEST_F(LoadWriteFaults, TheListsStoresLeaveTheirFilesOldOrNew)
              write_learners({learner(1001, "OAKS"), learner(1002, "PINES")});
          },
          true,
-         {},
-         0,
+         hostel_file,
+         122,
          load_apart},
     };
     for (const write_path& path : paths) {

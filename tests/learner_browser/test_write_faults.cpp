@@ -221,7 +221,12 @@ TEST_F(FolderWriteFaults, NewFoldersAreMadeWholeOrNotAtAll)
          [] {
              ASSERT_TRUE(copy_folder_contents(QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2025"),
                                               QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026")));
-         }},
+         },
+         true,
+         {},
+         0,
+         {},
+         "the grade's folder is made by this write: no other workstation has its files yet"},
     };
     for (const write_path& path : paths) {
         SCOPED_TRACE(path.name);

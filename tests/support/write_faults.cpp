@@ -10,6 +10,8 @@
 #include "tests/support/other_workstation.h"
 #include "tests/support/test_support.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -85,7 +87,9 @@ struct try_result {
     // Just after it; the shared file without the record another workstation appended, or with
     // the record it rewrote as the file would hold it without that write.
     digests after;
-    int other_kept = -1; // the other workstation's bytes stayed (1) or were lost (0); -1: none written
+    // The other workstation's bytes stayed (1) or were lost (0); -1: none written; 2: the change
+    // held the bytes' lock, so the other workstation's write waits for its end.
+    int other_kept = -1;
     bool other_over_change = false; // it wrote over bytes of the change
     // The put-back left the file as the other workstation found it, with its write.
     bool left_as_other_found = false;
@@ -229,6 +233,7 @@ struct other_write {
     qint64 offset = -1;
     bool over_change = false;
     QByteArray found_then; // the file as the other workstation found it
+    bool held_out = false; // the change held the lock of the bytes it writes
 };
 
 other_write& other_written()
@@ -241,6 +246,24 @@ QByteArray host_bytes(const QString& host)
 {
     QFile f(host);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The other workstation's program takes the lock of the bytes it writes (a record's store its
+// bytes, an append the appends' byte): where the change holds it, the write waits for the change's
+// end, so none comes during it.
+bool held_by_the_change(const QString& host, qint64 offset, qint64 length)
+{
+    const int fd = ::open(QFile::encodeName(host).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(offset);
+    range.l_len = static_cast<off_t>(length);
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 // Another workstation (a second process, through its own write layer) appends a record to the
@@ -258,6 +281,12 @@ void write_as_another_workstation(const QString& host, int record_length, qint64
     w.offset = append ? now.size() : rewrite_offset;
     if (!append && rewrite_offset + record_length > now.size()) {
         w.offset = -1; // no such record yet
+        return;
+    }
+    constexpr qint64 appends_lock_byte = qint64(1) << 62;
+    if (append ? held_by_the_change(host, appends_lock_byte, 1) : held_by_the_change(host, w.offset, record_length)) {
+        w.offset = -1;
+        w.held_out = true;
         return;
     }
     // Bytes there that the file did not hold when the write began are the change's.
@@ -345,6 +374,8 @@ void arm_fault(const fault_case& c, const write_path& path)
         after = digests_of(root);
         shared_after = shared.isEmpty() ? QByteArray() : host_bytes(shared);
         const other_write& w = other_written();
+        if (w.held_out)
+            other_kept = 2;
         if ((c.kind != fault_kind::appended && c.kind != fault_kind::rewritten) || w.offset < 0)
             return;
         // The file as the try left it, without the other workstation's bytes: the appended record
@@ -618,10 +649,10 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     // left there and says so.
     const bool other_writes = c.kind == fault_kind::appended || c.kind == fault_kind::rewritten;
     if (c.kind == fault_kind::appended) {
-        EXPECT_EQ(r.other_kept, 1) << "the record another workstation appended is gone";
+        EXPECT_TRUE(r.other_kept == 1 || r.other_kept == 2) << "the record another workstation appended is gone";
     }
     if (c.kind == fault_kind::rewritten && r.other_kept >= 0) {
-        EXPECT_EQ(r.other_kept, 1) << "the record another workstation rewrote is gone";
+        EXPECT_TRUE(r.other_kept == 1 || r.other_kept == 2) << "the record another workstation rewrote is gone";
     }
     const bool kept_by_another = other_writes && says_kept_by_another(r.texts, shared);
     if (c.kind == fault_kind::rewritten && r.other_kept == 1 && r.other_over_change && one_change) {
@@ -789,6 +820,24 @@ void run_write_faults(const write_path& path, const QString& host_root)
     ASSERT_GT(faultless.writes, 0) << "the path wrote nothing through the write layer";
     ASSERT_NE(faultless.after, faultless.before) << "the path changed no file";
 
+    // A file of records that other workstations write too, changed by a write of several steps,
+    // is tried with another workstation writing during the change: the row names it, or says why
+    // no other workstation can write it then.
+    if (!path.shared_file && !path.alone_because && faultless.writes > 1) {
+        QStringList shared;
+        for (auto it = faultless.after.cbegin(); it != faultless.after.cend(); ++it)
+            // A file an open made empty holds no one's records yet.
+            if (it.key().endsWith(QLatin1String("_random.txt"), Qt::CaseInsensitive) &&
+                bytes_of(faultless.before, it.key()) != std::optional<QByteArray>(it.value()) &&
+                (faultless.before.contains(it.key()) || it.value() != digest_of(it.key(), QByteArray())))
+                shared << it.key();
+        EXPECT_TRUE(shared.isEmpty())
+            << path.name << " changes the shared record files " << shared.join(u' ').toStdString() << " in "
+            << faultless.writes
+            << " writes: name the one other workstations append to as the row's shared_file (with its "
+               "record_length), or say in alone_because why no other workstation can write it meanwhile";
+    }
+
     QString kept_rel;
     if (path.kept_file) {
         const auto host = host_path(path.kept_file());
@@ -805,12 +854,35 @@ void run_write_faults(const write_path& path, const QString& host_root)
     }
     const std::vector<fault_case> cases =
         fault_cases(faultless, path.kept_file != nullptr, path.shared_file ? path.record_length : 0);
+    // A row whose tries with another workstation are known to fail runs them still, and fails
+    // once none does: the fault is mended and the row's mark comes off.
+    int other_tries = 0;
+    int other_tries_failing = 0;
     for (const fault_case& c : cases) {
         kept.restore();
         const try_result r = run_try(path, c, host_root);
-        check_try(c, r, faultless, kept_rel, path, shared_rel);
+        const bool other = c.kind == fault_kind::appended || c.kind == fault_kind::rewritten;
+        if (!other || !path.fails_with_another_workstation) {
+            check_try(c, r, faultless, kept_rel, path, shared_rel);
+            continue;
+        }
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            check_try(c, r, faultless, kept_rel, path, shared_rel);
+        }
+        ++other_tries;
+        other_tries_failing += failures.size() > 0 ? 1 : 0;
     }
     kept.restore();
+    if (path.fails_with_another_workstation) {
+        EXPECT_GT(other_tries_failing, 0) << path.name << " passes every try with another workstation now: take off "
+                                          << "its fails_with_another_workstation";
+        std::cout << "[ write faults ] " << path.name << ": " << other_tries_failing << " of " << other_tries
+                  << " tries with another workstation fail (" << path.fails_with_another_workstation << ")"
+                  << std::endl;
+    }
     std::cout << "[ write faults ] " << path.name << ": " << cases.size() << " tries (" << faultless.writes
               << " writes, " << faultless.growth << " bytes of growth)" << std::endl;
 }

@@ -63,6 +63,13 @@ struct write_path {
     // written first, so that a number is never given twice): each holds its old bytes or its
     // new ones, whatever became of the change.
     QStringList apart = {};
+    // A row that changes a file of shared records in a write of several steps without naming it
+    // as its shared_file says here why no other workstation can write that file meanwhile (the
+    // file is made by this write, or the write holds every other workstation out of it).
+    const char* alone_because = nullptr;
+    // A fault the row's tries with another workstation show and that is not mended yet: those
+    // tries run and are expected to fail (the row fails once they all pass).
+    const char* fails_with_another_workstation = nullptr;
 };
 
 // Runs the row's tries and checks after each: every file below the host folder holds its old
