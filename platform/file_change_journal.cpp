@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,11 +133,19 @@ bool add_entry(const QString& first_file, const QByteArray& entry)
 
 } // namespace
 
-bool journal_region(const QString& host_file, const region_write& w)
+bool journal_region(const QString& host_file, const region_write& w, const writers_byte& byte)
 {
     if (journal().fd < 0 && !open_new_journal(host_file))
         return false;
-    QByteArray entry("R");
+    QByteArray entry;
+    // The lock the file's writers take goes before each of its regions, in the same write.
+    if (byte.offset >= 0) {
+        entry += 'W';
+        add_field(entry, journal_name_of(host_file));
+        add_field(entry, journal_name_of(byte.host_file));
+        add_field(entry, QByteArray::number(byte.offset));
+    }
+    entry += 'R';
     add_field(entry, journal_name_of(host_file));
     add_field(entry, QByteArray::number(w.offset));
     add_field(entry, QByteArray::number(w.length));
@@ -197,7 +207,7 @@ std::optional<std::vector<journal_entry>> parse_journal(const QByteArray& bytes)
         return std::nullopt;
     std::vector<journal_entry> entries;
     qsizetype at = journal_header.size();
-    const auto field_count = [](char tag) { return tag == 'R' ? 6 : tag == 'N' ? 4 : tag == 'P' ? 3 : -1; };
+    const auto field_count = [](char tag) { return tag == 'R' ? 6 : tag == 'N' ? 4 : tag == 'P' || tag == 'W' ? 3 : -1; };
     while (at < bytes.size()) {
         journal_entry e;
         e.tag = bytes[at++];
@@ -241,7 +251,7 @@ enum class outcome { as_before, put_back, left };
 
 // A region goes back only while it holds what the change wrote, under the file's lock; one that
 // holds its old bytes was never written (or was put back already).
-outcome recover_region(const QString& host, const journal_entry& e)
+outcome recover_region(const QString& host, const journal_entry& e, const writers_byte& byte)
 {
     const QByteArray name = QFile::encodeName(host);
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
@@ -254,8 +264,20 @@ outcome recover_region(const QString& host, const journal_entry& e)
     const qint64 end = offset + size;
     outcome result = outcome::left;
     {
-        const held_file_lock hold(fd, lock_scope::whole_file, 30000);
-        if (!hold.held()) {
+        // A table's region under its writers' update byte: a lock of the whole file would wait
+        // on every reader's shared lock. Any other file's under the whole file's lock.
+        std::unique_ptr<held_record_lock> writers;
+        std::unique_ptr<held_file_lock> whole;
+        const int lock_fd =
+            byte.offset >= 0 ? ::open(QFile::encodeName(byte.host_file).constData(), O_RDWR | O_CLOEXEC) : -1;
+        if (lock_fd >= 0)
+            writers = std::make_unique<held_record_lock>(lock_fd, byte.offset, 1, 30000);
+        else
+            whole = std::make_unique<held_file_lock>(fd, lock_scope::whole_file, 30000);
+        const bool held = writers ? writers->held() : whole->held();
+        if (lock_fd >= 0)
+            ::close(lock_fd); // the registry holds the lock on a description of its own
+        if (!held) {
             result = outcome::left;
         } else if (holds_digest(fd, offset, size, e.fields[5])) {
             if (end > length && open_file_size(fd) != end) {
@@ -358,10 +380,15 @@ interrupted_change recover(const QString& folder, const std::vector<journal_entr
         if (it->tag != 'P' && !made_only(it))
             note(host_of(folder, it->fields[0]), outcome::as_before);
     // Newest first, so that each step finds what the change put there last.
+    std::map<QByteArray, writers_byte> writers;
+    for (const journal_entry& e : entries)
+        if (e.tag == 'W')
+            writers[e.fields[0]] = {host_of(folder, e.fields[1]), e.fields[2].toLongLong()};
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->tag == 'R') {
             const QString host = host_of(folder, it->fields[0]);
-            note(host, recover_region(host, *it));
+            const auto byte = writers.find(it->fields[0]);
+            note(host, recover_region(host, *it, byte == writers.end() ? writers_byte() : byte->second));
         } else if (it->tag == 'N' && !made_only(std::prev(it.base()))) {
             const name_recovery r = recover_name(folder, *it, placed_entry(std::prev(it.base()), it->fields[0]));
             note(host_of(folder, it->fields[0]), r.result);

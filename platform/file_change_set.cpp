@@ -59,7 +59,7 @@ int written_file_index(int fd)
     if (own < 0)
         return -1;
     // The writers' lock as its owner has it now: a table may be closed before the change ends.
-    files.push_back({st.st_dev, st.st_ino, own, host_file_of(fd), writers_lock_of(fd)});
+    files.push_back({st.st_dev, st.st_ino, own, host_file_of(fd), writers_lock_of(fd), writers_byte_of(fd)});
     return static_cast<int>(files.size() - 1);
 }
 
@@ -87,7 +87,8 @@ int keep_region_for_change(int fd, const region_write& w)
     step.region = w;
     change().steps.push_back(std::move(step));
     // A change that cannot say on disk what it is about to write is not made.
-    if (!journal_region(change().files[static_cast<std::size_t>(file)].host, w))
+    const change_state::written_file& written = change().files[static_cast<std::size_t>(file)];
+    if (!journal_region(written.host, w, written.byte))
         fail_change(last_error != 0 ? last_error : EIO, host_file_of(fd));
     return static_cast<int>(change().steps.size() - 1);
 }

@@ -65,7 +65,15 @@ using writers_lock = std::function<std::unique_ptr<writers_hold>(int wait_ms)>;
 // dropped once); a change takes the lock as it was when the change first wrote the file.
 // Any other file's put-back holds the region's bytes, as a store does, and the appends' lock
 // where the region added bytes.
-void note_writers_lock(int fd, writers_lock lock);
+// The byte whose lock the writers take, when it is one (a table's update byte, in the table for
+// its memo file too): a change's journal names it, so that the next start puts back a killed
+// change's region under it, and not under a lock of the whole file, which the readers' shared
+// locks would keep waiting.
+struct writers_byte {
+    QString host_file;
+    qint64 offset = -1; // none
+};
+void note_writers_lock(int fd, writers_lock lock, writers_byte byte = {});
 void drop_writers_lock(int fd);
 // Tests: runs the step once, after the next put-back of a region has looked at it and before it
 // writes the old bytes back (another workstation's write in between).

@@ -73,6 +73,7 @@ struct change_state {
         QString host;
         // The lock its other writers take, where it is not the bytes' own.
         writers_lock writers;
+        writers_byte byte;
     };
     std::vector<written_file> files;
     // A region the change wrote (file >= 0), or a name whose file it replaced, created or
@@ -114,7 +115,7 @@ extern bool filling_work_file;
 
 // The change's journal on disk (file_change_journal.cpp): what a killed program's change had
 // written, for the next start to put back. Each entry lasts before its write is made.
-bool journal_region(const QString& host_file, const region_write& w);
+bool journal_region(const QString& host_file, const region_write& w, const writers_byte& byte);
 bool journal_name(const QByteArray& name, const QByteArray& kept, bool existed, const QByteArray& old);
 bool journal_placed(const QByteArray& name, bool nothing, const QByteArray& digest);
 void end_journal();
@@ -138,6 +139,7 @@ bool put_bytes(int fd, const QByteArray& bytes, qint64 offset);
 bool put_region_back(int fd, const region_write& w, bool* others, const writers_lock& writers = {});
 // The lock the file's writers take, as noted now; empty when it is the bytes' own (file_locks.cpp).
 writers_lock writers_lock_of(int fd);
+writers_byte writers_byte_of(int fd);
 // Holds the region's bytes, and the appends' lock where it added bytes (file_locks.cpp).
 std::unique_ptr<writers_hold> hold_region(int fd, const region_write& w, int wait_ms);
 // How long a put-back waits for another's lock (file_change_set.cpp).

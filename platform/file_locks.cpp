@@ -290,6 +290,7 @@ namespace {
 struct noted_lock {
     int notes = 0;
     writers_lock lock;
+    writers_byte byte;
 };
 
 std::map<std::pair<dev_t, ino_t>, noted_lock>& noted_writers_locks()
@@ -325,7 +326,7 @@ private:
 
 } // namespace
 
-void note_writers_lock(int fd, writers_lock lock)
+void note_writers_lock(int fd, writers_lock lock, writers_byte byte)
 {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
@@ -333,6 +334,7 @@ void note_writers_lock(int fd, writers_lock lock)
     noted_lock& noted = noted_writers_locks()[{st.st_dev, st.st_ino}];
     ++noted.notes;
     noted.lock = std::move(lock);
+    noted.byte = std::move(byte);
 }
 
 void drop_writers_lock(int fd)
@@ -354,6 +356,15 @@ writers_lock writers_lock_of(int fd)
         return {};
     const auto found = noted_writers_locks().find({st.st_dev, st.st_ino});
     return found == noted_writers_locks().end() ? writers_lock() : found->second.lock;
+}
+
+writers_byte writers_byte_of(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return {};
+    const auto found = noted_writers_locks().find({st.st_dev, st.st_ino});
+    return found == noted_writers_locks().end() ? writers_byte() : found->second.byte;
 }
 
 std::unique_ptr<writers_hold> hold_region(int fd, const region_write& w, int wait_ms)

@@ -172,7 +172,7 @@ std::unique_ptr<dbase_table> dbase_table::open(const QString& path, dbase_open_m
     t->m_lock = acquire_table_lock(t->m_fd, mode, path);
     t->m_locked = true;
     // A change's put-back of the table's bytes holds out the table's writers as they do.
-    note_writers_lock(t->m_fd, table_writers_lock(t->m_lock, t->m_host));
+    note_writers_lock(t->m_fd, table_writers_lock(t->m_lock, t->m_host), table_writers_byte(t->m_host));
 
     const qint64 size = open_file_size(t->m_fd);
     const auto cut_short = [&] {
@@ -214,7 +214,7 @@ std::unique_ptr<dbase_table> dbase_table::open(const QString& path, dbase_open_m
     if (has_memo) {
         t->m_memo_path = dbase_memo_path(path);
         t->m_memo_fd = open_table_file(t->m_memo_path, dbase_failure::format);
-        note_writers_lock(t->m_memo_fd, table_writers_lock(t->m_lock, t->m_host));
+        note_writers_lock(t->m_memo_fd, table_writers_lock(t->m_lock, t->m_host), table_writers_byte(t->m_host));
         t->m_memo_host = host_of(t->m_memo_path);
         if (open_file_size(t->m_memo_fd) < memo_block)
             throw dbase_error(

@@ -204,6 +204,11 @@ table_update_lock::~table_update_lock()
         end_update(m_key);
 }
 
+writers_byte table_writers_byte(const QString& host_table)
+{
+    return {host_table, static_cast<qint64>(update_lock_byte)};
+}
+
 writers_lock table_writers_lock(const table_lock_key& key, const QString& host_table)
 {
     return [key, host_table](int wait_ms) -> std::unique_ptr<writers_hold> {

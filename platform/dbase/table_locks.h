@@ -44,5 +44,7 @@ private:
 // update, and nothing while this program holds the table exclusively. The table may be closed
 // by then: its file is opened again by its host path.
 writers_lock table_writers_lock(const table_lock_key& key, const QString& host_table);
+// The update byte, as a change's journal names it for the next start's put-back.
+writers_byte table_writers_byte(const QString& host_table);
 
 } // namespace tavro

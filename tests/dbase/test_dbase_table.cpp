@@ -587,6 +587,40 @@ TEST_F(DbaseTable, AnEditByAnotherProgramDuringAPutBackOutlivesIt)
     }
 }
 
+// A program killed in the middle of a change to a row and its memo: the next start puts both
+// back under the table's update lock while another program has the table open, as every
+// workstation has. A lock of the whole file would wait on that reader and leave the change.
+TEST_F(DbaseTable, AKilledProgramsEditIsPutBackWhileAnotherHasTheTableOpen)
+{
+    write_fixture();
+    const QByteArray table = bytes("fixture.dbf");
+    const QByteArray memo = bytes("fixture.dbt");
+    QTemporaryDir runtime;
+    {
+        test::other_workstation killed("ANNA", runtime.path(), [&](test::other_workstation& w) {
+            const auto t = dbase_table::open(path("fixture.dbf"), dbase_open_mode::shared);
+            change_set change;
+            t->edit();
+            t->set_field(u"NAAM", QStringLiteral("killed"));
+            t->set_field(u"NOTA", QStringLiteral("its memo"));
+            t->update();
+            w.reached();
+            change.finish();
+        });
+        ASSERT_TRUE(killed.await_reached());
+        killed.kill();
+    }
+    ASSERT_NE(bytes("fixture.dbf"), table);
+    test::open_probe reader(root(), path("fixture.dbf"), "shared", true);
+    ASSERT_EQ(reader.result(), 0);
+    const std::vector<interrupted_change> found = finish_interrupted_changes({host("DATA")});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].left.isEmpty()) << found[0].left.join(u' ').toStdString();
+    EXPECT_EQ(found[0].put_back.size(), 2);
+    EXPECT_EQ(bytes("fixture.dbf"), table);
+    EXPECT_EQ(bytes("fixture.dbt"), memo);
+}
+
 TEST_F(DbaseTable, AnotherProgramIsRefusedWhileThisOneHoldsTheTableExclusively)
 {
     write_fixture();
