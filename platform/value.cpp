@@ -1,5 +1,7 @@
 #include "platform/value.h"
 
+#include "platform/truncation.h"
+
 #include <QTime>
 #include <QVarLengthArray>
 
@@ -14,19 +16,6 @@ namespace tavro {
 namespace {
 
 const QDate day_zero(1899, 12, 30);
-
-template <typename T>
-T saturate(double x)
-{
-    const double r = round_half_even(x);
-    if (std::isnan(r))
-        return 0;
-    if (r <= static_cast<double>(std::numeric_limits<T>::min()))
-        return std::numeric_limits<T>::min();
-    if (r >= static_cast<double>(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
-    return static_cast<T>(r);
-}
 
 QString general_text(double x, int digits)
 {
@@ -65,12 +54,12 @@ double round_half_even(double x)
 
 std::int16_t to_int16(double x)
 {
-    return saturate<std::int16_t>(x);
+    return truncate_to<std::int16_t>(round_half_even(x));
 }
 
 std::int32_t to_int32(double x)
 {
-    return saturate<std::int32_t>(x);
+    return truncate_to<std::int32_t>(round_half_even(x));
 }
 
 double leading_number(QStringView text)

@@ -32,6 +32,7 @@
 #include "platform/printer/printer.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
 
@@ -278,7 +279,9 @@ int sk125_rooster::list_position(int list_row) const
     const report_list_model* model = report_list_of(ppl_grid);
     if (list_row < 0 || list_row >= model->rowCount())
         return -1;
-    return static_cast<int>(leading_number(model->text(list_row, 0))) - 1;
+    // A position the list cannot hold names no learner (-1), whatever number its text reads as.
+    const int position = truncate_to<int>(leading_number(model->text(list_row, 0)));
+    return position >= 1 ? position - 1 : -1;
 }
 
 void sk125_rooster::set_box(int box, int list_row)
@@ -338,11 +341,13 @@ void sk125_rooster::druk_opsies_Click()
 
 void sk125_rooster::sk_ok_Click(int index)
 {
-    const int from = static_cast<int>(leading_number(ppl_data[3]->text()));
-    const int to = static_cast<int>(leading_number(ppl_data[4]->text()));
+    const int from = truncate_to<int>(leading_number(ppl_data[3]->text()));
+    const int to = truncate_to<int>(leading_number(ppl_data[4]->text()));
     const bool one_row = from == to;
     sk1_merk_leerders::clear_learners();
-    for (int row = from; row <= to; ++row) {
+    // Only the list's rows name learners: a typed range reaching far past them is walked no further.
+    const int last = std::min(to, report_list_of(ppl_grid)->rowCount());
+    for (int row = std::max(from, 1); row <= last; ++row) {
         const int position = list_position(row - 1);
         if (position < 0 || position >= static_cast<int>(m_learners.size()))
             continue;

@@ -1,5 +1,7 @@
 #include "platform/value.h"
 
+#include "platform/truncation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +25,51 @@ TEST(ValueRules, IntegerConversionRoundsHalfToEven)
     }
     EXPECT_EQ(to_int16(40000), 32767);
     EXPECT_EQ(to_int16(-40000), -32768);
+}
+
+// The whole part as a plain cast takes it, but a number no integer holds saturates, where a cast
+// is undefined (x86 gives the lowest integer for all of them).
+TEST(ValueRules, TruncationSaturatesWhereACastIsUndefined)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    constexpr int int_max = std::numeric_limits<int>::max();
+    constexpr int int_min = std::numeric_limits<int>::min();
+    constexpr qint64 i64_max = std::numeric_limits<qint64>::max();
+    constexpr qint64 i64_min = std::numeric_limits<qint64>::min();
+    const struct {
+        double in;
+        int as_int;
+        qint64 as_int64;
+        std::int16_t as_int16;
+        std::size_t as_size;
+    } cases[] = {
+        {2.9, 2, 2, 2, 2},
+        {-2.9, -2, -2, -2, 0},
+        {0.5, 0, 0, 0, 0},
+        {-0.5, 0, 0, 0, 0},
+        {1e20, int_max, i64_max, 32767, std::numeric_limits<std::size_t>::max()},
+        {-1e20, int_min, i64_min, -32768, 0},
+        {inf, int_max, i64_max, 32767, std::numeric_limits<std::size_t>::max()},
+        {-inf, int_min, i64_min, -32768, 0},
+        {nan, 0, 0, 0, 0},
+        {2147483647.9, int_max, 2147483647, 32767, 2147483647},
+        {-2147483648.9, int_min, -2147483648LL, -32768, 0},
+        {2147483648.0, int_max, 2147483648LL, 32767, 2147483648ULL},
+        {9223372036854775807.0, int_max, i64_max, 32767, 9223372036854775808ULL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(truncate_to<int>(c.in), c.as_int);
+        EXPECT_EQ(truncate_to<qint64>(c.in), c.as_int64);
+        EXPECT_EQ(truncate_to<std::int16_t>(c.in), c.as_int16);
+        EXPECT_EQ(truncate_to<std::size_t>(c.in), c.as_size);
+    }
+    // What a stored text reads as, overflowing the double itself.
+    EXPECT_EQ(truncate_to<int>(leading_number(u"1E400")), int_max);
+    EXPECT_EQ(truncate_to<int>(leading_number(u"-1D400")), int_min);
+    EXPECT_EQ(to_int32(1e20), int_max);
+    EXPECT_EQ(to_int32(nan), 0);
 }
 
 TEST(ValueRules, LeadingNumberRule)

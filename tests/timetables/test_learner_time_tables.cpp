@@ -194,17 +194,30 @@ TEST_F(LearnerTimeTables, AWaitingWindowPrintsFromTheFolderOfItsYear)
     EXPECT_TRUE(printed().text().contains(QStringLiteral("\"ENG:11:11A\"")));
 }
 
+// A typed range is read as whole numbers (the fraction dropped); one far past the list, either
+// way, reaches its ends.
 TEST_F(LearnerTimeTables, TheRangeAndTheStatusChooseTheLearners)
 {
-    ASSERT_TRUE(open_window());
-    // "*" ticks every learner of the range.
-    window->ppl_data[3]->setText(QStringLiteral("1"));
-    window->ppl_data[4]->setText(QStringLiteral("6"));
-    QListWidget* status = window->aov_wyser;
-    QTest::mouseClick(status->viewport(), Qt::LeftButton, {}, status->visualItemRect(status->item(2)).center());
-    press_sk_ok(0);
-    print();
-    EXPECT_EQ(titles().size(), 6);
+    const struct {
+        const char* from;
+        const char* to;
+        qsizetype printed;
+    } cases[] = {
+        {"1", "6", 6}, {"1", "4.9", 4}, {"1", "1E20", 6}, {"-1E20", "6", 6}, {"-1E20", "1E400", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        printed().clear();
+        ASSERT_TRUE(open_window());
+        window->ppl_data[3]->setText(QString::fromLatin1(c.from));
+        window->ppl_data[4]->setText(QString::fromLatin1(c.to));
+        // "*" ticks every learner of the range.
+        QListWidget* status = window->aov_wyser;
+        QTest::mouseClick(status->viewport(), Qt::LeftButton, {}, status->visualItemRect(status->item(2)).center());
+        press_sk_ok(0);
+        print();
+        EXPECT_EQ(titles().size(), c.printed);
+    }
 }
 
 // The print options take the keys at their first choice, and the layouts answer Tab and Space.
