@@ -26,6 +26,7 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 
 #include <QCoreApplication>
 
@@ -312,7 +313,7 @@ QString version_text_of(const QString& version, int day_of_month)
 {
     const QStringList parts = version.split(u'.');
     auto number = [&](int i) {
-        return QString::number(static_cast<long long>(leading_number(parts.value(i))));
+        return QString::number(truncate_to<long long>(leading_number(parts.value(i))));
     };
     QString r = number(2);
     if (r.size() == 1)

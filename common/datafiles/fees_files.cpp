@@ -246,7 +246,7 @@ bank_account_record upgraded_account(const bank_account_record_1056& old)
     auto r = zeroed_record<bank_account_record>();
     const QString account = old.account.get();
     const double number = leading_number(account.left(2));
-    r.RD_REK_NR = static_cast<std::int16_t>(round_half_even(number));
+    r.RD_REK_NR = to_int16(number);
     r.account_text.set(account.mid(2, 18));
     r.RD_BNK_NM = old.RD_BNK_NM;
     r.RD_BNK_TN = old.RD_BNK_TN;

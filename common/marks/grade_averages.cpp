@@ -10,6 +10,7 @@
 #include "common/services/program_values.h"
 #include "common/services/progress.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 
 #include <vector>
 
@@ -129,7 +130,7 @@ void subject_average_lookup(const QString& subject_code, const value& slot)
     if (slot.is_empty())
         return;
     statistics = column_statistics();
-    const int s = static_cast<int>(mark_number(slot));
+    const int s = truncate_to<int>(mark_number(slot));
     if (s < 1 || s > 20)
         return;
     auto& file = keys::GEMDTA;

@@ -13,13 +13,14 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/clock.h"
+#include "platform/truncation.h"
 
 namespace tavro {
 
 void set_promotion_allowance()
 {
     static const std::pair<int, double> allowances[] = {{2015, 7}, {2016, 6}, {2017, 5}};
-    const int year = static_cast<int>(leading_number(working_year));
+    const int year = truncate_to<int>(leading_number(working_year));
     for (const auto& [y, points] : allowances) {
         if (y == year)
             promotion_allowance = points;
@@ -86,7 +87,7 @@ promotion_result promotion_decision(const value& slot, const QStringList& marks_
     auto& w = working_set;
     w.immigrant_flag = leading_number(row.pd_imm_j.text_or_empty()) != 0 ||
                        leading_number(row.pd_imm_m.text_or_empty()) != 0;
-    const int s = static_cast<int>(leading_number(slot.text_or_empty()));
+    const int s = truncate_to<int>(leading_number(slot.text_or_empty()));
     promotion_result result;
     const bool blank = all_marks_blank(w, marks_list);
     if (!blank && s != 0) {

@@ -15,6 +15,7 @@
 #include "common/services/program_values.h"
 #include "common/services/sorting.h"
 #include "platform/clock.h"
+#include "platform/truncation.h"
 
 #include <functional>
 
@@ -214,7 +215,7 @@ promotion_result promotion_decision_pre_2014(const value& slot, const QStringLis
     if (language.trimmed().isEmpty())
         language = ui_language_afrikaans ? QStringLiteral("A") : QStringLiteral("E");
     set.decision_language = language;
-    const int s = static_cast<int>(leading_number(slot.text_or_empty()));
+    const int s = truncate_to<int>(leading_number(slot.text_or_empty()));
     promotion_result result;
     if (!all_marks_blank(set, marks_list)) {
         if (working_grade != last_decision_grade) {

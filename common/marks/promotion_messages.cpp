@@ -9,6 +9,7 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 
 #include <optional>
@@ -139,7 +140,7 @@ load_result load_messages_file(const QString& folder)
         if (lines.isEmpty())
             return load_result::failed;
     }
-    const int year = static_cast<int>(leading_number(working_year));
+    const int year = truncate_to<int>(leading_number(working_year));
     for (const QString& line : lines) {
         std::optional<promotion_message> m = message_of(line);
         if (!m)

@@ -15,6 +15,7 @@
 #include "common/services/program_values.h"
 #include "common/services/sorting.h"
 #include "platform/clock.h"
+#include "platform/value.h"
 
 #include <algorithm>
 
@@ -135,8 +136,7 @@ public:
         ++adjustment_note_count;
         const int row = adjustment_note_count;
         const QString code = w().decision_subject_codes[static_cast<std::size_t>(i)];
-        set_row(row, {code, static_cast<int>(round_half_even(percentage))}, {code, threshold},
-                {code, static_cast<int>(round_half_even(threshold - percentage))});
+        set_row(row, {code, to_int32(percentage)}, {code, threshold}, {code, to_int32(threshold - percentage)});
         return row;
     }
     static void withdraw(int row)

@@ -7,6 +7,7 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 
 #include <array>
 #include <cmath>
@@ -136,7 +137,7 @@ void load_letterhead_settings()
     if (!fields)
         return;
     const QString name = (*fields)[0].text_or_empty().trimmed();
-    letter_kind = name.isEmpty() ? 0 : static_cast<std::int16_t>(leading_number(name.right(1)));
+    letter_kind = name.isEmpty() ? 0 : truncate_to<std::int16_t>(leading_number(name.right(1)));
     letter_name_line = switch_field((*fields)[5]);
     letter_address_block = switch_field((*fields)[6]);
     letter_crests = switch_field((*fields)[7]);

@@ -9,6 +9,7 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tavro {
@@ -103,7 +104,8 @@ QString family_folder_of_year(int other)
 
 QString previous_family_folder()
 {
-    return family_folder_of_year(working_year_number() - 1);
+    // A working year below 1 has no folder before it either way; the floor keeps the subtraction defined.
+    return family_folder_of_year(std::max(working_year_number(), 1) - 1);
 }
 
 void fill_occupation_lists(QStringList& code_list, QStringList& name_list, bool names_only)
@@ -116,7 +118,7 @@ void fill_occupation_lists(QStringList& code_list, QStringList& name_list, bool 
             return !folder.isEmpty() &&
                    file_exists(join_suite_path(folder, QStringLiteral("brp_dta_random.txt")));
         };
-        const auto year = newest_year_back_from(working_year_number() - 1, family_folder_of_year, has_file);
+        const auto year = newest_year_back_from(std::max(working_year_number(), 1) - 1, family_folder_of_year, has_file);
         const QString last_year = year ? family_folder_of_year(*year) : QString();
         const QString last_file = join_suite_path(last_year, QStringLiteral("brp_dta_random.txt"));
         if (!last_year.isEmpty()) {

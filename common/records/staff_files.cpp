@@ -295,7 +295,7 @@ void fill_empty_lurits_file(const staff_file_key& row, const QString& folder)
         const auto has_file = [&](const QString& other) {
             return other != folder && file_exists(in(other, lurits_file));
         };
-        const auto year = newest_year_back_from(working_year_number() - 1, folder_of, has_file);
+        const auto year = newest_year_back_from(std::max(working_year_number(), 1) - 1, folder_of, has_file);
         const QString last_year_file = year ? in(folder_of(*year), lurits_file) : QString();
         if (year) {
             close_data_file(state.file_number);

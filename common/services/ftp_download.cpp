@@ -6,6 +6,7 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 
 #include <QSaveFile>
@@ -121,7 +122,7 @@ update_server_settings load_update_server_settings()
         if (name == u"server")
             settings.server = text.trimmed();
         else if (name == u"port")
-            settings.port = static_cast<int>(leading_number(text));
+            settings.port = truncate_to<int>(leading_number(text));
         else if (name == u"user")
             settings.user = text;
         else if (name == u"password")

@@ -3,6 +3,7 @@
 #include "common/services/general_year_folder.h"
 #include "common/services/language.h"
 #include "common/services/program_values.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "common/services/public_arrays.h"
 #include "common/services/school_pictures.h"
@@ -130,12 +131,12 @@ TAVRO_PROGRAM_VALUES(last_search_text);
 
 int working_year_number()
 {
-    return static_cast<int>(leading_number(working_year));
+    return truncate_to<int>(leading_number(working_year));
 }
 
 int working_grade_number()
 {
-    return static_cast<int>(leading_number(working_grade));
+    return truncate_to<int>(leading_number(working_grade));
 }
 
 void reset_program_globals()

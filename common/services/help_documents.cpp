@@ -10,6 +10,7 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 
 #include <QDesktopServices>
@@ -163,7 +164,7 @@ QStringList version_numbers(const QString& version)
     const QStringList parts = version.split(u'.');
     QStringList numbers;
     for (int i = 0; i < 3; ++i)
-        numbers.append(QString::number(static_cast<long long>(leading_number(parts.value(i)))));
+        numbers.append(QString::number(truncate_to<long long>(leading_number(parts.value(i)))));
     return numbers;
 }
 

@@ -4,6 +4,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "platform/truncation.h"
 
 namespace tavro {
 
@@ -13,7 +14,7 @@ namespace {
 // that is no digit reads as 0.
 int digit_at(const QString& text, qsizetype position)
 {
-    return static_cast<int>(leading_number(text.mid(position - 1, 1)));
+    return truncate_to<int>(leading_number(text.mid(position - 1, 1)));
 }
 
 int expected_check_digit(const QString& text)

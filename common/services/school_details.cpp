@@ -12,8 +12,10 @@
 #include "common/services/text_helpers.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tavro {
@@ -50,7 +52,8 @@ QString last_years_crest(const QString& general_folder)
         name.replace(working_year, QString::number(year));
         return join_suite_path(general_folder.left(cut + 1) + name, QStringLiteral("SKOOLWAPEN.JPG"));
     };
-    const auto year = newest_year_back_from(static_cast<int>(leading_number(working_year)) - 1, crest_of,
+    // No year before 1 has a folder; the floor keeps the year before defined for any working year.
+    const auto year = newest_year_back_from(std::max(truncate_to<int>(leading_number(working_year)), 1) - 1, crest_of,
                                             [](const QString& crest) { return file_exists(crest); });
     return year ? crest_of(*year) : QString();
 }

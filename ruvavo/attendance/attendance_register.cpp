@@ -23,12 +23,14 @@
 #include "platform/dialogs.h"
 #include "platform/printer/printer.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/attendance/attendance_counts.h"
 #include "ruvavo/attendance/continued_grid.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavro {
 
@@ -58,8 +60,9 @@ QDate date_box(const QString& text)
 
 void add_to_number_cell(report_grid& grid, int row, int column)
 {
-    grid.set_text(row, column,
-                  QString::number(static_cast<qint64>(leading_number(grid.text(row, column))) + 1));
+    // A count already at the top stays there.
+    const qint64 count = truncate_to<qint64>(leading_number(grid.text(row, column)));
+    grid.set_text(row, column, QString::number(count == std::numeric_limits<qint64>::max() ? count : count + 1));
 }
 
 // class_filter and class_filter_text from "<code> : <text> (n LRNRS)".

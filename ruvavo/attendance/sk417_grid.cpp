@@ -16,6 +16,7 @@
 #include "common/windows/window_look.h"
 #include "platform/dialogs.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/staff/staff_globals.h"
 
@@ -334,7 +335,7 @@ void sk417_prg::cell_activation()
     }
     const QString reason = reason_of(cell);
     if (cell->text().mid(1, 1) == u"*" && !reason.trimmed().isEmpty()) {
-        const int k = static_cast<int>(leading_number(reason.trimmed()));
+        const int k = truncate_to<int>(leading_number(reason.trimmed()));
         if (k >= 1 && k <= kode_lys->count()) {
             kode_lys->setCurrentRow(k - 1);
             kode_lys->scrollToItem(kode_lys->item(k - 1), QAbstractItemView::PositionAtTop);

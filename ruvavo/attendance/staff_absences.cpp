@@ -9,6 +9,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ void store_staff_day(staff_absence_record& record, int position, const QString& 
         record.day_reasons[p].set(u"..");
         return;
     }
-    const qint64 number = static_cast<qint64>(leading_number(reason.trimmed()));
+    const qint64 number = truncate_to<qint64>(leading_number(reason.trimmed()));
     QString digits = QString::number(number);
     digits = digits.length() > 2 ? digits.right(2) : digits.rightJustified(2, u' ');
     record.day_reasons[p].set(digits);

@@ -20,6 +20,7 @@
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
 #include "platform/printer/printer.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/class_lists/class_list_rows.h"
 #include "ruvavo/class_lists/class_list_state.h"
@@ -230,7 +231,7 @@ std::vector<listed_learner> listed_learners(const sk125_d2_prg& form)
         return learners;
     for (int r = 0; r < rows->rowCount(); ++r) {
         listed_learner l;
-        l.position = static_cast<int>(leading_number(rows->text(r, 0)));
+        l.position = truncate_to<int>(leading_number(rows->text(r, 0)));
         l.admission_number = leading_number(rows->text(r, 2));
         l.item_text = rows->text(r, 0) + u' ' + rows->text(r, 1) + u' ' + rows->text(r, 2);
         learners.push_back(l);
@@ -469,10 +470,10 @@ void lay_out_class_list_columns(class_list_state& state, const class_list_choice
         const QString h = c.headings[static_cast<std::size_t>(r)].trimmed();
         if (h.isEmpty())
             continue;
-        const int col = static_cast<int>(leading_number(c.positions[static_cast<std::size_t>(r)])) + f - 1;
+        const qint64 col = qint64{truncate_to<int>(leading_number(c.positions[static_cast<std::size_t>(r)]))} + f - 1;
         if (col < f || col >= grid.cols())
             continue;
-        grid.set_text(0, col, c.horizontal_headings ? h : QStringLiteral("~~R~~") + h);
+        grid.set_text(0, static_cast<int>(col), c.horizontal_headings ? h : QStringLiteral("~~R~~") + h);
     }
     const std::vector<column_kind> kinds = column_kinds(state, c);
     std::vector<double> fixed{u / 2, u, 6 * u, u / 3};
@@ -571,10 +572,10 @@ void order_class_list_rows(class_list_state& state, const class_list_choices& c)
         const QString& mark = c.sort_marks[static_cast<std::size_t>(r)];
         if (mark != u">" && mark != u"<")
             continue;
-        const auto col =
-            static_cast<std::size_t>(leading_number(c.positions[static_cast<std::size_t>(r)]) + f - 1);
-        if (col >= static_cast<std::size_t>(grid.cols()))
+        const qint64 column = truncate_to<qint64>(leading_number(c.positions[static_cast<std::size_t>(r)]) + f - 1);
+        if (column < 0 || column >= grid.cols())
             continue;
+        const auto col = static_cast<std::size_t>(column);
         const bool ascending = mark == u">";
         sort_rows(grid, [col, ascending](const auto& a, const auto& b) {
             return ascending ? generic_less(a[col], b[col]) : generic_less(b[col], a[col]);

@@ -10,6 +10,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/text_helpers.h"
 #include "platform/dbase/data_control.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/class_lists/class_list_state.h"
 
@@ -34,10 +35,10 @@ std::optional<int> optional_cell_column(const class_list_state& state, const cla
     const QString position = choices.positions[static_cast<std::size_t>(count - 1)].trimmed();
     if (position.isEmpty() || !position.front().isDigit())
         return std::nullopt;
-    const int column = choices.base_column() + static_cast<int>(leading_number(position));
+    const qint64 column = qint64{choices.base_column()} + truncate_to<int>(leading_number(position));
     if (column >= state.druk_grid.cols())
         return std::nullopt;
-    return column;
+    return static_cast<int>(column);
 }
 
 // A photo that cannot be read costs the learner (the table's current row) the photo only; the

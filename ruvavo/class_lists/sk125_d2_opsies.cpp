@@ -9,6 +9,7 @@
 #include "common/windows/loaded_dialog.h"
 #include "common/windows/gradient.h"
 #include "common/windows/window_look.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 
 #include <QCheckBox>
@@ -455,7 +456,7 @@ namespace {
 int selected_number(const QListWidget* list)
 {
     const QListWidgetItem* item = list->currentItem();
-    return item ? static_cast<int>(leading_number(item->text())) : 0;
+    return item ? truncate_to<int>(leading_number(item->text())) : 0;
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/printer/printer.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/class_lists/barcode_lists.h"
 #include "ruvavo/class_lists/class_list_print.h"
@@ -406,7 +407,7 @@ class_list_choices sk125_d2_prg::choices() const
 
 int sk125_d2_prg::editor_position(int row) const
 {
-    return static_cast<int>(leading_number(kor_posisie.at(static_cast<std::size_t>(row))->text()));
+    return truncate_to<int>(leading_number(kor_posisie.at(static_cast<std::size_t>(row))->text()));
 }
 
 QString sk125_d2_prg::editor_heading(int row) const

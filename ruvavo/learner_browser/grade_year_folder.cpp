@@ -23,7 +23,7 @@ QString last_two(const QString& text)
 
 QString year_before()
 {
-    return QString::number(working_year_number() - 1);
+    return QString::number(qint64{working_year_number()} - 1);
 }
 
 bool ask_create_grade()

@@ -8,6 +8,8 @@
 #include "common/services/globals.h"
 #include "platform/dbase/data_control.h"
 #include "platform/rtf/rtf_reader.h"
+#include "platform/truncation.h"
+#include "platform/value.h"
 #include "ruvavo/learner_browser/browser_code_lists.h"
 
 #include <QSet>
@@ -34,7 +36,7 @@ QString code_text(const fixed_text<255>& afrikaans, const fixed_text<255>& engli
 // A stored code as the whole number it names (half to even).
 int code_number(float code)
 {
-    return static_cast<int>(std::nearbyint(code));
+    return to_int32(code);
 }
 
 // The entry of code n (entry n - 1), or nothing for a code without one.
@@ -147,7 +149,7 @@ std::vector<attendance_day> read_attendance_days(float learner_number, int year)
             continue;
         attendance_day day{date, mark, {}, {}};
         const QString reason_mark = record.SD_TIPE[static_cast<std::size_t>(d)].get();
-        const int code = reason_mark == u"." ? 0 : static_cast<int>(leading_number(reason_mark));
+        const int code = reason_mark == u"." ? 0 : truncate_to<int>(leading_number(reason_mark));
         if (code > 0) {
             day.reason = lists.sbi_rede.value(code - 1);
             day.description = lists.sbi_besk.value(code - 1);

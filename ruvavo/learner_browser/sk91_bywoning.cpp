@@ -7,6 +7,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/form_helpers.h"
 #include "common/windows/table_cell.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 
 #include <QFrame>
@@ -72,7 +73,7 @@ void sk91_bywoning::Form_Load(const QString& heading, float learner_number)
 
 void sk91_bywoning::fill_attendance_grid(float learner_number)
 {
-    const int year = static_cast<int>(leading_number(working_year));
+    const int year = truncate_to<int>(leading_number(working_year));
     m_days = read_attendance_days(learner_number, year);
 
     afw_grid->clear();

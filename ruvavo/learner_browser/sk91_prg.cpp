@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
+#include "platform/truncation.h"
 #include "ruvavo/learner_browser/browser_code_lists.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/l_ruvavo_kies_druk.h"
@@ -53,6 +54,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace tavro {
 
@@ -351,11 +354,12 @@ void sk91_prg::show_selected_learner()
             return;
     }
     const report_list_model* list = report_list_of(ppl_grid);
-    const int position = static_cast<int>(leading_number(list->text(at.row(), 0)));
+    const int position = truncate_to<int>(leading_number(list->text(at.row(), 0)));
     try {
         dbase_table& table = ppl_dta.recordset();
         table.move_first();
-        table.move(position - 1);
+        // Any position below 1 moves before the first row, as the move clamps.
+        table.move(std::max(position, 0) - 1);
         current_learner_number = static_cast<float>(to_number(field_text(table.field(u"pd_t_nr"))));
     } catch (const dbase_error&) {
         return;

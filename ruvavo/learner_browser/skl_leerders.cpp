@@ -11,6 +11,7 @@
 #include "common/windows/press_roads.h"
 #include "common/windows/report_list_model.h"
 #include "platform/dialogs.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/learner_browser/rekords_van_jaar.h"
 #include "ruvavo/learner_browser/school_learner_list.h"
@@ -298,7 +299,7 @@ void skl_leerders::uitvee_ok_Click()
         const list_row& row = duplicates->row(r);
         if (row.check != Qt::Checked)
             continue;
-        const blank_target target{row.cells[3], static_cast<int>(leading_number(row.cells[0])),
+        const blank_target target{row.cells[3], truncate_to<int>(leading_number(row.cells[0])),
                                   leading_number(row.cells[1])};
         if (std::find(targets.begin(), targets.end(), target) == targets.end())
             targets.push_back(target);

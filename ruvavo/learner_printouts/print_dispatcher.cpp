@@ -18,6 +18,7 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/learner_printouts/sk125_d1_prg.h"
 
@@ -100,8 +101,8 @@ std::array<report_road, 8>& report_roads()
 void sk125_d1_prg::fill_selection(int index)
 {
     sk1_merk_leerders::clear_learners();
-    const int from = static_cast<int>(leading_number(ppl_data[3]->text()));
-    const int to = static_cast<int>(leading_number(ppl_data[4]->text()));
+    const int from = truncate_to<int>(leading_number(ppl_data[3]->text()));
+    const int to = truncate_to<int>(leading_number(ppl_data[4]->text()));
     const bool pre_tick = index == 0 || from == to;
     struct entry {
         QString text;
@@ -111,10 +112,9 @@ void sk125_d1_prg::fill_selection(int index)
     std::vector<entry> entries;
     const report_list_model* model = report_list_of(ppl_grid);
     dbase_table& t = learners();
-    for (int r = from; r <= to && r <= model->rowCount(); ++r) {
-        if (r < 1)
-            continue;
-        const int p = static_cast<int>(leading_number(model->text(r - 1, 0)));
+    for (int r = std::max(from, 1); r <= to && r <= model->rowCount(); ++r) {
+        // A position below 1 moves before the first row, as any below 1 did.
+        const int p = std::max(truncate_to<int>(leading_number(model->text(r - 1, 0))), 0);
         move_to_learner(t, p - 1);
         if (t.eof())
             continue;
@@ -137,8 +137,8 @@ void sk125_d1_prg::fill_selection(int index)
 void sk125_d1_prg::sk_ok_Click(int index)
 {
     fill_selection(index);
-    const int from = static_cast<int>(leading_number(ppl_data[3]->text()));
-    const int to = static_cast<int>(leading_number(ppl_data[4]->text()));
+    const int from = truncate_to<int>(leading_number(ppl_data[3]->text()));
+    const int to = truncate_to<int>(leading_number(ppl_data[4]->text()));
     if (index == 1 && from != to) {
         // Only a close from outside (the idle lock) ends the ticking without OK.
         if (!sk1_merk_leerders::choose_learners(this))

@@ -7,6 +7,7 @@
 #include "common/windows/form_helpers.h"
 #include "common/windows/window_look.h"
 #include "platform/clock.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 
 #include <QCheckBox>
@@ -124,7 +125,7 @@ void sk125_d1_opsie5::Form_Load()
     const QDate now = today();
     set_field(1, show_date(value(date_value{serial_of_date(now)})));
     // The grade passed: before November the grade below, in the year before.
-    const int grade = static_cast<int>(leading_number(working_grade.trimmed()));
+    const qint64 grade = truncate_to<int>(leading_number(working_grade.trimmed()));
     const bool year_end = now.month() >= 11;
     set_field(2, QString::number(year_end ? grade : grade - 1));
     set_field(0, QString::number(year_end ? now.year() : now.year() - 1));

@@ -21,6 +21,7 @@
 #include "platform/dbase/dbase_table.h"
 #include "platform/printer/print_font.h"
 #include "platform/printer/printer.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/learner_printouts/family_block.h"
 #include "ruvavo/learner_printouts/learner_data_loaders.h"
@@ -131,7 +132,7 @@ void print_identity_block(card& c, const QString& lsen)
     QList<detail_row> rows = learner_details(c.learner, c.afrikaans);
     const QString id_number = rows[1].value;
     rows.insert(2, {c.text("LURITS-NOMMER", "LURITS NUMBER"),
-                    QString::number(static_cast<qint64>(to_number(lurits_id_of(id_number))))});
+                    QString::number(truncate_to<qint64>(to_number(lurits_id_of(id_number))))});
     rows.insert(3, {c.text("LSEN-NOMMER", "LSEN NUMBER"), lsen});
     for (const detail_row& row : rows) {
         add_row(grid, row.label, row.value);
@@ -165,7 +166,7 @@ QString card_mark(const QString& mark)
     const double m = mark.trimmed().toDouble(&number);
     if (!number)
         return mark;
-    return QString::number(static_cast<qint64>(std::round(m)));
+    return QString::number(truncate_to<qint64>(std::round(m)));
 }
 
 QString subject_cell(const card& c, const QString& code)

@@ -7,6 +7,7 @@
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 
 #include <algorithm>
@@ -201,7 +202,7 @@ void fill_group_grids(averages_group_grids& grids, const report_grid& averages, 
         if (trim_blanks(averages.text(r, 0)) != code)
             continue;
         const QString type = averages.text(r, 1);
-        const int group = static_cast<int>(leading_number(averages.text(r, 2)));
+        const int group = truncate_to<int>(leading_number(averages.text(r, 2)));
         if (type == u"P") {
             if (const auto pair = lookup_averages_pair(code, type, group))
                 add_group_row(grids.gem_pos_grid, averages, r, pair->first, averages.text(r, 3),

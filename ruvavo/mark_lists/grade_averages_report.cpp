@@ -12,6 +12,7 @@
 #include "common/services/language.h"
 #include "common/services/text_helpers.h"
 #include "platform/printer/printer.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "platform/workbook/workbook.h"
 #include "ruvavo/mark_lists/grade_averages_data.h"
@@ -71,7 +72,7 @@ void add_group_fields(QStringList& fields, double c, double s, double a, double 
 report_block build_block(const grade_averages_subject& subject)
 {
     const int n = cycle_count;
-    const int m = static_cast<int>(leading_number(subject.total));
+    const int m = truncate_to<int>(leading_number(subject.total));
     report_block block;
     block.title = subject.code + QStringLiteral("  ") + trim_blanks(subject.name) + QStringLiteral(" (") +
                   subject.total + u')';

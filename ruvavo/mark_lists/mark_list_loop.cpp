@@ -10,6 +10,7 @@
 #include "common/windows/check_list_box.h"
 #include "platform/dialogs.h"
 #include "platform/printer/printer.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/mark_lists/mark_list_print.h"
 #include "ruvavo/mark_lists/sk127_puntelyste_opsies.h"
@@ -51,7 +52,7 @@ std::optional<list_group> enter_planned_list(mark_list_run& run, sk127_puntelyst
     const int s = planned.subject;
     run.subject_code = window.vak_afk.value(s).trimmed();
     run.subject_name = run.language == u"A" ? o.vak_name->item(s)->text() : o.sbj_nmes->item(s)->text();
-    run.list_subject_total = static_cast<int>(leading_number(window.vak_tot.value(s)));
+    run.list_subject_total = truncate_to<int>(leading_number(window.vak_tot.value(s)));
     window.list_subject_code = run.subject_code;
     if (run.choices.components)
         fill_mark_task_list(run.subject_code, run.task_names, true);

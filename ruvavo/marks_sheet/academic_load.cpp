@@ -23,6 +23,7 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/truncation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,7 +198,7 @@ void resort_subjects_daily()
         settings_reader reader(*bytes);
         const value stored = reader.next();
         if (stored.is_date() &&
-            static_cast<long long>(stored.number().value_or(0)) == static_cast<long long>(day))
+            truncate_to<long long>(stored.number().value_or(0)) == static_cast<long long>(day))
             return;
     }
     rebuild_subject_file();

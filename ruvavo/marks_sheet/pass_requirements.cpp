@@ -3,6 +3,7 @@
 #include "common/marks/school_phases.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 
 #include <span>
@@ -137,8 +138,8 @@ QString joined(std::span<const requirement_line> lines)
 
 QString pass_requirements_text()
 {
-    const int grade = static_cast<int>(leading_number(working_grade));
-    const int year = static_cast<int>(leading_number(working_year));
+    const int grade = truncate_to<int>(leading_number(working_grade));
+    const int year = truncate_to<int>(leading_number(working_year));
     const QString province = province_code.trimmed();
     const bool mp = province == u"MP";
     if (is_intermediate_phase() && mp)

@@ -25,6 +25,7 @@
 #include "common/windows/report_list_model.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/truncation.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
@@ -45,6 +46,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace tavro {
 
@@ -356,7 +359,8 @@ void sk127_prg::open_learner_marks_sheet()
     try {
         dbase_table& table = ppl_dta.recordset();
         table.move_first();
-        table.move(static_cast<int>(leading_number(rows->text(at.row(), 0))) - 1);
+        // Any position below 1 moves before the first row, as the move clamps.
+        table.move(std::max(truncate_to<int>(leading_number(rows->text(at.row(), 0))), 0) - 1);
         current_learner_number = static_cast<float>(leading_number(rows->text(at.row(), 2)));
         learner_language = field_text(table.field(u"pd_taal"));
         admin_titel->setText(trim_blanks(field_text(table.field(u"pd_van"))) + u' ' +

@@ -6,6 +6,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/press_roads.h"
 #include "platform/dialogs.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/staff/opened_staff_records.h"
 #include "ruvavo/staff/staff_experience.h"
@@ -268,7 +269,7 @@ void sk416_prg::posvlak_lys_Click()
 {
     if (!posvlak_lys->currentItem())
         return;
-    jre_data[0]->setText(QString::number(static_cast<int>(leading_number(posvlak_lys->currentItem()->text()))));
+    jre_data[0]->setText(QString::number(truncate_to<int>(leading_number(posvlak_lys->currentItem()->text()))));
     posvlak_lys->hide();
 }
 

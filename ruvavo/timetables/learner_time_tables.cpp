@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/printer/print_font.h"
 #include "platform/printer/printer.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/timetables/learner_post_numbers.h"
 
@@ -153,7 +154,7 @@ std::optional<learner_time_table_shape> learner_time_table_school()
         return std::nullopt;
     }
     const auto whole = [](const QString& text) {
-        return std::max(0, static_cast<int>(std::trunc(leading_number(trim_blanks(text)))));
+        return std::max(0, truncate_to<int>(leading_number(trim_blanks(text))));
     };
     return learner_time_table_shape{whole(file.record.cycle_days.get()),
                                     whole(file.record.periods_per_day.get())};

@@ -21,6 +21,7 @@
 #include "platform/file_io.h"
 #include "platform/record_layout.h"
 #include "platform/text_codec.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/staff/sk411_inlees.h"
 #include "ruvavo/staff/staff_globals.h"
@@ -289,7 +290,7 @@ void sk622_prg::show_post_time_table()
             if (trim_blanks(text).isEmpty())
                 continue;
             set_cell_colour(d, p, taken_colour);
-            const int total = static_cast<int>(leading_number(cell_text(totals, p)));
+            const qint64 total = truncate_to<int>(leading_number(cell_text(totals, p)));
             set_cell(totals, p, QString::number(total + 1));
         }
     }
@@ -347,7 +348,7 @@ void sk622_prg::count_marked_period()
     const int column = rstr_grid->currentColumn();
     set_cell_colour(row, column, taken_colour);
     const int totals = days_per_cycle + 1;
-    const int total = static_cast<int>(leading_number(cell_text(totals, column)));
+    const qint64 total = truncate_to<int>(leading_number(cell_text(totals, column)));
     set_cell(totals, column, QString::number(total + 1));
     rstr_grid->viewport()->update();
 }
@@ -534,7 +535,7 @@ void sk622_prg::show_stored_cell(int day, int period, const QString& text)
     set_cell_colour(day, period, taken_colour);
     if (was_free) {
         const int totals = days_per_cycle + 1;
-        const int total = static_cast<int>(leading_number(cell_text(totals, period)));
+        const qint64 total = truncate_to<int>(leading_number(cell_text(totals, period)));
         set_cell(totals, period, QString::number(total + 1));
     }
 }

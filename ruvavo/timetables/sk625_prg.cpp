@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/printer/printer.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/staff/staff_globals.h"
 #include "ruvavo/timetables/personal_time_table_page.h"
@@ -369,7 +370,7 @@ void sk625_prg::show_staff_time_table()
             if (text.isEmpty())
                 continue;
             QTableWidgetItem* total = table_cell(rstr_grid, totals, p);
-            total->setText(QString::number(static_cast<int>(leading_number(total->text().trimmed())) + 1));
+            total->setText(QString::number(qint64{truncate_to<int>(leading_number(total->text().trimmed()))} + 1));
         }
     buitengewone_periodes();
     rstr_grid->show();
@@ -543,7 +544,8 @@ bool sk625_prg::eventFilter(QObject* watched, QEvent* event)
         if (box)
             prs_data_GotFocus(box);
         else if (watched == prs_grid) {
-            const int row = static_cast<int>(leading_number(prs_data[static_cast<std::size_t>(m_active_box) + 2]->text())) - 1;
+            const int row =
+                std::max(truncate_to<int>(leading_number(prs_data[static_cast<std::size_t>(m_active_box) + 2]->text())), 0) - 1;
             if (row >= 0 && row < prs_grid->rowCount())
                 prs_grid->setCurrentCell(row, post_column);
         }

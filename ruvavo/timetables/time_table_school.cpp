@@ -2,6 +2,7 @@
 
 #include "common/datafiles/timetable_files.h"
 #include "common/services/program_values.h"
+#include "platform/truncation.h"
 #include "platform/value.h"
 #include "ruvavo/timetables/post_time_table.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 int number_of(QStringView text)
 {
-    return static_cast<int>(std::trunc(leading_number(text.trimmed())));
+    return truncate_to<int>(leading_number(text.trimmed()));
 }
 
 } // namespace
