@@ -29,6 +29,8 @@
 #include <QTime>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 using namespace tavro;
 
@@ -44,10 +46,11 @@ protected:
     }
 
     // Prints the rows from..to of the learner list (from 1) with sk_ok(0).
-    void print_rows(int from, int to)
+    void print_rows(int from, int to) { print_rows(QString::number(from), QString::number(to)); }
+    void print_rows(const QString& from, const QString& to)
     {
-        m_form->ppl_data[3]->setText(QString::number(from));
-        m_form->ppl_data[4]->setText(QString::number(to));
+        m_form->ppl_data[3]->setText(from);
+        m_form->ppl_data[4]->setText(to);
         test::click_on_printer_choice("druk_ok");
         QTest::mouseClick(m_form->sk_ok[0], Qt::LeftButton);
     }
@@ -165,16 +168,23 @@ TEST_F(LearnerProfile, TheRemarksHeadingStandsClearOfTheGridAbove)
     EXPECT_GE(h.at.y() - grid_bottom, 120) << "the heading stands on the grid's bottom rule";
 }
 
+// The range is read as whole numbers (the fraction dropped); an end far past the list reaches
+// its last row.
 TEST_F(LearnerProfile, RunOfTwoLearners)
 {
-    ASSERT_NE(open_form(2), nullptr);
-    print_rows(5, 6);
-    EXPECT_TRUE(test::matches_golden(test::printed().text(), QStringLiteral("learner_printouts/profile_run.txt")));
-    const QStringList t = texts();
-    EXPECT_TRUE(t.contains(QStringLiteral("LEERDERPROFIEL")));
-    EXPECT_TRUE(t.contains(QStringLiteral("LEARNER PROFILE")));
-    EXPECT_EQ(test::dialogs().texts().value(0).left(18), "PRINTING COMPLETE ");
-    EXPECT_TRUE(m_form->admin_titel->text().isEmpty());
+    for (const auto& [from, to] : {std::pair{"5", "6"}, {"5.9", "6"}, {"5", "1E20"}}) {
+        SCOPED_TRACE(std::string(from) + " to " + to);
+        test::printed().clear();
+        test::dialogs().clear();
+        ASSERT_NE(open_form(2), nullptr);
+        print_rows(QString::fromLatin1(from), QString::fromLatin1(to));
+        EXPECT_TRUE(test::matches_golden(test::printed().text(), QStringLiteral("learner_printouts/profile_run.txt")));
+        const QStringList t = texts();
+        EXPECT_TRUE(t.contains(QStringLiteral("LEERDERPROFIEL")));
+        EXPECT_TRUE(t.contains(QStringLiteral("LEARNER PROFILE")));
+        EXPECT_EQ(test::dialogs().texts().value(0).left(18), "PRINTING COMPLETE ");
+        EXPECT_TRUE(m_form->admin_titel->text().isEmpty());
+    }
 }
 
 TEST_F(LearnerProfile, DetailsTable)
