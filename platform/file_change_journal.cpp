@@ -301,6 +301,13 @@ outcome recover_region(const QString& host, const journal_entry& e, const writer
     return result;
 }
 
+// A copy left beside its file, under the name a later look at the folder knows the user was
+// told of: found again by it, it is neither taken for an unseen copy nor told twice.
+QString copy_left_beside(const QByteArray& kept, const QByteArray& name)
+{
+    return QFile::decodeName(set_copy_aside(kept, name).value_or(kept));
+}
+
 struct name_recovery {
     outcome result = outcome::as_before;
     QString kept_copy; // left beside the name with its old content
@@ -334,7 +341,7 @@ name_recovery recover_name(const QString& folder, const journal_entry& n, const 
     if (!holds_placed) {
         r.result = outcome::left;
         if (kept_there)
-            r.kept_copy = QFile::decodeName(kept);
+            r.kept_copy = copy_left_beside(kept, name);
         return r;
     }
     r.result = outcome::left;
@@ -345,7 +352,7 @@ name_recovery recover_name(const QString& folder, const journal_entry& n, const 
         if (::rename(kept.constData(), name.constData()) == 0)
             r.result = outcome::put_back;
         else
-            r.kept_copy = QFile::decodeName(kept);
+            r.kept_copy = copy_left_beside(kept, name);
     } else {
         own_work_file work(name + ".back", 0666);
         if (work.open() && put_bytes(work.fd(), n.fields[3], 0) && work.rename_over(name))

@@ -122,6 +122,9 @@ void end_journal();
 // The kept copies the journals in the folder name (host paths), whether their changes live or
 // not: a live change's copies are its own, a dead one's are the next start's.
 QStringList kept_copies_named_in_journals(const QString& host_folder);
+// Sets a kept copy the user is told of aside as "<file>.before_change<n>" (the first free; none
+// replaced), the name a later look at the folder knows was told. Nothing when it cannot be.
+std::optional<QByteArray> set_copy_aside(const QByteArray& kept, const QByteArray& file);
 
 // Writes in place (file_io.cpp).
 QString host_file_of(int fd);

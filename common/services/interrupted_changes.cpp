@@ -3,7 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/suite_path.h"
-#include "platform/write_leftovers.h"
+#include "platform/file_leftovers.h"
 
 #include <QStringList>
 

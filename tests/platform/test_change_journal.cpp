@@ -1,4 +1,5 @@
 #include "platform/file_io.h"
+#include "platform/file_leftovers.h"
 #include "tests/support/other_workstation.h"
 #include "tests/support/test_support.h"
 
@@ -169,12 +170,17 @@ TEST_F(ChangeJournal, ARecordAnotherWorkstationWroteSinceIsLeftAndNamed)
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].put_back, QStringList{host("marks.txt")});
     EXPECT_EQ(found[0].left, QStringList({host("history.txt"), host("options.txt")}));
-    EXPECT_EQ(found[0].kept_copies, QStringList{host("options.txt.kept1")});
+    EXPECT_EQ(found[0].kept_copies, QStringList{host("options.txt.before_change1")});
     EXPECT_EQ(read_host("marks.txt"), old_records);
     // Record 1 goes back; record 3 keeps the other's bytes.
     EXPECT_EQ(read_host("history.txt"), QByteArray(10, 'a') + QByteArray(10, 'b') + QByteArray(10, 'W'));
     EXPECT_EQ(read_host("options.txt"), "theirs");
-    EXPECT_EQ(read_host("options.txt.kept1"), old_whole);
+    EXPECT_EQ(read_host("options.txt.before_change1"), old_whole);
+    // A later look at the folder knows the copy was told of.
+    set_young_kept_copy_seconds(0);
+    EXPECT_TRUE(tidy_write_leftovers(root(), QDir(root()).entryList(QDir::Files)).told.empty());
+    set_young_kept_copy_seconds(-1);
+    EXPECT_EQ(read_host("options.txt.before_change1"), old_whole);
 }
 
 // The change of a program still running, here or on another workstation, is left alone by a

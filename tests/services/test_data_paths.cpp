@@ -6,7 +6,7 @@
 #include "platform/text_codec.h"
 #include "platform/file_io.h"
 #include "platform/file_holds.h"
-#include "platform/write_leftovers.h"
+#include "platform/file_leftovers.h"
 #include "tests/services/school_data_test.h"
 #include "tests/support/other_workstation.h"
 

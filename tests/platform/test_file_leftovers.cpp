@@ -1,6 +1,6 @@
 #include "platform/file_holds.h"
 #include "platform/file_io.h"
-#include "platform/write_leftovers.h"
+#include "platform/file_leftovers.h"
 #include "tests/support/other_workstation.h"
 #include "tests/support/test_support.h"
 
@@ -14,7 +14,7 @@ namespace tavro::test {
 
 namespace {
 
-class WriteLeftovers : public suite_test {
+class FileLeftovers : public suite_test {
 protected:
     void SetUp() override
     {
@@ -42,7 +42,7 @@ protected:
 
 // Copies no journal names: one that is the file, or the same bytes, goes silently; one that
 // differs, or whose file is gone, stays under a name told once; the files stay as they are.
-TEST_F(WriteLeftovers, AKeptCopyNoJournalNamesGoesOnlyWhenNothingCanBeLost)
+TEST_F(FileLeftovers, AKeptCopyNoJournalNamesGoesOnlyWhenNothingCanBeLost)
 {
     write_host("linked.txt", "school data");
     link_host("linked.txt", "linked.txt.kept1");
@@ -76,7 +76,7 @@ TEST_F(WriteLeftovers, AKeptCopyNoJournalNamesGoesOnlyWhenNothingCanBeLost)
 
 // A copy made within the hour may be a live change's of a workstation whose program keeps no
 // journal yet: left alone, whatever it holds.
-TEST_F(WriteLeftovers, AYoungKeptCopyIsLeftAlone)
+TEST_F(FileLeftovers, AYoungKeptCopyIsLeftAlone)
 {
     set_young_kept_copy_seconds(-1);
     write_host("changed.txt", "after");
@@ -91,7 +91,7 @@ TEST_F(WriteLeftovers, AYoungKeptCopyIsLeftAlone)
 // Another workstation's save and change under way keep their work file, lock file and kept copy
 // through a tidy (each named by nothing but its live holder or its journal) and end as their
 // program makes them; what a killed save left goes at the next tidy, the file whole as before.
-TEST_F(WriteLeftovers, AnotherWorkstationsLiveSaveAndChangeKeepTheirFilesAndAKilledSavesGo)
+TEST_F(FileLeftovers, AnotherWorkstationsLiveSaveAndChangeKeepTheirFilesAndAKilledSavesGo)
 {
     QTemporaryDir runtime;
     set_change_journal_folder(root());

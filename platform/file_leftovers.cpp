@@ -1,13 +1,12 @@
-#include "platform/write_leftovers.h"
-#include "platform/clock.h"
+#include "platform/file_leftovers.h"
 #include "platform/file_io.h"
 #include "platform/file_io_internals.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -82,21 +81,25 @@ void remove_dead_lock_file(const QByteArray& path)
     ::close(fd);
 }
 
+// By the real clock: the copy's link time is the file system's, whatever day a test fixes.
 bool young(const struct stat& st)
 {
-    const QDateTime made = QDateTime::fromSecsSinceEpoch(st.st_ctim.tv_sec);
-    return made.secsTo(now()) < young_kept_copy_seconds();
+    return ::time(nullptr) - st.st_ctim.tv_sec < young_kept_copy_seconds();
 }
 
+} // namespace
+
+namespace write_layer {
+
 // The copy's new name: the first "<file>.before_change<n>" free, taken without replacing one.
-std::optional<QByteArray> set_aside(const QByteArray& kept, const QByteArray& file)
+std::optional<QByteArray> set_copy_aside(const QByteArray& kept, const QByteArray& file)
 {
     for (int n = 1; n < 1000; ++n) {
         const QByteArray told = file + ".before_change" + QByteArray::number(n);
         if (::link(kept.constData(), told.constData()) == 0) {
             ::unlink(kept.constData());
-            removed(kept);
-            removed(told);
+            disk_name_changed(QFile::decodeName(kept));
+            disk_name_changed(QFile::decodeName(told));
             return told;
         }
         if (errno != EEXIST)
@@ -105,7 +108,7 @@ std::optional<QByteArray> set_aside(const QByteArray& kept, const QByteArray& fi
     return std::nullopt;
 }
 
-} // namespace
+} // namespace write_layer
 
 void set_young_kept_copy_seconds(int seconds)
 {
@@ -149,7 +152,7 @@ write_leftovers tidy_write_leftovers(const QString& host_folder, const QStringLi
                     removed(path);
                 continue;
             }
-            if (const auto told = set_aside(path, file))
+            if (const auto told = set_copy_aside(path, file))
                 found.told.push_back({QFile::decodeName(file), QFile::decodeName(*told)});
         }
     }
