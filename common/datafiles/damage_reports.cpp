@@ -78,7 +78,7 @@ bool adds_missing_record(const random_file& file)
 {
     if (!file.is_open())
         return true;
-    const qint64 length = open_file_length(file.file_number);
+    const qint64 length = settled_file_length(file.file_number);
     const QString path = open_file_path(file.file_number);
     if (!found_unreadable_records(path) || (file.record_length() > 0 && length % file.record_length() != 0))
         return true;

@@ -164,7 +164,7 @@ int random_file::records_not_read(int read) const
     const host_file* f = open_host_file(file_number);
     if (!f)
         return 0;
-    const qint64 length = open_file_length(file_number);
+    const qint64 length = settled_file_length(file_number);
     const int part = length > 0 && f->record_length > 0 && length % f->record_length != 0 ? 1 : 0;
     return std::max(0, record_count - read) + part;
 }

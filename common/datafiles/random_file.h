@@ -78,10 +78,16 @@ bool open_random_file(int number, const QString& path, int record_length);
 bool is_file_open(int number);
 // File length in bytes, -1 when the number has no open file.
 qint64 open_file_length(int number);
+// The length once no append is half written: a length that ends in part of a record is read
+// again under the appends' lock, which a writing append holds (its record may reach the disk in
+// two steps). A part record left then is one no append is writing. What judges a file's end
+// reads this one.
+qint64 settled_file_length(int number);
 // Whole records. A part record at the end (left by a write cut off part-way) is not counted
 // and is reported once a run, with the file's name. A file of more than 32767 records is
 // reported and counted as 32767.
 std::int16_t record_count_of(qint64 length, int record_length, const QString& path = QString());
+// record_count_of the settled length.
 std::int16_t count_records(int number);
 // Record n (from 1) whole. A read past the end, or of a part record at the end, leaves the
 // buffer as it was and gives False.

@@ -203,6 +203,19 @@ qint64 open_file_length(int number)
     return end < 0 ? -1 : static_cast<qint64>(end);
 }
 
+qint64 settled_file_length(int number)
+{
+    const host_file* f = open_host_file(number);
+    if (!f)
+        return -1;
+    const qint64 length = open_file_length(number);
+    if (length <= 0 || f->record_length <= 0 || length % f->record_length == 0)
+        return length;
+    // Not held on a handle open for reading only: the length stands as read.
+    const held_file_lock lock(f->fd, lock_scope::appends);
+    return open_file_length(number);
+}
+
 std::int16_t record_count_of(qint64 length, int record_length, const QString& path)
 {
     if (length <= 0 || record_length <= 0)
@@ -222,7 +235,7 @@ std::int16_t count_records(int number)
     const host_file* f = open_host_file(number);
     if (!f)
         return 0;
-    return record_count_of(open_file_length(number), f->record_length, f->path);
+    return record_count_of(settled_file_length(number), f->record_length, f->path);
 }
 
 bool read_record(int number, int n, std::span<char> buffer)

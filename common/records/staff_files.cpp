@@ -481,7 +481,7 @@ bool plain_post_number(std::span<const char> post)
 
 bool staff_general_file_cut()
 {
-    return open_file_length(keys::PRSALG.file_number) % qint64(sizeof(staff_general_record)) != 0;
+    return settled_file_length(keys::PRSALG.file_number) % qint64(sizeof(staff_general_record)) != 0;
 }
 
 bool staff_general_file_held()

@@ -4,14 +4,21 @@
 #include "tests/datafiles/datafiles_test.h"
 
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/write_failures.h"
+#include "platform/file_io.h"
+#include "platform/suite_path.h"
 #include "platform/suite_files.h"
 #include "tests/support/other_workstation.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tavro::test {
 
@@ -118,6 +125,39 @@ TEST_F(SharedAppends, TwoWorkstationsAppendingAtOnceLoseNoRecord)
         EXPECT_TRUE(r.theirs_whole) << "the other workstation lost records";
         EXPECT_EQ(r.records, 2 * c.count);
     }
+}
+
+// A count of the records while another workstation's append is being written (a record across
+// a page boundary reaches the disk in two steps): the count waits for that append instead of
+// taking its first part for a broken record, which would be said and would stop this run's
+// appends to the file.
+TEST_F(SharedAppends, ACountDuringAnotherWorkstationsAppendWaitsForIt)
+{
+    const QString path = in(grade_folder(), QStringLiteral("appends_random.txt"));
+    ASSERT_TRUE(write_file(path, appended_record('A', 1) + appended_record('A', 2)));
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+        const int fd = open_host(QFile::encodeName(*host_path(path)).constData(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        {
+            const held_file_lock lock(fd, lock_scope::appends);
+            const QByteArray record = appended_record('B', 3);
+            ASSERT_TRUE(write_at(fd, record.constData(), 10, 2 * record_length));
+            self.reached();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ASSERT_TRUE(write_at(fd, record.constData() + 10, record_length - 10, 2 * record_length + 10));
+        }
+        ::close(fd);
+    });
+    ASSERT_TRUE(other.await_reached());
+    other.go_on();
+    std::int16_t number = next_free_file_number(false);
+    ASSERT_TRUE(open_random_file(number, path, record_length));
+    EXPECT_EQ(count_records(number), 3);
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_FALSE(found_damaged(path));
+    close_data_file(number);
+    EXPECT_TRUE(other.finished());
 }
 
 // The long rounds, about a minute: run by hand with --gtest_also_run_disabled_tests.
