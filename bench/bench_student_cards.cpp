@@ -2,7 +2,7 @@
 // the print form (ten cards a sheet, framed, with numbers, class, cell number, subjects and the
 // parent's name), beside the cards' own drawing calls, kept once from a card job, drawn again
 // on a PDF in the same run: what the PDF engine needs for the same pages. The cards may take at
-// most 1.3 times as long, so no data file is scanned again for every card. A plain pass that
+// most 1.15 times as long, so no data file is scanned again for every card. A plain pass that
 // loads the same 2,000 photos and draws them at card size on a QPdfWriter, ten to a page, is
 // shown beside them for information: the PDF engine alone takes longer than it for the cards'
 // texts and frames.
@@ -112,15 +112,20 @@ QImage crest()
     return clock.elapsed();
 }
 
-// The drawing calls of the cards, with each photo drawn again from its file.
-captured_drawing capture_cards(sk125_d1_prg& form, const QString& pdf, const QString& photos)
+// The drawing calls of the cards, with each photo drawn again from its file. The capture keeps
+// the photos' files, not their pixels: held, the 2,000 photos (140 MB) were the peak printed for
+// every pass, and their first writes, in fresh memory, showed in profiles as the cards' own
+// decoding. Not inlined, so that a profile tells the capture from the timed cards.
+[[gnu::noinline]] captured_drawing capture_cards(sk125_d1_prg& form, const QString& pdf,
+                                                 const QString& photos)
 {
     const auto drawing = std::make_shared<captured_drawing>();
-    print_cards(form, std::make_shared<capturing_device>(std::make_shared<pdf_file_device>(pdf), drawing));
     QStringList files;
     for (const QString& name : QDir(photos).entryList({QStringLiteral("*.jpg")}, QDir::Files))
         files << photos + u'/' + name;
-    if (drawing->name_picture_files(files) != learners)
+    drawing->know_picture_files(files);
+    print_cards(form, std::make_shared<capturing_device>(std::make_shared<pdf_file_device>(pdf), drawing));
+    if (drawing->pictures_from_files() != learners)
         bench_fail("the cards' photos were not all found among the photo files");
     return *drawing;
 }

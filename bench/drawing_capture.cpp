@@ -6,6 +6,11 @@ namespace tavro {
 
 namespace {
 
+size_t pixels_key(const QImage& image)
+{
+    return qHash(QByteArrayView(image.constBits(), image.sizeInBytes())) ^ qHash(image.size().width());
+}
+
 class capturing_surface : public print_surface {
 public:
     explicit capturing_surface(captured_drawing& into) : m_into(into) {}
@@ -26,7 +31,10 @@ public:
     }
     void draw_picture(const QRectF& rect, const QImage& picture) override
     {
-        m_into.calls.push_back(picture_call{rect, picture, QString()});
+        const QString file =
+            m_into.picture_files.isEmpty() ? QString() : m_into.picture_files.value(pixels_key(picture));
+        m_into.calls.push_back(file.isEmpty() ? picture_call{rect, picture, QString()}
+                                              : picture_call{rect, QImage(), file});
     }
     bool finish() override { return true; }
     void discard() override { m_into.calls.clear(); }
@@ -35,33 +43,31 @@ private:
     captured_drawing& m_into;
 };
 
-size_t pixels_key(const QImage& image)
-{
-    return qHash(QByteArrayView(image.constBits(), image.sizeInBytes())) ^ qHash(image.size().width());
-}
-
 } // namespace
 
 std::unique_ptr<print_surface> capturing_device::open_document(page_orientation orientation, int copies)
 {
-    *m_into = captured_drawing{orientation, copies, {}};
+    m_into->orientation = orientation;
+    m_into->copies = copies;
+    m_into->calls.clear();
     return std::make_unique<capturing_surface>(*m_into);
 }
 
-int captured_drawing::name_picture_files(const QStringList& files)
+void captured_drawing::know_picture_files(const QStringList& files)
 {
-    QHash<size_t, QString> by_pixels;
     for (const QString& file : files) {
         const QImage image(file);
         if (!image.isNull())
-            by_pixels.insert(pixels_key(image), file);
+            picture_files.insert(pixels_key(image), file);
     }
+}
+
+int captured_drawing::pictures_from_files() const
+{
     int named = 0;
-    for (drawing_call& call : calls)
-        if (auto* picture = std::get_if<picture_call>(&call)) {
-            picture->file = by_pixels.value(pixels_key(picture->picture));
+    for (const drawing_call& call : calls)
+        if (const auto* picture = std::get_if<picture_call>(&call))
             named += picture->file.isEmpty() ? 0 : 1;
-        }
     return named;
 }
 

@@ -34,7 +34,8 @@ struct fill_call {
     QRectF rect;
     QRgb colour;
 };
-// A picture read from a file is read from it again when drawn, as the print-out read it.
+// A picture read from a file is read from it again when drawn, as the print-out read it; it
+// then keeps no pixels.
 struct picture_call {
     QRectF rect;
     QImage picture;
@@ -48,9 +49,14 @@ struct captured_drawing {
     int copies = 1;
     std::vector<drawing_call> calls;
 
-    // Gives each picture found among `files` (host paths, by their pixels) its file; the
-    // number of pictures that got one.
-    int name_picture_files(const QStringList& files);
+    // Picture files by their pixels: a picture captured with the pixels of one of them keeps
+    // its file alone, so a capture of thousands of photos does not hold them all decoded.
+    QHash<size_t, QString> picture_files;
+
+    // Reads `files` (host paths) into picture_files; before the capture.
+    void know_picture_files(const QStringList& files);
+    // The pictures captured that got a file.
+    int pictures_from_files() const;
     // Draws the calls on a document of `device`; False when it could not open or finish.
     bool replay(print_device& device) const;
 };
