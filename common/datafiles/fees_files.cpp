@@ -2,6 +2,7 @@
 
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/layout_checks.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/stored_change.h"
 #include "common/datafiles/write_failures.h"
@@ -192,8 +193,8 @@ key_outcome open_fees_key(fees_call& call, const fees_key& row)
         // A cleared record 1, never what an earlier record left in the buffer.
         if (state.holds_no_bytes()) {
             state.clear_buffer();
-            if (state.write(1))
-                state.record_count = 1;
+            fill_while_empty(state, [&] { state.write(1); });
+            state.recount();
         }
         state.read(1);
     }

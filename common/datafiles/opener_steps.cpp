@@ -115,9 +115,13 @@ step_result read_or_write_first_record(open_call& call)
     random_file& state = call.state();
     if (state.record_count > 0) {
         state.read(1);
-    } else if (state.holds_no_bytes() && state.write(1)) {
-        // The file now holds the record it was given.
-        state.record_count = 1;
+    } else if (state.holds_no_bytes()) {
+        // The record it was given, unless another workstation's first record came first: that
+        // one is read.
+        const bool filled = fill_while_empty(state, [&] { state.write(1); });
+        state.recount();
+        if (!filled && state.record_count > 0)
+            state.read(1);
     }
     return step_result::go_on;
 }
@@ -225,7 +229,7 @@ step_result read_adjustment_settings(open_call& call)
 step_result fill_empty_rating_scale(open_call& call)
 {
     if (call.state().holds_no_bytes()) {
-        fill_default_achievement_scale();
+        fill_while_empty(call.state(), fill_default_achievement_scale);
         call.state().recount();
     }
     return step_result::go_on;
@@ -234,7 +238,7 @@ step_result fill_empty_rating_scale(open_call& call)
 step_result fill_empty_level_table(open_call& call)
 {
     if (call.state().holds_no_bytes()) {
-        fill_default_achievement_descriptions();
+        fill_while_empty(call.state(), fill_default_achievement_descriptions);
         call.state().recount();
     }
     return step_result::go_on;

@@ -59,4 +59,16 @@ owned_change change_owned_record(random_file& file, int n,
     return owned_change::changed;
 }
 
+bool fill_while_empty(random_file& file, const std::function<void()>& fill)
+{
+    const int fd = open_file_descriptor(file.file_number);
+    if (fd < 0)
+        return false;
+    const held_file_lock lock(fd, lock_scope::appends);
+    if (!file.holds_no_bytes())
+        return false;
+    fill();
+    return true;
+}
+
 } // namespace tavro

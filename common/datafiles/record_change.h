@@ -26,4 +26,9 @@ owned_change change_owned_record(random_file& file, int n,
                                  const std::function<void(std::span<char> record)>& change,
                                  bool asked_by_user = true);
 
+// Runs `fill` on a file found empty while it still holds no byte, judged under the appends' lock
+// held to the fill's last write: another workstation's append waits for the fill, or came first
+// and the file is not filled over it. Gives whether the fill ran.
+bool fill_while_empty(random_file& file, const std::function<void()>& fill);
+
 } // namespace tavro

@@ -2,6 +2,7 @@
 
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/left_as_it_is.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/stored_change.h"
 #include "common/datafiles/unmatched_records.h"
 #include "common/datafiles/write_failures.h"
@@ -304,7 +305,7 @@ void fill_empty_lurits_file(const staff_file_key& row, const QString& folder)
         }
     }
     if (state.holds_no_bytes()) {
-        load_lurits_staff_ids(folder);
+        fill_while_empty(state, [&] { load_lurits_staff_ids(folder); });
         state.recount();
     }
 }

@@ -97,8 +97,11 @@ const std::vector<write_path> paths = {
     {"empty_rating_scale_filled",
      [](write_try& t) { t.write([] { open_data_files(QStringLiteral("PI2"), grade_year_path); }); },
      {}, {}, true,
-     [] { return grade_file("pi2_random.txt"); }, 10, {}, nullptr,
-     "the scale found empty is filled record by record over a record another workstation appends meanwhile"},
+     [] { return grade_file("pi2_random.txt"); }, 10},
+    {"empty_level_table_filled",
+     [](write_try& t) { t.write([] { open_data_files(QStringLiteral("PSMB"), grade_year_path); }); },
+     {}, {}, true,
+     [] { return grade_file("psmb_random.txt"); }, 218},
     {"school_additional_file_upgraded",
      [](write_try& t) {
          working_year = QStringLiteral("2016");
@@ -180,9 +183,10 @@ protected:
         options.academic_files = true;
         make_school(options);
         use_sample_school_paths(2026, QStringLiteral("11"));
-        // An old-layout school additional file, for the upgrade, and an empty rating scale.
+        // An old-layout school additional file, for the upgrade, and an empty rating scale and level table.
         write(join_suite_path(general_data_path, QStringLiteral("skl_add_random.txt")), QByteArray(2 * 192, 'S'));
         write(grade_file("pi2_random.txt"), QByteArray());
+        write(grade_file("psmb_random.txt"), QByteArray());
     }
 };
 
