@@ -384,7 +384,7 @@ interrupted_change recover(const QString& folder, const std::vector<journal_entr
     };
     const auto made_only = [&](auto it) { return it->tag == 'N' && it->fields[2] == "0" && !placed_entry(it, it->fields[0]); };
     for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (it->tag != 'P' && !made_only(it))
+        if ((it->tag == 'R' || it->tag == 'N') && !made_only(it))
             note(host_of(folder, it->fields[0]), outcome::as_before);
     // Newest first, so that each step finds what the change put there last.
     std::map<QByteArray, writers_byte> writers;
