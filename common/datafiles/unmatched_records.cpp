@@ -260,6 +260,9 @@ void index_learner_records(random_file& file, const char* key, const std::functi
     start();
     if (!file.is_open())
         return;
+    // The count of an earlier open would walk (and cover) records another workstation has since
+    // taken away or added: its later appends of a learner would then go unseen.
+    file.recount();
     bool damaged = false;
     met_keys seen(repeats ? static_cast<std::size_t>(std::max<int>(file.record_count, 0)) : 0);
     file.read_each([&](int n) {
