@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,66 +23,59 @@ namespace {
 
 enum class owner { readable, unreadable, repeated };
 
-// The keys a pass has met, kept in one text with a table of their places: no allocation per key.
+// The keys a pass has met, gathered in the file's order and judged for repeats once at its end:
+// a table placed by hash would read a place at random for every record.
 class met_keys {
 public:
-    explicit met_keys(std::size_t expected) : m_places(table_size(expected), 0) { m_text.reserve(expected * 12); }
+    explicit met_keys(std::size_t expected) { m_packed.reserve(expected); }
 
-    // False when the key was met before.
-    bool add(std::string_view key)
+    void add(std::string_view key)
     {
-        if (2 * (m_entries.size() + 1) > m_places.size())
-            grow();
-        const std::size_t mask = m_places.size() - 1;
-        for (std::size_t at = std::hash<std::string_view>{}(key) & mask;; at = (at + 1) & mask) {
-            const std::uint32_t place = m_places[at];
-            if (place == 0) {
-                m_entries.push_back({static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(key.size())});
-                m_text.append(key);
-                m_places[at] = static_cast<std::uint32_t>(m_entries.size());
-                return true;
-            }
-            if (entry(place) == key)
-                return false;
+        if (key.size() >= sizeof(packed)) {
+            m_long.emplace_back(key);
+            return;
         }
+        // The key's bytes and its length, so that two keys pack alike only when they are alike.
+        // Its first four bytes are read as a number, the rest in their order: every file's key
+        // begins with a learner number, whose records mostly come in its order, so the sort
+        // finds them nearly in order.
+        unsigned char bytes[sizeof(packed)] = {};
+        std::memcpy(bytes, key.data(), key.size());
+        bytes[sizeof(packed) - 1] = static_cast<unsigned char>(key.size());
+        const auto number = [&](std::size_t from, std::size_t count) {
+            std::uint64_t n = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                n = n << 8 | bytes[from + i];
+            return n;
+        };
+        m_packed.push_back({qFromLittleEndian<std::uint32_t>(bytes) * (std::uint64_t{1} << 32) | number(4, 4),
+                            number(8, 8)});
+    }
+
+    bool any_repeated()
+    {
+        return sorted_has_repeat(m_packed) || sorted_has_repeat(m_long);
     }
 
 private:
-    struct stretch {
-        std::uint32_t begin;
-        std::uint32_t length;
+    struct packed {
+        std::uint64_t high;
+        std::uint64_t low;
+        auto operator<=>(const packed&) const = default;
     };
 
-    static std::size_t table_size(std::size_t expected)
+    template <typename Key> static bool sorted_has_repeat(std::vector<Key>& keys)
     {
-        std::size_t size = 16;
-        while (size < 2 * expected + 2)
-            size *= 2;
-        return size;
+        // Files in their keys' order, the usual ones of one record a learner, need no sort.
+        if (std::adjacent_find(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return !(a < b); }) ==
+            keys.end())
+            return false;
+        std::sort(keys.begin(), keys.end());
+        return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
     }
 
-    std::string_view entry(std::uint32_t place) const
-    {
-        const stretch& e = m_entries[place - 1];
-        return std::string_view(m_text).substr(e.begin, e.length);
-    }
-
-    void grow()
-    {
-        std::vector<std::uint32_t> places(m_places.size() * 2, 0);
-        const std::size_t mask = places.size() - 1;
-        for (std::uint32_t place = 1; place <= m_entries.size(); ++place) {
-            std::size_t at = std::hash<std::string_view>{}(entry(place)) & mask;
-            while (places[at] != 0)
-                at = (at + 1) & mask;
-            places[at] = place;
-        }
-        m_places = std::move(places);
-    }
-
-    std::string m_text;
-    std::vector<stretch> m_entries;
-    std::vector<std::uint32_t> m_places; // entry number + 1 a slot, 0 for an empty one
+    std::vector<packed> m_packed; // keys shorter than a packed key
+    std::vector<std::string> m_long;
 };
 
 const repeated_keys& learner_numbers_repeated()
@@ -269,13 +263,18 @@ void index_learner_records(random_file& file, const char* key, const std::functi
         if (damaged)
             return;
         damaged = !owned(file.buffer());
-        if (!damaged && repeats) {
+        if (damaged)
+            return;
+        if (repeats) {
             const std::string k = repeats->key(file.buffer());
-            damaged = !k.empty() && !seen.add(k);
+            if (!k.empty())
+                seen.add(k);
         }
-        if (!damaged)
-            visit(n);
+        visit(n);
     });
+    // Repeats are judged once the keys are all met; what the visits after one filled, the
+    // start below empties again.
+    damaged = damaged || (repeats && seen.any_repeated());
     if (!damaged)
         return;
     start();

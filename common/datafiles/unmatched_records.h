@@ -65,6 +65,8 @@ struct repeated_keys {
 // judges its bytes; by default its learner number) has those freed first, as
 // free_unmatched_records does, and is walked again, so a whole file, the usual one, is read once.
 // With `repeats`, records a lookup never reaches as their key repeats another's are freed too.
+// Repeats are judged once the pass has met every key: the visits of a file that has one are
+// emptied by `start` before the repair, as those of a file with an unreadable owner are.
 // Records `owned` refuses are never visited, freed or, the repair refused, left as they are.
 void index_learner_records(random_file& file, const char* key, const std::function<void()>& start,
                            const std::function<void(int n)>& visit,

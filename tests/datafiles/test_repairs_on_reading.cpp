@@ -6,6 +6,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/save_folder.h"
+#include "common/datafiles/unmatched_records.h"
 #include "common/marks/grade_position_record.h"
 #include "common/marks/marks_record.h"
 #include "common/marks/promotion_files.h"
@@ -24,9 +25,12 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <span>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace tavro::test {
@@ -682,6 +686,86 @@ TEST_F(RepairsOnReading, RepeatedKeysAreSaidByTheKeyTheyRepeatInBothLanguages)
             }
         }
     }
+}
+
+// A repeat is found wherever in the file it stands, and only between keys alike to their last
+// byte and their length: a key that is another's bytes with more after them, or that differs in
+// one byte only, is no repeat (the file is walked once, no repair).
+TEST_F(RepairsOnReading, RepeatsAreFoundWhereverTheyStandAndOnlyBetweenKeysAlike)
+{
+    const auto write_learners = [&](int count) {
+        QByteArray bytes;
+        for (int i = 1; i <= count; ++i) {
+            auto r = zeroed_record<marks_record>();
+            r.PD_T_NR = static_cast<float>(i);
+            r.PD_VAK_NR.set(QStringLiteral("ENG"));
+            bytes += record_bytes(r);
+        }
+        write(grade_file("pnt_dta_random.txt"), bytes);
+    };
+    const auto numbers_in_file = [&] {
+        const QByteArray after = file_bytes(grade_file("pnt_dta_random.txt"));
+        std::vector<float> numbers;
+        for (qsizetype at = 0; at + qsizetype(sizeof(marks_record)) <= after.size(); at += sizeof(marks_record))
+            numbers.push_back(qFromLittleEndian<float>(after.constData() + at));
+        return numbers;
+    };
+    using namespace std::string_literals;
+    struct repeat_case {
+        const char* label;
+        std::vector<std::string> keys; // record n's key
+        std::vector<int> repeats;      // the records freed as repeats
+    };
+    const std::string k15(15, 'k');
+    const std::string x40(40, 'x');
+    const std::vector<repeat_case> cases = {
+        {"each key once, out of order", {"b", "a", "c", "ab"}, {}},
+        {"a repeat far from its first", {"b", "a", "c", "d", "a"}, {5}},
+        {"a key that is another's bytes and NULs after them", {"E", "E\0\0\0\0"s, "E\0"s}, {}},
+        {"keys of fifteen and sixteen bytes", {k15, k15 + 'k', k15 + '\0', k15.substr(1)}, {}},
+        {"a repeat of fifteen bytes", {k15 + 'k', k15, k15.substr(1), k15}, {4}},
+        {"long keys, one repeated", {x40, std::string(17, 'y'), x40 + 'x', x40, x40}, {4, 5}},
+        {"keys apart in their first or their last byte alone",
+         {"\x01" "abcdefghijklmnopq", "\x02" "abcdefghijklmnopq", "abcd\x01", "abcd\x02", "\x01", "\x02"}, {}},
+    };
+    for (const repeat_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const repeated_keys keys{
+            [&](std::span<const char> r) {
+                const float number = qFromLittleEndian<float>(r.data());
+                return number == 0.0f ? std::string() : c.keys.at(static_cast<std::size_t>(number) - 1);
+            },
+            false, "DIE LEERDERNOMMER EN VAK", "THE LEARNER NUMBER AND SUBJECT"};
+        clear_key_states();
+        delete_folder(in(grade_folder(), QStringLiteral("save")));
+        const int count = static_cast<int>(c.keys.size());
+        write_learners(count);
+        close_data_file(keys::PNTDTA.file_number);
+        open_data_files(QStringLiteral("PNTDTA"), grade_folder());
+        int starts = 0;
+        std::vector<int> visited;
+        index_learner_records(
+            keys::PNTDTA, "PNTDTA", [&] { ++starts, visited.clear(); }, [&](int n) { visited.push_back(n); },
+            marks_record_readable, &keys);
+        EXPECT_EQ(starts, c.repeats.empty() ? 1 : 2) << "a repair between two walks";
+        std::vector<float> expected;
+        std::vector<int> all;
+        for (int n = 1; n <= count; ++n) {
+            const bool freed = std::find(c.repeats.begin(), c.repeats.end(), n) != c.repeats.end();
+            expected.push_back(freed ? 0.0f : static_cast<float>(n));
+            all.push_back(n);
+        }
+        EXPECT_EQ(numbers_in_file(), expected);
+        EXPECT_EQ(visited, all) << "a freed record is visited as free";
+    }
+
+    // The marks file's own keys: a lookup's learner and trimmed code in capitals.
+    write_marks({{4712, "ENG"}, {4711, "ENG"}, {4713, "AFR"}, {4711, "AFR"}, {4712, " eng "}});
+    close_data_file(keys::PNTDTA.file_number);
+    load_mark_index();
+    const QByteArray after = file_bytes(grade_file("pnt_dta_random.txt"));
+    EXPECT_EQ(qFromLittleEndian<float>(after.constData() + 4 * sizeof(marks_record)), 0.0f);
+    EXPECT_EQ(marks_index().size(), 4);
 }
 
 // Two repairs of one file in one load (an unreadable owner freed, then a repeated one): the file
