@@ -80,9 +80,12 @@ bool grid_printer::run()
     if (g.rows() == 0)
         return true;
     header_height = height(0);
-    for (int r = 0; r < g.rows() && !picture_grid; ++r)
-        for (int c = 0; c < g.cols() && !picture_grid; ++c)
-            picture_grid = !g.cell(r, c).picture.isNull() && !is_rotated_heading(r, c);
+    if (!g.known_without_pictures()) {
+        const report_grid& cells = g;
+        for (int r = 0; r < cells.rows() && !picture_grid; ++r)
+            for (int c = 0; c < cells.cols() && !picture_grid; ++c)
+                picture_grid = !cells.cell(r, c).picture.isNull() && !is_rotated_heading(r, c);
+    }
 
     if (o.centre)
         centre_grid();
@@ -121,6 +124,9 @@ bool grid_printer::run()
     // Each row gets back its own height before the printed rows go.
     restore_measures();
     remove_rows(heading_rows, printed_to);
+    // This call wrote pictures into turned headings alone: the next page need not look again.
+    if (!picture_grid)
+        g.set_known_without_pictures();
     leave_printer(bottom);
     return result;
 }

@@ -60,6 +60,7 @@ print_font report_grid::cell_font(int row, int col) const
 
 grid_cell& report_grid::cell(int row, int col)
 {
+    m_known_without_pictures = false;
     return m_rows.at(static_cast<std::size_t>(row)).cells.at(static_cast<std::size_t>(col));
 }
 

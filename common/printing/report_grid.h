@@ -69,6 +69,7 @@ public:
     bool merge_row(int row) const { return m_rows.at(static_cast<std::size_t>(row)).merge; }
     void set_merge_row(int row, bool on) { m_rows.at(static_cast<std::size_t>(row)).merge = on; }
 
+    // Every write of a cell passes the first: it forgets what a printer found of the pictures.
     grid_cell& cell(int row, int col);
     const grid_cell& cell(int row, int col) const;
     const QString& text(int row, int col) const { return cell(row, col).text; }
@@ -84,6 +85,12 @@ public:
     // Orders the cells of rows first to last by the text of a column, equal texts in the order
     // they had; the rows' heights and merging stay where they are. Nothing outside the grid.
     void sort_rows_by_text(int first, int last, int col);
+
+    // Whether a printer found no picture in any cell but those of turned headings, and no cell
+    // was reached for writing since: a list printed page by page need not look at every cell
+    // left at every page (rows printed and removed bring no picture).
+    bool known_without_pictures() const { return m_known_without_pictures; }
+    void set_known_without_pictures() { m_known_without_pictures = true; }
 
     const QString& tag() const { return m_tag; }
     void set_tag(const QString& tag) { m_tag = tag; }
@@ -108,6 +115,7 @@ private:
     std::vector<bool> m_merge_col;
     std::vector<grid_row> m_rows;
     QString m_tag;
+    bool m_known_without_pictures = false;
 };
 
 // The colour of a grid colour number (&H00BBGGRR).

@@ -166,6 +166,32 @@ TEST_F(PrintGrid, LeavesThePrinterBelowTheGridInTheCharacterScale)
     EXPECT_EQ(grid.rows(), 4);
 }
 
+// Each page of a list prints its rows as pictures' rows while any row left holds a picture:
+// one printed on an earlier page, or one written into a later row between two pages.
+TEST_F(PrintGrid, EachPageLaysOutItsRowsByThePicturesLeftInTheGrid)
+{
+    start_job();
+    report_grid grid = class_list(150);
+    QImage photo(40, 40, QImage::Format_RGB32);
+    photo.fill(Qt::darkGray);
+    grid.cell(3, 1).picture = photo; // on the first page only
+    int pages = 0;
+    bool done = false;
+    while (!done && pages < 20) {
+        print_job_state[0] = pages == 0 ? print_job_state[0] : std::int16_t(-1);
+        print_page_header(report_heading);
+        ++pages;
+        done = print_grid(grid, {});
+        if (pages == 2 && !done)
+            grid.cell(grid.rows() - 1, 2).picture = photo; // on the last page
+    }
+    end_report(false);
+    const QString r = recording();
+    EXPECT_GE(pages, 4);
+    EXPECT_EQ(r.count(QStringLiteral("picture ")), 2);
+    EXPECT_TRUE(matches_golden(r, QStringLiteral("printing/grid_pictures_between_pages.golden")));
+}
+
 // A spread of a rating scale of thousands of levels: only what can be on the page is drawn.
 TEST_F(PrintGrid, DrawsNoColumnThatCannotBeOnThePage)
 {
