@@ -49,20 +49,7 @@ bool take_range_lock(int fd, qint64 offset, qint64 length, int wait_ms, bool* bu
     *busy = false;
     if (wait_ms < 0)
         return set_range_lock(fd, offset, length, F_WRLCK);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        if (set_range_lock(fd, offset, length, F_WRLCK, false))
-            return true;
-        if (errno != EAGAIN && errno != EACCES)
-            return false;
-        if (std::chrono::steady_clock::now() >= until) {
-            *busy = true;
-            return false;
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
-    }
+    return take_lock_within(wait_ms, busy, [&] { return set_range_lock(fd, offset, length, F_WRLCK, false); });
 }
 
 } // namespace

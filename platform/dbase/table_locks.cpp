@@ -140,20 +140,7 @@ void end_update(const table_lock_key& key)
 
 bool take_update_lock(int fd, int wait_ms, bool* busy)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(wait_ms, 0));
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        if (set_lock(fd, F_WRLCK, update_lock_byte, 1, false))
-            return true;
-        if (errno != EAGAIN && errno != EACCES)
-            return false;
-        if (std::chrono::steady_clock::now() >= until) {
-            *busy = true;
-            return false;
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
-    }
+    return take_lock_within(wait_ms, busy, [&] { return set_lock(fd, F_WRLCK, update_lock_byte, 1, false); });
 }
 
 class table_put_back_hold : public writers_hold {
