@@ -10,8 +10,6 @@
 #include "tests/support/other_workstation.h"
 #include "tests/support/test_support.h"
 
-#include <gtest/gtest-spi.h>
-
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -804,6 +802,24 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     }
 }
 
+// Whether the checks fail, run in a copy of the test process with its output let go, so that a
+// known fault's failures are counted without failing the row.
+bool checks_fail_apart(const std::function<void()>& checks)
+{
+    const pid_t pid = fork_test_copy();
+    if (pid == 0) {
+        const int nothing = ::open("/dev/null", O_WRONLY);
+        ::dup2(nothing, STDOUT_FILENO);
+        ::dup2(nothing, STDERR_FILENO);
+        checks();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+}
+
 } // namespace
 
 void run_write_faults(const write_path& path, const QString& host_root)
@@ -866,14 +882,10 @@ void run_write_faults(const write_path& path, const QString& host_root)
             check_try(c, r, faultless, kept_rel, path, shared_rel);
             continue;
         }
-        ::testing::TestPartResultArray failures;
-        {
-            const ::testing::ScopedFakeTestPartResultReporter intercept(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-            check_try(c, r, faultless, kept_rel, path, shared_rel);
-        }
         ++other_tries;
-        other_tries_failing += failures.size() > 0 ? 1 : 0;
+        other_tries_failing += checks_fail_apart([&] { check_try(c, r, faultless, kept_rel, path, shared_rel); })
+                                   ? 1
+                                   : 0;
     }
     kept.restore();
     if (path.fails_with_another_workstation) {
