@@ -10,6 +10,7 @@
 
 namespace tavro {
 
+class held_file_lock;
 class held_lock_file;
 
 // Holds the bytes of one record of a shared file from the read a store decides on to its write
@@ -100,6 +101,33 @@ public:
 
 private:
     std::unique_ptr<held_lock_file> m_lock;
+};
+
+// Holds a shared file whole (its records and its appends' byte), through a handle of its own,
+// from the read a whole-file rewrite decides on (a repair, a layout upgrade, a copy over an empty
+// file) to the rename that puts the new file in the name's place. The name lock alone keeps out
+// saves and conversions, not another workstation's append or store, which would go with the old
+// file: they now wait, then find the name naming the new file and go there (append_host_file,
+// append_record), or are refused as written to a replaced file. Taken under the name's lock
+// (held_name, a conversion's hold), never before it. Nothing is held of a file that is not there
+// or that this user may not write: no program writes it. Waits at most wait_ms for another holder.
+class held_whole_file {
+public:
+    held_whole_file(const QString& host_file, int wait_ms);
+    ~held_whole_file();
+    held_whole_file(const held_whole_file&) = delete;
+    held_whole_file& operator=(const held_whole_file&) = delete;
+
+    // Another workstation's write held the file past the wait: nothing may be decided on it.
+    bool busy() const { return m_busy; }
+    // The name still names the file held (none held: the name names no file still).
+    bool names_held_file() const;
+
+private:
+    QString m_host;
+    int m_fd = -1;
+    std::unique_ptr<held_file_lock> m_lock;
+    bool m_busy = false;
 };
 
 } // namespace tavro

@@ -254,6 +254,12 @@ held_lock_file::~held_lock_file()
         ::close(m_fd);
 }
 
+bool held_whole_file::names_held_file() const
+{
+    struct stat st {};
+    return m_fd >= 0 ? path_names_open_file(m_fd, m_host) : ::stat(QFile::encodeName(m_host).constData(), &st) != 0;
+}
+
 QString name_lock_of(const QString& host_file)
 {
     const QFileInfo file(host_file);
@@ -270,6 +276,23 @@ held_name::~held_name() = default;
 bool held_name::busy() const
 {
     return m_lock->busy();
+}
+
+held_whole_file::held_whole_file(const QString& host_file, int wait_ms) : m_host(host_file)
+{
+    m_fd = ::open(QFile::encodeName(host_file).constData(), O_RDWR | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    m_lock = std::make_unique<held_file_lock>(m_fd, lock_scope::whole_file, wait_ms);
+    m_busy = m_lock->busy();
+}
+
+held_whole_file::~held_whole_file()
+{
+    // Let go before the handle: the hold lives on the registry's own description of the file.
+    m_lock.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 namespace {

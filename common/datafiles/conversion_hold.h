@@ -6,6 +6,7 @@
 
 namespace tavro {
 
+class held_whole_file;
 class held_lock_file;
 
 // How long a conversion waits for another workstation's conversion of the same file.
@@ -30,9 +31,20 @@ public:
     conversion_hold& operator=(const conversion_hold&) = delete;
 
     bool busy() const;
+    // A conversion or repair that replaces the whole file by a rename holds the file itself too
+    // (held_whole_file), from the read it decides on (called before that read) to the rename: the
+    // name's lock keeps out other conversions and saves, not another workstation's append or
+    // store, which would go with the old file. False, the user told as for busy(), when another's
+    // write held the file past the wait. A conversion that renames in steps calls it again before
+    // each step's read: the file the name names after a rename is held anew.
+    bool hold_file();
 
 private:
+    QString m_path;
+    QString m_host;
+    hold_for m_what;
     std::unique_ptr<held_lock_file> m_hold;
+    std::unique_ptr<held_whole_file> m_file;
 };
 
 } // namespace tavro

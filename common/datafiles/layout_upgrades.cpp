@@ -197,11 +197,13 @@ bool upgrade_with_kept_copy(const QString& folder, const char* file, const char*
     const QString kept_path = in(folder, kept);
     // The layout and the kept name are read under the hold, up to the rename: another
     // workstation's upgrade waits, then finds the kept copy there and does nothing.
-    const conversion_hold hold(path);
+    conversion_hold hold(path);
     if (hold.busy())
         return false;
     if (file_exists(kept_path))
         return true;
+    if (!hold.hold_file())
+        return false;
     switch (layout_of(path, checked_layout<Old, plausible_record>(), checked_layout<New, plausible_record>())) {
     case found_layout::absent:
     case found_layout::current:
@@ -237,11 +239,13 @@ bool upgrade_school_additional_file(const QString& folder)
     close_data_file(keys::SKLADD.file_number);
     const QString path = in(folder, "skl_add_random.txt");
     const QString marker = in(folder, "skladd_convert.2016");
-    const conversion_hold hold(path);
+    conversion_hold hold(path);
     if (hold.busy())
         return false;
     if (file_exists(marker))
         return true;
+    if (!hold.hold_file())
+        return false;
     const int old_length = school_additional_record_length_2015;
     const record_layout_check old_layout{old_length, plausible_school_additional_2015};
     switch (layout_of(path, old_layout, checked_layout<school_additional_record, plausible_record>())) {
@@ -289,8 +293,8 @@ void upgrade_pi1_to_pi11(const QString& folder)
     const QString pi11 = in(folder, "pi11_random.txt");
     // Only an empty cycle file is built: one that holds records, of whatever layout, stays. Its
     // length is read under the hold: another workstation's build waits, then finds it built.
-    const conversion_hold hold(pi11);
-    if (hold.busy() || file_length(pi11) > 0)
+    conversion_hold hold(pi11);
+    if (!hold.hold_file() || file_length(pi11) > 0)
         return;
     const int old_length = sizeof(cycle_definition_record_pi1);
     const auto old_bytes = read_file(pi1);
@@ -414,8 +418,8 @@ void upgrade_pi4_vh_file(const QString& folder)
     close_data_file(keys::PI4VH.file_number);
     const QString path = in(folder, "pi4_vh_random.txt");
     // The records to keep are read under the hold, up to the rename of the shortened file.
-    const conversion_hold hold(path);
-    if (hold.busy())
+    conversion_hold hold(path);
+    if (!hold.hold_file())
         return;
     const auto bytes = read_file(path);
     const int length = sizeof(task_marks_record);

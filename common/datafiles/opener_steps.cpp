@@ -1,5 +1,6 @@
 #include "common/datafiles/opener_steps.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/default_settings.h"
@@ -325,8 +326,16 @@ step_result repair_promotion_parameters(open_call& call)
     const int length = settings.record_length();
     close_data_file(settings.file_number);
     const QString path = call.path();
+    // The count is read again under the hold, up to the rename of the default file: another
+    // workstation's repair waits and finds the file repaired, its append goes into the new file.
+    conversion_hold hold(path, hold_for::repair);
+    if (!hold.hold_file())
+        return step_result::restart;
+    const qint64 now = file_length(path);
+    if (now > 0 && now / length > 0 && now / length <= 10)
+        return step_result::restart;
     // An empty file, as a new folder has, holds nothing to keep.
-    if (file_length(path) <= 0) {
+    if (now <= 0) {
         create(call.folder);
         return step_result::restart;
     }
@@ -394,6 +403,11 @@ step_result restart_oversized_attendance(open_call& call)
     if (working_year_number() <= 2015 || count <= 2000 || !repair_allowed(call))
         return step_result::go_on;
     close_data_file(call.state().file_number);
+    // The count is read again under the hold, up to the rename of the empty file: another
+    // workstation's append waits and goes into the new file.
+    conversion_hold hold(call.path(), hold_for::repair);
+    if (!hold.hold_file() || file_length(call.path()) / call.state().record_length() <= 2000)
+        return step_result::restart;
     // The year's register is cut loose; it starts anew only once it is kept aside.
     repair_on_reading repair(call.path());
     if (repair.copy_aside())

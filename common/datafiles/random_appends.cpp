@@ -28,25 +28,39 @@ int append_unless(int number, std::span<const char> buffer, const std::function<
     part_record_repair fragment;
     int n = 0;
     bool written = false;
-    {
-        // The number comes from the length read under the file's lock, held until the record is
-        // written: another workstation's append waits, and takes the number after this one.
-        const held_file_lock lock(f->fd, lock_scope::appends);
-        const qint64 length = open_file_length(number);
-        if (length < 0)
-            return 0;
-        // Whole records: a part record at the end is written over, once the file is kept aside.
-        const qint64 count = length / f->record_length;
-        if (instead) {
-            if (const int other = instead(static_cast<int>(std::min<qint64>(count, max_record_count)))) {
-                *found = true;
-                return other;
+    // Bounded: each turn follows a rename of the file by another workstation.
+    for (int turn = 0;; ++turn) {
+        bool renamed = false;
+        {
+            // The number comes from the length read under the file's lock, held until the record is
+            // written: another workstation's append waits, and takes the number after this one.
+            const held_file_lock lock(f->fd, lock_scope::appends);
+            // A whole-file rewrite this append waited for put a new file in the name's place:
+            // the record goes there, numbered by its length, not with the old file.
+            renamed = turn < 50 && !tavro::path_names_open_file(f->fd, f->host);
+            if (!renamed) {
+                const qint64 length = open_file_length(number);
+                if (length < 0)
+                    return 0;
+                // Whole records: a part record at the end is written over, once the file is kept aside.
+                const qint64 count = length / f->record_length;
+                if (instead) {
+                    if (const int other = instead(static_cast<int>(std::min<qint64>(count, max_record_count)))) {
+                        *found = true;
+                        return other;
+                    }
+                }
+                if (count < max_record_count) {
+                    n = static_cast<int>(count) + 1;
+                    written = write_record_telling_later(number, n, buffer, fragment);
+                }
             }
         }
-        if (count < max_record_count) {
-            n = static_cast<int>(count) + 1;
-            written = write_record_telling_later(number, n, buffer, fragment);
-        }
+        if (!renamed)
+            break;
+        // A name that names no file any more: the write below says so.
+        if (!follow_renamed_file(number))
+            return 0;
     }
     fragment.finish();
     if (n == 0) {

@@ -42,6 +42,10 @@ QSet<QString>& reported_once();
 void report_too_many_records_once(const QString& path);
 void report_trailing_fragment_once(const QString& path, qint64 bytes);
 bool path_names_open_file(const host_file& f);
+// The name names a file put in its place by a rename since the number's open (another
+// workstation's whole-file repair or upgrade): the number's handle moves to it, as the
+// program's own renames move its handles. False when the name names no file.
+bool follow_renamed_file(int number);
 off_t record_offset(int n, int record_length);
 
 // The part record a write went over, kept aside: the user is told once the write is done (and,

@@ -138,6 +138,23 @@ bool path_names_open_file(const host_file& f)
     return host && tavro::path_names_open_file(f.fd, *host);
 }
 
+bool follow_renamed_file(int number)
+{
+    const host_file* f = open_host_file(number);
+    if (!f)
+        return false;
+    const int flags = ::fcntl(f->fd, F_GETFL);
+    const int fresh = ::open(QFile::encodeName(f->host).constData(),
+                             (flags < 0 ? O_RDONLY : flags & O_ACCMODE) | O_CLOEXEC);
+    if (fresh < 0)
+        return false;
+    const bool moved = ::dup3(fresh, f->fd, O_CLOEXEC) >= 0;
+    ::close(fresh);
+    // What a step read of the old file is no longer the file's.
+    reads().files.erase(number);
+    return moved;
+}
+
 off_t record_offset(int n, int record_length)
 {
     return static_cast<off_t>(n - 1) * record_length;

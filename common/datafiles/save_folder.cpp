@@ -1,5 +1,6 @@
 #include "common/datafiles/save_folder.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/repair_on_reading.h"
@@ -90,6 +91,11 @@ bool compact_learner_additional_file(const QString& folder)
     if (!file_exists(path))
         return true;
     close_data_file(keys::PPLADD.file_number);
+    // The records are read under the hold, up to the rename of the compacted file: another
+    // workstation's append waits and goes into the new file.
+    conversion_hold hold(path, hold_for::repair);
+    if (!hold.hold_file())
+        return false;
     const auto bytes = read_file(path);
     if (!bytes)
         return false;

@@ -280,12 +280,14 @@ bool convert_family_file(const QString& folder)
     // From the markers and the file's bytes read under the hold to the last rename: another
     // workstation's conversion waits, then finds the work done and does nothing. Only the holder
     // fills the work file.
-    const conversion_hold hold(family_path);
+    conversion_hold hold(family_path);
     if (hold.busy())
         return false;
     const bool first_done = file_exists(first_path);
     if (first_done && file_exists(second_path))
         return true;
+    if (!hold.hold_file())
+        return false;
     const std::optional<QByteArray> bytes = file_exists(family_path) ? read_file(family_path) : QByteArray();
     if (!bytes)
         return false;
@@ -308,7 +310,9 @@ bool convert_family_file(const QString& folder)
     } else if (!first_done) {
         write_date_marker(first_path);
     }
-    done = done && (length != 2090 || convert_step<family_record_2090, family_record>(folder, second_marker));
+    // The first step's rename put a new file in the name's place: it is held anew.
+    done = done && (length != 2090 ||
+                    (hold.hold_file() && convert_step<family_record_2090, family_record>(folder, second_marker)));
     if (done && !file_exists(second_path))
         write_date_marker(second_path);
     if (!done)

@@ -4,6 +4,9 @@
 #include "tests/datafiles/datafiles_test.h"
 
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/save_folder.h"
+#include "common/records/learner_additional_record.h"
+#include "platform/record_layout.h"
 #include "common/datafiles/write_failures.h"
 #include "platform/file_io.h"
 #include "platform/suite_path.h"
@@ -13,7 +16,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QSet>
+
 #include <chrono>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -158,6 +164,84 @@ TEST_F(SharedAppends, ACountDuringAnotherWorkstationsAppendWaitsForIt)
     EXPECT_FALSE(found_damaged(path));
     close_data_file(number);
     EXPECT_TRUE(other.finished());
+}
+
+QByteArray additional_record(float admission_number)
+{
+    auto r = blank_learner_additional_record();
+    r.admission_number = admission_number;
+    r.lsn_text.set(QStringLiteral("LSN %1").arg(admission_number));
+    return record_bytes(r);
+}
+
+// A whole-file repair (the additional file compacted: read, written anew, renamed over the old)
+// while another workstation appends through the program's own appends at full speed: each append
+// waits for the repair, then finds the new file in the old one's place and goes there. Before,
+// the repair held only the file's name, and an append between its read and its rename went with
+// the old file, reported stored.
+TEST_F(SharedAppends, AppendsDuringAnotherWorkstationsWholeFileRepairsAllReachTheFile)
+{
+    const QString path = in(grade_folder(), QStringLiteral("Ppl_add_random.txt"));
+    const QString done = in(grade_folder(), QStringLiteral("appends_done.txt"));
+    constexpr int record_length = int(sizeof(learner_additional_record));
+    constexpr int count = 1500;
+    QByteArray first;
+    for (int i = 1; i <= 5; ++i)
+        first += additional_record(float(i));
+    ASSERT_TRUE(write_file(path, first));
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+        std::int16_t number = next_free_file_number(false);
+        ASSERT_TRUE(open_random_file(number, path, record_length));
+        self.reached();
+        std::vector<int> stored;
+        int refused = 0;
+        for (int i = 1; i <= count; ++i) {
+            // Both ways of appending: through the number kept open, and by the file's name.
+            const QByteArray record = additional_record(float(1000 + i));
+            if (i % 2 == 0 ? append_record(number, record) > 0 : append_file(path, record))
+                stored.push_back(1000 + i);
+            else
+                ++refused;
+        }
+        close_data_file(number);
+        ASSERT_TRUE(write_file(done, "done"));
+        // Judged once the repairs have ended.
+        self.reached();
+        const QByteArray bytes = file_bytes(path);
+        QSet<float> found;
+        int twice = 0;
+        for (qsizetype at = 0; at + record_length <= bytes.size(); at += record_length) {
+            const auto r = record_from_bytes<learner_additional_record>(bytes.mid(at, record_length));
+            if (found.contains(r.admission_number))
+                ++twice;
+            found.insert(r.admission_number);
+        }
+        int lost = 0;
+        for (const int n : stored)
+            lost += found.contains(float(n)) ? 0 : 1;
+        EXPECT_EQ(lost, 0) << lost << " of " << stored.size() << " appends reported stored are not in the file";
+        EXPECT_EQ(refused, 0) << refused << " of " << count << " appends were refused";
+        EXPECT_EQ(twice, 0);
+    });
+    ASSERT_TRUE(other.await_reached());
+    other.go_on();
+    // Repairs until the other workstation's appends are all made: each has a free record to
+    // leave out, so each writes the file anew. A moment apart, as no file is repaired back to
+    // back: an append that finds the file renamed under it tries again a bounded number of times.
+    int repairs = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!file_exists(done) && std::chrono::steady_clock::now() < until && repairs < 900) {
+        ASSERT_TRUE(append_file(path, additional_record(0)));
+        ASSERT_TRUE(compact_learner_additional_file(grade_folder()));
+        ++repairs;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(file_exists(done));
+    EXPECT_GT(repairs, 5) << "the repairs did not meet the appends";
+    ASSERT_TRUE(other.await_reached());
+    EXPECT_TRUE(other.finished());
+    std::cout << "[ whole-file repairs ] " << repairs << " repairs beside " << count << " appends\n";
 }
 
 // The long rounds, about a minute: run by hand with --gtest_also_run_disabled_tests.
