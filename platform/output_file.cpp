@@ -61,22 +61,36 @@ bool output_file::begin()
     return true;
 }
 
+namespace {
+
+constexpr qsizetype write_block = 64 * 1024;
+
+} // namespace
+
 qint64 output_file::writeData(const char* data, qint64 size)
 {
     if (m_fd < 0 || m_failure)
         return -1;
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(m_fd, data + done, static_cast<size_t>(size - done));
+    m_pending.append(data, static_cast<qsizetype>(size));
+    if (m_pending.size() >= write_block && !flush_pending())
+        return -1;
+    return size;
+}
+
+bool output_file::flush_pending()
+{
+    qsizetype done = 0;
+    while (done < m_pending.size() && !m_failure) {
+        const ssize_t n = ::write(m_fd, m_pending.constData() + done, static_cast<size_t>(m_pending.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
+        if (n <= 0)
             fail(n < 0 ? errno : ENOSPC);
-            return -1;
-        }
-        done += n;
+        else
+            done += n;
     }
-    return done;
+    m_pending.resize(0);
+    return !m_failure;
 }
 
 void output_file::fail(int error)
@@ -87,6 +101,7 @@ void output_file::fail(int error)
 
 void output_file::close_work_file()
 {
+    m_pending.clear();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -95,6 +110,8 @@ void output_file::close_work_file()
 
 bool output_file::commit()
 {
+    if (m_fd >= 0 && !m_failure)
+        flush_pending();
     // A network share or a full disk may only say so when the bytes are flushed.
     if (m_fd >= 0 && !m_failure && ::fsync(m_fd) != 0 && errno != EINVAL)
         fail(errno);

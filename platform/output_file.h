@@ -59,11 +59,14 @@ protected:
 
 private:
     void fail(int error);
+    bool flush_pending();
     void close_work_file();
 
     QString m_file;
     QString m_work;
     int m_fd = -1;
+    // A PDF comes in thousands of writes of a few bytes: they reach the file in blocks.
+    QByteArray m_pending;
     std::optional<write_failure> m_failure;
 };
 

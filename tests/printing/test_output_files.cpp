@@ -11,6 +11,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/file_io.h"
+#include "platform/output_file.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "tests/printing/print_test.h"
@@ -28,6 +29,8 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace tavro::test {
 namespace {
@@ -385,6 +388,56 @@ TEST_F(OutputFiles, AFolderIsRememberedOnlyOnceAFileWasWrittenThere)
         EXPECT_EQ(output_start_folder(), good);
         if (!pdf) {
             EXPECT_EQ(remembered_export_folder(), good);
+        }
+    }
+}
+
+// Many small writes, as a PDF engine makes them, reach the file whole and in order; a disk
+// that fills part way, in any block, fails the whole file and leaves the earlier one as it was.
+TEST(OutputFileWrites, ManySmallWritesLandWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    QByteArray expected;
+    for (int i = 0; expected.size() < 300'000; ++i)
+        expected += QByteArray::number(i) + (i % 7 == 0 ? QByteArray(3000, 'x') : QByteArray(" 0 Td\n"));
+    struct limit_case {
+        const char* name;
+        rlim_t limit; // bytes the disk still takes; 0 for no limit
+    };
+    for (const limit_case& c : {limit_case{"room for all", 0}, limit_case{"full in the first block", 1000},
+                                limit_case{"full in a later block", 200'000}}) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile earlier(file);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("the earlier list");
+        }
+        output_file out(file);
+        ASSERT_TRUE(out.begin());
+        for (qsizetype at = 0; at < expected.size(); at += 37)
+            out.write(expected.constData() + at, std::min<qsizetype>(37, expected.size() - at));
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (c.limit > 0) {
+            rlimit tiny = saved;
+            tiny.rlim_cur = c.limit;
+            setrlimit(RLIMIT_FSIZE, &tiny);
+        }
+        const bool committed = out.commit();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
+        if (c.limit == 0) {
+            EXPECT_TRUE(committed);
+            EXPECT_EQ(host_bytes(file), expected);
+        } else {
+            EXPECT_FALSE(committed);
+            ASSERT_TRUE(out.failure().has_value());
+            EXPECT_EQ(out.failure()->problem, write_problem::disk_full);
+            EXPECT_EQ(host_bytes(file), "the earlier list");
         }
     }
 }
