@@ -3,6 +3,7 @@
 // file, beside a plain pass that reads each file the list uses once from start to end and draws
 // the same cell texts with QPainter on a QPdfWriter, on as many pages as the list took (a PDF
 // page costs about as much to write as the texts on it).
+// With a file name as its argument the bench keeps the list's PDF there.
 #include "bench/bench_program.h"
 #include "bench/bench_school.h"
 #include "common/datafiles/data_file_keys.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -216,5 +218,9 @@ int main(int argc, char** argv)
                 plain.peak_text().c_str());
     print_ratio("processor time, class list / plain pass", ratio_of(list.cpu, plain.cpu));
     print_ratio("class list / plain pass", ratio_of(list.wall, plain.wall), "goal at most 1.45");
+    if (argc > 1) {
+        QFile::remove(QString::fromLocal8Bit(argv[1]));
+        QFile::copy(school.file(QStringLiteral("list.pdf")), QString::fromLocal8Bit(argv[1]));
+    }
     return 0;
 }
