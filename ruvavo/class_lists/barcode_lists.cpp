@@ -39,6 +39,8 @@ int build_barcode_list(class_list_state& state, data_control& table, const class
     grid = report_grid(0, 1);
     grid.set_font(font);
     state.list_row_number = 0;
+    // The family file as it is now, not as an earlier list read it.
+    state.families.reset();
     double widest = 0;
     for (const listed_learner& learner : learners) {
         if (!select_class_list_learner(state, table, choices, learner, class_entry, gender, true))

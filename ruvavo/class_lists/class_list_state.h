@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/printing/report_grid.h"
+#include "common/records/family_lookups.h"
 #include "common/records/hostel_record.h"
 #include "ruvavo/class_lists/optional_columns.h"
 
@@ -69,6 +70,8 @@ struct class_list_state {
     bool hostel_records_read = false;
     // The family file is opened at the first family lookup of a list.
     bool family_file_ready = false;
+    // Every listed learner looks up a family: the file is read once a list, in blocks.
+    std::optional<family_block_reader> families;
     // The run's notes for its closing message: a learner and what their lists lack, a line each.
     QStringList run_notes;
     // The class entry whose "M" list was printed last, so its "VF" list runs on below it.

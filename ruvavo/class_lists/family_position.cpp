@@ -33,10 +33,12 @@ bool load_family_children(class_list_state& state, const QString& family_key)
     }
     if (families.record_count <= 0)
         return false;
+    if (!state.families)
+        state.families.emplace();
     state.knd_matriks.clear();
     // The family file's own key index stands for the form's gsn_knd_keys list: first record of a
     // key wins, matched whole and without regard to case.
-    if (family_key.trimmed().isEmpty() || family_record_index(QStringLiteral("H"), family_key, true) < 0)
+    if (family_key.trimmed().isEmpty() || !state.families->read_by_key(family_key))
         return false;
     const family_record& family = families.record;
     // The key list leaves out families without a surname.

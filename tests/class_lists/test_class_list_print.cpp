@@ -426,6 +426,43 @@ TEST_F(ClassListPrint, ValuesPrintWholeInsideTheirColumnsAndThePage)
     }
 }
 
+// The family file is read once a list: a family changed after one list shows in the next,
+// whether or not the file was opened again in between.
+TEST_F(ClassListPrint, EachListReadsTheFamiliesAsTheyStandWhenItIsBuilt)
+{
+    const auto family = [](const char* cell) {
+        auto f = zeroed_record<family_record>();
+        f.surname.set(QStringLiteral("BOTHA"));
+        f.initials.set(QStringLiteral("JP"));
+        f.title.set(QStringLiteral("DR"));
+        f.parent1_cell_phone.set(QString::fromLatin1(cell));
+        return record_bytes(f);
+    };
+    const auto write_family = [&family](const char* cell, bool close_first) {
+        if (close_first)
+            close_data_file(keys::GSN.file_number);
+        QFile file(*host_path(family_data_path + QStringLiteral("\\Gsn_Cmp_random.txt")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(family(cell));
+    };
+    learners({{{"PD_T_NR", 801.0}, {"PD_KLAS", QStringLiteral("8A")}, {"PD_O_VAN", QStringLiteral("BOTHA")},
+               {"PD_O_VRLTR", QStringLiteral("JP")}, {"PD_O_TITEL", QStringLiteral("DR")}}});
+    choices.columns[21] = true;
+    choices.column_count = 1;
+    head_ticked_columns(choices);
+    for (const bool close_first : {true, false}) {
+        SCOPED_TRACE(close_first ? "file opened again" : "file left open");
+        write_family("082 555 0101", true);
+        ASSERT_EQ(build(class_8a, QString()), 1);
+        const QString first = state.druk_grid.text(1, 4);
+        EXPECT_TRUE(first.contains(QStringLiteral("5550101"))) << first.toStdString();
+        write_family("083 555 0909", close_first);
+        ASSERT_EQ(build(class_8a, QString()), 1);
+        const QString second = state.druk_grid.text(1, 4);
+        EXPECT_TRUE(second.contains(QStringLiteral("5550909"))) << second.toStdString();
+    }
+}
+
 TEST_F(ClassListPrint, GalleryPhotosKeepTheirShape)
 {
     // A learner without a photo, a portrait photo of a learner with a short name, then a wide
