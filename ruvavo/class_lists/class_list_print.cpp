@@ -390,21 +390,23 @@ public:
     {
         const print_font font{grid.font().name, size};
         // Every value is measured: trimmed in place and set with its blank in one reused text,
-        // not two new texts a cell.
+        // not two new texts a cell. Row by row, as the grid keeps its cells.
         QString measured;
-        for (int col = 0; col < grid.cols(); ++col) {
-            double values = 0;
-            for (int r = grid.fixed_rows(); r < grid.rows(); ++r) {
+        m_values.assign(static_cast<std::size_t>(grid.cols()), 0);
+        for (int r = grid.fixed_rows(); r < grid.rows(); ++r) {
+            for (int col = 0; col < grid.cols(); ++col) {
                 const QStringView v = QStringView(grid.text(r, col)).trimmed();
                 if (v.isEmpty())
                     continue;
                 measured.resize(0);
                 measured.append(v).append(u' ');
-                values = std::max(values, text_width_twips(font, measured));
+                double& widest = m_values[static_cast<std::size_t>(col)];
+                widest = std::max(widest, text_width_twips(font, measured));
             }
+        }
+        for (int col = 0; col < grid.cols(); ++col) {
             const QString heading = grid.text(0, col);
             const bool turned = heading.startsWith(QLatin1String("~~R~~"));
-            m_values.push_back(values);
             m_headings.push_back(turned ? 1.5 * text_width_twips(font, QStringLiteral("W"))
                                         : text_width_twips(font, u' ' + heading.trimmed() + u' '));
             // A turned heading is drawn in the heading face, whatever the list's size.
