@@ -352,6 +352,7 @@ int build_class_list(class_list_state& state, data_control& table, const class_l
     state.hostel_records_read = false;
     state.family_file_ready = false;
     state.families.reset();
+    state.subject_records.reset();
     int listed = 0;
     for (const listed_learner& learner : learners) {
         if (!select_class_list_learner(state, table, c, learner, class_entry, gender))

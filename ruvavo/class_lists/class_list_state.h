@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/marks/subject_allocation_record.h"
 #include "common/printing/report_grid.h"
 #include "common/records/family_lookups.h"
 #include "common/records/hostel_record.h"
@@ -57,6 +58,8 @@ struct class_list_state {
     // Learner number text to the learner's first record in the subject-allocation file; built
     // only when the last-technical-subject column is ticked.
     QHash<QString, int> vak_tnr_lys;
+    // The subject-allocation file's records, read once a list in blocks when the column is ticked.
+    std::optional<std::vector<subject_allocation_record>> subject_records;
     // The list being built before it is printed.
     report_grid druk_grid;
     // The children of the last family found, eldest first: grade and birth-date text.

@@ -98,9 +98,20 @@ template <std::size_t N> bool blank_member(const fixed_text<N>& member)
 QString last_subject(learner_row& row)
 {
     const auto found = row.state.vak_tnr_lys.constFind(row.admission_digits);
-    if (found == row.state.vak_tnr_lys.cend() || !keys::VAKDTA.read(*found))
+    if (found == row.state.vak_tnr_lys.cend())
         return QString();
-    const auto& codes = keys::VAKDTA.record.VD_A_VAK;
+    auto& records = row.state.subject_records;
+    if (!records)
+        records = keys::VAKDTA.read_all_records();
+    const subject_allocation_record* record = nullptr;
+    if (*found >= 1 && *found <= static_cast<int>(records->size()))
+        record = &(*records)[static_cast<std::size_t>(*found - 1)];
+    else if (keys::VAKDTA.read(*found))
+        // A record added since the list read the file.
+        record = &keys::VAKDTA.record;
+    else
+        return QString();
+    const auto& codes = record->VD_A_VAK;
     // Most of the twenty slots are blank: they are passed without making a text (a learner a row).
     for (int slot = 20; slot >= 1; --slot) {
         const auto& code = codes[static_cast<std::size_t>(slot)];

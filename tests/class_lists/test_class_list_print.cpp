@@ -21,6 +21,7 @@
 #include "ruvavo/class_lists/class_list_print.h"
 #include "ruvavo/class_lists/class_list_state.h"
 #include "common/datafiles/data_file_keys.h"
+#include "common/marks/subject_allocation_record.h"
 #include "common/records/family_record.h"
 #include "platform/record_layout.h"
 #include "ruvavo/class_lists/optional_columns.h"
@@ -426,40 +427,52 @@ TEST_F(ClassListPrint, ValuesPrintWholeInsideTheirColumnsAndThePage)
     }
 }
 
-// The family file is read once a list: a family changed after one list shows in the next,
-// whether or not the file was opened again in between.
-TEST_F(ClassListPrint, EachListReadsTheFamiliesAsTheyStandWhenItIsBuilt)
+// The family and subject-allocation files are read once a list: a family or a learner's
+// subjects changed after one list show in the next, whether or not the file was opened again.
+TEST_F(ClassListPrint, EachListReadsTheFamiliesAndSubjectsAsTheyStandWhenItIsBuilt)
 {
-    const auto family = [](const char* cell) {
+    const auto write_family = [](const char* cell, bool close_first) {
         auto f = zeroed_record<family_record>();
         f.surname.set(QStringLiteral("BOTHA"));
         f.initials.set(QStringLiteral("JP"));
         f.title.set(QStringLiteral("DR"));
         f.parent1_cell_phone.set(QString::fromLatin1(cell));
-        return record_bytes(f);
-    };
-    const auto write_family = [&family](const char* cell, bool close_first) {
         if (close_first)
             close_data_file(keys::GSN.file_number);
         QFile file(*host_path(family_data_path + QStringLiteral("\\Gsn_Cmp_random.txt")));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.write(family(cell));
+        file.write(record_bytes(f));
+    };
+    auto& subjects = keys::VAKDTA;
+    const auto write_subject = [&subjects](const char* code, int n) {
+        subjects.record = blank_subject_allocation_record();
+        subjects.record.VD_T_NR = 801.0F;
+        subjects.record.VD_A_VAK[3].set(QString::fromLatin1(code));
+        return n == 0 ? subjects.append() : (subjects.write(n) ? n : 0);
     };
     learners({{{"PD_T_NR", 801.0}, {"PD_KLAS", QStringLiteral("8A")}, {"PD_O_VAN", QStringLiteral("BOTHA")},
                {"PD_O_VRLTR", QStringLiteral("JP")}, {"PD_O_TITEL", QStringLiteral("DR")}}});
+    open_data_files(QStringLiteral("VAKDTA"), grade_year_path);
+    const int subject = write_subject("WISK", 0);
+    ASSERT_GT(subject, 0);
+    state.vak_tnr_lys.insert(QStringLiteral("801"), subject);
+    choices.columns[14] = true;
     choices.columns[21] = true;
-    choices.column_count = 1;
+    choices.column_count = 2;
     head_ticked_columns(choices);
     for (const bool close_first : {true, false}) {
-        SCOPED_TRACE(close_first ? "file opened again" : "file left open");
+        SCOPED_TRACE(close_first ? "family file opened again" : "family file left open");
         write_family("082 555 0101", true);
+        ASSERT_EQ(write_subject("WISK", subject), subject);
         ASSERT_EQ(build(class_8a, QString()), 1);
-        const QString first = state.druk_grid.text(1, 4);
-        EXPECT_TRUE(first.contains(QStringLiteral("5550101"))) << first.toStdString();
+        EXPECT_EQ(state.druk_grid.text(1, 4).trimmed(), "WISK");
+        EXPECT_TRUE(state.druk_grid.text(1, 5).contains(QStringLiteral("5550101")));
         write_family("083 555 0909", close_first);
+        ASSERT_EQ(write_subject("FIS", subject), subject);
         ASSERT_EQ(build(class_8a, QString()), 1);
-        const QString second = state.druk_grid.text(1, 4);
-        EXPECT_TRUE(second.contains(QStringLiteral("5550909"))) << second.toStdString();
+        EXPECT_EQ(state.druk_grid.text(1, 4).trimmed(), "FIS");
+        EXPECT_TRUE(state.druk_grid.text(1, 5).contains(QStringLiteral("5550909")))
+            << state.druk_grid.text(1, 5).toStdString();
     }
 }
 
