@@ -73,13 +73,11 @@ void read_hostel_records(class_list_state& state)
     auto& hostel = keys::KHDTA;
     if (!hostel.is_open())
         return;
-    hostel.recount();
-    for (int n = 1; n <= hostel.record_count; ++n) {
-        if (!hostel.read(n))
-            break;
-        const QString digits = admission_digits(hostel.record.KH_T_NR);
-        if (hostel.record.KH_T_NR > 0 && !state.hostel_records.contains(digits))
-            state.hostel_records.insert(digits, hostel.record);
+    // In blocks, up to the first record that cannot be read.
+    for (const hostel_record& r : hostel.read_all_records()) {
+        const QString digits = admission_digits(r.KH_T_NR);
+        if (r.KH_T_NR > 0 && !state.hostel_records.contains(digits))
+            state.hostel_records.insert(digits, r);
     }
 }
 
