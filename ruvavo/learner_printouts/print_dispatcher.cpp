@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace tavro {
@@ -109,23 +110,46 @@ void sk125_d1_prg::fill_selection(int index)
         int position;
         bool ticked;
     };
-    std::vector<entry> entries;
     const report_list_model* model = report_list_of(ppl_grid);
     dbase_table& t = learners();
+    // The grid's rows in the range, each with its learner's row in the table (from 0).
+    struct wanted {
+        int row;
+        std::size_t grid_order;
+    };
+    std::vector<wanted> rows;
     for (int r = std::max(from, 1); r <= to && r <= model->rowCount(); ++r) {
         // A position below 1 moves before the first row, as any below 1 did.
         const int p = std::max(truncate_to<int>(leading_number(model->text(r - 1, 0))), 0);
-        move_to_learner(t, p - 1);
+        rows.push_back({p - 1, rows.size()});
+    }
+    // The rows are read in the table's order, the next few from the walk's read-ahead, not one
+    // read a learner in the grid's order; the entries keep the grid's order.
+    std::stable_sort(rows.begin(), rows.end(), [](const wanted& a, const wanted& b) { return a.row < b.row; });
+    constexpr int stepped = 64;
+    std::vector<std::optional<entry>> found(rows.size());
+    for (const wanted& w : rows) {
+        const int at = t.absolute_position();
+        if (at >= 0 && w.row > at && w.row - at <= stepped) {
+            while (!t.eof() && t.absolute_position() < w.row)
+                t.move_next();
+        } else {
+            move_to_learner(t, w.row);
+        }
         if (t.eof())
             continue;
         const QString mark = learner_field(t, "pd_aktief");
         if (status_excludes(learner_status_filter, mark))
             continue;
-        entries.push_back({learner_field(t, "pd_van").trimmed() + QStringLiteral(", ") +
-                               learner_field(t, "pd_name").trimmed() + QStringLiteral(" (") +
-                               learner_field(t, "pd_t_nr").trimmed() + u')',
-                           p - 1, pre_tick && status_ticks(learner_status_filter, mark)});
+        found[w.grid_order] = entry{learner_field(t, "pd_van").trimmed() + QStringLiteral(", ") +
+                                        learner_field(t, "pd_name").trimmed() + QStringLiteral(" (") +
+                                        learner_field(t, "pd_t_nr").trimmed() + u')',
+                                    w.row, pre_tick && status_ticks(learner_status_filter, mark)};
     }
+    std::vector<entry> entries;
+    for (std::optional<entry>& e : found)
+        if (e)
+            entries.push_back(std::move(*e));
     // The list keeps its entries sorted, so the drivers meet the learners alphabetically.
     std::stable_sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) {
         return a.text.compare(b.text, Qt::CaseInsensitive) < 0;

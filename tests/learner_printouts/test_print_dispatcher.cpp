@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <stdexcept>
 
@@ -81,6 +82,39 @@ TEST_F(PrintDispatcher, StatusFilterDecidesWhoIsListedAndTicked)
     }
     EXPECT_TRUE(test::printed().calls().isEmpty());
     EXPECT_TRUE(test::dialogs().calls().empty());
+}
+
+// The rows of a range, as the list shows them, are listed whatever their places in the table:
+// rows before the range, after it, and past the table's end are not.
+TEST_F(PrintDispatcher, ARangeListsItsOwnRowsWhereverTheyStandInTheTable)
+{
+    ASSERT_NE(open_form(9), nullptr);
+    choose_status(2);
+    const QAbstractItemModel* rows = m_form->ppl_grid->model();
+    ASSERT_EQ(rows->rowCount(), 6);
+    struct range_case {
+        int from;
+        int to;
+    };
+    for (const range_case r : {range_case{2, 4}, range_case{1, 6}, range_case{5, 9}, range_case{3, 3}}) {
+        SCOPED_TRACE(std::to_string(r.from) + " to " + std::to_string(r.to));
+        QStringList expected;
+        for (int row = r.from; row <= std::min(r.to, 6); ++row) {
+            const QString number = rows->index(row - 1, 2).data().toString().trimmed();
+            for (const QString& entry : {"BOTHA, ANNA MARIE (1001)", "BOTHA, JOHAN (1002)", "VAN DER MERWE, THANDI (1003)",
+                                         "VAN DER MERWE, PIETER JACOBUS (1004)", "NKOSI, LERATO (1005)", "NKOSI, SIPHO (1006)"})
+                if (entry.endsWith(u'(' + number + u')'))
+                    expected << entry;
+        }
+        expected.sort(Qt::CaseInsensitive);
+        m_form->ppl_data[3]->setText(QString::number(r.from));
+        m_form->ppl_data[4]->setText(QString::number(r.to));
+        click_ok(0);
+        QStringList listed = selection();
+        for (QString& entry : listed)
+            entry = entry.mid(2);
+        EXPECT_EQ(listed, expected);
+    }
 }
 
 TEST_F(PrintDispatcher, OneRowRangePrintsWithoutTheTickingDialog)
