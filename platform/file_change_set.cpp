@@ -318,6 +318,11 @@ int store_lock_wait_ms()
     return change_under_way() && !change().locks.empty() ? change_lock_wait : -1;
 }
 
+int record_write_lock_wait_ms()
+{
+    return change_lock_wait;
+}
+
 void set_change_lock_wait_ms(int wait_ms)
 {
     change_lock_wait = wait_ms < 0 ? 20000 : wait_ms;

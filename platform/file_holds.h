@@ -13,13 +13,18 @@ namespace tavro {
 class held_file_lock;
 class held_lock_file;
 
+// What a record's hold guards: a decision on what is read under it (which is then read afresh,
+// not as the step read it before), or a write alone, which decides on nothing it reads.
+enum class record_hold { for_a_decision, for_the_write };
+
 // Holds the bytes of one record of a shared file from the read a store decides on to its write
 // (waits for another holder; at most wait_ms when not negative). Taken through the process's
 // lock registry, as held_file_lock is: bytes the process holds already, through any handle,
 // are nested in that hold, and are let go when no hold of the process covers them any more.
 class held_record_lock {
 public:
-    held_record_lock(int fd, qint64 offset, qint64 length, int wait_ms = -1);
+    held_record_lock(int fd, qint64 offset, qint64 length, int wait_ms = -1,
+                     record_hold hold = record_hold::for_a_decision);
     ~held_record_lock();
     held_record_lock(const held_record_lock&) = delete;
     held_record_lock& operator=(const held_record_lock&) = delete;
@@ -47,7 +52,30 @@ inline constexpr int lock_busy_error = EDEADLK;
 // A step of the change under way was refused without a write failing (a lock it could not take):
 // the change fails with the error, naming the file, and is put back.
 void fail_change_under_way(int error, const QString& host_file);
-// Tests: the bounded wait of store_lock_wait_ms (negative: the program's own).
+// While it lives, an in-place write of this thread through the descriptor that changes bytes
+// (write_kept, write_at, file_change::write; not one that finds its bytes there already) holds
+// them for the write itself, as held_record_lock does, waiting at most wait_ms for another holder. Past it nothing is
+// written and the write fails with lock_busy_error, failing a change under way (and a
+// file_change's earlier writes are put back). Only for files whose writers all lock the bytes
+// they write, and whose readers take no lock: the data files written by record.
+class bytes_held_while_written {
+public:
+    bytes_held_while_written(int fd, int wait_ms);
+    ~bytes_held_while_written();
+    bytes_held_while_written(const bytes_held_while_written&) = delete;
+    bytes_held_while_written& operator=(const bytes_held_while_written&) = delete;
+
+private:
+    int m_outer_fd;
+    int m_outer_wait;
+};
+
+// How long a plain write of a record waits for another's hold of its bytes: always bounded, as
+// the writer may hold other locks (a change's records, the appends' lock) that the holder waits
+// on. Past it the write fails with lock_busy_error.
+int record_write_lock_wait_ms();
+// Tests: the bounded wait of store_lock_wait_ms and record_write_lock_wait_ms (negative: the
+// program's own).
 void set_change_lock_wait_ms(int wait_ms);
 
 // Keeps a file's other writers out while a put-back looks at a region of a change and writes its

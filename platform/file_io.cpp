@@ -1,4 +1,5 @@
 #include "platform/file_io.h"
+#include "platform/file_holds.h"
 #include "platform/file_io_internals.h"
 #include "platform/suite_path.h"
 #include "platform/write_check.h"
@@ -10,14 +11,48 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavro {
 
+namespace {
+
+// The descriptor and wait of the bytes_held_while_written under way on this thread.
+thread_local int t_write_hold_fd = -1;
+thread_local int t_write_hold_wait = 0;
+
+} // namespace
+
+bytes_held_while_written::bytes_held_while_written(int fd, int wait_ms)
+    : m_outer_fd(t_write_hold_fd), m_outer_wait(t_write_hold_wait)
+{
+    t_write_hold_fd = fd;
+    t_write_hold_wait = std::max(wait_ms, 0);
+}
+
+bytes_held_while_written::~bytes_held_while_written()
+{
+    t_write_hold_fd = m_outer_fd;
+    t_write_hold_wait = m_outer_wait;
+}
+
 namespace write_layer {
 
 int last_error = 0;
+
+bool hold_for_write(int fd, qint64 size, qint64 offset, std::optional<held_record_lock>& hold)
+{
+    if (fd < 0 || fd != t_write_hold_fd || size <= 0)
+        return true;
+    hold.emplace(fd, offset, size, t_write_hold_wait, record_hold::for_the_write);
+    if (!hold->busy())
+        return true;
+    last_error = lock_busy_error;
+    fail_change(last_error, host_file_of(fd));
+    return false;
+}
 
 
 QString host_file_of(int fd)
@@ -111,6 +146,9 @@ bool write_checked(int fd, const char* data, qint64 size, qint64 offset)
 {
     if (holds_bytes(fd, data, size, offset))
         return true;
+    std::optional<held_record_lock> hold;
+    if (!hold_for_write(fd, size, offset, hold))
+        return false;
     if (!passes_write_check(fd))
         return false;
     const qint64 length = open_file_size(fd);

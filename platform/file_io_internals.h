@@ -135,6 +135,9 @@ void note_added_bytes(std::vector<added_bytes>& added, int fd, qint64 size, qint
 QByteArray bytes_replaced(int fd, qint64 size, qint64 offset, qint64 length);
 region_write region_of(int fd, const char* data, qint64 size, qint64 offset);
 bool write_checked(int fd, const char* data, qint64 size, qint64 offset);
+// The hold a bytes_held_while_written under way asks for, taken for one write that changes bytes;
+// false (the write refused, the change under way failed) when another kept them past the wait.
+bool hold_for_write(int fd, qint64 size, qint64 offset, std::optional<held_record_lock>& hold);
 
 // The put-back (file_put_back.cpp).
 bool cut_back_added(int fd, qint64 old_length, std::vector<added_bytes> added);

@@ -23,10 +23,10 @@ namespace tavro {
 
 namespace {
 
-bool set_range_lock(int fd, qint64 offset, qint64 length, short type, bool wait = true)
+bool set_range_lock(int fd, qint64 offset, qint64 length, short type, bool wait = true, bool afresh = true)
 {
     // What is read under the lock is read afresh, not as a step read it before.
-    if (type != F_UNLCK)
+    if (type != F_UNLCK && afresh)
         disk_lock_taken();
     struct flock range {};
     range.l_type = type;
@@ -44,12 +44,13 @@ bool set_range_lock(int fd, qint64 offset, qint64 length, short type, bool wait 
 
 // Takes the range's exclusive lock, waiting at most wait_ms for another holder (for ever when
 // negative). *busy tells that another holder kept it past the wait.
-bool take_range_lock(int fd, qint64 offset, qint64 length, int wait_ms, bool* busy)
+bool take_range_lock(int fd, qint64 offset, qint64 length, int wait_ms, bool* busy, bool afresh)
 {
     *busy = false;
     if (wait_ms < 0)
-        return set_range_lock(fd, offset, length, F_WRLCK);
-    return take_lock_within(wait_ms, busy, [&] { return set_range_lock(fd, offset, length, F_WRLCK, false); });
+        return set_range_lock(fd, offset, length, F_WRLCK, true, afresh);
+    return take_lock_within(wait_ms, busy,
+                            [&] { return set_range_lock(fd, offset, length, F_WRLCK, false, afresh); });
 }
 
 } // namespace
@@ -137,7 +138,7 @@ struct hold_result {
 
 // Takes the bytes (length 0: to the file's end, however long it grows) for the holder.
 hold_result take_hold(const void* holder, int fd, qint64 offset, qint64 length, int wait_ms,
-                      std::pair<unsigned long, unsigned long>* key)
+                      std::pair<unsigned long, unsigned long>* key, bool afresh = true)
 {
     hold_result r;
     struct stat st {};
@@ -152,7 +153,7 @@ hold_result take_hold(const void* holder, int fd, qint64 offset, qint64 length, 
             file.fd = own_description(fd);
         // Bytes the process holds already are its own: taking the whole range again waits only
         // for other holders of the rest.
-        if (file.fd < 0 || !take_range_lock(file.fd, offset, length, wait_ms, &r.busy)) {
+        if (file.fd < 0 || !take_range_lock(file.fd, offset, length, wait_ms, &r.busy, afresh)) {
             if (file.holds.empty()) {
                 if (file.fd >= 0)
                     ::close(file.fd);
@@ -207,9 +208,9 @@ held_file_lock::~held_file_lock()
         let_go(this, m_file);
 }
 
-held_record_lock::held_record_lock(int fd, qint64 offset, qint64 length, int wait_ms)
+held_record_lock::held_record_lock(int fd, qint64 offset, qint64 length, int wait_ms, record_hold hold)
 {
-    const hold_result r = take_hold(this, fd, offset, length, wait_ms, &m_file);
+    const hold_result r = take_hold(this, fd, offset, length, wait_ms, &m_file, hold == record_hold::for_a_decision);
     m_held = r.held;
     m_busy = r.busy;
 }

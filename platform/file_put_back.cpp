@@ -225,6 +225,13 @@ bool file_change::write(const char* data, qint64 size, qint64 offset)
         return false;
     if (holds_bytes(m_fd, data, size, offset))
         return true;
+    std::optional<held_record_lock> hold;
+    if (!hold_for_write(m_fd, size, offset, hold)) {
+        const int error = last_error;
+        undo();
+        last_error = error;
+        return false;
+    }
     if (!passes_write_check(m_fd))
         return false;
     const qint64 length = open_file_size(m_fd);

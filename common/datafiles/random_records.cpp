@@ -4,6 +4,7 @@
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/write_failures.h"
+#include "platform/file_holds.h"
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -338,15 +339,20 @@ bool write_record_telling_later(int number, int n, std::span<const char> buffer,
         }
     }
     bool ok = true;
-    if (f->batch) {
-        host_file& batched = host_files()[static_cast<std::size_t>(number)];
-        if (batched.batch_error == 0 && !batched.batch->write(buffer.data(), size, offset))
-            batched.batch_error = last_write_error();
-        if (batched.batch_error != 0) {
-            set_last_write_error(batched.batch_error);
+    // The record's bytes are held for the write itself, as every writer of them holds them (a
+    // store, a put-back, another plain write): another workstation's write of the record comes
+    // wholly before or after this one, never between a put-back's look and its write.
+    host_file& own = host_files()[static_cast<std::size_t>(number)];
+    if (own.batch) {
+        const bytes_held_while_written held(own.fd, record_write_lock_wait_ms());
+        if (own.batch_error == 0 && !own.batch->write(buffer.data(), size, offset))
+            own.batch_error = last_write_error();
+        if (own.batch_error != 0) {
+            set_last_write_error(own.batch_error);
             ok = false;
         }
     } else {
+        const bytes_held_while_written held(own.fd, record_write_lock_wait_ms());
         ok = write_kept(f->fd, f->host, buffer.data(), size, offset);
     }
     if (fragment.repair && ok) {

@@ -94,19 +94,25 @@ TEST_F(StoresDuringAChange, AStoreOfTheBytesAChangeWroteOutlivesItsPutBack)
 }
 
 // A change that wrote a record plainly (not through a store that holds it) is put back under the
-// lock another workstation's store or append of those bytes takes: the other's write lands
-// wholly before the put-back's look, which then leaves the region, or after its write.
+// lock another workstation's store, plain write or append of those bytes takes: the other's
+// write lands wholly before the put-back's look, which then leaves the region, or after its
+// write.
 TEST_F(StoresDuringAChange, AStoreOrAppendBetweenAPutBacksLookAndItsWriteOutlivesIt)
 {
     constexpr int records = 4;
     const QByteArray mine = QByteArray("mine").leftJustified(record_length, '.');
     const QByteArray theirs = QByteArray("theirs").leftJustified(record_length, '.');
     const QByteArray old(records * record_length, 'o');
+    // The change and the other append; else both write record 2, the other as said.
+    enum class other_write { store, plain, append };
     struct road {
         const char* name;
-        bool append; // the change and the other append; else both write record 2
+        other_write how;
     };
-    for (const road road : {road{"store into the record", false}, road{"append after it", true}}) {
+    for (const road road : {road{"store into the record", other_write::store},
+                            road{"plain write of the record", other_write::plain},
+                            road{"append after it", other_write::append}}) {
+        const bool append = road.how == other_write::append;
         SCOPED_TRACE(road.name);
         write(path(), old);
         QTemporaryDir runtime;
@@ -115,9 +121,11 @@ TEST_F(StoresDuringAChange, AStoreOrAppendBetweenAPutBacksLookAndItsWriteOutlive
             key.file_number = next_free_file_number(false);
             EXPECT_TRUE(open_random_file(key.file_number, path(), record_length));
             self.reached();
-            if (road.append) {
-                EXPECT_EQ(append_record(key.file_number, std::span<const char>(theirs.constData(), record_length)),
-                          records + 1);
+            const std::span<const char> bytes(theirs.constData(), record_length);
+            if (road.how == other_write::append) {
+                EXPECT_EQ(append_record(key.file_number, bytes), records + 1);
+            } else if (road.how == other_write::plain) {
+                EXPECT_TRUE(write_record(key.file_number, 2, bytes));
             } else {
                 EXPECT_TRUE(change_record(key, 2, [&](std::span<char> record) {
                     std::copy(theirs.begin(), theirs.end(), record.begin());
@@ -137,7 +145,7 @@ TEST_F(StoresDuringAChange, AStoreOrAppendBetweenAPutBacksLookAndItsWriteOutlive
         {
             change_set change;
             const std::span<const char> bytes(mine.constData(), record_length);
-            if (road.append)
+            if (append)
                 ASSERT_EQ(append_record(key.file_number, bytes), records + 1);
             else
                 ASSERT_TRUE(write_record(key.file_number, 2, bytes));
@@ -148,7 +156,7 @@ TEST_F(StoresDuringAChange, AStoreOrAppendBetweenAPutBacksLookAndItsWriteOutlive
         key.close();
         EXPECT_TRUE(other.finished());
         QByteArray expected = old;
-        if (road.append)
+        if (append)
             expected += theirs;
         else
             expected.replace(record_length, record_length, theirs);
@@ -157,52 +165,115 @@ TEST_F(StoresDuringAChange, AStoreOrAppendBetweenAPutBacksLookAndItsWriteOutlive
     }
 }
 
-// Two changes each holding a record the other then wants wait a bounded time: the one whose
-// wait ends first is refused, put back and says why, which lets the other be made whole.
+// Two changes each holding a record the other then wants, by a store or a plain write, wait a
+// bounded time: the one whose wait ends first is refused, put back and says why, which lets the
+// other be made whole. A delay, never a hang.
 TEST_F(StoresDuringAChange, TwoChangesWaitingOnEachOthersRecordEndWithOneMadeWhole)
 {
-    write(path(), QByteArray(2 * record_length, 'o'));
     const auto other_bytes = [](int n) { return ("theirs " + QByteArray::number(n)).leftJustified(record_length, '.'); };
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "the second write of each a plain write" : "every write a store");
+        write(path(), QByteArray(2 * record_length, 'o'));
+        QTemporaryDir runtime;
+        other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+            set_change_lock_wait_ms(5000);
+            random_file_of<shared_record> key{"SHARED"};
+            key.file_number = next_free_file_number(false);
+            EXPECT_TRUE(open_random_file(key.file_number, path(), record_length));
+            const auto store_theirs = [&](int n) {
+                return change_record(key, n, [&](std::span<char> record) {
+                    const QByteArray bytes = other_bytes(n);
+                    std::copy(bytes.begin(), bytes.end(), record.begin());
+                });
+            };
+            self.reached();
+            change_set change;
+            EXPECT_TRUE(store_theirs(2));
+            self.reached();
+            if (plain) {
+                const QByteArray bytes = other_bytes(1);
+                EXPECT_TRUE(write_record(key.file_number, 1, std::span<const char>(bytes.constData(), record_length)));
+            } else {
+                EXPECT_TRUE(store_theirs(1));
+            }
+            EXPECT_TRUE(change.finish());
+            key.close();
+        });
+        set_change_lock_wait_ms(300);
+        random_file_of<shared_record> key{"SHARED"};
+        key.file_number = next_free_file_number(false);
+        ASSERT_TRUE(open_random_file(key.file_number, path(), record_length));
+        ASSERT_TRUE(other.await_reached());
+        other.go_on();
+        ASSERT_TRUE(other.await_reached());
+        {
+            change_set change;
+            ASSERT_TRUE(store(key, 1));
+            other.go_on();
+            // Record 2 is the other change's, which now waits for record 1.
+            if (plain) {
+                const QByteArray bytes = stored_bytes(2);
+                EXPECT_FALSE(write_record(key.file_number, 2, std::span<const char>(bytes.constData(), record_length)));
+                EXPECT_EQ(last_write_error(), lock_busy_error);
+            } else {
+                EXPECT_FALSE(store(key, 2));
+            }
+            EXPECT_FALSE(change.finish());
+            EXPECT_EQ(change.error(), lock_busy_error);
+            EXPECT_TRUE(change.put_back_whole());
+        }
+        key.close();
+        EXPECT_TRUE(other.finished());
+        EXPECT_EQ(file_bytes(path()), other_bytes(1) + other_bytes(2));
+    }
+}
+
+// A plain write of a record another workstation holds past the bounded wait writes nothing and
+// fails as any failed write does: the key's write says so, naming the file and why, and a batch
+// takes back its earlier writes.
+TEST_F(StoresDuringAChange, APlainWriteOfARecordHeldPastTheWaitFailsAndSaysSo)
+{
+    const QByteArray old(2 * record_length, 'o');
+    write(path(), old);
     QTemporaryDir runtime;
     other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
-        set_change_lock_wait_ms(5000);
         random_file_of<shared_record> key{"SHARED"};
         key.file_number = next_free_file_number(false);
         EXPECT_TRUE(open_random_file(key.file_number, path(), record_length));
-        const auto store_theirs = [&](int n) {
-            return change_record(key, n, [&](std::span<char> record) {
-                const QByteArray bytes = other_bytes(n);
-                std::copy(bytes.begin(), bytes.end(), record.begin());
-            });
-        };
-        self.reached();
         change_set change;
-        EXPECT_TRUE(store_theirs(2));
+        EXPECT_TRUE(store(key, 2));
         self.reached();
-        EXPECT_TRUE(store_theirs(1));
-        EXPECT_TRUE(change.finish());
+        change.cancel();
+        EXPECT_FALSE(change.finish());
         key.close();
     });
-    set_change_lock_wait_ms(300);
+    set_change_lock_wait_ms(200);
     random_file_of<shared_record> key{"SHARED"};
     key.file_number = next_free_file_number(false);
     ASSERT_TRUE(open_random_file(key.file_number, path(), record_length));
     ASSERT_TRUE(other.await_reached());
-    other.go_on();
-    ASSERT_TRUE(other.await_reached());
+    const QByteArray mine = stored_bytes(7);
+    std::copy(mine.begin(), mine.end(), key.buffer().begin());
+    EXPECT_FALSE(key.write(2));
+    EXPECT_EQ(last_write_error(), lock_busy_error);
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("COULD NOT BE WRITTEN")));
+    EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("HELD THE RECORD TOO LONG")));
     {
-        change_set change;
-        ASSERT_TRUE(store(key, 1));
-        other.go_on();
-        // Record 2 is the other change's, which now waits for record 1.
-        EXPECT_FALSE(store(key, 2));
-        EXPECT_FALSE(change.finish());
-        EXPECT_EQ(change.error(), lock_busy_error);
-        EXPECT_TRUE(change.put_back_whole());
+        // Writes that stand or fall together: the first is taken back when the second must wait.
+        const record_batch batch(key.file_number);
+        const std::span<const char> bytes(mine.constData(), record_length);
+        EXPECT_TRUE(write_record(key.file_number, 1, bytes));
+        EXPECT_FALSE(write_record(key.file_number, 2, bytes));
+        EXPECT_EQ(last_write_error(), lock_busy_error);
     }
-    key.close();
+    EXPECT_EQ(file_bytes(path()).left(record_length), old.left(record_length));
+    other.go_on();
     EXPECT_TRUE(other.finished());
-    EXPECT_EQ(file_bytes(path()), other_bytes(1) + other_bytes(2));
+    // Once the other's change is over, the record is written again.
+    EXPECT_TRUE(key.write(2));
+    key.close();
+    EXPECT_EQ(file_bytes(path()), old.left(record_length) + mine);
 }
 
 } // namespace
