@@ -180,8 +180,34 @@ bool journal_placed(const QByteArray& name, bool nothing, const QByteArray& dige
     return add_entry(host, entry);
 }
 
-// The change has ended, kept or put back: the journal goes first, so that nothing finds a kept
-// change's journal and puts it back.
+// A copy as the end entry names it: its file's identity when the change ended, so that a copy
+// a later change made under the same name is never taken for it.
+QByteArray copy_identity(const struct stat& st)
+{
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':' +
+           QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_ctim.tv_nsec));
+}
+
+bool journal_end(const std::vector<QByteArray>& kept)
+{
+    if (journal().fd < 0)
+        return false;
+    // One entry, whole or not there: a journal holds its end with every copy named, or no end.
+    QByteArray copies;
+    for (const QByteArray& copy : kept) {
+        struct stat st {};
+        if (::lstat(copy.constData(), &st) != 0)
+            continue;
+        add_field(copies, journal_name_of(QFile::decodeName(copy)));
+        add_field(copies, copy_identity(st));
+    }
+    QByteArray entry("E");
+    add_field(entry, copies);
+    return add_entry(QString(), entry);
+}
+
+// The change has ended, kept or put back. Without an end entry the journal goes first, so that
+// nothing finds a kept change's journal and puts it back.
 void end_journal()
 {
     open_journal& j = journal();
@@ -200,6 +226,21 @@ struct journal_entry {
     QList<QByteArray> fields;
 };
 
+// `count` fields from `at` on (-1: to the end), each "<size>:<bytes>"; false when one is cut short.
+bool read_fields(const QByteArray& bytes, qsizetype& at, int count, QList<QByteArray>& fields)
+{
+    for (int f = 0; count < 0 ? at < bytes.size() : f < count; ++f) {
+        const qsizetype colon = bytes.indexOf(':', at);
+        bool ok = false;
+        const qsizetype size = colon < 0 ? -1 : bytes.mid(at, colon - at).toLongLong(&ok);
+        if (!ok || size < 0 || colon + 1 + size > bytes.size())
+            return false;
+        fields.append(bytes.mid(colon + 1, size));
+        at = colon + 1 + size;
+    }
+    return true;
+}
+
 // The entries whole: a last one cut short (its write never came) is left out.
 std::optional<std::vector<journal_entry>> parse_journal(const QByteArray& bytes)
 {
@@ -207,26 +248,16 @@ std::optional<std::vector<journal_entry>> parse_journal(const QByteArray& bytes)
         return std::nullopt;
     std::vector<journal_entry> entries;
     qsizetype at = journal_header.size();
-    const auto field_count = [](char tag) { return tag == 'R' ? 6 : tag == 'N' ? 4 : tag == 'P' || tag == 'W' ? 3 : -1; };
+    const auto field_count = [](char tag) {
+        return tag == 'R' ? 6 : tag == 'N' ? 4 : tag == 'P' || tag == 'W' ? 3 : tag == 'E' ? 1 : -1;
+    };
     while (at < bytes.size()) {
         journal_entry e;
         e.tag = bytes[at++];
         const int count = field_count(e.tag);
         if (count < 0)
             break;
-        bool whole = true;
-        for (int f = 0; f < count && whole; ++f) {
-            const qsizetype colon = bytes.indexOf(':', at);
-            bool ok = false;
-            const qsizetype size = colon < 0 ? -1 : bytes.mid(at, colon - at).toLongLong(&ok);
-            if (!ok || size < 0 || colon + 1 + size > bytes.size()) {
-                whole = false;
-                break;
-            }
-            e.fields.append(bytes.mid(colon + 1, size));
-            at = colon + 1 + size;
-        }
-        if (!whole)
+        if (!read_fields(bytes, at, count, e.fields))
             break;
         entries.push_back(std::move(e));
     }
@@ -363,9 +394,37 @@ name_recovery recover_name(const QString& folder, const journal_entry& n, const 
     return r;
 }
 
+const journal_entry* end_entry(const std::vector<journal_entry>& entries)
+{
+    for (const journal_entry& e : entries)
+        if (e.tag == 'E')
+            return &e;
+    return nullptr;
+}
+
+// The change ended (kept, or put back as far as it could be) before its program died: all it
+// asks is that its copies go. Only a copy that is still the one it kept goes.
+void remove_ended_change_copies(const QString& folder, const journal_entry& end)
+{
+    QList<QByteArray> copies;
+    qsizetype at = 0;
+    if (!read_fields(end.fields[0], at, -1, copies))
+        return;
+    for (qsizetype i = 0; i + 1 < copies.size(); i += 2) {
+        const QByteArray copy = QFile::encodeName(host_of(folder, copies[i]));
+        struct stat st {};
+        if (::lstat(copy.constData(), &st) == 0 && copy_identity(st) == copies[i + 1] && ::unlink(copy.constData()) == 0)
+            disk_name_changed(QFile::decodeName(copy));
+    }
+}
+
 interrupted_change recover(const QString& folder, const std::vector<journal_entry>& entries)
 {
     interrupted_change change;
+    if (const journal_entry* end = end_entry(entries)) {
+        remove_ended_change_copies(folder, *end);
+        return change;
+    }
     std::map<QString, outcome> files;
     const auto note = [&](const QString& host, outcome o) {
         if (!change.touched.contains(host))
@@ -431,6 +490,29 @@ QStringList kept_copies_named_in_journals(const QString& host_folder)
         }
     }
     return kept;
+}
+
+void remove_ended_journal(const QString& host_folder, const QString& file_name)
+{
+    const QString folder = QDir(host_folder).absolutePath();
+    const QByteArray path = QFile::encodeName(folder + u'/' + file_name);
+    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (take_work_lock(fd) && still_named(fd, path.constData())) {
+        QFile in;
+        QByteArray bytes;
+        if (in.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            bytes = in.readAll();
+        in.close();
+        const auto entries = parse_journal(bytes);
+        if (const journal_entry* end = entries ? end_entry(*entries) : nullptr) {
+            remove_ended_change_copies(folder, *end);
+            ::unlink(path.constData());
+            disk_name_changed(QFile::decodeName(path));
+        }
+    }
+    ::close(fd);
 }
 
 } // namespace write_layer

@@ -171,13 +171,27 @@ void note_changed_by_another(const QString& host)
 void end_change()
 {
     change_state& c = change();
-    end_journal();
-    for (const change_state::step& step : c.steps) {
-        if (!step.kept.isEmpty()) {
-            ::unlink(step.kept.constData());
-            disk_name_changed(QFile::decodeName(step.kept));
-        }
+    std::vector<QByteArray> copies;
+    for (const change_state::step& step : c.steps)
+        if (!step.kept.isEmpty())
+            copies.push_back(step.kept);
+    // A journal that says the change ended goes after its copies, so that a program killed in
+    // between leaves no copy that no journal names (the next look would take it for one whose
+    // change never ended). One that cannot say so goes first: it must never put a kept change back.
+    const bool end_journaled = !copies.empty() && journal_end(copies);
+    if (!end_journaled)
+        end_journal();
+    if (seam().at_change_end) {
+        const std::function<void()> step = std::move(seam().at_change_end);
+        seam().at_change_end = nullptr;
+        step();
     }
+    for (const QByteArray& copy : copies) {
+        ::unlink(copy.constData());
+        disk_name_changed(QFile::decodeName(copy));
+    }
+    if (end_journaled)
+        end_journal();
     for (const change_state::written_file& f : c.files)
         ::close(f.fd);
     c.files.clear();

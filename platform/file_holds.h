@@ -107,6 +107,9 @@ void drop_writers_lock(int fd);
 // Tests: runs the step once, after the next put-back of a region has looked at it and before it
 // writes the old bytes back (another workstation's write in between).
 void after_next_put_back_look(std::function<void()> step);
+// Tests: runs the step once, when the next change has ended and only its kept copies and its
+// journal are left to remove (a program killed as it ends a change).
+void at_next_change_end(std::function<void()> step);
 
 // The lock file that guards a file's name while it is replaced, kept aside or put back by a
 // rename: "<folder>/<name in lower case>.lock", one whatever case the name has.

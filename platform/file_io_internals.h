@@ -37,6 +37,7 @@ struct fault_seam {
     int step_at = 0; // the write the step comes before; 0: the next
     std::function<void()> after_journal_entry;
     std::function<void()> after_put_back_look;
+    std::function<void()> at_change_end;
 };
 fault_seam& seam();
 qint64 bytes_the_device_takes(int fd, qint64 size, qint64 offset, int* error);
@@ -118,10 +119,14 @@ extern bool filling_work_file;
 bool journal_region(const QString& host_file, const region_write& w, const writers_byte& byte);
 bool journal_name(const QByteArray& name, const QByteArray& kept, bool existed, const QByteArray& old);
 bool journal_placed(const QByteArray& name, bool nothing, const QByteArray& digest);
+// The change's end, naming the copies it kept: a journal that holds it asks only that they go.
+bool journal_end(const std::vector<QByteArray>& kept);
 void end_journal();
 // The kept copies the journals in the folder name (host paths), whether their changes live or
 // not: a live change's copies are its own, a dead one's are the next start's.
 QStringList kept_copies_named_in_journals(const QString& host_folder);
+// A journal whose program died after its change ended goes, with the copies it names.
+void remove_ended_journal(const QString& host_folder, const QString& file_name);
 // Sets a kept copy the user is told of aside as "<file>.before_change<n>" (the first free; none
 // replaced), the name a later look at the folder knows was told. Nothing when it cannot be.
 std::optional<QByteArray> set_copy_aside(const QByteArray& kept, const QByteArray& file);

@@ -121,7 +121,10 @@ write_leftovers tidy_write_leftovers(const QString& host_folder, const QStringLi
     std::optional<QStringList> in_journals;
     for (const QString& name : names) {
         const QByteArray path = QFile::encodeName(host_folder + u'/' + name);
-        if (is_change_journal(name) || told_pattern().match(name).hasMatch()) {
+        if (is_change_journal(name)) {
+            found.ours.append(name);
+            remove_ended_journal(host_folder, name);
+        } else if (told_pattern().match(name).hasMatch()) {
             found.ours.append(name);
         } else if (work_pattern().match(name).hasMatch()) {
             found.ours.append(name);

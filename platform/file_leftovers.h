@@ -28,7 +28,8 @@ struct write_leftovers {
 //   away; one that differs, or whose file is gone, is left beside it under a name no later look
 //   takes for an unseen copy, and told; one made within the last hour, or named by a journal
 //   (in the change journal folder or this one), may be a live change's and is left alone;
-// - a journal is left (the start looks at journals).
+// - a journal is left (the start looks at journals), but for one whose change ended before its
+//   program died, which goes with the copies it names.
 // Everything it names in `ours` is no data file: a folder clean leaves those names to it.
 write_leftovers tidy_write_leftovers(const QString& host_folder, const QStringList& names);
 

@@ -134,6 +134,11 @@ void after_next_put_back_look(std::function<void()> step)
     seam().after_put_back_look = std::move(step);
 }
 
+void at_next_change_end(std::function<void()> step)
+{
+    seam().at_change_end = std::move(step);
+}
+
 void clear_write_fault()
 {
     seam() = fault_seam();

@@ -1,3 +1,4 @@
+#include "platform/file_holds.h"
 #include "platform/file_io.h"
 #include "platform/file_leftovers.h"
 #include "tests/support/other_workstation.h"
@@ -181,6 +182,55 @@ TEST_F(ChangeJournal, ARecordAnotherWorkstationWroteSinceIsLeftAndNamed)
     EXPECT_TRUE(tidy_write_leftovers(root(), QDir(root()).entryList(QDir::Files)).told.empty());
     set_young_kept_copy_seconds(-1);
     EXPECT_EQ(read_host("options.txt.before_change1"), old_whole);
+}
+
+// A program killed as it ends a kept change, with the copies it kept still beside their files:
+// the change is whole, so the next start and the next look at the folder take the copies away
+// and say nothing. A copy under the same name that a later change made is not the dead one's.
+TEST_F(ChangeJournal, AKeptChangeKilledAsItEndsLeavesNothingToTellOf)
+{
+    const QByteArray new_marks = QByteArray(10, 'N') + QByteArray(10, 'b') + QByteArray(10, 'c') + QByteArray(10, 'N');
+    const QByteArray new_history = QByteArray(10, 'N') + QByteArray(10, 'b') + QByteArray(10, 'N');
+    set_young_kept_copy_seconds(0);
+    QTemporaryDir runtime;
+    const struct {
+        const char* label;
+        bool copy_taken_since;
+        bool start; // else only a look at the folder finds the journal
+    } kills[] = {
+        {"the next start", false, true},
+        {"a look at the folder alone", false, false},
+        {"its copy's name taken since", true, true},
+    };
+    for (const auto& k : kills) {
+        SCOPED_TRACE(k.label);
+        const bool copy_taken_since = k.copy_taken_since;
+        write_files();
+        {
+            other_workstation killed("ANNA", runtime.path(), [&](other_workstation& w) {
+                at_next_change_end([&w] { w.reached(); });
+                make_change(w, false);
+            });
+            ASSERT_TRUE(killed.await_reached());
+            killed.kill();
+        }
+        const QByteArray copy = QFile::encodeName(host("options.txt.kept1"));
+        if (copy_taken_since) {
+            ASSERT_EQ(::unlink(copy.constData()), 0);
+            ASSERT_EQ(::link(QFile::encodeName(host("options.txt")).constData(), copy.constData()), 0);
+        }
+        if (k.start) {
+            EXPECT_TRUE(finish_interrupted_changes({root()}).empty());
+            EXPECT_EQ(QFile::exists(host("options.txt.kept1")), copy_taken_since);
+        }
+        EXPECT_TRUE(tidy_write_leftovers(root(), names_in_root()).told.empty())
+            << "a whole change told as one whose end was not seen";
+        EXPECT_EQ(read_host("marks.txt"), new_marks);
+        EXPECT_EQ(read_host("history.txt"), new_history);
+        EXPECT_EQ(read_host("options.txt"), "new");
+        EXPECT_EQ(names_in_root(), QStringList({"history.txt", "marks.txt", "options.txt"}));
+    }
+    set_young_kept_copy_seconds(-1);
 }
 
 // The change of a program still running, here or on another workstation, is left alone by a
