@@ -27,6 +27,7 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/truncation.h"
+#include "platform/file_leftovers.h"
 
 #include <QCoreApplication>
 
@@ -123,6 +124,8 @@ bool write_setup_dta(const backup_settings& settings)
 bool copy_matching(const QString& from, const QString& pattern, const QString& to, QString& failed)
 {
     for (const QString& name : list_files(from, pattern)) {
+        if (is_write_layer_name(name))
+            continue;
         if (!copy_file(join_suite_path(from, name), join_suite_path(to, name))) {
             failed = join_suite_path(from, name);
             return false;

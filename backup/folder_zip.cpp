@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/file_leftovers.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -950,6 +951,19 @@ void finish_unzip(prepared_unzip& p, unzip_outcome& outcome, const clear_folder_
         if (is_lock_file(e.path()) || is_claim_file(e.path()))
             fs::remove(e.path(), ec);
     }
+    // Nor is a save's or change's work file, lock file, kept copy or journal, at any depth: brought
+    // back, it would be taken for a live one.
+    std::vector<fs::path> live_names;
+    std::error_code walk_error;
+    for (fs::recursive_directory_iterator it(from, walk_error), end; !walk_error && it != end;
+         it.increment(walk_error)) {
+        std::error_code entry_error;
+        if (it->is_regular_file(entry_error) &&
+            write_layer_name_of(shown_name(it->path().filename().native())) == write_layer_name::live)
+            live_names.push_back(it->path());
+    }
+    for (const fs::path& name : live_names)
+        fs::remove(name, walk_error);
     if (const QString why = another_data_folders(from, suite_file_name(p.target)); !why.isEmpty()) {
         remove_new_folder(p.work_folder);
         fail_unchanged(p, p.target, outcome, why + u'.', p.report.lines);

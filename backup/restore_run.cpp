@@ -12,6 +12,7 @@
 #include "platform/running_programs.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/file_leftovers.h"
 
 namespace tavro::backup {
 
@@ -131,8 +132,10 @@ void restore_grades(const QString& yy, run_choices& choices, const QString& sour
             continue;
         const QString grade_folder = target_root + jobs[i].sub_folder;
         if (choices.behaviour_codes) {
-            for (const QString& name : list_files(grade_folder, QStringLiteral("hwi*.*")))
-                copy_file(join_suite_path(grade_folder, name), join_suite_path(to_folder, name));
+            for (const QString& name : list_files(grade_folder, QStringLiteral("hwi*.*"))) {
+                if (!is_write_layer_name(name))
+                    copy_file(join_suite_path(grade_folder, name), join_suite_path(to_folder, name));
+            }
         }
         if (view.grade_done)
             view.grade_done(grades[qsizetype(i)] + yy);

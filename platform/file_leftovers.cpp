@@ -38,9 +38,17 @@ const QRegularExpression& told_pattern()
     return p;
 }
 
+// A save's work file, or a put-back's.
 const QRegularExpression& work_pattern()
 {
-    static const QRegularExpression p(QStringLiteral("^.+\\.new\\.[1-8]$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression p(QStringLiteral("^.+\\.(new|back)\\.[1-8]$"), QRegularExpression::CaseInsensitiveOption);
+    return p;
+}
+
+// The fixed work file of a conversion or rewrite ("<name>.new"), its file renamed into place once whole.
+const QRegularExpression& fixed_work_pattern()
+{
+    static const QRegularExpression p(QStringLiteral("^.+\\.new$"), QRegularExpression::CaseInsensitiveOption);
     return p;
 }
 
@@ -109,6 +117,22 @@ std::optional<QByteArray> set_copy_aside(const QByteArray& kept, const QByteArra
 }
 
 } // namespace write_layer
+
+write_layer_name write_layer_name_of(const QString& file_name)
+{
+    if (told_pattern().match(file_name).hasMatch())
+        return write_layer_name::told_copy;
+    if (is_change_journal(file_name) || work_pattern().match(file_name).hasMatch() ||
+        fixed_work_pattern().match(file_name).hasMatch() || lock_pattern().match(file_name).hasMatch() ||
+        kept_pattern().match(file_name).hasMatch())
+        return write_layer_name::live;
+    return write_layer_name::none;
+}
+
+bool is_write_layer_name(const QString& file_name)
+{
+    return write_layer_name_of(file_name) != write_layer_name::none;
+}
 
 void set_young_kept_copy_seconds(int seconds)
 {

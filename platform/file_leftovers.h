@@ -33,6 +33,17 @@ struct write_leftovers {
 // Everything it names in `ours` is no data file: a folder clean leaves those names to it.
 write_leftovers tidy_write_leftovers(const QString& host_folder, const QStringList& names);
 
+// What a name beside the data files is to the write layer.
+enum class write_layer_name {
+    none,      // a file of the school's, or of another program's
+    live,      // a save's work file, a lock file, a kept copy, a journal: its writer's while it runs
+    told_copy, // a copy set aside after a change whose end was not seen, which the user was told of
+};
+write_layer_name write_layer_name_of(const QString& file_name);
+// No copy of a folder's files carries one: a live name would be taken for another workstation's
+// save or change in the folder it reaches, and a told copy belongs beside the file it was told of.
+bool is_write_layer_name(const QString& file_name);
+
 // Tests: how old a kept copy must be before it is taken for one no live change holds.
 void set_young_kept_copy_seconds(int seconds);
 

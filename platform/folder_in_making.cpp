@@ -4,6 +4,7 @@
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/file_leftovers.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -286,7 +287,7 @@ bool complete_folder(const QString& from, const QString& folder, QString* failed
     while (it.hasNext()) {
         it.next();
         const QString entry = it.fileName();
-        if (it.fileInfo().isFile() && left_out.contains(entry, Qt::CaseInsensitive))
+        if (it.fileInfo().isFile() && (left_out.contains(entry, Qt::CaseInsensitive) || is_write_layer_name(entry)))
             continue;
         if (it.fileInfo().isFile() && last.contains(entry, Qt::CaseInsensitive)) {
             files_last.append(entry);

@@ -3,6 +3,7 @@
 #include "platform/file_holds.h"
 #include "platform/file_io.h"
 #include "platform/suite_path.h"
+#include "platform/file_leftovers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -284,7 +285,7 @@ bool copy_folder_contents(const QString& from, const QString& to, QString* faile
         if (it.fileInfo().isDir()) {
             if (!copy_folder_contents(source, target, failed))
                 return false;
-        } else if (left_out.contains(it.fileName(), Qt::CaseInsensitive)) {
+        } else if (left_out.contains(it.fileName(), Qt::CaseInsensitive) || is_write_layer_name(it.fileName())) {
             continue;
         } else if (!copy_file(source, target)) {
             return fail(target);

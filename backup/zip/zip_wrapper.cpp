@@ -3,6 +3,7 @@
 
 #include "platform/suite_path.h"
 #include "platform/text_codec.h"
+#include "platform/file_leftovers.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -290,8 +291,9 @@ std::int32_t collect_entries(const zip_task& task, std::vector<entry>& entries, 
         if (relative.find('/') == std::string::npos && task.left_out.contains(name, Qt::CaseInsensitive))
             return;
         // A change's journal belongs to the live data root: restored with part of the files, it
-        // would put its old bytes into files that have moved on.
-        if (is_change_journal(name))
+        // would put its old bytes into files that have moved on. A work file, lock file or kept
+        // copy is a live save's or change's, and restored it would be taken for one.
+        if (write_layer_name_of(name) == write_layer_name::live)
             return;
         for (const QRegularExpression& p : patterns) {
             if (p.match(name).hasMatch()) {

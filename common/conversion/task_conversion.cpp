@@ -10,6 +10,7 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
+#include "platform/file_leftovers.h"
 
 #include <QSet>
 
@@ -44,7 +45,7 @@ QString subject_code_of(const QString& name)
 {
     const QString upper = to_upper_text(name);
     // The exact-case test keeps the merged file itself out.
-    if (!upper.contains(u"SU_") || name.contains(u"_random.txt"))
+    if (!upper.contains(u"SU_") || name.contains(u"_random.txt") || is_write_layer_name(name))
         return QString();
     QString code = upper.left(upper.indexOf(u'.'));
     code.remove(QStringLiteral("SU_"));

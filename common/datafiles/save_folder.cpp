@@ -10,6 +10,7 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
+#include "platform/file_leftovers.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -152,7 +153,7 @@ void copy_settings_from_last_year()
         names.sort(Qt::CaseInsensitive);
         for (const QString& name : names) {
             // pig* is the kept copy of last year's learners' positions, no setting.
-            if (name.startsWith(QStringLiteral("pig"), Qt::CaseInsensitive))
+            if (name.startsWith(QStringLiteral("pig"), Qt::CaseInsensitive) || is_write_layer_name(name))
                 continue;
             const QString target = join_suite_path(grade_year_path, name);
             if (file_length(target) > 0)

@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/file_leftovers.h"
 
 #include <QSet>
 
@@ -56,7 +57,7 @@ void list_settings_subjects()
     }
 }
 
-// Copies every vak_dta_random.* of the grade folder into its temp folder; False (reported)
+// Copies every vak_dta_random.* of the grade folder (the write layer's names apart) into its temp folder; False (reported)
 // when one could not be copied, and then nothing has changed.
 bool copy_aside(QStringList& names)
 {
@@ -65,7 +66,9 @@ bool copy_aside(QStringList& names)
         report_failure(temp);
         return false;
     }
+    // What the write layer keeps beside the file is another save's or change's, or the user's.
     names = list_files(grade_year_path, QStringLiteral("vak_dta_random.*"));
+    names.removeIf([](const QString& name) { return is_write_layer_name(name); });
     for (const QString& name : names) {
         if (!copy_file(join_suite_path(grade_year_path, name), join_suite_path(temp, name))) {
             report_failure(join_suite_path(temp, name));

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
+#include "platform/file_leftovers.h"
 
 #include <array>
 
@@ -133,7 +134,7 @@ void copy_setup_files(const QString& folder_name)
         create_folder(destination);
     for (const QString& file : list_files(source)) {
         const QString upper = to_upper_text(file);
-        if (upper.contains(QStringLiteral(".EXE")))
+        if (upper.contains(QStringLiteral(".EXE")) || is_write_layer_name(file))
             continue;
         if (!upper.contains(QStringLiteral("NETWORK")) && !upper.contains(QStringLiteral(".TXT")))
             continue;

@@ -9,6 +9,7 @@
 #include "platform/folder_in_making.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "platform/file_leftovers.h"
 
 #include <QRegularExpression>
 
@@ -74,7 +75,7 @@ bool copy_grade_settings(const QString& from, const QString& to, QString& failed
                                   QStringLiteral("*.") + working_grade};
     for (const QString& pattern : patterns) {
         for (const QString& name : list_files(from, pattern)) {
-            if (!carries_into_new_year(name))
+            if (!carries_into_new_year(name) || is_write_layer_name(name))
                 continue;
             if (!copy_file(join_suite_path(from, name), join_suite_path(to, name))) {
                 failed = join_suite_path(from, name);

@@ -314,6 +314,37 @@ TEST_F(Archives, LockFileNeitherGoesIntoAnArchiveNorComesBackFromOne)
     EXPECT_EQ(test::dialogs().texts(), QStringList{});
 }
 
+// What the write layer keeps beside the files while a save or change runs (work files, lock files,
+// kept copies, journals) is that workstation's, now: an archive carries none of it, and a restore
+// from an archive that holds some brings none back. A copy the user was told of is the school's.
+TEST_F(Archives, TheWriteLayersLiveFilesNeitherGoIntoAnArchiveNorComeBackFromOne)
+{
+    write_host(QStringLiteral("DATA/L1226/ppl_cmp.dbf"), "learners");
+    write_host(QStringLiteral("DATA/L1226/pi3_random.txt.before_change1"), "told");
+    write_host(QStringLiteral("DATA/L1226/opsies/inner.txt"), "inner");
+    for (const char* name : {"pi3_random.txt.kept1", "pi3_random.txt.lock", "pi3_random.txt.new.1",
+                             "opsies/inner.txt.back.1", "change_journal.2", "gsn_cmp_random.new"})
+        write_host(QStringLiteral("DATA/L1226/") + QLatin1String(name), "the write layer's");
+    ASSERT_TRUE(QDir().mkpath(host(QStringLiteral("OUT"))));
+    ASSERT_TRUE(backup::zip_data_folder(QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"),
+                                        QStringLiteral("L1226"), QString())
+                    .made);
+    EXPECT_EQ(info_zip_names(QStringLiteral("OUT/L1226.zip")),
+              (QList<QByteArray>{"opsies/", "opsies/inner.txt", "pi3_random.txt.before_change1", "ppl_cmp.dbf"}));
+
+    write_archive(QStringLiteral("OUT/OLD.zip"), {{"ppl_cmp.dbf", "learners as backed up"},
+                                                  {"ppl_cmp.dbf.kept2", "a change's"},
+                                                  {"ppl_cmp.dbf.lock", ""},
+                                                  {"opsies/inner.txt.new.4", "a save's"},
+                                                  {"change_journal.7", "a change's"}});
+    ASSERT_TRUE(QDir(host(QStringLiteral("DATA/L1226"))).removeRecursively());
+    const backup::unzip_outcome outcome = backup::unzip_data_folder(
+        QStringLiteral("C:\\OUT"), QStringLiteral("C:\\DATA"), QStringLiteral("OLD"), QStringLiteral("L1226"));
+    ASSERT_TRUE(outcome.extracted) << outcome.message.toStdString();
+    EXPECT_EQ(tree(QStringLiteral("DATA/L1226")).keys(), QStringList{"ppl_cmp.dbf"});
+    EXPECT_EQ(test::dialogs().texts(), QStringList{});
+}
+
 // What a killed restore left of its claim on a grade folder is no file of the grade: a backup
 // leaves it out, and a restore from an older archive that holds one neither brings it back nor
 // leaves one behind, so that no other workstation sees the folder as being restored.

@@ -151,7 +151,13 @@ TEST_F(SaveFolder, LastYearsSettingsFillOnlyWhatIsMissingOrEmpty)
     write(in(now, QStringLiteral("pi11_random.txt")), "this year");
     write(in(now, QStringLiteral("pi3_random.txt")), QByteArray());
 
+    // What the write layer keeps beside last year's files is no setting.
+    for (const char* name : {"pi3_random.txt.kept1", "pi3_random.txt.lock", "rt_random.txt.new.1",
+                             "punte.10.before_change1", "pi2_random.new", "rt_random.txt.back.1"})
+        write(in(last, QLatin1String(name)), "the write layer's");
+
     copy_settings_from_last_year();
+    EXPECT_EQ(list_files(now).size(), 4) << list_files(now).join(u' ').toStdString();
     EXPECT_EQ(file_bytes(in(now, QStringLiteral("pi11_random.txt"))), "this year");
     EXPECT_EQ(file_bytes(in(now, QStringLiteral("pi3_random.txt"))), "last PI3_random.txt");
     EXPECT_EQ(file_bytes(in(now, QStringLiteral("rt_random.txt"))), "last rt_random.txt");

@@ -234,5 +234,34 @@ TEST_F(FolderWriteFaults, NewFoldersAreMadeWholeOrNotAtAll)
     }
 }
 
+// What the write layer keeps beside the year before's files for a save or change under way (a
+// work file, a lock file, a kept copy, a journal) or for the user (a copy told of) is no setting:
+// neither the new grade folder nor the new general folder carries any of it.
+TEST_F(FolderWriteFaults, NewFoldersCarryNoneOfTheWriteLayersOwnFiles)
+{
+    make_browser_school();
+    const QString grade_2025 = sample_grade_folder(QStringLiteral("12"), 2025);
+    const QString general_2025 = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2025");
+    const QStringList own = {"pi3_random.txt.kept1", "pi3_random.txt.lock",     "pi3_random.txt.new.1",
+                             "rt_random.txt.back.2", "klas.12.before_change1", "pi4_random.new",
+                             "change_journal.3"};
+    for (const QString& folder : {grade_2025, general_2025}) {
+        ASSERT_TRUE(write_file(folder + QStringLiteral("\\pi3_random.txt"), "settings"));
+        for (const QString& name : own)
+            ASSERT_TRUE(write_file(folder + u'\\' + name, "the write layer's"));
+    }
+    working_grade = QStringLiteral("12");
+    working_year = QStringLiteral("2026");
+    grade_year_path = QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1226");
+    dialogs().answer(dialog_answer::yes);
+    make_missing_grade_folder();
+    for (const QString& folder : {grade_year_path, QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2026")}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(read_file(folder + QStringLiteral("\\pi3_random.txt")).value_or("-"), "settings");
+        for (const QString& name : list_files(folder))
+            EXPECT_FALSE(own.contains(name, Qt::CaseInsensitive)) << name.toStdString();
+    }
+}
+
 } // namespace
 } // namespace tavro::test

@@ -458,6 +458,12 @@ TEST_F(rebuild_test, RebuildSubjectFilePlacesSubjectsBySettings)
          learner_subjects(0, {QStringLiteral("ENG")}), learner_subjects(4711, {QStringLiteral("MAT")}),
          learner_subjects(4712, twelve)});
     write_bytes(in_grade(QStringLiteral("vak_dta_random.bak")), "old");
+    // Another workstation's live change and a copy the user was told of are the write layer's:
+    // neither set aside nor taken away.
+    const QStringList own = {"vak_dta_random.txt.kept1", "vak_dta_random.txt.before_change1",
+                             "vak_dta_random.txt.new.3"};
+    for (const QString& name : own)
+        write_bytes(in_grade(name), "the write layer's");
     const QByteArray before = file_bytes(in_grade(QStringLiteral("vak_dta_random.txt")));
 
     rebuild_subject_file();
@@ -465,6 +471,10 @@ TEST_F(rebuild_test, RebuildSubjectFilePlacesSubjectsBySettings)
     EXPECT_EQ(file_bytes(in_grade(QStringLiteral("temp\\vak_dta_random.txt"))), before);
     EXPECT_EQ(file_bytes(in_grade(QStringLiteral("temp\\vak_dta_random.bak"))), QByteArray("old"));
     EXPECT_FALSE(file_exists(in_grade(QStringLiteral("vak_dta_random.bak"))));
+    for (const QString& name : own) {
+        EXPECT_EQ(file_bytes(in_grade(name)), "the write layer's") << name.toStdString();
+        EXPECT_FALSE(file_exists(in_grade(QStringLiteral("temp\\") + name))) << name.toStdString();
+    }
     ASSERT_EQ(records_in<subject_allocation_record>(QStringLiteral("vak_dta_random.txt")), 2);
     EXPECT_EQ(rebuild_lists().ppl_tnr_lys, (QStringList{QStringLiteral("4711"), QStringLiteral("4712")}));
 
