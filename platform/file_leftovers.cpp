@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +90,49 @@ void remove_dead_lock_file(const QByteArray& path)
     ::close(fd);
 }
 
+// The name locks that guard a fixed work file "<stem>.new": those of the files it is made for
+// ("<stem>" itself, or "<stem>.<ext>", which a conversion holds from before it fills the work
+// file to after it renames it into place), and any held lock of that stem in the listing.
+QStringList locks_of_fixed_work_file(const QString& host_folder, const QString& work, const QStringList& names)
+{
+    const QString stem = work.chopped(4);
+    QStringList locks;
+    for (const QString& name : names) {
+        if (name.compare(stem, Qt::CaseInsensitive) != 0 && !name.startsWith(stem + u'.', Qt::CaseInsensitive))
+            continue;
+        QString lock;
+        if (lock_pattern().match(name).hasMatch())
+            lock = host_folder + u'/' + name;
+        else if (!is_write_layer_name(name))
+            lock = name_lock_of(host_folder + u'/' + name);
+        if (!lock.isEmpty() && !locks.contains(lock))
+            locks.append(lock);
+    }
+    return locks;
+}
+
+// Taken away only under those locks: a live conversion's work file is left to it, and none can
+// begin filling it again between the look and the removal.
+void remove_dead_fixed_work_file(const QString& host_folder, const QString& work, const QStringList& names)
+{
+    std::vector<std::unique_ptr<held_lock_file>> holds;
+    for (const QString& lock : locks_of_fixed_work_file(host_folder, work, names)) {
+        // This program's own conversion, nested in the clean.
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        const bool own = fd >= 0 && file_lock_held(fd);
+        if (fd >= 0)
+            ::close(fd);
+        if (own)
+            return;
+        holds.push_back(std::make_unique<held_lock_file>(lock, 0));
+        if (!holds.back()->held())
+            return;
+    }
+    const QByteArray path = QFile::encodeName(host_folder + u'/' + work);
+    if (::unlink(path.constData()) == 0)
+        removed(path);
+}
+
 // By the real clock: the copy's link time is the file system's, whatever day a test fixes.
 bool young(const struct stat& st)
 {
@@ -153,6 +197,9 @@ write_leftovers tidy_write_leftovers(const QString& host_folder, const QStringLi
         } else if (work_pattern().match(name).hasMatch()) {
             found.ours.append(name);
             remove_dead_work_file(path);
+        } else if (fixed_work_pattern().match(name).hasMatch()) {
+            found.ours.append(name);
+            remove_dead_fixed_work_file(host_folder, name, names);
         } else if (lock_pattern().match(name).hasMatch()) {
             found.ours.append(name);
             remove_dead_lock_file(path);

@@ -24,6 +24,8 @@ struct write_leftovers {
 // - a work file of a save that died before its rename (never reported saved; the file is whole
 //   as before it) is taken away; one a live writer holds is left;
 // - a lock file no one holds is taken away; a held one is left;
+// - a conversion's fixed work file ("<name>.new") is taken away under the name locks of the files
+//   of its stem; one whose conversion holds them is left;
 // - a kept copy no journal names that is the file itself, or byte for byte the same, is taken
 //   away; one that differs, or whose file is gone, is left beside it under a name no later look
 //   takes for an unseen copy, and told; one made within the last hour, or named by a journal

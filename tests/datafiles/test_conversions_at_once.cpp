@@ -12,8 +12,10 @@
 #include "common/datafiles/random_file.h"
 #include "common/records/family_file.h"
 #include "common/records/family_record.h"
+#include "common/services/data_paths.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -228,6 +230,50 @@ TEST_F(ConversionsAtOnce, AConversionHeldPastTheWaitSaysSoAndChangesNothing)
     EXPECT_TRUE(other.finished());
     EXPECT_EQ(folder_files(folder), before);
     conversion_wait_ms = wait;
+}
+
+// Another workstation chooses a grade, and so cleans the folder, while this one converts the
+// family file there: the conversion's work file, whole and not yet renamed into place, is left
+// to it, and the conversion ends as it does alone, with nothing said. A dead conversion's work
+// file goes at the next clean.
+TEST_F(ConversionsAtOnce, AFolderCleanLeavesALiveConversionsWorkFile)
+{
+    const conversion_case family = conversion_cases()[0];
+    const QString alone = use_grade(QStringLiteral("9"), 2014);
+    prepare(alone, family);
+    ASSERT_TRUE(family.convert(alone));
+    const QMap<QString, QByteArray> expected = folder_files(alone);
+    const QString folder = use_grade(QStringLiteral("8"), 2014);
+    const QString work = host_path(in(folder, QStringLiteral("gsn_cmp_random.new"))).value_or(QString());
+    QTemporaryDir runtime;
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        prepare(folder, family);
+        other_workstation converting("ANNA", runtime.path(), [&](other_workstation& self) {
+            // Stopped at the first journal entry after its work file stands.
+            auto step = std::make_shared<std::function<void()>>();
+            *step = [&self, &work, step] {
+                if (QFile::exists(work))
+                    self.reached();
+                else
+                    after_next_journal_entry(*step);
+            };
+            after_next_journal_entry(*step);
+            dialogs().clear();
+            EXPECT_TRUE(family.convert(folder));
+            EXPECT_EQ(dialogs().texts(), QStringList());
+        });
+        ASSERT_TRUE(converting.await_reached());
+        clean_data_folder(folder);
+        EXPECT_TRUE(QFile::exists(work)) << "the live conversion's work file was deleted";
+        converting.go_on();
+        EXPECT_TRUE(converting.finished());
+        EXPECT_EQ(folder_files(folder), expected);
+    }
+    write(in(folder, QStringLiteral("gsn_cmp_random.new")), "a killed conversion's");
+    clean_data_folder(folder);
+    EXPECT_FALSE(QFile::exists(work));
+    EXPECT_EQ(folder_files(folder), expected);
 }
 
 // The long rounds, about half a minute: run by hand with --gtest_also_run_disabled_tests.
