@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +39,7 @@ struct open_journal {
     QByteArray path;
     QString folder;
     bool header_written = false;
+    bool names_own_file = false; // its workstation is written in it
 };
 
 open_journal& journal()
@@ -63,6 +65,35 @@ QByteArray journal_name_of(const QString& host_file)
     return QFile::encodeName(QDir(journal().folder).relativeFilePath(host_file));
 }
 
+// The workstation a change ran on: its files outside the data root are its own, and on any
+// other workstation the same name is another file.
+QByteArray this_workstation()
+{
+    const QByteArray user = qgetenv("USER").trimmed();
+    return QSysInfo::machineHostName().toUtf8() + '/' + (user.isEmpty() ? QByteArray::number(::geteuid()) : user);
+}
+
+// A file outside the data root (the shared journal folder's parent): one of this workstation's own.
+bool own_file_of_workstation(const QString& host_file)
+{
+    const open_journal& j = journal();
+    if (journal_folder_setting().isEmpty() || j.folder != journal_folder_setting())
+        return false;
+    const QString from_root = QDir(QFileInfo(j.folder).absolutePath()).relativeFilePath(host_file);
+    return from_root == QStringLiteral("..") || from_root.startsWith(QStringLiteral("../")) ||
+           QDir::isAbsolutePath(from_root);
+}
+
+// Before the first entry that names such a file: the workstation the journal is for.
+QByteArray workstation_entry_for(const QString& host_file)
+{
+    if (journal().names_own_file || !own_file_of_workstation(host_file))
+        return QByteArray();
+    QByteArray entry("H");
+    add_field(entry, this_workstation());
+    return entry;
+}
+
 bool open_journal_in(const QString& folder)
 {
     open_journal& j = journal();
@@ -86,6 +117,7 @@ bool open_journal_in(const QString& folder)
         j.fd = fd;
         j.path = path;
         j.header_written = false;
+        j.names_own_file = false;
         disk_name_changed(QFile::decodeName(path));
         return true;
     }
@@ -137,7 +169,7 @@ bool journal_region(const QString& host_file, const region_write& w, const write
 {
     if (journal().fd < 0 && !open_new_journal(host_file))
         return false;
-    QByteArray entry;
+    QByteArray entry = workstation_entry_for(host_file);
     // The lock the file's writers take goes before each of its regions, in the same write.
     if (byte.offset >= 0) {
         entry += 'W';
@@ -152,7 +184,11 @@ bool journal_region(const QString& host_file, const region_write& w, const write
     add_field(entry, w.old);
     add_field(entry, QByteArray::number(w.written.size()));
     add_field(entry, sha256(w.written));
-    return add_entry(host_file, entry);
+    const bool names_own_file = entry.startsWith('H');
+    if (!add_entry(host_file, entry))
+        return false;
+    journal().names_own_file = journal().names_own_file || names_own_file;
+    return true;
 }
 
 bool journal_name(const QByteArray& name, const QByteArray& kept, bool existed, const QByteArray& old)
@@ -160,12 +196,16 @@ bool journal_name(const QByteArray& name, const QByteArray& kept, bool existed, 
     const QString host = QFile::decodeName(name);
     if (journal().fd < 0 && !open_new_journal(host))
         return false;
-    QByteArray entry("N");
+    QByteArray entry = workstation_entry_for(host) + 'N';
     add_field(entry, journal_name_of(host));
     add_field(entry, kept.isEmpty() ? QByteArray() : journal_name_of(QFile::decodeName(kept)));
     add_field(entry, existed ? "1" : "0");
     add_field(entry, kept.isEmpty() ? old : QByteArray());
-    return add_entry(host, entry);
+    const bool names_own_file = entry.startsWith('H');
+    if (!add_entry(host, entry))
+        return false;
+    journal().names_own_file = journal().names_own_file || names_own_file;
+    return true;
 }
 
 bool journal_placed(const QByteArray& name, bool nothing, const QByteArray& digest)
@@ -249,7 +289,7 @@ std::optional<std::vector<journal_entry>> parse_journal(const QByteArray& bytes)
     std::vector<journal_entry> entries;
     qsizetype at = journal_header.size();
     const auto field_count = [](char tag) {
-        return tag == 'R' ? 6 : tag == 'N' ? 4 : tag == 'P' || tag == 'W' ? 3 : tag == 'E' ? 1 : -1;
+        return tag == 'R' ? 6 : tag == 'N' ? 4 : tag == 'P' || tag == 'W' ? 3 : tag == 'E' || tag == 'H' ? 1 : -1;
     };
     while (at < bytes.size()) {
         journal_entry e;
@@ -394,6 +434,15 @@ name_recovery recover_name(const QString& folder, const journal_entry& n, const 
     return r;
 }
 
+// A journal that names another workstation's own files is that workstation's to act on: here the
+// same names are other files.
+bool of_another_workstation(const std::vector<journal_entry>& entries)
+{
+    const QByteArray here = this_workstation();
+    return std::any_of(entries.begin(), entries.end(),
+                       [&here](const journal_entry& e) { return e.tag == 'H' && e.fields[0] != here; });
+}
+
 const journal_entry* end_entry(const std::vector<journal_entry>& entries)
 {
     for (const journal_entry& e : entries)
@@ -506,7 +555,7 @@ void remove_ended_journal(const QString& host_folder, const QString& file_name)
             bytes = in.readAll();
         in.close();
         const auto entries = parse_journal(bytes);
-        if (const journal_entry* end = entries ? end_entry(*entries) : nullptr) {
+        if (const journal_entry* end = entries && !of_another_workstation(*entries) ? end_entry(*entries) : nullptr) {
             remove_ended_change_copies(folder, *end);
             ::unlink(path.constData());
             disk_name_changed(QFile::decodeName(path));
@@ -566,7 +615,7 @@ std::vector<interrupted_change> finish_interrupted_changes(const QStringList& ho
             in.close();
             // One with no header is being made, or its maker died before it wrote anything.
             const auto entries = parse_journal(bytes);
-            if (entries) {
+            if (entries && !of_another_workstation(*entries)) {
                 interrupted_change change = recover(folder, *entries);
                 if (!change.touched.isEmpty())
                     found.push_back(std::move(change));

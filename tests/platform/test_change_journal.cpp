@@ -233,6 +233,52 @@ TEST_F(ChangeJournal, AKeptChangeKilledAsItEndsLeavesNothingToTellOf)
     set_young_kept_copy_seconds(-1);
 }
 
+// A change of a workstation's own file outside the data root (its settings) as well as a shared
+// one, killed: the journal in the shared folder names a file that on any other workstation is
+// another file under the same name. Another workstation's start neither reports it nor touches
+// it; the workstation that made it puts all of it back at its own next start.
+TEST_F(ChangeJournal, AJournalNamingAWorkstationsOwnFileIsActedOnOnlyByThatWorkstation)
+{
+    const QString shared = host("KORVANDIS/GENERAL");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QDir().mkpath(host("KORVANDIS/ADMIN")));
+    ASSERT_TRUE(QDir().mkpath(host("LOCAL")));
+    write_host("KORVANDIS/ADMIN/marks.txt", old_records);
+    write_host("LOCAL/settings.txt", "anna's settings");
+    QTemporaryDir runtime;
+    {
+        other_workstation killed("ANNA", runtime.path(), [&](other_workstation& w) {
+            set_change_journal_folder(shared);
+            change_set set;
+            write_record("KORVANDIS/ADMIN/marks.txt", 'N', 10);
+            EXPECT_TRUE(replace_host_file(host("LOCAL/settings.txt"),
+                                          [](int to) { return write_at(to, "anna's new settings", 19, 0); }));
+            w.reached();
+        });
+        ASSERT_TRUE(killed.await_reached());
+        killed.kill();
+    }
+    const QByteArray changed_marks = QByteArray(10, 'a') + QByteArray(10, 'N') + QByteArray(10, 'c');
+    // This workstation's own settings file under the same name.
+    write_host("LOCAL/settings.txt", "this workstation's settings");
+    EXPECT_TRUE(finish_interrupted_changes({shared}).empty()) << "a change this workstation never saw reported";
+    EXPECT_EQ(read_host("LOCAL/settings.txt"), "this workstation's settings");
+    EXPECT_EQ(read_host("KORVANDIS/ADMIN/marks.txt"), changed_marks);
+    EXPECT_EQ(QDir(shared).entryList(QDir::Files), QStringList{"change_journal.1"});
+
+    write_host("LOCAL/settings.txt", "anna's new settings");
+    other_workstation anna("ANNA", runtime.path(), [&](other_workstation&) {
+        const std::vector<interrupted_change> found = finish_interrupted_changes({shared});
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].put_back, QStringList({host("KORVANDIS/ADMIN/marks.txt"), host("LOCAL/settings.txt")}));
+        EXPECT_TRUE(found[0].left.isEmpty());
+    });
+    EXPECT_TRUE(anna.finished());
+    EXPECT_EQ(read_host("KORVANDIS/ADMIN/marks.txt"), old_records);
+    EXPECT_EQ(read_host("LOCAL/settings.txt"), "anna's settings");
+    EXPECT_TRUE(QDir(shared).entryList(QDir::Files).isEmpty());
+}
+
 // The change of a program still running, here or on another workstation, is left alone by a
 // start in the meantime, and ends as its program makes it.
 TEST_F(ChangeJournal, AChangeStillUnderWayElsewhereIsLeftAlone)
