@@ -181,6 +181,19 @@ QString fit_text_to_width(const QString& cell_text, double column_width)
     return text;
 }
 
+fitted_text fit_measured_text(const QString& cell_text, double text_width, double column_width)
+{
+    if (QStringView(cell_text).trimmed().isEmpty())
+        return {};
+    const printer& p = current_printer();
+    fitted_text fitted{cell_text, text_width};
+    while (fitted.text.size() > 1 && fitted.width > column_width) {
+        fitted.text.chop(1);
+        fitted.width = p.text_width(fitted.text);
+    }
+    return fitted;
+}
+
 double print_cell_text(double left_x, const QString& cell_text, double column_width)
 {
     printer& p = current_printer();

@@ -34,5 +34,12 @@ double print_cell_text(double left_x, const QString& cell_text, double column_wi
 // The text cut from the right until it fits the width on the printer, or one character is
 // left; a blank text gives empty text.
 QString fit_text_to_width(const QString& cell_text, double column_width);
+// The same for a text whose width on the printer the caller has measured, with the width of
+// what is left: a text that fits is not measured again.
+struct fitted_text {
+    QString text;
+    double width = 0;
+};
+fitted_text fit_measured_text(const QString& cell_text, double text_width, double column_width);
 
 } // namespace tavro

@@ -262,16 +262,21 @@ void grid_printer::print_text_cell(int k, int i)
             const std::int16_t own = cell.alignment.value_or(-1);
             const std::int16_t column = g.col_alignment(i);
             const auto either = [&](std::int16_t code) { return own == code || column == code; };
-            if (either(grid_centre_centre))
-                p.set_current_x(p.current_x() + (width(i) - p.text_width(text)) / 2);
-            else if (either(grid_right_centre))
-                p.set_current_x(p.current_x() + width(i) - p.text_width(text) - 60);
-            if (either(grid_centre_centre) || either(grid_right_centre) || either(grid_left_bottom)) {
-                p.print(fit_text_to_width(text, width(i)), false);
-            } else if (!text.contains(crlf)) {
-                if (p.text_width(text) > width(i))
+            const bool centred = either(grid_centre_centre);
+            const bool right = either(grid_right_centre);
+            const bool aligned = centred || right || either(grid_left_bottom);
+            if (aligned || !text.contains(crlf)) {
+                // Measured once for its place, its fit and the position after it: a grid's
+                // texts are most of what it measures.
+                const double measured = p.text_width(text);
+                if (centred)
+                    p.set_current_x(p.current_x() + (width(i) - measured) / 2);
+                else if (right)
+                    p.set_current_x(p.current_x() + width(i) - measured - 60);
+                else if (!aligned && measured > width(i))
                     p.set_current_x(p.current_x() - margin);
-                p.print(fit_text_to_width(text, width(i)), false);
+                const fitted_text fitted = fit_measured_text(text, measured, width(i));
+                p.print_measured(fitted.text, fitted.width);
             } else {
                 print_cell_text(p.current_x(), text, width(i));
             }

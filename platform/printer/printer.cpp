@@ -333,18 +333,33 @@ void printer::print(const QString& text, bool end_line)
         print_line(lines[i], end_line || i + 1 < lines.size());
 }
 
+void printer::print_measured(const QString& text, double width)
+{
+    if (text.contains(u'\n')) {
+        print(text, false);
+        return;
+    }
+    draw_line_text(text);
+    m_x += to_twips_x(width);
+}
+
+void printer::draw_line_text(const QString& part)
+{
+    if (part.isEmpty())
+        return;
+    auto* s = surface_for_output();
+    if (!s)
+        m_page_output = true;
+    else if (const symbol_shaper* shaper = symbol_face(m_font.name))
+        draw_symbol(*s, (*shaper)(part));
+    else
+        s->draw_text({m_x, m_y}, part, m_font, m_colour, !m_transparent, 0);
+}
+
 // One line of a text; a grid prints thousands of these.
 void printer::print_line(const QString& part, bool end_line)
 {
-    if (!part.isEmpty()) {
-        auto* s = surface_for_output();
-        if (!s)
-            m_page_output = true;
-        else if (const symbol_shaper* shaper = symbol_face(m_font.name))
-            draw_symbol(*s, (*shaper)(part));
-        else
-            s->draw_text({m_x, m_y}, part, m_font, m_colour, !m_transparent, 0);
-    }
+    draw_line_text(part);
     if (!end_line) {
         m_x += text_width_twips(m_font, part);
     } else {

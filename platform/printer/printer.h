@@ -110,6 +110,9 @@ public:
     // its height and back to column 0; one that continues the line moves it to the text's
     // end. Each line break in the text starts a line at column 0.
     void print(const QString& text, bool end_line = true);
+    // Prints a text that continues the line, whose width in the current scale and font the
+    // caller has just measured: the position moves to its end without measuring it again.
+    void print_measured(const QString& text, double width);
     // Ends the current line without text.
     void new_line() { print(QString(), true); }
     // Moves the position to the n-th column of the current font: n - 1 average character
@@ -163,6 +166,8 @@ private:
     print_surface* surface_for_output();
     // A text in a symbol face: its bars and caption at the current position.
     void print_line(const QString& part, bool end_line);
+    // A line's text drawn at the current position, which stays where it is.
+    void draw_line_text(const QString& part);
     void draw_symbol(print_surface& surface, const symbol_shape& shape);
     void reset_document();
     double average_character_width() const;

@@ -1,4 +1,5 @@
 #include "common/printing/begin_print_job.h"
+#include "common/printing/grid_print_call.h"
 #include "common/printing/end_report.h"
 #include "common/printing/excel_export.h"
 #include "common/printing/grid_fitting.h"
@@ -6,8 +7,11 @@
 #include "common/printing/print_page_header.h"
 #include "common/printing/report_grid.h"
 #include "common/services/globals.h"
+#include "platform/printer/print_font.h"
 #include "tests/printing/print_test.h"
 
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -192,6 +196,57 @@ TEST_F(PrintGrid, EachPageLaysOutItsRowsByThePicturesLeftInTheGrid)
     EXPECT_TRUE(matches_golden(r, QStringLiteral("printing/grid_pictures_between_pages.golden")));
 }
 
+// Centred and right-aligned texts stand by their own width; a left text too wide for its column
+// is cut from the right and starts a margin further left; an aligned one is cut in its place.
+TEST_F(PrintGrid, TextsStandByTheirAlignmentAndTooWideOnesAreCut)
+{
+    start_job();
+    const print_font font{QStringLiteral("Arial"), 8};
+    report_grid grid(2, 4);
+    grid.set_fixed_rows(1);
+    grid.set_font(font);
+    const std::int16_t alignments[] = {grid_centre_centre, grid_right_centre, 1, grid_right_centre};
+    const QString texts[] = {QStringLiteral("AB"), QStringLiteral("CD"),
+                             QStringLiteral("A LEFT TEXT FAR TOO WIDE FOR ITS COLUMN"),
+                             QStringLiteral("A RIGHT TEXT FAR TOO WIDE FOR ITS COLUMN")};
+    constexpr double width = 1500;
+    for (int c = 0; c < 4; ++c) {
+        grid.set_col_width(c, width);
+        grid.set_col_alignment(c, alignments[c]);
+        grid.set_text(1, c, texts[c]);
+    }
+    print_page_header(report_heading);
+    ASSERT_TRUE(print_grid(grid, {}));
+
+    const double margin = grid_cell_margin();
+    const auto measured = [&](const QString& t) { return text_width_twips(font, t); };
+    const auto cut = [&](QString t) {
+        while (measured(t) > width)
+            t.chop(1);
+        return t;
+    };
+    const double left = margin + margin; // the cell's start, then its margin
+    const double step = width + 2 * margin;
+    const double wide_right = measured(texts[3]);
+    const std::tuple<QString, double> expected[] = {
+        {texts[0], left + (width - measured(texts[0])) / 2},
+        {texts[1], left + step + width - measured(texts[1]) - 60},
+        {cut(texts[2]), left + 2 * step - margin},
+        {cut(texts[3]), left + 3 * step + width - wide_right - 60},
+    };
+    QStringList drawn;
+    for (const QString& call : printed().calls())
+        if (call.startsWith(QStringLiteral("text ")) && !call.contains(QStringLiteral("CLASS LIST")))
+            drawn << call;
+    for (const auto& [text, x] : expected) {
+        const QString quoted = u'"' + text + u'"';
+        const auto at =
+            std::find_if(drawn.cbegin(), drawn.cend(), [&](const QString& call) { return call.endsWith(quoted); });
+        ASSERT_NE(at, drawn.cend()) << text.toStdString();
+        EXPECT_EQ(at->split(u' ')[1].toLongLong(), std::lround(x)) << at->toStdString();
+    }
+}
+
 // A spread of a rating scale of thousands of levels: only what can be on the page is drawn.
 TEST_F(PrintGrid, DrawsNoColumnThatCannotBeOnThePage)
 {
@@ -285,9 +340,14 @@ TEST_F(CellText, FitTextToWidthCutsFromTheRight)
                 {"W", 10, "W"},
                 {"   ", 1000, ""},
                 {" AB ", 361, " AB"}};
-    for (const auto& r : rows)
-        EXPECT_EQ(fit_text_to_width(QString::fromLatin1(r.text), r.width), QString::fromLatin1(r.fitted))
-            << r.text;
+    for (const auto& r : rows) {
+        const QString text = QString::fromLatin1(r.text);
+        EXPECT_EQ(fit_text_to_width(text, r.width), QString::fromLatin1(r.fitted)) << r.text;
+        // Given the text's width, the same cut, with the width of what is left.
+        const fitted_text fitted = fit_measured_text(text, p.text_width(text), r.width);
+        EXPECT_EQ(fitted.text, QString::fromLatin1(r.fitted)) << r.text;
+        EXPECT_EQ(fitted.width, fitted.text.isEmpty() ? 0 : p.text_width(fitted.text)) << r.text;
+    }
 }
 
 TEST_F(CellText, PrintCellTextBreaksAtTheMarkerOnceOrAtEveryLineBreak)
