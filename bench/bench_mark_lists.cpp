@@ -40,7 +40,7 @@ using namespace tavro;
 constexpr int learners = large_grade_learners;
 constexpr int subjects = 15;
 constexpr int posts = 8;
-const int rounds = bench_rounds(3);
+const int rounds = bench_rounds(steady_rounds);
 
 // What the options dialog and the series chooser leave: every subject, by post numbers, the
 // chooser's first seven rows as columns K1 to K7 (the five cycles, the year and promotion marks).

@@ -183,7 +183,17 @@ bool bench_smoke_run()
 
 int bench_rounds(int usual)
 {
-    return bench_smoke_run() ? 1 : usual;
+    if (bench_smoke_run())
+        return 1;
+    const int asked = qEnvironmentVariableIntValue("TAVRO_BENCH_ROUNDS");
+    return asked > 0 ? asked : std::max(usual, steady_rounds);
+}
+
+void note_pass(double wall, double cpu)
+{
+    static const bool wanted = !qEnvironmentVariableIsEmpty("TAVRO_BENCH_PASSES");
+    if (wanted)
+        std::fprintf(stderr, "pass %.4f %.4f\n", wall, cpu);
 }
 
 double ratio_of(double a, double b)

@@ -126,6 +126,10 @@ struct pass_time {
 // The process's processor seconds so far.
 double processor_seconds();
 
+// With TAVRO_BENCH_PASSES set, every pass a stopwatch ends prints its times on the error
+// output, for judging how the passes spread.
+void note_pass(double wall, double cpu);
+
 // A running clock that gives seconds, and the peak memory since it started (the meter is set
 // before the clock starts, and read after it stops).
 class stopwatch {
@@ -146,6 +150,7 @@ public:
     {
         const double wall = seconds();
         const double cpu = processor_seconds() - m_cpu;
+        note_pass(wall, cpu);
         return {wall, cpu, m_memory.peak(), m_memory.rise()};
     }
     // The peak memory since the start.
@@ -202,7 +207,12 @@ timed_pair time_against(benchmark::State& state, Timed&& timed, Baseline&& basel
 // A smoke run (TAVRO_BENCH_SMOKE=1, as scripts/bench-smoke runs them) checks that a benchmark runs
 // to its end and prints its ratio: every timed pass once, its figures meaning nothing.
 bool bench_smoke_run();
-// How many times a benchmark repeats its timed passes: `usual`, once in a smoke run.
+// The fewest rounds a benchmark that times its passes in rounds sums: on shared processors one
+// pass of the same work takes from 0.85 to 1.4 times another, and three rounds left a run's
+// ratio as wide as the gaps to the goals; nine narrow it by more than half (bench/README.md).
+inline constexpr int steady_rounds = 9;
+// How many times a benchmark repeats its timed passes: `usual`, at least steady_rounds; once in
+// a smoke run; TAVRO_BENCH_ROUNDS sets another count.
 int bench_rounds(int usual);
 
 // a / b, or NaN when b is not above 0.
