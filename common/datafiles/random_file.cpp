@@ -89,6 +89,9 @@ void random_file::read_each(const std::function<void(int)>& visit)
     const bool blocks = f && f->record_length == static_cast<int>(m_buffer.size());
     const std::size_t length = m_buffer.size();
     std::vector<char> data;
+    // The count of an earlier open would walk (and let a caller cover) records another
+    // workstation has since cut off or added.
+    recount();
     for (int first = 1; first <= record_count; first += block) {
         const int count = std::min(block, record_count - first + 1);
         int got = 0;

@@ -77,6 +77,8 @@ std::vector<double> subject_weights(const QString& code, int n)
             record_from_bytes<subject_slot_values_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         return reads_as_slot_values(r) && trim_blanks(r.subject_code.get()) == code;
     };
+    // Counted now: the count of an earlier open would cover records never looked at.
+    pi5.recount();
     std::int16_t covered = pi5.record_count;
     for (int r = 1; r <= covered; ++r) {
         if (!pi5.read(r))

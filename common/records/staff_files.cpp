@@ -441,6 +441,8 @@ int ensure_staff_subject_record(const QString& staff_code)
     auto& file = keys::PRSVAK;
     if (!file.is_open())
         open_staff_files(QStringLiteral("PRSVAK"));
+    // Counted now: the count of an earlier open would cover records never looked at.
+    file.recount();
     auto covered = file.record_count;
     for (int n = 1; n <= covered; ++n) {
         if (file.read(n) && trimmed_equal(file.record.staff_code.get(), staff_code))

@@ -175,6 +175,9 @@ void store_learner_record(data_control& control)
         throw removed_file_error(QStringLiteral("DIE LÊER IS NIE OOP NIE"),
                                  QStringLiteral("THE FILE IS NOT OPEN"));
 
+    // Counted now: records another workstation cut off since the open are none to read, and its
+    // later ones are looked at.
+    file.recount();
     int target = 0;
     for (int n = 1; n <= file.record_count; ++n) {
         file.clear_buffer();

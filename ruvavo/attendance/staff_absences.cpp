@@ -61,6 +61,8 @@ staff_month staff_month_span(int month, int year)
 void staff_absence_index::build()
 {
     m_first.clear();
+    // Counted now: the count of an earlier open would cover records never looked at.
+    absences().recount();
     m_covered = absences().record_count;
     for (int n = 1; n <= absences().record_count; ++n) {
         if (!absences().read(n))

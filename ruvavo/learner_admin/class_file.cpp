@@ -47,6 +47,8 @@ void sync_class_file(const class_list& klas_lys)
         repair.finish(QStringLiteral("KLASREKORDS VRYGESTEL WAARIN GEEN LEERDER IS NIE: %1").arg(freed),
                       QStringLiteral("CLASS RECORDS FREED THAT NO LEARNER IS IN: %1").arg(freed));
     };
+    // Counted now: the count of an earlier open would cover records never looked at.
+    file.recount();
     std::int16_t covered = file.record_count;
     for (int n = 1; n <= covered; ++n) {
         if (!file.read(n))

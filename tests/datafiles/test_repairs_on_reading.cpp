@@ -1,5 +1,6 @@
 #include "tests/datafiles/datafiles_test.h"
 #include "tests/datafiles/repair_checks.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/write_faults.h"
 
 #include "common/datafiles/data_file_keys.h"
@@ -20,8 +21,13 @@
 #include "common/records/learner_history_record.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "platform/file_io.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QtEndian>
 
@@ -32,6 +38,9 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tavro::test {
 
@@ -244,6 +253,71 @@ TEST_F(RepairsOnReading, AMarksIndexBuiltAcrossAFreedRecordFindsEveryLearner)
     EXPECT_EQ(mark_record_number(marks_key_of(4711, QStringLiteral("ENG"))), 1);
     EXPECT_EQ(mark_record_number(marks_key_of(4712, QStringLiteral("AFR"))), 3);
     EXPECT_EQ(marks_index().size(), 2);
+}
+
+// An index walks the file as it is now, not as an earlier open counted it. Another workstation
+// cuts the file this run has open (a put-back of its appends) and appends a learner; an index
+// built over the old count would cover a record number the file did not hold yet, and the
+// learner appended there next would be added a second time at the lookup.
+TEST_F(RepairsOnReading, AnIndexBuiltAfterAnotherWorkstationCutTheFileSeesItsLaterAppends)
+{
+    struct walk_case {
+        const char* label;
+        const char* file;
+        std::function<void()> write_three;         // learners 4711, 4712, 4713
+        std::function<QByteArray(float)> record;  // a learner's record as another workstation adds it
+        std::function<void()> load;                // opens the file (if not open) and builds the index
+        std::function<void()> look_up;             // the lookup of learner 4713 that adds a missing record
+    };
+    const walk_case cases[] = {
+        {"subjects", "vak_dta_random.txt", [&] { write_subjects({{4711, "ENG"}, {4712, "AFR"}, {4713, "MAT"}}); },
+         [](float number) {
+             auto r = blank_subject_allocation_record();
+             r.VD_T_NR = number;
+             r.VD_A_VAK[1].set(QStringLiteral("ENG"));
+             return record_bytes(r);
+         },
+         [] { load_subject_index(); }, [] { subject_record_for(4713, true); }},
+        {"additional data", "Ppl_add_random.txt", [&] { write_additional({4711, 4712, 4713}); },
+         [](float number) {
+             auto r = blank_learner_additional_record();
+             r.admission_number = number;
+             r.lsn_text.set(QStringLiteral("LSN %1").arg(number));
+             return record_bytes(r);
+         },
+         [] { load_additional_data_index(); }, [] { additional_data_record_for(4713); }},
+    };
+    QTemporaryDir runtime;
+    for (const walk_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = grade_file(c.file);
+        const QString host = host_path(path).value_or(QString());
+        c.write_three();
+        c.load(); // open, counted at three records
+        const qint64 length = c.record(4711).size();
+        const QByteArray second = c.record(4712);
+        other_workstation cut("ANNA", runtime.path(), [&](other_workstation&) {
+            const int fd = ::open(QFile::encodeName(host).constData(), O_RDWR | O_CLOEXEC);
+            const bool done = fd >= 0 && ::ftruncate(fd, length) == 0 && write_at(fd, second.constData(),
+                                                                               second.size(), length);
+            ::close(fd);
+            if (!done)
+                ADD_FAILURE() << "could not cut " << host.toStdString();
+        });
+        // Judged by the file: the copy's exit tells of the earlier cases' failures too.
+        cut.finished();
+        ASSERT_EQ(file_bytes(path).size(), 2 * length);
+        c.load();
+        const QByteArray third = c.record(4713);
+        other_workstation append("ANNA", runtime.path(), [&](other_workstation&) {
+            append_host_file(host, third);
+        });
+        append.finished();
+        ASSERT_EQ(file_bytes(path).size(), 3 * length);
+        c.look_up();
+        EXPECT_EQ(file_bytes(path).size(), 3 * length) << "learner 4713 was added a second time";
+        close_data_file(std::int16_t{close_all_files});
+    }
 }
 
 // A repair refused for want of a copy leaves its file to every reader of the run: a lookup of a
