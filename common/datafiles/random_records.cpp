@@ -345,8 +345,12 @@ bool write_record_telling_later(int number, int n, std::span<const char> buffer,
     host_file& own = host_files()[static_cast<std::size_t>(number)];
     if (own.batch) {
         const bytes_held_while_written held(own.fd, record_write_lock_wait_ms());
-        if (own.batch_error == 0 && !own.batch->write(buffer.data(), size, offset))
+        if (own.batch_error == 0 && !own.batch->write(buffer.data(), size, offset)) {
             own.batch_error = last_write_error();
+            // Its put-back of the batch's earlier writes left another workstation's over them.
+            if (own.batch->changed_by_another())
+                note_kept_by_another(f->path);
+        }
         if (own.batch_error != 0) {
             set_last_write_error(own.batch_error);
             ok = false;

@@ -131,15 +131,7 @@ QString stored_change::changed_by_others_text() const
 {
     QString text;
     for (const QString& host : m_set.changed_by_others()) {
-        const QString file = QFileInfo(host).fileName();
-        text +=
-            QStringLiteral("\r\n") +
-            in_language(
-                QStringLiteral("DIE LÊER ") + file +
-                    QStringLiteral(" IS INTUSSEN DEUR 'N ANDER WERKSTASIE VERANDER EN HOU DAARDIE "
-                                   "VERANDERING."),
-                QStringLiteral("THE FILE ") + file +
-                    QStringLiteral(" WAS CHANGED BY ANOTHER WORKSTATION MEANWHILE AND KEEPS THAT CHANGE."));
+        text += QStringLiteral("\r\n") + kept_by_another_text(QFileInfo(host).fileName());
     }
     return text;
 }

@@ -138,6 +138,12 @@ QSet<QString>& failed_write_paths()
     return paths;
 }
 
+QSet<QString>& kept_by_another_paths()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
 QSet<QString>& left_paths()
 {
     static QSet<QString> paths;
@@ -161,7 +167,29 @@ void report_write_failure(const QString& path)
         return;
     failed_write_paths().insert(key);
     ++said_count();
-    message_box(file_not_written_text(path), dialog_buttons::ok, dialog_icon::critical);
+    QString text = file_not_written_text(path);
+    // What the put-back left is said with the failure, before the reason.
+    if (kept_by_another_paths().remove(key)) {
+        const QString reason = write_failure_reason();
+        const QString others = QStringLiteral("\r\n\r\n") + kept_by_another_text(suite_file_name(path));
+        const qsizetype at = reason.isEmpty() ? -1 : text.lastIndexOf(QStringLiteral("\r\n\r\n") + reason);
+        text.insert(at < 0 ? text.size() : at, others);
+    }
+    message_box(text, dialog_buttons::ok, dialog_icon::critical);
+}
+
+void note_kept_by_another(const QString& path)
+{
+    kept_by_another_paths().insert(path.toCaseFolded());
+}
+
+QString kept_by_another_text(const QString& file_name)
+{
+    return in_language(QStringLiteral("DIE LÊER ") + file_name +
+                           QStringLiteral(" IS INTUSSEN DEUR 'N ANDER WERKSTASIE VERANDER EN HOU DAARDIE "
+                                          "VERANDERING."),
+                       QStringLiteral("THE FILE ") + file_name +
+                           QStringLiteral(" WAS CHANGED BY ANOTHER WORKSTATION MEANWHILE AND KEEPS THAT CHANGE."));
 }
 
 unsigned write_failures_said()
@@ -189,6 +217,7 @@ void forget_write_failure(const QString& path)
 void forget_write_failures()
 {
     failed_write_paths().clear();
+    kept_by_another_paths().clear();
     left_paths().clear();
 }
 

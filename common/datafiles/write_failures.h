@@ -45,6 +45,11 @@ unsigned write_failures_said();
 // The user was told in words of their own why the file was not written: report_write_failure
 // stays silent for it, until a write to it succeeds.
 void note_write_failure_told(const QString& path);
+// A failed write's put-back left another workstation's write over the earlier writes of its
+// batch: the next report of the file's failure says that the file keeps that change.
+void note_kept_by_another(const QString& path);
+// "THE FILE <name> WAS CHANGED BY ANOTHER WORKSTATION MEANWHILE AND KEEPS THAT CHANGE."
+QString kept_by_another_text(const QString& file_name);
 // A write to the file succeeded: its next failure is reported again.
 void forget_write_failure(const QString& path);
 void forget_write_failures();

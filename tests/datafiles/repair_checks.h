@@ -20,6 +20,8 @@ struct repair_case {
     int record_length = 0;
     // The fault its tries with another workstation show, not mended yet.
     const char* fails_with_another_workstation = nullptr;
+    // The record another workstation appends or stores meanwhile; filler bytes when none.
+    std::function<QByteArray()> other_record = {};
 };
 
 // Runs the case six ways: with no copy possible (the file stays byte for byte, nothing in the

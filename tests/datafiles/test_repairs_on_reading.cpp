@@ -146,8 +146,7 @@ protected:
              close_data_file(keys::PPLADD.file_number);
              load_additional_data_index();
          },
-         "PPLADD DUPLICATE 555 RECORD 3 FREED", nullptr, 178,
-         "a store another workstation makes into a freed record during the repair stays, but a later failing write says nothing of it and leaves the repair's copy"},
+         "PPLADD DUPLICATE 555 RECORD 3 FREED", nullptr, 178},
         {"load_subject_index", grade_file("vak_dta_random.txt"),
          [&] {
              write_subjects({{4711, "ENG"}, {4712, "AFR"}, {4711, "MAT"}});
@@ -156,8 +155,7 @@ protected:
              close_data_file(keys::VAKDTA.file_number);
              load_subject_index();
          },
-         "VAKDTA DUPLICATE 4711 RECORD 3 FREED", nullptr, 692,
-         "a store another workstation makes into a freed record during the repair stays, but a later failing write says nothing of it and leaves the repair's copy"},
+         "VAKDTA DUPLICATE 4711 RECORD 3 FREED", nullptr, 692},
         // A lookup that adds a learner's missing record would add one beside it at every print.
         {"free_unreadable_learner_numbers", grade_file("vak_dta_random.txt"),
          [&] {
@@ -167,8 +165,7 @@ protected:
              close_data_file(keys::VAKDTA.file_number);
              load_subject_index();
          },
-         "VAKDTA 1 RECORDS WITH NO READABLE OWNER FREED", nullptr, 692,
-         "another workstation's store into a record the repair judged before it frees it: a write that then fails is said by no message"},
+         "VAKDTA 1 RECORDS WITH NO READABLE OWNER FREED", nullptr, 692},
         // The marks index checks owners, learner and subject, in the pass that builds it.
         {"load_mark_index", grade_file("pnt_dta_random.txt"),
          [&] {
@@ -178,8 +175,7 @@ protected:
              close_data_file(keys::PNTDTA.file_number);
              load_mark_index();
          },
-         "PNTDTA 2 RECORDS WITH NO READABLE OWNER FREED", nullptr, 492,
-         "a store another workstation makes into a freed record during the repair stays, but a later failing write says nothing of it and leaves the repair's copy"},
+         "PNTDTA 2 RECORDS WITH NO READABLE OWNER FREED", nullptr, 492},
         // Every key made the same readable number: every other learner's lookup would append.
         {"load_history_index", grade_file("Ppl_hst_random.txt"),
          [&] { write_histories({9999999, 9999999, 9999999}); },
@@ -188,15 +184,20 @@ protected:
              load_history_index();
          },
          "PPLHST 2 RECORDS REPEATING A NUMBER FREED", nullptr, 88,
-         "a record another workstation appends or stores during the repair is judged by its later pass and freed or lost"},
+         nullptr,
+         // Another workstation adds a learner's history as its program does.
+         [] {
+             auto r = blank_learner_history_record();
+             r.PH_T_NR = 4711;
+             return record_bytes(r);
+         }},
         {"load_pig_index", grade_file("Ppl_pig_random.txt"),
          [&] { write_positions({9999999, 4711, 9999999}); },
          [] {
              close_data_file(keys::PIG.file_number);
              load_pig_index();
          },
-         "PIG 1 RECORDS REPEATING A NUMBER FREED", nullptr, 372,
-         "another workstation's store into a record the repair judged before it frees it: a write that then fails is said by no message"},
+         "PIG 1 RECORDS REPEATING A NUMBER FREED", nullptr, 372},
         {"compact_learner_additional_file", grade_file("Ppl_add_random.txt"),
          [&] {
              write_additional({555, 0, 556});
@@ -893,6 +894,7 @@ TEST_F(RepairsOnReading, EveryRepairLeavesItsFilesOldOrNewUnderWriteFaults)
             path.shared_file = [&c] { return c.file; };
             path.record_length = c.record_length;
             path.fails_with_another_workstation = c.fails_with_another_workstation;
+            path.other_record = c.other_record;
         }
         run_write_faults(path, root());
     }

@@ -267,7 +267,7 @@ bool held_by_the_change(const QString& host, qint64 offset, qint64 length)
 // Another workstation (a second process, through its own write layer) appends a record to the
 // host file, or rewrites the record at the offset, as its program would.
 void write_as_another_workstation(const QString& host, int record_length, qint64 rewrite_offset,
-                                  const QByteArray& found)
+                                  const QByteArray& found, const QByteArray& record)
 {
     other_write& w = other_written();
     // A file not made yet is none the other workstation writes.
@@ -275,7 +275,7 @@ void write_as_another_workstation(const QString& host, int record_length, qint64
         return;
     const QByteArray now = host_bytes(host);
     const bool append = rewrite_offset < 0;
-    w.bytes = QByteArray(record_length, append ? 'W' : 'X');
+    w.bytes = record.size() == record_length ? record : QByteArray(record_length, append ? 'W' : 'X');
     w.offset = append ? now.size() : rewrite_offset;
     if (!append && rewrite_offset + record_length > now.size()) {
         w.offset = -1; // no such record yet
@@ -321,9 +321,10 @@ void arm_fault(const fault_case& c, const write_path& path)
         const int length = path.record_length;
         const qint64 offset = c.other.offset;
         const QByteArray found = host_bytes(host);
+        const QByteArray record = path.other_record ? path.other_record() : QByteArray();
         other_written() = other_write();
-        before_write(c.other.before, [host, length, offset, found] {
-            write_as_another_workstation(host, length, offset, found);
+        before_write(c.other.before, [host, length, offset, found, record] {
+            write_as_another_workstation(host, length, offset, found, record);
         });
         return;
     }
@@ -390,7 +391,10 @@ void arm_fault(const fault_case& c, const write_path& path)
                 found_then.replace(w.offset, w.bytes.size(), w.found_then.mid(w.offset, w.bytes.size()));
             left_as_other_found = found_then == w.found_then;
         }
-        if (other_kept == 1 && c.kind == fault_kind::rewritten) {
+        if (other_kept == 1 && c.kind == fault_kind::rewritten && w.over_change) {
+            // Written over the change's bytes: without it, the file would hold them there.
+            bytes.replace(w.offset, w.bytes.size(), w.found_then.mid(w.offset, w.bytes.size()));
+        } else if (other_kept == 1 && c.kind == fault_kind::rewritten) {
             const QByteArray old_record = shared_before.mid(w.offset, w.bytes.size());
             if (old_record.size() == w.bytes.size())
                 bytes.replace(w.offset, w.bytes.size(), old_record);
@@ -653,10 +657,10 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
         EXPECT_TRUE(r.other_kept == 1 || r.other_kept == 2) << "the record another workstation rewrote is gone";
     }
     const bool kept_by_another = other_writes && says_kept_by_another(r.texts, shared);
-    if (c.kind == fault_kind::rewritten && r.other_kept == 1 && r.other_over_change && one_change) {
-        EXPECT_TRUE(kept_by_another) << "no message says that " << shared.toStdString()
-                                     << " keeps another workstation's change";
-    }
+    // The failing write never came: the other workstation's write left the road less to write (a
+    // record no longer to free). No failure is owed a word, and the shared file and the logs
+    // may hold less of the change than the faultless try's.
+    const bool fault_met = !other_writes || c.fault.failing_write <= 0 || r.writes >= c.fault.failing_write;
 
     // Old bytes are what the files held just before the write (opening a window may write
     // files of its own); new ones what the faultless try's write left.
@@ -690,11 +694,11 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
         if (rel == kept && c.kind == fault_kind::deleted)
             allowed = {std::nullopt, digest_of(rel, QByteArray())};
         bool fits = is_log(rel) && rel != kept
-                        ? log_allowed(old_bytes, new_bytes, now)
+                        ? log_allowed(old_bytes, fault_met ? new_bytes : now, now)
                         : std::find(allowed.begin(), allowed.end(), now) != allowed.end();
         // A file said to keep another workstation's change may keep records of this one, or be
         // left as the other workstation found it (part way through the change).
-        if (!fits && rel == shared && kept_by_another)
+        if (!fits && rel == shared && (kept_by_another || !fault_met))
             fits =
                 r.left_as_other_found || records_old_or_new(r.shared_after, r.shared_before,
                                                             faultless_try.shared_after, path.record_length);
@@ -729,10 +733,17 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
         for (const QString& rel : files)
             if (!is_log(rel) && !is_lock_file(rel) && !is_workstation_lock_list(rel) &&
                 !apart.contains(QFileInfo(rel).fileName(), Qt::CaseInsensitive) &&
-                !(rel == shared && kept_by_another))
+                !(rel == shared && (kept_by_another || !fault_met)))
                 kept.append(rel);
         return kept;
     };
+    // Written over the change's bytes, where the change did not stand whole around it: the
+    // change is left there and says so.
+    if (c.kind == fault_kind::rewritten && r.other_kept == 1 && r.other_over_change && one_change &&
+        !made_new.contains(shared)) {
+        EXPECT_TRUE(kept_by_another) << "no message says that " << shared.toStdString()
+                                     << " keeps another workstation's change";
+    }
     // "Every file is left as it was" is read off the files (of a road whose writes are one change).
     if (one_change && says_every_file_as_it_was(r.texts)) {
         for (const QString& rel : all) {
@@ -778,7 +789,7 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     // The list keeps a lock only while a lock file keeps it too (the next start lets it go).
     if (!unreleased_in_list.isEmpty() && stuck_locks.isEmpty())
         ADD_FAILURE() << unreleased_in_list.join(u", ").toStdString() << " names a lock no lock file holds";
-    if (!lacking.isEmpty()) {
+    if (!lacking.isEmpty() && fault_met) {
         // The file whose write failed, which may be one the change left as it was.
         EXPECT_TRUE(named(lacking) || named(all.values()))
             << "no message names a file (" << lacking.join(u", ").toStdString()
@@ -808,9 +819,12 @@ bool checks_fail_apart(const std::function<void()>& checks)
 {
     const pid_t pid = fork_test_copy();
     if (pid == 0) {
-        const int nothing = ::open("/dev/null", O_WRONLY);
-        ::dup2(nothing, STDOUT_FILENO);
-        ::dup2(nothing, STDERR_FILENO);
+        // Shown on asking, to see what a known fault's tries meet.
+        if (!qEnvironmentVariableIsSet("TAVRO_SHOW_KNOWN_FAULTS")) {
+            const int nothing = ::open("/dev/null", O_WRONLY);
+            ::dup2(nothing, STDOUT_FILENO);
+            ::dup2(nothing, STDERR_FILENO);
+        }
         checks();
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);
     }

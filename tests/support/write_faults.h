@@ -70,6 +70,10 @@ struct write_path {
     // A fault the row's tries with another workstation show and that is not mended yet: those
     // tries run and are expected to fail (the row fails once they all pass).
     const char* fails_with_another_workstation = nullptr;
+    // The record another workstation appends or stores, as its program would write it (a record
+    // the path judges, such as a learner's, must hold what that workstation's record holds); by
+    // default filler bytes.
+    std::function<QByteArray()> other_record = {};
 };
 
 // Runs the row's tries and checks after each: every file below the host folder holds its old
