@@ -95,8 +95,9 @@ TEST_F(LoadWriteFaults, TheListsStoresLeaveTheirFilesOldOrNew)
          122,
          load_apart,
          nullptr,
-         "a store another workstation makes into the hostel record during the renumbering leaves the change made "
-         "in part, and no message names the hostel file"},
+         "a record another workstation writes over the learner's hostel record before the renumbering reaches it "
+         "is no learner's and is left, with no word of the hostel file; a real store keeps the learner's number and "
+         "is renumbered in place, which the table cannot judge yet"},
         {"hostel_record_added",
          [this](write_try& t) { t.write([&] { load(); }); },
          {},

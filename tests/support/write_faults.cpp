@@ -91,6 +91,9 @@ struct try_result {
     bool other_over_change = false; // it wrote over bytes of the change
     // The put-back left the file as the other workstation found it, with its write.
     bool left_as_other_found = false;
+    // The shared file's digest with the bytes the change had written under the other
+    // workstation's store over them; empty when it wrote over none of the change's.
+    QByteArray with_change_under_other;
     QByteArray shared_before; // the shared file just before the write
     QByteArray shared_after;  // and just after it, as after holds it
 };
@@ -367,6 +370,7 @@ void arm_fault(const fault_case& c, const write_path& path)
     };
     int other_kept = -1;
     bool left_as_other_found = false;
+    QByteArray with_change_under_other;
     t.disarm = [&] {
         counts = writes_since_armed();
         clear_write_fault();
@@ -392,9 +396,11 @@ void arm_fault(const fault_case& c, const write_path& path)
             left_as_other_found = found_then == w.found_then;
         }
         if (other_kept == 1 && c.kind == fault_kind::rewritten && w.over_change) {
-            // Written over the change's bytes: without it, the file would hold them there.
-            bytes.replace(w.offset, w.bytes.size(), w.found_then.mid(w.offset, w.bytes.size()));
-        } else if (other_kept == 1 && c.kind == fault_kind::rewritten) {
+            QByteArray under = bytes;
+            under.replace(w.offset, w.bytes.size(), w.found_then.mid(w.offset, w.bytes.size()));
+            with_change_under_other = digest_of(rel, under);
+        }
+        if (other_kept == 1 && c.kind == fault_kind::rewritten) {
             const QByteArray old_record = shared_before.mid(w.offset, w.bytes.size());
             if (old_record.size() == w.bytes.size())
                 bytes.replace(w.offset, w.bytes.size(), old_record);
@@ -417,7 +423,8 @@ void arm_fault(const fault_case& c, const write_path& path)
         QDataStream s(&bytes, QIODevice::WriteOnly);
         s << int(test_failed() && !failed_before ? 1 : 0) << dialogs().texts() << t.shown_texts()
           << counts.writes << counts.growth << t.wrote() << before << after << other_kept
-          << other_written().over_change << left_as_other_found << shared_before << shared_after;
+          << other_written().over_change << left_as_other_found << with_change_under_other << shared_before
+          << shared_after;
     }
     const qint64 size = bytes.size();
     std::cout.flush();
@@ -466,7 +473,8 @@ try_result run_try(const write_path& path, const fault_case& c, const QString& r
         if (read_all(ends[0], bytes.data(), size)) {
             QDataStream s(bytes);
             s >> r.failed >> r.texts >> r.shown >> r.writes >> r.growth >> r.wrote >> r.before >> r.after >>
-                r.other_kept >> r.other_over_change >> r.left_as_other_found >> r.shared_before >>
+                r.other_kept >> r.other_over_change >> r.left_as_other_found >> r.with_change_under_other >>
+                r.shared_before >>
                 r.shared_after;
             r.ended = s.status() == QDataStream::Ok;
         }
@@ -676,6 +684,7 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     QStringList unreleased_in_list;
     QStringList made_new;
     bool any_new = false;
+    bool covered_whole = false;
     for (const QString& rel : all) {
         if (is_lock_presence(rel))
             continue;
@@ -717,7 +726,13 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
                           << "): " << describe(rel, now).toStdString();
         // A missing data file that an open creates empty holds nothing of the change.
         const bool opened_empty = !old_bytes && new_bytes == digest_of(rel, QByteArray());
-        if (old_bytes != new_bytes && !opened_empty) {
+        // The other workstation's store covers every byte the change wrote in the file: it holds
+        // what the change left (the change stood) and what it found (put back) alike.
+        const bool covered_by_other = rel == shared && now == old_bytes && !r.with_change_under_other.isEmpty() &&
+                                      std::optional<QByteArray>(r.with_change_under_other) == new_bytes;
+        if (covered_by_other) {
+            covered_whole = true;
+        } else if (old_bytes != new_bytes && !opened_empty) {
             if (now == new_bytes) {
                 any_new = true;
                 made_new.append(rel);
@@ -740,7 +755,7 @@ void check_try(const fault_case& c, const try_result& r, const try_result& fault
     // Written over the change's bytes, where the change did not stand whole around it: the
     // change is left there and says so.
     if (c.kind == fault_kind::rewritten && r.other_kept == 1 && r.other_over_change && one_change &&
-        !made_new.contains(shared)) {
+        !made_new.contains(shared) && !covered_whole) {
         EXPECT_TRUE(kept_by_another) << "no message says that " << shared.toStdString()
                                      << " keeps another workstation's change";
     }
@@ -825,8 +840,14 @@ bool checks_fail_apart(const std::function<void()>& checks)
             ::dup2(nothing, STDOUT_FILENO);
             ::dup2(nothing, STDERR_FILENO);
         }
+        // Only the checks' own failures count: the row's earlier ones are in the copy too.
+        const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        const int earlier = result->total_part_count();
         checks();
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        bool failed = false;
+        for (int i = earlier; i < result->total_part_count(); ++i)
+            failed = failed || result->GetTestPartResult(i).failed();
+        ::_exit(failed ? 1 : 0);
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
