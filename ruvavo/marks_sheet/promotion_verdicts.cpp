@@ -125,6 +125,28 @@ bool verdicts_may_be_stored_this_run()
     return !(file.is_open() && found_damaged(open_file_path(file.file_number))) && !verdict_sources_damaged();
 }
 
+// The damage was told as it was read, in words about the file; the sheet then shows verdicts
+// that look stored. Said once a run, with the promotion file named.
+void tell_verdicts_not_stored_once()
+{
+    const auto& file = keys::PPLPROM;
+    const QString path = file.is_open() ? open_file_path(file.file_number)
+                                        : join_suite_path(grade_year_path, QStringLiteral("Ppl_prom_random.txt"));
+    if (!first_report_of(path, "verdicts not stored"))
+        return;
+    message_box(in_language(QStringLiteral("DIE BEVORDERINGSBESLUITE IS NIE GESTOOR NIE: 'N LÊER WAARUIT HULLE "
+                                           "UITGEWERK WORD, OF ") +
+                                path +
+                                QStringLiteral(" WAARIN HULLE GESTOOR WORD, IS BESKADIG GEVIND. DIE PUNTEBLAD WYS "
+                                               "WAT UITGEWERK IS; GEEN BESLUIT WORD IN HIERDIE LOOP GESTOOR NIE."),
+                            QStringLiteral("THE PROMOTION VERDICTS WERE NOT STORED: A FILE THEY ARE WORKED OUT FROM, "
+                                           "OR ") +
+                                path +
+                                QStringLiteral(" WHERE THEY ARE STORED, WAS FOUND DAMAGED. THE MARKS SHEET SHOWS "
+                                               "WHAT WAS WORKED OUT; NO VERDICT IS STORED IN THIS RUN.")),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
 } // namespace
 
 decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const decision_learner_row& row)
@@ -150,6 +172,8 @@ decided_positions compute_promotion_verdict(marks_sheet_grids& sheet, const deci
         // The damage was told as it was read; what the put-back could not restore was not.
         if (!verdicts.finish_quietly() && !verdicts.put_back_whole())
             message_box(verdicts.not_made_text(), dialog_buttons::ok, dialog_icon::critical);
+        if (!stores())
+            tell_verdicts_not_stored_once();
         return decided;
     }
     verdicts.finish();

@@ -696,7 +696,9 @@ QStringList next_starts_faults(const damage_row& row)
         // The part of a record a file of fixed records ends in is left by its repair and named
         // once a run, as the cut file is, until an append writes over it.
         QStringList texts = report->texts;
-        texts.removeIf([](const QString& t) { return t.contains(u"ENDS IN AN INCOMPLETE RECORD"); });
+        // A marks sheet over such a promotion file stores no verdict, and says so once a run too.
+        if (texts.removeIf([](const QString& t) { return t.contains(u"ENDS IN AN INCOMPLETE RECORD"); }) > 0)
+            texts.removeIf([](const QString& t) { return t.contains(u"VERDICTS WERE NOT STORED"); });
         if (names_file(texts, QLatin1String(row.file)))
             faults << which + QStringLiteral(" names the file again: ") + report->texts.join(u" | ");
         else if (report->ended && !left_as_the_user_leaves(way, *report))

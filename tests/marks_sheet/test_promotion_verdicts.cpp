@@ -493,11 +493,34 @@ TEST_F(PromotionVerdicts, VerdictsFromADamagedMarksFileAreShownButNotStored)
         dialogs().clear();
         with_sheet(1001, [](sk127_prg_punte&) {});
         EXPECT_EQ(file_bytes(promotion_file()), promotions) << "no verdict stored";
+        EXPECT_EQ(dialogs().texts().filter(QStringLiteral("VERDICTS WERE NOT STORED")).size(), 1)
+            << "and the sheet says so: " << dialogs().texts().join(u'|').toStdString();
         if (file_bytes(marks) != c.bytes) {
             EXPECT_EQ(file_bytes(copy), c.bytes) << "the marks file kept aside before it was written";
             EXPECT_FALSE(dialogs().texts().filter(copy).isEmpty()) << dialogs().texts().join(u'|').toStdString();
         }
     }
+}
+
+// A promotion file that ends in part of a record is left as it is (see
+// APromotionFileEndingInAPartRecordIsNotWrittenAtAll): a sheet that shows a learner's verdicts
+// then says, once a run, that none of them are stored.
+TEST_F(PromotionVerdicts, VerdictsOverAPromotionFileEndingInPartOfARecordAreSaidNotStored)
+{
+    with_sheet(1001, [](sk127_prg_punte&) {});
+    const qsizetype learner = record_offset(1001);
+    ASSERT_GE(learner, 0);
+    const QByteArray cut = file_bytes(promotion_file()).left(learner + 200);
+    ASSERT_TRUE(write_file(promotion_file(), cut));
+    close_data_file(std::int16_t{close_all_files});
+    clear_key_states();
+    dialogs().clear();
+    with_sheet(1001, [](sk127_prg_punte&) {});
+    with_sheet(1001, [](sk127_prg_punte&) {});
+    EXPECT_EQ(file_bytes(promotion_file()), cut) << "the file left as it is";
+    const QStringList said = dialogs().texts().filter(QStringLiteral("VERDICTS WERE NOT STORED"));
+    ASSERT_EQ(said.size(), 1) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(said[0].contains(promotion_file())) << said[0].toStdString();
 }
 
 // Marks cut off with the part record a mark file ends in are gone once the repair wrote over it:
