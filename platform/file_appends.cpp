@@ -47,6 +47,10 @@ bool append_host_file(const QString& host_file, const QByteArray& bytes)
         last_error = error;
         if (!replaced)
             return ok;
+        // A change's writes stay with the files it kept: one renamed under it is refused, and
+        // the change put back.
+        if (change_under_way())
+            break;
     }
     last_error = replaced_file_error;
     fail_change(last_error, host_file);

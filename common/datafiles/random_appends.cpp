@@ -28,7 +28,9 @@ int append_unless(int number, std::span<const char> buffer, const std::function<
     part_record_repair fragment;
     int n = 0;
     bool written = false;
-    // Bounded: each turn follows a rename of the file by another workstation.
+    // A change's writes stay with the files it kept: one renamed under it is refused (the write
+    // says so) and the change put back. Bounded: each turn follows another workstation's rename.
+    bool follow = !change_set_under_way();
     for (int turn = 0;; ++turn) {
         bool renamed = false;
         {
@@ -37,7 +39,7 @@ int append_unless(int number, std::span<const char> buffer, const std::function<
             const held_file_lock lock(f->fd, lock_scope::appends);
             // A whole-file rewrite this append waited for put a new file in the name's place:
             // the record goes there, numbered by its length, not with the old file.
-            renamed = turn < 50 && !tavro::path_names_open_file(f->fd, f->host);
+            renamed = follow && turn < 50 && !tavro::path_names_open_file(f->fd, f->host);
             if (!renamed) {
                 const qint64 length = open_file_length(number);
                 if (length < 0)
@@ -58,9 +60,8 @@ int append_unless(int number, std::span<const char> buffer, const std::function<
         }
         if (!renamed)
             break;
-        // A name that names no file any more: the write below says so.
-        if (!follow_renamed_file(number))
-            return 0;
+        // A name that names no file any more: the write says so at the next turn.
+        follow = follow_renamed_file(number);
     }
     fragment.finish();
     if (n == 0) {
