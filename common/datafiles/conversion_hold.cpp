@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_holds.h"
 #include "platform/file_io.h"
+#include "platform/suite_files.h"
 #include "platform/suite_path.h"
 
 
@@ -63,6 +64,14 @@ bool conversion_hold::hold_file()
     }
     m_file = std::move(file);
     return true;
+}
+
+bool fill_empty_file(const QString& path, const std::function<bool()>& fill)
+{
+    conversion_hold hold(path);
+    if (!hold.hold_file() || file_length(path) > 0)
+        return false;
+    return fill();
 }
 
 } // namespace tavro

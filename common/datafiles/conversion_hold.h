@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tavro {
@@ -46,5 +47,12 @@ private:
     std::unique_ptr<held_lock_file> m_hold;
     std::unique_ptr<held_whole_file> m_file;
 };
+
+// Puts a whole file in the place of an empty one (last year's copied in), under the file's hold:
+// judged empty again under it, so a record another workstation added meanwhile is not copied
+// over, and another's append during the copy waits and goes into the copied file. fill writes
+// the file (by a rename); true when it ran and said so. A missing file is filled as an empty one:
+// every program that makes it comes through the same hold.
+bool fill_empty_file(const QString& path, const std::function<bool()>& fill);
 
 } // namespace tavro

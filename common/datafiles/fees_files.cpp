@@ -1,5 +1,6 @@
 #include "common/datafiles/fees_files.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/layout_checks.h"
 #include "common/datafiles/record_change.h"
@@ -302,6 +303,10 @@ bool upgrade_layout(const QString& folder, const layout_upgrade& names, record_l
     const QString marker = join_suite_path(folder, QLatin1String(names.marker));
     if (!file_exists(data))
         return write_file(data, QByteArray()) && write_date_marker(marker);
+    // Held from the layout's read to the rename (the caller's conversion holds the name).
+    conversion_hold hold(data);
+    if (!hold.hold_file())
+        return false;
     const found_layout found = layout_of(data, old_layout, current_layout);
     if (found == found_layout::unknown) {
         report_unknown_layout(data, sizeof(Old), sizeof(Current));

@@ -374,7 +374,9 @@ step_result absorb_older_behaviour_notes(open_call& call)
         }
     } else if (record_count_of(older_bytes.size(), length) > 0) {
         close_data_file(notes.file_number);
-        if (!copy_file(older, call.path()))
+        // Over the empty notes file under its hold: a note another workstation added meanwhile
+        // is not written over, and the older file stays for the next open to add.
+        if (!fill_empty_file(call.path(), [&] { return copy_file(older, call.path()); }))
             return step_result::go_on;
         notes.file_number = next_free_file_number(false);
         if (open_random_file(notes.file_number, call.path(), length))

@@ -158,10 +158,11 @@ void copy_settings_from_last_year()
             const QString target = join_suite_path(grade_year_path, name);
             if (file_length(target) > 0)
                 continue;
-            // Written into the existing empty file, so a number already open on it sees the
-            // copied records.
-            if (const auto bytes = read_file(join_suite_path(last_year, name)))
-                write_file(target, *bytes);
+            const auto bytes = read_file(join_suite_path(last_year, name));
+            if (!bytes)
+                continue;
+            // A number already open on the empty file follows it to the copied records.
+            fill_empty_file(target, [&] { return write_file(target, *bytes); });
         }
     }
 }

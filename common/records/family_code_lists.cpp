@@ -1,5 +1,6 @@
 #include "common/records/family_code_lists.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/records/family_file.h"
@@ -123,7 +124,8 @@ void fill_occupation_lists(QStringList& code_list, QStringList& name_list, bool 
         const QString last_file = join_suite_path(last_year, QStringLiteral("brp_dta_random.txt"));
         if (!last_year.isEmpty()) {
             close_data_file(brp.file_number);
-            copy_file(last_file, join_suite_path(family_data_path, QStringLiteral("Brp_Dta_random.txt")));
+            const QString target = join_suite_path(family_data_path, QStringLiteral("Brp_Dta_random.txt"));
+            fill_empty_file(target, [&] { return copy_file(last_file, target); });
             open_data_files(QStringLiteral("BRP"), family_data_path);
         }
     }

@@ -1,5 +1,6 @@
 #include "common/records/staff_files.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/record_change.h"
@@ -300,7 +301,8 @@ void fill_empty_lurits_file(const staff_file_key& row, const QString& folder)
         const QString last_year_file = year ? in(folder_of(*year), lurits_file) : QString();
         if (year) {
             close_data_file(state.file_number);
-            copy_file(last_year_file, in(folder, lurits_file));
+            const QString target = in(folder, lurits_file);
+            fill_empty_file(target, [&] { return copy_file(last_year_file, target); });
             open_key_file(row, folder);
         }
     }

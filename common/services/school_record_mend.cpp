@@ -201,11 +201,19 @@ bool mend_school_record(const QString& folder, const QString& source)
 {
     // Read and decided under the hold: another workstation's mend of the same file is then
     // found done, and neither a second copy nor a second message is made.
-    const conversion_hold hold(school_file_path(folder), hold_for::repair);
+    conversion_hold hold(school_file_path(folder), hold_for::repair);
     if (hold.busy())
         return false;
-    const school_file_reading found = read_school_file_of(folder);
+    school_file_reading found = read_school_file_of(folder);
     mended m = mend_for(found, folder, source);
+    if (!m.change)
+        return false;
+    // A mend is due: the file itself is held up to its rename, and read again under the hold,
+    // so that another workstation's store into it meanwhile is not written over.
+    if (!hold.hold_file())
+        return false;
+    found = read_school_file_of(folder);
+    m = mend_for(found, folder, source);
     if (!m.change)
         return false;
     const QString path = school_file_path(folder);
