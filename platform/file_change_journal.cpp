@@ -384,8 +384,10 @@ struct name_recovery {
     QString kept_copy; // left beside the name with its old content
 };
 
-// A name gets its old file back only while it holds what the change put there.
-name_recovery recover_name(const QString& folder, const journal_entry& n, const journal_entry* placed)
+// A name gets its old file back only while it holds what the change put there: what any of its
+// placings said (each is journaled before its step, so the last may not have been made).
+name_recovery recover_name(const QString& folder, const journal_entry& n,
+                           const std::vector<const journal_entry*>& placings)
 {
     name_recovery r;
     const QString host = host_of(folder, n.fields[0]);
@@ -407,8 +409,13 @@ name_recovery recover_name(const QString& folder, const journal_entry& n, const 
     }
     if (!existed && !there)
         return r;
-    const bool holds_placed = placed && (placed->fields[1] == "1" ? !there
-                                                                 : there && digest_of_file(name) == placed->fields[2]);
+    const QByteArray digest = there ? digest_of_file(name) : QByteArray();
+    // Kept by its bytes, and holding them still: the step that would replace it was not made.
+    if (existed && kept.isEmpty() && there && digest == digest_of_bytes(n.fields[3]))
+        return r;
+    const bool holds_placed = std::any_of(placings.begin(), placings.end(), [&](const journal_entry* placed) {
+        return placed->fields[1] == "1" ? !there : there && digest == placed->fields[2];
+    });
     if (!holds_placed) {
         r.result = outcome::left;
         if (kept_there)
@@ -483,14 +490,14 @@ interrupted_change recover(const QString& folder, const std::vector<journal_entr
     };
     // A name the change made by opening it (a work file) and never renamed into place is no
     // file of the school's: the next writer takes a work file over.
-    const auto placed_entry = [&](auto from, const QByteArray& name) -> const journal_entry* {
-        const journal_entry* last = nullptr; // what the change put there last
+    const auto placings = [&](auto from, const QByteArray& name) {
+        std::vector<const journal_entry*> found;
         for (; from != entries.end(); ++from)
             if (from->tag == 'P' && from->fields[0] == name)
-                last = &*from;
-        return last;
+                found.push_back(&*from);
+        return found;
     };
-    const auto made_only = [&](auto it) { return it->tag == 'N' && it->fields[2] == "0" && !placed_entry(it, it->fields[0]); };
+    const auto made_only = [&](auto it) { return it->tag == 'N' && it->fields[2] == "0" && placings(it, it->fields[0]).empty(); };
     for (auto it = entries.begin(); it != entries.end(); ++it)
         if ((it->tag == 'R' || it->tag == 'N') && !made_only(it))
             note(host_of(folder, it->fields[0]), outcome::as_before);
@@ -505,7 +512,7 @@ interrupted_change recover(const QString& folder, const std::vector<journal_entr
             const auto byte = writers.find(it->fields[0]);
             note(host, recover_region(host, *it, byte == writers.end() ? writers_byte() : byte->second));
         } else if (it->tag == 'N' && !made_only(std::prev(it.base()))) {
-            const name_recovery r = recover_name(folder, *it, placed_entry(std::prev(it.base()), it->fields[0]));
+            const name_recovery r = recover_name(folder, *it, placings(std::prev(it.base()), it->fields[0]));
             note(host_of(folder, it->fields[0]), r.result);
             if (!r.kept_copy.isEmpty())
                 change.kept_copies.append(r.kept_copy);

@@ -145,6 +145,20 @@ void keep_name(const QByteArray& name)
     change().steps.push_back(std::move(step));
 }
 
+void note_placing(const QByteArray& name, const QByteArray* source)
+{
+    if (!change_under_way())
+        return;
+    change_state::step* step = name_step(name);
+    if (!step)
+        return;
+    step->placing_nothing = source == nullptr;
+    step->placing_digest = source ? digest_of_file(*source) : QByteArray();
+    step->placing_journaled = journal_placed(name, step->placing_nothing, step->placing_digest);
+    if (!step->placing_journaled)
+        fail_change(last_error != 0 ? last_error : EIO, QFile::decodeName(name));
+}
+
 // The change put the name's file there (or took it away) by a rename, a removal or a creation:
 // the put-back gives the name its old file only while it still holds this one.
 void note_placed(const QByteArray& name)
@@ -156,6 +170,12 @@ void note_placed(const QByteArray& name)
         return;
     step->placed = true;
     step->placed_nothing = ::lstat(name.constData(), &step->placed_status) != 0;
+    // Said before the step, and what the step did: the journal knows it already.
+    const bool said = std::exchange(step->placing_journaled, false) && step->placing_nothing == step->placed_nothing;
+    if (said) {
+        step->placed_digest = step->placing_digest;
+        return;
+    }
     step->placed_digest = step->placed_nothing ? QByteArray() : digest_of_file(name);
     if (!journal_placed(name, step->placed_nothing, step->placed_digest))
         fail_change(last_error != 0 ? last_error : EIO, QFile::decodeName(name));
@@ -350,6 +370,12 @@ void fail_change_under_way(int error, const QString& host_file)
 void keep_name_for_change(const QString& host_file)
 {
     keep_name(QFile::encodeName(host_file));
+}
+
+void placing_by_change(const QString& host_file, const QString& from_host)
+{
+    const QByteArray from = QFile::encodeName(from_host);
+    note_placing(QFile::encodeName(host_file), from_host.isEmpty() ? nullptr : &from);
 }
 
 void placed_by_change(const QString& host_file)

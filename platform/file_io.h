@@ -177,6 +177,9 @@ std::vector<interrupted_change> finish_interrupted_changes(const QStringList& ho
 // A name the caller is about to replace, delete or create by a rename or a removal of its own
 // (a work file renamed over a file): a change under way keeps what the name holds now.
 void keep_name_for_change(const QString& host_file);
+// Just before the caller's rename or removal: the name will hold the file now at from_host (empty:
+// none). Said to the change's journal before the step, so that a kill just after it is understood.
+void placing_by_change(const QString& host_file, const QString& from_host = QString());
 // The caller's rename or removal has put the name's file there, or taken it away: the change
 // puts the old file back only while the name still holds this one.
 void placed_by_change(const QString& host_file);
@@ -311,6 +314,9 @@ void before_write(int n, std::function<void()> step);
 // Runs the step once, just after the next entry of a change's journal is made to last (a
 // program killed between the journal and the write it stands for).
 void after_next_journal_entry(std::function<void()> step);
+// Tests: runs the step once, just after the next work file is renamed over its file (a program
+// killed there).
+void after_next_rename_into_place(std::function<void()> step);
 // Clears the fault, the counts and a step not yet run.
 void clear_write_fault();
 

@@ -37,6 +37,7 @@ struct fault_seam {
     int step_at = 0; // the write the step comes before; 0: the next
     std::function<void()> after_journal_entry;
     std::function<void()> after_put_back_look;
+    std::function<void()> after_rename_into_place;
     std::function<void()> at_change_end;
 };
 fault_seam& seam();
@@ -94,6 +95,10 @@ struct change_state {
         bool placed_nothing = false; // it took the name's file away
         struct stat placed_status {};
         QByteArray placed_digest;
+        // What the step about to place the name said it would put there, journaled before it.
+        bool placing_journaled = false;
+        bool placing_nothing = false;
+        QByteArray placing_digest;
     };
     std::vector<step> steps;
     std::vector<std::function<void()>> when_kept;
@@ -108,6 +113,10 @@ bool change_refuses();
 int keep_region_for_change(int fd, const region_write& w);
 void drop_region_step(int step);
 void keep_name(const QByteArray& name);
+// Before a rename or removal that places the name: what it will hold (the file at `source`, or
+// nothing), journaled first, so that a program killed just after the step leaves a journal that
+// knows the name holds the change's file.
+void note_placing(const QByteArray& name, const QByteArray* source);
 void note_placed(const QByteArray& name);
 void note_changed_by_another(const QString& host);
 void end_change();
@@ -240,6 +249,7 @@ public:
     }
 
     int fd() const { return m_fd; }
+    const QByteArray& path() const { return m_path; }
 
     // Closes the handle that filled it: a network share may say only at the close that the bytes
     // did not fit. The lock stays with a second handle until the rename.

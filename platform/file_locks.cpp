@@ -15,7 +15,6 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <thread>
 #include <utility>
 #include <vector>
 

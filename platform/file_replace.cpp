@@ -141,12 +141,16 @@ bool replace_host_file(const QString& host_file, const std::function<bool(int fd
             error = lock_busy_error;
         }
     }
-    if (ok)
+    if (ok) {
         keep_name(name);
+        note_placing(name, &work.path());
+    }
     if (ok && !work.rename_over(name)) {
         ok = false;
         error = errno;
     }
+    if (ok && seam().after_rename_into_place)
+        std::exchange(seam().after_rename_into_place, nullptr)();
     if (!ok) {
         last_error = error != 0 ? error : EIO;
         fail_change(last_error, target);

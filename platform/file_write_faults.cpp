@@ -134,6 +134,11 @@ void after_next_put_back_look(std::function<void()> step)
     seam().after_put_back_look = std::move(step);
 }
 
+void after_next_rename_into_place(std::function<void()> step)
+{
+    seam().after_rename_into_place = std::move(step);
+}
+
 void at_next_change_end(std::function<void()> step)
 {
     seam().at_change_end = std::move(step);

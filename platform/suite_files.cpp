@@ -303,6 +303,7 @@ bool delete_file(const QString& path)
     const held_name held(host);
     keep_name_for_change(host);
     make_writable(host);
+    placing_by_change(host);
     if (::unlink(QFile::encodeName(host).constData()) == 0) {
         placed_by_change(host);
         return true;
@@ -332,6 +333,8 @@ bool move_file(const QString& from, const QString& to)
         held.emplace(src, dst);
         keep_name_for_change(src);
         keep_name_for_change(dst);
+        placing_by_change(dst, src);
+        placing_by_change(src);
     }
     const bool renamed = QDir().rename(src, dst);
     disk_name_changed(src);
@@ -362,6 +365,8 @@ bool replace_file(const QString& from, const QString& to)
     const held_names held(src, dst);
     keep_name_for_change(src);
     keep_name_for_change(dst);
+    placing_by_change(dst, src);
+    placing_by_change(src);
     if (std::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0) {
         placed_by_change(src);
         placed_by_change(dst);

@@ -4,14 +4,11 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <map>
-#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -55,8 +55,8 @@ protected:
 
     // One change of several records of two files, a record appended and a whole file replaced,
     // as a promotion run makes it. Its journal's entries, in order: marks record 1, history
-    // record 3, the appended marks record, the work file made, the options file kept, then
-    // placed, history record 1.
+    // record 3, the appended marks record, the work file made, the options file kept, what its
+    // rename will place, history record 1.
     void make_change(other_workstation& w, bool stop_before_end) const
     {
         change_set set;
@@ -93,26 +93,33 @@ TEST_F(ChangeJournal, AChangeAKilledProgramLeftIsPutBackAtTheNextStart)
     const QStringList all{host("marks.txt"), host("history.txt"), host("options.txt")};
     const struct {
         const char* label;
-        int entry; // 0: before the end
+        int entry; // 0: before the end; -1: just after the whole file's rename
         QStringList touched;
     } kills[] = {
         {"after the journal, before the first write", 1, {host("marks.txt")}},
         {"between region writes of two files", 2, records},
         {"after a record appended", 3, records},
         {"after the work file was made", 4, records},
-        {"after the whole file was kept, before its rename", 5, all},
-        {"after the whole file was replaced", 6, all},
+        {"after the whole file was kept", 5, all},
+        {"after what the rename will place was said, before the rename", 6, all},
+        {"just after the whole file's rename", -1, all},
         {"after the last record's journal, before its write", 7, all},
         {"before the end", 0, all},
     };
     QTemporaryDir runtime;
     for (const auto& k : kills) {
         SCOPED_TRACE(k.label);
+        // Each kill from the same start: a work file an earlier one left would be taken over
+        // with no entry of its own.
+        for (const QString& name : names_in_root())
+            QFile::remove(root() + u'/' + name);
         write_files();
         {
             other_workstation killed("ANNA", runtime.path(), [&](other_workstation& w) {
                 if (k.entry > 0)
                     stop_at_entry(w, k.entry);
+                if (k.entry < 0)
+                    after_next_rename_into_place([&w] { w.reached(); });
                 make_change(w, k.entry == 0);
             });
             ASSERT_TRUE(killed.await_reached());
@@ -128,9 +135,10 @@ TEST_F(ChangeJournal, AChangeAKilledProgramLeftIsPutBackAtTheNextStart)
         // A save killed before its rename leaves its work file and its lock file for the next
         // save to take over.
         QStringList names = names_in_root();
-        if (k.entry == 5)
-            EXPECT_TRUE(names.removeOne("options.txt.new.1"));
-        if (k.entry >= 4 && k.entry <= 6)
+        if (k.entry == 5 || k.entry == 6) {
+            EXPECT_TRUE(names.removeOne("options.txt.new.1")) << names.join(u' ').toStdString();
+        }
+        if ((k.entry >= 4 && k.entry <= 6) || k.entry < 0)
             names.removeOne("options.txt.lock");
         EXPECT_EQ(names, QStringList({"history.txt", "marks.txt", "options.txt"}))
             << "a journal or a kept copy stayed";

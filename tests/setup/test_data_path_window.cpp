@@ -304,10 +304,8 @@ TEST_F(DataPathWindow, TheStartPutsBackASaveOfTheDataFoldersAKilledCopyLeftAndSa
                 find_program_folders();
                 ASSERT_TRUE(setup::read_network_paths());
                 admin_data_path = QStringLiteral("C:\\KORVANDIS\\ELSEWHERE\\ADMIN");
-                // The journal's entries: the work file made, the network file kept, then placed.
-                after_next_journal_entry([&w] {
-                    after_next_journal_entry([&w] { after_next_journal_entry([&w] { w.reached(); }); });
-                });
+                // Killed just as the new network file is renamed into place.
+                after_next_rename_into_place([&w] { w.reached(); });
                 setup::store_network_file(QStringLiteral("N"));
             });
             ASSERT_TRUE(killed.await_reached());
