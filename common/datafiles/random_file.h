@@ -17,7 +17,8 @@
 namespace tavro {
 
 // Random data files: fixed-length records without header, record n at byte (n - 1) x length,
-// read and written whole. Files are shared with other workstations: nothing is locked.
+// read and written whole. Files are shared with other workstations: reads take no lock; every
+// write holds the bytes it writes (a store from its read, a plain write for the write alone).
 
 inline constexpr std::int16_t close_all_files = 999;
 inline constexpr int max_record_count = 32767;
@@ -98,8 +99,10 @@ int read_records(int number, int first, int count, std::span<char> buffer);
 // Writes record n through the write layer: nothing is written when the path no longer names
 // the open file (another program replaced or deleted it), and a write that grew the file and
 // failed is cut back. A write over (or past) a part record the file ends in is a repair on
-// reading (repair_on_reading): the file is kept aside first, or nothing is written. The reason
-// of a failure is the layer's last_write_error.
+// reading (repair_on_reading): the file is kept aside first, or nothing is written. A write that
+// changes the record holds its bytes while it writes, waiting a bounded time for another holder
+// (another workstation's store or change); past it nothing is written (lock_busy_error). The
+// reason of a failure is the layer's last_write_error.
 bool write_record(int number, int n, std::span<const char> buffer);
 // Writes the buffer after the last whole record the file holds now (another workstation may
 // have appended since it was counted). Gives the new record number, 0 when refused (over 32767
