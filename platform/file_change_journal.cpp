@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -548,27 +549,61 @@ QStringList kept_copies_named_in_journals(const QString& host_folder)
     return kept;
 }
 
+// A journal whose program has died, held under its work lock while this lives (a live program,
+// here or on another workstation, holds that lock: its change is under way) and read whole.
+class dead_journal {
+public:
+    explicit dead_journal(const QByteArray& path) : m_path(path)
+    {
+        m_fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (m_fd < 0 || !take_work_lock(m_fd) || !still_named(m_fd, path.constData()))
+            return;
+        QFile in;
+        if (in.open(m_fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            m_bytes = in.readAll();
+        m_held = true;
+    }
+    ~dead_journal()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    dead_journal(const dead_journal&) = delete;
+    dead_journal& operator=(const dead_journal&) = delete;
+
+    // The entries of a journal held, of this workstation's changes; none when it has no header yet.
+    std::optional<std::vector<journal_entry>> entries() const
+    {
+        if (!m_held)
+            return std::nullopt;
+        auto entries = parse_journal(m_bytes);
+        if (entries && of_another_workstation(*entries))
+            return std::nullopt;
+        return entries;
+    }
+
+    void remove() const
+    {
+        ::unlink(m_path.constData());
+        disk_name_changed(QFile::decodeName(m_path));
+    }
+
+private:
+    QByteArray m_path;
+    QByteArray m_bytes;
+    int m_fd = -1;
+    bool m_held = false;
+};
+
 void remove_ended_journal(const QString& host_folder, const QString& file_name)
 {
     const QString folder = QDir(host_folder).absolutePath();
-    const QByteArray path = QFile::encodeName(folder + u'/' + file_name);
-    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (take_work_lock(fd) && still_named(fd, path.constData())) {
-        QFile in;
-        QByteArray bytes;
-        if (in.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            bytes = in.readAll();
-        in.close();
-        const auto entries = parse_journal(bytes);
-        if (const journal_entry* end = entries && !of_another_workstation(*entries) ? end_entry(*entries) : nullptr) {
-            remove_ended_change_copies(folder, *end);
-            ::unlink(path.constData());
-            disk_name_changed(QFile::decodeName(path));
-        }
+    const dead_journal journal(QFile::encodeName(folder + u'/' + file_name));
+    const auto entries = journal.entries();
+    if (const journal_entry* end = entries ? end_entry(*entries) : nullptr) {
+        remove_ended_change_copies(folder, *end);
+        journal.remove();
     }
-    ::close(fd);
 }
 
 } // namespace write_layer
@@ -606,30 +641,14 @@ std::vector<interrupted_change> finish_interrupted_changes(const QStringList& ho
         for (const QString& file_name : names) {
             if (!is_change_journal(file_name))
                 continue;
-            const QByteArray path = QFile::encodeName(folder + u'/' + file_name);
-            const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            // Its program lives, here or on another workstation: the change is under way.
-            if (!take_work_lock(fd) || !still_named(fd, path.constData())) {
-                ::close(fd);
-                continue;
-            }
-            QFile in;
-            QByteArray bytes;
-            if (in.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-                bytes = in.readAll();
-            in.close();
+            const dead_journal journal(QFile::encodeName(folder + u'/' + file_name));
             // One with no header is being made, or its maker died before it wrote anything.
-            const auto entries = parse_journal(bytes);
-            if (entries && !of_another_workstation(*entries)) {
+            if (const auto entries = journal.entries()) {
                 interrupted_change change = recover(folder, *entries);
                 if (!change.touched.isEmpty())
                     found.push_back(std::move(change));
-                ::unlink(path.constData());
-                disk_name_changed(QFile::decodeName(path));
+                journal.remove();
             }
-            ::close(fd);
         }
     }
     return found;
