@@ -5,9 +5,13 @@
 #include "common/services/globals.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dialogs.h"
+#include "platform/file_holds.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace tavro {
 
@@ -20,24 +24,64 @@ struct counter_error {
     QString path;
 };
 
-void save_admission_counter()
-{
-    const QString path = admission_counter_file();
-    if (!write_file(path, (double_text(next_admission_number) + QStringLiteral("\r\n")).toLatin1()))
-        throw counter_error{path};
-}
-
 void give_admission_number(data_control& control)
 {
     // An admission number is never 0 or negative: such a row would no longer pass the check.
-    if (next_admission_number < 1)
-        next_admission_number = 1;
+    const auto number = take_admission_number([](double counter) { return std::max(counter, 1.0); });
+    if (number) {
+        set_table_field(control, QStringLiteral("PD_T_NR"), value(*number));
+        return;
+    }
+    // A counter that cannot be written: the row has its number all the same, and it is said.
+    next_admission_number = std::max(next_admission_number, 1.0);
     set_table_field(control, QStringLiteral("PD_T_NR"), value(next_admission_number));
     next_admission_number += 1;
-    save_admission_counter();
+    throw counter_error{admission_counter_file()};
+}
+
+// The counter as the file holds it: nullopt without a file or with one that cannot be read.
+std::optional<double> counter_in_file()
+{
+    const auto bytes = read_file(admission_counter_file());
+    if (!bytes)
+        return std::nullopt;
+    settings_reader reader(*bytes);
+    double counter = reader.next().number().value_or(0);
+    if (counter > 99999999)
+        counter = 1;
+    return counter;
 }
 
 } // namespace
+
+bool change_admission_counter(const std::function<std::optional<double>(std::optional<double> stored)>& next)
+{
+    // The lock every write of the counter takes for its rename: another workstation's write
+    // comes wholly before the read below or after this write, never between.
+    const QString host = host_path(admission_counter_file()).value_or(QString());
+    std::optional<held_name> held;
+    if (!host.isEmpty()) {
+        held.emplace(host);
+        if (held->busy())
+            return false;
+    }
+    const auto wanted = next(counter_in_file());
+    return !wanted || write_file(admission_counter_file(), (double_text(*wanted) + QStringLiteral("\r\n")).toLatin1());
+}
+
+std::optional<double> take_admission_number(const std::function<double(double counter)>& number)
+{
+    double taken = 0;
+    const bool written = change_admission_counter([&](std::optional<double> stored) -> std::optional<double> {
+        // Without a file this workstation's own counter goes on.
+        taken = number(stored.value_or(next_admission_number));
+        return taken + 1;
+    });
+    if (!written)
+        return std::nullopt;
+    next_admission_number = taken + 1;
+    return taken;
+}
 
 QString admission_counter_file()
 {
@@ -48,15 +92,11 @@ void load_admission_counter()
 {
     next_admission_number = 0;
     auto_admission_numbers = true;
-    const auto bytes = read_file(admission_counter_file());
-    if (!bytes)
+    const auto counter = counter_in_file();
+    if (!counter)
         return;
-    settings_reader reader(*bytes);
-    double counter = reader.next().number().value_or(0);
-    if (counter > 99999999)
-        counter = 1;
-    next_admission_number = counter;
-    auto_admission_numbers = counter != -1;
+    next_admission_number = *counter;
+    auto_admission_numbers = *counter != -1;
 }
 
 namespace {

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace tavro {
 
 class data_control;
@@ -43,5 +46,14 @@ QString admission_counter_file();
 // grade and year chooser does: a value above 99999999 counts as 1, -1 switches numbering off,
 // and without a file numbering is on.
 void load_admission_counter();
+// Every write of the counter goes through here: under the counter's lock the file is read again,
+// `next` gives what it is to hold from what it holds now (nullopt: no file, or one that cannot be
+// read; a nullopt result leaves it), and that is written before the lock is let go. Two
+// workstations then never both decide on one value. False when it could not be written.
+bool change_admission_counter(const std::function<std::optional<double>(std::optional<double> stored)>& next);
+// Takes the next admission number: `number` turns the counter now stored (this workstation's
+// next_admission_number without a file) into the number given, the counter is left one past it
+// and next_admission_number follows. Nothing is given when the counter could not be written.
+std::optional<double> take_admission_number(const std::function<double(double counter)>& number);
 
 } // namespace tavro

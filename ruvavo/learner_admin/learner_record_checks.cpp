@@ -119,10 +119,10 @@ bool renumber_long_admission_number(data_control& ppl_dta, learner_admin_lists& 
         return false;
     if (!auto_admission_numbers || next_admission_number < 0)
         return false;
-    double n = next_admission_number;
-    if (n > longest_admission_number)
-        n = working_year_number() * 100.0 + 1;
-    if (!write_file(admission_counter_file(), (double_text(n + 1) + QStringLiteral("\r\n")).toLatin1())) {
+    const auto taken = take_admission_number([](double n) {
+        return n > longest_admission_number ? working_year_number() * 100.0 + 1 : n;
+    });
+    if (!taken) {
         if (!lists.counter_failure_reported)
             message_box(
                 with_write_failure_reason(
@@ -133,7 +133,7 @@ bool renumber_long_admission_number(data_control& ppl_dta, learner_admin_lists& 
         lists.counter_failure_reported = true;
         return false;
     }
-    next_admission_number = n + 1;
+    const double n = *taken;
 
     std::vector<const char*> open_before;
     for (const char* key : renumbered_keys) {

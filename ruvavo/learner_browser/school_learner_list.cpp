@@ -124,15 +124,22 @@ school_list read_school_list(data_control& ppl_dta)
 
 void settle_admission_counter(double largest_admission)
 {
-    const bool held = file_exists(admission_counter_file());
     load_admission_counter();
     if (!auto_admission_numbers)
         return;
-    const double wanted = std::max(next_admission_number, largest_admission + 1);
-    if (held && wanted == next_admission_number)
-        return;
-    next_admission_number = wanted;
-    if (!write_file(admission_counter_file(), (double_text(wanted) + QStringLiteral("\r\n")).toLatin1()))
+    // Decided again on the counter as it is under its lock: another workstation may have given
+    // numbers since the load.
+    const bool written = change_admission_counter([&](std::optional<double> stored) -> std::optional<double> {
+        const double now = stored.value_or(next_admission_number);
+        if (now == -1)
+            return std::nullopt;
+        const double wanted = std::max(now, largest_admission + 1);
+        next_admission_number = wanted;
+        if (stored && wanted == now)
+            return std::nullopt;
+        return wanted;
+    });
+    if (!written)
         message_box(with_write_failure_reason(
                         in_language(QStringLiteral("KON NIE SKRYF NIE: "), QStringLiteral("COULD NOT WRITE: ")) +
                         admission_counter_file()),

@@ -114,10 +114,9 @@ std::optional<double> stored_admission_counter()
     return to_number(reader.next());
 }
 
-bool write_admission_counter(double next)
+// Says so when the counter could not be written.
+bool counter_written(bool written)
 {
-    const bool written = write_file_replacing(admission_counter_file(),
-                                              (double_text(next) + QStringLiteral("\r\n")).toLatin1());
     if (!written) {
         message_box(with_write_failure_reason(in_language(
                         QStringLiteral("KON NIE ") + admission_counter_file() + QStringLiteral(" SKRYF NIE."),
@@ -352,9 +351,11 @@ bool check_duplicate_admission_numbers(admin_list& list, data_control& control)
     }
     // Numbers already given stay given: the counter never moves back, and a counter that
     // switches automatic numbering off (-1) is the school's choice and stays.
-    const auto stored = stored_admission_counter();
-    if (!(stored && *stored == -1))
-        write_admission_counter(std::max(largest + 1, stored.value_or(0)));
+    counter_written(change_admission_counter([&](std::optional<double> stored) -> std::optional<double> {
+        if (stored && *stored == -1)
+            return std::nullopt;
+        return std::max(largest + 1, stored.value_or(0));
+    }));
     return true;
 }
 
@@ -479,15 +480,20 @@ void change_duplicate_admission_numbers(admin_list& list, data_control& control)
             if (!lock_record(learner_lock_type(), identification))
                 continue;
             locked = true;
-            const double new_number = inactive ? 0 : next_admission_number;
+            // Taken at once, so a later failure never hands this number out again.
+            std::optional<double> taken;
+            if (!inactive) {
+                taken = take_admission_number([](double counter) { return std::max(counter, 1.0); });
+                if (!counter_written(taken.has_value())) {
+                    unlock_record(learner_lock_type(), identification);
+                    close_learner_table(control);
+                    return;
+                }
+            }
+            const double new_number = taken.value_or(0);
             value stored_number(new_number);
             set_table_field(control, QStringLiteral("PD_T_NR"), stored_number);
             renumber_learner_files(control, old_number, new_number);
-            if (!inactive) {
-                next_admission_number += 1;
-                // Written at once, so a later failure never hands this number out again.
-                write_admission_counter(next_admission_number);
-            }
             unlock_record(learner_lock_type(), identification);
             locked = false;
             row.name_green = true;
@@ -501,7 +507,6 @@ void change_duplicate_admission_numbers(admin_list& list, data_control& control)
         }
     }
     close_learner_table(control);
-    write_admission_counter(next_admission_number);
     print_admission_number_changes();
 }
 
