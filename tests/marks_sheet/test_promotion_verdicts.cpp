@@ -505,7 +505,7 @@ TEST_F(PromotionVerdicts, VerdictsFromADamagedMarksFileAreShownButNotStored)
 // A promotion file that ends in part of a record is left as it is (see
 // APromotionFileEndingInAPartRecordIsNotWrittenAtAll): a sheet that shows a learner's verdicts
 // then says, once a run, that none of them are stored.
-TEST_F(PromotionVerdicts, VerdictsOverAPromotionFileEndingInPartOfARecordAreSaidNotStored)
+TEST_F(PromotionVerdicts, VerdictsOverAPromotionFileEndingInAnIncompleteRecordAreSaidNotStored)
 {
     with_sheet(1001, [](sk127_prg_punte&) {});
     const qsizetype learner = record_offset(1001);

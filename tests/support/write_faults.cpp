@@ -840,14 +840,12 @@ bool checks_fail_apart(const std::function<void()>& checks)
             ::dup2(nothing, STDOUT_FILENO);
             ::dup2(nothing, STDERR_FILENO);
         }
-        // Only the checks' own failures count: the row's earlier ones are in the copy too.
+        // Only the checks' own failures count: the row's earlier ones are in the copy too. A
+        // passing check records nothing, so any result the checks add is a failure.
         const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
         const int earlier = result->total_part_count();
         checks();
-        bool failed = false;
-        for (int i = earlier; i < result->total_part_count(); ++i)
-            failed = failed || result->GetTestPartResult(i).failed();
-        ::_exit(failed ? 1 : 0);
+        ::_exit(result->total_part_count() > earlier ? 1 : 0);
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
