@@ -20,6 +20,7 @@
 #include "common/services/setup_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/file_leftovers.h"
 #include "platform/folder_in_making.h"
 #include "platform/program_runner.h"
 #include "platform/running_programs.h"
@@ -27,7 +28,6 @@
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/truncation.h"
-#include "platform/file_leftovers.h"
 
 #include <QCoreApplication>
 

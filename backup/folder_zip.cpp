@@ -11,9 +11,9 @@
 #include "common/services/progress.h"
 #include "common/services/record_locks.h"
 #include "platform/dialogs.h"
+#include "platform/file_leftovers.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
-#include "platform/file_leftovers.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

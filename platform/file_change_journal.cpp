@@ -164,6 +164,15 @@ bool add_entry(const QString& first_file, const QByteArray& entry)
     return true;
 }
 
+// An entry that may begin with the workstation's own: once written, the journal names it.
+bool add_entry_naming(const QString& host_file, const QByteArray& entry)
+{
+    if (!add_entry(host_file, entry))
+        return false;
+    journal().names_own_file = journal().names_own_file || entry.startsWith('H');
+    return true;
+}
+
 } // namespace
 
 bool journal_region(const QString& host_file, const region_write& w, const writers_byte& byte)
@@ -185,11 +194,7 @@ bool journal_region(const QString& host_file, const region_write& w, const write
     add_field(entry, w.old);
     add_field(entry, QByteArray::number(w.written.size()));
     add_field(entry, sha256(w.written));
-    const bool names_own_file = entry.startsWith('H');
-    if (!add_entry(host_file, entry))
-        return false;
-    journal().names_own_file = journal().names_own_file || names_own_file;
-    return true;
+    return add_entry_naming(host_file, entry);
 }
 
 bool journal_name(const QByteArray& name, const QByteArray& kept, bool existed, const QByteArray& old)
@@ -202,11 +207,7 @@ bool journal_name(const QByteArray& name, const QByteArray& kept, bool existed, 
     add_field(entry, kept.isEmpty() ? QByteArray() : journal_name_of(QFile::decodeName(kept)));
     add_field(entry, existed ? "1" : "0");
     add_field(entry, kept.isEmpty() ? old : QByteArray());
-    const bool names_own_file = entry.startsWith('H');
-    if (!add_entry(host, entry))
-        return false;
-    journal().names_own_file = journal().names_own_file || names_own_file;
-    return true;
+    return add_entry_naming(host, entry);
 }
 
 bool journal_placed(const QByteArray& name, bool nothing, const QByteArray& digest)

@@ -54,10 +54,10 @@ inline constexpr int lock_busy_error = EDEADLK;
 void fail_change_under_way(int error, const QString& host_file);
 // While it lives, an in-place write of this thread through the descriptor that changes bytes
 // (write_kept, write_at, file_change::write; not one that finds its bytes there already) holds
-// them for the write itself, as held_record_lock does, waiting at most wait_ms for another holder. Past it nothing is
-// written and the write fails with lock_busy_error, failing a change under way (and a
-// file_change's earlier writes are put back). Only for files whose writers all lock the bytes
-// they write, and whose readers take no lock: the data files written by record.
+// them for the write itself, as held_record_lock does, waiting at most wait_ms for another
+// holder. Past it nothing is written and the write fails with lock_busy_error, failing a change
+// under way (and a file_change's earlier writes are put back). Only for files whose writers all
+// lock the bytes they write, and whose readers take no lock: the data files written by record.
 class bytes_held_while_written {
 public:
     bytes_held_while_written(int fd, int wait_ms);

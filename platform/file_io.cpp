@@ -54,7 +54,6 @@ bool hold_for_write(int fd, qint64 size, qint64 offset, std::optional<held_recor
     return false;
 }
 
-
 QString host_file_of(int fd)
 {
     const QString link = QStringLiteral("/proc/self/fd/") + QString::number(fd);

@@ -254,12 +254,6 @@ held_lock_file::~held_lock_file()
         ::close(m_fd);
 }
 
-bool held_whole_file::names_held_file() const
-{
-    struct stat st {};
-    return m_fd >= 0 ? path_names_open_file(m_fd, m_host) : ::stat(QFile::encodeName(m_host).constData(), &st) != 0;
-}
-
 QString name_lock_of(const QString& host_file)
 {
     const QFileInfo file(host_file);
@@ -293,6 +287,12 @@ held_whole_file::~held_whole_file()
     m_lock.reset();
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+bool held_whole_file::names_held_file() const
+{
+    struct stat st {};
+    return m_fd >= 0 ? path_names_open_file(m_fd, m_host) : ::stat(QFile::encodeName(m_host).constData(), &st) != 0;
 }
 
 namespace {

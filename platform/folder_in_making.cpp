@@ -2,9 +2,9 @@
 
 #include "platform/disk_locks.h"
 #include "platform/file_io.h"
+#include "platform/file_leftovers.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
-#include "platform/file_leftovers.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "platform/file_holds.h"
 #include "platform/file_io.h"
-#include "platform/suite_path.h"
 #include "platform/file_leftovers.h"
+#include "platform/suite_path.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,9 +1,9 @@
 #include "backup/zip/zip_wrapper.h"
 #include "platform/file_io.h"
 
+#include "platform/file_leftovers.h"
 #include "platform/suite_path.h"
 #include "platform/text_codec.h"
-#include "platform/file_leftovers.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

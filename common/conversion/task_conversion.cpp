@@ -6,11 +6,11 @@
 #include "common/services/field_helpers.h"
 #include "common/services/ftp_download.h"
 #include "common/services/text_helpers.h"
+#include "platform/file_leftovers.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
-#include "platform/file_leftovers.h"
 
 #include <QSet>
 

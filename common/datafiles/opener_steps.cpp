@@ -332,7 +332,7 @@ step_result repair_promotion_parameters(open_call& call)
     if (!hold.hold_file())
         return step_result::restart;
     const qint64 now = file_length(path);
-    if (now > 0 && now / length > 0 && now / length <= 10)
+    if (now / length > 0 && now / length <= 10)
         return step_result::restart;
     // An empty file, as a new folder has, holds nothing to keep.
     if (now <= 0) {

@@ -343,8 +343,8 @@ bool write_record_telling_later(int number, int n, std::span<const char> buffer,
     // store, a put-back, another plain write): another workstation's write of the record comes
     // wholly before or after this one, never between a put-back's look and its write.
     host_file& own = host_files()[static_cast<std::size_t>(number)];
+    const bytes_held_while_written held(own.fd, record_write_lock_wait_ms());
     if (own.batch) {
-        const bytes_held_while_written held(own.fd, record_write_lock_wait_ms());
         if (own.batch_error == 0 && !own.batch->write(buffer.data(), size, offset)) {
             own.batch_error = last_write_error();
             // Its put-back of the batch's earlier writes left another workstation's over them.
@@ -356,7 +356,6 @@ bool write_record_telling_later(int number, int n, std::span<const char> buffer,
             ok = false;
         }
     } else {
-        const bytes_held_while_written held(own.fd, record_write_lock_wait_ms());
         ok = write_kept(f->fd, f->host, buffer.data(), size, offset);
     }
     if (fragment.repair && ok) {

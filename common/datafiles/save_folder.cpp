@@ -7,10 +7,10 @@
 #include "common/services/general_year_folder.h"
 #include "common/services/globals.h"
 #include "platform/dialogs.h"
+#include "platform/file_leftovers.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "platform/value.h"
-#include "platform/file_leftovers.h"
 
 #include <QDate>
 #include <QFileInfo>

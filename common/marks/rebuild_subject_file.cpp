@@ -9,9 +9,9 @@
 #include "common/services/language.h"
 #include "common/services/progress.h"
 #include "platform/dialogs.h"
+#include "platform/file_leftovers.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
-#include "platform/file_leftovers.h"
 
 #include <QSet>
 
@@ -57,8 +57,8 @@ void list_settings_subjects()
     }
 }
 
-// Copies every vak_dta_random.* of the grade folder (the write layer's names apart) into its temp folder; False (reported)
-// when one could not be copied, and then nothing has changed.
+// Copies every vak_dta_random.* of the grade folder (the write layer's names apart) into its temp
+// folder; False (reported) when one could not be copied, and then nothing has changed.
 bool copy_aside(QStringList& names)
 {
     const QString temp = join_suite_path(grade_year_path, QStringLiteral("temp"));

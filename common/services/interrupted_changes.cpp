@@ -2,8 +2,8 @@
 #include "common/services/language.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
-#include "platform/suite_path.h"
 #include "platform/file_leftovers.h"
+#include "platform/suite_path.h"
 
 #include <QStringList>
 

@@ -9,9 +9,9 @@
 #include "common/services/settings_files.h"
 #include "common/services/text_helpers.h"
 #include "platform/clock.h"
+#include "platform/file_leftovers.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
-#include "platform/file_leftovers.h"
 
 #include <array>
 

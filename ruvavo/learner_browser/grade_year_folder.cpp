@@ -6,10 +6,10 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dialogs.h"
+#include "platform/file_leftovers.h"
 #include "platform/folder_in_making.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
-#include "platform/file_leftovers.h"
 
 #include <QRegularExpression>
 
