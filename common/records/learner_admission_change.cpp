@@ -210,6 +210,15 @@ std::optional<QString> learner_names(const data_control& control)
     }
 }
 
+std::optional<double> row_number(const data_control& control)
+{
+    try {
+        return field_number(control.recordset().field(QStringLiteral("PD_T_NR")));
+    } catch (const dbase_error&) {
+        return std::nullopt;
+    }
+}
+
 QString row_failure()
 {
     return in_language(QStringLiteral("DIE LEERDER SE RY IN DIE LEERDERTABEL KAN NIE GELEES WORD NIE"),
@@ -282,6 +291,11 @@ QString admission_change_log_file()
 
 bool change_admission_number(data_control& control, double new_number)
 {
+    return change_admission_number(control, [new_number]() -> std::optional<double> { return new_number; });
+}
+
+bool change_admission_number(data_control& control, const std::function<std::optional<double>()>& new_number_of)
+{
     if (program_keeps_learner_table()) {
         refuse_in_ruvavo();
         return false;
@@ -291,11 +305,27 @@ bool change_admission_number(data_control& control, double new_number)
         return false;
 
     const double old_number = current_learner_number;
+    // The number was read before the lock: another workstation may have renumbered the learner
+    // since, and renumbering from the old number would part the row from its files.
+    read_row_again(control);
+    const auto in_row = row_number(control);
+    if (!in_row) {
+        report_failure(old_number, row_failure(), {});
+        return false;
+    }
+    if (static_cast<float>(*in_row) != current_learner_number) {
+        current_learner_number = static_cast<float>(*in_row);
+        return false;
+    }
     const auto names = learner_names(control);
     if (!names) {
         report_failure(old_number, row_failure(), {});
         return false;
     }
+    const auto wanted = new_number_of();
+    if (!wanted)
+        return false;
+    const double new_number = *wanted;
     admission_change_log_open = false;
 
     // The learner's files, the row and the log line are one change.

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tavro {
 
@@ -21,7 +22,13 @@ QString admission_change_log_file();
 // and logs the change as a run of its own. All or nothing: a failure anywhere puts the old
 // number back wherever it was replaced and says what failed. TAVRO-RUVAVO, which does not
 // write the learner table, refuses with a message. True when the number was changed.
+// The row is read again under the lock: when another workstation changed its number meanwhile,
+// current_learner_number follows the row, nothing is written and nothing is said (false).
 bool change_admission_number(data_control& control, double new_number);
+// The same with the new number decided under the lock, once the row is known to carry
+// current_learner_number still (a number taken from the counter is then never wasted on a
+// learner another workstation renumbered); nullopt changes nothing.
+bool change_admission_number(data_control& control, const std::function<std::optional<double>()>& new_number);
 
 // Logs the change (names from the control's row) and replaces the old number by the new one
 // in the learner files of grade_year_path that hold it; a new number of 0 changes no file.

@@ -27,11 +27,14 @@ struct counter_error {
 void give_admission_number(data_control& control)
 {
     // An admission number is never 0 or negative: such a row would no longer pass the check.
-    const auto number = take_admission_number([](double counter) { return std::max(counter, 1.0); });
-    if (number) {
-        set_table_field(control, QStringLiteral("PD_T_NR"), value(*number));
+    const auto taken = take_admission_number([](double counter) { return std::max(counter, 1.0); });
+    if (taken.number) {
+        set_table_field(control, QStringLiteral("PD_T_NR"), value(*taken.number));
         return;
     }
+    // Numbering switched off meanwhile: the row is left as the check leaves it with numbering off.
+    if (taken.written)
+        return;
     // A counter that cannot be written: the row has its number all the same, and it is said.
     next_admission_number = std::max(next_admission_number, 1.0);
     set_table_field(control, QStringLiteral("PD_T_NR"), value(next_admission_number));
@@ -69,18 +72,31 @@ bool change_admission_counter(const std::function<std::optional<double>(std::opt
     return !wanted || write_file(admission_counter_file(), (double_text(*wanted) + QStringLiteral("\r\n")).toLatin1());
 }
 
-std::optional<double> take_admission_number(const std::function<double(double counter)>& number)
+admission_number_take take_admission_number(const std::function<std::optional<double>(double counter)>& number)
 {
-    double taken = 0;
+    std::optional<double> taken;
+    std::optional<double> refused_at;
     const bool written = change_admission_counter([&](std::optional<double> stored) -> std::optional<double> {
         // Without a file this workstation's own counter goes on.
-        taken = number(stored.value_or(next_admission_number));
-        return taken + 1;
+        const double counter = stored.value_or(next_admission_number);
+        // Switched off by another workstation since this one loaded the counter: its choice holds.
+        if (counter != -1)
+            taken = number(counter);
+        if (!taken) {
+            refused_at = counter;
+            return std::nullopt;
+        }
+        return *taken + 1;
     });
+    if (refused_at) {
+        next_admission_number = *refused_at;
+        auto_admission_numbers = *refused_at != -1;
+        return {};
+    }
     if (!written)
-        return std::nullopt;
-    next_admission_number = taken + 1;
-    return taken;
+        return {std::nullopt, false};
+    next_admission_number = *taken + 1;
+    return {taken};
 }
 
 QString admission_counter_file()

@@ -51,9 +51,16 @@ void load_admission_counter();
 // read; a nullopt result leaves it), and that is written before the lock is let go. Two
 // workstations then never both decide on one value. False when it could not be written.
 bool change_admission_counter(const std::function<std::optional<double>(std::optional<double> stored)>& next);
+// What a take of an admission number came to.
+struct admission_number_take {
+    std::optional<double> number; // the number given; nullopt: none
+    bool written = true;          // false: the counter could not be written, so none was given
+};
 // Takes the next admission number: `number` turns the counter now stored (this workstation's
 // next_admission_number without a file) into the number given, the counter is left one past it
-// and next_admission_number follows. Nothing is given when the counter could not be written.
-std::optional<double> take_admission_number(const std::function<double(double counter)>& number);
+// and next_admission_number follows. A counter stored as -1 switches numbering off, as the load
+// takes it (auto_admission_numbers and next_admission_number follow it); so does a nullopt from
+// `number`, for a counter its caller gives no number from: none is given, nothing is written.
+admission_number_take take_admission_number(const std::function<std::optional<double>(double counter)>& number);
 
 } // namespace tavro

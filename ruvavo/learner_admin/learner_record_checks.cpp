@@ -119,21 +119,6 @@ bool renumber_long_admission_number(data_control& ppl_dta, learner_admin_lists& 
         return false;
     if (!auto_admission_numbers || next_admission_number < 0)
         return false;
-    const auto taken = take_admission_number([](double n) {
-        return n > longest_admission_number ? working_year_number() * 100.0 + 1 : n;
-    });
-    if (!taken) {
-        if (!lists.counter_failure_reported)
-            message_box(
-                with_write_failure_reason(
-                    in_language(QStringLiteral("DIE TOELATINGSNOMMERTELLER KAN NIE GESKRYF WORD NIE: "),
-                                QStringLiteral("THE ADMISSION NUMBER COUNTER CANNOT BE WRITTEN: ")) +
-                    admission_counter_file()),
-                dialog_buttons::ok, dialog_icon::exclamation);
-        lists.counter_failure_reported = true;
-        return false;
-    }
-    const double n = *taken;
 
     std::vector<const char*> open_before;
     for (const char* key : renumbered_keys) {
@@ -142,12 +127,38 @@ bool renumber_long_admission_number(data_control& ppl_dta, learner_admin_lists& 
             open_before.push_back(key);
     }
     const float old_number = current_learner_number;
-    const bool changed = change_admission_number(ppl_dta, n);
+    double n = 0;
+    // Taken under the learner's lock, once the row still carries the long number; the counter as
+    // stored then decides, numbering switched off (negative) included.
+    const bool changed = change_admission_number(ppl_dta, [&]() -> std::optional<double> {
+        const auto taken = take_admission_number([](double counter) -> std::optional<double> {
+            if (counter < 0)
+                return std::nullopt;
+            return counter > longest_admission_number ? working_year_number() * 100.0 + 1 : counter;
+        });
+        if (!taken.written) {
+            if (!lists.counter_failure_reported)
+                message_box(
+                    with_write_failure_reason(
+                        in_language(QStringLiteral("DIE TOELATINGSNOMMERTELLER KAN NIE GESKRYF WORD NIE: "),
+                                    QStringLiteral("THE ADMISSION NUMBER COUNTER CANNOT BE WRITTEN: ")) +
+                        admission_counter_file()),
+                    dialog_buttons::ok, dialog_icon::exclamation);
+            lists.counter_failure_reported = true;
+        }
+        if (taken.number)
+            n = *taken.number;
+        return taken.number;
+    });
     for (const char* key : open_before)
         if (data_file_by_key(QString::fromLatin1(key))->file_number == 0)
             open_data_files(QLatin1String(key), grade_year_path);
-    if (changed)
-        follow_new_number(lists, old_number, n);
+    // Another workstation renumbered the learner first: its files carry the row's number now.
+    if (!changed && current_learner_number != old_number)
+        n = current_learner_number;
+    else if (!changed)
+        return false;
+    follow_new_number(lists, old_number, n);
     return changed;
 }
 

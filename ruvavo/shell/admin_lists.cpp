@@ -114,6 +114,16 @@ std::optional<double> stored_admission_counter()
     return to_number(reader.next());
 }
 
+// A counter that gives no number (none, or below 1: numbering switched off).
+void counter_unreadable()
+{
+    message_box(in_language(QStringLiteral("DIE TOELATINGSNOMMERTELLER ") + admission_counter_file() +
+                                QStringLiteral(" KAN NIE GELEES WORD NIE."),
+                            QStringLiteral("THE ADMISSION NUMBER COUNTER ") + admission_counter_file() +
+                                QStringLiteral(" CANNOT BE READ.")),
+                dialog_buttons::ok, dialog_icon::critical);
+}
+
 // Says so when the counter could not be written.
 bool counter_written(bool written)
 {
@@ -445,11 +455,7 @@ void change_duplicate_admission_numbers(admin_list& list, data_control& control)
         return;
     const auto stored = stored_admission_counter();
     if (!stored || *stored < 1) {
-        message_box(in_language(QStringLiteral("DIE TOELATINGSNOMMERTELLER ") + admission_counter_file() +
-                                    QStringLiteral(" KAN NIE GELEES WORD NIE."),
-                                QStringLiteral("THE ADMISSION NUMBER COUNTER ") + admission_counter_file() +
-                                    QStringLiteral(" CANNOT BE READ.")),
-                    dialog_buttons::ok, dialog_icon::critical);
+        counter_unreadable();
         return;
     }
     next_admission_number = *stored;
@@ -480,15 +486,33 @@ void change_duplicate_admission_numbers(admin_list& list, data_control& control)
             if (!lock_record(learner_lock_type(), identification))
                 continue;
             locked = true;
+            // Read again under the lock: another workstation may have renumbered the learner
+            // between the look above and the lock.
+            table.move(0);
+            if (number_field(control, "PD_T_NR") != old_number) {
+                unlock_record(learner_lock_type(), identification);
+                locked = false;
+                close_learner_table(control);
+                continue;
+            }
             // Taken at once, so a later failure never hands this number out again.
             std::optional<double> taken;
             if (!inactive) {
-                taken = take_admission_number([](double counter) { return std::max(counter, 1.0); });
-                if (!counter_written(taken.has_value())) {
+                // The counter as stored decides, as the look at it before the run did.
+                const auto take = take_admission_number([](double counter) -> std::optional<double> {
+                    if (counter < 1)
+                        return std::nullopt;
+                    return counter;
+                });
+                if (take.written && !take.number)
+                    counter_unreadable();
+                if (!take.number) {
+                    counter_written(take.written);
                     unlock_record(learner_lock_type(), identification);
                     close_learner_table(control);
                     return;
                 }
+                taken = take.number;
             }
             const double new_number = taken.value_or(0);
             value stored_number(new_number);

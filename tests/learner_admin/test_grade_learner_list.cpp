@@ -4,6 +4,7 @@
 #include "common/datafiles/random_file.h"
 #include "common/marks/marks_record.h"
 #include "common/marks/subject_files.h"
+#include "common/datafiles/open_table.h"
 #include "common/records/learner_admission_change.h"
 #include "common/records/learner_row_check.h"
 #include "common/services/field_helpers.h"
@@ -13,6 +14,11 @@
 #include "common/services/public_arrays.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "ruvavo/learner_admin/learner_record_checks.h"
+#include "tests/support/other_workstation.h"
+
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -293,6 +299,102 @@ TEST_F(LongAdmissionNumbers, RefusedOrFailedChangeKeepsTheOldNumber)
         }
     }
     is_ruvavo_program = false;
+}
+
+// Another workstation switches numbering off after this one loaded the counter at 500: the walk
+// gives no number, neither to a new learner nor for a long one, and the counter stays off.
+TEST_F(LongAdmissionNumbers, NumberingSwitchedOffAfterTheLoadGivesNoNumber)
+{
+    close_data_file(std::int16_t(close_all_files));
+    ppl_dta.close_database();
+    set_counter(500);
+    write(counter_file(), "-1\r\n");
+    write(hostel_file(), hostel_file_of({{10000000.0f, "OAKS"}}));
+    write_learners({with(clean_learner(10000000), {{"PD_KOSHUIS", "OAKS"}}), clean_learner(-1)});
+
+    load();
+
+    EXPECT_EQ(field_of(1, "PD_T_NR"), "10000000");
+    EXPECT_EQ(hostel_number(1), 10000000.0f);
+    EXPECT_EQ(field_of(2, "PD_T_NR"), "-1");
+    EXPECT_EQ(file_bytes(counter_file()), QByteArray("-1\r\n"));
+    EXPECT_FALSE(auto_admission_numbers);
+    EXPECT_TRUE(dialogs().calls().empty());
+}
+
+// Both workstations read the long-numbered learner's row before either renumbers it: the second
+// to take the learner's lock finds the row renumbered already and follows that number.
+TEST_F(LongAdmissionNumbers, TwoWorkstationsRenumberingOneLearnerLeaveItOneNumber)
+{
+    constexpr int rounds = 12;
+    constexpr float long_number = 10000000.0f;
+    const QString marks_file = in(grade_folder(), QStringLiteral("pnt_dta_random.txt"));
+    auto english = zeroed_record<marks_record>();
+    english.PD_T_NR = long_number;
+    english.PD_VAK_NR.set(QStringLiteral("ENG"));
+    const QByteArray marks_bytes(reinterpret_cast<const char*>(&english), sizeof english);
+    const auto marks_number = [&] {
+        float number = 0;
+        std::memcpy(&number, file_bytes(marks_file).constData(), sizeof number);
+        return number;
+    };
+    close_data_file(std::int16_t(close_all_files));
+    ppl_dta.close_database();
+    set_counter(500);
+    // The grade as a network drive gives it: a learner table on drive C: opens exclusively.
+    map_drive(QStringLiteral("N:"), QStringLiteral("."));
+    grade_year_path = QStringLiteral("N:\\KORVANDIS\\ADMIN\\L1026");
+    // Reads the row as the grade's walk does, and renumbers once let go.
+    const auto read_then_renumber = [this](const std::function<void()>& let_go) {
+        ASSERT_TRUE(open_table_on_data_control(grade_year_path, ppl_dta, false));
+        ppl_dta.recordset().move_first();
+        current_learner_number = static_cast<float>(to_number(ppl_dta.recordset().field(u"PD_T_NR")));
+        let_go();
+        renumber_long_admission_number(ppl_dta, lists);
+        close_data_file(std::int16_t(close_all_files));
+        ppl_dta.close_database();
+        // A refused lock is all either workstation may be told.
+        for (const QString& text : dialogs().texts())
+            EXPECT_TRUE(text.contains(u"IS CURRENTLY IN USE")) << text.toStdString();
+        dialogs().clear();
+    };
+    QTemporaryDir runtime;
+    other_workstation other("BEN", runtime.path(), [&](other_workstation& self) {
+        for (int round = 0; round < rounds; ++round) {
+            self.reached();
+            read_then_renumber([&] { self.reached(); });
+            self.reached();
+        }
+    });
+    QSet<float> given;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(other.await_reached());
+        write(hostel_file(), hostel_file_of({{long_number, "OAKS"}}));
+        write(marks_file, marks_bytes);
+        write_learners({with(clean_learner(long_number), {{"PD_KOSHUIS", "OAKS"}})});
+        other.go_on();
+        // Even rounds: the other renumbers wholly in between; odd ones: both at once.
+        const bool in_turn = round % 2 == 0;
+        read_then_renumber([&] {
+            ASSERT_TRUE(other.await_reached());
+            other.go_on();
+            if (in_turn)
+                ASSERT_TRUE(other.await_reached());
+        });
+        if (!in_turn)
+            ASSERT_TRUE(other.await_reached());
+        const float number = field_of(1, "PD_T_NR").toFloat();
+        EXPECT_NE(number, long_number);
+        EXPECT_EQ(hostel_number(1), number);
+        EXPECT_EQ(marks_number(), number);
+        EXPECT_FALSE(given.contains(number)) << number;
+        given.insert(number);
+        // One number taken a round, the counter past it.
+        EXPECT_EQ(file_bytes(counter_file()), QByteArray::number(501 + round) + "\r\n");
+        other.go_on();
+    }
+    EXPECT_TRUE(other.finished());
 }
 
 } // namespace tavro::test
