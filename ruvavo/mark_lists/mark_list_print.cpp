@@ -122,7 +122,27 @@ void start_subject_slots(mark_list_run& run, const subject_query& query)
     if (run.slots_code != query.code || run.slots.size() != run.facts.size()) {
         run.slots_code = query.code;
         run.slots.assign(run.facts.size(), slots_not_found);
+        run.post_learners_found = false;
+        run.post_learners.clear();
     }
+}
+
+// After a walk of every learner: the learners of each post hash among the slots found. A
+// learner whose slots were not looked at was passed over for what it is (language, gender),
+// which every list of the run passes over alike.
+void find_post_learners(mark_list_run& run)
+{
+    run.post_learners.clear();
+    for (std::size_t at = 0; at < run.slots.size(); ++at) {
+        for (const subject_slot& slot : run.slots[at]) {
+            if (slot.place < 0)
+                continue;
+            std::vector<std::size_t>& learners = run.post_learners[slot.post_hash];
+            if (learners.empty() || learners.back() != at)
+                learners.push_back(at);
+        }
+    }
+    run.post_learners_found = true;
 }
 
 // The learner's slots of the run's subject, found once a subject.
@@ -486,9 +506,21 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
     start_subject_slots(run, query);
     const QString class_group = group.trimmed();
     const QString key_code = trim_blanks(run.subject_code);
-    progress_scope progress(std::max<int>(static_cast<int>(learners.size()), 1));
+    // A post list (not a class list, whose walk leaves other classes' learners unlooked at)
+    // walks only the learners of its post once the subject's slots are all found.
+    const bool by_post = o.grouping == mark_list_grouping::post_numbers ||
+                         o.grouping == mark_list_grouping::post_combinations;
+    const bool own = by_post && run.post_learners_found && !query.group.isEmpty();
+    std::span<const std::size_t> own_learners;
+    if (own) {
+        if (const auto found = run.post_learners.find(query.group_hash); found != run.post_learners.end())
+            own_learners = found->second;
+    }
+    const std::size_t walked = own ? own_learners.size() : learners.size();
+    progress_scope progress(std::max<int>(static_cast<int>(walked), 1));
     int running = 0;
-    for (std::size_t at = 0; at < learners.size(); ++at) {
+    for (std::size_t w = 0; w < walked; ++w) {
+        const std::size_t at = own ? own_learners[w] : w;
         const mark_list_learner& l = learners[at];
         mark_list_run::learner_facts& facts = run.facts[at];
         progress_step();
@@ -563,6 +595,8 @@ mark_list build_mark_list(mark_list_run& run, const QString& group, const QStrin
         if (o.iq)
             list.grid.set_text(last, list.iq_column, iq_text);
     }
+    if (!own && !class_list && !run.post_learners_found)
+        find_post_learners(run);
     write_spread_texts(list);
     return list;
 }

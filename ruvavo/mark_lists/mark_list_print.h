@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tavro {
@@ -100,6 +101,11 @@ struct mark_list_run {
     // them.
     QString slots_code;
     std::vector<subject_slots> slots;
+    // Once a list of the subject has walked every learner: per post number's hash, the
+    // learners (places in facts, in order) holding the subject at a post of that hash. A post
+    // list walks only its own; the others cannot count in it.
+    bool post_learners_found = false;
+    std::unordered_map<std::size_t, std::vector<std::size_t>> post_learners;
     // The mark file read in blocks at the run's first list: record n at n - 1. A record
     // appended since (a learner's blank one) is read singly.
     std::optional<std::vector<marks_record>> marks;

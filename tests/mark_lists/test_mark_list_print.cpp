@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace tavro::test {
 
@@ -621,6 +622,67 @@ TEST_F(MarkListPrint, PercentagesChosenHoldForAListAfterAThirdBlockSubject)
     // The next list of the run still prints percentages.
     mark_list next = build_mark_list(run, QStringLiteral("*"), QString());
     EXPECT_TRUE(next.percentages);
+}
+
+// A run's later post lists of a subject walk only the learners of their post: each is the
+// list a run of it alone builds. Learner 1008 holds the subject at two posts, one in each of
+// two blocks, and so stands on both lists, and on the blank group's, which lists every holder.
+TEST_F(MarkListPrint, EachPostListOfARunIsTheListItsOwnRunBuilds)
+{
+    const QString subjects = grade_year_path + QStringLiteral("\\vak_dta_random.txt");
+    QByteArray bytes = file_bytes(subjects);
+    const qsizetype length = sizeof(subject_allocation_record);
+    bool changed = false;
+    for (qsizetype at = 0; at + length <= bytes.size(); at += length) {
+        auto r = record_from_bytes<subject_allocation_record>(bytes.mid(at, length));
+        if (r.VD_T_NR == 1008.0f) {
+            for (std::size_t i = 1; i < r.VD_A_VAK.size(); ++i) {
+                if (r.VD_A_VAK[i].get().trimmed() == u"AFR")
+                    r.VD_A_POS[i].set(QStringLiteral("2"));
+            }
+            r.VD_S_VAK[1].set(QStringLiteral("AFR"));
+            r.VD_S_POS[1].set(QStringLiteral("12"));
+            changed = true;
+        } else if (r.VD_T_NR == 1009.0f) {
+            for (std::size_t i = 1; i < r.VD_A_VAK.size(); ++i) {
+                if (r.VD_A_VAK[i].get().trimmed() == u"AFR")
+                    r.VD_A_POS[i].set(QString());
+            }
+        }
+        bytes.replace(at, length, record_bytes(r));
+    }
+    ASSERT_TRUE(changed);
+    ASSERT_TRUE(write_file(subjects, bytes));
+
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::post_numbers;
+    mark_list_run run = make_run(c);
+    QStringList groups{QStringLiteral("   ")};
+    for (const auto& row : m_groups.grid) {
+        if (row[0].trimmed() == u"AFR" && !row[1].trimmed().isEmpty())
+            groups << row[1].trimmed().rightJustified(3);
+    }
+    groups.removeDuplicates();
+    ASSERT_TRUE(groups.contains(u"  2") && groups.contains(u" 12")) << groups.join(u',').toStdString();
+    // The blank group last too: a full walk after the others.
+    groups << QStringLiteral("   ");
+    std::map<QString, int> rows_of_1008;
+    for (const QString& group : groups) {
+        SCOPED_TRACE(group.toStdString());
+        const mark_list shared = build_mark_list(run, group, QString());
+        mark_list_run alone_run = make_run(c);
+        const mark_list alone = build_mark_list(alone_run, group, QString());
+        ASSERT_EQ(shared.grid.rows(), alone.grid.rows());
+        EXPECT_EQ(shared.learner_rows, alone.learner_rows);
+        for (int r = 0; r < alone.grid.rows(); ++r) {
+            EXPECT_EQ(row_texts(shared.grid, r), row_texts(alone.grid, r));
+            if (alone.grid.text(r, 1) == u"1008")
+                ++rows_of_1008[group];
+        }
+    }
+    EXPECT_EQ(rows_of_1008["  2"], 1);
+    EXPECT_EQ(rows_of_1008[" 12"], 1);
+    EXPECT_EQ(rows_of_1008["   "], 2);
 }
 
 } // namespace
