@@ -227,7 +227,7 @@ write_leftovers tidy_write_leftovers(const QString& host_folder, const QStringLi
                 continue;
             }
             if (const auto told = set_copy_aside(path, file))
-                found.told.push_back({QFile::decodeName(file), QFile::decodeName(*told)});
+                found.told.push_back({QFile::decodeName(file), QFile::decodeName(*told), !there});
         }
     }
     return found;

@@ -11,8 +11,9 @@ namespace tavro {
 // journals kept, or one whose program died as it ended the change): whether the file holds the
 // change or part of it cannot be told, so both are left.
 struct leftover_copy {
-    QString file; // host path; it may be gone
+    QString file; // host path
     QString copy; // host path of the copy, under the name it now has
+    bool file_gone = false; // no file is there any more
 };
 
 struct write_leftovers {

@@ -15,6 +15,7 @@
 #include "common/services/text_helpers.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/file_leftovers.h"
 #include "platform/program_runner.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
@@ -22,6 +23,7 @@
 #include "platform/value.h"
 
 #include <array>
+#include <iterator>
 
 namespace tavro {
 
@@ -392,17 +394,23 @@ bool write_default_network_file()
     return write_stored_file(network_file(), writer.bytes());
 }
 
-void clean_data_folder(const QString& folder)
+void clean_data_folders(const QStringList& folders)
 {
-    if (!folder_exists(folder))
-        return;
-    const QStringList names = list_files(folder);
-    // Work, lock and kept files of a live save or change on another workstation are its own.
-    const QStringList ours = tidy_leftovers_of_writes(folder, names);
-    for (const QString& name : names) {
-        if (!ours.contains(name) && is_deleted(folder, name))
-            delete_file(join_suite_path(folder, name));
+    std::vector<leftover_copy> told;
+    for (const QString& folder : folders) {
+        const auto host = host_path(folder);
+        if (!host || !folder_exists(folder))
+            continue;
+        const QStringList names = list_files(folder);
+        // Work, lock and kept files of a live save or change on another workstation are its own.
+        write_leftovers found = tidy_write_leftovers(*host, names);
+        std::move(found.told.begin(), found.told.end(), std::back_inserter(told));
+        for (const QString& name : names) {
+            if (!found.ours.contains(name) && is_deleted(folder, name))
+                delete_file(join_suite_path(folder, name));
+        }
     }
+    tell_leftover_copies(told);
 }
 
 QString not_available_text(missing_place place, const QString& name, data_use use, administrator contact)

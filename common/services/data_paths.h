@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tavro {
 
@@ -38,9 +39,14 @@ network_read read_network_file(QByteArray* found = nullptr);
 bool write_default_network_file();
 
 // Deletes copies, backups, temporary files, month calendars older than three years before
-// working_year and empty files from a data folder. Data files, conversion markers and dBASE
-// tables are always kept.
-void clean_data_folder(const QString& folder);
+// working_year and empty files from data folders. Data files, conversion markers and dBASE
+// tables are always kept. What saves and changes left is tidied (tidy_write_leftovers), and the
+// old copies found in all the folders are told in one message.
+void clean_data_folders(const QStringList& folders);
+inline void clean_data_folder(const QString& folder)
+{
+    clean_data_folders({folder});
+}
 
 // What the message of a missing data drive or folder names.
 enum class missing_place { network_drive, folder };

@@ -54,8 +54,11 @@ QString leftover_copies_text(const std::vector<leftover_copy>& copies)
         return QString();
     QStringList lines;
     for (const leftover_copy& c : copies)
-        lines.append(QStringLiteral("   ") + suite_path_of_host(c.file) + QStringLiteral("\n      ") +
-                     suite_path_of_host(c.copy));
+        lines.append(QStringLiteral("   ") + suite_path_of_host(c.file) +
+                     (c.file_gone ? in_language(QStringLiteral(" (NIE MEER DAAR NIE)"),
+                                                QStringLiteral(" (NO LONGER THERE)"))
+                                  : QString()) +
+                     QStringLiteral("\n      ") + suite_path_of_host(c.copy));
     return in_language(QStringLiteral("'N VERANDERING WAARVAN DIE EINDE NIE GESIEN IS NIE, HET 'N AFSKRIF GELAAT VAN "
                                       "WAT HIERDIE LÊERS VOOR DIT GEHOU HET. ELKE LÊER IS GELAAT SOOS DIT IS; WAT "
                                       "DIT VOOR DIE VERANDERING GEHOU HET, IS BEWAAR IN DIE LÊER ONDER DIT:"),
@@ -83,15 +86,10 @@ void finish_changes_left_in(const QString& folder)
         message_box(interrupted_change_text(change), dialog_buttons::ok, dialog_icon::exclamation);
 }
 
-QStringList tidy_leftovers_of_writes(const QString& folder, const QStringList& names)
+void tell_leftover_copies(const std::vector<leftover_copy>& copies)
 {
-    const auto host = host_path(folder);
-    if (!host)
-        return QStringList();
-    const write_leftovers found = tidy_write_leftovers(*host, names);
-    if (!found.told.empty())
-        message_box(leftover_copies_text(found.told), dialog_buttons::ok, dialog_icon::exclamation);
-    return found.ours;
+    if (!copies.empty())
+        message_box(leftover_copies_text(copies), dialog_buttons::ok, dialog_icon::exclamation);
 }
 
 } // namespace tavro

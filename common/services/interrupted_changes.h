@@ -17,15 +17,14 @@ void finish_changes_left_unfinished(const QString& shared_folder);
 // the place changes keep their journals (a program whose changes keep theirs beside their files).
 void finish_changes_left_in(const QString& folder);
 
-// Tidies what saves and changes left in a folder, given its listing (tidy_write_leftovers), and
-// tells the user, once, of the kept copies left beside files whose state cannot be told. The names
-// that are the write layer's own, which a folder clean must leave to it.
-QStringList tidy_leftovers_of_writes(const QString& folder, const QStringList& names);
+// Tells the user, once, of the kept copies a folder clean left beside files whose state cannot be
+// told (tidy_write_leftovers): one message for every folder the clean looked at.
+struct leftover_copy;
+void tell_leftover_copies(const std::vector<leftover_copy>& copies);
 
 // The message for one change found (suite paths), empty when there is nothing to say.
 struct interrupted_change;
 QString interrupted_change_text(const interrupted_change& change);
-struct leftover_copy;
 QString leftover_copies_text(const std::vector<leftover_copy>& copies);
 
 } // namespace tavro

@@ -357,8 +357,7 @@ choice_result grade_year_ok(const grade_year_boxes& boxes, data_control& ppl_dta
     }
     if (!carry_general_folder_forward())
         return result;
-    clean_data_folder(grade_year_path);
-    clean_data_folder(general_data_path);
+    clean_data_folders({grade_year_path, general_data_path});
     marks_calls::load_promotion_messages(grade_year_path);
     mark_rounding = flag_file(QStringLiteral("punt_afronding.txt"));
     unrounded_marks = !mark_rounding;

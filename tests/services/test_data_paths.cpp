@@ -723,3 +723,45 @@ TEST_F(DataPaths, AFolderCleanLeavesAnotherWorkstationsWritesAloneAndTellsOfAnOl
     EXPECT_EQ(read_file(general() + QStringLiteral("\\options.txt.before_change1")), QByteArray("older options"));
     set_young_kept_copy_seconds(-1);
 }
+
+// The grade open cleans the grade's folder and the general folder: old copies found in both are
+// told in one message, and a copy whose file is gone says so beside the file's name.
+TEST_F(DataPaths, OldKeptCopiesOfSeveralFoldersAreToldInOneMessageAndAGoneFileIsSaidToBeGone)
+{
+    write_network(QStringLiteral("C:\\KORVANDIS\\ADMIN"), QStringLiteral("C:\\KORVANDIS\\STAFF\\P2026"));
+    find_data_folders();
+    const QString grade = QStringLiteral("C:\\KORVANDIS\\ADMIN\\L1226");
+    ASSERT_TRUE(create_folder(grade) || folder_exists(grade));
+    set_young_kept_copy_seconds(0);
+    const struct {
+        bool afrikaans;
+        QString opening;
+        QString gone;
+    } languages[] = {
+        {false, QStringLiteral("A CHANGE WHOSE END WAS NOT SEEN"), QStringLiteral(" (NO LONGER THERE)")},
+        {true, QStringLiteral("'N VERANDERING WAARVAN DIE EINDE NIE GESIEN IS NIE"),
+         QStringLiteral(" (NIE MEER DAAR NIE)")},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = l.afrikaans;
+        ASSERT_TRUE(write_file(grade + QStringLiteral("\\pi3_random.txt"), "new bytes"));
+        ASSERT_TRUE(write_file(grade + QStringLiteral("\\pi3_random.txt.kept1"), "old bytes"));
+        ASSERT_TRUE(write_file(general() + QStringLiteral("\\gone_random.txt.kept1"), "old bytes"));
+        test::dialogs().clear();
+        clean_data_folders({grade, general()});
+        ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+        const std::string text = texts().front().toStdString();
+        EXPECT_TRUE(texts().front().startsWith(l.opening)) << text;
+        EXPECT_TRUE(texts().front().contains(grade + QStringLiteral("\\pi3_random.txt\n"))) << text;
+        EXPECT_TRUE(texts().front().contains(general() + QStringLiteral("\\gone_random.txt") + l.gone + u'\n'))
+            << text;
+        EXPECT_EQ(read_file(grade + QStringLiteral("\\pi3_random.txt")), QByteArray("new bytes"));
+        test::dialogs().clear();
+        clean_data_folders({grade, general()});
+        EXPECT_EQ(texts(), QStringList{}) << "told twice";
+    }
+    EXPECT_EQ(read_file(general() + QStringLiteral("\\gone_random.txt.before_change2")), QByteArray("old bytes"));
+    ui_language_afrikaans = false;
+    set_young_kept_copy_seconds(-1);
+}
