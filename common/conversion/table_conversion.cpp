@@ -1,5 +1,6 @@
 #include "common/conversion/table_conversion.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/shared_data_control.h"
 #include "common/datafiles/stored_change.h"
@@ -146,6 +147,11 @@ bool convert_rows(const table_conversion& c, data_control& control, random_file&
                   const std::function<void(const table_row&)>& fill_key_record)
 {
     const QString data_path = join_suite_path(c.folder, c.data_file);
+    // The work file's name is fixed: only the holder of the data file's name fills it (the
+    // caller's hold nests here), and a folder clean leaves it while it is held.
+    const conversion_hold hold(data_path);
+    if (hold.busy())
+        return false;
     const QString work = data_path + QStringLiteral(".new");
     delete_file(work);
     close_data_file(key.file_number);

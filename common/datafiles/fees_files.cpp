@@ -119,7 +119,9 @@ key_outcome convert_when_due(fees_call& call, const fees_key& row)
             call.tried.insert(&row);
             if (const converter_hook& convert = data_file_hooks().*row.converter)
                 convert_as_one_change(data, [&] {
-                    convert(call.folder, QLatin1String(row.table));
+                    // Another workstation may have converted and retired the table meanwhile.
+                    if (file_exists(table))
+                        convert(call.folder, QLatin1String(row.table));
                     return true;
                 });
         }
@@ -133,7 +135,9 @@ key_outcome convert_when_due(fees_call& call, const fees_key& row)
     call.tried.insert(&row);
     if (const converter_hook& convert = data_file_hooks().*row.converter)
         convert_as_one_change(data, [&] {
-            convert(call.folder, QLatin1String(row.table));
+            // Judged again under the hold: another workstation may have made the file meanwhile.
+            if (!file_exists(data) && file_exists(table))
+                convert(call.folder, QLatin1String(row.table));
             return true;
         });
     if (!file_exists(data)) {

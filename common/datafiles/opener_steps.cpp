@@ -31,6 +31,12 @@ bool exists_in(const QString& folder, const char* name)
     return file_exists(join_suite_path(folder, QLatin1String(name)));
 }
 
+// Read again by the name, under the file's hold: the count taken at the open may be stale.
+bool holds_no_record(open_call& call)
+{
+    return file_length(call.path()) < call.state().record_length();
+}
+
 void strip_leading_blanks(fixed_text<5>& code)
 {
     const QString text = code.get();
@@ -395,7 +401,10 @@ step_result build_behaviour_code_texts(open_call& call)
     const folder_hook& build = data_file_hooks().convert_hw_code_texts;
     if (!build || working_year_number() >= 2016 || call.state().record_count != 0 || !repair_allowed(call))
         return step_result::go_on;
-    build(call.folder);
+    // Judged again under the hold: another workstation may have built them meanwhile.
+    const conversion_hold hold(call.path());
+    if (!hold.busy() && holds_no_record(call))
+        build(call.folder);
     return step_result::restart;
 }
 
@@ -428,7 +437,9 @@ step_result retry_attendance_code_conversion(open_call& call)
         return step_result::go_on;
     if (++call.retry_allowance != 1 || !exists_in(call.folder, "sbi_kde.dbf"))
         return step_result::go_on;
-    convert(call.folder, QStringLiteral("sbi_kde.dbf"));
+    const conversion_hold hold(call.path());
+    if (!hold.busy() && holds_no_record(call) && exists_in(call.folder, "sbi_kde.dbf"))
+        convert(call.folder, QStringLiteral("sbi_kde.dbf"));
     return step_result::restart;
 }
 

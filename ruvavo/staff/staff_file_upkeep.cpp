@@ -1,5 +1,6 @@
 #include "ruvavo/staff/staff_file_upkeep.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/random_file.h"
@@ -693,6 +694,14 @@ void compact_staff_files(QStringList& prs_lys, const std::vector<int>& named_unr
     };
     const auto held = lock_held_by_other_user(QStringLiteral("STAFF"));
     if (!held || *held) {
+        close_files();
+        return;
+    }
+    // Held from the read the rewrite decides on to the rename of both files: another
+    // workstation's tidy-up waits, then reads the file again and finds nothing to take out; a
+    // store or append into the general file waits and goes into the new file.
+    conversion_hold hold(in_staff_folder(general_file), hold_for::repair);
+    if (!hold.hold_file()) {
         close_files();
         return;
     }

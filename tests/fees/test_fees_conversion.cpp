@@ -2,13 +2,16 @@
 
 #include "common/datafiles/fees_files.h"
 #include "common/datafiles/layout_checks.h"
+#include "common/datafiles/random_file.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/fees/fees_conversion.h"
+#include "tests/support/upkeep_at_once.h"
 #include "tests/support/write_faults.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace tavro::test {
@@ -102,6 +105,38 @@ TEST_F(FeesConversion, TolerantLedgerItemsLeaveBadValuesCleared)
     EXPECT_EQ(single_at(r, 368), 0.0f) << "element 0";
     EXPECT_EQ(single_at(r, 372), 3.25f);
     EXPECT_TRUE(file_exists(fees(QStringLiteral("pos_dta_convert.txt"))));
+}
+
+// Two workstations open the ledger items at the same moment while the older table still
+// stands: one converts it, the other waits and finds it converted, and says nothing.
+TEST_F(FeesConversion, TwoWorkstationsOpeningATableAtOnceConvertItOnce)
+{
+    working_year = QStringLiteral("2020");
+    std::vector<table_row_values> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows.push_back({{QStringLiteral("PD_POS_NR"), value(QString::number(i))},
+                        {QStringLiteral("PD_UIT_HJ"), value(double(i))}});
+    const QString host = *host_path(funds_data_path);
+    const upkeep_case c{
+        host,
+        [&] {
+            QDir(host).removeRecursively();
+            ASSERT_TRUE(create_folder_path(funds_data_path));
+            write_table(funds_data_path, QStringLiteral("pos_dta.dbf"),
+                        {dbase_field::character(QStringLiteral("PD_POS_NR"), 5),
+                         dbase_field::number(QStringLiteral("PD_UIT_HJ"), 10, 2)},
+                        rows);
+            age(QStringLiteral("pos_dta.dbf"));
+        },
+        [] {
+            release_all_file_numbers();
+            open_fees_files(QStringLiteral("POSDTA"));
+            return keys::POSDTA.record_count == 40;
+        }};
+    const upkeep_figures f = upkeep_at_once(c, 10);
+    EXPECT_EQ(f.garbled, 0) << f.first_garble.toStdString();
+    EXPECT_EQ(f.told_falsely, 0) << f.first_told.toStdString();
+    EXPECT_TRUE(f.other_told_truth);
 }
 
 TEST_F(FeesConversion, BankAccountsFromTheTableAreNotUpgradedAgain)

@@ -1,5 +1,6 @@
 #include "tests/staff/staff_test.h"
 #include "tests/support/data_root_snapshot.h"
+#include "tests/support/upkeep_at_once.h"
 
 #include "common/datafiles/random_file.h"
 #include "common/records/staff_files.h"
@@ -9,6 +10,7 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/window_helpers.h"
+#include "platform/file_io.h"
 #include "platform/packed_member.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -169,6 +171,33 @@ TEST_F(StaffFileUpkeep, ExitKeepsTheRecordsWorthKeepingRenumbered)
     EXPECT_EQ(keys::PRSNME.file_number, 0);
     EXPECT_FALSE(file_exists(staff_file(QStringLiteral("prs_alg_random.new"))));
     EXPECT_FALSE(file_exists(staff_file(QStringLiteral("prs_nme_random.new"))));
+}
+
+// Two workstations leave the staff browser at the same moment: one tidies the files up and
+// says so, the other waits, reads the file again and finds nothing left to take out.
+TEST_F(StaffFileUpkeep, TwoWorkstationsLeavingAtOnceTidyTheFilesUpOnce)
+{
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    std::vector<staff_general_record> records;
+    for (int i = 1; i <= 60; ++i)
+        records.push_back(member(QString::number(i), QStringLiteral("SMITH")));
+    records[10] = member(QStringLiteral("11"), QString(), QString(), QString()); // holds no member
+    write_general_file(records);
+    const QString host = *host_path(staff_folder());
+    const std::map<QString, QByteArray> start = files_below(host);
+    const upkeep_case c{host, [&] { restore_files(host, start); },
+                        [] {
+                            close_data_file(std::int16_t{close_all_files});
+                            QStringList prs_lys;
+                            compact_staff_files(prs_lys);
+                            return prs_lys.size() == 59;
+                        },
+                        // The other stops once its change has begun, its read made.
+                        [](const std::function<void()>& pause) { after_next_journal_entry(pause); }};
+    const upkeep_figures f = upkeep_at_once(c, 10);
+    EXPECT_EQ(f.garbled, 0) << f.first_garble.toStdString();
+    EXPECT_EQ(f.told_falsely, 0) << f.first_told.toStdString();
+    EXPECT_TRUE(f.other_told_truth);
 }
 
 // The fill marks the third holder of a post number with the mark a user's removal sets; the
