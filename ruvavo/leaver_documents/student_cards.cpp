@@ -78,13 +78,16 @@ struct parent_details {
     QString cell_2;
 };
 
-parent_details parent_of(card_job& job, const leaver_learner& l)
+// The family is looked up for its cell numbers only when the card prints one of them.
+parent_details parent_of(card_job& job, const leaver_learner& l, bool cells)
 {
     parent_details p;
     const QString title = l.field("PD_O_TITEL").trimmed();
     const QString initials = l.field("PD_O_VRLTR").trimmed();
     const QString surname = l.field("PD_O_VAN").trimmed();
     p.name_line = title + u' ' + initials + u' ' + surname;
+    if (!cells)
+        return p;
     const QString key = family_key(surname, initials, title);
     if (key.isEmpty() || !job.families.read_by_key(key))
         return p;
@@ -113,7 +116,6 @@ void fill_card(card_job& job, const leaver_learner& l)
     // A photo that cannot be read costs the card its photo only.
     const QImage picture =
         document_photo([&job] { return job.photos.photo(single_text(current_learner_number).trimmed()); });
-    const parent_details parent = parent_of(job, l);
 
     const QString names = l.field("PD_NAME").trimmed();
     QString name_part = names + u' ';
@@ -147,14 +149,13 @@ void fill_card(card_job& job, const leaver_learner& l)
         numbers += field_text(l.field_value("PX_EKS_NR")), number_font = 3;
     if (!numbers.trimmed().isEmpty())
         put_line(job, 4, numbers, number_font);
-    const std::tuple<int, QString, int> contacts[] = {
-        {6, format_phone_number(value(l.field("PX_SEL_NR").trimmed())), 6},
-        {7, l.field("PD_S_NR").trimmed(), 7},
-        {11, l.field("PD_SPAN").trimmed(), 13},
-    };
-    for (const auto& [option, text, font_row] : contacts)
-        if (w.ticked(option))
-            put_line(job, 5, text, font_row);
+    // Each line is read only when the layout prints it.
+    if (w.ticked(6))
+        put_line(job, 5, format_phone_number(value(l.field("PX_SEL_NR").trimmed())), 6);
+    if (w.ticked(7))
+        put_line(job, 5, l.field("PD_S_NR").trimmed(), 7);
+    if (w.ticked(11))
+        put_line(job, 5, l.field("PD_SPAN").trimmed(), 13);
 
     int last_row = 5;
     if (w.ticked(10)) {
@@ -168,6 +169,10 @@ void fill_card(card_job& job, const leaver_learner& l)
         }
     }
     const int parent_row = std::min(last_row + 2, 10);
+    const bool cells = w.dr_ouer_1->isChecked() || w.dr_ouer_2->isChecked();
+    if (!w.ticked(8) && !cells)
+        return;
+    const parent_details parent = parent_of(job, l, cells);
     if (w.ticked(8))
         put_line(job, parent_row, parent.name_line, 8);
     if (w.dr_ouer_1->isChecked())

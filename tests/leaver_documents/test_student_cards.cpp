@@ -405,6 +405,33 @@ TEST_F(StudentCards, EachCardItsOwnPhotoAndADamagedOneCostsItsCardThePhotoOnly)
     EXPECT_EQ(frame_corners().value(0).size(), 4) << "every learner gets a card";
 }
 
+TEST_F(StudentCards, TheContactLineIsTheLastOfItsTickedChoices)
+{
+    ASSERT_NE(open_form(1), nullptr);
+    change_learner(0, [](dbase_table& t) {
+        t.set_field(u"PX_SEL_NR", QStringLiteral("0821234567"));
+        t.set_field(u"PD_S_NR", QStringLiteral("S123"));
+        t.set_field(u"PD_SPAN", QStringLiteral("AFR"));
+    });
+    struct contact_case {
+        QList<int> options;
+        QString line;
+    };
+    for (const contact_case& c : {contact_case{{6}, QStringLiteral("+27821234567")},
+                                  contact_case{{7}, QStringLiteral("S123")},
+                                  contact_case{{11}, QStringLiteral("AFR")},
+                                  contact_case{{6, 7}, QStringLiteral("S123")},
+                                  contact_case{{6, 7, 11}, QStringLiteral("AFR")},
+                                  contact_case{{9}, QString()}}) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        // The window keeps its ticks from one job to the next.
+        for (int o : {6, 7, 11})
+            student_card_layout(*m_form).opsie_data[static_cast<std::size_t>(o)]->setChecked(false);
+        print_cards("2,5,13,10,5,0,85,54\r\n", {1001}, c.options);
+        EXPECT_EQ(m_form->store.druk_grid[2].text(5, 0), c.line);
+    }
+}
+
 TEST_F(StudentCards, SecondParentsCellNumberStandsInForTheFirst)
 {
     ASSERT_NE(open_form(1), nullptr);
