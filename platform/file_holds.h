@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace tavro {
 
@@ -53,14 +54,19 @@ inline constexpr int lock_busy_error = EDEADLK;
 // the change fails with the error, naming the file, and is put back.
 void fail_change_under_way(int error, const QString& host_file);
 // While it lives, an in-place write of this thread through the descriptor that changes bytes
-// (write_kept, write_at, file_change::write; not one that finds its bytes there already) holds
-// them for the write itself, as held_record_lock does, waiting at most wait_ms for another
-// holder. Past it nothing is written and the write fails with lock_busy_error, failing a change
-// under way (and a file_change's earlier writes are put back). Only for files whose writers all
-// lock the bytes they write, and whose readers take no lock: the data files written by record.
+// (write_kept, write_at, file_change::write) holds them for the write, as held_record_lock
+// does, waiting at most wait_ms for another holder. Past it nothing is written and the write
+// fails with lock_busy_error, failing a change under way (and a file_change's earlier writes are
+// put back). A write that may yet be put back holds its bytes until it no longer can be: inside
+// a change to the change's end, else in `kept` (a batch's, to the batch's end), so another
+// workstation's write of the very same bytes waits and is never undone as if it were this one.
+// A write that finds its bytes there already waits the same for another's hold of them (they
+// may be another's write that will be put back). Only for files whose writers all lock the bytes
+// they write, and whose readers take no lock: the data files written by record.
 class bytes_held_while_written {
 public:
-    bytes_held_while_written(int fd, int wait_ms);
+    bytes_held_while_written(int fd, int wait_ms,
+                             std::vector<std::unique_ptr<held_record_lock>>* kept = nullptr);
     ~bytes_held_while_written();
     bytes_held_while_written(const bytes_held_while_written&) = delete;
     bytes_held_while_written& operator=(const bytes_held_while_written&) = delete;
@@ -68,6 +74,7 @@ public:
 private:
     int m_outer_fd;
     int m_outer_wait;
+    std::vector<std::unique_ptr<held_record_lock>>* m_outer_kept;
 };
 
 // How long a plain write of a record waits for another's hold of its bytes: always bounded, as

@@ -19,39 +19,84 @@ namespace tavro {
 
 namespace {
 
-// The descriptor and wait of the bytes_held_while_written under way on this thread.
+// The descriptor, wait and keeper of the bytes_held_while_written under way on this thread.
 thread_local int t_write_hold_fd = -1;
 thread_local int t_write_hold_wait = 0;
+thread_local std::vector<std::unique_ptr<held_record_lock>>* t_write_hold_kept = nullptr;
 
 } // namespace
 
-bytes_held_while_written::bytes_held_while_written(int fd, int wait_ms)
-    : m_outer_fd(t_write_hold_fd), m_outer_wait(t_write_hold_wait)
+bytes_held_while_written::bytes_held_while_written(int fd, int wait_ms,
+                                                   std::vector<std::unique_ptr<held_record_lock>>* kept)
+    : m_outer_fd(t_write_hold_fd), m_outer_wait(t_write_hold_wait), m_outer_kept(t_write_hold_kept)
 {
     t_write_hold_fd = fd;
     t_write_hold_wait = std::max(wait_ms, 0);
+    t_write_hold_kept = kept;
 }
 
 bytes_held_while_written::~bytes_held_while_written()
 {
     t_write_hold_fd = m_outer_fd;
     t_write_hold_wait = m_outer_wait;
+    t_write_hold_kept = m_outer_kept;
 }
 
 namespace write_layer {
 
 int last_error = 0;
 
-bool hold_for_write(int fd, qint64 size, qint64 offset, std::optional<held_record_lock>& hold)
+bool hold_for_write(int fd, qint64 size, qint64 offset, std::unique_ptr<held_record_lock>& hold)
 {
-    if (fd < 0 || fd != t_write_hold_fd || size <= 0)
+    if (fd < 0 || fd != t_write_hold_fd || size <= 0 || hold)
         return true;
-    hold.emplace(fd, offset, size, t_write_hold_wait, record_hold::for_the_write);
+    hold =
+        std::make_unique<held_record_lock>(fd, offset, size, t_write_hold_wait, record_hold::for_the_write);
     if (!hold->busy())
         return true;
     last_error = lock_busy_error;
     fail_change(last_error, host_file_of(fd));
     return false;
+}
+
+namespace {
+
+// Another description holds a lock of the bytes: another workstation's write or change, or this
+// process's own registry (whose holds nest).
+bool bytes_locked_elsewhere(int fd, qint64 size, qint64 offset)
+{
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(offset);
+    range.l_len = static_cast<off_t>(size);
+    return ::fcntl(fd, F_OFD_GETLK, &range) != 0 || range.l_type != F_UNLCK;
+}
+
+} // namespace
+
+write_look found_there(int fd, const char* data, qint64 size, qint64 offset,
+                       std::unique_ptr<held_record_lock>& hold)
+{
+    if (!holds_bytes(fd, data, size, offset))
+        return write_look::to_write;
+    // Bytes another holds may be another's write that its put-back will take away again: the
+    // write waits for it as any writer of them would, and looks again.
+    if (fd < 0 || fd != t_write_hold_fd || !bytes_locked_elsewhere(fd, size, offset))
+        return write_look::there;
+    if (!hold_for_write(fd, size, offset, hold))
+        return write_look::refused;
+    return holds_bytes(fd, data, size, offset) ? write_look::there : write_look::to_write;
+}
+
+void keep_write_hold(std::unique_ptr<held_record_lock> hold, int step)
+{
+    if (!hold)
+        return;
+    if (step >= 0)
+        hold_lock_for_change(std::move(hold));
+    else if (t_write_hold_kept && !change_under_way())
+        t_write_hold_kept->push_back(std::move(hold));
 }
 
 QString host_file_of(int fd)
@@ -143,9 +188,10 @@ region_write region_of(int fd, const char* data, qint64 size, qint64 offset)
 
 bool write_checked(int fd, const char* data, qint64 size, qint64 offset)
 {
-    if (holds_bytes(fd, data, size, offset))
-        return true;
-    std::optional<held_record_lock> hold;
+    std::unique_ptr<held_record_lock> hold;
+    const write_look look = found_there(fd, data, size, offset, hold);
+    if (look != write_look::to_write)
+        return look == write_look::there;
     if (!hold_for_write(fd, size, offset, hold))
         return false;
     if (!passes_write_check(fd))
@@ -158,8 +204,10 @@ bool write_checked(int fd, const char* data, qint64 size, qint64 offset)
     std::vector<added_bytes> added;
     note_added_bytes(added, fd, size, offset);
     const int error = device_write(fd, data, size, offset);
-    if (error == 0)
+    if (error == 0) {
+        keep_write_hold(std::move(hold), step);
         return true;
+    }
     // The write took its own bytes back: the change has nothing of it to put back.
     drop_region_step(step);
     const bool back = (w.old.isEmpty() || put_bytes(fd, w.old, offset)) && cut_back_added(fd, length, added);
@@ -193,7 +241,8 @@ qint64 read_at(int fd, char* data, qint64 size, qint64 offset)
 
 bool holds_bytes(int fd, const char* data, qint64 size, qint64 offset)
 {
-    if (size <= 0 || open_file_size(fd) < offset + size)
+    // A file too short reads short: no look at its length first (one round trip less).
+    if (size <= 0)
         return false;
     QByteArray held(static_cast<qsizetype>(size), Qt::Uninitialized);
     return read_at(fd, held.data(), size, offset) == size && std::memcmp(held.constData(), data, size) == 0;

@@ -151,7 +151,15 @@ region_write region_of(int fd, const char* data, qint64 size, qint64 offset);
 bool write_checked(int fd, const char* data, qint64 size, qint64 offset);
 // The hold a bytes_held_while_written under way asks for, taken for one write that changes bytes;
 // false (the write refused, the change under way failed) when another kept them past the wait.
-bool hold_for_write(int fd, qint64 size, qint64 offset, std::optional<held_record_lock>& hold);
+bool hold_for_write(int fd, qint64 size, qint64 offset, std::unique_ptr<held_record_lock>& hold);
+// Whether a write under a bytes_held_while_written finds its bytes there already (waiting first
+// for another's hold of them, which then stays in `hold`), must write them, or was refused.
+enum class write_look { there, to_write, refused };
+write_look found_there(int fd, const char* data, qint64 size, qint64 offset,
+                       std::unique_ptr<held_record_lock>& hold);
+// A write made: its hold goes to the change when the change keeps its region (step), else to the
+// bytes_held_while_written's keeper, else it ends now.
+void keep_write_hold(std::unique_ptr<held_record_lock> hold, int step);
 
 // The put-back (file_put_back.cpp).
 bool cut_back_added(int fd, qint64 old_length, std::vector<added_bytes> added);

@@ -201,7 +201,8 @@ bool put_change_back()
             // Named as the file is called now: the change may have renamed it into place.
             const QString now = host_file_of(f.fd);
             if (others)
-                note_changed_by_another(now.isEmpty() || now.endsWith(QLatin1String(" (deleted)")) ? f.host : now);
+                note_changed_by_another(now.isEmpty() || now.endsWith(QLatin1String(" (deleted)")) ? f.host
+                                                                                                   : now);
         } else {
             whole = put_name_back(*it, &others) && whole;
             if (others)
@@ -223,10 +224,11 @@ bool file_change::write(const char* data, qint64 size, qint64 offset)
 {
     if (!begin_write())
         return false;
-    if (holds_bytes(m_fd, data, size, offset))
+    std::unique_ptr<held_record_lock> hold;
+    const write_look look = found_there(m_fd, data, size, offset, hold);
+    if (look == write_look::there)
         return true;
-    std::optional<held_record_lock> hold;
-    if (!hold_for_write(m_fd, size, offset, hold)) {
+    if (look == write_look::refused || !hold_for_write(m_fd, size, offset, hold)) {
         const int error = last_error;
         undo();
         last_error = error;
@@ -244,6 +246,7 @@ bool file_change::write(const char* data, qint64 size, qint64 offset)
         m_writes.push_back(w);
         m_steps.push_back(step);
         m_change = change().generation;
+        keep_write_hold(std::move(hold), step);
         return true;
     }
     drop_region_step(step);

@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/layout_upgrades.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/stored_change.h"
 #include "common/marks/school_phases.h"
 #include "common/services/globals.h"
@@ -76,12 +77,22 @@ void clear_slot_value(const QString& folder, int index)
         auto record = zeroed_record<subject_slot_values_record>();
         const std::span<char> buffer(reinterpret_cast<char*>(&record), sizeof(record));
         const int count = count_records(number);
+        const auto cleared = [&] { return record.values[static_cast<std::size_t>(index)] == 0; };
         for (int n = 1; n <= count; ++n) {
             if (!read_record(number, n, buffer))
                 break;
             // A value cleared before is not written again: a share the user may only read
             // holds the slot already.
-            if (record.values[static_cast<std::size_t>(index)] == 0)
+            if (cleared())
+                continue;
+            // Read again under the record's lock: the rest of the record is written back as it
+            // is then, with another workstation's store of it.
+            const held_store held(number, n, length);
+            if (held.busy())
+                break;
+            if (!read_record(number, n, buffer))
+                break;
+            if (cleared())
                 continue;
             record.values.set(static_cast<std::size_t>(index), 0);
             if (!write_record(number, n, buffer)) {
@@ -96,6 +107,11 @@ void clear_slot_value(const QString& folder, int index)
 void ensure_reserved_slot(const QString& code, int value_offset)
 {
     random_file_of<cycle_definition_record>& cycles = keys::PI11;
+    // The slot is chosen on the record as it is under its lock, and the rest of it written back
+    // so: another workstation's store of it comes wholly before or after.
+    const held_store held(cycles, 1);
+    if (held.busy())
+        return;
     // A file ending in part of its first record is written over only as a repair (the write
     // layer keeps it aside first); a damaged record is left as it is.
     if (!cycles.read(1))

@@ -6,6 +6,7 @@
 
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/repair_on_reading.h"
+#include "platform/file_holds.h"
 #include "platform/file_io.h"
 
 #include <QSet>
@@ -26,6 +27,9 @@ struct host_file {
     int refused_error = 0;  // why the file was opened for reading only
     std::shared_ptr<file_change> batch; // the record_batch under way
     int batch_error = 0;                // why a write of the batch failed
+    // The records the batch wrote, held until it ends: its put-back of them must never meet
+    // another workstation's write of the same bytes.
+    std::vector<std::unique_ptr<held_record_lock>> batch_holds;
 };
 
 std::array<open_file_entry, last_file_number + 1>& registry();

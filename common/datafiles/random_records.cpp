@@ -339,11 +339,13 @@ bool write_record_telling_later(int number, int n, std::span<const char> buffer,
         }
     }
     bool ok = true;
-    // The record's bytes are held for the write itself, as every writer of them holds them (a
-    // store, a put-back, another plain write): another workstation's write of the record comes
-    // wholly before or after this one, never between a put-back's look and its write.
+    // The record's bytes are held for the write, as every writer of them holds them (a store, a
+    // put-back, another plain write), and past it while the write may yet be put back (a change's
+    // to its end, a batch's to the batch's): another workstation's write of the record comes
+    // wholly before or after, never between this write and the put-back that takes it back.
     host_file& own = host_files()[static_cast<std::size_t>(number)];
-    const bytes_held_while_written held(own.fd, record_write_lock_wait_ms());
+    const bytes_held_while_written held(own.fd, record_write_lock_wait_ms(),
+                                        own.batch ? &own.batch_holds : nullptr);
     if (own.batch) {
         if (own.batch_error == 0 && !own.batch->write(buffer.data(), size, offset)) {
             own.batch_error = last_write_error();
@@ -398,6 +400,7 @@ record_batch::~record_batch()
         return;
     host_file& f = host_files()[static_cast<std::size_t>(m_number)];
     f.batch.reset();
+    f.batch_holds.clear();
     f.batch_error = 0;
 }
 

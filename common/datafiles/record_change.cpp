@@ -14,26 +14,47 @@ bool change_record(random_file& file, int n, const std::function<void(std::span<
     return change_owned_record(file, n, nullptr, change) == owned_change::changed;
 }
 
+held_store::held_store(int file_number, int n, int record_length, bool asked_by_user)
+{
+    if (n < 1 || record_length < 1 || !is_file_open(file_number))
+        return;
+    // A handle open for reading only cannot take the lock; its write fails and is said.
+    m_lock = std::make_unique<held_record_lock>(open_file_descriptor(file_number),
+                                                static_cast<qint64>(n - 1) * record_length, record_length,
+                                                store_lock_wait_ms());
+    if (!m_lock->busy())
+        return;
+    m_busy = true;
+    m_lock.reset();
+    const QString path = open_file_path(file_number);
+    set_last_write_error(lock_busy_error);
+    fail_change_under_way(lock_busy_error, host_path(path).value_or(path));
+    if (asked_by_user)
+        report_failed_store(path);
+    else
+        report_write_failure(path);
+}
+
+held_store::held_store(random_file& file, int n, bool asked_by_user)
+    : held_store(file.file_number, n, file.record_length(), asked_by_user)
+{
+}
+
+held_store::~held_store()
+{
+    hold_lock_for_change(std::move(m_lock));
+}
+
 owned_change change_owned_record(random_file& file, int n,
                                  const std::function<bool(std::span<const char> record)>& is_owner,
-                                 const std::function<void(std::span<char> record)>& change, bool asked_by_user)
+                                 const std::function<void(std::span<char> record)>& change,
+                                 bool asked_by_user)
 {
     if (!file.is_open() || n < 1)
         return owned_change::failed;
-    const qint64 length = file.record_length();
-    // A handle open for reading only cannot take the lock; its write fails and is said.
-    auto lock = std::make_unique<held_record_lock>(open_file_descriptor(file.file_number),
-                                                   static_cast<qint64>(n - 1) * length, length, store_lock_wait_ms());
-    if (lock->busy()) {
-        const QString path = open_file_path(file.file_number);
-        set_last_write_error(lock_busy_error);
-        fail_change_under_way(lock_busy_error, host_path(path).value_or(path));
-        if (asked_by_user)
-            report_failed_store(path);
-        else
-            report_write_failure(path);
+    const held_store held(file, n, asked_by_user);
+    if (held.busy())
         return owned_change::failed;
-    }
     if (!file.read(n))
         return owned_change::failed;
     if (is_owner && !is_owner(file.buffer())) {
@@ -45,10 +66,7 @@ owned_change change_owned_record(random_file& file, int n,
     change(file.buffer());
     // A store the user asked for is said failed even when the file's earlier ones were; one a
     // loop makes for every learner, once.
-    const bool written = write_record(file.file_number, n, file.buffer());
-    // Inside a change the record stays held until the change is kept or put back.
-    hold_lock_for_change(std::move(lock));
-    if (!written) {
+    if (!write_record(file.file_number, n, file.buffer())) {
         if (asked_by_user)
             report_failed_store(open_file_path(file.file_number));
         else

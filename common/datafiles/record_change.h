@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <span>
 
 namespace tavro {
 
 class random_file;
+class held_record_lock;
 
 // A store into one record that other workstations may be changing too: record n is read
 // from the file just before the change, the change is made in the key's buffer and the whole
@@ -25,6 +27,29 @@ owned_change change_owned_record(random_file& file, int n,
                                  const std::function<bool(std::span<const char> record)>& is_owner,
                                  const std::function<void(std::span<char> record)>& change,
                                  bool asked_by_user = true);
+
+// Holds record n of an open file while it lives, as change_record does from its read to its
+// write, for a store change_record cannot make: one decided on a record read whole (a repair,
+// defaults filled into what is there), or a record that may not be there to read. The read and
+// the write made under it come wholly before or after another workstation's store of the record.
+// Waits as change_record does; another holder past the wait is said as a failed write (the
+// change under way failed) and nothing may be written. Inside a change the record stays held
+// until the change is kept or put back.
+class held_store {
+public:
+    held_store(int file_number, int n, int record_length, bool asked_by_user = false);
+    held_store(random_file& file, int n, bool asked_by_user = false);
+    ~held_store();
+    held_store(const held_store&) = delete;
+    held_store& operator=(const held_store&) = delete;
+
+    // Another held the record past the wait (said): nothing is to be read or written.
+    bool busy() const { return m_busy; }
+
+private:
+    std::unique_ptr<held_record_lock> m_lock;
+    bool m_busy = false;
+};
 
 // Runs `fill` on a file found empty while it still holds no byte, judged under the appends' lock
 // held to the fill's last write: another workstation's append waits for the fill, or came first

@@ -4,13 +4,8 @@
 
 namespace tavro {
 
-// The key's own write and append report a failure, naming the file and the reason, once
-// until a write to the file succeeds.
-
-bool write_or_report(random_file& file, int n)
-{
-    return file.write(n);
-}
+// The key's own append reports a failure, naming the file and the reason, once until a write
+// to the file succeeds.
 
 int append_or_report(random_file& file)
 {

@@ -5,12 +5,12 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/open_table.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/record_change.h"
 #include "common/marks/decision_frame.h"
 #include "common/marks/grade_averages.h"
 #include "common/marks/promotion_decision_pre_2014.h"
 #include "common/marks/promotion_files.h"
 #include "common/marks/rebuild_subject_file.h"
-#include "common/marks/record_writes.h"
 #include "common/marks/subject_files.h"
 #include "common/records/staff_files.h"
 #include "common/services/field_helpers.h"
@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tavro {
 
@@ -94,9 +95,23 @@ void read_cycle_record(random_file_of<Record>& file, academic_lists& lists, int 
             lists.siklusse_nie_edit.append(cycle);
     }
     // One write of the whole record once every test is checked; a failure is said once and the
-    // repaired targets hold in memory. A damaged record keeps its bytes.
-    if (repaired && reads_as_written(r))
-        write_or_report(file, 1);
+    // repaired targets hold in memory. A damaged record keeps its bytes. The targets are repaired
+    // in the record as it is under its lock: another workstation's store of the rest stays.
+    if (!repaired || !reads_as_written(r))
+        return;
+    const auto repair = [&](std::span<char>) {
+        for (int i = 1; i <= tests; ++i) {
+            const float t = file.record.PI1_TR[static_cast<std::size_t>(i)];
+            if (!(t >= 0 && t <= cycle_count))
+                file.record.PI1_TR.set(static_cast<std::size_t>(i), 0);
+        }
+    };
+    const auto as_written = [](std::span<const char> bytes) {
+        Record read = zeroed_record<Record>();
+        std::memcpy(&read, bytes.data(), sizeof read);
+        return reads_as_written(read);
+    };
+    change_owned_record(file, 1, as_written, repair, false);
 }
 
 } // namespace

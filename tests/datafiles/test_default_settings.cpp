@@ -2,13 +2,19 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/packed_member.h"
 #include "platform/suite_files.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/write_faults.h"
 
+#include <QTemporaryDir>
+
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace tavro::test {
 
@@ -228,8 +234,9 @@ TEST_F(ReservedSlots, SlotsReservedUnderWriteFaultsAreMadeWholeOrNotAtAll)
         old.values.fill(7);
         write(in(folder, QStringLiteral("pi5_random.txt")), record_bytes(old));
     };
-    for (write_path path : {write_path{"reserved_subject_slots", reserve},
-                            write_path{"reserved_subject_slots_over_an_older_layout", reserve, {}, older_layout}}) {
+    for (write_path path :
+         {write_path{"reserved_subject_slots", reserve},
+          write_path{"reserved_subject_slots_over_an_older_layout", reserve, {}, older_layout}}) {
         SCOPED_TRACE(path.name);
         path.shared_file = [folder] { return in(folder, QStringLiteral("pi5_random.txt")); };
         path.record_length = 89;
@@ -242,6 +249,64 @@ TEST_F(ReservedSlots, SlotsReservedUnderWriteFaultsAreMadeWholeOrNotAtAll)
     open_data_files(QStringLiteral("PI11"), folder);
     EXPECT_EQ(writes_since_armed().writes, 0);
     clear_write_fault();
+}
+
+// Another workstation's store into the cycle record or a slot-values record between this
+// workstation's read of it and its write stays: the reservation holds each record it decides on
+// from the read to the change's end, and the other's store comes after it.
+TEST_F(ReservedSlots, AnotherWorkstationsStoreDuringTheReservationStays)
+{
+    struct road {
+        const char* name;
+        int write;       // the reservation's write the other's store comes just before
+        bool cycle_file; // else the slot values' record 1
+    };
+    for (const road road : {road{"the cycle record", 1, true}, road{"a slot-values record", 2, false}}) {
+        SCOPED_TRACE(road.name);
+        const QString folder = prepare("8", {{1, QStringLiteral("T1")}, {2, QStringLiteral("T2")}});
+        const QString cycle_path = in(folder, QStringLiteral("pi11_random.txt"));
+        const QString values_path = in(folder, QStringLiteral("pi5_random.txt"));
+        QTemporaryDir runtime;
+        other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+            self.reached();
+            if (road.cycle_file) {
+                random_file_of<cycle_definition_record> key{"OTHER_PI11"};
+                key.file_number = next_free_file_number(false);
+                EXPECT_TRUE(open_random_file(key.file_number, cycle_path, key.record_length()));
+                EXPECT_TRUE(change_record(
+                    key, 1, [&](std::span<char>) { key.record.PI1_TN[3].set(QStringLiteral("T3")); }));
+                key.close();
+            } else {
+                random_file_of<subject_slot_values_record> key{"OTHER_PI5"};
+                key.file_number = next_free_file_number(false);
+                EXPECT_TRUE(open_random_file(key.file_number, values_path, key.record_length()));
+                EXPECT_TRUE(change_record(key, 1, [&](std::span<char>) { key.record.values.set(3, 9); }));
+                key.close();
+            }
+        });
+        ASSERT_TRUE(other.await_reached());
+        clear_write_fault();
+        before_write(road.write, [&] {
+            other.go_on();
+            // Time for the other's store to land, were it not kept waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        });
+        open_data_files(QStringLiteral("PI11"), folder);
+        close_data_file(keys::PI11.file_number);
+        EXPECT_TRUE(other.finished());
+        clear_write_fault();
+        const cycle_definition_record r = cycles(folder);
+        EXPECT_EQ(r.PI1_TN[7].get(), QStringLiteral("ADJ  "));
+        const auto records = read_all<subject_slot_values_record>(values_path);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].values[5 + 7 + 2], 0.0f);
+        if (road.cycle_file) {
+            EXPECT_EQ(r.PI1_TN[3].get(), QStringLiteral("T3   "));
+        } else {
+            EXPECT_EQ(records[0].values[3], 9.0f);
+            EXPECT_EQ(records[1].values[3], 1.0f);
+        }
+    }
 }
 
 // The slot value is cleared in the upgraded file, never by writing 89-byte records into the

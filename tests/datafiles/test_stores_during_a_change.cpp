@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace tavro::test {
@@ -93,6 +94,85 @@ TEST_F(StoresDuringAChange, AStoreOfTheBytesAChangeWroteOutlivesItsPutBack)
     EXPECT_EQ(undone, 0) << "rounds whose other store the put-back undid";
 }
 
+// A change or batch that wrote a record plainly holds it to its end, as a store does: another
+// workstation's store or plain write of the very bytes it wrote waits, and so is never taken for
+// its own write and undone by its put-back when a later write fails.
+TEST_F(StoresDuringAChange, APlainWriteThatMayBePutBackHoldsItsRecordToTheEnd)
+{
+    constexpr int records = 4;
+    const QByteArray old(records * record_length, 'o');
+    struct road {
+        const char* name;
+        bool batch;       // else a change
+        bool other_plain; // else a store
+    };
+    for (const road road : {road{"a change; the other's plain write", false, true},
+                            road{"a change; the other's store", false, false},
+                            road{"a batch; the other's plain write", true, true},
+                            road{"a batch; the other's store", true, false}}) {
+        SCOPED_TRACE(road.name);
+        write(path(), old);
+        QTemporaryDir runtime;
+        other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+            random_file_of<shared_record> key{"SHARED"};
+            key.file_number = next_free_file_number(false);
+            EXPECT_TRUE(open_random_file(key.file_number, path(), record_length));
+            for (int round = 1; round <= rounds / 2; ++round) {
+                self.reached();
+                const QByteArray bytes = stored_bytes(round);
+                if (road.other_plain)
+                    EXPECT_TRUE(write_record(key.file_number, 2,
+                                             std::span<const char>(bytes.constData(), record_length)));
+                else
+                    EXPECT_TRUE(change_record(key, 2, [&](std::span<char> record) {
+                        std::copy(bytes.begin(), bytes.end(), record.begin());
+                    }));
+                self.reached();
+            }
+            key.close();
+        });
+        random_file_of<shared_record> key{"SHARED"};
+        key.file_number = next_free_file_number(false);
+        ASSERT_TRUE(open_random_file(key.file_number, path(), record_length));
+        int undone = 0;
+        for (int round = 1; round <= rounds / 2; ++round) {
+            ASSERT_TRUE(other.await_reached());
+            {
+                std::optional<change_set> change;
+                std::optional<record_batch> batch;
+                if (road.batch)
+                    batch.emplace(key.file_number);
+                else
+                    change.emplace();
+                const QByteArray bytes = stored_bytes(round);
+                ASSERT_TRUE(write_record(key.file_number, 2,
+                                         std::span<const char>(bytes.constData(), record_length)));
+                other.go_on();
+                // Time for the other's write to land, were it not kept waiting.
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                inject_write_fault({.error = EIO, .failing_write = 1});
+                EXPECT_FALSE(write_record(key.file_number, 3,
+                                          std::span<const char>(bytes.constData(), record_length)));
+                clear_write_fault();
+                if (change) {
+                    EXPECT_FALSE(change->finish());
+                    EXPECT_TRUE(change->put_back_whole());
+                }
+            }
+            ASSERT_TRUE(other.await_reached());
+            const QByteArray now = file_bytes(path());
+            if (now.mid(record_length, record_length) != stored_bytes(round))
+                ++undone;
+            EXPECT_EQ(now.mid(2 * record_length), old.mid(2 * record_length));
+            other.go_on();
+        }
+        key.close();
+        EXPECT_TRUE(other.finished());
+        EXPECT_EQ(undone, 0) << "rounds whose other write the put-back undid";
+        dialogs().clear();
+    }
+}
+
 // A change that wrote a record plainly (not through a store that holds it) is put back under the
 // lock another workstation's store, plain write or append of those bytes takes: the other's
 // write lands wholly before the put-back's look, which then leaves the region, or after its
@@ -170,7 +250,9 @@ TEST_F(StoresDuringAChange, AStoreOrAppendBetweenAPutBacksLookAndItsWriteOutlive
 // other be made whole. A delay, never a hang.
 TEST_F(StoresDuringAChange, TwoChangesWaitingOnEachOthersRecordEndWithOneMadeWhole)
 {
-    const auto other_bytes = [](int n) { return ("theirs " + QByteArray::number(n)).leftJustified(record_length, '.'); };
+    const auto other_bytes = [](int n) {
+        return ("theirs " + QByteArray::number(n)).leftJustified(record_length, '.');
+    };
     for (const bool plain : {false, true}) {
         SCOPED_TRACE(plain ? "the second write of each a plain write" : "every write a store");
         write(path(), QByteArray(2 * record_length, 'o'));
@@ -192,7 +274,8 @@ TEST_F(StoresDuringAChange, TwoChangesWaitingOnEachOthersRecordEndWithOneMadeWho
             self.reached();
             if (plain) {
                 const QByteArray bytes = other_bytes(1);
-                EXPECT_TRUE(write_record(key.file_number, 1, std::span<const char>(bytes.constData(), record_length)));
+                EXPECT_TRUE(write_record(key.file_number, 1,
+                                         std::span<const char>(bytes.constData(), record_length)));
             } else {
                 EXPECT_TRUE(store_theirs(1));
             }
@@ -213,7 +296,8 @@ TEST_F(StoresDuringAChange, TwoChangesWaitingOnEachOthersRecordEndWithOneMadeWho
             // Record 2 is the other change's, which now waits for record 1.
             if (plain) {
                 const QByteArray bytes = stored_bytes(2);
-                EXPECT_FALSE(write_record(key.file_number, 2, std::span<const char>(bytes.constData(), record_length)));
+                EXPECT_FALSE(write_record(key.file_number, 2,
+                                          std::span<const char>(bytes.constData(), record_length)));
                 EXPECT_EQ(last_write_error(), lock_busy_error);
             } else {
                 EXPECT_FALSE(store(key, 2));

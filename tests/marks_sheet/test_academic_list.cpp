@@ -1,5 +1,6 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/grade_settings_records.h"
+#include "common/datafiles/record_change.h"
 #include "common/datafiles/table_templates.h"
 #include "common/marks/promotion_decision_pre_2014.h"
 #include "common/marks/subject_allocation_record.h"
@@ -10,6 +11,7 @@
 #include "common/windows/controls.h"
 #include "common/windows/report_list_model.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/learner_detail_panel.h"
 #include "ruvavo/learner_browser/sk91_prg.h"
@@ -17,10 +19,12 @@
 #include "ruvavo/marks_sheet/subject_allocation_check.h"
 #include "tests/marks_sheet/marks_sheet_test.h"
 #include "tests/support/golden.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/printer_choice_steps.h"
 #include "tests/support/window_system.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLineEdit>
@@ -29,7 +33,9 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace tavro::test {
 namespace {
@@ -319,6 +325,40 @@ TEST_F(AcademicList, TestTargetsPastTheCyclesAreStoredAsZeroOnce)
     EXPECT_EQ(cycle_names[8], "T3");
     EXPECT_EQ(cycle_factors[5], 60);
     EXPECT_TRUE(dialogs().calls().empty());
+}
+
+// The targets are repaired in the cycle record as it is under its lock: another workstation's
+// store of another test's name between the sheet's read and its repair stays.
+TEST_F(AcademicList, AnotherWorkstationsStoreDuringTheTargetsRepairStays)
+{
+    auto r = cycle_record();
+    r.PI1_TR.set(1, 6); // past the five cycles
+    ASSERT_TRUE(write_file(grade_file("pi11_random.txt"), record_bytes(r)));
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+        self.reached();
+        random_file_of<cycle_definition_record> key{"OTHER_PI11"};
+        key.file_number = next_free_file_number(false);
+        EXPECT_TRUE(open_random_file(key.file_number, grade_file("pi11_random.txt"), key.record_length()));
+        EXPECT_TRUE(change_record(key, 1, [&](std::span<char>) { key.record.PI1_TN[9].set(u"T9"); }));
+        key.close();
+    });
+    ASSERT_TRUE(other.await_reached());
+    clear_write_fault();
+    // The repair's write, after the lock file's.
+    before_write(2, [&] {
+        other.go_on();
+        // Time for the other's store to land, were it not kept waiting.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    sk127_prg list;
+    ASSERT_TRUE(load_academic_tables(list.ppl_dta, list.lists));
+    close_data_file(keys::PI11.file_number);
+    EXPECT_TRUE(other.finished());
+    clear_write_fault();
+    const auto stored = cycle_record();
+    EXPECT_EQ(stored.PI1_TR[1], 0);
+    EXPECT_EQ(stored.PI1_TN[9].get().trimmed(), QStringLiteral("T9"));
 }
 
 TEST_F(AcademicList, EarlierYearsReadTheOldCycleFileAndNeverWriteIt)
