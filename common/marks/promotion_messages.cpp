@@ -1,5 +1,6 @@
 #include "common/marks/promotion_messages.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/services/globals.h"
@@ -294,17 +295,11 @@ const fixed_text_row fixed_texts[] = {
     {"P7", "NIE BEVORDER", "NOT PROMOTED", "NP", false},
 };
 
-void rewrite_fixed_texts(bool senior, const QString& marker_name)
+// The messages file's bytes with the fixed texts of this rewrite.
+QByteArray with_fixed_texts(const QByteArray& bytes, bool senior)
 {
-    if (leading_number(working_year) >= 2016)
-        return;
-    const QString folder = grade_year_path;
-    const QString file = in_folder(folder, promotion_messages_file);
-    const std::optional<QByteArray> bytes = read_file(file);
-    if (!bytes)
-        return;
     settings_writer out;
-    for (const QString& line : lines_of(*bytes)) {
+    for (const QString& line : lines_of(bytes)) {
         std::optional<promotion_message> m = message_of(line);
         if (!m) {
             out.write_line(line);
@@ -319,9 +314,34 @@ void rewrite_fixed_texts(bool senior, const QString& marker_name)
         }
         write_message(out, *m);
     }
+    return out.bytes();
+}
+
+void rewrite_fixed_texts(bool senior, const QString& marker_name)
+{
+    if (leading_number(working_year) >= 2016)
+        return;
+    const QString folder = grade_year_path;
+    const QString file = in_folder(folder, promotion_messages_file);
+    // The work file's name is fixed: it is filled only under the file's name hold, from the file
+    // read under it. A file that already holds the texts (another workstation rewrote it a
+    // moment ago) is not written again.
+    const conversion_hold hold(file);
+    if (hold.busy())
+        return;
+    const std::optional<QByteArray> bytes = read_file(file);
+    if (!bytes)
+        return;
+    const QByteArray rewritten = with_fixed_texts(*bytes, senior);
+    const QString marker = in_folder(folder, marker_name);
+    if (rewritten == *bytes) {
+        if (!file_exists(marker))
+            write_date_marker(marker);
+        return;
+    }
     const QString work = in_folder(folder, QStringLiteral("promosie_boodskappe.new"));
-    if (write_file(work, out.bytes()) && copy_file(work, file))
-        write_date_marker(in_folder(folder, marker_name));
+    if (write_file(work, rewritten) && copy_file(work, file))
+        write_date_marker(marker);
 }
 
 } // namespace

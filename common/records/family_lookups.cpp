@@ -1,5 +1,6 @@
 #include "common/records/family_lookups.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/open_data_files.h"
@@ -223,6 +224,13 @@ void check_family_folder(const QString& folder)
 void compact_family_file(QStringList& key_list)
 {
     random_file_of<family_record>& gsn = keys::GSN;
+    const QString family_path = join_suite_path(family_data_path, family_file_name);
+    // Held from the read the rewrite decides on to its rename, the fixed work file with it:
+    // another workstation's compaction waits, then reads the file again and finds nothing to
+    // drop; an append waits and goes into the new file.
+    conversion_hold hold(family_path, hold_for::repair);
+    if (!hold.hold_file())
+        return;
     close_data_file(gsn.file_number);
     open_data_files(QStringLiteral("GSN"), family_data_path);
     if (!gsn.is_open()) {
@@ -259,7 +267,6 @@ void compact_family_file(QStringList& key_list)
 
     // The families left out are cut loose: a repair, whose numbered copy of the file as it was
     // is kept in "save" before the work file takes its place.
-    const QString family_path = join_suite_path(family_data_path, family_file_name);
     const QString work_path = join_suite_path(family_data_path, work_file_name);
     repair_on_reading repair(family_path);
     if (file_exists(work_path) && !delete_file(work_path))

@@ -1,5 +1,6 @@
 #include "common/records/learner_lurits.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "common/services/progress.h"
@@ -91,10 +92,9 @@ QString work_file()
     return join_suite_path(general_data_path, QStringLiteral("lurits_learnerid.new"));
 }
 
-// Writes every line to the work file with its key in the current form, and puts the work file
-// in the place of the file when a key changed; gives the file's bytes as they now stand. A
-// line that is not four fields is copied as it stands, so the rewrite never loses a learner.
-QByteArray rewrite_old_keys(const QByteArray& bytes)
+// The file's bytes with every key in the current form; nothing when no key needs it. A line
+// that is not four fields is copied as it stands, so the rewrite never loses a learner.
+std::optional<QByteArray> with_current_keys(const QByteArray& bytes)
 {
     QByteArray out;
     bool changed = false;
@@ -114,9 +114,31 @@ QByteArray rewrite_old_keys(const QByteArray& bytes)
             out += ',' + (*fields)[i].raw;
         out += "\r\n";
     }
-    if (write_file(work_file(), out) && changed && replace_file(work_file(), id_file()))
-        return out;
-    return bytes;
+    if (!changed)
+        return std::nullopt;
+    return out;
+}
+
+// Puts the file with its keys in the current form in its place, through the work file; gives
+// the file's bytes as they now stand. The work file's name is fixed, so it is filled only under
+// the file's name hold, from the file read again under it: another workstation may have
+// rewritten it meanwhile, and then nothing is written.
+QByteArray rewrite_old_keys(const QByteArray& bytes)
+{
+    if (!with_current_keys(bytes))
+        return bytes;
+    const conversion_hold hold(id_file());
+    if (hold.busy())
+        return bytes;
+    const std::optional<QByteArray> now = read_file(id_file());
+    if (!now)
+        return bytes;
+    const std::optional<QByteArray> out = with_current_keys(*now);
+    if (!out)
+        return *now;
+    if (write_file(work_file(), *out) && replace_file(work_file(), id_file()))
+        return *out;
+    return *now;
 }
 
 } // namespace

@@ -134,6 +134,13 @@ TEST_F(messages_test, GautengRewriteBefore2016)
     EXPECT_EQ(promotion_messages.find(QStringLiteral("P3"))->texts[1], QStringLiteral("RPA"));
     EXPECT_TRUE(file_exists(in_grade(QStringLiteral("promosieboodskappe_aangepas_JSF.txt"))));
 
+    // The next load finds the texts in place: nothing is written, no work file filled.
+    const QByteArray rewritten = file_bytes(in_grade(QStringLiteral("promosie_boodskappe.txt")));
+    ASSERT_TRUE(delete_file(in_grade(QStringLiteral("promosie_boodskappe.new"))));
+    load();
+    EXPECT_EQ(file_bytes(in_grade(QStringLiteral("promosie_boodskappe.txt"))), rewritten);
+    EXPECT_FALSE(file_exists(in_grade(QStringLiteral("promosie_boodskappe.new"))));
+
     use_grade(QStringLiteral("9"), 2016);
     load();
     EXPECT_EQ(file_bytes(in_grade(QStringLiteral("promosie_boodskappe.txt"))), promotion_messages_template());

@@ -10,6 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "tests/support/upkeep_at_once.h"
 
 #include <QSet>
 
@@ -151,6 +152,37 @@ TEST_F(FamilyLookups, CompactionKeepsTheFirstFamilyOfEachKey)
                   static_cast<int>(kept.size()));
     }
     EXPECT_TRUE(dialogs().calls().empty());
+}
+
+// Two workstations compact the family file at the same moment: one drops the deleted families,
+// keeps the file as it was once and says so; the other reads the file again under the hold,
+// finds nothing left to drop, and says nothing.
+TEST_F(FamilyLookups, TwoWorkstationsCompactingAtOnceDropEachFamilyOnce)
+{
+    std::vector<family_record> families;
+    for (int i = 1; i <= 300; ++i)
+        families.push_back(family(QStringLiteral("FAMILY%1").arg(i), QStringLiteral("A"), QStringLiteral("MR"),
+                                  i % 10 == 0 ? QStringLiteral("D") : QString()));
+    use_families(families);
+    close_data_file(keys::GSN.file_number);
+    const QString host = *host_path(family_folder());
+    const std::map<QString, QByteArray> start = files_below(host);
+    const upkeep_case c{host,
+                        [&] {
+                            close_data_file(keys::GSN.file_number);
+                            restore_files(host, start);
+                        },
+                        [] {
+                            QStringList key_list;
+                            compact_family_file(key_list);
+                            return key_list.size() == 270;
+                        },
+                        // The other stops once its work file stands, its read made.
+                        [](const std::function<void()>& pause) { after_next_rename_into_place(pause); }};
+    const upkeep_figures f = upkeep_at_once(c, 10);
+    EXPECT_EQ(f.garbled, 0) << f.first_garble.toStdString();
+    EXPECT_EQ(f.told_falsely, 0) << f.first_told.toStdString();
+    EXPECT_TRUE(f.other_told_truth);
 }
 
 TEST_F(FamilyLookups, FailedCompactionSaysWhyAndLeavesTheFile)

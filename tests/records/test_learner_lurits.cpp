@@ -2,7 +2,10 @@
 
 #include "common/records/learner_lurits.h"
 #include "common/services/globals.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "tests/support/upkeep_at_once.h"
 
 namespace tavro::test {
 
@@ -56,13 +59,37 @@ TEST_F(LuritsIds, CurrentFormFileStaysAsItWas)
     load_lurits_ids();
 
     EXPECT_EQ(file_bytes(id_file()), current);
-    EXPECT_TRUE(file_exists(work_file()));
+    EXPECT_FALSE(file_exists(work_file())) << "nothing to change: no work file to fill";
     EXPECT_EQ(lurits_id_of(QStringLiteral("991201")), value(5.0));
 
     // A missing file leaves the lookup as it was.
     ASSERT_TRUE(delete_file(id_file()));
     load_lurits_ids();
     EXPECT_EQ(lurits_id_of(QStringLiteral("991201")), value(5.0));
+}
+
+// Two workstations load the file at the same moment, both finding keys in the older form: the
+// file is rewritten once, whole, and neither is told anything.
+TEST_F(LuritsIds, TwoWorkstationsLoadingAtOnceRewriteTheFileOnce)
+{
+    QByteArray older;
+    for (int i = 1; i <= 2000; ++i)
+        older += QStringLiteral("\"0000000%1\",%2,\"a\",\"b\"\r\n").arg(100000 + i).arg(i).toLatin1();
+    const QString host = *host_path(general_folder());
+    write(id_file(), older);
+    const std::map<QString, QByteArray> start = files_below(host);
+    const upkeep_case c{host, [&] { restore_files(host, start); },
+                        [] {
+                            reset_lurits_lookup();
+                            load_lurits_ids();
+                            return lurits_id_of(QStringLiteral("100001")) == value(1.0);
+                        },
+                        // The other stops as its work file is about to take the file's place.
+                        [](const std::function<void()>& pause) { after_next_rename_into_place(pause); }};
+    const upkeep_figures f = upkeep_at_once(c, 10);
+    EXPECT_EQ(f.garbled, 0) << f.first_garble.toStdString();
+    EXPECT_EQ(f.told_falsely, 0) << f.first_told.toStdString();
+    EXPECT_TRUE(f.other_told_truth);
 }
 
 TEST_F(LuritsIds, RuvavoLoadsTheGeneralFolderOfTheLookup)

@@ -79,9 +79,17 @@ upkeep_figures upkeep_at_once(const upkeep_case& c, int rounds)
         for (int round = 0; round < rounds; ++round) {
             self.reached();
             dialogs().clear();
+            bool paused = false;
             if (stepped(round))
-                c.arm([&self] { self.reached(); });
+                c.arm([&self, &paused] {
+                    paused = true;
+                    self.reached();
+                });
             const bool done = c.act();
+            if (stepped(round) && !paused) {
+                ADD_FAILURE() << "round " << round << ": the act never came to its pause";
+                self.reached(); // kept in step with the test
+            }
             EXPECT_TRUE(told_truth(done)) << "round " << round << ": " << dialogs().texts().join(u'|').toStdString();
             self.reached();
         }

@@ -9,7 +9,7 @@
 
 namespace tavro::test {
 
-// Two workstations doing one piece of upkeep (a conversion, a rewrite through a work file, a
+// Two workstations doing one bit of upkeep (a conversion, a rewrite through a work file, a
 // tidy-up) on one data root at the same moment, round after round. Each round starts from
 // prepare(); then this process and another workstation run act() together. What one act()
 // leaves alone in the folder is the measure: every round must leave exactly that, and each
