@@ -52,12 +52,10 @@ std::vector<int> billing_months(const levy_parameters& p)
 }
 
 // Fills blank grade names from the school's grades and empty tariff groups from the slot
-// before; gives the cap, the largest tariff at child position k. Writes record 1 back when
-// it filled something.
-cents keep_grade_table(fee_parameters_record& prm, int k)
+// before; whether it filled something.
+bool fill_grade_table(fee_parameters_record& prm, int k)
 {
     bool changed = false;
-    cents cap = 0;
     for (std::size_t g = 1; g < grade_slots; ++g) {
         if (trimmed_field_text(prm.DP_GRDE_[g]).isEmpty()) {
             const QStringList& grades = public_arrays.valid_grades;
@@ -69,10 +67,24 @@ cents keep_grade_table(fee_parameters_record& prm, int k)
                 prm.set_tariff(std::size_t(t), g, prm.tariff(std::size_t(t), g - 1 == 0 ? 1 : g - 1));
             changed = true;
         }
-        cap = std::max(cap, cents_of_single(prm.tariff(std::size_t(k), g)));
     }
-    if (changed)
-        keys::DBTPRM.write(1);
+    return changed;
+}
+
+// Fills the grade table (fill_grade_table) and writes record 1 back when it filled something;
+// gives the cap, the largest tariff at child position k. The fill goes into the record as it is
+// under its lock: another workstation's store of the parameters meanwhile stays, and the levy
+// goes on with the record so read.
+cents keep_grade_table(fee_parameters_record& prm, int k)
+{
+    auto& file = keys::DBTPRM;
+    if (fill_grade_table(prm, k) && &prm == &file.record &&
+        !change_record(file, 1, [&](std::span<char>) { fill_grade_table(file.record, k); }) &&
+        file.holds_no_bytes())
+        fill_while_empty(file, [&] { file.write(1); });
+    cents cap = 0;
+    for (std::size_t g = 1; g < grade_slots; ++g)
+        cap = std::max(cap, cents_of_single(prm.tariff(std::size_t(k), g)));
     return cap;
 }
 

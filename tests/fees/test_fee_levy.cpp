@@ -1,13 +1,21 @@
 #include "tests/fees/fees_test.h"
 
 #include "common/datafiles/fees_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/services/globals.h"
+#include "platform/file_io.h"
 #include "platform/packed_member.h"
 #include "platform/value.h"
 #include "ruvavo/fees/fee_levy.h"
 #include "ruvavo/fees/fees_state.h"
+#include "ruvavo/fees/money.h"
+#include "tests/support/other_workstation.h"
+
+#include <QTemporaryDir>
 
 #include <array>
+#include <chrono>
+#include <thread>
 
 namespace tavro::test {
 
@@ -84,6 +92,48 @@ TEST_F(FeeLevy, EachChildAddsItsStepOfTheTariff)
         EXPECT_EQ(plan[1], std::min<cents>(r.month_3, 90000));
         EXPECT_EQ(c(a.DA_BGN_BDG), plan[1] + plan[3]);
     }
+}
+
+// The grade table is filled into the parameters record as it is under its lock: another
+// workstation's store of the levy's description between this levy's read and its write stays.
+TEST_F(FeeLevy, AnotherWorkstationsStoreOfTheParametersDuringALevyStays)
+{
+    // Slot 3 has no tariffs: the levy fills them in from slot 2.
+    write_records(QStringLiteral("dbt_prm_random.txt"), std::vector{prm});
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+        self.reached();
+        random_file_of<fee_parameters_record> key{"OTHER_DBTPRM"};
+        key.file_number = next_free_file_number(false);
+        const QString file = fees(QStringLiteral("dbt_prm_random.txt"));
+        EXPECT_TRUE(open_random_file(key.file_number, file, key.record_length()));
+        EXPECT_TRUE(change_record(key, 1, [&](std::span<char>) {
+            key.record.DP_LNG_BSK.set(u"FEES AS CHANGED");
+        }));
+        key.close();
+    });
+    ASSERT_TRUE(other.await_reached());
+    open_fees_files(QStringLiteral("DBTACC"));
+    open_fees_files(QStringLiteral("DBTTRN"));
+    open_fees_files(QStringLiteral("DBTXFR"));
+    keys::DBTCMP.record = debtor(QStringLiteral("D0001"), QStringLiteral("BOTHA"), QStringLiteral("J"),
+                                 QStringLiteral("MNR"),
+                                 {{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate(2025, 1, 10)}});
+    current_account_record = 2;
+    clear_write_fault();
+    // The parameters' write, the levy's first.
+    before_next_write([&] {
+        other.go_on();
+        // Time for the other's store to land, were it not kept waiting.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    EXPECT_TRUE(levy_debtor_fees(QStringLiteral("D0001")));
+    close_data_file(keys::DBTPRM.file_number);
+    EXPECT_TRUE(other.finished());
+    clear_write_fault();
+    const auto stored = record_in<fee_parameters_record>(QStringLiteral("dbt_prm_random.txt"), 1);
+    EXPECT_EQ(stored.DP_LNG_BSK.get().trimmed(), QStringLiteral("FEES AS CHANGED"));
+    EXPECT_EQ(cents_of_single(stored.tariff(1, 3)), 50000);
 }
 
 TEST_F(FeeLevy, LeaverPaysUntilTheMonthOfLeaving)
