@@ -36,7 +36,20 @@ QDateTime now()
 
 QString time_text_now()
 {
-    return now().time().toString(QStringLiteral("HH:mm:ss"));
+    if (fixed_day.isValid())
+        return now().time().toString(QStringLiteral("HH:mm:ss"));
+    // As for today: the local time checks the time zone on disk, and a print-out asks at every
+    // page header. Within one second of the real clock the zone's offset cannot change, so the
+    // text is made again only when the second does.
+    thread_local QString text;
+    thread_local std::time_t taken = 0;
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    if (text.isEmpty() || t.tv_sec != taken) {
+        text = QDateTime::fromSecsSinceEpoch(t.tv_sec).time().toString(QStringLiteral("HH:mm:ss"));
+        taken = t.tv_sec;
+    }
+    return text;
 }
 
 void set_fixed_today(const QDate& day)

@@ -5,6 +5,8 @@
 #include "platform/clock.h"
 #include "tests/support/test_support.h"
 
+#include <QThread>
+
 using namespace tavro;
 
 namespace {
@@ -173,4 +175,29 @@ TEST_F(DateText, WeekdayNames)
     EXPECT_EQ(weekday_name(1), "SONDAG");
     EXPECT_EQ(weekday_name(6), "VRYDAG");
     EXPECT_EQ(weekday_name(2, false), "MONDAY");
+}
+
+// The time of day is the real clock's, a second at a time (a print-out asks at every page), and
+// a fixed day's time when one is set.
+TEST_F(DateText, TheTimeNowIsTheClocksOrTheFixedOne)
+{
+    const auto seconds_of = [](const QString& text) {
+        return QTime::fromString(text, u"HH:mm:ss").msecsSinceStartOfDay() / 1000;
+    };
+    for (int round = 0; round < 3; ++round) {
+        const int before = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+        const QString text = time_text_now();
+        const int after = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+        ASSERT_EQ(text.size(), 8) << text.toStdString();
+        // Past midnight between the two readings the text may be either day's.
+        if (after >= before) {
+            EXPECT_GE(seconds_of(text), before);
+            EXPECT_LE(seconds_of(text), after);
+        }
+        QThread::msleep(400);
+    }
+    set_fixed_today(QDate(2015, 3, 2));
+    set_fixed_time(QTime(14, 30, 15));
+    EXPECT_EQ(time_text_now(), "14:30:15");
+    set_fixed_today(QDate());
 }
