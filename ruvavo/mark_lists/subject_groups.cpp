@@ -131,20 +131,24 @@ subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
     auto& file = keys::VAKDTA;
     file.recount();
     progress_scope progress(std::max<int>(file.record_count, 1));
-    for (int n = 1; n <= file.record_count; ++n) {
-        if (!file.read(n))
-            break;
+    // In blocks, not a host read a learner (on a share each is a round trip); the walk ends at
+    // the first record that cannot be read, as one read at a time did.
+    int next = 1;
+    file.read_each([&](int n) {
+        if (n != next)
+            return;
+        ++next;
         progress_step();
         const subject_allocation_record& r = file.record;
         const double number = leading_number(field_text(value(static_cast<double>(r.VD_T_NR))));
         // A record the loader's check refuses (its repair refused) is no learner's subjects.
         if (number == 0 || !subject_allocation_readable(file.buffer()))
-            continue;
+            return;
         current_learner_number = static_cast<float>(number);
         const QString key = admission_key(number);
         const auto learner = learners.constFind(key);
         if (learner == learners.cend())
-            continue;
+            return;
         learner_allocation allocation = allocation_of(r);
         for (const auto& block : allocation) {
             for (const allocated_subject& a : block) {
@@ -177,7 +181,7 @@ subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
             lists.allocations.insert(key, static_cast<int>(lists.learner_allocations.size()));
             lists.learner_allocations.push_back(std::move(allocation));
         }
-    }
+    });
     std::stable_sort(lists.sorted.begin(), lists.sorted.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
