@@ -55,19 +55,40 @@ std::optional<double> counter_in_file()
     return counter;
 }
 
+// The counter's lock, the one every write of the file takes for its rename: another
+// workstation's write comes wholly before a read under it or after the holder's write, never
+// between. Nothing is held for a path with no host file.
+struct held_counter {
+    explicit held_counter(const QString& counter)
+    {
+        const QString host = host_path(counter).value_or(QString());
+        if (!host.isEmpty())
+            held.emplace(host);
+    }
+    bool busy() const { return held && held->busy(); }
+    std::optional<held_name> held;
+};
+
 } // namespace
+
+void carry_admission_counter()
+{
+    const QString local = join_suite_path(program_data_folder, QStringLiteral("skl_dta_tnr.txt"));
+    if (file_exists(local))
+        return;
+    if (!folder_exists(school_record_folder) || !folder_exists(program_data_folder))
+        return;
+    const held_counter held(local);
+    if (held.busy() || file_exists(local))
+        return;
+    copy_file(join_suite_path(school_record_folder, QStringLiteral("skl_dta_tnr.txt")), local, false);
+}
 
 bool change_admission_counter(const std::function<std::optional<double>(std::optional<double> stored)>& next)
 {
-    // The lock every write of the counter takes for its rename: another workstation's write
-    // comes wholly before the read below or after this write, never between.
-    const QString host = host_path(admission_counter_file()).value_or(QString());
-    std::optional<held_name> held;
-    if (!host.isEmpty()) {
-        held.emplace(host);
-        if (held->busy())
-            return false;
-    }
+    const held_counter held(admission_counter_file());
+    if (held.busy())
+        return false;
     const auto wanted = next(counter_in_file());
     return !wanted || write_file(admission_counter_file(), (double_text(*wanted) + QStringLiteral("\r\n")).toLatin1());
 }

@@ -51,6 +51,10 @@ void load_admission_counter();
 // read; a nullopt result leaves it), and that is written before the lock is let go. Two
 // workstations then never both decide on one value. False when it could not be written.
 bool change_admission_counter(const std::function<std::optional<double>(std::optional<double> stored)>& next);
+// Seeds this workstation's counter (skl_dta_tnr.txt in program_data_folder) with the school's
+// (in school_record_folder) when it has none: judged again under the counter's lock, so a first
+// number another program gave meanwhile is never undone by the copy.
+void carry_admission_counter();
 // What a take of an admission number came to.
 struct admission_number_take {
     std::optional<double> number; // the number given; nullopt: none

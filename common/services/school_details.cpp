@@ -239,14 +239,4 @@ QString province_name(const QString& code)
     return QString();
 }
 
-void carry_admission_counter()
-{
-    const QString local = join_suite_path(program_data_folder, QStringLiteral("skl_dta_tnr.txt"));
-    if (file_exists(local))
-        return;
-    if (!folder_exists(school_record_folder) || !folder_exists(program_data_folder))
-        return;
-    copy_file(join_suite_path(school_record_folder, QStringLiteral("skl_dta_tnr.txt")), local);
-}
-
 } // namespace tavro

@@ -43,7 +43,5 @@ void load_school_year_details();
 void load_year_crests();
 // The province's name from public_arrays.provinsie_lys; empty text when it has no entry.
 QString province_name(const QString& code);
-// Seeds the local admission-number counter from the school's folder unless it exists.
-void carry_admission_counter();
 
 } // namespace tavro

@@ -3,6 +3,7 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/record_change.h"
+#include "common/records/learner_row_check.h"
 #include "common/services/data_paths.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"

@@ -1,7 +1,13 @@
+#include "common/records/learner_row_check.h"
+#include "common/records/learner_state.h"
 #include "common/services/public_arrays.h"
 #include "common/services/school_details.h"
 #include "common/services/school_pictures.h"
 #include "tests/services/school_data_test.h"
+#include "tests/support/other_workstation.h"
+
+#include <QSet>
+#include <QTemporaryDir>
 
 using namespace tavro;
 
@@ -240,4 +246,42 @@ TEST_F(SchoolRecord, AdmissionCounterIsCarriedOnlyWhenMissing)
     ASSERT_TRUE(write_file(general() + QStringLiteral("\\skl_dta_tnr.txt"), "9999"));
     carry_admission_counter();
     EXPECT_EQ(read_file(local).value_or(QByteArray()), "1234") << "the local counter is kept";
+}
+
+// Another program of the workstation gives its first numbers as this one carries the school's
+// counter over: the carry never puts the counter back under a number already given.
+TEST_F(SchoolRecord, ACarriedCounterNeverUndoesANumberGivenMeanwhile)
+{
+    constexpr int rounds = 30;
+    constexpr int numbers = 10;
+    const QString local = program_data_folder + QStringLiteral("\\skl_dta_tnr.txt");
+    admission_counter_folder = program_data_folder;
+    ASSERT_TRUE(write_file(general() + QStringLiteral("\\skl_dta_tnr.txt"), "500\r\n"));
+    QTemporaryDir runtime;
+    test::other_workstation other("BEN", runtime.path(), [&](test::other_workstation& self) {
+        for (int round = 0; round < rounds; ++round) {
+            self.reached();
+            // Loaded from the school's counter; no counter of its own yet.
+            next_admission_number = 500;
+            QSet<double> given;
+            for (int i = 0; i < numbers; ++i) {
+                const auto taken = take_admission_number([](double counter) -> std::optional<double> { return counter; });
+                ASSERT_TRUE(taken.number);
+                EXPECT_FALSE(given.contains(*taken.number)) << *taken.number;
+                given.insert(*taken.number);
+            }
+            self.reached();
+        }
+    });
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(other.await_reached());
+        ASSERT_TRUE(!file_exists(local) || delete_file(local));
+        other.go_on();
+        carry_admission_counter();
+        ASSERT_TRUE(other.await_reached());
+        EXPECT_EQ(read_file(local).value_or(QByteArray()), QByteArray::number(500 + numbers) + "\r\n");
+        other.go_on();
+    }
+    EXPECT_TRUE(other.finished());
 }
