@@ -30,6 +30,7 @@ std::array<double, 2> count_absent_days(const QString& from_date, const QString&
     auto& attendance = keys::S_B;
     open_data_file_in(QStringLiteral("S_B"), grade_year_path);
     const double learner = stored_number(current_learner_number);
+    attendance.recount();
     for (int n = 1; n <= attendance.record_count; ++n) {
         if (!attendance.read(n) || stored_number(attendance.record.SD_T_NR) != learner)
             continue;
@@ -55,6 +56,7 @@ std::array<double, 2> count_absent_days(const QString& from_date, const QString&
     double year_total = 0;
     auto& totals = keys::SBT;
     if (totals.is_open()) {
+        totals.recount();
         for (int n = 1; n <= totals.record_count; ++n) {
             if (!totals.read(n) || stored_number(totals.record.ST_T_NR) != learner)
                 continue;

@@ -42,6 +42,7 @@ double subject_total(const QString& code, double previous)
 {
     auto& pi3 = keys::PI3;
     open_data_file_in(QStringLiteral("PI3"), grade_year_path);
+    pi3.recount();
     for (int n = 1; n <= pi3.record_count; ++n) {
         if (pi3.read(n) && text_of(pi3.record.pi3_v_ref) == code)
             return pi3.record.PI3_V_TOT;

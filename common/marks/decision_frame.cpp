@@ -228,6 +228,7 @@ bool gather_subjects(decision_working_set& w, const QStringList& marks_list, con
     const compulsory_scan scan = scan_compulsory_slots(static_cast<int>(marks_list.size()));
     auto& pi3 = keys::PI3;
     open_data_file_in(QStringLiteral("PI3"), grade_year_path);
+    pi3.recount();
     const auto& codes = keys::VAKDTA.record.VD_A_VAK;
     for (int i = 1; i <= 20; ++i) {
         const QString code = trim_blanks(codes[static_cast<std::size_t>(i)].get());

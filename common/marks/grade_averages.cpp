@@ -62,6 +62,7 @@ void fill_average_grid_from_file(report_grid& grid)
     grid.set_cols(slot_count * 2 + 4);
     auto& file = keys::GEMDTA;
     open_data_file_in(QStringLiteral("GEMDTA"), grade_year_path);
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             continue;
@@ -134,6 +135,7 @@ void subject_average_lookup(const QString& subject_code, const value& slot)
     if (s < 1 || s > 20)
         return;
     auto& file = keys::GEMDTA;
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             continue;
@@ -157,6 +159,7 @@ std::optional<std::pair<QString, QString>> lookup_averages_pair(const QString& s
     const QString code = trim_blanks(subject_code);
     const auto at = static_cast<std::size_t>(pair_index);
     auto& file = keys::GEMPK;
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n) || trim_blanks(file.record.GPK_VAK_NR.get()) != code)
             continue;

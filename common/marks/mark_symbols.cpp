@@ -34,6 +34,7 @@ double subject_total(const QString& code)
 {
     auto& pi3 = keys::PI3;
     open_in_grade_folder("PI3");
+    pi3.recount();
     for (int n = 1; n <= pi3.record_count; ++n) {
         if (pi3.read(n) && trim_blanks(pi3.record.pi3_v_ref.get()) == code)
             return pi3.record.PI3_V_TOT;

@@ -46,6 +46,7 @@ void list_settings_subjects()
     lists.vak_afk_records.clear();
     auto& pi3 = keys::PI3;
     open_data_file_in(QStringLiteral("PI3"), grade_year_path);
+    pi3.recount();
     for (int n = 1; n <= pi3.record_count; ++n) {
         if (!pi3.read(n))
             continue;

@@ -92,6 +92,7 @@ QString learner_subject_marker()
     int stars = 0;
     int hashes = 0;
     auto& pi3 = keys::PI3;
+    pi3.recount();
     const auto& subjects = keys::VAKDTA.record;
     for (int n = 1; n <= 20; ++n) {
         const QString code = trim_blanks(subjects.VD_A_VAK[n].get());

@@ -238,10 +238,11 @@ void compact_family_file(QStringList& key_list)
         return;
     }
 
-    const progress_scope bar(gsn.record_count);
     key_list.clear();
     QSet<QString> kept_keys;
     QByteArray kept;
+    gsn.recount();
+    const progress_scope bar(gsn.record_count);
     for (int n = 1; n <= gsn.record_count; ++n) {
         current_family_record_number = static_cast<std::int16_t>(n);
         progress_step();

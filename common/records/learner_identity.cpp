@@ -117,6 +117,7 @@ QString class_name_of(const QString& class_code)
         return QString();
 
     QString name;
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         file.current_record = static_cast<std::int16_t>(n);
         if (!file.read(n))

@@ -26,6 +26,7 @@ bool is_listed(const staff_general_record& record)
 bool listed_staff_beyond_limit()
 {
     auto& general = keys::PRSALG;
+    general.recount();
     for (int n = staff_list_limit + 1; n <= general.record_count; ++n) {
         if (general.read(n) && is_listed(general.record))
             return true;
@@ -86,6 +87,7 @@ QString staff_name_by_code(const QString& staff_code)
     open_staff_files(QStringLiteral("PRSADD"), staff_data_path);
     auto& additional = keys::PRSADD;
     const QString code = trim_blanks(staff_code);
+    additional.recount();
     for (int n = 1; n <= additional.record_count; ++n) {
         if (additional.read(n) && trimmed_field_text(additional.record.staff_code) == code)
             return trimmed_field_text(additional.record.preferred_name);

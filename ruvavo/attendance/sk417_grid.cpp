@@ -125,6 +125,7 @@ void sk417_prg::fill_staff_attendance_grid()
     index.build();
     // A record of bytes no program writes gets no row and no absence record of its own.
     std::vector<int> unreadable;
+    general.recount();
     for (int n = 1; n <= general.record_count; ++n) {
         if (!general.read(n))
             break;

@@ -244,6 +244,7 @@ void sk417_prg::fill_staff_reason_lists()
     ag_opsies->addItem(separator);
     kode_lys->clear();
     auto& codes = keys::PRSSBI;
+    codes.recount();
     for (int n = 1; n <= codes.record_count && kode_lys->count() < max_reasons; ++n) {
         if (!codes.read(n))
             break;

@@ -151,6 +151,7 @@ void store_staff_day(staff_absence_record& record, int position, const QString& 
 void free_marked_staff_absence_records()
 {
     auto& file = absences();
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             break;
@@ -181,6 +182,7 @@ bool reset_staff_absences_to_year_end(const QDate& from, QString* failure)
     stored_change reset(QStringLiteral("DIE BYWONING IS NIE UITGEVEE NIE."), QStringLiteral("THE ATTENDANCE WAS NOT ERASED."));
     // Cleared in the record as it is under its lock: another workstation's store of a day
     // before the date stays.
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         const auto clear = [&](std::span<char>) { clear_positions(file.record, p0); };
         if (change_owned_record(file, n, nullptr, clear, false) != owned_change::changed)

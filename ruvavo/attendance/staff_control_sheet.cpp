@@ -103,6 +103,7 @@ void add_grade_rows(report_grid& grid, const QString& grade, int week,
     auto& classes = keys::KLS;
     if (!classes.is_open())
         unread.add(grade);
+    classes.recount();
     progress_start(classes.record_count);
     int read = 0;
     for (int n = 1; n <= classes.record_count; ++n) {

@@ -31,6 +31,7 @@ template <std::size_t N> bool same_bytes(const fixed_text<N>& a, const fixed_tex
 int find_family_debtor(const family_record& family)
 {
     auto& dbt = keys::DBTCMP;
+    dbt.recount();
     for (int n = 1; n <= dbt.record_count; ++n) {
         if (!dbt.read(n))
             break;
@@ -57,6 +58,7 @@ int find_account_record(const QString& debtor_number)
 {
     auto& acc = keys::DBTACC;
     const QString number = trim_blanks(debtor_number);
+    acc.recount();
     for (int n = 1; n <= acc.record_count; ++n) {
         if (!acc.read(n))
             break;
@@ -131,6 +133,7 @@ std::vector<transaction_row> debtor_transaction_rows(const QString& debtor_numbe
     const QString number = trim_blanks(debtor_number);
     std::vector<transaction_row> rows;
     int n = 1;
+    trn.recount();
     for (; n <= trn.record_count; ++n) {
         if (!trn.read(n))
             break;

@@ -343,6 +343,7 @@ void sk23_rekening::fill_payment_type_lists()
     betaaltipe_lys_0->clear();
     betaaltipe_lys_1->clear();
     auto& codes = keys::FINKDE;
+    codes.recount();
     for (int n = 1; n <= codes.record_count; ++n) {
         if (!codes.read(n))
             break;

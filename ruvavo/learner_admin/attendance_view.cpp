@@ -29,6 +29,7 @@ attendance_reason_lists load_attendance_reason_lists()
     auto& file = keys::SBI;
     if (!file.is_open())
         return lists;
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         file.clear_buffer();
         if (!file.read(n))
@@ -55,6 +56,7 @@ std::vector<marked_school_day> learner_attendance_days(float learner_number, int
     if (!file.is_open())
         return days;
     bool found = false;
+    file.recount();
     for (int n = 1; n <= file.record_count && !found; ++n) {
         file.clear_buffer();
         if (!file.read(n))

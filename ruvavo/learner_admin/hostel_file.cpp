@@ -15,6 +15,8 @@ void load_hostel_index(indexed_list& k_h_lys)
     auto& file = keys::KHDTA;
     if (!file.is_open())
         return;
+    // Counted now: the file may have been open since before another workstation's appends.
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             break;

@@ -104,6 +104,7 @@ QStringList read_family_lines()
     auto& file = keys::GSNPPL;
     if (!file.is_open())
         return lines;
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         file.clear_buffer();
         if (!file.read(n))

@@ -23,6 +23,7 @@ void load_subject_lists(print_form_store& store)
     open_data_files(QStringLiteral("PI3"), grade_year_path);
     if (!pi3.is_open())
         return;
+    pi3.recount();
     for (int n = 1; n <= pi3.record_count; ++n) {
         if (!pi3.read(n))
             break;
@@ -43,6 +44,7 @@ void load_attendance_codes(print_form_store& store)
     store.kode_lys.clear();
     if (!sbi.is_open())
         return;
+    sbi.recount();
     for (int n = 1; n <= sbi.record_count; ++n) {
         if (!sbi.read(n))
             break;

@@ -58,6 +58,7 @@ int append_blank_additional_record(const QString& post, staff_additional_index& 
 int find_subjects_record(const QString& post)
 {
     auto& subjects = keys::PRSVAK;
+    subjects.recount();
     for (int n = 1; n <= subjects.record_count; ++n)
         if (subjects.read(n) && trimmed_field_text(subjects.record.staff_code) == post)
             return n;

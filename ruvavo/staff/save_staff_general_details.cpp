@@ -246,10 +246,11 @@ bool replace_post_in_grade_file(const QString& kind, const QString& old_post, co
     const QString old_trimmed = post_of(old_post);
     // The grade files hold three characters; other programs read them so.
     const QString new_trimmed = post_of(new_post).left(3);
-    progress_scope progress(std::max<int>(file.record_count, 1));
     // A record that cannot be read may hold the old number: the grade is then not whole. A part
     // record at the end is no record to any reader, and holds no number anyone reads.
     bool whole = true;
+    file.recount();
+    progress_scope progress(std::max<int>(file.record_count, 1));
     for (int n = 1; n <= file.record_count; ++n) {
         progress_step();
         if (!file.read(n)) {

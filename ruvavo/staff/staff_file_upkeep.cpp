@@ -56,6 +56,7 @@ staff_additional_index index_additional_records()
 {
     staff_additional_index index;
     auto& additional = keys::PRSADD;
+    additional.recount();
     for (int n = 1; n <= additional.record_count; ++n) {
         if (!additional.read(n))
             continue;
@@ -206,6 +207,7 @@ std::optional<compacted_files> compacted_general_file(QStringList& prs_lys, std:
     QSet<QString> reserved;
     holder_count holders;
     auto& general = keys::PRSALG;
+    general.recount();
     for (int n = 1; n <= general.record_count; ++n) {
         // A record read from a damaged file: the file is left as it is, and the user told.
         if (!general.read(n) || reads_as_garbage(general.record)) {
@@ -431,6 +433,7 @@ bool renumber_staff_member(int n, const staff_general_record& renumbered, const 
             break;
         }
         random_file& file = *member_files[i];
+        file.recount();
         for (int r = 1; r <= file.record_count && !change.failed(); ++r) {
             if (!file.read(r) || post_in(file.buffer()) != old_post)
                 continue;
@@ -458,6 +461,7 @@ member_record_appends::member_record_appends(random_file& file, const char* key,
 {
     QSet<QString> members;
     auto& general = keys::PRSALG;
+    general.recount();
     for (int n = 1; n <= general.record_count; ++n)
         if (general.read(n))
             members.insert(trimmed_field_text(general.record.post_number));
@@ -576,6 +580,7 @@ name_index_check check_general_against_name_index()
     if (!index.is_open())
         return check;
     QHash<QString, QStringList> posts_of_name;
+    index.recount();
     for (int n = 1; n <= index.record_count; ++n) {
         if (!index.read(n))
             continue;
@@ -586,6 +591,7 @@ name_index_check check_general_against_name_index()
     auto& general = keys::PRSALG;
     QHash<QString, QString> post_of_name;
     QSet<QString> repeated;
+    general.recount();
     for (int n = 1; n <= general.record_count; ++n) {
         if (!general.read(n) || reads_as_garbage(general.record) || !is_kept(general.record))
             continue;
@@ -657,6 +663,7 @@ staff_additional_index open_staff_browser_files()
     std::optional<member_record_appends> appends;
     if (keys::PRSADD.is_open())
         appends.emplace(keys::PRSADD, "PRSADD", QStringLiteral("prs_add_random.txt"));
+    general.recount();
     for (int n = 1; n <= general.record_count; ++n) {
         if (!general.read(n))
             continue;

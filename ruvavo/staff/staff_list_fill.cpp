@@ -33,6 +33,7 @@ QHash<QString, QString> read_staff_lurits_numbers()
     QHash<QString, QString> numbers;
     open_staff_files(QStringLiteral("PRSLURITS"));
     auto& file = keys::PRSLURITS;
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             continue;
@@ -52,6 +53,7 @@ QSet<QString> subject_record_posts()
     if (!file.is_open())
         open_staff_files(QStringLiteral("PRSVAK"));
     QSet<QString> posts;
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         if (file.read(n))
             posts.insert(trimmed_field_text(file.record.staff_code));
@@ -282,6 +284,7 @@ void list_fill::ensure_additional_record(const QString& post, const staff_genera
     // A file left in its older layout (its upgrade said why) stays closed and takes none.
     if (!additional.is_open())
         return;
+    additional.recount();
     for (int n = 1; n <= additional.record_count; ++n)
         if (additional.read(n) && trimmed_field_text(additional.record.staff_code) == post)
             return;

@@ -32,6 +32,7 @@ std::vector<post_time_table_entry> list_post_time_tables()
 {
     std::vector<post_time_table_entry> entries;
     auto& file = keys::RSTR_POS;
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             continue;
@@ -48,6 +49,7 @@ std::optional<int> find_post_time_table(const QString& post_number)
     QString wanted = post_number;
     wanted.remove(u' ');
     auto& file = keys::RSTR_POS;
+    file.recount();
     for (int n = 1; n <= file.record_count; ++n) {
         if (!file.read(n))
             continue;

@@ -228,6 +228,7 @@ void sk625_prg::fill_staff_time_table_list()
         prs_grid->setColumnWidth(c, twips_to_pixels_x(this, widths[c]));
     auto& staff = keys::RSTR_PRS;
     int current = -1;
+    staff.recount();
     for (int r = 1; r <= staff.record_count; ++r) {
         if (!staff.read(r))
             continue;
@@ -254,6 +255,7 @@ void sk625_prg::fill_staff_time_table_list()
 
     pos_lys->clear();
     auto& posts = keys::RSTR_POS;
+    posts.recount();
     for (int f = 1; f <= posts.record_count; ++f) {
         if (!posts.read(f))
             continue;

@@ -3,10 +3,13 @@
 
 #include "common/records/class_record.h"
 #include "common/records/hostel_record.h"
+#include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/services/field_helpers.h"
 #include "common/services/globals.h"
 #include "platform/packed_member.h"
+#include "platform/suite_files.h"
+#include "ruvavo/learner_admin/hostel_file.h"
 
 #include <cstring>
 
@@ -92,6 +95,20 @@ TEST_F(HostelFile, NameFilledOnlyWhileBlank)
     EXPECT_EQ(records[1].KH_KOSHUIS.get(), "WESKAAPL");
     EXPECT_EQ(records[1].KH_KAMER.get(), "12   ");
     EXPECT_EQ(after.mid(244), before.mid(244)) << "a learner outside the hostel keeps the record";
+}
+
+// The hostel file was open before another workstation appended a learner's record: the index
+// built later finds that record, and the learner gets no second one.
+TEST_F(HostelFile, TheIndexSeesRecordsAppendedSinceTheOpen)
+{
+    write(hostel_file(), file_of<hostel_record>({hostel(1001, "NOORD", "1")}));
+    open_data_files(QStringLiteral("KHDTA"), grade_year_path);
+    ASSERT_TRUE(append_file(hostel_file(), record_bytes(hostel(1002, "SUID", "2"))));
+
+    load_hostel_index(lists.k_h_lys);
+
+    EXPECT_EQ(lists.k_h_lys.items(), QStringList({"1001", "1002"}));
+    EXPECT_EQ(lists.k_h_lys.item_data(), QList<int>({1, 2}));
 }
 
 class ClassFile : public learner_admin_test {};
