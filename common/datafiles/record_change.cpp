@@ -1,11 +1,13 @@
 #include "common/datafiles/record_change.h"
 
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/random_file_hosts.h"
 #include "platform/file_holds.h"
 #include "platform/file_io.h"
 #include "platform/suite_path.h"
 
 #include <memory>
+#include <optional>
 
 namespace tavro {
 
@@ -52,8 +54,25 @@ owned_change change_owned_record(random_file& file, int n,
 {
     if (!file.is_open() || n < 1)
         return owned_change::failed;
-    const held_store held(file, n, asked_by_user);
-    if (held.busy())
+    // A whole-file repair by another workstation (which this store may have waited for) can put
+    // a new file in the name's place: the store goes there, where the owner check finds whether
+    // record n is still the owner's (a repair moves records). Without an owner check the record
+    // cannot be told there, and inside a change the change keeps old bytes by file: both write
+    // to the old file, which is refused and said. Bounded: each turn follows one rename.
+    bool follow = is_owner && !change_set_under_way();
+    std::optional<held_store> held;
+    for (int turn = 0;; ++turn) {
+        held.emplace(file, n, asked_by_user);
+        if (held->busy() || !follow || turn >= 50)
+            break;
+        const random_files::host_file* f = random_files::open_host_file(file.file_number);
+        if (!f || random_files::path_names_open_file(*f))
+            break;
+        held.reset();
+        // A name that names no file any more: the write to the old one says so.
+        follow = random_files::follow_renamed_file(file.file_number);
+    }
+    if (held->busy())
         return owned_change::failed;
     if (!file.read(n))
         return owned_change::failed;

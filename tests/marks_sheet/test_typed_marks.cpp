@@ -1,3 +1,4 @@
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/repaired_marks.h"
@@ -6,6 +7,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/language.h"
 #include "platform/file_io.h"
+#include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/marks_sheet/pass_requirements.h"
 #include "ruvavo/marks_sheet/sk127_prg_punte.h"
@@ -25,7 +27,12 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <chrono>
 #include <cstring>
+#include <iostream>
+#include <map>
+#include <tuple>
+#include <vector>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -458,25 +465,27 @@ TEST_F(TypedMarks, AnAppendOnAFullDiskLeavesNoRecordFragment)
     EXPECT_EQ(file_bytes(marks_file()).size(), before.size() + marks_length);
 }
 
-// The marks file replaced on disk while the sheet is open (a restore, another workstation's
-// rewrite: a copy renamed over it), or deleted: the mark is not stored anywhere, the message
-// says so and why, and the sheet shows what the file holds.
-TEST_F(TypedMarks, AMarkIntoAFileReplacedOrDeletedBehindTheSheetIsNotStored)
+// The marks file replaced on disk while the sheet is open (another workstation's rebuild: a
+// copy renamed over it, its records in another order), or deleted. A replaced file takes the
+// mark into the learner's own record there, found again by its key, and the sheet shows what
+// that file holds; into a deleted one nothing is stored, and the message says so and why.
+TEST_F(TypedMarks, AMarkIntoAFileReplacedOrDeletedBehindTheSheetGoesToItsLearnerOrIsNotStored)
 {
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "deleted" : "replaced");
         dialogs().clear();
         with_sheet(1001, [&](sk127_prg_punte& sheet) {
             QTableWidget* grid = sheet.vak_pnt_grid;
-            const QString old_mark = cell(grid, 1, 8);
             const QString host = *host_path(marks_file());
             QByteArray copy = file_bytes(marks_file());
             if (deleted) {
                 copy.clear();
                 ASSERT_TRUE(QFile::remove(host));
             } else {
-                // Another workstation's copy, in which the learner's AFR mark is 12.
-                copy.replace(record_offset(1001, "AFR") + 9 + 5 * 2, 5, "12.0 ");
+                // Another workstation's copy, every record one place on, in which the
+                // learner's AFR mark in slot 4 is 12.
+                copy.replace(record_offset(1001, "AFR") + 9 + 5 * 4, 5, "12.0 ");
+                copy = copy.mid(marks_length) + copy.left(marks_length);
                 QFile work(host + ".other");
                 ASSERT_TRUE(work.open(QIODevice::WriteOnly));
                 work.write(copy);
@@ -489,12 +498,21 @@ TEST_F(TypedMarks, AMarkIntoAFileReplacedOrDeletedBehindTheSheetIsNotStored)
             QTest::keyClick(grid, Qt::Key_4);
             QTest::keyClick(sheet.punt_raam, Qt::Key_0);
             QTest::keyClick(sheet.punt_raam, Qt::Key_Return);
-            ASSERT_EQ(dialogs().texts().size(), 1);
-            EXPECT_TRUE(dialogs().texts()[0].contains(marks_file()));
-            EXPECT_TRUE(dialogs().texts()[0].contains("REPLACED OR DELETED"));
             EXPECT_FALSE(sheet.punt_raam->isVisible());
-            EXPECT_EQ(file_bytes(marks_file()), copy) << "nothing written into the file the path names";
-            EXPECT_EQ(cell(grid, 1, 8), deleted ? QString() : QStringLiteral("12.0")) << "was " << old_mark.toStdString();
+            if (deleted) {
+                ASSERT_EQ(dialogs().texts().size(), 1);
+                EXPECT_TRUE(dialogs().texts()[0].contains(marks_file()));
+                EXPECT_TRUE(dialogs().texts()[0].contains("REPLACED OR DELETED"));
+                EXPECT_EQ(file_bytes(marks_file()), copy) << "nothing written into the file the path names";
+                EXPECT_EQ(cell(grid, 1, 8), QString());
+                return;
+            }
+            EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+            QByteArray expected = copy;
+            expected.replace(record_offset(1001, "AFR") + 9 + 5 * 2, 5, "40.0 ");
+            EXPECT_EQ(file_bytes(marks_file()), expected) << "the mark in the learner's record, nothing else changed";
+            EXPECT_EQ(cell(grid, 1, 8), QStringLiteral("40.0"));
+            EXPECT_EQ(cell(grid, 1, 12), QStringLiteral("12.0"));
         });
     }
 }
@@ -665,6 +683,73 @@ TEST_F(TypedMarks, TwoWorkstationsTypingForNewLearnersKeepEveryMarkInItsLearners
     }
     EXPECT_TRUE(other.finished());
     EXPECT_EQ(wrong, 0) << "rounds that lost a mark or a record, or doubled one";
+}
+
+// Another workstation rebuilds the marks file over and over while this one types marks, each
+// rebuild as a whole-file repair makes one (read under the file's hold, written anew with every
+// record one place on, renamed over the old): a store that waited for a rebuild, or holds the old
+// file, goes into its learner's record in the new file, found again by its key. Before, each
+// store that met a rebuild was refused as written to a replaced file.
+TEST_F(TypedMarks, MarksTypedWhileAnotherWorkstationRebuildsTheFileAllReachTheirLearners)
+{
+    open_marks();
+    const QByteArray start = file_bytes(marks_file());
+    std::vector<std::pair<float, QString>> owners;
+    for (qsizetype at = 0; at + marks_length <= start.size(); at += marks_length) {
+        const auto r = record_from_bytes<marks_record>(start.mid(at, marks_length));
+        if (r.PD_T_NR > 0)
+            owners.emplace_back(r.PD_T_NR, r.PD_VAK_NR.get().trimmed());
+    }
+    ASSERT_GE(owners.size(), 4u);
+    const QString done = grade_file("typing_done.txt");
+    QTemporaryDir runtime;
+    other_workstation other("BEN", runtime.path(), [&](other_workstation& self) {
+        release_all_file_numbers();
+        self.reached();
+        int rebuilds = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!file_exists(done) && std::chrono::steady_clock::now() < until) {
+            conversion_hold hold(marks_file(), hold_for::repair);
+            ASSERT_TRUE(hold.hold_file());
+            const auto bytes = read_file(marks_file());
+            ASSERT_TRUE(bytes && bytes->size() >= marks_length);
+            ASSERT_TRUE(write_file_replacing(marks_file(), bytes->mid(marks_length) + bytes->left(marks_length)));
+            ++rebuilds;
+            ::usleep(2000);
+        }
+        EXPECT_GT(rebuilds, 5) << "the rebuilds did not meet the typing";
+        std::cout << "[ rebuilds ] " << rebuilds << " beside the typing\n";
+    });
+    ASSERT_TRUE(other.await_reached());
+    other.go_on();
+    constexpr int stores = 240;
+    std::map<std::tuple<float, QString, int>, QString> last;
+    int refused = 0;
+    for (int i = 0; i < stores; ++i) {
+        const auto& [learner, code] = owners[std::size_t(i) % owners.size()];
+        const int slot = 3 + (i / int(owners.size())) % 3;
+        const QString mark = QString::number(100 + i);
+        if (store_typed_mark(marks_grid_kind::raw, QStringLiteral("1000"), slot, mark, learner, code).status ==
+            typed_mark_status::stored)
+            last[{learner, code, slot}] = mark + QStringLiteral(".0");
+        else
+            ++refused;
+        ::usleep(500);
+    }
+    ASSERT_TRUE(write_file(done, "done"));
+    EXPECT_TRUE(other.finished());
+    EXPECT_EQ(refused, 0) << refused << " of " << stores << " typed marks were refused";
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    const QByteArray after = file_bytes(marks_file());
+    EXPECT_EQ(after.size(), start.size()) << "no record added or lost";
+    int misplaced = 0;
+    for (const auto& [where, mark] : last) {
+        const auto& [learner, code, slot] = where;
+        const qsizetype at = record_offset(learner, code.toLatin1().constData());
+        if (at < 0 || after.mid(at + 9 + 5 * slot, 5).trimmed() != mark.toLatin1())
+            ++misplaced;
+    }
+    EXPECT_EQ(misplaced, 0) << misplaced << " of " << last.size() << " last marks are not in their learner's record";
 }
 
 TEST_F(TypedMarks, TheRawPercentageSwitchGoesBackAndKeepsTheDecimalsChoice)
