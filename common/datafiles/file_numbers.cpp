@@ -86,8 +86,11 @@ bool reuse_open_file(std::int16_t& number, const QString& folder, const QString&
         // Folder and key compare letter for letter: a folder spelled in other capitals is
         // another folder, and the file is closed and opened again.
         const host_file* f = open_host_file(number);
-        if (e.folder == folder.trimmed() && e.key == key.trimmed() && f && path_names_open_file(*f))
-            return false;
+        if (e.folder == folder.trimmed() && e.key == key.trimmed() && f) {
+            if (path_names_open_file(*f))
+                return false;
+            note_rename_found(f->host);
+        }
     }
     close_data_file(number);
     return true;

@@ -15,10 +15,11 @@ using namespace random_files;
 namespace {
 
 // Appends the buffer after the file's last whole record, unless `instead`, run under the lock
-// with the whole-record count it read, gives the number of a record to take in its place.
-// *found tells which it was.
-int append_unless(int number, std::span<const char> buffer, const std::function<int(int count)>& instead,
-                  bool* found)
+// with the whole-record count it read, gives the number of a record to take in its place; it is
+// told whether the append followed a file renamed under it (whose records are all new to the
+// caller). *found tells which it was.
+int append_unless(int number, std::span<const char> buffer,
+                  const std::function<int(int count, bool followed)>& instead, bool* found)
 {
     *found = false;
     const host_file* f = open_host_file(number);
@@ -31,6 +32,7 @@ int append_unless(int number, std::span<const char> buffer, const std::function<
     // A change's writes stay with the files it kept: one renamed under it is refused (the write
     // says so) and the change put back. Bounded: each turn follows another workstation's rename.
     bool follow = !change_set_under_way();
+    bool followed = false;
     for (int turn = 0;; ++turn) {
         bool renamed = false;
         {
@@ -47,7 +49,7 @@ int append_unless(int number, std::span<const char> buffer, const std::function<
                 // Whole records: a part record at the end is written over, once the file is kept aside.
                 const qint64 count = length / f->record_length;
                 if (instead) {
-                    if (const int other = instead(static_cast<int>(std::min<qint64>(count, max_record_count)))) {
+                    if (const int other = instead(static_cast<int>(std::min<qint64>(count, max_record_count)), followed)) {
                         *found = true;
                         return other;
                     }
@@ -62,6 +64,7 @@ int append_unless(int number, std::span<const char> buffer, const std::function<
             break;
         // A name that names no file any more: the write says so at the next turn.
         follow = follow_renamed_file(number);
+        followed = followed || follow;
     }
     fragment.finish();
     if (n == 0) {
@@ -94,9 +97,10 @@ int find_or_append_record(random_file& file, std::int16_t& covered,
     bool found = false;
     const int n = append_unless(
         file.file_number, added,
-        [&](int count) {
+        [&](int count, bool followed) {
             count_seen = count;
-            const int first = std::max<int>(covered, 0) + 1;
+            // The records the caller knows are the old file's: a repair may have moved any.
+            const int first = followed ? 1 : std::max<int>(covered, 0) + 1;
             if (first > count)
                 return 0;
             // The records added since those the caller knows, in one read.

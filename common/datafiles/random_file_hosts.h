@@ -50,6 +50,8 @@ bool path_names_open_file(const host_file& f);
 // workstation's whole-file repair or upgrade): the number's handle moves to it, as the
 // program's own renames move its handles. False when the name names no file.
 bool follow_renamed_file(int number);
+// The name was found naming a new file (followed, or the number opened again on it).
+void note_rename_found(const QString& host);
 off_t record_offset(int n, int record_length);
 
 // The part record a write went over, kept aside: the user is told once the write is done (and,

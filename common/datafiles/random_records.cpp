@@ -1,4 +1,5 @@
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/renamed_files.h"
 #include "common/datafiles/random_file_hosts.h"
 
 #include "common/datafiles/left_as_it_is.h"
@@ -10,6 +11,7 @@
 #include "platform/suite_path.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -139,6 +141,21 @@ bool path_names_open_file(const host_file& f)
     return host && tavro::path_names_open_file(f.fd, *host);
 }
 
+namespace {
+
+QHash<QString, std::uint64_t>& renames_by_host()
+{
+    static QHash<QString, std::uint64_t> renames;
+    return renames;
+}
+
+} // namespace
+
+void note_rename_found(const QString& host)
+{
+    ++renames_by_host()[host];
+}
+
 bool follow_renamed_file(int number)
 {
     const host_file* f = open_host_file(number);
@@ -151,6 +168,8 @@ bool follow_renamed_file(int number)
         return false;
     const bool moved = ::dup3(fresh, f->fd, O_CLOEXEC) >= 0;
     ::close(fresh);
+    if (moved)
+        note_rename_found(f->host);
     // What a step read of the old file is no longer the file's.
     reads().files.erase(number);
     return moved;
@@ -414,6 +433,12 @@ int open_file_descriptor(int number)
 {
     const host_file* f = open_host_file(number);
     return f ? f->fd : -1;
+}
+
+std::uint64_t renames_found(int number)
+{
+    const host_file* f = open_host_file(number);
+    return f ? renames_by_host().value(f->host, 0) : 0;
 }
 
 } // namespace tavro

@@ -20,9 +20,16 @@ bool change_record(random_file& file, int n, const std::function<void(std::span<
 // change_record through a record number taken from an index: the record, read under its lock,
 // must still be its owner's (another workstation may have rebuilt the file, or freed and reused
 // the record, since the index was built). When it is not, nothing is written and the buffer
-// holds no record: the caller finds the owner's record again. A failed write is said every time
+// holds no record: the caller finds the owner's record again. Outside a change, a file another
+// workstation's repair renamed under the number is followed (the owner check decides there, as
+// the repair moves records); inside one, and for a store with no owner check, the write to the
+// old file is refused and said. A failed write is said every time
 // for a store the user asked for, else once until a write of the file succeeds.
 enum class owned_change { changed, failed, not_owner };
+// How often a store finds its owner's record again after not_owner: each find after the first
+// follows another workstation's rebuild of the file, so a few do; the bound keeps a file rebuilt
+// over and over from holding the store for ever.
+inline constexpr int owner_finds = 50;
 owned_change change_owned_record(random_file& file, int n,
                                  const std::function<bool(std::span<const char> record)>& is_owner,
                                  const std::function<void(std::span<char> record)>& change,

@@ -373,12 +373,14 @@ void record_verdict(promotion_result& result, int slot, const promotion_outcome_
         const double learner = current_learner_number;
         const auto owned = [learner](std::span<const char> bytes) { return is_learner_record_of(bytes, learner); };
         const auto set = [&](std::span<char>) { record.system_verdict[static_cast<std::size_t>(slot)] = verdict; };
-        if (change_owned_record(file, file.current_record, owned, set, false) == owned_change::not_owner) {
-            // The index named another's record: built again, the learner's own takes the verdict.
+        // The index named another's record: built again, the learner's own takes the verdict.
+        for (int tries = 1; tries < owner_finds && change_owned_record(file, file.current_record, owned, set,
+                                                                       false) == owned_change::not_owner;
+             ++tries) {
             load_promotion_index();
             promotion_record_for(learner);
-            if (file.current_record > 0)
-                change_owned_record(file, file.current_record, owned, set, false);
+            if (file.current_record < 1)
+                break;
         }
     }
     const QString chosen = trim_blanks(record.override_verdict[static_cast<std::size_t>(slot)].get());

@@ -74,6 +74,7 @@ void mark_index::clear()
     m_texts.clear();
     built_for.clear();
     records_covered = 0;
+    renames_seen = 0;
 }
 
 void mark_index::reserve(qsizetype keys)

@@ -25,6 +25,7 @@ public:
     // was built from, as grade_index keeps them.
     QString built_for;
     std::int16_t records_covered = 0;
+    std::uint64_t renames_seen = 0;
 
     void clear();
     bool built_for_another(const QString& folder) const { return !built_for.isEmpty() && built_for != folder; }

@@ -5,6 +5,7 @@
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/record_change.h"
+#include "common/datafiles/renamed_files.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/unmatched_records.h"
 #include "common/marks/rebuild_subject_file.h"
@@ -342,6 +343,7 @@ void load_mark_index()
         &repeated_mark_keys);
     index.settle();
     index.records_covered = file.record_count;
+    index.renames_seen = renames_found(file.file_number);
 }
 
 int mark_record_number(const QString& key)
@@ -385,7 +387,10 @@ void index_added_mark_record(int n, std::span<const char> bytes)
 bool find_or_add_mark_record(const QString& key, bool create, bool for_store)
 {
     auto& file = keys::PNTDTA;
-    if (marks_index().built_for_another(grade_year_path))
+    // Built for another folder, or on a file another workstation's repair has since replaced
+    // (its record numbers moved): built again.
+    if (marks_index().built_for_another(grade_year_path) ||
+        (!marks_index().built_for.isEmpty() && marks_index().renames_seen != renames_found(file.file_number)))
         load_mark_index();
     const QString owner = index_key(key);
     const auto owned = [&owner](std::span<const char> record) { return index_key_of_mark_record(record) == owner; };

@@ -5,6 +5,7 @@
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/record_change.h"
+#include "common/datafiles/renamed_files.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/unmatched_records.h"
 #include "common/records/learner_record_lookup.h"
@@ -91,6 +92,7 @@ void load_additional_data_index()
     repair.finish(QStringLiteral("REKORDS VRYGESTEL WAT 'N LEERDERNOMMER HERHAAL: %1").arg(repair.changes()),
                   QStringLiteral("RECORDS FREED THAT REPEAT A LEARNER NUMBER: %1").arg(repair.changes()));
     index.records_covered = file.record_count;
+    index.renames_seen = renames_found(file.file_number);
 }
 
 bool additional_data_record_for(double admission_number)

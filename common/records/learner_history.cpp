@@ -115,7 +115,18 @@ void history_year_count(double admission_number)
     const auto owned = [admission_number](std::span<const char> record) {
         return is_learner_record_of(record, admission_number);
     };
-    change_owned_record(file, file.current_record, owned, [&](std::span<char>) { clear_this_year(); });
+    for (int tries = 0; tries < owner_finds; ++tries) {
+        if (change_owned_record(file, file.current_record, owned, [&](std::span<char>) { clear_this_year(); }) !=
+            owned_change::not_owner)
+            return;
+        // Another's record now (another workstation rebuilt the file): the learner's own is
+        // found again, and cleared when it holds this year's entries.
+        load_history_index();
+        if (find_or_add_learner_record(file, history_index(), admission_number, load_history_index,
+                                       history_record_readable, false, make) == 0 ||
+            !clear_this_year())
+            return;
+    }
 }
 
 } // namespace tavro

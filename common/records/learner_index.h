@@ -26,11 +26,14 @@ public:
     // How many of the file's records the index was built from: an add for a key it lacks looks
     // at the records after them (another workstation's adds) before it appends.
     std::int16_t records_covered = 0;
+    // renames_found of the file when the index was built: at another count the file is another.
+    std::uint64_t renames_seen = 0;
     void clear()
     {
         record_index::clear();
         built_for.clear();
         records_covered = 0;
+        renames_seen = 0;
     }
     // Built for another folder than the one given; an index not built is built for none.
     bool built_for_another(const QString& folder) const { return !built_for.isEmpty() && built_for != folder; }

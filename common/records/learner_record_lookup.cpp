@@ -1,6 +1,7 @@
 #include "common/records/learner_record_lookup.h"
 
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/renamed_files.h"
 #include "common/datafiles/unmatched_records.h"
 #include "common/records/learner_index.h"
 
@@ -24,6 +25,10 @@ int find_or_add_learner_record(random_file& file, grade_index& index, double lea
     const auto owned = [&](std::span<const char> record) {
         return is_learner_record_of(record, learner_number) && (!readable || readable(record));
     };
+    // An index of a file another workstation's repair has since replaced names the old file's
+    // numbers, and covers records that are not the new file's.
+    if (load && !index.built_for.isEmpty() && index.renames_seen != renames_found(file.file_number))
+        load();
     for (int tries = 0; tries < 2; ++tries) {
         const auto found = index.constFind(key);
         if (found == index.cend())
@@ -65,6 +70,7 @@ void index_grade_records(random_file& file, const char* key, grade_index& index,
         },
         visit, owned, repeats);
     index.records_covered = file.record_count;
+    index.renames_seen = renames_found(file.file_number);
 }
 
 } // namespace tavro

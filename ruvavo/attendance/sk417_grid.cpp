@@ -302,7 +302,7 @@ void sk417_prg::save_staff_attendance_grid()
                        .trimmed() == code;
         };
         owned_change stored = owned_change::not_owner;
-        for (int tries = 0; tries < 2 && stored == owned_change::not_owner; ++tries) {
+        for (int tries = 0; tries < owner_finds && stored == owned_change::not_owner; ++tries) {
             if (tries > 0)
                 index.build();
             const int n = index.find(code);

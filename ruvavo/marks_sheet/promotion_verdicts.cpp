@@ -302,7 +302,7 @@ bool store_promotion_override(double learner_number, int entry, const QString& c
     owned_change change = owned_change::failed;
     // The index's record number is checked under the record's lock; a record no longer the
     // learner's takes nothing, and the index is built again for the learner's own.
-    for (int tries = 0; tries < 2; ++tries) {
+    for (int tries = 0; tries < owner_finds; ++tries) {
         promotion_record_for(learner_number);
         if (file.current_record < 1)
             break;

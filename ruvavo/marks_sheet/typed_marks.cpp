@@ -137,8 +137,8 @@ typed_mark_result store_typed_mark(marks_grid_kind kind, const QString& total, i
     owned_change stored = owned_change::failed;
     // The index's record number is checked under the record's lock: a record that is no longer
     // the learner's (another workstation rebuilt the file) takes none of this learner's marks,
-    // and the learner's own is found again. Bounded: each try follows one rebuild.
-    for (int tries = 0; tries < 50; ++tries) {
+    // and the learner's own is found again.
+    for (int tries = 0; tries < owner_finds; ++tries) {
         if (!mark_record_for_store(key) || marks.current_record < 1)
             break;
         stored = change_owned_record(

@@ -130,7 +130,7 @@ bool update_learner_post_numbers(learner_subject_index& index, double learner_nu
     };
     // The post numbers go into the record as it is under its lock, while it is the learner's:
     // another workstation may have rebuilt the file since the index was built.
-    for (int tries = 0; tries < 2; ++tries) {
+    for (int tries = 0; tries < owner_finds; ++tries) {
         if (tries > 0)
             index.build();
         std::optional<int> record = index.find(learner_number);
