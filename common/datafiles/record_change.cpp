@@ -74,8 +74,15 @@ owned_change change_owned_record(random_file& file, int n,
     }
     if (held->busy())
         return owned_change::failed;
-    if (!file.read(n))
+    if (!file.read(n)) {
+        // Past the end of a file another workstation's repair has made shorter: no one's now.
+        if (is_owner && static_cast<qint64>(n) * file.record_length() > open_file_length(file.file_number)) {
+            file.clear_buffer();
+            file.current_record = 0;
+            return owned_change::not_owner;
+        }
         return owned_change::failed;
+    }
     if (is_owner && !is_owner(file.buffer())) {
         // Another's record now: nothing of this owner's goes into it, nor stays in the buffer.
         file.clear_buffer();

@@ -687,7 +687,7 @@ TEST_F(TypedMarks, TwoWorkstationsTypingForNewLearnersKeepEveryMarkInItsLearners
 
 // Another workstation rebuilds the marks file over and over while this one types marks, each
 // rebuild as a whole-file repair makes one (read under the file's hold, written anew with every
-// record one place on, renamed over the old): a store that waited for a rebuild, or holds the old
+// record one place on or back, renamed over the old): a store that waited for a rebuild, or holds the old
 // file, goes into its learner's record in the new file, found again by its key. Before, each
 // store that met a rebuild was refused as written to a replaced file.
 TEST_F(TypedMarks, MarksTypedWhileAnotherWorkstationRebuildsTheFileAllReachTheirLearners)
@@ -713,7 +713,12 @@ TEST_F(TypedMarks, MarksTypedWhileAnotherWorkstationRebuildsTheFileAllReachTheir
             ASSERT_TRUE(hold.hold_file());
             const auto bytes = read_file(marks_file());
             ASSERT_TRUE(bytes && bytes->size() >= marks_length);
-            ASSERT_TRUE(write_file_replacing(marks_file(), bytes->mid(marks_length) + bytes->left(marks_length)));
+            // By turns a free record put first (every record one place on) and taken away
+            // again (one place back, the last number past the end).
+            QByteArray free_record = bytes->left(marks_length);
+            free_record.replace(0, 4, QByteArray(4, '\0')); // learner 0: a freed record
+            const QByteArray rebuilt = rebuilds % 2 == 0 ? free_record + *bytes : bytes->mid(marks_length);
+            ASSERT_TRUE(write_file_replacing(marks_file(), rebuilt));
             ++rebuilds;
             ::usleep(2000);
         }
@@ -741,7 +746,10 @@ TEST_F(TypedMarks, MarksTypedWhileAnotherWorkstationRebuildsTheFileAllReachTheir
     EXPECT_EQ(refused, 0) << refused << " of " << stores << " typed marks were refused";
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
     const QByteArray after = file_bytes(marks_file());
-    EXPECT_EQ(after.size(), start.size()) << "no record added or lost";
+    int records = 0;
+    for (qsizetype at = 0; at + marks_length <= after.size(); at += marks_length)
+        records += record_from_bytes<marks_record>(after.mid(at, marks_length)).PD_T_NR > 0 ? 1 : 0;
+    EXPECT_EQ(records, int(owners.size())) << "no record added or lost";
     int misplaced = 0;
     for (const auto& [where, mark] : last) {
         const auto& [learner, code, slot] = where;
