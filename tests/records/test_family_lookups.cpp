@@ -8,12 +8,17 @@
 #include "common/records/family_lookups.h"
 #include "common/services/language.h"
 #include "platform/file_io.h"
+#include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/upkeep_at_once.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace tavro::test {
@@ -183,6 +188,56 @@ TEST_F(FamilyLookups, TwoWorkstationsCompactingAtOnceDropEachFamilyOnce)
     EXPECT_EQ(f.garbled, 0) << f.first_garble.toStdString();
     EXPECT_EQ(f.told_falsely, 0) << f.first_told.toStdString();
     EXPECT_TRUE(f.other_told_truth);
+}
+
+// Another workstation adds families while this one compacts the family file again and again
+// (each time with a family marked deleted to leave out): the compaction holds the file from its
+// read to its rename, so each family added waits for it and goes into the compacted file, none
+// with the old file.
+TEST_F(FamilyLookups, FamiliesAnotherWorkstationAddsDuringCompactionsAllStay)
+{
+    use_families({family("SMITH", QStringLiteral("A"), "MR")});
+    const QString done = in(family_folder(), QStringLiteral("adds_done.txt"));
+    constexpr int adds = 300;
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+        release_all_file_numbers();
+        std::int16_t number = next_free_file_number(false);
+        ASSERT_TRUE(open_random_file(number, family_file(), int(sizeof(family_record))));
+        self.reached();
+        int refused = 0;
+        for (int i = 1; i <= adds; ++i) {
+            if (append_record(number, record_bytes(family(QStringLiteral("F%1").arg(i), "X", "MR"))) <= 0)
+                ++refused;
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        close_data_file(number);
+        ASSERT_TRUE(write_file(done, "done"));
+        EXPECT_EQ(refused, 0);
+    });
+    ASSERT_TRUE(other.await_reached());
+    other.go_on();
+    int compactions = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!file_exists(done) && std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(append_file(family_file(), record_bytes(family("GONE", "G", "MR", "D"))));
+        QStringList key_list;
+        compact_family_file(key_list);
+        ++compactions;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    EXPECT_TRUE(other.finished());
+    EXPECT_GT(compactions, 5) << "the compactions did not meet the adds";
+    QSet<QString> surnames;
+    const QByteArray bytes = file_bytes(family_file());
+    for (qsizetype at = 0; at + qsizetype(sizeof(family_record)) <= bytes.size(); at += sizeof(family_record))
+        surnames.insert(record_from_bytes<family_record>(bytes.mid(at, sizeof(family_record))).surname.get().trimmed());
+    int lost = 0;
+    for (int i = 1; i <= adds; ++i)
+        lost += surnames.contains(QStringLiteral("F%1").arg(i)) ? 0 : 1;
+    EXPECT_EQ(lost, 0) << lost << " of " << adds << " families added are not in the file, beside " << compactions
+                       << " compactions";
+    dialogs().clear();
 }
 
 TEST_F(FamilyLookups, FailedCompactionSaysWhyAndLeavesTheFile)
