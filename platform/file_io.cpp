@@ -62,7 +62,7 @@ bool hold_for_write(int fd, qint64 size, qint64 offset, std::unique_ptr<held_rec
 namespace {
 
 // Another description holds a lock of the bytes: another workstation's write or change, or this
-// process's own registry (whose holds nest).
+// process's own registry (its own change's bytes, which need no wait).
 bool bytes_locked_elsewhere(int fd, qint64 size, qint64 offset)
 {
     struct flock range {};
@@ -82,7 +82,9 @@ write_look found_there(int fd, const char* data, qint64 size, qint64 offset,
         return write_look::to_write;
     // Bytes another holds may be another's write that its put-back will take away again: the
     // write waits for it as any writer of them would, and looks again.
-    if (fd < 0 || fd != t_write_hold_fd || !bytes_locked_elsewhere(fd, size, offset))
+    // Not asked while this process holds locks of its own (a whole-file hold, a store's record):
+    // they would answer the look, and telling them apart costs a round trip a write.
+    if (fd < 0 || fd != t_write_hold_fd || process_holds_locks() || !bytes_locked_elsewhere(fd, size, offset))
         return write_look::there;
     if (!hold_for_write(fd, size, offset, hold))
         return write_look::refused;

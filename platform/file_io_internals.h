@@ -157,6 +157,8 @@ bool hold_for_write(int fd, qint64 size, qint64 offset, std::unique_ptr<held_rec
 enum class write_look { there, to_write, refused };
 write_look found_there(int fd, const char* data, qint64 size, qint64 offset,
                        std::unique_ptr<held_record_lock>& hold);
+// This process holds a lock of some file through its lock registry (file_locks.cpp).
+bool process_holds_locks();
 // A write made: its hold goes to the change when the change keeps its region (step), else to the
 // bytes_held_while_written's keeper, else it ends now.
 void keep_write_hold(std::unique_ptr<held_record_lock> hold, int step);

@@ -187,6 +187,15 @@ void let_go(const void* holder, const std::pair<unsigned long, unsigned long>& k
 
 } // namespace
 
+namespace write_layer {
+
+bool process_holds_locks()
+{
+    return !held_locks().empty();
+}
+
+} // namespace write_layer
+
 held_file_lock::held_file_lock(int fd, lock_scope scope) : held_file_lock(fd, scope, -1)
 {
 }
