@@ -95,9 +95,20 @@ TEST_F(LoadWriteFaults, TheListsStoresLeaveTheirFilesOldOrNew)
          122,
          load_apart,
          nullptr,
-         "a record another workstation writes over the learner's hostel record before the renumbering reaches it "
-         "is no learner's and is left, with no word of the hostel file; a real store keeps the learner's number and "
-         "is renumbered in place, which the table cannot judge yet"},
+         nullptr,
+         {},
+         // The hostel window stores the learner's record as it read it, with a new room; the
+         // renumbering then puts the new number into that record.
+         [](const QByteArray& found) {
+             hostel_record r = record_from_bytes<hostel_record>(found);
+             r.KH_KAMER.set(QStringLiteral("14"));
+             return record_bytes(r);
+         },
+         [](const QByteArray& others, const QByteArray&, const QByteArray& new_record) {
+             hostel_record r = record_from_bytes<hostel_record>(others);
+             r.KH_T_NR = record_from_bytes<hostel_record>(new_record).KH_T_NR;
+             return record_bytes(r);
+         }},
         {"hostel_record_added",
          [this](write_try& t) { t.write([&] { load(); }); },
          {},

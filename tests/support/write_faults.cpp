@@ -270,7 +270,8 @@ bool held_by_the_change(const QString& host, qint64 offset, qint64 length)
 // Another workstation (a second process, through its own write layer) appends a record to the
 // host file, or rewrites the record at the offset, as its program would.
 void write_as_another_workstation(const QString& host, int record_length, qint64 rewrite_offset,
-                                  const QByteArray& found, const QByteArray& record)
+                                  const QByteArray& found, const QByteArray& record,
+                                  const std::function<QByteArray(const QByteArray&)>& store)
 {
     other_write& w = other_written();
     // A file not made yet is none the other workstation writes.
@@ -278,12 +279,11 @@ void write_as_another_workstation(const QString& host, int record_length, qint64
         return;
     const QByteArray now = host_bytes(host);
     const bool append = rewrite_offset < 0;
-    w.bytes = record.size() == record_length ? record : QByteArray(record_length, append ? 'W' : 'X');
+    if (!append && rewrite_offset + record_length > now.size())
+        return; // no such record yet
+    const QByteArray chosen = !append && store ? store(now.mid(rewrite_offset, record_length)) : record;
+    w.bytes = chosen.size() == record_length ? chosen : QByteArray(record_length, append ? 'W' : 'X');
     w.offset = append ? now.size() : rewrite_offset;
-    if (!append && rewrite_offset + record_length > now.size()) {
-        w.offset = -1; // no such record yet
-        return;
-    }
     constexpr qint64 appends_lock_byte = qint64(1) << 62;
     if (append ? held_by_the_change(host, appends_lock_byte, 1) : held_by_the_change(host, w.offset, record_length)) {
         w.offset = -1;
@@ -326,8 +326,8 @@ void arm_fault(const fault_case& c, const write_path& path)
         const QByteArray found = host_bytes(host);
         const QByteArray record = path.other_record ? path.other_record() : QByteArray();
         other_written() = other_write();
-        before_write(c.other.before, [host, length, offset, found, record] {
-            write_as_another_workstation(host, length, offset, found, record);
+        before_write(c.other.before, [host, length, offset, found, record, store = path.other_store] {
+            write_as_another_workstation(host, length, offset, found, record, store);
         });
         return;
     }
@@ -387,6 +387,17 @@ void arm_fault(const fault_case& c, const write_path& path)
         QByteArray& bytes = shared_after;
         other_kept = bytes.mid(w.offset, w.bytes.size()) == w.bytes ? 1 : 0;
         const QString rel = QDir(root).relativeFilePath(shared);
+        // The change put its fields into the other's store, made before the change reached the
+        // record: the other's store is kept, and the record is the change's new one.
+        if (other_kept == 0 && c.kind == fault_kind::rewritten && !w.over_change && path.merged &&
+            c.other.bytes.size() == w.bytes.size() &&
+            bytes.mid(w.offset, w.bytes.size()) ==
+                path.merged(w.bytes, shared_before.mid(w.offset, w.bytes.size()), c.other.bytes)) {
+            other_kept = 1;
+            bytes.replace(w.offset, w.bytes.size(), c.other.bytes);
+            after.insert(rel, digest_of(rel, bytes));
+            return;
+        }
         if (other_kept == 1 && c.kind == fault_kind::appended)
             bytes.remove(w.offset, w.bytes.size());
         if (other_kept == 1) {

@@ -74,6 +74,17 @@ struct write_path {
     // the path judges, such as a learner's, must hold what that workstation's record holds); by
     // default filler bytes.
     std::function<QByteArray()> other_record = {};
+    // The record another workstation stores over the record the write rewrites, made from what it
+    // finds there (its program reads the record, changes a field of its own and stores it back);
+    // none: other_record, or filler bytes.
+    std::function<QByteArray(const QByteArray& found)> other_store = {};
+    // A write that puts its own fields into the record as it finds it, so that a store another
+    // workstation made before the write reached the record stays under it: the record the write
+    // leaves over the other's (from the other's record, and the old and new record of the
+    // faultless try). Such a record is judged the write's new one with the other's store kept.
+    std::function<QByteArray(const QByteArray& others, const QByteArray& old_record,
+                             const QByteArray& new_record)>
+        merged = {};
 };
 
 // Runs the row's tries and checks after each: every file below the host folder holds its old
