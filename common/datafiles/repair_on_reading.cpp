@@ -122,6 +122,11 @@ bool learners_noted(const QStringList& files, QStringList& learners)
     return false;
 }
 
+QString repair_stands_text(int error)
+{
+    return audit_not_written_text(QStringLiteral("DIE HERSTEL STAAN"), QStringLiteral("THE REPAIR STANDS"), error);
+}
+
 } // namespace
 
 QStringList numbered_copy_names(const QString& folder, const QStringList& names)
@@ -155,6 +160,12 @@ repair_on_reading::~repair_on_reading()
     // left as this run's repairs left it.
     if (m_changes > 0 && !m_copies.isEmpty())
         repair_copies().insert(m_files.front().toCaseFolded(), {m_copies, digest_of(m_files)});
+    // A caller whose message did not tell of a failed line leaves it to the trail's own.
+    if (m_changes > 0)
+        when_change_kept([audit = m_audit] {
+            if (audit->error >= 0 && !audit->told)
+                tell_audit_trail_not_written(audit->error);
+        });
 }
 
 void repair_on_reading::keep_with(const QString& path)
@@ -254,9 +265,13 @@ bool repair_on_reading::written(bool ok, const QString& afrikaans, const QString
     }
     ++m_changes;
     // A change that is put back takes the repair's write and its copy with it.
-    when_change_kept([line = in_language(afrikaans, english)] { append_audit_entry(line); });
+    when_change_kept([line = in_language(afrikaans, english), audit = m_audit] {
+        if (!append_audit_entry_told_by_caller(line) && audit->error < 0)
+            audit->error = last_write_error();
+    });
     return true;
 }
+
 
 void repair_on_reading::finish(const QString& afrikaans, const QString& english)
 {
@@ -290,14 +305,21 @@ void repair_on_reading::finish(const QString& afrikaans, const QString& english)
             (m_reused ? QStringLiteral(".\r\n\r\nDIE LÊER SOOS DIT VOOR SY EERSTE HERSTEL SEDERT DIE PROGRAM BEGIN "
                                        "HET WAS, IS BEWAAR AS '")
                       : QStringLiteral(".\r\n\r\nDIE LÊER SOOS DIT WAS, IS BEWAAR AS '")) +
-            copy + QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE VERANDERING."),
+            copy,
         QStringLiteral("THE FILE '") + path + QStringLiteral("' WAS REPAIRED AS IT WAS READ: ") + english +
             (m_reused ? QStringLiteral(".\r\n\r\nTHE FILE AS IT WAS BEFORE ITS FIRST REPAIR SINCE THE PROGRAM "
                                        "STARTED IS KEPT AS '")
                       : QStringLiteral(".\r\n\r\nTHE FILE AS IT WAS IS KEPT AS '")) +
-            copy + QStringLiteral("'; THE AUDIT TRAIL NAMES EACH CHANGE.")) +
-        lost_marks_text();
-    when_change_kept([text] { message_box(text, dialog_buttons::ok, dialog_icon::exclamation); });
+            copy);
+    // The lines are written as the change is kept, just before this is said.
+    when_change_kept([text, marks = lost_marks_text(), audit = m_audit] {
+        audit->told = true;
+        const QString closing =
+            audit->error < 0 ? in_language(QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE VERANDERING."),
+                                           QStringLiteral("'; THE AUDIT TRAIL NAMES EACH CHANGE."))
+                             : QStringLiteral("'.\r\n\r\n") + repair_stands_text(audit->error);
+        message_box(text + closing + marks, dialog_buttons::ok, dialog_icon::exclamation);
+    });
 }
 
 } // namespace tavro

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace tavro {
 
 // A repair made while a file is read or opened that cuts stored data loose from its owner: a
@@ -40,6 +42,14 @@ public:
     bool written(bool ok, const QString& afrikaans, const QString& english);
 
     int changes() const { return m_changes; }
+    // The reason the first audit line written so far failed with, -1 while every line was
+    // written: a caller telling in words of its own says it (audit_not_written_text), and the
+    // repair says no more of it. Else a failed line is said by the trail's own message.
+    int audit_line_error_to_tell()
+    {
+        m_audit->told = true;
+        return m_audit->error;
+    }
     // The copy of the repaired file; empty before copy_aside made it.
     QString copy_path() const { return m_copies.value(0); }
 
@@ -58,6 +68,13 @@ private:
     bool m_tried = false;
     bool m_reused = false; // the copies are an earlier repair's of this run
     int m_changes = 0;
+    // Shared with the lines and the messages that wait for a change to be kept: the first
+    // failed line's reason, -1 while none failed.
+    struct audit_outcome {
+        int error = -1;
+        bool told = false; // by a message of the repair's caller or of finish
+    };
+    std::shared_ptr<audit_outcome> m_audit = std::make_shared<audit_outcome>();
 };
 
 // A file is copied once a run: a later repair of a file that still holds what an earlier repair

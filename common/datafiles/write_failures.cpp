@@ -208,6 +208,15 @@ void note_write_failure_told(const QString& path)
     failed_write_paths().insert(path.toCaseFolded());
 }
 
+bool first_write_failure(const QString& path)
+{
+    const QString key = path.toCaseFolded();
+    if (failed_write_paths().contains(key))
+        return false;
+    failed_write_paths().insert(key);
+    return true;
+}
+
 void forget_write_failure(const QString& path)
 {
     if (!failed_write_paths().isEmpty())

@@ -45,6 +45,10 @@ unsigned write_failures_said();
 // The user was told in words of their own why the file was not written: report_write_failure
 // stays silent for it, until a write to it succeeds.
 void note_write_failure_told(const QString& path);
+// Notes that a write of the file failed, for a caller that says so in words of its own: true at
+// the first failure since a write to it succeeded, when the caller says it (once, as
+// report_write_failure does).
+bool first_write_failure(const QString& path);
 // A failed write's put-back left another workstation's write over the earlier writes of its
 // batch: the next report of the file's failure says that the file keeps that change.
 void note_kept_by_another(const QString& path);

@@ -2,9 +2,11 @@
 
 #include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "common/services/record_file.h"
 #include "common/services/window_helpers.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -29,7 +31,28 @@ void keep_full_trail()
         delete_file(audit_trail_file());
 }
 
-bool append(const QString& text, bool with_paths, bool restart_when_full)
+} // namespace
+
+// A failed line stops nothing: its message says so, rather than that a change was not saved.
+void tell_audit_trail_not_written(int error)
+{
+    if (!first_write_failure(audit_trail_file()))
+        return;
+    const QString path = audit_trail_file();
+    message_box(with_write_failure_reason(in_language(
+                    QStringLiteral("DIE LÊER ") + path +
+                        QStringLiteral(" KON NIE GESKRYF WORD NIE: TOTDAT DIT WEER KAN, NOEM DIE OUDITSPOOR NIE WAT "
+                                       "GEDOEN WORD NIE. NIKS ANDERS WORD DAARDEUR OPGEHOU NIE."),
+                    QStringLiteral("THE FILE ") + path +
+                        QStringLiteral(" COULD NOT BE WRITTEN: UNTIL IT CAN BE, THE AUDIT TRAIL DOES NOT NAME WHAT IS "
+                                       "DONE. NOTHING ELSE IS HELD UP BY IT.")),
+                                          error),
+                dialog_buttons::ok, dialog_icon::exclamation);
+}
+
+namespace {
+
+bool append(const QString& text, bool with_paths, bool restart_when_full, bool told_by_caller = false)
 {
     // A line of the trail stands whatever becomes of a change under way.
     const outside_change_set outside;
@@ -59,7 +82,8 @@ bool append(const QString& text, bool with_paths, bool restart_when_full)
         forget_write_failure(audit_trail_file());
         return true;
     }
-    report_write_failure(audit_trail_file());
+    if (!told_by_caller)
+        tell_audit_trail_not_written(last_write_error());
     return false;
 }
 
@@ -83,6 +107,22 @@ bool write_audit_entry(const QString& text)
 bool append_audit_entry(const QString& text, bool restart_when_full)
 {
     return append(text, true, restart_when_full);
+}
+
+bool append_audit_entry_told_by_caller(const QString& text)
+{
+    return append(text, true, false, true);
+}
+
+QString audit_not_written_text(const QString& afrikaans_stands, const QString& english_stands, int error)
+{
+    const QString path = audit_trail_file();
+    return with_write_failure_reason(
+        in_language(afrikaans_stands + QStringLiteral(", MAAR DIE LÊER ") + path +
+                        QStringLiteral(" KON NIE GESKRYF WORD NIE: DIE OUDITSPOOR NOEM DIT NIE."),
+                    english_stands + QStringLiteral(", BUT THE FILE ") + path +
+                        QStringLiteral(" COULD NOT BE WRITTEN: THE AUDIT TRAIL DOES NOT NAME IT.")),
+        error);
 }
 
 void reset_audit_buffer()

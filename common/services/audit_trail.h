@@ -47,6 +47,18 @@ bool write_audit_entry(const QString& text);
 // Appends an entry with the three data paths as well (decorate_form, lock_record). With
 // restart_when_full, a trail of audit_trail_limit entries or more is first kept aside.
 bool append_audit_entry(const QString& text, bool restart_when_full = false);
+// A line that could not be written is said once, until a line is written again, in words of
+// the trail's own (tell_audit_trail_not_written): what it names was done all the same. A caller
+// that tells of its change in a message of its own writes its lines through this instead, and
+// says a failure there (audit_not_written_text); the trail says nothing of it.
+bool append_audit_entry_told_by_caller(const QString& text);
+// The trail's own message that a line could not be written, with the reason; once until a line
+// is written again.
+void tell_audit_trail_not_written(int error);
+// "<what stands>, BUT THE FILE <trail> COULD NOT BE WRITTEN: THE AUDIT TRAIL DOES NOT NAME IT."
+// and the reason below it: the closing words of a message telling of a change whose audit lines
+// could not be written.
+QString audit_not_written_text(const QString& afrikaans_stands, const QString& english_stands, int error);
 
 // Every run starts with a zeroed entry buffer; tests start one anew with this.
 void reset_audit_buffer();

@@ -14,6 +14,7 @@
 #include "common/marks/school_phases.h"
 #include "common/records/learner_index.h"
 #include "common/records/learner_record_lookup.h"
+#include "common/services/audit_trail.h"
 #include "platform/dialog_placement.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
@@ -223,14 +224,23 @@ bool store_verdicts_of_confirmed_marks(double learner, const std::function<void(
     keep.written(true, QStringLiteral("BEVORDERINGSBESLUITE VAN LEERDER %1 GESTOOR").arg(number),
                  QStringLiteral("PROMOTION VERDICTS OF LEARNER %1 STORED").arg(number));
     keep.written(true, QStringLiteral("OU BESLUITE BEWAAR: ") + copy, QStringLiteral("OLD VERDICTS KEPT: ") + copy);
+    const int audit_error = keep.audit_line_error_to_tell();
+    const QString closing =
+        audit_error < 0
+            ? in_language(QStringLiteral("; DIE OUDITSPOOR NOEM DIE VERANDERING."),
+                          QStringLiteral("; THE AUDIT TRAIL NAMES THE CHANGE."))
+            : QStringLiteral(".\r\n\r\n") + audit_not_written_text(QStringLiteral("DIE VERANDERING STAAN"),
+                                                                   QStringLiteral("THE CHANGE STANDS"),
+                                                                   audit_error);
     message_box(in_language(QStringLiteral("DIE BEVORDERINGSBESLUITE VAN LEERDER %1 IS GESTOOR.\r\n\r\nDIE LÊER "
                                            "'%2' SOOS DIT VOORHEEN WAS, MET DIE BESLUITE WAT VOOR DIE HERSTEL "
-                                           "GESTOOR IS, IS BEWAAR AS '%3'; DIE OUDITSPOOR NOEM DIE VERANDERING.")
+                                           "GESTOOR IS, IS BEWAAR AS '%3'")
                                 .arg(number, path, keep.copy_path()),
                             QStringLiteral("THE PROMOTION VERDICTS OF LEARNER %1 ARE STORED.\r\n\r\nTHE FILE '%2' "
                                            "AS IT WAS, WITH THE VERDICTS STORED BEFORE THE REPAIR, IS KEPT AS "
-                                           "'%3'; THE AUDIT TRAIL NAMES THE CHANGE.")
-                                .arg(number, path, keep.copy_path())),
+                                           "'%3'")
+                                .arg(number, path, keep.copy_path())) +
+                    closing,
                 dialog_buttons::ok, dialog_icon::information);
     return true;
 }

@@ -279,8 +279,14 @@ void tell_taken_out(const compacted_files& files, const QStringList& copies)
 {
     if (files.empty_records.empty() && files.surplus_holders.empty() && files.renumbered.empty())
         return;
+    // The message below says a line that could not be written, with the first failure's reason.
+    int audit_error = -1;
+    const auto audit_line = [&](const QString& line) {
+        if (!append_audit_entry_told_by_caller(line) && audit_error < 0)
+            audit_error = last_write_error();
+    };
     for (const int n : files.empty_records)
-        append_audit_entry(in_language(QStringLiteral("PRSALG REKORD %1 UITGEHAAL: GEEN PERSONEELLID").arg(n),
+        audit_line(in_language(QStringLiteral("PRSALG REKORD %1 UITGEHAAL: GEEN PERSONEELLID").arg(n),
                                        QStringLiteral("PRSALG RECORD %1 TAKEN OUT: NO STAFF MEMBER").arg(n)));
     // Short enough for the trail's 50 characters with a five-character post number.
     QStringList afrikaans_surplus;
@@ -289,14 +295,14 @@ void tell_taken_out(const compacted_files& files, const QStringList& copies)
         // Named by record and number: a bare record number reads as a count.
         afrikaans_surplus << QStringLiteral("REKORD %1 (POS %2)").arg(holder.record).arg(holder.post);
         english_surplus << QStringLiteral("RECORD %1 (POST %2)").arg(holder.record).arg(holder.post);
-        append_audit_entry(
+        audit_line(
             in_language(QStringLiteral("PRSALG POS %1 REKORD %2 UIT: DERDE HOUER").arg(holder.post).arg(holder.record),
                         QStringLiteral("PRSALG POST %1 RECORD %2 OUT: THIRD HOLDER").arg(holder.post).arg(holder.record)));
     }
     QStringList afrikaans_changes;
     QStringList english_changes;
     for (const auto& change : files.renumbered) {
-        append_audit_entry(
+        audit_line(
             in_language(QStringLiteral("PRSALG POS %1 REKORD %2 WORD %3").arg(change.from).arg(change.record).arg(change.to),
                         QStringLiteral("PRSALG POST %1 RECORD %2 BECOMES %3").arg(change.from).arg(change.record).arg(change.to)));
         afrikaans_changes << QStringLiteral("REKORD %1 VAN %2 NA %3").arg(change.record).arg(change.from, change.to);
@@ -336,12 +342,17 @@ void tell_taken_out(const compacted_files& files, const QStringList& copies)
                                        "FILES KEEP THE RECORDS UNDER THE OLD ONES): ") +
                         english_changes.join(QStringLiteral(", "));
     }
+    const QString closing =
+        audit_error < 0 ? in_language(QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE REKORD."),
+                                      QStringLiteral("'; THE AUDIT TRAIL NAMES EACH RECORD."))
+                        : QStringLiteral("'.\r\n\r\n") + audit_not_written_text(QStringLiteral("DIE OPRUIMING STAAN"),
+                                                                                QStringLiteral("THE TIDY-UP STANDS"),
+                                                                                audit_error);
     message_box(in_language(afrikaans_text + QStringLiteral(".\r\n\r\nDIE LÊERS SOOS HULLE WAS, IS BEWAAR AS '") +
-                                copies.join(QStringLiteral("' EN '")) +
-                                QStringLiteral("'; DIE OUDITSPOOR NOEM ELKE REKORD."),
+                                copies.join(QStringLiteral("' EN '")),
                             english_text + QStringLiteral(".\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS '") +
-                                copies.join(QStringLiteral("' AND '")) +
-                                QStringLiteral("'; THE AUDIT TRAIL NAMES EACH RECORD.")),
+                                copies.join(QStringLiteral("' AND '"))) +
+                    closing,
                 dialog_buttons::ok, dialog_icon::exclamation);
 }
 

@@ -3,6 +3,7 @@
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/audit_trail.h"
+#include "common/services/language.h"
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
@@ -148,6 +149,43 @@ void check_put_back_with_its_change(const repair_case& c)
     }
 }
 
+// A repair whose audit line cannot be written stands: its one message names the copy and says
+// that the trail could not be written and why, and claims neither a change left unsaved nor a
+// trail that names it. Also inside a change that is kept, whose lines are written at its end.
+void check_audit_line_refused(const repair_case& c)
+{
+    for (const bool afrikaans : {false, true}) {
+        for (const bool in_change : {false, true}) {
+            SCOPED_TRACE(std::string(afrikaans ? "Afrikaans" : "English") +
+                         (in_change ? ", inside a change kept" : ""));
+            ui_language_afrikaans = afrikaans;
+            delete_folder(save_folder(c));
+            const QByteArray before = damaged(c);
+            ASSERT_TRUE(write_file(audit_trail_file(), QByteArray()));
+            refuse_writes_to(host_path(audit_trail_file()).value_or(QString()));
+            if (in_change) {
+                change_set change;
+                c.repair();
+                EXPECT_TRUE(change.finish());
+            } else {
+                c.repair();
+            }
+            clear_refused_writes();
+            EXPECT_NE(file_bytes(c.file), before) << "the repair was not made";
+            EXPECT_EQ(file_bytes(numbered_copy(c, 1)), before);
+            EXPECT_TRUE(audit_lines().isEmpty());
+            ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
+            const QString text = dialogs().texts()[0];
+            EXPECT_TRUE(text.contains(numbered_copy(c, 1), Qt::CaseInsensitive)) << text.toStdString();
+            EXPECT_TRUE(text.contains(audit_trail_file()) && text.contains(write_failure_reason(EACCES)))
+                << "the trail's failure and its reason are not said: " << text.toStdString();
+            for (const char* claim : {"NOT SAVED", "NIE GESTOOR NIE", "NAMES EACH", "NOEM ELKE"})
+                EXPECT_FALSE(text.contains(QLatin1String(claim))) << text.toStdString();
+        }
+    }
+    ui_language_afrikaans = false;
+}
+
 } // namespace
 
 void check_repair_case(const repair_case& c)
@@ -157,6 +195,7 @@ void check_repair_case(const repair_case& c)
     check_write_refused(c);
     check_repaired_twice(c);
     check_put_back_with_its_change(c);
+    check_audit_line_refused(c);
 }
 
 } // namespace tavro::test

@@ -29,7 +29,8 @@ struct repair_case {
 // repaired twice (each time one message naming a new numbered copy in the save folder that
 // holds the file as it was, the first copy kept, the audit line written), and inside a change
 // that is put back, or that refuses its writes already (the file as it was, no copy, no audit
-// line, no word of a repair or a copy).
+// line, no word of a repair or a copy), and with its audit line refused (the repair stands, and
+// its message says the trail could not be written), in both languages.
 void check_repair_case(const repair_case& c);
 
 } // namespace tavro::test

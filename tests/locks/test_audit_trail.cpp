@@ -1,6 +1,9 @@
 #include "common/services/audit_trail.h"
 
+#include "common/services/language.h"
 #include "common/services/record_locks.h"
+#include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/suite_path.h"
 #include "tests/locks/locks_fixture.h"
 
@@ -80,6 +83,45 @@ TEST_F(AuditTrail, OnlyALockRestartsAFullTrailKeepingTheOldOne)
     ASSERT_TRUE(write_file(audit_trail_file(), QByteArray(258 * 1000, 'o')));
     ASSERT_TRUE(lock_record(QStringLiteral("LEARNER"), QStringLiteral("10:2")));
     EXPECT_EQ(file_length(audit_trail_file()), 258 * 1001) << "1000 entries are not yet full";
+}
+
+// A line the trail cannot take stops nothing: its message says what is missing and why, in both
+// languages, once until a line is written again; nothing for a caller that tells of it itself.
+TEST_F(AuditTrail, ALineThatCannotBeWrittenIsSaidOnceAndClaimsNothingUnsaved)
+{
+    ASSERT_TRUE(write_file(audit_trail_file(), QByteArray()));
+    const QString host = host_path(audit_trail_file()).value_or(QString());
+    for (const bool afrikaans : {false, true}) {
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+        ui_language_afrikaans = afrikaans;
+        dialogs().clear();
+        refuse_writes_to(host);
+        EXPECT_FALSE(append_audit_entry_told_by_caller(QStringLiteral("REPAIRED")));
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << "the caller says it";
+        EXPECT_FALSE(write_audit_entry(QStringLiteral("DELETE RANGE LEARNERS")));
+        EXPECT_FALSE(append_audit_entry(QStringLiteral("LOCK")));
+        EXPECT_EQ(dialogs().texts().size(), 1) << "said once";
+        clear_refused_writes();
+        ASSERT_TRUE(append_audit_entry(QStringLiteral("LOCK")));
+        refuse_writes_to(host);
+        EXPECT_FALSE(append_audit_entry(QStringLiteral("FORM")));
+        clear_refused_writes();
+        ASSERT_EQ(dialogs().texts().size(), 2) << "said again after a line was written";
+        EXPECT_EQ(dialogs().texts()[0], dialogs().texts()[1]);
+        const QString path = audit_trail_file();
+        EXPECT_EQ(dialogs().texts()[0],
+                  afrikaans ? QStringLiteral("DIE LÊER ") + path +
+                                  QStringLiteral(" KON NIE GESKRYF WORD NIE: TOTDAT DIT WEER KAN, NOEM DIE OUDITSPOOR "
+                                                 "NIE WAT GEDOEN WORD NIE. NIKS ANDERS WORD DAARDEUR OPGEHOU NIE."
+                                                 "\r\n\r\nDIE LÊER OF SY GIDS IS LEESALLEEN.")
+                            : QStringLiteral("THE FILE ") + path +
+                                  QStringLiteral(" COULD NOT BE WRITTEN: UNTIL IT CAN BE, THE AUDIT TRAIL DOES NOT NAME "
+                                                 "WHAT IS DONE. NOTHING ELSE IS HELD UP BY IT.\r\n\r\nTHE FILE OR "
+                                                 "ITS FOLDER IS READ-ONLY."));
+        ASSERT_TRUE(append_audit_entry(QStringLiteral("LOCK")));
+    }
+    ui_language_afrikaans = false;
+    EXPECT_EQ(file_length(audit_trail_file()), 4 * 258);
 }
 
 TEST_F(AuditTrail, NoSettingsFolderWritesNothing)

@@ -6,6 +6,7 @@
 #include "common/marks/promotion_record.h"
 #include "common/marks/promotion_settings_record.h"
 #include "common/datafiles/datafile_helpers.h"
+#include "common/datafiles/write_failures.h"
 #include "common/marks/subject_record.h"
 #include "common/marks/repaired_marks.h"
 #include "common/services/audit_trail.h"
@@ -739,8 +740,15 @@ protected:
 TEST_F(RepairedMarks, TypedMarksStoreVerdictsOnlyOnceEverySubjectShownBlankHasOne)
 {
     const QString copy = grade_file("save\\Ppl_prom_random.1.txt");
-    for (const bool afrikaans : {false, true}) {
-        SCOPED_TRACE(afrikaans ? "Afrikaans" : "English");
+    // The last: the trail refuses the store's lines, and the store stands all the same.
+    const struct {
+        bool afrikaans;
+        bool trail_refused;
+    } runs[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& run : runs) {
+        const bool afrikaans = run.afrikaans;
+        const bool trail_refused = run.trail_refused;
+        SCOPED_TRACE(afrikaans ? "Afrikaans" : trail_refused ? "English, the audit trail refusing" : "English");
         new_run();
         ui_language_afrikaans = afrikaans;
         dialogs().answer(dialog_answer::no);
@@ -752,7 +760,12 @@ TEST_F(RepairedMarks, TypedMarksStoreVerdictsOnlyOnceEverySubjectShownBlankHasOn
             EXPECT_TRUE(marks_lost_to_repair(grade_year_path, 1001));
             EXPECT_FALSE(file_exists(copy));
             EXPECT_EQ(dialogs().calls().size(), 1u) << dialogs().texts().join(u'|').toStdString();
+            if (trail_refused) {
+                ASSERT_TRUE(write_file(audit_trail_file(), QByteArray()));
+                refuse_writes_to(host_path(audit_trail_file()).value_or(QString()));
+            }
             type_mark(sheet, 3, Qt::Key_6);
+            clear_refused_writes();
         });
         ui_language_afrikaans = false;
         const QByteArray stored = file_bytes(promotion_file());
@@ -767,6 +780,15 @@ TEST_F(RepairedMarks, TypedMarksStoreVerdictsOnlyOnceEverySubjectShownBlankHasOn
         EXPECT_TRUE(told[0].startsWith(afrikaans ? u"DIE BEVORDERINGSBESLUITE VAN LEERDER 1001 IS GESTOOR."
                                                  : u"THE PROMOTION VERDICTS OF LEARNER 1001 ARE STORED."))
             << told[0].toStdString();
+        if (trail_refused) {
+            EXPECT_TRUE(told[0].endsWith(QStringLiteral("THE CHANGE STANDS, BUT THE FILE ") + audit_trail_file() +
+                                         QStringLiteral(" COULD NOT BE WRITTEN: THE AUDIT TRAIL DOES NOT NAME "
+                                                        "IT.\r\n\r\n") +
+                                         write_failure_reason(EACCES)))
+                << told[0].toStdString();
+            EXPECT_TRUE(audit_texts().isEmpty()) << audit_texts().join(u'|').toStdString();
+            continue;
+        }
         const QStringList lines = afrikaans ? QStringList{QStringLiteral("BEVORDERINGSBESLUITE VAN LEERDER 1001 GESTOOR"),
                                                           QStringLiteral("OU BESLUITE BEWAAR: save\\Ppl_prom_random.1.txt")}
                                             : QStringList{QStringLiteral("PROMOTION VERDICTS OF LEARNER 1001 STORED"),

@@ -220,7 +220,7 @@ TEST_F(StaffFileUpkeep, ExitAfterAFillDropsTheThirdHolderAndBuildsTheNameIndex)
         bool second_removed; // by the user, between the fill and the exit
         QStringList kept;
         const char* message;
-        const char* audit;
+        const char* audit; // none: the trail refuses its line
     } cases[] = {
         {"English", false, false, {"12", "12D"},
          "THE STAFF FILES WERE TIDIED UP: TAKEN OUT OF 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt': RECORDS OF "
@@ -237,6 +237,20 @@ TEST_F(StaffFileUpkeep, ExitAfterAFillDropsTheThirdHolderAndBuildsTheNameIndex)
          "THE THIRD HOLDER OF A POST NUMBER: RECORD 3 (POST 12).\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS "
          "'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.2.txt'; THE AUDIT TRAIL NAMES EACH RECORD.",
          "PRSALG POST 12 RECORD 3 OUT: THIRD HOLDER"},
+        {"the audit trail refusing its line", false, false, {"12", "12D"},
+         "THE STAFF FILES WERE TIDIED UP: TAKEN OUT OF 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt': RECORDS OF "
+         "THE THIRD HOLDER OF A POST NUMBER: RECORD 3 (POST 12).\r\n\r\nTHE FILES AS THEY WERE ARE KEPT AS "
+         "'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.2.txt'.\r\n\r\nTHE TIDY-UP STANDS, BUT THE FILE "
+         "C:\\ProgramData\\KORVANDIS\\Audit_Trail.txt COULD NOT BE WRITTEN: THE AUDIT TRAIL DOES NOT NAME IT.\r\n\r\n"
+         "THE FILE OR ITS FOLDER IS READ-ONLY.",
+         nullptr},
+        {"the audit trail refusing its line, in Afrikaans", true, false, {"12", "12D"},
+         "DIE PERSONEELLÊERS IS OPGERUIM: UIT 'C:\\KORVANDIS\\STAFF\\P2026\\prs_alg_random.txt' IS UITGEHAAL: "
+         "REKORDS VAN DIE DERDE MET 'N POSNOMMER: REKORD 3 (POS 12).\r\n\r\nDIE LÊERS SOOS HULLE WAS, IS BEWAAR AS "
+         "'C:\\KORVANDIS\\STAFF\\P2026\\save\\prs_alg_random.2.txt'.\r\n\r\nDIE OPRUIMING STAAN, MAAR DIE LÊER "
+         "C:\\ProgramData\\KORVANDIS\\Audit_Trail.txt KON NIE GESKRYF WORD NIE: DIE OUDITSPOOR NOEM DIT NIE.\r\n\r\n"
+         "DIE LÊER OF SY GIDS IS LEESALLEEN.",
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -259,12 +273,21 @@ TEST_F(StaffFileUpkeep, ExitAfterAFillDropsTheThirdHolderAndBuildsTheNameIndex)
         }
         const QByteArray before_exit = staff_bytes(QStringLiteral("prs_alg_random.txt"));
         dialogs().clear();
+        if (!c.audit) {
+            delete_file(audit_trail_file());
+            ASSERT_TRUE(write_file(audit_trail_file(), QByteArray()));
+            refuse_writes_to(host_path(audit_trail_file()).value_or(QString()));
+        }
         compact_staff_files(prs_lys);
+        clear_refused_writes();
         EXPECT_EQ(prs_lys, c.kept);
 
         ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(u'|').toStdString();
         EXPECT_EQ(dialogs().texts()[0], QString::fromUtf8(c.message));
-        EXPECT_TRUE(audit_lines().contains(QLatin1String(c.audit))) << audit_lines().join(u'|').toStdString();
+        if (c.audit)
+            EXPECT_TRUE(audit_lines().contains(QLatin1String(c.audit))) << audit_lines().join(u'|').toStdString();
+        else
+            EXPECT_TRUE(audit_lines().isEmpty()) << audit_lines().join(u'|').toStdString();
         // Copy 1 is the fill's repair of the third holder; copy 2 the rewrite's.
         EXPECT_EQ(file_bytes(join_suite_path(save, QStringLiteral("prs_alg_random.2.txt"))), before_exit);
         EXPECT_FALSE(file_exists(join_suite_path(save, QStringLiteral("prs_nme_random.2.txt"))))
