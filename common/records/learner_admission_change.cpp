@@ -306,7 +306,7 @@ bool change_admission_number(data_control& control, const std::function<std::opt
 
     const double old_number = current_learner_number;
     // The number was read before the lock: another workstation may have renumbered the learner
-    // since, and renumbering from the old number would part the row from its files.
+    // since, and renumbering from the old number would leave the row and its files with two numbers.
     read_row_again(control);
     const auto in_row = row_number(control);
     if (!in_row) {
