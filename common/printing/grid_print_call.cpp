@@ -123,16 +123,6 @@ void grid_print_call::leave_printer(double bottom)
     p.set_current_y(p.from_twips_y(bottom));
 }
 
-double grid_print_call::height(int row) const
-{
-    return g.row_height(row);
-}
-
-double grid_print_call::width(int col) const
-{
-    return g.col_width(col);
-}
-
 // Asked of every cell a grid prints: looked at in place, without a trimmed copy of the text,
 // and trimmed only when it starts with a blank.
 bool grid_print_call::is_rotated_heading(int row, int col) const
@@ -141,7 +131,7 @@ bool grid_print_call::is_rotated_heading(int row, int col) const
     if (text.isEmpty())
         return false;
     if (!text.front().isSpace())
-        return text.startsWith(u"~~R~~");
+        return text.front() == u'~' && text.startsWith(u"~~R~~");
     return text.trimmed().startsWith(u"~~R~~");
 }
 

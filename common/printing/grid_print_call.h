@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/printing/report_grid.h"
+
 #include <QString>
 
 #include <vector>
@@ -7,7 +9,6 @@
 namespace tavro {
 
 class printer;
-class report_grid;
 
 // The margin the grid printers leave inside each side of a cell, in twips, on the printer's
 // page as it stands: 60 portrait, 15 landscape.
@@ -44,8 +45,9 @@ protected:
     // The printer back in the character scale at the grid's bottom.
     void leave_printer(double bottom);
 
-    double height(int row) const;
-    double width(int col) const;
+    // Asked several times for every cell: read in place.
+    double height(int row) const { return g.row_height(row); }
+    double width(int col) const { return g.col_width(col); }
     bool is_rotated_heading(int row, int col) const;
     static bool is_diagonal(const QString& cell_text);
 

@@ -23,6 +23,15 @@ namespace {
 
 const QString rotated_marker = QStringLiteral("~~R~~");
 const QString crlf = QStringLiteral("\r\n");
+const QString diagonal_text = QStringLiteral("a\u00A6a");
+
+// Most cell texts have no blank at either end: they are shared, not copied and trimmed.
+QString trimmed_text(const QString& text)
+{
+    if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()))
+        return text;
+    return text.trimmed();
+}
 
 // One call of print_grid.
 class grid_printer : grid_print_call {
@@ -187,9 +196,10 @@ void grid_printer::print_row(int k)
 void grid_printer::print_cell(int k, int i)
 {
     p.set_current_x(cell_x);
+    const report_grid& cells = g;
     if (is_rotated_heading(k, i))
         print_rotated_heading(k, i);
-    else if (!g.cell(k, i).picture.isNull())
+    else if (!cells.cell(k, i).picture.isNull())
         print_picture_cell(k, i);
     else
         print_text_cell(k, i);
@@ -217,9 +227,10 @@ void grid_printer::print_picture_cell(int k, int i)
 
 void grid_printer::print_text_cell(int k, int i)
 {
-    const grid_cell& cell = g.cell(k, i);
-    const QString text = cell.text.trimmed();
-    const bool diagonal = is_diagonal(text);
+    // Looked at once, read-only: a grid prints hundreds of thousands of cells.
+    const grid_cell& cell = static_cast<const report_grid&>(g).cell(k, i);
+    const QString text = trimmed_text(cell.text);
+    const bool diagonal = text == diagonal_text;
     const double left = cell_x - margin;
     p.set_current_x(cell_x + margin);
 
@@ -233,7 +244,7 @@ void grid_printer::print_text_cell(int k, int i)
     }
     p.move_to(x, y);
 
-    const print_font font = g.cell_font(k, i);
+    const print_font& font = cell.font ? *cell.font : g.font();
     p.set_font(font);
     p.set_fore_colour(colour_number_rgb(cell.fore_colour));
     if (!text.isEmpty()) {
@@ -275,8 +286,12 @@ void grid_printer::print_text_cell(int k, int i)
                     p.set_current_x(p.current_x() + width(i) - measured - 60);
                 else if (!aligned && measured > width(i))
                     p.set_current_x(p.current_x() - margin);
-                const fitted_text fitted = fit_measured_text(text, measured, width(i));
-                p.print_measured(fitted.text, fitted.width);
+                if (measured <= width(i)) {
+                    p.print_measured(text, measured);
+                } else {
+                    const fitted_text fitted = fit_measured_text(text, measured, width(i));
+                    p.print_measured(fitted.text, fitted.width);
+                }
             } else {
                 print_cell_text(p.current_x(), text, width(i));
             }

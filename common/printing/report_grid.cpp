@@ -64,11 +64,6 @@ grid_cell& report_grid::cell(int row, int col)
     return m_rows.at(static_cast<std::size_t>(row)).cells.at(static_cast<std::size_t>(col));
 }
 
-const grid_cell& report_grid::cell(int row, int col) const
-{
-    return m_rows.at(static_cast<std::size_t>(row)).cells.at(static_cast<std::size_t>(col));
-}
-
 void report_grid::add_item(const QString& tab_separated, std::optional<int> before)
 {
     grid_row r;

@@ -71,7 +71,11 @@ public:
 
     // Every write of a cell passes the first: it forgets what a printer found of the pictures.
     grid_cell& cell(int row, int col);
-    const grid_cell& cell(int row, int col) const;
+    // Read for every cell a grid prints: kept inline.
+    const grid_cell& cell(int row, int col) const
+    {
+        return m_rows.at(static_cast<std::size_t>(row)).cells.at(static_cast<std::size_t>(col));
+    }
     const QString& text(int row, int col) const { return cell(row, col).text; }
     void set_text(int row, int col, const QString& text) { cell(row, col).text = text; }
 

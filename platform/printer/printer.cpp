@@ -4,10 +4,23 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace tavro {
+
+namespace {
+
+// Looked for in place: a grid's texts are short and many, and the library's search costs
+// more to call than to run on them.
+bool has_line_feed(const QString& text)
+{
+    const QChar* const end = text.constData() + text.size();
+    return std::find(text.constData(), end, QChar(u'\n')) != end;
+}
+
+} // namespace
 
 // The calls of a held stretch of drawing, kept compactly: a grid's thousands of texts share a
 // few fonts, so a call keeps its font's place in a short list rather than a copy.
@@ -249,7 +262,7 @@ void printer::move_to(double x, double y)
 double printer::text_width(const QString& text) const
 {
     // The widest of its lines, as a printed text with line breaks is measured.
-    if (!text.contains(u'\n'))
+    if (!has_line_feed(text))
         return from_twips_x(text_width_twips(m_font, text));
     double widest = 0;
     for (const auto& part : QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n'))
@@ -335,7 +348,7 @@ void printer::print(const QString& text, bool end_line)
 
 void printer::print_measured(const QString& text, double width)
 {
-    if (text.contains(u'\n')) {
+    if (has_line_feed(text)) {
         print(text, false);
         return;
     }
