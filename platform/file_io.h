@@ -317,6 +317,9 @@ void after_next_journal_entry(std::function<void()> step);
 // Tests: runs the step once, just after the next work file is renamed over its file (a program
 // killed there).
 void after_next_rename_into_place(std::function<void()> step);
+// Tests: runs the step once, just after a kept copy gets its told name and before the kept name
+// goes (another workstation setting the same copy aside meanwhile).
+void after_next_copy_set_aside(std::function<void()> step);
 // Clears the fault, the counts and a step not yet run.
 void clear_write_fault();
 

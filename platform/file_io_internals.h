@@ -38,6 +38,7 @@ struct fault_seam {
     std::function<void()> after_journal_entry;
     std::function<void()> after_put_back_look;
     std::function<void()> after_rename_into_place;
+    std::function<void()> after_copy_set_aside;
     std::function<void()> at_change_end;
 };
 fault_seam& seam();

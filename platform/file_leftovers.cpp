@@ -12,6 +12,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tavro {
 
@@ -149,7 +150,15 @@ std::optional<QByteArray> set_copy_aside(const QByteArray& kept, const QByteArra
     for (int n = 1; n < 1000; ++n) {
         const QByteArray told = file + ".before_change" + QByteArray::number(n);
         if (::link(kept.constData(), told.constData()) == 0) {
-            ::unlink(kept.constData());
+            if (seam().after_copy_set_aside)
+                std::exchange(seam().after_copy_set_aside, nullptr)();
+            // Another workstation set the same copy aside meanwhile and tells it under its name:
+            // this name goes again, so the copy stands once and is told once.
+            if (::unlink(kept.constData()) != 0 && errno == ENOENT) {
+                ::unlink(told.constData());
+                disk_name_changed(QFile::decodeName(told));
+                return std::nullopt;
+            }
             disk_name_changed(QFile::decodeName(kept));
             disk_name_changed(QFile::decodeName(told));
             return told;

@@ -139,6 +139,11 @@ void after_next_rename_into_place(std::function<void()> step)
     seam().after_rename_into_place = std::move(step);
 }
 
+void after_next_copy_set_aside(std::function<void()> step)
+{
+    seam().after_copy_set_aside = std::move(step);
+}
+
 void at_next_change_end(std::function<void()> step)
 {
     seam().at_change_end = std::move(step);

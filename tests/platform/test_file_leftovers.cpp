@@ -88,6 +88,37 @@ TEST_F(FileLeftovers, AYoungKeptCopyIsLeftAlone)
     EXPECT_EQ(names(), QStringList({"changed.txt", "changed.txt.kept1", "same.txt", "same.txt.kept1"}));
 }
 
+// Two workstations open a grade at one moment and find one old copy: the other sets it aside
+// and tells it between this one's new name for it and its removal. This one takes its name
+// back and tells nothing, so the copy stands under one name, told once.
+TEST_F(FileLeftovers, AnOldKeptCopyFoundByTwoWorkstationsAtOnceIsSetAsideAndToldOnce)
+{
+    QTemporaryDir runtime;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        write_host("changed.dta", "after");
+        write_host("changed.dta.kept1", "before");
+        const QStringList before = names();
+        other_workstation other("ANNA", runtime.path(), [&](other_workstation& w) {
+            w.reached();
+            EXPECT_EQ(tidy().told.size(), 1u);
+        });
+        ASSERT_TRUE(other.await_reached());
+        after_next_copy_set_aside([&] {
+            other.go_on();
+            EXPECT_TRUE(other.finished());
+        });
+        EXPECT_TRUE(tidy().told.empty()) << "told on both workstations";
+        QStringList added = names();
+        for (const QString& name : before)
+            added.removeOne(name);
+        ASSERT_EQ(added.size(), 1) << added.join(u' ').toStdString();
+        EXPECT_TRUE(added.front().startsWith("changed.dta.before_change"));
+        EXPECT_EQ(read_host(added.front()), "before");
+        EXPECT_FALSE(names().contains("changed.dta.kept1"));
+    }
+}
+
 // Another workstation's save and change under way keep their work file, lock file and kept copy
 // through a tidy (each named by nothing but its live holder or its journal) and end as their
 // program makes them; what a killed save left goes at the next tidy, the file whole as before.
