@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -85,7 +86,43 @@ struct held_range {
 struct file_holds {
     int fd = -1;
     std::map<const void*, held_range> holds; // by the object that holds them
+    // How many holds cover the bytes from each key to the next (none before the first key): a
+    // batch may hold thousands of records, and each take and let-go asks only about its own range.
+    std::map<qint64, int> depth;
 };
+
+// Makes `at` a key of the depth map, with the depth of the bytes it starts.
+std::map<qint64, int>::iterator depth_boundary(std::map<qint64, int>& depth, qint64 at)
+{
+    auto next = depth.upper_bound(at);
+    if (next != depth.begin() && std::prev(next)->first == at)
+        return std::prev(next);
+    const int covering = next == depth.begin() ? 0 : std::prev(next)->second;
+    return depth.emplace_hint(next, at, covering);
+}
+
+// Drops a key whose bytes are covered as the bytes before it are.
+void merge_boundary(std::map<qint64, int>& depth, qint64 at)
+{
+    const auto key = depth.find(at);
+    if (key == depth.end())
+        return;
+    const int before = key == depth.begin() ? 0 : std::prev(key)->second;
+    if (key->second == before)
+        depth.erase(key);
+}
+
+void add_depth(file_holds& file, held_range r, int change)
+{
+    auto from = depth_boundary(file.depth, r.from);
+    if (r.to != file_end)
+        depth_boundary(file.depth, r.to);
+    for (auto it = from; it != file.depth.end() && it->first < r.to; ++it)
+        it->second += change;
+    merge_boundary(file.depth, r.from);
+    if (r.to != file_end)
+        merge_boundary(file.depth, r.to);
+}
 
 std::map<std::pair<dev_t, ino_t>, file_holds>& held_locks()
 {
@@ -96,23 +133,26 @@ std::map<std::pair<dev_t, ino_t>, file_holds>& held_locks()
 // The parts of r no hold of the file covers, in order.
 std::vector<held_range> uncovered(const file_holds& file, held_range r)
 {
-    std::vector<held_range> covering;
-    for (const auto& [holder, h] : file.holds)
-        if (h.from < r.to && h.to > r.from)
-            covering.push_back(h);
-    std::sort(covering.begin(), covering.end(),
-              [](const held_range& a, const held_range& b) { return a.from < b.from; });
     std::vector<held_range> gaps;
+    const auto gap = [&gaps](qint64 from, qint64 to) {
+        if (!gaps.empty() && gaps.back().to == from)
+            gaps.back().to = to;
+        else
+            gaps.push_back({from, to});
+    };
+    auto next = file.depth.upper_bound(r.from);
+    int covering = next == file.depth.begin() ? 0 : std::prev(next)->second;
     qint64 at = r.from;
-    for (const held_range& h : covering) {
-        if (h.from > at)
-            gaps.push_back({at, h.from});
-        at = std::max(at, h.to);
-        if (at >= r.to)
+    while (at < r.to) {
+        const qint64 to = next == file.depth.end() ? r.to : std::min(next->first, r.to);
+        if (covering == 0)
+            gap(at, to);
+        if (next == file.depth.end())
             break;
+        at = next->first;
+        covering = next->second;
+        ++next;
     }
-    if (at < r.to)
-        gaps.push_back({at, r.to});
     return gaps;
 }
 
@@ -162,7 +202,10 @@ hold_result take_hold(const void* holder, int fd, qint64 offset, qint64 length, 
         }
     }
     r.held = true;
+    if (const auto before = file.holds.find(holder); before != file.holds.end())
+        add_depth(file, before->second, -1);
     file.holds[holder] = range;
+    add_depth(file, range, +1);
     return r;
 }
 
@@ -177,6 +220,7 @@ void let_go(const void* holder, const std::pair<unsigned long, unsigned long>& k
         return;
     const held_range range = hold->second;
     file.holds.erase(hold);
+    add_depth(file, range, -1);
     for (const held_range& gap : uncovered(file, range))
         unlock_byte_range(file.fd, gap.from, lock_length(gap));
     if (file.holds.empty()) {
