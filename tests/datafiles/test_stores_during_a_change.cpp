@@ -50,6 +50,13 @@ protected:
     }
 
     QString path() const { return in(grade_folder(), QStringLiteral("shared_random.txt")); }
+
+    // The shared file opened under a number of the key's own, as each workstation's program opens it.
+    bool open_shared(random_file_of<shared_record>& key) const
+    {
+        key.file_number = next_free_file_number(false);
+        return open_random_file(key.file_number, path(), record_length);
+    }
 };
 
 TEST_F(StoresDuringAChange, AStoreOfTheBytesAChangeWroteOutlivesItsPutBack)
@@ -59,8 +66,7 @@ TEST_F(StoresDuringAChange, AStoreOfTheBytesAChangeWroteOutlivesItsPutBack)
     // Started before this process opens the file: nothing of its handles or locks is shared.
     other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
         random_file_of<shared_record> key{"SHARED"};
-        key.file_number = next_free_file_number(false);
-        EXPECT_TRUE(open_random_file(key.file_number, path(), record_length));
+        EXPECT_TRUE(open_shared(key));
         for (int round = 1; round <= rounds; ++round) {
             self.reached();
             EXPECT_TRUE(store(key, round));
@@ -69,8 +75,7 @@ TEST_F(StoresDuringAChange, AStoreOfTheBytesAChangeWroteOutlivesItsPutBack)
         key.close();
     });
     random_file_of<shared_record> key{"SHARED"};
-    key.file_number = next_free_file_number(false);
-    ASSERT_TRUE(open_random_file(key.file_number, path(), record_length));
+    ASSERT_TRUE(open_shared(key));
     int undone = 0;
     for (int round = 1; round <= rounds; ++round) {
         ASSERT_TRUE(other.await_reached());
@@ -115,8 +120,7 @@ TEST_F(StoresDuringAChange, APlainWriteThatMayBePutBackHoldsItsRecordToTheEnd)
         QTemporaryDir runtime;
         other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
             random_file_of<shared_record> key{"SHARED"};
-            key.file_number = next_free_file_number(false);
-            EXPECT_TRUE(open_random_file(key.file_number, path(), record_length));
+            EXPECT_TRUE(open_shared(key));
             for (int round = 1; round <= rounds / 2; ++round) {
                 self.reached();
                 const QByteArray bytes = stored_bytes(round);
@@ -132,8 +136,7 @@ TEST_F(StoresDuringAChange, APlainWriteThatMayBePutBackHoldsItsRecordToTheEnd)
             key.close();
         });
         random_file_of<shared_record> key{"SHARED"};
-        key.file_number = next_free_file_number(false);
-        ASSERT_TRUE(open_random_file(key.file_number, path(), record_length));
+        ASSERT_TRUE(open_shared(key));
         int undone = 0;
         for (int round = 1; round <= rounds / 2; ++round) {
             ASSERT_TRUE(other.await_reached());
@@ -198,8 +201,7 @@ TEST_F(StoresDuringAChange, AStoreOrAppendBetweenAPutBacksLookAndItsWriteOutlive
         QTemporaryDir runtime;
         other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
             random_file_of<shared_record> key{"SHARED"};
-            key.file_number = next_free_file_number(false);
-            EXPECT_TRUE(open_random_file(key.file_number, path(), record_length));
+            EXPECT_TRUE(open_shared(key));
             self.reached();
             const std::span<const char> bytes(theirs.constData(), record_length);
             if (road.how == other_write::append) {
@@ -214,8 +216,7 @@ TEST_F(StoresDuringAChange, AStoreOrAppendBetweenAPutBacksLookAndItsWriteOutlive
             key.close();
         });
         random_file_of<shared_record> key{"SHARED"};
-        key.file_number = next_free_file_number(false);
-        ASSERT_TRUE(open_random_file(key.file_number, path(), record_length));
+        ASSERT_TRUE(open_shared(key));
         ASSERT_TRUE(other.await_reached());
         after_next_put_back_look([&] {
             other.go_on();
@@ -260,8 +261,7 @@ TEST_F(StoresDuringAChange, TwoChangesWaitingOnEachOthersRecordEndWithOneMadeWho
         other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
             set_change_lock_wait_ms(5000);
             random_file_of<shared_record> key{"SHARED"};
-            key.file_number = next_free_file_number(false);
-            EXPECT_TRUE(open_random_file(key.file_number, path(), record_length));
+            EXPECT_TRUE(open_shared(key));
             const auto store_theirs = [&](int n) {
                 return change_record(key, n, [&](std::span<char> record) {
                     const QByteArray bytes = other_bytes(n);
@@ -284,8 +284,7 @@ TEST_F(StoresDuringAChange, TwoChangesWaitingOnEachOthersRecordEndWithOneMadeWho
         });
         set_change_lock_wait_ms(300);
         random_file_of<shared_record> key{"SHARED"};
-        key.file_number = next_free_file_number(false);
-        ASSERT_TRUE(open_random_file(key.file_number, path(), record_length));
+        ASSERT_TRUE(open_shared(key));
         ASSERT_TRUE(other.await_reached());
         other.go_on();
         ASSERT_TRUE(other.await_reached());
@@ -322,8 +321,7 @@ TEST_F(StoresDuringAChange, APlainWriteOfARecordHeldPastTheWaitFailsAndSaysSo)
     QTemporaryDir runtime;
     other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
         random_file_of<shared_record> key{"SHARED"};
-        key.file_number = next_free_file_number(false);
-        EXPECT_TRUE(open_random_file(key.file_number, path(), record_length));
+        EXPECT_TRUE(open_shared(key));
         change_set change;
         EXPECT_TRUE(store(key, 2));
         self.reached();
@@ -333,8 +331,7 @@ TEST_F(StoresDuringAChange, APlainWriteOfARecordHeldPastTheWaitFailsAndSaysSo)
     });
     set_change_lock_wait_ms(200);
     random_file_of<shared_record> key{"SHARED"};
-    key.file_number = next_free_file_number(false);
-    ASSERT_TRUE(open_random_file(key.file_number, path(), record_length));
+    ASSERT_TRUE(open_shared(key));
     ASSERT_TRUE(other.await_reached());
     const QByteArray mine = stored_bytes(7);
     std::copy(mine.begin(), mine.end(), key.buffer().begin());
