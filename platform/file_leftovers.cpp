@@ -94,10 +94,12 @@ void remove_dead_lock_file(const QByteArray& path)
 // The name locks that guard a fixed work file "<stem>.new": those of the files it is made for
 // ("<stem>" itself, or "<stem>.<ext>", which a conversion holds from before it fills the work
 // file to after it renames it into place), and any held lock of that stem in the listing.
+// "<stem>"'s own is asked even when the listing names no such file: a conversion that makes the
+// file may have taken its lock since the listing was read.
 QStringList locks_of_fixed_work_file(const QString& host_folder, const QString& work, const QStringList& names)
 {
     const QString stem = work.chopped(4);
-    QStringList locks;
+    QStringList locks{name_lock_of(host_folder + u'/' + stem)};
     for (const QString& name : names) {
         if (name.compare(stem, Qt::CaseInsensitive) != 0 && !name.startsWith(stem + u'.', Qt::CaseInsensitive))
             continue;

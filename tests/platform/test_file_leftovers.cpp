@@ -119,6 +119,27 @@ TEST_F(FileLeftovers, AnOldKeptCopyFoundByTwoWorkstationsAtOnceIsSetAsideAndTold
     }
 }
 
+// A conversion that makes a file not yet there fills "<file>.new" under the file's name lock,
+// which the listing a tidy looks at may predate: the tidy asks that lock all the same, and the
+// work file goes only once no conversion holds it.
+TEST_F(FileLeftovers, AFixedWorkFileOfAFileNotYetThereGoesOnlyUnderItsNameLock)
+{
+    QTemporaryDir runtime;
+    write_host("levy.txt.new", "a conversion's work");
+    const QStringList listed = names();
+    other_workstation converting("ANNA", runtime.path(), [&](other_workstation& w) {
+        const held_name lock(host("levy.txt"));
+        w.reached();
+    });
+    ASSERT_TRUE(converting.await_reached());
+    EXPECT_TRUE(tidy_write_leftovers(root(), listed).told.empty());
+    EXPECT_TRUE(names().contains("levy.txt.new")) << "a live conversion's work file was taken away";
+    converting.go_on();
+    EXPECT_TRUE(converting.finished());
+    tidy();
+    EXPECT_EQ(names(), QStringList()) << "a dead work file stays";
+}
+
 // Another workstation's save and change under way keep their work file, lock file and kept copy
 // through a tidy (each named by nothing but its live holder or its journal) and end as their
 // program makes them; what a killed save left goes at the next tidy, the file whole as before.
