@@ -65,13 +65,15 @@ combined_subject_lists& combined_lists()
     return lists;
 }
 
-void update_combined_subject_marks()
+namespace {
+
+enum class combined_pass { done, moved };
+
+// One working out of the current learner's results; `moved` when a result's record was no
+// longer its own (another workstation's rebuild moved it): nothing more is stored, and the
+// records are found again for another pass.
+combined_pass combine_results(random_file_of<marks_record>& marks)
 {
-    const keep_values keep(current_learner_number);
-    auto& marks = keys::PNTDTA;
-    if (marks.record_count == 0)
-        return;
-    const int remembered = marks.current_record;
     auto& lists = combined_lists();
     lists = combined_subject_lists();
     const auto& subjects = keys::VAKDTA.record;
@@ -94,7 +96,7 @@ void update_combined_subject_marks()
         }
     }
     if (lists.smt_vakke.isEmpty())
-        return;
+        return combined_pass::done;
     for (qsizetype k = 0; k < lists.smt_vakke.size(); ++k) {
         int& component = lists.smt_vakke_records[static_cast<std::size_t>(k)];
         if (const int n = mark_record_number(learner, lists.smt_vakke[k]); component == 0)
@@ -135,11 +137,8 @@ void update_combined_subject_marks()
     // Components a repair blanked, or read from a file found damaged, give a result that is no
     // mark of the learner's: the result subject keeps what it holds until the marks are entered
     // or confirmed.
-    if (marks_lost_to_repair(grade_year_path, learner) || marks_sources_damaged()) {
-        if (remembered > 0)
-            marks.read(remembered);
-        return;
-    }
+    if (marks_lost_to_repair(grade_year_path, learner) || marks_sources_damaged())
+        return combined_pass::done;
     for (qsizetype p = 0; p < lists.smt_res_vakke.size() && p < 20; ++p) {
         // A result subject met only beside an already listed component has no record of its own.
         const int n = lists.smt_res_vakke_records[static_cast<std::size_t>(p)];
@@ -149,10 +148,8 @@ void update_combined_subject_marks()
         const result_sums& result = sums[static_cast<std::size_t>(p + 1)];
         // The results go into the record as it is under its lock, while it is still the same
         // learner's and subject's: another workstation's marks in the slots left stay.
-        const QByteArray owner(marks.buffer().data(), offsetof(marks_record, PD_PNT));
-        const auto same_owner = [&](std::span<const char> record) {
-            return QByteArray(record.data(), offsetof(marks_record, PD_PNT)) == owner;
-        };
+        const QString key = marks_key_of(learner, lists.smt_res_vakke[p]);
+        const auto same_owner = [&](std::span<const char> record) { return is_mark_record_of(record, key); };
         const auto store_results = [&](std::span<char>) {
             for (int i = 1; i <= slots; ++i) {
                 const slot_sums& s = result.slots[static_cast<std::size_t>(i)];
@@ -172,8 +169,25 @@ void update_combined_subject_marks()
                 }
             }
         };
-        if (change_owned_record(marks, n, same_owner, store_results, false) == owned_change::failed)
-            return;
+        const owned_change stored = change_owned_record(marks, n, same_owner, store_results, false);
+        if (stored == owned_change::not_owner)
+            return combined_pass::moved;
+        if (stored == owned_change::failed)
+            return combined_pass::done;
+    }
+    return combined_pass::done;
+}
+
+} // namespace
+
+void update_combined_subject_marks()
+{
+    const keep_values keep(current_learner_number);
+    auto& marks = keys::PNTDTA;
+    if (marks.record_count == 0)
+        return;
+    const int remembered = marks.current_record;
+    for (int tries = 0; tries < owner_finds && combine_results(marks) == combined_pass::moved; ++tries) {
     }
     if (remembered > 0)
         marks.read(remembered);

@@ -36,41 +36,50 @@ void update_hostel_record(const data_control& ppl_dta, indexed_list& k_h_lys)
     if (hostel.isEmpty() || !file.is_open())
         return;
     const QString key = single_text(current_learner_number);
-    int n = k_h_lys.data_of(key);
-    if (n < 0) {
-        file.record = zeroed_record<hostel_record>();
-        file.record.KH_T_NR = current_learner_number;
-        blank_members(file.record, &hostel_record::KH_KAMER, &hostel_record::KH_WASGOED,
-                      &hostel_record::KH_MEMO);
-        file.record.KH_KOSHUIS.set(hostel.left(8));
-        // A record another workstation added for the learner meanwhile is taken, not doubled.
-        std::int16_t covered = 0;
-        const float learner = static_cast<float>(current_learner_number);
-        n = find_or_append_record(file, covered, [learner](std::span<const char> bytes) {
-            return record_from_bytes<hostel_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())))
-                       .KH_T_NR == learner;
-        });
-        if (n > 0)
-            k_h_lys.add(key, n);
-        return;
-    }
-    // A record with its hostel is not written again (the file's time is what backups see).
-    if (!file.read(n) || !trimmed_field_text(file.record.KH_KOSHUIS).isEmpty())
-        return;
-    // Into the record as it is under its lock, while it is still the learner's: another
-    // workstation's store of it meanwhile stays.
     const float learner = static_cast<float>(current_learner_number);
     const auto owned = [learner](std::span<const char> bytes) {
         return record_from_bytes<hostel_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())))
                    .KH_T_NR == learner;
     };
-    change_owned_record(
-        file, n, owned,
-        [&](std::span<char>) {
-            if (trimmed_field_text(file.record.KH_KOSHUIS).isEmpty())
-                file.record.KH_KOSHUIS.set(hostel.left(8));
-        },
-        false);
+    // The index's record number is checked against the learner: a record another workstation's
+    // rebuild moved takes none of this learner's name, and the learner's own is found again.
+    for (int tries = 0; tries < owner_finds; ++tries) {
+        int n = k_h_lys.data_of(key);
+        if (n < 0) {
+            file.record = zeroed_record<hostel_record>();
+            file.record.KH_T_NR = current_learner_number;
+            blank_members(file.record, &hostel_record::KH_KAMER, &hostel_record::KH_WASGOED,
+                          &hostel_record::KH_MEMO);
+            file.record.KH_KOSHUIS.set(hostel.left(8));
+            // A record another workstation added for the learner meanwhile is taken, not
+            // doubled, and its name filled in at the next turn.
+            std::int16_t covered = 0;
+            n = find_or_append_record(file, covered, owned);
+            if (n < 1)
+                return;
+            k_h_lys.add(key, n);
+            continue;
+        }
+        if (!file.read(n) || !owned(file.buffer())) {
+            load_hostel_index(k_h_lys);
+            continue;
+        }
+        // A record with its hostel is not written again (the file's time is what backups see).
+        if (!trimmed_field_text(file.record.KH_KOSHUIS).isEmpty())
+            return;
+        // Into the record as it is under its lock, while it is still the learner's: another
+        // workstation's store of it meanwhile stays.
+        const owned_change changed = change_owned_record(
+            file, n, owned,
+            [&](std::span<char>) {
+                if (trimmed_field_text(file.record.KH_KOSHUIS).isEmpty())
+                    file.record.KH_KOSHUIS.set(hostel.left(8));
+            },
+            false);
+        if (changed != owned_change::not_owner)
+            return;
+        load_hostel_index(k_h_lys);
+    }
 }
 
 } // namespace tavro

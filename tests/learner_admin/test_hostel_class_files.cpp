@@ -1,6 +1,7 @@
 #include "tests/learner_admin/learner_admin_test.h"
 #include "tests/datafiles/repair_checks.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/records/class_record.h"
 #include "common/records/hostel_record.h"
 #include "common/datafiles/open_data_files.h"
@@ -10,6 +11,9 @@
 #include "platform/packed_member.h"
 #include "platform/suite_files.h"
 #include "ruvavo/learner_admin/hostel_file.h"
+#include "tests/support/other_workstation.h"
+
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -109,6 +113,72 @@ TEST_F(HostelFile, TheIndexSeesRecordsAppendedSinceTheOpen)
 
     EXPECT_EQ(lists.k_h_lys.items(), QStringList({"1001", "1002"}));
     EXPECT_EQ(lists.k_h_lys.item_data(), QList<int>({1, 2}));
+}
+
+// Another workstation rebuilds the hostel file, as a whole-file repair does (read under the
+// file's hold, written anew with its records moved, renamed over the old), after this one built
+// its index: each blank hostel name still goes into its own learner's record, and no learner's
+// record is doubled or lost. Before, a name whose record had moved was dropped with nothing said.
+TEST_F(HostelFile, NamesFilledAfterAnotherWorkstationsRebuildReachTheirLearners)
+{
+    constexpr int rounds = 6;
+    constexpr int learners = 6;
+    constexpr qsizetype length = sizeof(hostel_record);
+    std::vector<learner_row> rows;
+    for (int i = 0; i < learners; ++i)
+        rows.push_back(learner(1001 + i, "10A", "OOS"));
+    write_learners(rows);
+    QTemporaryDir runtime;
+    other_workstation other("BEN", runtime.path(), [&](other_workstation& self) {
+        release_all_file_numbers();
+        for (int round = 0; round < rounds; ++round) {
+            self.reached();
+            conversion_hold hold(hostel_file(), hold_for::repair);
+            ASSERT_TRUE(hold.hold_file());
+            const auto bytes = read_file(hostel_file());
+            ASSERT_TRUE(bytes && bytes->size() >= length);
+            // By turns every record one place back (the first last) and a freed record put first.
+            QByteArray freed = bytes->left(length);
+            freed.replace(0, 4, QByteArray(4, '\0'));
+            ASSERT_TRUE(write_file_replacing(hostel_file(), round % 2 == 0 ? bytes->mid(length) + bytes->left(length)
+                                                                            : freed + *bytes));
+            self.reached();
+        }
+    });
+    int wrong = 0;
+    for (int round = 0; round < rounds; ++round) {
+        close_data_file(std::int16_t(close_all_files));
+        // Every other learner's name blank; the stored ones must stay as they are.
+        std::vector<hostel_record> start;
+        for (int i = 0; i < learners; ++i)
+            start.push_back(hostel(float(1001 + i), i % 2 == 0 ? "" : "NOORD", "1"));
+        write(hostel_file(), file_of(start));
+        if (!ppl_dta.has_database())
+            open_learners();
+        open_data_files(QStringLiteral("KHDTA"), grade_year_path);
+        load_hostel_index(lists.k_h_lys);
+        ASSERT_TRUE(other.await_reached());
+        other.go_on();
+        ASSERT_TRUE(other.await_reached());
+        load_grade_learner_list(ppl_dta, lists);
+        const auto after = records_in<hostel_record>(file_bytes(hostel_file()));
+        bool right = after.size() == std::size_t(learners + round % 2);
+        for (int i = 0; i < learners; ++i) {
+            int records = 0;
+            for (const hostel_record& r : after) {
+                if (r.KH_T_NR != float(1001 + i))
+                    continue;
+                ++records;
+                right = right && r.KH_KOSHUIS.get().trimmed() == QLatin1String(i % 2 == 0 ? "OOS" : "NOORD");
+            }
+            right = right && records == 1;
+        }
+        wrong += right ? 0 : 1;
+        other.go_on();
+    }
+    EXPECT_TRUE(other.finished());
+    EXPECT_EQ(wrong, 0) << "rounds that left a hostel name unwritten, wrote one into another's record, or doubled one";
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
 }
 
 class ClassFile : public learner_admin_test {};

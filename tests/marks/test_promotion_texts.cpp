@@ -1,5 +1,6 @@
 #include "tests/marks/marks_test.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/marks/combined_marks.h"
@@ -16,10 +17,15 @@
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "tests/support/other_workstation.h"
 
 #include <QDate>
+#include <QTemporaryDir>
 
+#include <chrono>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace tavro::test {
 
@@ -396,6 +402,84 @@ TEST_F(combined_marks_test, ResultSubjectsOfMarksARepairTookAreNotWritten)
     ASSERT_TRUE(marks_confirmed(grade_year_path, 4711));
     update_combined_subject_marks();
     EXPECT_EQ(record_at<marks_record>(QStringLiteral("pnt_dta_random.txt"), 2).PD_PNT[1].get(), QStringLiteral("60.0 "));
+}
+
+// Another workstation rebuilds the marks file over and over (read under the file's hold, written
+// anew with every record one place on or back, renamed over the old) while the results are
+// worked out again and again, rounded and not by turns: every working out reaches the learner's
+// own result record in the file as it then is. Before, a result whose record had moved was
+// dropped with nothing said.
+TEST_F(combined_marks_test, ResultsWorkedOutWhileAnotherWorkstationRebuildsTheFileReachTheirRecord)
+{
+    write_records<subject_record>(QStringLiteral("pi3_random.txt"),
+                                  {subject(QStringLiteral("X"), 50), subject(QStringLiteral("Z"), 100)});
+    auto marks = [](float learner, const QString& code, const char* mark) {
+        auto r = zeroed_record<marks_record>();
+        blank_members(r, &marks_record::PD_VAK_NR, &marks_record::PD_PNT, &marks_record::PD_P_S, &marks_record::PD_FE);
+        r.PD_T_NR = learner;
+        r.PD_VAK_NR.set(code);
+        r.PD_PNT[1].set(QString::fromLatin1(mark));
+        return r;
+    };
+    write_records<marks_record>(QStringLiteral("pnt_dta_random.txt"),
+                                {marks(4712, QStringLiteral("Z"), "11"), marks(4711, QStringLiteral("X"), "30"),
+                                 marks(4712, QStringLiteral("X"), "12"), marks(4711, QStringLiteral("Z"), "61"),
+                                 marks(4713, QStringLiteral("Z"), "13")});
+    const QString path = in_grade(QStringLiteral("pnt_dta_random.txt"));
+    const QString done = in_grade(QStringLiteral("working_done.txt"));
+    open_data_files(QStringLiteral("PI3"), grade_year_path);
+    load_mark_index();
+    subject_record_for(4711, true);
+    keys::VAKDTA.record.VD_S_VAK[1].set(u"X");
+    keys::VAKDTA.record.VD_S_SMT[1].set(u"Z");
+    constexpr qsizetype length = sizeof(marks_record);
+    QTemporaryDir runtime;
+    other_workstation other("BEN", runtime.path(), [&](other_workstation& self) {
+        release_all_file_numbers();
+        self.reached();
+        int rebuilds = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!file_exists(done) && std::chrono::steady_clock::now() < until) {
+            conversion_hold hold(path, hold_for::repair);
+            ASSERT_TRUE(hold.hold_file());
+            const auto bytes = read_file(path);
+            ASSERT_TRUE(bytes && bytes->size() >= length);
+            QByteArray freed = bytes->left(length);
+            freed.replace(0, 4, QByteArray(4, '\0'));
+            ASSERT_TRUE(write_file_replacing(path, rebuilds % 2 == 0 ? freed + *bytes : bytes->mid(length)));
+            ++rebuilds;
+            ::usleep(2000);
+        }
+        EXPECT_GT(rebuilds, 5) << "the rebuilds did not meet the working out";
+    });
+    ASSERT_TRUE(other.await_reached());
+    other.go_on();
+    constexpr int workings = 200;
+    int missed = 0;
+    for (int i = 0; i < workings; ++i) {
+        mark_rounding = i % 2 == 0;
+        update_combined_subject_marks();
+        // The file as it is now: the other workstation's rebuilds keep every record's bytes.
+        const QByteArray now = file_bytes(path);
+        int results = 0;
+        bool right = true;
+        for (qsizetype at = 0; at + length <= now.size(); at += length) {
+            const auto r = record_from_bytes<marks_record>(now.mid(at, length));
+            const QString code = r.PD_VAK_NR.get().trimmed();
+            if (r.PD_T_NR == 4711.0f && code == u"Z") {
+                ++results;
+                right = right && r.PD_PNT[1].get() == QLatin1String(mark_rounding ? "60   " : "60.0 ");
+            } else if (r.PD_T_NR == 4712.0f || r.PD_T_NR == 4713.0f) {
+                right = right && r.PD_PNT[1].get().trimmed() == (r.PD_T_NR == 4713.0f ? u"13" : code == u"Z" ? u"11" : u"12");
+            }
+        }
+        missed += right && results == 1 ? 0 : 1;
+        ::usleep(500);
+    }
+    ASSERT_TRUE(write_file(done, "done"));
+    EXPECT_TRUE(other.finished());
+    EXPECT_EQ(missed, 0) << missed << " of " << workings << " workings out did not reach the learner's result record";
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
 }
 
 } // namespace tavro::test
