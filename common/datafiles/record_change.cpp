@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "platform/suite_path.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -113,6 +114,27 @@ bool fill_while_empty(random_file& file, const std::function<void()>& fill)
         return false;
     fill();
     return true;
+}
+
+bool store_first_record(random_file& file, const std::function<void()>& fresh,
+                        const std::function<void(std::span<char> record)>& change)
+{
+    const int fd = open_file_descriptor(file.file_number);
+    if (fd < 0)
+        return false;
+    // The look without the lock spares the appends' lock once the record is there, as it stays.
+    if (open_file_length(file.file_number) < file.record_length()) {
+        const held_file_lock lock(fd, lock_scope::appends);
+        if (open_file_length(file.file_number) < file.record_length()) {
+            fresh();
+            change(file.buffer());
+            if (!file.write(1))
+                return false;
+            file.record_count = std::max<std::int16_t>(file.record_count, 1);
+            return true;
+        }
+    }
+    return change_record(file, 1, change);
 }
 
 } // namespace tavro

@@ -63,4 +63,13 @@ private:
 // and the file is not filled over it. Gives whether the fill ran.
 bool fill_while_empty(random_file& file, const std::function<void()>& fill);
 
+// A store into record 1 of a file that may not hold it yet (a settings record its first store
+// makes): change_record when the record is there; else `fresh` readies the buffer and the record
+// is written whole, judged under the appends' lock held to the write, so another workstation that
+// makes the record at the same moment waits and then changes the record this one made, and its
+// fields stay. A part record alone is written over (kept aside and said, as any write over one).
+// False when nothing was stored (a failed write is said).
+bool store_first_record(random_file& file, const std::function<void()>& fresh,
+                        const std::function<void(std::span<char> record)>& change);
+
 } // namespace tavro

@@ -126,21 +126,6 @@ QString school_name_prompt()
                        QStringLiteral("TYPE THE SCHOOL'S OFFICIAL NAME:"));
 }
 
-// The school record of the year takes the name typed for it, so that the next start reads it
-// there instead of asking again; the rest of the record is kept as the file holds it now.
-void store_typed_school_name(const QString& typed)
-{
-    school_record& record = keys::SKL.record;
-    const auto set = [&](std::span<char>) { record.SD_SKOOL.set(to_upper_text(typed).trimmed()); };
-    // A failure is said, with its reason.
-    if (keys::SKL.record_count > 0) {
-        change_record(keys::SKL, 1, set);
-        return;
-    }
-    keys::SKL.clear_buffer();
-    set({});
-    keys::SKL.write(1);
-}
 
 // A network file there that gives no learners' path (empty, or its first line blank) is said
 // before the defaults take its place, and one that holds anything is kept aside first: the
@@ -328,6 +313,16 @@ bool is_deleted(const QString& folder, const QString& name)
 }
 
 } // namespace
+
+// The school record of the year takes the name typed for it, so that the next start reads it
+// there instead of asking again; the rest of the record is kept as the file holds it now.
+void store_typed_school_name(const QString& typed)
+{
+    school_record& record = keys::SKL.record;
+    const auto set = [&](std::span<char>) { record.SD_SKOOL.set(to_upper_text(typed).trimmed()); };
+    // A failure is said, with its reason.
+    store_first_record(keys::SKL, [] { keys::SKL.clear_buffer(); }, set);
+}
 
 network_read read_network_file(QByteArray* found)
 {

@@ -24,6 +24,10 @@ enum class data_folders_mode { suite, backup };
 // has no name and none is typed, or when the general folder is not there.
 void find_data_folders(data_folders_mode mode = data_folders_mode::suite);
 
+// The name typed for a school record that has none goes into the open school file's record 1,
+// the rest of the record kept as the file holds it; a file with no record yet gets one.
+void store_typed_school_name(const QString& typed);
+
 // What a read of the network file found: a whole file (or none), a damaged one, or one that
 // begins with no whole line.
 enum class network_read { whole, damaged, no_paths };

@@ -154,11 +154,7 @@ void write_ledger_transaction(const ledger_entry& entry, const posting_list& pos
         numbers.record.reference_2.set(next_reference_number(document));
         numbers.record.reference_date_2 = text_to_date(value(entry.date)).days;
     };
-    if (!change_record(numbers, 1, set_next) && numbers.holds_no_bytes()) {
-        numbers.clear_buffer();
-        set_next({});
-        numbers.write(1);
-    }
+    store_first_record(numbers, [&] { numbers.clear_buffer(); }, set_next);
 }
 
 bool post_ledger_entry(const ledger_entry_boxes& boxes, const posting_list& pos_lys,

@@ -47,15 +47,7 @@ void store_lurits_check(bool on)
     };
     // Into the record as it is under its lock, so another workstation's settings stay; an empty
     // file gets the record loaded before. A failed write is said, naming the file and the reason.
-    if (keys::SKL.record_count > 0) {
-        change_record(keys::SKL, 1, set);
-        return;
-    }
-    set({});
-    if (!keys::SKL.write(1))
-        return;
-    if (keys::SKL.record_count < 1)
-        keys::SKL.record_count = 1;
+    store_first_record(keys::SKL, [] {}, set);
 }
 
 } // namespace

@@ -2,14 +2,18 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/fees_files.h"
+#include "common/datafiles/record_change.h"
 #include "common/records/family_file.h"
 #include "common/services/field_helpers.h"
 #include "common/windows/check_list_box.h"
+#include "platform/file_io.h"
 #include "platform/packed_member.h"
+#include "platform/suite_path.h"
 #include "ruvavo/fees/fees_state.h"
 #include "ruvavo/fees/funds_routines.h"
 #include "ruvavo/fees/ledger_posting.h"
 #include "ruvavo/fees/sk23_rekening.h"
+#include "tests/support/other_workstation.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -17,7 +21,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 namespace tavro::test {
 
@@ -193,6 +201,54 @@ TEST_F(LedgerPosting, ReplacementTakesTheOldAmountOffItsOwnItem)
     EXPECT_EQ(c(bank.RD_EXP_[4]), 20000);
     EXPECT_EQ(records_in(QStringLiteral("trn_dta_random.txt"), 94), 1) << "replaced in place";
     EXPECT_EQ(c(record_in<ledger_transaction_record>(QStringLiteral("trn_dta_random.txt"), 1).TD_BEDRAG), 20000);
+}
+
+
+// The numbers file emptied after the open: this posting makes its record 1 while another
+// workstation opens the file and stores its own number there. Both numbers stay.
+TEST_F(LedgerPosting, TheNumbersRecordMadeWhileAnotherWorkstationStoresInItKeepsBoth)
+{
+    const QString numbers_file = fees(QStringLiteral("dkm_dta_random.txt"));
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+        self.reached();
+        random_file_of<document_number_record> key{"OTHER_DKMDTA"};
+        key.file_number = next_free_file_number(false);
+        EXPECT_TRUE(open_random_file(key.file_number, numbers_file, key.record_length()));
+        // As its open does: an empty file gets a cleared record 1.
+        key.clear_buffer();
+        fill_while_empty(key, [&] { key.write(1); });
+        EXPECT_TRUE(change_record(key, 1, [&](std::span<char>) { key.record.reference_1.set(u"R0042"); }));
+        key.close();
+    });
+    ASSERT_TRUE(other.await_reached());
+    QFile emptied(*host_path(numbers_file));
+    ASSERT_TRUE(emptied.resize(0)) << "in place, under the open";
+    const QString ledger_file = fees(QStringLiteral("trn_dta_random.txt"));
+    // The first write after the ledger's record is on disk is the numbers record's.
+    std::function<void()> watch;
+    watch = [&] {
+        const QByteArray ledger = file_bytes(ledger_file);
+        if (ledger.size() < qsizetype(sizeof(ledger_transaction_record)) ||
+            record_from_bytes<ledger_transaction_record>(ledger.left(sizeof(ledger_transaction_record)))
+                    .TD_KWIT_NR.get()
+                    .trimmed() != u"INV005") {
+            before_next_write(watch);
+            return;
+        }
+        other.go_on();
+        // Time for the other's store to land, were it not kept waiting.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    clear_write_fault();
+    before_next_write(watch);
+    post(QStringLiteral("2026/03/05"), QStringLiteral("0"));
+    clear_write_fault();
+    EXPECT_TRUE(other.finished());
+    ASSERT_EQ(file_bytes(numbers_file).size(), qsizetype(sizeof(document_number_record)));
+    const auto numbers = record_in<document_number_record>(QStringLiteral("dkm_dta_random.txt"), 1);
+    EXPECT_EQ(numbers.reference_1.get().trimmed(), QStringLiteral("R0042"));
+    EXPECT_EQ(numbers.reference_2.get().trimmed(), QStringLiteral("INV006"));
 }
 
 } // namespace

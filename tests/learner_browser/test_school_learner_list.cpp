@@ -1,11 +1,17 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/school_record.h"
 #include "common/records/learner_state.h"
+#include "common/services/data_paths.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/school_details.h"
 #include "common/windows/controls.h"
 #include "common/windows/report_list_model.h"
+#include "platform/file_io.h"
+#include "platform/record_layout.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "ruvavo/learner_browser/graad_jaar.h"
 #include "ruvavo/learner_browser/records_year.h"
 #include "ruvavo/learner_browser/rekords_van_jaar.h"
@@ -14,6 +20,7 @@
 #include "tests/learner_browser/learner_browser_test.h"
 #include "tests/support/key_presses.h"
 #include "tests/support/modal_steps.h"
+#include "tests/support/other_workstation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,9 +30,13 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
+#include <chrono>
+#include <thread>
 
 using namespace tavro;
 
@@ -444,6 +455,45 @@ TEST_F(YearRecords, ChoiceStoresTheLuritsCheckAndTheYearCounts)
     const QByteArray made = test::file_bytes(QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2012\\Skl_Dta_random.txt"));
     EXPECT_EQ(made.size(), 1119) << "one record";
     EXPECT_TRUE(made.startsWith(QByteArray("HO"))) << "the school record loaded before";
+}
+
+// A new year's empty school file gets its record from this workstation's choice of the year
+// while another workstation starting in that year stores the school's typed name: both stay.
+TEST_F(YearRecords, TheYearsFirstSchoolRecordMadeOnTwoWorkstationsAtOnceKeepsBothStores)
+{
+    ASSERT_TRUE(create_folder_path(QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2012")));
+    const QString folder = QStringLiteral("C:\\KORVANDIS\\GENERAL\\G2012");
+    const QString file = folder + QStringLiteral("\\Skl_Dta_random.txt");
+    QTemporaryDir runtime;
+    test::other_workstation other("ANNA", runtime.path(), [&](test::other_workstation& self) {
+        self.reached();
+        open_data_files(QStringLiteral("SKL"), folder);
+        EXPECT_TRUE(keys::SKL.is_open());
+        store_typed_school_name(QStringLiteral("new school"));
+        close_data_file(keys::SKL.file_number);
+    });
+    ASSERT_TRUE(other.await_reached());
+    // The first write once this workstation's open has made the empty file is the record's.
+    std::function<void()> watch;
+    watch = [&] {
+        if (!file_exists(file)) {
+            before_next_write(watch);
+            return;
+        }
+        other.go_on();
+        // Time for the other's store to land, were it not kept waiting.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    clear_write_fault();
+    before_next_write(watch);
+    EXPECT_TRUE(choose_records_year(QStringLiteral("2012"), true, true));
+    clear_write_fault();
+    EXPECT_TRUE(other.finished());
+    const QByteArray made = test::file_bytes(file);
+    ASSERT_EQ(made.size(), qsizetype(sizeof(school_record))) << "one record";
+    const auto record = record_from_bytes<school_record>(QByteArrayView(made));
+    EXPECT_EQ(record.SD_SKOOL.get().trimmed(), QStringLiteral("NEW SCHOOL"));
+    EXPECT_EQ(lurits_field_of(QStringLiteral("2012")), QStringLiteral("2012"));
 }
 
 // The search button acts on a click, and on Space and Enter once Tab has reached it.
