@@ -5,6 +5,7 @@
 #include "common/datafiles/datafile_helpers.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/record_change.h"
+#include "common/datafiles/renamed_files.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/write_failures.h"
 #include "common/records/family_file.h"
@@ -37,12 +38,15 @@ constexpr int compaction_threshold = 2000;
 constexpr int random_name_tries = 100;
 constexpr int counted_name_tries = 10000;
 
-// What the index was read from: a changed file is read again at the next opening.
+// What the index was read from: a changed file is read again at the next opening. A file
+// another workstation's compaction put in the name's place may have the old one's length and
+// time (a share keeps times to the second or two): the renames this program met tell it.
 struct index_source {
     int file_number = 0;
     QString path;
     qint64 length = -1;
     QDateTime modified;
+    std::uint64_t renames = 0;
     bool operator==(const index_source&) const = default;
 };
 
@@ -63,6 +67,7 @@ index_source open_family_file()
     s.path = open_file_path(s.file_number);
     s.length = open_file_length(s.file_number);
     s.modified = file_date(s.path);
+    s.renames = renames_found(s.file_number);
     return s;
 }
 
@@ -310,7 +315,7 @@ QString free_family_notes_name()
     return name;
 }
 
-QString store_family_notes_name(int record_number, const QString& name)
+QString store_family_notes_name(int record_number, const QString& name, const QString& family)
 {
     random_file_of<family_record>& gsn = keys::GSN;
     if (record_number < 1) {
@@ -318,17 +323,30 @@ QString store_family_notes_name(int record_number, const QString& name)
         return name;
     }
     const auto buffer = gsn.record;
+    const QString owner = index_key(family);
+    const auto owned = [&owner](std::span<const char> bytes) {
+        return index_key(family_key(record_from_bytes<family_record>(
+                   QByteArrayView(bytes.data(), qsizetype(bytes.size()))))) == owner;
+    };
     QString stored;
     // Read again under the record's lock: a name another workstation gave since stays, and no
-    // other field of a record read earlier goes back over the file.
-    const bool written = change_record(gsn, record_number, [&](std::span<char>) {
-        stored = field_text(value(gsn.record.notes_name.get()));
-        if (!is_usable_notes_name(stored)) {
-            gsn.record.notes_name.set(name);
-            stored = name;
-        }
-    });
-    if (written)
+    // other field of a record read earlier goes back over the file. A record another
+    // workstation's compaction moved takes no other family's name: the family is found again.
+    owned_change changed = owned_change::failed;
+    for (int n = record_number, tries = 0; n >= 1 && tries < owner_finds; ++tries) {
+        changed = change_owned_record(gsn, n, owned, [&](std::span<char>) {
+            stored = field_text(value(gsn.record.notes_name.get()));
+            if (!is_usable_notes_name(stored)) {
+                gsn.record.notes_name.set(name);
+                stored = name;
+            }
+        });
+        if (changed != owned_change::not_owner)
+            break;
+        build_family_index();
+        n = family_record_index(family_index_name, family, false);
+    }
+    if (changed == owned_change::changed)
         return stored;
     gsn.record = buffer;
     return QString();
@@ -349,7 +367,8 @@ std::optional<QString> stored_family_notes_name(int record_number, QString* key)
 QString new_family_notes_name()
 {
     const QString name = free_family_notes_name();
-    return name.isEmpty() ? QString() : store_family_notes_name(current_family_record_number, name);
+    return name.isEmpty() ? QString()
+                          : store_family_notes_name(current_family_record_number, name, family_key(keys::GSN.record));
 }
 
 QString family_notes_name()

@@ -51,13 +51,15 @@ void compact_family_file(QStringList& key_list);
 QString new_family_notes_name();
 // The same name, chosen but not stored; empty when no name was free.
 QString free_family_notes_name();
-// Names the remarks file in family record n, read again under the record's lock, with only its
-// notes_name written: the name given when the record names no usable file yet, else the name
-// it holds (another workstation named the file since; nothing is written). The record as
-// stored is then in the buffer. Gives the record's name; empty, with the buffer as it was, when
-// the record could not be read or written (a failed write reported). Record number below 1:
-// the name goes into the buffer only.
-QString store_family_notes_name(int record_number, const QString& name);
+// Names the remarks file of the family with the key in family record n, read again under the
+// record's lock, with only its notes_name written: the name given when the record names no
+// usable file yet, else the name it holds (another workstation named the file since; nothing is
+// written). A record n that is no longer the family's (another workstation compacted the file)
+// takes nothing, and the family's record is found again. The record as stored is then in the
+// buffer. Gives the record's name; empty, with the buffer as it was, when the family's record
+// could not be found, read or written (a failed write reported). Record number below 1: the
+// name goes into the buffer only.
+QString store_family_notes_name(int record_number, const QString& name, const QString& family);
 // The usable notes name family record n holds in the file now (another workstation may have
 // named the family's remarks file since the record was read), empty text when it holds none,
 // and the record's family key; nothing when the record cannot be read. The buffer is left as

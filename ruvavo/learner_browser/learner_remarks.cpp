@@ -46,11 +46,13 @@ void report_no_family()
 // another program of the suite has since rewritten the file and the family moved.
 std::optional<int> family_record_now(const family_remark_file& file)
 {
+    // Opened again first when another workstation's compaction put a new file in the name's
+    // place (the index with it): the record is judged in the file the store will write.
+    open_data_files(QStringLiteral("GSN"), family_data_path);
     QString key;
     if (stored_family_notes_name(file.family_record, &key) &&
         key.compare(file.family_key, Qt::CaseInsensitive) == 0)
         return file.family_record;
-    open_data_files(QStringLiteral("GSN"), family_data_path);
     const int n = family_record_index(QStringLiteral("H"), file.family_key, false);
     return n >= 1 ? std::optional<int>(n) : std::nullopt;
 }
@@ -175,7 +177,7 @@ bool write_family_remark(family_remark_file& file, const QString& remark, const 
         const QString folder = file.path.left(file.path.lastIndexOf(u'\\'));
         // A family's first remark also names its file in the family's record: one change.
         stored_change change;
-        const QString stored = store_family_notes_name(*n, name);
+        const QString stored = store_family_notes_name(*n, name, file.family_key);
         const bool named_meanwhile = !stored.isEmpty() && stored != name;
         if (stored.isEmpty() || named_meanwhile || (!folder_exists(folder) && !create_folder_path(folder)) ||
             !write_file(file.path, bytes))

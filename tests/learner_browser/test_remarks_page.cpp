@@ -1,5 +1,7 @@
 #include "common/datafiles/data_file_keys.h"
+#include "common/records/family_lookups.h"
 #include "common/records/family_record.h"
+#include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/record_locks.h"
 #include "platform/clock.h"
@@ -502,6 +504,51 @@ TEST_F(RemarksPage, AFamilysFirstRemarkSavedElsewhereSinceThePageOpenedIsAskedAb
                   document);
     EXPECT_EQ(document.toPlainText(), "BEN'S REMARK");
     qputenv("USER", user);
+}
+
+// Another workstation compacts the family file while the family's page is open, and a deleted
+// family before BOTHA goes: the family's first remark is saved, and its name goes into BOTHA's
+// record in the new file. Before, the save was refused as made to a replaced file.
+TEST_F(RemarksPage, AFamilysFirstRemarkSavedAfterAnotherWorkstationsCompactionReachesTheFamily)
+{
+    const QString family_file = sample_family_folder(2025) + "\\Gsn_Cmp_random.txt";
+    auto gone = zeroed_record<family_record>();
+    gone.surname.set(QStringLiteral("GONE"));
+    gone.family_mark.set(QStringLiteral("D"));
+    ASSERT_TRUE(write_file(family_file, record_bytes(gone) + test::file_bytes(family_file)));
+    QTemporaryDir runtime;
+    test::other_workstation anna("ANNA", runtime.filePath("ANNA"), [&](test::other_workstation& w) {
+        w.reached();
+        release_all_file_numbers();
+        family_data_path = sample_family_folder(2025);
+        QStringList kept;
+        compact_family_file(kept);
+        EXPECT_FALSE(kept.contains(QStringLiteral("GONE"))) << "the deleted family went";
+    });
+    sk91_prg* b = show_learner_1001();
+    ASSERT_NE(b, nullptr);
+    const qsizetype families = test::file_bytes(family_file).size() / qsizetype(sizeof(family_record));
+    on_remarks_page(b, [&](sk91_opmerkings* p) {
+        load(p, family_remark_option);
+        EXPECT_EQ(p->teks_area->toPlainText(), "");
+        ASSERT_TRUE(anna.await_reached());
+        EXPECT_TRUE(anna.finished()) << "ANNA compacted the file";
+        EXPECT_EQ(test::file_bytes(family_file).size() / qsizetype(sizeof(family_record)), families - 1);
+        QTest::keyClicks(p->teks_area, "BEN'S REMARK");
+        QTest::mouseClick(p->teks_ok, Qt::LeftButton);
+        EXPECT_FALSE(p->isVisible()) << "saved";
+    });
+    EXPECT_TRUE(test::dialogs().texts().isEmpty()) << test::dialogs().texts().join(u'|').toStdString();
+    const QString name = stored_notes_name();
+    ASSERT_TRUE(name.startsWith("BOTHA")) << name.toStdString();
+    QTextDocument document;
+    read_rtf_text(read_family_remark(sample_family_folder(2025) + "\\opmerkings\\" + name + ".txt"), document);
+    EXPECT_EQ(document.toPlainText(), "BEN'S REMARK");
+    const QByteArray file = test::file_bytes(family_file);
+    int named = 0;
+    for (qsizetype at = 0; at + qsizetype(sizeof(family_record)) <= file.size(); at += sizeof(family_record))
+        named += record_from_bytes<family_record>(file.mid(at, sizeof(family_record))).notes_name.get().trimmed() == name;
+    EXPECT_EQ(named, 1) << "no other family's record took the name";
 }
 
 // A marks sheet open on another workstation, or a lock left behind, never keeps a remark of

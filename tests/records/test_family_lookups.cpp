@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace tavro::test {
 
 namespace {
@@ -240,6 +243,74 @@ TEST_F(FamilyLookups, FamiliesAnotherWorkstationAddsDuringCompactionsAllStay)
     dialogs().clear();
 }
 
+// Another workstation compacts the family file (a deleted family before this one's goes) after
+// this one found the family: the notes name goes into the family's own record in the new file,
+// never into the family that moved to the old number, whether this program still holds the old
+// file or opened the new one with its index read before. The second road's compaction adds a
+// family and keeps the old file's time, as a share that keeps times to two seconds shows it, so
+// nothing but the rename tells the files apart.
+TEST_F(FamilyLookups, ANotesNameStoredAfterAnotherWorkstationsCompactionReachesItsFamily)
+{
+    constexpr int rounds = 4;
+    const QString key = QStringLiteral("NKOSITMS");
+    struct road {
+        const char* label;
+        bool opened_again;
+    };
+    const road roads[] = {{"the old file held", false}, {"the new file opened, the index read before", true}};
+    for (const road& r : roads) {
+        SCOPED_TRACE(r.label);
+        QTemporaryDir runtime;
+        other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+            release_all_file_numbers();
+            for (int round = 0; round < rounds; ++round) {
+                self.reached();
+                struct stat before {};
+                ASSERT_EQ(::stat(QFile::encodeName(*host_path(family_file())).constData(), &before), 0);
+                QStringList kept;
+                compact_family_file(kept);
+                ASSERT_EQ(kept.size(), 3);
+                release_all_file_numbers();
+                if (r.opened_again) {
+                    ASSERT_TRUE(append_file(family_file(), record_bytes(family("BOTHA", "K", "MEV"))));
+                    const timespec times[2] = {before.st_atim, before.st_mtim};
+                    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(*host_path(family_file())).constData(), times, 0),
+                              0);
+                }
+                self.reached();
+            }
+        });
+        int wrong = 0;
+        for (int round = 0; round < rounds; ++round) {
+            use_families({family("GONE", "G", "MR", "D"), family("VAN DER MERWE", "J", "MNR"),
+                          family("NKOSI", "T", "MS"), family("SMITH", "A", "MR")});
+            int n = family_record_index(QStringLiteral("H"), key, true);
+            ASSERT_EQ(n, 3);
+            ASSERT_TRUE(other.await_reached());
+            other.go_on();
+            ASSERT_TRUE(other.await_reached());
+            if (r.opened_again) {
+                open_data_files(QStringLiteral("GSN"), family_data_path);
+                n = family_record_index(QStringLiteral("H"), key, false);
+            }
+            const QString stored = store_family_notes_name(n, QStringLiteral("NKOSI9"), key);
+            const QByteArray after = file_bytes(family_file());
+            bool right = stored == u"NKOSI9";
+            for (qsizetype at = 0; at + qsizetype(sizeof(family_record)) <= after.size(); at += sizeof(family_record)) {
+                const auto f = record_from_bytes<family_record>(after.mid(at, sizeof(family_record)));
+                const bool nkosi = family_key(f).compare(key, Qt::CaseInsensitive) == 0;
+                right = right && (f.notes_name.get().trimmed() == u"NKOSI9") == nkosi;
+            }
+            wrong += right ? 0 : 1;
+            other.go_on();
+        }
+        EXPECT_TRUE(other.finished());
+        EXPECT_EQ(wrong, 0) << "rounds whose notes name missed the family's record or went into another's";
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+        dialogs().clear();
+    }
+}
+
 TEST_F(FamilyLookups, FailedCompactionSaysWhyAndLeavesTheFile)
 {
     use_families({family("SMITH", QStringLiteral("A"), "MR"), family("SMITH", QStringLiteral("A"), "MR")});
@@ -449,7 +520,7 @@ TEST_F(FamilyLookups, StoredNotesNameIsUsedOnlyWhenItIsAPlainName)
         EXPECT_NE(name, QString::fromUtf8(stored));
         // Stored only with the family's first remark.
         EXPECT_EQ(file_bytes(family_file()), before);
-        EXPECT_EQ(store_family_notes_name(2, name), name);
+        EXPECT_EQ(store_family_notes_name(2, name, QStringLiteral("SMITHAMR")), name);
         EXPECT_EQ(record_in(file_bytes(family_file()), 2).notes_name.get().trimmed(), name);
     }
 
@@ -482,7 +553,7 @@ TEST_F(FamilyLookups, StoringANotesNameWritesOnlyTheNameOverTheRecordAsStoredNow
         file.replace(sizeof(family_record), sizeof(family_record), record_bytes(elsewhere));
         write(family_file(), file);
 
-        EXPECT_EQ(store_family_notes_name(2, QStringLiteral("NKOSI9")), QString::fromUtf8(c.stored));
+        EXPECT_EQ(store_family_notes_name(2, QStringLiteral("NKOSI9"), QStringLiteral("NKOSITMS")), QString::fromUtf8(c.stored));
         const family_record now = record_in(file_bytes(family_file()), 2);
         EXPECT_EQ(now.notes_name.get().trimmed(), QString::fromUtf8(c.stored));
         EXPECT_EQ(now.home_phone.get().trimmed(), "012 345 6789");
