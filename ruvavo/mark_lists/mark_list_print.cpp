@@ -365,6 +365,78 @@ learner_value_plan make_value_plan(const mark_list_run& run, const mark_list& li
     return plan;
 }
 
+bool same_scale(const std::vector<rating_band>& a, const std::vector<rating_band>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const rating_band& x, const rating_band& y) {
+        return x.symbol == y.symbol && x.lower == y.lower && x.upper == y.upper;
+    });
+}
+
+// The run's values of whole marks start afresh when what they are worked out from changes.
+void check_whole_marks(mark_list_run& run, const mark_list& list, int decimals)
+{
+    auto& basis = run.whole_marks_of;
+    if (basis && basis->subject_total == run.list_subject_total && basis->decimals == decimals &&
+        basis->percentages == list.percentages && same_scale(basis->scale, list.rating_scale) &&
+        basis->symbols == run.symbols)
+        return;
+    basis = mark_list_run::whole_marks_basis{run.list_subject_total, decimals, list.percentages, list.rating_scale,
+                                             run.symbols};
+    run.whole_marks.clear();
+}
+
+// What a mark prints as in a column, its symbol and its place in the spread.
+mark_list_run::whole_mark_value column_value(const mark_list_run& run, const mark_list& list,
+                                             const learner_value_plan& plan, const element_mark& m,
+                                             int column_total, bool third_block, int decimals)
+{
+    mark_list_run::whole_mark_value w;
+    w.known = true;
+    w.shown = m.plain ? counted_mark(m.number, run.list_subject_total, column_total, decimals, list.percentages,
+                                     QString())
+                      : slot_mark_value(m.text, run.list_subject_total, column_total, third_block, decimals,
+                                        list.percentages);
+    const slot_mark& v = w.shown;
+    if (!v.counted)
+        return w;
+    if (plan.banded) {
+        // As mark_symbol picks it: the percentage rounded to whole, the first band holding it.
+        const double percentage = rounded_to(v.mark_number / (run.list_subject_total / 100.0), 0);
+        for (const learner_value_plan::band& band : plan.bands) {
+            if (band.lower <= percentage && percentage <= band.upper) {
+                w.symbol = band.symbol;
+                w.spread_at = band.spread_at;
+                break;
+            }
+        }
+    } else {
+        value mark_value(v.mark_number);
+        w.symbol = mark_symbol(mark_value, value(static_cast<double>(run.list_subject_total)), false,
+                               list.rating_scale)
+                       .text_or_empty()
+                       .trimmed();
+        w.spread_at = run.symbols.indexOf(w.symbol);
+    }
+    return w;
+}
+
+// The value of a whole mark below 1000 from the run's, worked out at its first use.
+const mark_list_run::whole_mark_value& whole_mark_value_of(mark_list_run& run, const mark_list& list,
+                                                           const learner_value_plan& plan, const element_mark& m,
+                                                           int column_total, int decimals)
+{
+    auto column = std::find_if(run.whole_marks.begin(), run.whole_marks.end(),
+                               [column_total](const auto& kept) { return kept.first == column_total; });
+    if (column == run.whole_marks.end()) {
+        run.whole_marks.emplace_back(column_total, std::vector<mark_list_run::whole_mark_value>(1000));
+        column = std::prev(run.whole_marks.end());
+    }
+    mark_list_run::whole_mark_value& w = column->second[static_cast<std::size_t>(m.number)];
+    if (!w.known)
+        w = column_value(run, list, plan, m, column_total, false, decimals);
+    return w;
+}
+
 } // namespace
 
 slot_mark slot_mark_value(const QString& stored, int subject_total, int column_total, bool third_block,
@@ -623,8 +695,10 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
     const mark_list_choices& o = run.choices;
     const int d = o.decimals ? 1 : 0;
     auto& held_plan = list.value_plans[third_block ? 1 : 0];
-    if (!held_plan)
+    if (!held_plan) {
         held_plan = std::make_shared<const learner_value_plan>(make_value_plan(run, list, third_block));
+        check_whole_marks(run, list, d);
+    }
     const learner_value_plan& plan = *held_plan;
 
     std::array<element_mark, 24> element;
@@ -660,14 +734,18 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
         return;
     const int sum_col = list.spread.cols() - 2;
     const int count_col = list.spread.cols() - 3;
+    mark_list_run::whole_mark_value other;
     for (const learner_value_plan::column& column : plan.columns) {
         const int p = column.p;
         const int c = column.c;
         const element_mark& m = element[column.mark_at];
-        const slot_mark v = m.plain ? counted_mark(m.number, run.list_subject_total, column.column_total, d,
-                                                   list.percentages, QString())
-                                    : slot_mark_value(m.text, run.list_subject_total, column.column_total,
-                                                      third_block, d, list.percentages);
+        // Nearly every mark is a whole one below 1000 (a plain mark is never a third block's).
+        const bool whole = m.plain && m.number >= 0 && m.number < 1000 && m.number == std::trunc(m.number);
+        if (!whole)
+            other = column_value(run, list, plan, m, column.column_total, third_block, d);
+        const mark_list_run::whole_mark_value& w =
+            whole ? whole_mark_value_of(run, list, plan, m, column.column_total, d) : other;
+        const slot_mark& v = w.shown;
         if (v.counted && sum_col > 0 && p < list.spread.rows())
             add_to_spread(list, p, sum_col, v.mark_number);
         // A third-block subject prints what is stored in either mode.
@@ -677,29 +755,10 @@ void learner_mark_values(mark_list_run& run, mark_list& list, int row, const mar
         auto& stats = list.column_statistics[static_cast<std::size_t>(c)];
         stats[0] += 1;
         stats[1] += list.percentages ? v.percentage_number : v.mark_number;
-        QString symbol;
-        qsizetype j = -1;
-        if (plan.banded) {
-            // As mark_symbol picks it: the percentage rounded to whole, the first band holding it.
-            const double percentage = rounded_to(v.mark_number / (run.list_subject_total / 100.0), 0);
-            for (const learner_value_plan::band& band : plan.bands) {
-                if (band.lower <= percentage && percentage <= band.upper) {
-                    symbol = band.symbol;
-                    j = band.spread_at;
-                    break;
-                }
-            }
-        } else {
-            value mark_value(v.mark_number);
-            symbol = mark_symbol(mark_value, value(static_cast<double>(run.list_subject_total)), false,
-                                 list.rating_scale)
-                         .text_or_empty()
-                         .trimmed();
-            j = run.symbols.indexOf(symbol);
-        }
         if (list.symbol_column >= 0)
-            list.grid.set_text(row, list.symbol_column, symbol);
-        if (!symbol.isEmpty() && j >= 0 && p < list.spread.rows()) {
+            list.grid.set_text(row, list.symbol_column, w.symbol);
+        const qsizetype j = w.spread_at;
+        if (!w.symbol.isEmpty() && j >= 0 && p < list.spread.rows()) {
             add_to_spread(list, p, static_cast<int>(j) + 1, 1);
             add_to_spread(list, p, count_col, 1);
         }

@@ -114,6 +114,25 @@ struct mark_list_run {
     std::optional<std::vector<rating_band>> rating_scale;
     QString weighting_code;
     std::optional<subject_weighting> weighting;
+    // What a whole mark of 0 to 999 prints as in a column of a total, its symbol and its place
+    // in the spread, worked out at its first learner: a subject's lists meet each of the hundred
+    // or so marks many times. They hold while the subject's total, the decimals, the mode and the
+    // rating scale are those of `whole_marks_basis`.
+    struct whole_mark_value {
+        slot_mark shown;
+        QString symbol;
+        qsizetype spread_at = -1;
+        bool known = false;
+    };
+    struct whole_marks_basis {
+        int subject_total = 0;
+        int decimals = 0;
+        bool percentages = false;
+        std::vector<rating_band> scale;
+        QStringList symbols;
+    };
+    std::optional<whole_marks_basis> whole_marks_of;
+    std::vector<std::pair<int, std::vector<whole_mark_value>>> whole_marks; // by column total
 };
 
 struct learner_value_plan;

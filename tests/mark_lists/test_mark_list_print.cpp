@@ -394,6 +394,66 @@ TEST_F(MarkListPrint, LearnerValuesOfStoredMarkBytes)
     EXPECT_EQ(row_texts(list.grid, 1).mid(5, 3), (QStringList{"35", "40", "A"}));
 }
 
+// One run prints many subjects' lists, and a whole mark's printed value and symbol are kept
+// for the run: each list's mark prints by its own subject's total, its column's total, the
+// decimals and the mode, as a run of that list alone prints it.
+TEST_F(MarkListPrint, AWholeMarkPrintsByEachListsOwnTotals)
+{
+    mark_list_choices c;
+    c.grouping = mark_list_grouping::whole_grade;
+    c.learner_symbol = true;
+    mark_list_run shared = make_run(c);
+    std::vector<mark_list_learner> nobody;
+    shared.learners = &nobody;
+    struct list_case {
+        const char* label;
+        int subject_total;
+        int second_column_total; // not 100: the list prints percentages
+        bool decimals;
+        bool percentages;
+        const char* first; // the printed values of 37 in both columns, and its symbol
+        const char* second;
+        const char* symbol;
+    };
+    const list_case cases[] = {
+        {"out of 50", 50, 100, false, false, "37", "37", "B"},
+        {"in percentages", 50, 100, false, true, "74", "74", "B"},
+        {"out of 100", 100, 100, false, false, "37", "37", "E"},
+        {"with a decimal", 100, 100, true, false, "37.0", "37.0", "E"},
+        {"the second column out of 50", 50, 50, false, false, "74", "37", "B"},
+        {"out of 50 again", 50, 100, false, false, "37", "37", "B"},
+    };
+    auto r = zeroed_record<marks_record>();
+    std::memset(static_cast<void*>(&r), ' ', sizeof r);
+    r.PD_PNT[1].set(QStringLiteral("37"));
+    r.PD_PNT[2].set(QStringLiteral("37"));
+    for (const list_case& k : cases) {
+        SCOPED_TRACE(k.label);
+        clear_series_results();
+        choose_series(1, 1, "SK1");
+        choose_series(2, 2, "SK2", k.second_column_total);
+        mark_list_choices alone_choices = c;
+        alone_choices.decimals = k.decimals;
+        alone_choices.percentages = k.percentages;
+        for (const bool alone : {false, true}) {
+            mark_list_run alone_run;
+            if (alone) {
+                alone_run = make_run(alone_choices);
+                alone_run.learners = &nobody;
+            }
+            mark_list_run& run = alone ? alone_run : shared;
+            run.choices.decimals = k.decimals;
+            run.choices.percentages = k.percentages;
+            run.list_subject_total = k.subject_total;
+            mark_list list = build_mark_list(run, QStringLiteral("*"), QString());
+            list.grid.set_rows(2);
+            learner_mark_values(run, list, 1, r, false, true);
+            EXPECT_EQ(row_texts(list.grid, 1).mid(5, 3), (QStringList{k.first, k.second, k.symbol}))
+                << (alone ? "a run of its own" : "the shared run");
+        }
+    }
+}
+
 TEST_F(MarkListPrint, GoldenListWithStatisticsCurriculumSpreadAndClosingLines)
 {
     set_fixed_today(QDate(2026, 3, 2));
