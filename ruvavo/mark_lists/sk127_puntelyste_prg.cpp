@@ -288,7 +288,7 @@ void sk127_puntelyste_prg::load_learners_and_groups()
     QHash<QString, QString> classes;
     for (qsizetype i = 0; i < ppl_lys().items.size(); ++i)
         classes.insert(ppl_lys().items[i], klas_lys().value(i));
-    groups = load_subject_allocation_lists(grouping(), classes);
+    load_subject_groups(groups, groups_found_from, grouping(), classes);
     vgg_lys_1->clear();
     for (const QString& key : groups.sorted)
         vgg_lys_1->add_item(key, false);

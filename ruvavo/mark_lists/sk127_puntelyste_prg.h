@@ -80,6 +80,8 @@ public:
     // The run's learners, sorted as printed, and the groups among them.
     std::vector<mark_list_learner> learners;
     subject_group_lists groups;
+    // What `groups` were found from, for the next run's load.
+    kept_subject_groups groups_found_from;
     // Code and total of every subject with a code, in subject-file order.
     QStringList vak_afk;
     QStringList vak_tot;

@@ -12,6 +12,7 @@
 #include "platform/value.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tavro {
 
@@ -120,35 +121,30 @@ QString group_key(mark_list_grouping grouping, const QString& code, const QStrin
     return c + u':' + right3(class_code);
 }
 
-subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
-                                                  const QHash<QString, QString>& learners)
+namespace {
+
+// The groups among the records of the subject file read from the first: record n at n - 1.
+subject_group_lists groups_of_records(mark_list_grouping grouping, const QHash<QString, QString>& learners,
+                                      const std::vector<subject_allocation_record>& records)
 {
     const keep_values keep(current_learner_number);
     subject_group_lists lists;
     QSet<QString> met; // keys compared without regard to case
     // The texts whose keys are met: nearly every learner's subjects are groups met before.
     QSet<group_source> sources;
-    auto& file = keys::VAKDTA;
-    file.recount();
-    progress_scope progress(std::max<int>(file.record_count, 1));
-    // In blocks, not a host read a learner (on a share each is a round trip); the walk ends at
-    // the first record that cannot be read, as one read at a time did.
-    int next = 1;
-    file.read_each([&](int n) {
-        if (n != next)
-            return;
-        ++next;
+    progress_scope progress(std::max<int>(static_cast<int>(records.size()), 1));
+    for (const subject_allocation_record& r : records) {
         progress_step();
-        const subject_allocation_record& r = file.record;
         const double number = leading_number(field_text(value(static_cast<double>(r.VD_T_NR))));
         // A record the loader's check refuses (its repair refused) is no learner's subjects.
-        if (number == 0 || !subject_allocation_readable(file.buffer()))
-            return;
+        if (number == 0 ||
+            !subject_allocation_readable(std::span<const char>(reinterpret_cast<const char*>(&r), sizeof r)))
+            continue;
         current_learner_number = static_cast<float>(number);
         const QString key = admission_key(number);
         const auto learner = learners.constFind(key);
         if (learner == learners.cend())
-            return;
+            continue;
         learner_allocation allocation = allocation_of(r);
         for (const auto& block : allocation) {
             for (const allocated_subject& a : block) {
@@ -181,11 +177,42 @@ subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
             lists.allocations.insert(key, static_cast<int>(lists.learner_allocations.size()));
             lists.learner_allocations.push_back(std::move(allocation));
         }
-    });
+    }
     std::stable_sort(lists.sorted.begin(), lists.sorted.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     return lists;
+}
+
+bool same_records(const std::vector<subject_allocation_record>& a, const std::vector<subject_allocation_record>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(subject_allocation_record)) == 0;
+}
+
+} // namespace
+
+subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
+                                                  const QHash<QString, QString>& learners)
+{
+    // In one read, not a host read a learner (on a share each is a round trip); the records
+    // end at the first that cannot be read.
+    return groups_of_records(grouping, learners, keys::VAKDTA.read_all_records());
+}
+
+void load_subject_groups(subject_group_lists& lists, kept_subject_groups& kept, mark_list_grouping grouping,
+                         const QHash<QString, QString>& learners)
+{
+    std::vector<subject_allocation_record> records = keys::VAKDTA.read_all_records();
+    // A run that found a learner without a record appended one (or tried to): the lists
+    // then hold what no load of the file gives.
+    if (kept.records && same_records(*kept.records, records) && kept.grouping == grouping &&
+        kept.allocations == lists.learner_allocations.size() && kept.learners == learners)
+        return;
+    lists = groups_of_records(grouping, learners, records);
+    kept.records = std::move(records);
+    kept.grouping = grouping;
+    kept.learners = learners;
+    kept.allocations = lists.learner_allocations.size();
 }
 
 QStringList groups_of_subject(const QStringList& sorted, const QString& code)

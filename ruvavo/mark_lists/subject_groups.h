@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace tavro {
@@ -54,6 +55,20 @@ QString group_key(mark_list_grouping grouping, const QString& code, const QStrin
 // learner number 0, and of learners not listed, are skipped.
 subject_group_lists load_subject_allocation_lists(mark_list_grouping grouping,
                                                   const QHash<QString, QString>& learners);
+
+// What the groups of a load were found from. The same records, grouping and learners give the
+// same groups, so a later load whose file reads the same keeps them rather than walking the
+// records again; any byte another workstation changed loads them afresh.
+struct kept_subject_groups {
+    std::optional<std::vector<subject_allocation_record>> records;
+    mark_list_grouping grouping = mark_list_grouping::post_numbers;
+    QHash<QString, QString> learners;
+    std::size_t allocations = 0; // the learners' allocations as loaded
+};
+// load_subject_allocation_lists into `lists`, unless `lists` are the groups `kept` describes
+// and the file's records read the same.
+void load_subject_groups(subject_group_lists& lists, kept_subject_groups& kept, mark_list_grouping grouping,
+                         const QHash<QString, QString>& learners);
 
 // The keys of one subject among the sorted groups: those whose part before the first ":"
 // (all of it without one), trimmed, is the code.

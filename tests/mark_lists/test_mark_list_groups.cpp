@@ -13,7 +13,9 @@
 #include "platform/dbase/dbase_table.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
+#include "tests/support/other_workstation.h"
 
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <initializer_list>
@@ -55,6 +57,26 @@ protected:
     {
         open_data_files(QStringLiteral("VAKDTA"), grade_year_path);
         load_subject_index();
+    }
+
+    // Everything the lists hold, as texts to compare.
+    static QStringList texts_of(const subject_group_lists& lists)
+    {
+        QStringList texts = lists.first_met + QStringList{"|"} + lists.sorted;
+        for (const auto& row : lists.grid)
+            texts << row[0] + u':' + row[1] + u':' + row[2];
+        QStringList allocations;
+        for (auto at = lists.allocations.cbegin(); at != lists.allocations.cend(); ++at) {
+            QString text = at.key() + u'=';
+            for (const auto& block : lists.learner_allocations[static_cast<std::size_t>(at.value())]) {
+                for (const allocated_subject& a : block)
+                    text += QStringLiteral("%1/%2/%3/%4 ").arg(a.code, a.post, a.combination).arg(a.slot);
+                text += u'|';
+            }
+            allocations << text;
+        }
+        allocations.sort();
+        return texts + allocations;
     }
 
     data_control m_table{QStringLiteral("ppl_dta")};
@@ -180,6 +202,77 @@ TEST_F(MarkListGroups, ASubjectRecordTheRepairLeftAsItIsGivesNoGroups)
         EXPECT_TRUE(block.empty());
     EXPECT_EQ(file_bytes(file), bytes);
     delete_file(save);
+}
+
+// The groups of a load are kept for the next load only while the subject file reads the same,
+// byte for byte, and the grouping and the listed learners are the same: a learner another
+// workstation moved to another post between two runs is in the new post's group at once.
+TEST_F(MarkListGroups, KeptGroupsStandOnlyWhileTheFileAndTheLearnersAreTheSame)
+{
+    constexpr int rounds = 6;
+    QTemporaryDir runtime;
+    other_workstation other("BEN", runtime.path(), [](other_workstation& self) {
+        release_all_file_numbers();
+        self.reached();
+        for (int round = 0; round < rounds; ++round) {
+            open_subject_files();
+            auto& file = keys::VAKDTA;
+            file.recount();
+            for (int n = 1; n <= file.record_count; ++n) {
+                if (!file.read(n) || file.record.VD_T_NR != 1007.0f)
+                    continue;
+                for (std::size_t s = 1; s <= 20; ++s) {
+                    if (file.record.VD_A_VAK[s].get().trimmed() == u"AFR")
+                        file.record.VD_A_POS[s].set(QString::number(20 + round));
+                }
+                file.write(n);
+            }
+            self.reached();
+        }
+    });
+    load_learners();
+    open_subject_files();
+    const auto post_of_1007 = [](const subject_group_lists& lists) {
+        const auto place = lists.allocations.constFind(QStringLiteral("1007"));
+        if (place == lists.allocations.cend())
+            return QString();
+        for (const allocated_subject& a : lists.learner_allocations[static_cast<std::size_t>(*place)][0]) {
+            if (a.code == u"AFR")
+                return a.post;
+        }
+        return QString();
+    };
+    subject_group_lists lists;
+    kept_subject_groups kept;
+    const QHash<QString, QString> classes = listed_classes();
+    ASSERT_TRUE(other.await_reached());
+    load_subject_groups(lists, kept, mark_list_grouping::post_numbers, classes);
+    EXPECT_EQ(post_of_1007(lists), "1");
+    other.go_on();
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(other.await_reached());
+        const QString post = QString::number(20 + round);
+        load_subject_groups(lists, kept, mark_list_grouping::post_numbers, classes);
+        EXPECT_EQ(post_of_1007(lists), post);
+        EXPECT_TRUE(lists.first_met.contains(QStringLiteral("AFR: ") + post));
+        EXPECT_EQ(texts_of(lists), texts_of(load_subject_allocation_lists(mark_list_grouping::post_numbers, classes)));
+        other.go_on();
+    }
+    EXPECT_TRUE(other.finished());
+
+    // Another grouping, or other learners listed: their own groups.
+    load_subject_groups(lists, kept, mark_list_grouping::class_numbers, classes);
+    EXPECT_EQ(lists.first_met.mid(0, 2), (QStringList{"AFR:10A", "ENG:10A"}));
+    QHash<QString, QString> fewer = classes;
+    fewer.remove(QStringLiteral("1007"));
+    load_subject_groups(lists, kept, mark_list_grouping::class_numbers, fewer);
+    EXPECT_FALSE(lists.allocations.contains(QStringLiteral("1007")));
+    // A learner given an allocation by a run (a record appended) is not in the groups kept.
+    load_subject_groups(lists, kept, mark_list_grouping::class_numbers, classes);
+    learner_allocation_place(lists, 4321);
+    load_subject_groups(lists, kept, mark_list_grouping::class_numbers, classes);
+    EXPECT_EQ(texts_of(lists), texts_of(load_subject_allocation_lists(mark_list_grouping::class_numbers, classes)));
 }
 
 TEST_F(MarkListGroups, SubjectStatusByPostCombinationAndStoppedSubject)
