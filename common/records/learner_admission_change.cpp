@@ -262,7 +262,8 @@ bool set_table_number(data_control& control, double number)
 // Releases the lock on every way out, failures included.
 class held_learner_lock {
 public:
-    held_learner_lock() : m_type(learner_lock_type()), m_identification(learner_lock_identification())
+    explicit held_learner_lock(float number)
+        : m_type(learner_lock_type()), m_identification(learner_lock_identification(number))
     {
         m_held = lock_record(m_type, m_identification);
     }
@@ -282,6 +283,30 @@ private:
     bool m_held = false;
 };
 
+// Another workstation renumbered the learner: its number is taken as current only under the
+// learner's lock of that number, so a workstation still changing the learner under it keeps this
+// one out until it is done. A lock refused is said; the learner keeps the number this one had.
+bool follow_row_number(data_control& control, double old_number, float number)
+{
+    for (int turn = 0; turn < 50; ++turn) {
+        const held_learner_lock lock(number);
+        if (!lock.held())
+            return false;
+        read_row_again(control);
+        const auto in_row = row_number(control);
+        if (!in_row) {
+            report_failure(old_number, row_failure(), {});
+            return false;
+        }
+        if (static_cast<float>(*in_row) == number) {
+            current_learner_number = number;
+            return false;
+        }
+        number = static_cast<float>(*in_row);
+    }
+    return false;
+}
+
 } // namespace
 
 QString admission_change_log_file()
@@ -300,7 +325,7 @@ bool change_admission_number(data_control& control, const std::function<std::opt
         refuse_in_ruvavo();
         return false;
     }
-    const held_learner_lock lock;
+    const held_learner_lock lock(current_learner_number);
     if (!lock.held())
         return false;
 
@@ -313,10 +338,8 @@ bool change_admission_number(data_control& control, const std::function<std::opt
         report_failure(old_number, row_failure(), {});
         return false;
     }
-    if (static_cast<float>(*in_row) != current_learner_number) {
-        current_learner_number = static_cast<float>(*in_row);
-        return false;
-    }
+    if (static_cast<float>(*in_row) != current_learner_number)
+        return follow_row_number(control, old_number, static_cast<float>(*in_row));
     const auto names = learner_names(control);
     if (!names) {
         report_failure(old_number, row_failure(), {});

@@ -14,7 +14,12 @@ QString learner_lock_type()
 
 QString learner_lock_identification()
 {
-    return working_grade + u':' + single_text(current_learner_number);
+    return learner_lock_identification(current_learner_number);
+}
+
+QString learner_lock_identification(float number)
+{
+    return working_grade + u':' + single_text(number);
 }
 
 } // namespace tavro

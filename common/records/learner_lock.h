@@ -9,5 +9,6 @@ namespace tavro {
 // identification working_grade, ":" and the text of current_learner_number (10:12345).
 QString learner_lock_type();
 QString learner_lock_identification();
+QString learner_lock_identification(float number);
 
 } // namespace tavro

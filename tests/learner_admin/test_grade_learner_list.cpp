@@ -12,6 +12,8 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "common/services/public_arrays.h"
+#include "common/services/record_locks.h"
+#include "common/records/learner_lock.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/learner_admin/learner_record_checks.h"
@@ -395,6 +397,54 @@ TEST_F(LongAdmissionNumbers, TwoWorkstationsRenumberingOneLearnerLeaveItOneNumbe
         other.go_on();
     }
     EXPECT_TRUE(other.finished());
+}
+
+// A workstation that finds the learner renumbered by another follows the new number only under
+// the learner's lock of that number: a third still changing the learner under it keeps it out,
+// and the walk's next turn follows the number that third one left.
+TEST_F(LongAdmissionNumbers, FollowingARenumberingWaitsForTheLearnerUnderItsNewNumber)
+{
+    constexpr float long_number = 10000000.0f;
+    close_data_file(std::int16_t(close_all_files));
+    ppl_dta.close_database();
+    set_counter(600);
+    map_drive(QStringLiteral("N:"), QStringLiteral("."));
+    grade_year_path = QStringLiteral("N:\\KORVANDIS\\ADMIN\\L1026");
+    // Another workstation has renumbered the long number to 500 since this one's walk read it.
+    write(hostel_file(), hostel_file_of({{500.0f, "OAKS"}}));
+    write_learners({with(clean_learner(500), {{"PD_KOSHUIS", "OAKS"}})});
+    const auto follow = [this] {
+        ASSERT_TRUE(open_table_on_data_control(grade_year_path, ppl_dta, false));
+        ppl_dta.recordset().move_first();
+        current_learner_number = long_number;
+        renumber_long_admission_number(ppl_dta, lists);
+        close_data_file(std::int16_t(close_all_files));
+        ppl_dta.close_database();
+    };
+    QTemporaryDir runtime;
+    other_workstation third("CARL", runtime.path(), [&](other_workstation& self) {
+        // Holds the learner under 500 while it renumbers it to 777.
+        current_learner_number = 500;
+        ASSERT_TRUE(lock_record(learner_lock_type(), learner_lock_identification()));
+        self.reached();
+        write(hostel_file(), hostel_file_of({{777.0f, "OAKS"}}));
+        write_learners({with(clean_learner(777), {{"PD_KOSHUIS", "OAKS"}})});
+        unlock_record(learner_lock_type(), learner_lock_identification());
+    });
+    ASSERT_TRUE(third.await_reached());
+    follow();
+    EXPECT_EQ(current_learner_number, long_number) << "followed while another held the learner";
+    ASSERT_EQ(dialogs().texts().size(), 1);
+    EXPECT_TRUE(dialogs().texts().front().contains(u"IS CURRENTLY IN USE")) << dialogs().texts().front().toStdString();
+    dialogs().clear();
+    EXPECT_TRUE(third.finished());
+
+    follow();
+    EXPECT_EQ(current_learner_number, 777.0f);
+    EXPECT_EQ(field_of(1, "PD_T_NR"), "777");
+    EXPECT_EQ(hostel_number(1), 777.0f);
+    EXPECT_EQ(file_bytes(counter_file()), "600\r\n") << "a follow takes no counter number";
+    EXPECT_TRUE(dialogs().calls().empty());
 }
 
 } // namespace tavro::test
