@@ -1,5 +1,7 @@
+#include "platform/file_holds.h"
 #include "platform/file_io.h"
 #include "platform/file_io_internals.h"
+#include "platform/file_leftovers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -476,6 +478,20 @@ void remove_ended_change_copies(const QString& folder, const journal_entry& end)
     }
 }
 
+// What the dead change made for itself: the work files it never renamed into place and the lock
+// files of the names it touched. Each goes as the folder clean takes it, under its own lock, so
+// one that a live workstation holds, or has taken over, stays.
+void remove_dead_change_leftovers(const QStringList& work_files, const QStringList& touched)
+{
+    QStringList leftovers = work_files;
+    for (const QString& host : work_files + touched)
+        leftovers.append(name_lock_of(host));
+    for (const QString& host : leftovers) {
+        const QFileInfo file(host);
+        tidy_write_leftovers(file.path(), {file.fileName()});
+    }
+}
+
 interrupted_change recover(const QString& folder, const std::vector<journal_entry>& entries)
 {
     interrupted_change change;
@@ -520,6 +536,11 @@ interrupted_change recover(const QString& folder, const std::vector<journal_entr
                 change.kept_copies.append(r.kept_copy);
         }
     }
+    QStringList work_files;
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (made_only(it))
+            work_files.append(host_of(folder, it->fields[0]));
+    remove_dead_change_leftovers(work_files, change.touched);
     for (const QString& host : change.touched) {
         if (files[host] == outcome::put_back)
             change.put_back.append(host);

@@ -132,18 +132,37 @@ TEST_F(ChangeJournal, AChangeAKilledProgramLeftIsPutBackAtTheNextStart)
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].touched, k.touched);
         EXPECT_TRUE(found[0].left.isEmpty());
-        // A save killed before its rename leaves its work file and its lock file for the next
-        // save to take over.
-        QStringList names = names_in_root();
-        if (k.entry == 5 || k.entry == 6) {
-            EXPECT_TRUE(names.removeOne("options.txt.new.1")) << names.join(u' ').toStdString();
-        }
-        if ((k.entry >= 4 && k.entry <= 6) || k.entry < 0)
-            names.removeOne("options.txt.lock");
-        EXPECT_EQ(names, QStringList({"history.txt", "marks.txt", "options.txt"}))
-            << "a journal or a kept copy stayed";
+        // The dead save's work file and lock file go with its journal and kept copies.
+        EXPECT_EQ(names_in_root(), QStringList({"history.txt", "marks.txt", "options.txt"}))
+            << "a journal, a kept copy, a work file or a lock file stayed";
         EXPECT_TRUE(finish_interrupted_changes({root()}).empty()) << "found twice";
     }
+}
+
+// The lock file of a name the dead change touched stays while a live workstation holds it, and
+// goes with that workstation's hold.
+TEST_F(ChangeJournal, TheStartLeavesALockFileALiveWorkstationHolds)
+{
+    QTemporaryDir runtime;
+    {
+        other_workstation killed("ANNA", runtime.path(), [&](other_workstation& w) {
+            stop_at_entry(w, 5);
+            make_change(w, false);
+        });
+        ASSERT_TRUE(killed.await_reached());
+        killed.kill();
+    }
+    ASSERT_TRUE(QFile::exists(host("options.txt.new.1")));
+    other_workstation live("BEN", runtime.path(), [&](other_workstation& w) {
+        const held_name hold(host("options.txt"));
+        w.reached();
+    });
+    ASSERT_TRUE(live.await_reached());
+    const std::vector<interrupted_change> found = finish_interrupted_changes({root()});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(names_in_root(), QStringList({"history.txt", "marks.txt", "options.txt", "options.txt.lock"}));
+    EXPECT_TRUE(live.finished());
+    EXPECT_EQ(names_in_root(), QStringList({"history.txt", "marks.txt", "options.txt"}));
 }
 
 // Killed before its first write, a change leaves nothing to find.
