@@ -27,6 +27,8 @@
 #include "platform/suite_path.h"
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace tavro {
 
@@ -324,29 +326,48 @@ bool verdict_may_be_stored()
 }
 
 // The file the key has open, or the key's file in the folder (a settings file is closed once
-// read), found damaged this run.
-bool key_found_damaged(const random_file& file, const char* key, const QString& folder)
+// read), when found damaged this run.
+std::optional<QString> damaged_file_of_key(const random_file& file, const char* key, const QString& folder)
 {
     if (file.is_open() && found_damaged(open_file_path(file.file_number)))
-        return true;
+        return open_file_path(file.file_number);
     const data_file_key* row = find_data_file_key(QString::fromLatin1(key));
-    return row != nullptr && !folder.trimmed().isEmpty() &&
-           found_damaged(join_suite_path(folder, QLatin1String(row->file_name)));
+    if (row == nullptr || folder.trimmed().isEmpty())
+        return std::nullopt;
+    const QString path = join_suite_path(folder, QLatin1String(row->file_name));
+    return found_damaged(path) ? std::optional<QString>(path) : std::nullopt;
+}
+
+QStringList damaged_marks_sources()
+{
+    QStringList damaged;
+    for (const auto& [file, key] : {std::pair<const random_file*, const char*>{&keys::PNTDTA, "PNTDTA"},
+                                    {&keys::VAKDTA, "VAKDTA"},
+                                    {&keys::PI3, "PI3"},
+                                    {&keys::PI11, "PI11"}})
+        if (const auto path = damaged_file_of_key(*file, key, grade_year_path))
+            damaged.append(*path);
+    return damaged;
 }
 
 } // namespace
 
 bool marks_sources_damaged()
 {
-    return key_found_damaged(keys::PNTDTA, "PNTDTA", grade_year_path) ||
-           key_found_damaged(keys::VAKDTA, "VAKDTA", grade_year_path) ||
-           key_found_damaged(keys::PI3, "PI3", grade_year_path) ||
-           key_found_damaged(keys::PI11, "PI11", grade_year_path);
+    return !damaged_marks_sources().isEmpty();
+}
+
+QStringList damaged_verdict_sources()
+{
+    QStringList damaged = damaged_marks_sources();
+    if (const auto path = damaged_file_of_key(keys::PRMPROM, "PRMPROM", general_data_path))
+        damaged.append(*path);
+    return damaged;
 }
 
 bool verdict_sources_damaged()
 {
-    return marks_sources_damaged() || key_found_damaged(keys::PRMPROM, "PRMPROM", general_data_path);
+    return !damaged_verdict_sources().isEmpty();
 }
 
 void record_verdict(promotion_result& result, int slot, const promotion_outcome_table& table)

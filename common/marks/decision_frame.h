@@ -50,6 +50,8 @@ int first_subject_with(const decision_working_set& w, std::initializer_list<cons
 bool marks_sources_damaged();
 // The same, or the promotion settings of the general folder: verdicts are shown, not stored.
 bool verdict_sources_damaged();
+// The files of the same found damaged, as the messages name them.
+QStringList damaged_verdict_sources();
 
 // Whether a subject record just read through key PI3 holds what the programs write. One that
 // does not may hide the learner's subject or give a total nobody set: its file is named once

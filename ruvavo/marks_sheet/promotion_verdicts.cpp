@@ -127,7 +127,8 @@ bool verdicts_may_be_stored_this_run()
 }
 
 // The damage was told as it was read, in words about the file; the sheet then shows verdicts
-// that look stored. Said once a run, with the promotion file named.
+// that look stored. Said once a run, naming the files found damaged: those the verdicts are
+// worked out from, or the promotion file they are stored in.
 void tell_verdicts_not_stored_once()
 {
     const auto& file = keys::PPLPROM;
@@ -135,16 +136,32 @@ void tell_verdicts_not_stored_once()
                                         : join_suite_path(grade_year_path, QStringLiteral("Ppl_prom_random.txt"));
     if (!first_report_of(path, "verdicts not stored"))
         return;
-    message_box(in_language(QStringLiteral("DIE BEVORDERINGSBESLUITE IS NIE GESTOOR NIE: 'N LÊER WAARUIT HULLE "
-                                           "UITGEWERK WORD, OF ") +
-                                path +
-                                QStringLiteral(" WAARIN HULLE GESTOOR WORD, IS BESKADIG GEVIND. DIE PUNTEBLAD WYS "
-                                               "WAT UITGEWERK IS; GEEN BESLUIT WORD IN HIERDIE LOOP GESTOOR NIE."),
-                            QStringLiteral("THE PROMOTION VERDICTS WERE NOT STORED: A FILE THEY ARE WORKED OUT FROM, "
-                                           "OR ") +
-                                path +
-                                QStringLiteral(" WHERE THEY ARE STORED, WAS FOUND DAMAGED. THE MARKS SHEET SHOWS "
-                                               "WHAT WAS WORKED OUT; NO VERDICT IS STORED IN THIS RUN.")),
+    const QStringList sources = damaged_verdict_sources();
+    const bool stored_in_damaged = file.is_open() && found_damaged(path);
+    QString what;
+    if (sources.size() + (stored_in_damaged ? 1 : 0) > 1) {
+        QStringList all = sources;
+        if (stored_in_damaged)
+            all.append(path);
+        what = in_language(QStringLiteral("HIERDIE LÊERS IS BESKADIG GEVIND: %1."),
+                           QStringLiteral("THESE FILES WERE FOUND DAMAGED: %1."))
+                   .arg(all.join(QStringLiteral(", ")));
+    } else if (sources.size() == 1) {
+        what = in_language(QStringLiteral("DIE LÊER %1, WAARUIT HULLE UITGEWERK WORD, IS BESKADIG GEVIND."),
+                           QStringLiteral("THE FILE %1, WHICH THEY ARE WORKED OUT FROM, WAS FOUND DAMAGED."))
+                   .arg(sources.front());
+    } else {
+        what = in_language(QStringLiteral("DIE LÊER %1, WAARIN HULLE GESTOOR WORD, IS BESKADIG GEVIND."),
+                           QStringLiteral("THE FILE %1, WHERE THEY ARE STORED, WAS FOUND DAMAGED."))
+                   .arg(path);
+    }
+    message_box(in_language(QStringLiteral("DIE BEVORDERINGSBESLUITE IS NIE GESTOOR NIE: "),
+                            QStringLiteral("THE PROMOTION VERDICTS WERE NOT STORED: ")) +
+                    what +
+                    in_language(QStringLiteral(" DIE PUNTEBLAD WYS WAT UITGEWERK IS; GEEN BESLUIT WORD IN HIERDIE "
+                                               "LOOP GESTOOR NIE."),
+                                QStringLiteral(" THE MARKS SHEET SHOWS WHAT WAS WORKED OUT; NO VERDICT IS STORED IN "
+                                               "THIS RUN.")),
                 dialog_buttons::ok, dialog_icon::exclamation);
 }
 

@@ -494,8 +494,11 @@ TEST_F(PromotionVerdicts, VerdictsFromADamagedMarksFileAreShownButNotStored)
         dialogs().clear();
         with_sheet(1001, [](sk127_prg_punte&) {});
         EXPECT_EQ(file_bytes(promotion_file()), promotions) << "no verdict stored";
-        EXPECT_EQ(dialogs().texts().filter(QStringLiteral("VERDICTS WERE NOT STORED")).size(), 1)
-            << "and the sheet says so: " << dialogs().texts().join(u'|').toStdString();
+        const QStringList said = dialogs().texts().filter(QStringLiteral("VERDICTS WERE NOT STORED"));
+        ASSERT_EQ(said.size(), 1) << "and the sheet says so: " << dialogs().texts().join(u'|').toStdString();
+        // Naming the file found damaged, not the promotion file, which is whole.
+        EXPECT_TRUE(said[0].contains(marks)) << said[0].toStdString();
+        EXPECT_FALSE(said[0].contains(promotion_file())) << said[0].toStdString();
         if (file_bytes(marks) != c.bytes) {
             EXPECT_EQ(file_bytes(copy), c.bytes) << "the marks file kept aside before it was written";
             EXPECT_FALSE(dialogs().texts().filter(copy).isEmpty()) << dialogs().texts().join(u'|').toStdString();
