@@ -5,7 +5,10 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/services/globals.h"
 #include "platform/packed_member.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "tests/support/upkeep_at_once.h"
 
 namespace tavro::test {
 
@@ -77,6 +80,31 @@ TEST_F(CodeTexts, GapsStayZeroAndTheLastDuplicateWins)
             << name;
     }
     EXPECT_TRUE(dialogs().calls().empty());
+}
+
+// Two workstations opening the empty code file at the same moment build its records once, and
+// keep one set of copies of the text files.
+TEST_F(CodeTexts, TwoWorkstationsOpeningAtOnceBuildTheCodesOnce)
+{
+    text_file("hwi_kde1.txt", "1,\"Late\",\"Laat\",2,\"LAT\"\r\n2,\"Rude\",\"Onbeskof\",-3,\"RUD\"\r\n");
+    text_file("hwi_kde2.txt", "3,\"Warning\",\"Waarskuwing\",1\r\n");
+    working_year = QStringLiteral("2015");
+    const QString host = *host_path(general_folder());
+    const std::map<QString, QByteArray> start = files_below(host);
+    const upkeep_case c{host, [&] { restore_files(host, start); },
+                        [] {
+                            reset_keys();
+                            open_data_files(QStringLiteral("HWK"), general_folder());
+                            const bool built = keys::HWK.record_count == 3;
+                            reset_keys();
+                            return built;
+                        },
+                        // The other stops as its built file is about to take the file's place.
+                        [](const std::function<void()>& pause) { before_next_write(pause); }};
+    const upkeep_figures f = upkeep_at_once(c, 10);
+    EXPECT_EQ(f.garbled, 0) << f.first_garble.toStdString();
+    EXPECT_EQ(f.told_falsely, 0) << f.first_told.toStdString();
+    EXPECT_TRUE(f.other_told_truth);
 }
 
 TEST_F(CodeTexts, CodesRoundHalfToEvenAndResultsAloneMakeTheirRecords)

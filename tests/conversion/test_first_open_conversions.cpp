@@ -1,7 +1,10 @@
 #include "tests/conversion/key_conversion_test.h"
 
 #include "common/datafiles/open_data_files.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
+#include "platform/suite_path.h"
+#include "tests/support/upkeep_at_once.h"
 
 #include <functional>
 
@@ -444,6 +447,32 @@ TEST_F(FirstOpenConversion, ConvertsOnceIntoTheRecordLayoutAndMovesTheTable)
         EXPECT_TRUE(file_exists(in(folder, table)));
         reset_keys();
     }
+}
+
+// An attendance code file left empty beside its table is converted again at the next open: two
+// workstations opening it at the same moment convert it once, and neither is told anything.
+TEST_F(FirstOpenConversion, TwoWorkstationsRetryingTheAttendanceCodesConvertThemOnce)
+{
+    const QString folder = general_folder();
+    write_table(folder, QStringLiteral("sbi_kde.dbf"), {text_field("SBI_TIPE", 30), text_field("SBI_BESK", 25)},
+                {{{"SBI_TIPE", "SIEK"}, {"SBI_BESK", "Afwesig weens siekte"}},
+                 {{"SBI_TIPE", "VERLOF"}, {"SBI_BESK", "Met verlof"}}});
+    write(in(folder, QStringLiteral("sbi_random.txt")), QByteArray());
+    const QString host = *host_path(folder);
+    const std::map<QString, QByteArray> start = files_below(host);
+    const upkeep_case c{host, [&] { restore_files(host, start); },
+                        [&] {
+                            reset_keys();
+                            open_data_files(QStringLiteral("SBI"), folder);
+                            const bool converted = file_bytes(in(folder, QStringLiteral("sbi_random.txt"))).size() == 2 * 50;
+                            reset_keys();
+                            return converted;
+                        },
+                        [](const std::function<void()>& pause) { before_next_write(pause); }};
+    const upkeep_figures f = upkeep_at_once(c, 10);
+    EXPECT_EQ(f.garbled, 0) << f.first_garble.toStdString();
+    EXPECT_EQ(f.told_falsely, 0) << f.first_told.toStdString();
+    EXPECT_TRUE(f.other_told_truth);
 }
 
 } // namespace tavro::test

@@ -13,11 +13,13 @@
 #include "common/services/language.h"
 #include "common/services/public_arrays.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/packed_member.h"
 #include "platform/settings_text.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "tests/support/other_workstation.h"
+#include "tests/support/upkeep_at_once.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -150,6 +152,38 @@ TEST_F(messages_test, GautengRewriteBefore2016)
     use_grade(QStringLiteral("9"), 2016);
     load();
     EXPECT_EQ(file_bytes(in_grade(QStringLiteral("promosie_boodskappe.txt"))), promotion_messages_template());
+}
+
+// Two workstations, one in each language, rewrite the texts of one grade at the same moment: the
+// file is left whole in one language or the other, never a mix of two fills of its work file,
+// and neither is told anything.
+TEST_F(messages_test, TwoWorkstationsRewritingTheTextsAtOnceLeaveThemWhole)
+{
+    province_code = QStringLiteral("GT");
+    set_fixed_today(QDate(2015, 6, 1));
+    use_grade(QStringLiteral("9"), 2015);
+    const QString host = *host_path(grade_year_path);
+    write_bytes(in_grade(QStringLiteral("promosie_boodskappe.txt")), promotion_messages_template());
+    const std::map<QString, QByteArray> start = files_below(host);
+    upkeep_case c{host, [&] { restore_files(host, start); },
+                  [this] {
+                      promotion_messages = promotion_message_collection();
+                      load();
+                      return promotion_messages.find(QStringLiteral("P3")) != nullptr;
+                  },
+                  // The other stops as its texts are about to take the file's place.
+                  [](const std::function<void()>& pause) { after_next_rename_into_place(pause); },
+                  [] { ui_language_afrikaans = true; }};
+    c.prepare();
+    ui_language_afrikaans = true;
+    ASSERT_TRUE(c.act());
+    ui_language_afrikaans = false;
+    c.other_alone = files_below(host);
+    const upkeep_figures f = upkeep_at_once(c, 10);
+    EXPECT_NE(c.other_alone, files_below(host)) << "the two languages leave the same bytes: a double fill would not show";
+    EXPECT_EQ(f.garbled, 0) << f.first_garble.toStdString();
+    EXPECT_EQ(f.told_falsely, 0) << f.first_told.toStdString();
+    EXPECT_TRUE(f.other_told_truth);
 }
 
 TEST_F(messages_test, OlderFileIsConverted)

@@ -76,6 +76,8 @@ upkeep_figures upkeep_at_once(const upkeep_case& c, int rounds)
     QTemporaryDir runtime;
     const auto stepped = [&](int round) { return c.arm && round % 2 == 1; };
     other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+        if (c.as_other)
+            c.as_other();
         for (int round = 0; round < rounds; ++round) {
             self.reached();
             dialogs().clear();
@@ -117,7 +119,8 @@ upkeep_figures upkeep_at_once(const upkeep_case& c, int rounds)
         if (!other.await_reached())
             return f;
         const auto found = files_below(c.host_folder);
-        if (found != expected && f.garbled++ == 0)
+        const bool whole = found == expected || (!c.other_alone.empty() && found == c.other_alone);
+        if (!whole && f.garbled++ == 0)
             f.first_garble = QStringLiteral("round %1: ").arg(round) + difference(expected, found);
         other.go_on();
     }

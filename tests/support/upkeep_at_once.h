@@ -31,6 +31,11 @@ struct upkeep_case {
     // (a seam of the write layer). There the other stops while this workstation's act begins,
     // and goes on a moment later: the very overlap that two workstations meet by chance.
     std::function<void(const std::function<void()>& pause)> arm = {};
+    // When set, run once in the other workstation before its rounds (another language, say), so
+    // that the two sides' work differs and a double fill shows. A round may then leave what the
+    // other's act leaves alone (other_alone) as well as what this one's does.
+    std::function<void()> as_other = {};
+    std::map<QString, QByteArray> other_alone = {};
 };
 
 // The files below a host folder, by "/"-separated relative name.
