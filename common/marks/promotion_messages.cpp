@@ -13,6 +13,7 @@
 #include "platform/truncation.h"
 #include "platform/value.h"
 
+#include <memory>
 #include <optional>
 
 namespace tavro {
@@ -373,8 +374,17 @@ void load_promotion_messages(const QString& folder)
                                           : convert_older_file(folder);
     if (loaded)
         return;
+    // A repair is decided again under the hold: two workstations opening the grade at once over
+    // one damaged file repair it once, the second finding it whole.
+    const bool damaged = file_exists(file);
+    std::unique_ptr<conversion_hold> hold;
+    if (damaged) {
+        hold = std::make_unique<conversion_hold>(file, hold_for::repair);
+        if (hold->busy() || load_messages_file(folder) == load_result::loaded)
+            return;
+    }
     // Recovery, once: the template replaces the folder's file and is loaded.
-    if (!replace_from_template(folder, file_exists(file)))
+    if (!replace_from_template(folder, damaged))
         return;
     if (load_messages_file(folder) == load_result::failed)
         message_box(in_language(QStringLiteral("DIE BEVORDERINGSBOODSKAPPE KON NIE GELAAI WORD NIE: ") + file,

@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <unistd.h>
 
@@ -117,6 +118,43 @@ TEST_F(messages_test, DuplicateOrDamagedFilesAreReplacedFromTheTemplate)
     EXPECT_EQ(file_bytes(in_grade(QStringLiteral("save\\promosie_boodskappe.2.txt"))), "\"P1\",\"ONLY TWO\"\r\n")
         << "each damaged file is kept";
     EXPECT_FALSE(file_exists(in_grade(QStringLiteral("save\\promosie_boodskappe.3.txt"))));
+}
+
+// Two workstations opening a grade at once over one damaged file: the other opens it just as
+// this one, having found it damaged, is about to repair it. It is repaired once, and said by
+// the one that repaired it; the other finds it whole and says nothing.
+TEST_F(messages_test, TwoWorkstationsOverOneDamagedFileRepairItOnce)
+{
+    use_grade(QStringLiteral("10"), 2026);
+    const QString file = in_grade(QStringLiteral("promosie_boodskappe.txt"));
+    const QByteArray damaged = "\"P1\",\"ONLY TWO\"\r\n";
+    QTemporaryDir runtime;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        write_bytes(file, damaged);
+        std::filesystem::remove_all(std::filesystem::path(host_path(in_grade(QStringLiteral("save"))).value().toStdString()));
+        other_workstation other("BEN", runtime.path(), [&](other_workstation& self) {
+            self.reached();
+            load();
+            EXPECT_EQ(outcome_count, 5);
+            EXPECT_TRUE(dialogs().texts().isEmpty()) << "the repair said on both workstations";
+        });
+        ASSERT_TRUE(other.await_reached());
+        before_next_write([&] {
+            other.go_on();
+            // Time for the other's repair to land, were it not kept waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        load();
+        EXPECT_TRUE(other.finished());
+        clear_write_fault();
+        EXPECT_EQ(file_bytes(file), promotion_messages_template());
+        EXPECT_EQ(outcome_count, 5);
+        EXPECT_EQ(dialogs().texts().size(), 1);
+        EXPECT_EQ(file_bytes(in_grade(QStringLiteral("save\\promosie_boodskappe.1.txt"))), damaged);
+        EXPECT_FALSE(file_exists(in_grade(QStringLiteral("save\\promosie_boodskappe.2.txt")))) << "repaired twice";
+        dialogs().clear();
+    }
 }
 
 TEST_F(messages_test, ADamagedTemplateEndsTheRecoveryOnce)
