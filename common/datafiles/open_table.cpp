@@ -4,6 +4,7 @@
 #include "common/datafiles/drive_check.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/stored_change.h"
 #include "common/datafiles/write_failures.h"
@@ -162,6 +163,11 @@ bool repair_table(const QString& folder, const QString& table)
 {
     const QString dbf = file_in(folder, table, ".dbf");
     const QString dbt = file_in(folder, table, ".dbt");
+    // Decided again under the hold: two workstations opening one damaged table at once repair it
+    // once, the second finding it whole (the open is tried again).
+    const conversion_hold hold(dbf, hold_for::repair);
+    if (hold.busy())
+        return false;
     const QByteArray old_table = read_file(dbf).value_or(QByteArray());
     const std::optional<QByteArray> old_memo = file_exists(dbt) ? read_file(dbt) : std::nullopt;
     // The template shows the fields a header's damaged item belonged to.
@@ -169,6 +175,9 @@ bool repair_table(const QString& folder, const QString& table)
     const table_salvage salvage =
         salvage_table(old_table, old_memo, file_exists(org) ? read_file(org) : std::nullopt);
 
+    if (salvage.readable && !salvage.header_mended && salvage.kept == salvage.header_count &&
+        salvage.table == old_table && !salvage.memo)
+        return true;
     repair_on_reading repair(dbf, repair_folder(folder));
     repair.keep_with(dbt);
     if (!salvage.readable || (salvage.kept == 0 && salvage.header_count > 0))

@@ -6,17 +6,23 @@
 #include "common/services/globals.h"
 #include "common/services/language.h"
 #include "platform/dbase/data_control.h"
+#include "platform/file_io.h"
 #include "platform/program_runner.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "tests/datafiles/datafiles_test.h"
 #include "tests/dbase/open_probe.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/write_faults.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtEndian>
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace tavro::test {
 
@@ -468,6 +474,60 @@ TEST_F(OpenTable, TableAndMemoFileAreRepairedTogetherOrNotAtAll)
             make_path_lock_file();
         }};
     run_write_faults(repair, root());
+}
+
+// Two workstations opening one damaged table at once: the other opens it just as this one, having
+// found it damaged, is about to repair it. It is repaired once and said by the one that repaired
+// it; the other finds it whole and says nothing.
+TEST_F(OpenTable, TwoWorkstationsOverOneDamagedTableRepairItOnce)
+{
+    const QString folder = use_grade(QStringLiteral("9"), 2026);
+    const QString dbf = in(folder, QStringLiteral("kls_dta.dbf"));
+    const QByteArray whole = file_bytes(template_of(QStringLiteral("kls_dta.org")));
+    ASSERT_FALSE(whole.isEmpty());
+    QByteArray damaged = whole;
+    damaged[0] = char(damaged[0] ^ 0x08);
+    QTemporaryDir runtime;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        write(dbf, damaged);
+        other_workstation other("BEN", runtime.path(), [&](other_workstation& self) {
+            self.reached();
+            data_control kls(QStringLiteral("kls_dta"));
+            EXPECT_TRUE(open_table_on_data_control(folder, kls, false));
+            kls.close_database();
+            EXPECT_TRUE(dialogs().texts().isEmpty()) << "the repair said on both workstations";
+        });
+        ASSERT_TRUE(other.await_reached());
+        // At the repair's first write, the table judged damaged: the write of its copy, the
+        // first file of the table's name in the repair folder this round.
+        const QString temp = host_path(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp")).value();
+        const auto copies = [&] { return QDir(temp).entryList({QStringLiteral("kls_dta.*")}, QDir::Files).size(); };
+        const qsizetype before = copies();
+        std::function<void()> at_write;
+        at_write = [&] {
+            if (copies() == before) {
+                before_next_write(at_write);
+                return;
+            }
+            EXPECT_EQ(file_bytes(dbf), damaged) << "the step came after the repair";
+            other.go_on();
+            // Time for the other's repair to land, were it not kept waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        before_next_write(at_write);
+        data_control kls(QStringLiteral("kls_dta"));
+        EXPECT_TRUE(open_table_on_data_control(folder, kls, false));
+        kls.close_database();
+        EXPECT_TRUE(other.finished());
+        clear_write_fault();
+        EXPECT_EQ(file_bytes(dbf), whole);
+        EXPECT_EQ(dialogs().texts().size(), 1);
+        EXPECT_EQ(file_bytes(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\kls_dta.%1.dbf").arg(round)), damaged);
+        EXPECT_FALSE(file_exists(QStringLiteral("C:\\KORVANDIS\\ADMIN\\temp\\kls_dta.%1.dbf").arg(round + 1)))
+            << "repaired twice";
+        dialogs().clear();
+    }
 }
 
 TEST_F(OpenTable, RepairRunsOnceAndThenReportsTheTableCorrupt)
