@@ -717,7 +717,13 @@ void compact_staff_files(QStringList& prs_lys, const std::vector<int>& named_unr
     }
     // Held from the read the rewrite decides on to the rename of both files: another
     // workstation's tidy-up waits, then reads the file again and finds nothing to take out; a
-    // store or append into the general file waits and goes into the new file.
+    // store or append into either file waits and goes into the new file. The name index first,
+    // as a post number's change takes its index record before the general one.
+    conversion_hold index_hold(in_staff_folder(name_index_file), hold_for::repair);
+    if (!index_hold.hold_file()) {
+        close_files();
+        return;
+    }
     conversion_hold hold(in_staff_folder(general_file), hold_for::repair);
     if (!hold.hold_file()) {
         close_files();

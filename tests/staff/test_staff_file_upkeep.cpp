@@ -1,5 +1,6 @@
 #include "tests/staff/staff_test.h"
 #include "tests/support/data_root_snapshot.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/upkeep_at_once.h"
 
 #include "common/datafiles/random_file.h"
@@ -19,8 +20,11 @@
 #include "ruvavo/staff/staff_list_fill.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace tavro::test {
 
@@ -198,6 +202,50 @@ TEST_F(StaffFileUpkeep, TwoWorkstationsLeavingAtOnceTidyTheFilesUpOnce)
     EXPECT_EQ(f.garbled, 0) << f.first_garble.toStdString();
     EXPECT_EQ(f.told_falsely, 0) << f.first_told.toStdString();
     EXPECT_TRUE(f.other_told_truth);
+}
+
+// Another workstation adds a record to the name index while this one tidies the files up: the
+// tidy-up holds the index from before its read to its rename, so the record waits and goes into
+// the new file instead of into the one the rename takes away.
+TEST_F(StaffFileUpkeep, ANameIndexRecordAddedDuringATidyUpStays)
+{
+    program_data_folder = QStringLiteral("C:\\ProgramData\\KORVANDIS");
+    std::vector<staff_general_record> records;
+    for (int i = 1; i <= 20; ++i)
+        records.push_back(member(QString::number(i), QStringLiteral("SMITH")));
+    records[10] = member(QStringLiteral("11"), QString(), QString(), QString()); // holds no member
+    write_general_file(records);
+    write_staff_file(QStringLiteral("prs_nme_random.txt"), QByteArray());
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+        close_data_file(std::int16_t{close_all_files});
+        self.reached();
+        open_staff_files(QStringLiteral("PRSNME"));
+        auto added = zeroed_record<staff_teaching_record>();
+        added.staff_code.set(QStringLiteral("999"));
+        added.staff_name.set(QStringLiteral("NEW MEMBER"));
+        keys::PRSNME.record = added;
+        EXPECT_GT(keys::PRSNME.append(), 0);
+        close_data_file(std::int16_t{close_all_files});
+    });
+    ASSERT_TRUE(other.await_reached());
+    close_data_file(std::int16_t{close_all_files});
+    // The other adds its record once this tidy-up's change has begun, its read made.
+    after_next_journal_entry([&] {
+        other.go_on();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    QStringList prs_lys;
+    compact_staff_files(prs_lys);
+    EXPECT_EQ(prs_lys.size(), 19);
+    EXPECT_TRUE(other.finished());
+    const QByteArray index = staff_bytes(QStringLiteral("prs_nme_random.txt"));
+    ASSERT_EQ(index.size() % 281, 0);
+    QStringList codes;
+    for (qsizetype at = 0; at < index.size(); at += 281)
+        codes << QString::fromLatin1(index.mid(at, 5)).trimmed();
+    EXPECT_EQ(codes.size(), 20) << codes.join(u' ').toStdString();
+    EXPECT_TRUE(codes.contains(u"999")) << codes.join(u' ').toStdString();
 }
 
 // The fill marks the third holder of a post number with the mark a user's removal sets; the
