@@ -1,10 +1,12 @@
 #include "ruvavo/timetables/post_time_table.h"
 
+#include "common/datafiles/random_file.h"
 #include "common/datafiles/record_change.h"
 #include "common/datafiles/timetable_files.h"
 #include "common/services/field_helpers.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace tavro {
 
@@ -61,13 +63,29 @@ std::optional<int> find_post_time_table(const QString& post_number)
     return std::nullopt;
 }
 
-time_table_write write_time_table_cells(int record_number, const std::vector<time_table_cell_change>& changes)
+time_table_write write_time_table_cells(int record_number, const QByteArray& read,
+                                        const std::vector<time_table_cell_change>& changes)
 {
     time_table_write result;
     auto& file = keys::RSTR_POS;
-    if (record_number < 1 || record_number > file.record_count)
+    constexpr qsizetype heading_length = offsetof(post_time_table_record, cells);
+    if (record_number < 1 || read.size() < heading_length || !file.is_open())
         return result;
-    result.written = change_record(file, record_number, [&](std::span<char>) {
+    // The post's number and name as the window read them: another workstation's rebuild of the
+    // file moves records, and a record that holds neither any more takes none of the post's
+    // periods (one of them changed in place, by a renumbering or a new name, is still the
+    // post's). The post's record is found again by both.
+    constexpr qsizetype number_length = offsetof(post_time_table_record, name);
+    const QByteArray heading = read.left(heading_length);
+    const auto owned = [&heading](std::span<const char> record) {
+        const QByteArrayView now(record.data(), heading_length);
+        return now.first(number_length) == QByteArrayView(heading).first(number_length) ||
+               now.sliced(number_length) == QByteArrayView(heading).sliced(number_length);
+    };
+    const auto same_heading = [&heading](std::span<const char> record) {
+        return QByteArrayView(record.data(), heading_length) == heading;
+    };
+    const auto write_cells = [&](std::span<char>) {
         for (const time_table_cell_change& c : changes) {
             if (c.day < 1 || c.day > max_time_table_days || c.period < 1 || c.period > max_time_table_periods)
                 continue;
@@ -83,9 +101,28 @@ time_table_write write_time_table_cells(int record_number, const std::vector<tim
             }
             cell = wanted;
         }
-    });
-    if (result.written)
-        result.stored = QByteArray(file.buffer().data(), file.record_length());
+    };
+    owned_change stored = owned_change::failed;
+    int n = record_number;
+    for (int tries = 0; tries < owner_finds && n >= 1; ++tries) {
+        result.changed_elsewhere.clear();
+        stored = change_owned_record(file, n, owned, write_cells);
+        if (stored != owned_change::not_owner)
+            break;
+        n = 0;
+        file.recount();
+        std::vector<char> r(static_cast<std::size_t>(file.record_length()));
+        for (int k = 1; k <= file.record_count && n == 0; ++k)
+            if (read_record(file.file_number, k, r) && same_heading(r))
+                n = k;
+    }
+    result.written = stored == owned_change::changed;
+    if (!result.written) {
+        result.changed_elsewhere.clear();
+        return result;
+    }
+    result.record_number = n;
+    result.stored = QByteArray(file.buffer().data(), file.record_length());
     return result;
 }
 

@@ -53,8 +53,10 @@ struct time_table_cell_change {
 };
 
 struct time_table_write {
-    // False when the record could not be read or written (a failed write reported).
+    // False when the post's record could not be found, read or written (a failed write reported).
     bool written = false;
+    // Where the post's record was written: another workstation's rebuild may have moved it.
+    int record_number = 0;
     // Cells another workstation changed since the window read them: not written, each with the
     // bytes the record holds there now as `known`.
     std::vector<time_table_cell_change> changed_elsewhere;
@@ -65,8 +67,10 @@ struct time_table_write {
 // Reads record n again under the record's lock and writes the changed cells, cut or filled to
 // 15 characters, where the record still holds what the window read (or holds the wanted text
 // already); every other byte keeps what the file holds, so two workstations that change
-// different periods both keep their change.
-time_table_write write_time_table_cells(int record_number,
+// different periods both keep their change. `read` is the record as the window read it: a
+// record n that no longer holds its post number and name takes nothing, and the post's record
+// is found again by them.
+time_table_write write_time_table_cells(int record_number, const QByteArray& read,
                                         const std::vector<time_table_cell_change>& changes);
 
 } // namespace tavro

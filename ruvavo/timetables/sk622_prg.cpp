@@ -461,11 +461,12 @@ void sk622_prg::save_post_time_table()
     // Yes to the question stores this window's periods over the ones shown in it; one changed
     // once more while it was open is asked about again.
     while (!changes.empty()) {
-        const time_table_write write = write_time_table_cells(post_time_table_record_number, changes);
+        const time_table_write write = write_time_table_cells(post_time_table_record_number, m_read, changes);
         if (!write.written) {
             show_failed_save();
             return;
         }
+        post_time_table_record_number = write.record_number;
         show_stored_cells(write.stored, changes);
         if (write.changed_elsewhere.empty() || !ask_to_replace_periods(write.changed_elsewhere))
             return;

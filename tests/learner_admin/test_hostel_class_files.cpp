@@ -133,15 +133,17 @@ TEST_F(HostelFile, NamesFilledAfterAnotherWorkstationsRebuildReachTheirLearners)
         release_all_file_numbers();
         for (int round = 0; round < rounds; ++round) {
             self.reached();
-            conversion_hold hold(hostel_file(), hold_for::repair);
-            ASSERT_TRUE(hold.hold_file());
-            const auto bytes = read_file(hostel_file());
-            ASSERT_TRUE(bytes && bytes->size() >= length);
-            // By turns every record one place back (the first last) and a freed record put first.
-            QByteArray freed = bytes->left(length);
-            freed.replace(0, 4, QByteArray(4, '\0'));
-            ASSERT_TRUE(write_file_replacing(hostel_file(), round % 2 == 0 ? bytes->mid(length) + bytes->left(length)
-                                                                            : freed + *bytes));
+            {
+                conversion_hold hold(hostel_file(), hold_for::repair);
+                ASSERT_TRUE(hold.hold_file());
+                const auto bytes = read_file(hostel_file());
+                ASSERT_TRUE(bytes && bytes->size() >= length);
+                // By turns every record one place back (the first last) and a freed record put first.
+                QByteArray freed = bytes->left(length);
+                freed.replace(0, 4, QByteArray(4, '\0'));
+                ASSERT_TRUE(write_file_replacing(hostel_file(), round % 2 == 0 ? bytes->mid(length) + bytes->left(length)
+                                                                                : freed + *bytes));
+            }
             self.reached();
         }
     });

@@ -1,11 +1,16 @@
 #include "tests/support/test_support.h"
 
+#include "common/datafiles/conversion_hold.h"
+#include "common/datafiles/random_file.h"
 #include "common/datafiles/timetable_files.h"
 #include "common/services/globals.h"
 #include "platform/record_layout.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "ruvavo/timetables/post_time_table.h"
+#include "tests/support/other_workstation.h"
+
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -104,7 +109,7 @@ TEST_F(PostTimeTable, AWriteChangesOnlyTheCellsGivenWhereTheRecordHoldsWhatWasRe
         {0, 1, read(0, 1), QStringLiteral("S")}, // day 0 is no day of the grid
         {11, 1, read(11, 1), QStringLiteral("S")},
     };
-    const time_table_write write = write_time_table_cells(1, changes);
+    const time_table_write write = write_time_table_cells(1, before, changes);
     ASSERT_TRUE(write.written);
     const QByteArray after = file_bytes(post_file());
     ASSERT_EQ(after.size(), before.size()) << "nothing appended";
@@ -125,8 +130,93 @@ TEST_F(PostTimeTable, AWriteChangesOnlyTheCellsGivenWhereTheRecordHoldsWhatWasRe
 
     // A cell that holds the wanted text already is no change elsewhere.
     EXPECT_TRUE(
-        write_time_table_cells(1, {{2, 1, elsewhere, QStringLiteral("ABC")}}).changed_elsewhere.empty());
-    EXPECT_FALSE(write_time_table_cells(3, {{1, 1, read(1, 1), QString()}}).written) << "no record 3";
+        write_time_table_cells(1, before, {{2, 1, elsewhere, QStringLiteral("ABC")}}).changed_elsewhere.empty());
+    EXPECT_FALSE(write_time_table_cells(3, patterned("99", "NOBODY"), {{1, 1, read(1, 1), QString()}}).written)
+        << "no record 3, and no post 99 elsewhere";
+}
+
+// A record whose post number or name alone changed in place (a renumbering, a new name) is
+// still the post's and takes its periods; one that holds neither is another post's, and with
+// no record heading the post as read, nothing is written.
+TEST_F(PostTimeTable, APostChangedInPlaceKeepsItsPeriodsAnotherPostsRecordTakesNone)
+{
+    const struct {
+        const char* label;
+        const char* post;
+        const char* name;
+        bool written;
+    } cases[] = {
+        {"renumbered", "15", "ANNA", true},
+        {"renamed", "13", "ANNA BOTHA", true},
+        {"another post's now", "15", "PIET", false},
+    };
+    const QByteArray anna = patterned("13", "ANNA");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        release_all_file_numbers();
+        open_posts(patterned("12", "JAN SMIT") + anna);
+        const QByteArray now = patterned("12", "JAN SMIT") + patterned(c.post, c.name);
+        ASSERT_TRUE(write_file(post_file(), now)); // stored so by another workstation
+        const time_table_write write =
+            write_time_table_cells(2, anna, {{1, 1, anna.mid(215, 15), QStringLiteral("MATHS")}});
+        EXPECT_EQ(write.written, c.written);
+        const QByteArray after = file_bytes(post_file());
+        EXPECT_EQ(after.mid(qsizetype(sizeof(post_time_table_record)) + 215, 15) == "MATHS          ", c.written);
+        EXPECT_EQ(after.left(qsizetype(sizeof(post_time_table_record))), now.left(qsizetype(sizeof(post_time_table_record))));
+    }
+    dialogs().clear();
+}
+
+// Another workstation rebuilds the post file (read under the file's hold, written anew with its
+// records moved, renamed over the old) while a post's time table is open: the periods saved go
+// into that post's record in the new file, and no other post's record changes. Before, the save
+// was refused as made to a replaced file.
+TEST_F(PostTimeTable, PeriodsSavedAfterAnotherWorkstationsRebuildReachThePostsRecord)
+{
+    constexpr int rounds = 4;
+    constexpr qsizetype length = sizeof(post_time_table_record);
+    const QByteArray anna = patterned("13", "ANNA");
+    QTemporaryDir runtime;
+    other_workstation other("BEN", runtime.path(), [&](other_workstation& self) {
+        release_all_file_numbers();
+        for (int round = 0; round < rounds; ++round) {
+            self.reached();
+            {
+                conversion_hold hold(post_file(), hold_for::repair);
+                ASSERT_TRUE(hold.hold_file());
+                const auto bytes = read_file(post_file());
+                ASSERT_TRUE(bytes && bytes->size() >= length);
+                // By turns every record one place back (the first last) and a freed record put first.
+                QByteArray freed(length, ' ');
+                ASSERT_TRUE(write_file_replacing(post_file(), round % 2 == 0 ? bytes->mid(length) + bytes->left(length)
+                                                                              : freed + *bytes));
+            }
+            self.reached();
+        }
+    });
+    int wrong = 0;
+    for (int round = 0; round < rounds; ++round) {
+        release_all_file_numbers();
+        const QByteArray before = patterned("12", "JAN SMIT") + anna + patterned("14", "PIET");
+        open_posts(before);
+        ASSERT_TRUE(other.await_reached());
+        other.go_on();
+        ASSERT_TRUE(other.await_reached());
+        const QByteArray moved = file_bytes(post_file());
+        const time_table_write write =
+            write_time_table_cells(2, anna, {{1, 1, anna.mid(215, 15), QStringLiteral("MATHS")}});
+        const QByteArray after = file_bytes(post_file());
+        const qsizetype at = moved.indexOf(anna);
+        bool right = write.written && at >= 0 && write.record_number == at / length + 1 &&
+                     after.size() == moved.size() && after.mid(at + 215, 15) == "MATHS          ";
+        for (qsizetype i = 0; right && i < after.size(); ++i)
+            right = after[i] == moved[i] || (i >= at + 215 && i < at + 230);
+        wrong += right ? 0 : 1;
+        other.go_on();
+    }
+    EXPECT_TRUE(other.finished());
+    EXPECT_EQ(wrong, 0) << "rounds whose periods missed the post's record or went into another's";
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
 }
 
 } // namespace
