@@ -76,12 +76,15 @@ void carry_admission_counter()
     const QString local = join_suite_path(program_data_folder, QStringLiteral("skl_dta_tnr.txt"));
     if (file_exists(local))
         return;
-    if (!folder_exists(school_record_folder) || !folder_exists(program_data_folder))
+    // A school with no counter has none to carry: no lock is taken for it. One it gains later is
+    // carried at a later open.
+    const QString school = join_suite_path(school_record_folder, QStringLiteral("skl_dta_tnr.txt"));
+    if (!file_exists(school) || !folder_exists(program_data_folder))
         return;
     const held_counter held(local);
     if (held.busy() || file_exists(local))
         return;
-    copy_file(join_suite_path(school_record_folder, QStringLiteral("skl_dta_tnr.txt")), local, false);
+    copy_file(school, local, false);
 }
 
 bool change_admission_counter(const std::function<std::optional<double>(std::optional<double> stored)>& next)

@@ -239,6 +239,9 @@ TEST_F(SchoolRecord, ProvinceNameComesFromTheList)
 TEST_F(SchoolRecord, AdmissionCounterIsCarriedOnlyWhenMissing)
 {
     const QString local = program_data_folder + QStringLiteral("\\skl_dta_tnr.txt");
+    carry_admission_counter();
+    EXPECT_FALSE(file_exists(local)) << "the school has no counter to carry";
+
     ASSERT_TRUE(write_file(general() + QStringLiteral("\\skl_dta_tnr.txt"), "1234"));
     carry_admission_counter();
     EXPECT_EQ(read_file(local).value_or(QByteArray()), "1234");
