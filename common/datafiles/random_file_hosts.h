@@ -50,6 +50,10 @@ bool path_names_open_file(const host_file& f);
 // workstation's whole-file repair or upgrade): the number's handle moves to it, as the
 // program's own renames move its handles. False when the name names no file.
 bool follow_renamed_file(int number);
+// A record a store leaves as it read it stands where a write of the same bytes would: not in a
+// batch (whose failure fails its every write) nor in a file left as it is. True when it stands,
+// and the file's earlier failed writes are then forgotten, as after a write.
+bool record_stands(int number);
 // The name was found naming a new file (followed, or the number opened again on it).
 void note_rename_found(const QString& host);
 off_t record_offset(int n, int record_length);

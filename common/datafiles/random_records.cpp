@@ -175,6 +175,15 @@ bool follow_renamed_file(int number)
     return moved;
 }
 
+bool record_stands(int number)
+{
+    const host_file* f = open_host_file(number);
+    if (!f || f->batch || left_as_it_is(f->path))
+        return false;
+    forget_write_failure(f->path);
+    return true;
+}
+
 off_t record_offset(int n, int record_length)
 {
     return static_cast<off_t>(n - 1) * record_length;

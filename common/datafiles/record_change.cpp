@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tavro {
 
@@ -61,13 +62,19 @@ owned_change change_owned_record(random_file& file, int n,
     // cannot be told there, and inside a change the change keeps old bytes by file: both write
     // to the old file, which is refused and said. Bounded: each turn follows one rename.
     bool follow = is_owner && !change_set_under_way();
+    // The name was seen naming the number's file under the record's lock (the name the number
+    // opened, which a follow opens again).
+    bool named = false;
     std::optional<held_store> held;
     for (int turn = 0;; ++turn) {
         held.emplace(file, n, asked_by_user);
         if (held->busy() || !follow || turn >= 50)
             break;
         const random_files::host_file* f = random_files::open_host_file(file.file_number);
-        if (!f || random_files::path_names_open_file(*f))
+        if (!f)
+            break;
+        named = path_names_open_file(f->fd, f->host);
+        if (named)
             break;
         held.reset();
         // A name that names no file any more: the write to the old one says so.
@@ -90,7 +97,15 @@ owned_change change_owned_record(random_file& file, int n,
         file.current_record = 0;
         return owned_change::not_owner;
     }
+    const std::vector<char> read(file.buffer().begin(), file.buffer().end());
     change(file.buffer());
+    // Bytes the change left as read under the lock need no write, nor a second look at the name:
+    // no one wrote the record since the read, and a rename since the look comes after this store
+    // as it would after its write.
+    if (named && std::ranges::equal(read, file.buffer()) && random_files::record_stands(file.file_number)) {
+        file.current_record = static_cast<std::int16_t>(n);
+        return owned_change::changed;
+    }
     // A store the user asked for is said failed even when the file's earlier ones were; one a
     // loop makes for every learner, once.
     if (!write_record(file.file_number, n, file.buffer())) {

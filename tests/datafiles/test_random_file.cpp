@@ -3,7 +3,10 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/key_table.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/random_file.h"
+#include "common/datafiles/record_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/program_values.h"
 #include "platform/program_runner.h"
@@ -14,6 +17,8 @@
 #include <QFile>
 
 #include <array>
+#include <cstdio>
+#include <span>
 #include <optional>
 
 namespace tavro::test {
@@ -220,6 +225,48 @@ TEST_F(RandomFile, AStepReadsRecordsAsTheyAreAndAfreshAfterAWriteOrALock)
     const disk_step next;
     ASSERT_TRUE(bm.read(6));
     EXPECT_EQ(record(), QByteArray(20, 'W'));
+}
+
+// A store that leaves its record as it read it writes nothing, and comes out as a write of the
+// same bytes would: through an owner check it follows a file another program put in the name's
+// place; without one the old file's write is refused, as is any store into a file left as it is.
+TEST_F(RandomFile, AStoreThatChangesNothingComesOutAsAWriteOfTheSameBytes)
+{
+    const QString path = in(grade_folder(), QStringLiteral("bm_random.txt"));
+    const auto owner = [](std::span<const char> record) { return record[0] == 'B'; };
+    const auto nothing = [](std::span<char>) {};
+    struct store_case {
+        const char* what;
+        bool replaced;
+        bool owner_checked;
+        bool left;
+        bool stored;
+    };
+    for (const store_case& c : {store_case{"in place", false, true, false, true},
+                                store_case{"followed to the new file", true, true, false, true},
+                                store_case{"old file, no owner check", true, false, false, false},
+                                store_case{"file left as it is", false, true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        write(path, records(3, 20));
+        open_data_files(QStringLiteral("B_M"), grade_folder());
+        const QByteArray now = c.replaced ? records(2, 20) + QByteArray(20, 'n') : records(3, 20);
+        if (c.replaced) {
+            write(path + QStringLiteral(".new"), now);
+            ASSERT_EQ(::rename(QFile::encodeName(*host_path(path + QStringLiteral(".new"))).constData(),
+                               QFile::encodeName(*host_path(path)).constData()),
+                      0);
+        }
+        if (c.left)
+            leave_as_it_is(path);
+        const bool stored = c.owner_checked ? change_owned_record(keys::B_M, 2, owner, nothing) == owned_change::changed
+                                            : change_record(keys::B_M, 2, nothing);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(file_bytes(path), now);
+        if (!c.stored)
+            EXPECT_NE(last_write_error(), 0);
+        close_data_file(keys::B_M.file_number);
+        forget_write_failures();
+    }
 }
 
 TEST_F(RandomFile, LowestFreeNumberIsHandedOutAgain)
