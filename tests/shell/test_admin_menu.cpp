@@ -3,6 +3,8 @@
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "common/services/public_arrays.h"
+#include "common/services/record_file.h"
+#include "common/services/record_locks.h"
 #include "platform/clock.h"
 #include "platform/dbase/data_control.h"
 #include "platform/dbase/dbase_table.h"
@@ -10,14 +12,19 @@
 #include "platform/suite_path.h"
 #include "ruvavo/shell/admin_lists.h"
 #include "ruvavo/shell/sk12_mnu.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/test_support.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace tavro::test {
 namespace {
@@ -44,6 +51,36 @@ learner_row learner(double number, const char* surname, const char* names, const
             {"PD_KLAS", value("10A")},
             {"PD_T_DATUM", day(2020, 1, 15)}};
 }
+
+// Writes a number into a numeric field of row n of a dBASE file, as another workstation's program
+// writes it past this process's open table.
+void write_number_in_row(const QString& table, int row, const QByteArray& field, double number)
+{
+    QFile f(*host_path(table));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray head = f.read(32);
+    const int header_length = quint8(head[8]) | quint8(head[9]) << 8;
+    const int record_length = quint8(head[10]) | quint8(head[11]) << 8;
+    int offset = 1; // the deletion mark
+    for (int at = 32; at + 32 <= header_length; at += 32) {
+        f.seek(at);
+        const QByteArray d = f.read(32);
+        if (d.isEmpty() || d[0] == '\r')
+            break;
+        const int length = quint8(d[16]);
+        QByteArray name = d.left(11);
+        name = name.left(name.indexOf('\0'));
+        if (name == field) {
+            ASSERT_TRUE(f.seek(header_length + qint64(row - 1) * record_length + offset));
+            const QByteArray text = QByteArray::number(number, 'f', quint8(d[17])).rightJustified(length, ' ');
+            ASSERT_EQ(f.write(text), length);
+            return;
+        }
+        offset += length;
+    }
+    FAIL() << "no field " << field.toStdString();
+}
+
 
 class AdminMenu : public suite_test {
 protected:
@@ -281,4 +318,39 @@ TEST_F(AdminMenu, WrongIdListPrintsFiveColumnsWithoutTheSortKey)
 }
 
 } // namespace
+// Another workstation renumbers a listed learner after this one looked at the row and before it
+// holds the learner (the other holds the lock file as it writes, as its own lock's scan does, so
+// this one's lock waits for it): read again under the lock, the row keeps the other's number, no
+// counter number is taken and no file is renumbered.
+TEST_F(AdminMenu, ALearnerRenumberedBetweenTheLookAndTheLockIsLeftAlone)
+{
+    set_program(QStringLiteral("C:\\Program Files (x86)\\TAVRO-NIMBA"), QStringLiteral("TAVRO-NIMBA"));
+    write_learners(QStringLiteral("10"), {learner(1234, "VENTER", "JAN"), learner(1234, "SMIT", "ANNA")});
+    admin_list list;
+    ASSERT_TRUE(check_duplicate_admission_numbers(list, ppl_dta));
+    ASSERT_EQ(list.rows.size(), 1u);
+    const QByteArray counter_before = counter();
+    QTemporaryDir runtime;
+    other_workstation other("BEN", runtime.path(), [&](other_workstation& self) {
+        record_file held(1);
+        ASSERT_TRUE(held.open(lock_file(), true));
+        self.reached();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        write_number_in_row(table_of(QStringLiteral("10")), 2, "PD_T_NR", 7777);
+        held.close();
+    });
+    ASSERT_TRUE(other.await_reached());
+    dialogs().answer(dialog_answer::yes);
+    other.go_on();
+    change_duplicate_admission_numbers(list, ppl_dta);
+    EXPECT_TRUE(other.finished());
+    const auto table = dbase_table::open(table_of(QStringLiteral("10")), dbase_open_mode::shared);
+    std::vector<double> numbers;
+    for (table->move_first(); !table->eof(); table->move_next())
+        numbers.push_back(table->field("PD_T_NR").number().value_or(-1));
+    EXPECT_EQ(numbers, (std::vector<double>{1234, 7777}));
+    EXPECT_EQ(counter(), counter_before) << "no number taken";
+    EXPECT_FALSE(list.rows[0].name_green);
+}
+
 } // namespace tavro::test
