@@ -160,6 +160,11 @@ int family_record_index(const QString& index_name, const QString& key, bool read
     current_family_record_number = -1;
     if (index_name != family_index_name)
         return -1;
+    // A store that followed a file another workstation's compaction renamed in leaves the index
+    // the old file's: read again before it names a record.
+    if (m_indexed.file_number != 0 && m_indexed.file_number == keys::GSN.file_number &&
+        renames_found(m_indexed.file_number) != m_indexed.renames)
+        build_family_index();
     const auto found = m_family_index.constFind(index_key(key));
     if (found == m_family_index.constEnd())
         return -1;

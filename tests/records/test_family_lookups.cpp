@@ -311,6 +311,28 @@ TEST_F(FamilyLookups, ANotesNameStoredAfterAnotherWorkstationsCompactionReachesI
     }
 }
 
+// A notes name stored after another workstation's compaction follows the new file; the index,
+// read from the old one, is read again before it names another family's record: a family after
+// the one the compaction dropped is found where it now stands.
+TEST_F(FamilyLookups, TheIndexFollowsTheFileAStoreFollowed)
+{
+    use_families({family("VAN DER MERWE", "J", "MNR"), family("GONE", "G", "MR", "D"), family("SMITH", "A", "MR")});
+    ASSERT_EQ(family_record_index(QStringLiteral("H"), QStringLiteral("SMITHAMR"), false), 3);
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation&) {
+        release_all_file_numbers();
+        QStringList kept;
+        compact_family_file(kept);
+        EXPECT_EQ(kept.size(), 2);
+    });
+    ASSERT_TRUE(other.finished());
+    EXPECT_EQ(store_family_notes_name(1, QStringLiteral("VANDE1"), QStringLiteral("VAN DER MERWEJMNR")), "VANDE1");
+    EXPECT_TRUE(read_family_by_key(QStringLiteral("SMITHAMR")));
+    EXPECT_EQ(current_family_record_number, 2);
+    EXPECT_EQ(keys::GSN.record.surname.get().trimmed(), "SMITH");
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+}
+
 TEST_F(FamilyLookups, FailedCompactionSaysWhyAndLeavesTheFile)
 {
     use_families({family("SMITH", QStringLiteral("A"), "MR"), family("SMITH", QStringLiteral("A"), "MR")});
