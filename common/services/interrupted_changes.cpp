@@ -82,7 +82,20 @@ void finish_changes_left_in(const QString& folder)
     const auto host = host_path(folder);
     if (!host)
         return;
-    for (const interrupted_change& change : finish_interrupted_changes({*host}))
+    tell_interrupted_changes(finish_interrupted_changes({*host}));
+}
+
+std::vector<interrupted_change> finish_changes_of_ended_programs()
+{
+    const QString folder = change_journal_folder();
+    if (folder.isEmpty())
+        return {};
+    return finish_interrupted_changes({folder});
+}
+
+void tell_interrupted_changes(const std::vector<interrupted_change>& changes)
+{
+    for (const interrupted_change& change : changes)
         message_box(interrupted_change_text(change), dialog_buttons::ok, dialog_icon::exclamation);
 }
 

@@ -4,6 +4,7 @@
 #include "common/services/audit_trail.h"
 #include "common/services/date_text.h"
 #include "common/services/globals.h"
+#include "common/services/interrupted_changes.h"
 #include "common/services/language.h"
 #include "common/services/lock_presence.h"
 #include "common/services/record_lock_hold.h"
@@ -265,6 +266,8 @@ bool lock_record(const QString& lock_type, const QString& identification)
     std::vector<lock_entry> released_wanted;
     std::vector<QByteArray> entries;
     std::optional<lock_entry> holder;
+    bool finished = false;
+    std::vector<interrupted_change> put_back;
     bool readable = true;
     for (qint64 i = 1; i <= count && readable; ++i) {
         auto entry = file.read_record<lock_entry>(i);
@@ -278,6 +281,13 @@ bool lock_record(const QString& lock_type, const QString& identification)
                            (wanted && by == entry_holder::not_listed && !holder &&
                             entry->user.get().trimmed() != user && left_behind(*entry));
         if (!is_free(*entry) && ended) {
+            // The ended program's changes are finished while the lock file is held, before its
+            // record is free to anyone: the record is read as it was before a dead change, and a
+            // store of the very bytes that change wrote is not undone by a later put-back.
+            if (!finished) {
+                put_back = finish_changes_of_ended_programs();
+                finished = true;
+            }
             const lock_entry left = *entry;
             blank_members(*entry, &lock_entry::lock_type, &lock_entry::identification);
             readable = file.write_record(i, *entry);
@@ -319,6 +329,7 @@ bool lock_record(const QString& lock_type, const QString& identification)
         refuse_held(lock_type, identification, *holder);
     else if (!taken)
         refuse_unavailable_file();
+    tell_interrupted_changes(put_back);
     for (const auto* list : {&released_wanted, &released})
         for (const lock_entry& left : *list)
             append_audit_entry(stale_release_text(left), true);
@@ -364,6 +375,7 @@ void release_locks_of_earlier_runs()
     const QString program = as_stored<20>(running_program_name());
     std::vector<held_lock> released;
     bool all_released = true;
+    bool finished = false;
     for (const held_lock& lock : workstation_locks()) {
         // Another user of this workstation lets go of that user's own locks; a folder out of
         // reach now is tried again at the next start.
@@ -373,6 +385,12 @@ void release_locks_of_earlier_runs()
         // its slot frees nothing (release_entries) and is only forgotten.
         if (lock.slot != 0 && lock.program != program)
             continue;
+        // A freed entry no longer tells another workstation that a program ended holding it:
+        // the ended runs' changes are finished first, as lock_record does.
+        if (!finished) {
+            tell_interrupted_changes(finish_changes_of_ended_programs());
+            finished = true;
+        }
         if (release_entries(lock.lock_file, {lock})) {
             released.push_back(lock);
         } else {

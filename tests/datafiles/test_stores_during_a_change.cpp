@@ -5,8 +5,12 @@
 
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/record_change.h"
+#include "common/services/globals.h"
+#include "common/services/record_locks.h"
 #include "platform/file_holds.h"
 #include "platform/file_io.h"
+#include "platform/suite_files.h"
+#include "platform/suite_path.h"
 #include "tests/support/other_workstation.h"
 
 #include <QTemporaryDir>
@@ -97,6 +101,67 @@ TEST_F(StoresDuringAChange, AStoreOfTheBytesAChangeWroteOutlivesItsPutBack)
     key.close();
     EXPECT_TRUE(other.finished());
     EXPECT_EQ(undone, 0) << "rounds whose other store the put-back undid";
+}
+
+// A workstation killed inside a change, after its store and before the change's end, leaves its
+// learner's lock to the next user. Taking the lock over first puts the dead change back, as the
+// dead workstation's next start would: the taker reads the record as it was before the change,
+// and its own store of the very bytes the change wrote is never undone by that start.
+TEST_F(StoresDuringAChange, AStoreUnderALockTakenFromAKilledChangeOutlivesTheNextStart)
+{
+    write(path(), QByteArray(rounds * record_length, 'o'));
+    const QString journals = *host_path(parent_suite_folder(general_data_path));
+    set_change_journal_folder(journals);
+    const QString learner = QStringLiteral("LEARNER");
+    const QString identification = QStringLiteral("10:1001");
+    const QByteArray saved_user = qgetenv("USER");
+    QTemporaryDir runtime;
+    int read_as_changed = 0;
+    int undone = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE(round);
+        {
+            other_workstation killed("ANNA", runtime.path(), [&](other_workstation& self) {
+                EXPECT_TRUE(lock_record(learner, identification));
+                random_file_of<shared_record> key{"SHARED"};
+                EXPECT_TRUE(open_shared(key));
+                change_set change;
+                EXPECT_TRUE(store(key, round));
+                self.reached();
+            });
+            ASSERT_TRUE(killed.await_reached());
+            killed.kill();
+        }
+        qputenv("USER", "BEN");
+        dialogs().clear();
+        ASSERT_TRUE(lock_record(learner, identification));
+        const QByteArray read = file_bytes(path()).mid((round - 1) * record_length, record_length);
+        if (read == stored_bytes(round))
+            ++read_as_changed;
+        random_file_of<shared_record> key{"SHARED"};
+        ASSERT_TRUE(open_shared(key));
+        ASSERT_TRUE(store(key, round));
+        key.close();
+        unlock_record(learner, identification);
+        qputenv("USER", saved_user);
+
+        // The dead workstation starts again.
+        const std::vector<interrupted_change> at_start = finish_interrupted_changes({journals});
+        if (file_bytes(path()).mid((round - 1) * record_length, record_length) != stored_bytes(round))
+            ++undone;
+        EXPECT_TRUE(at_start.empty()) << "found again at the start";
+        // Said once, as the lock was taken over: the put-back first, then whose lock it was.
+        QStringList said;
+        for (const auto& call : dialogs().calls())
+            said.append(call.text);
+        EXPECT_EQ(said.size(), 2) << said.join(u'|').toStdString();
+        if (said.size() != 2)
+            continue;
+        EXPECT_TRUE(said[0].startsWith(QStringLiteral("A CHANGE WAS NOT FINISHED"))) << said[0].toStdString();
+        EXPECT_TRUE(said[1].endsWith(QStringLiteral("THE LOCK IS NOW YOURS."))) << said[1].toStdString();
+    }
+    EXPECT_EQ(read_as_changed, 0) << "rounds whose taker read the dead change's write";
+    EXPECT_EQ(undone, 0) << "rounds whose store the next start undid";
 }
 
 // A change or batch that wrote a record plainly holds it to its end, as a store does: another
