@@ -226,6 +226,11 @@ using namespace write_layer;
 
 qint64 read_at(int fd, char* data, qint64 size, qint64 offset)
 {
+    if (seam().before_read) {
+        const std::function<void(int)> step = std::move(seam().before_read);
+        seam().before_read = nullptr;
+        step(fd);
+    }
     qint64 done = 0;
     while (done < size) {
         const ssize_t n =

@@ -308,6 +308,9 @@ write_counts writes_since_armed();
 // Runs the step once, just before the next write reaches its file (a file replaced or deleted
 // by another program between the open and the write).
 void before_next_write(std::function<void()> step);
+// Runs the step once, just before the next read of a file, given the read's descriptor (another
+// workstation's put-back cutting the file between a count and a read).
+void before_next_read(std::function<void(int fd)> step);
 // The same just before the nth write since the fault was armed (another workstation's append
 // between a change's first write and a later one).
 void before_write(int n, std::function<void()> step);

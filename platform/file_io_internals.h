@@ -40,6 +40,7 @@ struct fault_seam {
     std::function<void()> after_rename_into_place;
     std::function<void()> after_copy_set_aside;
     std::function<void()> at_change_end;
+    std::function<void(int fd)> before_read;
 };
 fault_seam& seam();
 qint64 bytes_the_device_takes(int fd, qint64 size, qint64 offset, int* error);

@@ -124,6 +124,11 @@ void before_write(int n, std::function<void()> step)
     seam().step_at = n;
 }
 
+void before_next_read(std::function<void(int fd)> step)
+{
+    seam().before_read = std::move(step);
+}
+
 void after_next_journal_entry(std::function<void()> step)
 {
     seam().after_journal_entry = std::move(step);

@@ -271,21 +271,27 @@ bool levy_debtor_fees(const QString& debtor_number)
         blank_members(r, &debtor_account_record::DA_MST_NR, &debtor_account_record::DA_BTL_TPE);
     };
 
-    if (new_account) {
+    // Into the record as it is under its lock: a payment's rebuild on another workstation
+    // meanwhile stays. A failed store has failed the levy, which finish() says and puts back.
+    const bool levied = !new_account &&
+                        change_record(acc, current_account_record, [&](std::span<char>) { levy_into(); });
+    if (!levied && !levy.failed()) {
         fresh_account();
         levy_into();
-        const int n = acc.append();
-        if (n <= 0 && !levy.failed())
-            return false; // refused and said; the levy is put back
-        current_account_record = n;
-    } else if (acc.read(current_account_record)) {
-        // Into the record as it is under its lock: a payment's rebuild on another workstation
-        // meanwhile stays.
-        change_record(acc, current_account_record, [&](std::span<char>) { levy_into(); });
-    } else {
-        fresh_account();
-        levy_into();
-        acc.write(current_account_record);
+        // A record past the file's end now (another workstation's put-back cut it off) is a new
+        // account: numbered under the appends' lock, never written where another's append lands.
+        if (new_account || static_cast<qint64>(current_account_record) * acc.record_length() >
+                               open_file_length(acc.file_number)) {
+            const int n = acc.append();
+            if (n <= 0 && !levy.failed())
+                return false; // refused and said; the levy is put back
+            current_account_record = n;
+        } else if (const held_store held(acc, current_account_record); !held.busy()) {
+            // A record there that could not be read is written anew, judged again under its lock.
+            if (acc.read(current_account_record))
+                levy_into();
+            acc.write(current_account_record);
+        }
     }
 
     append_transaction(debtor_number, "D", total, trimmed_field_text(prm.DP_LNG_BSK), first_month,

@@ -5,12 +5,14 @@
 #include "common/services/globals.h"
 #include "platform/file_io.h"
 #include "platform/packed_member.h"
+#include "platform/suite_path.h"
 #include "platform/value.h"
 #include "ruvavo/fees/fee_levy.h"
 #include "ruvavo/fees/fees_state.h"
 #include "ruvavo/fees/money.h"
 #include "tests/support/other_workstation.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <array>
@@ -134,6 +136,64 @@ TEST_F(FeeLevy, AnotherWorkstationsStoreOfTheParametersDuringALevyStays)
     const auto stored = record_in<fee_parameters_record>(QStringLiteral("dbt_prm_random.txt"), 1);
     EXPECT_EQ(stored.DP_LNG_BSK.get().trimmed(), QStringLiteral("FEES AS CHANGED"));
     EXPECT_EQ(cents_of_single(stored.tariff(1, 3)), 50000);
+}
+
+// The debtor's account record is cut off between the levy's count and its read (another
+// workstation's levy that appended it was put back), and another workstation appends an account
+// meanwhile: the levy's account is a new record beside the other's, neither written over.
+TEST_F(FeeLevy, AnAccountCutOffByAnotherWorkstationsPutBackIsLeviedAsANewRecordBesideItsAppend)
+{
+    write_records(QStringLiteral("dbt_prm_random.txt"), std::vector{prm});
+    write_records(accounts, std::vector{account(QStringLiteral("D0009")), account(QStringLiteral("D0001"))});
+    const QString accounts_file = fees(QString::fromLatin1(accounts));
+    QTemporaryDir runtime;
+    other_workstation other("ANNA", runtime.path(), [&](other_workstation& self) {
+        self.reached();
+        random_file_of<debtor_account_record> key{"OTHER_DBTACC"};
+        key.file_number = next_free_file_number(false);
+        EXPECT_TRUE(open_random_file(key.file_number, accounts_file, key.record_length()));
+        key.record = account(QStringLiteral("D0777"));
+        EXPECT_GT(key.append(), 0);
+        key.close();
+    });
+    ASSERT_TRUE(other.await_reached());
+    open_fees_files(QStringLiteral("DBTACC"));
+    open_fees_files(QStringLiteral("DBTTRN"));
+    open_fees_files(QStringLiteral("DBTXFR"));
+    keys::DBTCMP.record = debtor(QStringLiteral("D0001"), QStringLiteral("BOTHA"), QStringLiteral("J"),
+                                 QStringLiteral("MNR"),
+                                 {{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate(2025, 1, 10)}});
+    current_account_record = 2;
+    clear_write_fault();
+    // At the account's read: the file cut back to its first record, and the other's append let go
+    // at the next write.
+    std::function<void(int)> watch;
+    watch = [&](int fd) {
+        if (fd != open_file_descriptor(keys::DBTACC.file_number)) {
+            before_next_read(watch);
+            return;
+        }
+        QFile cut(*host_path(accounts_file));
+        ASSERT_TRUE(cut.resize(qint64(sizeof(debtor_account_record))));
+        before_next_write([&] {
+            other.go_on();
+            // Time for the other's append to land, were it not kept waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        });
+    };
+    before_next_read(watch);
+    EXPECT_TRUE(levy_debtor_fees(QStringLiteral("D0001")));
+    clear_write_fault();
+    EXPECT_TRUE(other.finished());
+    ASSERT_EQ(records_in(accounts, sizeof(debtor_account_record)), 3);
+    QStringList owners;
+    for (int n = 1; n <= 3; ++n)
+        owners << record_in<debtor_account_record>(accounts, n).DA_MST_NR.get().trimmed();
+    EXPECT_EQ(owners.value(0), QStringLiteral("D0009"));
+    EXPECT_TRUE(owners.contains(QStringLiteral("D0777"))) << owners.join(u',').toStdString();
+    ASSERT_TRUE(owners.contains(QStringLiteral("D0001"))) << owners.join(u',').toStdString();
+    EXPECT_EQ(owners.value(current_account_record - 1), QStringLiteral("D0001"));
+    EXPECT_GT(c(record_in<debtor_account_record>(accounts, current_account_record).DA_BGN_BDG), 0);
 }
 
 TEST_F(FeeLevy, LeaverPaysUntilTheMonthOfLeaving)
