@@ -36,6 +36,9 @@ QString write_failure_reason(int error)
     case ENOTDIR: // a file stands where the path needs a folder
         return in_language(QStringLiteral("'N LÊER, NIE 'N GIDS NIE, DRA DIE GIDS SE NAAM."),
                            QStringLiteral("A FILE, NOT A FOLDER, HOLDS THE FOLDER'S NAME."));
+    case EISDIR: // a folder stands where the file should be
+        return in_language(QStringLiteral("'N GIDS, NIE 'N LÊER NIE, DRA DIE LÊER SE NAAM."),
+                           QStringLiteral("A FOLDER, NOT A FILE, HOLDS THE FILE'S NAME."));
     case replaced_file_error:
         return in_language(
             QStringLiteral("'N ANDER PROGRAM OF WERKSTASIE HET DIE LÊER VERVANG OF GESKRAP TERWYL DIT OOP WAS."),

@@ -3,13 +3,18 @@
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/stored_change.h"
+#include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
+#include "common/services/language.h"
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "tests/support/other_workstation.h"
 
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,6 +34,23 @@ protected:
         refuse_writes_to(*host);
     }
 };
+
+// A reason a disk or share gives for a failed write is said in the user's language, not in the
+// system's own English words (a folder standing where the audit trail's file should be).
+TEST_F(FailedWrites, EveryReasonADiskOrShareGivesIsSaidInTheUsersLanguage)
+{
+    for (const int error : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM, ENOENT, ENOTDIR, EISDIR, EEXIST, EIO}) {
+        // The words of the last resort, the system's own text under "ERROR: ".
+        const QString system_words = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)).toUpper();
+        for (const bool afrikaans : {false, true}) {
+            ui_language_afrikaans = afrikaans;
+            const QString reason = write_failure_reason(error);
+            EXPECT_FALSE(reason.isEmpty()) << error;
+            EXPECT_FALSE(reason.contains(system_words)) << reason.toStdString();
+        }
+    }
+    ui_language_afrikaans = false;
+}
 
 TEST_F(FailedWrites, DefaultsIntoAReadOnlyFileAreReportedAndNotCounted)
 {

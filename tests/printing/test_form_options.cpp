@@ -299,7 +299,7 @@ TEST_F(FormOptions, FileThatCannotBeWrittenIsReportedAndKept)
     EXPECT_TRUE(file_exists(options_file("_opsies.txt")));
     ASSERT_EQ(test::dialogs().calls().size(), 1U);
     EXPECT_EQ(test::dialogs().calls()[0].text,
-              "THE FILE " + options_file() + " COULD NOT BE WRITTEN!\r\n\r\nERROR: IS A DIRECTORY.");
+              "THE FILE " + options_file() + " COULD NOT BE WRITTEN!\r\n\r\nA FOLDER, NOT A FILE, HOLDS THE FILE'S NAME.");
 }
 
 TEST_F(FormOptions, ControlArrayIndexOnlyForNamesThatRepeat)

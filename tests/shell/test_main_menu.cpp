@@ -166,7 +166,7 @@ TEST_F(MainMenu, UnwrittenPasswordFileChangesNothing)
     const QStringList shown = test::dialogs().texts();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], "THE FILE C:\\Program Files (x86)\\TAVRO-RUVAVO\\password.txt CANNOT BE "
-                        "WRITTEN.\r\n\r\nNOTHING WAS CHANGED.\r\n\r\nERROR: IS A DIRECTORY.");
+                        "WRITTEN.\r\n\r\nNOTHING WAS CHANGED.\r\n\r\nA FOLDER, NOT A FILE, HOLDS THE FILE'S NAME.");
     EXPECT_EQ(test::dialogs().calls()[1].icon, dialog_icon::critical);
     type(*m, QStringLiteral("nuut"));
     EXPECT_TRUE(m->is_locked()) << "the new password was not kept";
