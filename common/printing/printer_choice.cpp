@@ -1,5 +1,6 @@
 #include "common/printing/printer_choice.h"
 
+#include "common/datafiles/conversion_hold.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/printing/begin_print_job.h"
 #include "common/printing/excel_export.h"
@@ -61,6 +62,13 @@ bool store_colour_printing()
     // A file that holds no readable choice may be another program's: it is kept aside before
     // the choice takes its place, as a repair on reading.
     if (file_length(path) > 0 && !stored_colour_printing()) {
+        // Judged again under the hold: two workstations printing at once over one damaged file
+        // keep it aside once, the second storing over the choice it then finds.
+        const conversion_hold hold(path, hold_for::repair);
+        if (hold.busy())
+            return false;
+        if (file_length(path) <= 0 || stored_colour_printing())
+            return write_file(path, writer.bytes());
         repair_on_reading repair(path);
         repair.before_store(QStringLiteral("DIE KLEURDRUK-KEUSE IS NIE GESTOOR NIE"),
                             QStringLiteral("THE COLOUR PRINTING CHOICE IS NOT STORED"));

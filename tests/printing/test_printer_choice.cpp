@@ -7,15 +7,20 @@
 #include "common/services/language.h"
 #include "common/services/program_values.h"
 #include "common/windows/controls.h"
+#include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
 #include "tests/printing/print_test.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/printer_choice_steps.h"
 
 #include <QLabel>
 #include <QPalette>
 #include <QPointer>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
 
 using namespace tavro;
 using namespace tavro::test;
@@ -224,6 +229,40 @@ TEST_F(PrinterChoice, ColourChoiceIsStoredOnlyByPrintAndShownAgain)
     click_on_printer_choice("druk_stop");
     EXPECT_FALSE(choose_printer());
     EXPECT_TRUE(colour_printing);
+}
+
+// Two workstations printing at once over one damaged choice file: the other stores its choice
+// just as this one, having found the file damaged, keeps it aside. The file is kept once and said
+// once; the other stores over the choice it finds.
+TEST_F(PrinterChoice, TwoWorkstationsPrintingAtOnceKeepADamagedColourFileOnce)
+{
+    const QString save = general_data_path + QStringLiteral("\\save");
+    const QByteArray garbage("\x01\xFF\x02garbage\r\n", 12);
+    QTemporaryDir runtime;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        delete_folder(save);
+        ASSERT_TRUE(write_file(colour_file(), garbage));
+        other_workstation other("BEN", runtime.path(), [&](other_workstation& self) {
+            self.reached();
+            EXPECT_TRUE(store_colour_printing());
+            EXPECT_TRUE(dialogs().texts().isEmpty()) << "the damaged file said on both workstations";
+        });
+        ASSERT_TRUE(other.await_reached());
+        before_next_write([&] {
+            other.go_on();
+            // Time for the other's store to land, were it not kept waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        EXPECT_TRUE(store_colour_printing());
+        EXPECT_TRUE(other.finished());
+        clear_write_fault();
+        EXPECT_EQ(file_bytes(colour_file()), QByteArray("#FALSE#\r\n"));
+        EXPECT_EQ(dialogs().texts().size(), 1);
+        EXPECT_EQ(file_bytes(save + QStringLiteral("\\kleur_drukker.1.txt")), garbage);
+        EXPECT_FALSE(file_exists(save + QStringLiteral("\\kleur_drukker.2.txt"))) << "kept twice";
+        dialogs().clear();
+    }
 }
 
 // The choice a print stores takes the place of a damaged file only with the file kept aside and
