@@ -50,17 +50,23 @@ protected:
         write_records(QStringLiteral("dbt_xfr_random.txt"), std::vector<debtor_balance_transfer_record>{});
     }
 
-    // Levies the debtor into a new account and gives its record.
-    debtor_account_record levy(const std::vector<learner>& learners)
+    // The levy's files open and debtor D0001 (BOTHA) about to be levied into account record 2.
+    static void ready_to_levy(const std::vector<learner>& learners)
     {
-        write_records(QStringLiteral("dbt_prm_random.txt"), std::vector{prm});
-        write_records(accounts, std::vector{account(QStringLiteral("D0009"))});
         open_fees_files(QStringLiteral("DBTACC"));
         open_fees_files(QStringLiteral("DBTTRN"));
         open_fees_files(QStringLiteral("DBTXFR"));
         keys::DBTCMP.record = debtor(QStringLiteral("D0001"), QStringLiteral("BOTHA"), QStringLiteral("J"),
                                      QStringLiteral("MNR"), learners);
         current_account_record = 2;
+    }
+
+    // Levies the debtor into a new account and gives its record.
+    debtor_account_record levy(const std::vector<learner>& learners)
+    {
+        write_records(QStringLiteral("dbt_prm_random.txt"), std::vector{prm});
+        write_records(accounts, std::vector{account(QStringLiteral("D0009"))});
+        ready_to_levy(learners);
         EXPECT_TRUE(levy_debtor_fees(QStringLiteral("D0001")));
         EXPECT_EQ(records_in(accounts, 815), 2);
         return record_in<debtor_account_record>(accounts, 2);
@@ -115,13 +121,7 @@ TEST_F(FeeLevy, AnotherWorkstationsStoreOfTheParametersDuringALevyStays)
         key.close();
     });
     ASSERT_TRUE(other.await_reached());
-    open_fees_files(QStringLiteral("DBTACC"));
-    open_fees_files(QStringLiteral("DBTTRN"));
-    open_fees_files(QStringLiteral("DBTXFR"));
-    keys::DBTCMP.record = debtor(QStringLiteral("D0001"), QStringLiteral("BOTHA"), QStringLiteral("J"),
-                                 QStringLiteral("MNR"),
-                                 {{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate(2025, 1, 10)}});
-    current_account_record = 2;
+    ready_to_levy({{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate(2025, 1, 10)}});
     clear_write_fault();
     // The parameters' write, the levy's first.
     before_next_write([&] {
@@ -157,13 +157,7 @@ TEST_F(FeeLevy, AnAccountCutOffByAnotherWorkstationsPutBackIsLeviedAsANewRecordB
         key.close();
     });
     ASSERT_TRUE(other.await_reached());
-    open_fees_files(QStringLiteral("DBTACC"));
-    open_fees_files(QStringLiteral("DBTTRN"));
-    open_fees_files(QStringLiteral("DBTXFR"));
-    keys::DBTCMP.record = debtor(QStringLiteral("D0001"), QStringLiteral("BOTHA"), QStringLiteral("J"),
-                                 QStringLiteral("MNR"),
-                                 {{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate(2025, 1, 10)}});
-    current_account_record = 2;
+    ready_to_levy({{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate(2025, 1, 10)}});
     clear_write_fault();
     // At the account's read: the file cut back to its first record, and the other's append let go
     // at the next write.
@@ -306,12 +300,7 @@ TEST_F(FeeLevy, RefusalsWriteNothing)
         prm.DP_FRKWN = r.frequency;
         write_records(QStringLiteral("dbt_prm_random.txt"), std::vector{prm});
         write_fees_file(QString::fromLatin1(transactions), r.full ? QByteArray(32767 * 81, ' ') : QByteArray());
-        open_fees_files(QStringLiteral("DBTACC"));
-        open_fees_files(QStringLiteral("DBTTRN"));
-        open_fees_files(QStringLiteral("DBTXFR"));
-        keys::DBTCMP.record = debtor(QStringLiteral("D0001"), QStringLiteral("BOTHA"), QStringLiteral("J"),
-                                     QStringLiteral("MNR"), {{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate()}});
-        current_account_record = 2;
+        ready_to_levy({{QStringLiteral("BOTHA"), QStringLiteral("10"), QDate()}});
         const QByteArray accounts_before = file_bytes(fees(QString::fromLatin1(accounts)));
         EXPECT_FALSE(levy_debtor_fees(QStringLiteral("D0001")));
         EXPECT_EQ(file_bytes(fees(QString::fromLatin1(accounts))), accounts_before);
