@@ -19,8 +19,11 @@
 #include "platform/suite_path.h"
 #include "platform/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace tavro {
 
@@ -259,20 +262,17 @@ step_result subject_settings_steps(open_call& call)
     subject_record& r = subjects.record;
     // A file holding a record that holds what no program writes (control bytes in its texts, a
     // number that is no number) is left whole: the marks sheet names it as left as it is, and
-    // a field blanked here would be a change no copy was kept for.
-    for (int n = 1; n <= subjects.record_count; ++n) {
-        if (!subjects.read(n))
-            return step_result::go_on;
-        if (!subject_record_readable(r))
-            return step_result::go_on;
-    }
+    // a field blanked here would be a change no copy was kept for. The file is read in one look,
+    // not a host read a record, and each fix is judged on the record as that look read it.
+    const std::vector<subject_record> looked = subjects.read_all_records();
+    if (std::ssize(looked) < subjects.record_count ||
+        !std::all_of(looked.begin(), looked.end(), [](const subject_record& s) { return subject_record_readable(s); }))
+        return step_result::go_on;
     // A refused write ends the pass: the file stays as it is and was reported once. The fixed
     // record goes in under the record's lock while it is as it was read: a subject another
     // workstation stored meanwhile is fixed at the next open.
-    for (int n = 1; n <= subjects.record_count; ++n) {
-        if (!subjects.read(n))
-            break;
-        const subject_record read = r;
+    for (int n = 1; n <= std::ssize(looked); ++n) {
+        const subject_record& read = looked[static_cast<std::size_t>(n - 1)];
         subject_record fixed = read;
         bool changed = false;
         if (fixed.PI3_V_OD == 0) {

@@ -2,6 +2,7 @@
 #include "common/datafiles/random_file_hosts.h"
 
 #include "common/datafiles/layout_checks.h"
+#include "common/datafiles/record_search.h"
 #include "common/datafiles/repair_on_reading.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/program_values.h"
@@ -83,34 +84,45 @@ bool random_file::read(int n)
 
 void random_file::read_each(const std::function<void(int)>& visit)
 {
+    find_first(*this, [&visit](int n) {
+        visit(n);
+        return false;
+    });
+}
+
+int find_first(random_file& file, const std::function<bool(int n)>& found)
+{
     constexpr int block = 256;
-    const host_file* f = open_host_file(file_number);
+    const host_file* f = open_host_file(file.file_number);
+    const std::span<char> buffer = file.buffer();
     // The blocks hold records of the buffer's own length only.
-    const bool blocks = f && f->record_length == static_cast<int>(m_buffer.size());
-    const std::size_t length = m_buffer.size();
+    const bool blocks = f && f->record_length == static_cast<int>(buffer.size());
+    const std::size_t length = buffer.size();
     std::vector<char> data;
     // The count of an earlier open would walk (and let a caller cover) records another
     // workstation has since cut off or added.
-    recount();
-    for (int first = 1; first <= record_count; first += block) {
-        const int count = std::min(block, record_count - first + 1);
+    file.recount();
+    for (int first = 1; first <= file.record_count; first += block) {
+        const int count = std::min(block, file.record_count - first + 1);
         int got = 0;
         if (blocks) {
             data.resize(static_cast<std::size_t>(count) * length);
-            got = read_records(file_number, first, count, data);
+            got = read_records(file.file_number, first, count, data);
         }
         for (int i = 0; i < count; ++i) {
             const int n = first + i;
             // A record past what the block read goes through read(n) as before.
             if (i < got) {
-                std::copy_n(data.data() + static_cast<std::size_t>(i) * length, length, m_buffer.begin());
-                current_record = static_cast<std::int16_t>(n);
-            } else if (!read(n)) {
+                std::copy_n(data.data() + static_cast<std::size_t>(i) * length, length, buffer.begin());
+                file.current_record = static_cast<std::int16_t>(n);
+            } else if (!file.read(n)) {
                 continue;
             }
-            visit(n);
+            if (found(n))
+                return n;
         }
     }
+    return 0;
 }
 
 int random_file::read_all(std::span<char> out)

@@ -4,6 +4,7 @@
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/record_change.h"
+#include "common/datafiles/record_search.h"
 #include "common/marks/decision_frame.h"
 #include "common/marks/mark_numbers.h"
 #include "common/marks/repaired_marks.h"
@@ -42,12 +43,8 @@ double subject_total(const QString& code, double previous)
 {
     auto& pi3 = keys::PI3;
     open_data_file_in(QStringLiteral("PI3"), grade_year_path);
-    pi3.recount();
-    for (int n = 1; n <= pi3.record_count; ++n) {
-        if (pi3.read(n) && text_of(pi3.record.pi3_v_ref) == code)
-            return pi3.record.PI3_V_TOT;
-    }
-    return previous;
+    const bool found = find_first(pi3, [&](int) { return text_of(pi3.record.pi3_v_ref) == code; }) > 0;
+    return found ? pi3.record.PI3_V_TOT : previous;
 }
 
 // The record number of the subject's mark record, created when missing.

@@ -26,9 +26,11 @@
 #include "platform/dialogs.h"
 #include "platform/suite_path.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tavro {
 
@@ -228,9 +230,9 @@ bool gather_subjects(decision_working_set& w, const QStringList& marks_list, con
     int missing = 0;
     int stopped = 0;
     const compulsory_scan scan = scan_compulsory_slots(static_cast<int>(marks_list.size()));
-    auto& pi3 = keys::PI3;
     open_data_file_in(QStringLiteral("PI3"), grade_year_path);
-    pi3.recount();
+    // One look at the settings for all the learner's subjects, not a host read a record a subject.
+    const std::vector<subject_record> settings = keys::PI3.read_all_records();
     const auto& codes = keys::VAKDTA.record.VD_A_VAK;
     for (int i = 1; i <= 20; ++i) {
         const QString code = trim_blanks(codes[static_cast<std::size_t>(i)].get());
@@ -248,20 +250,19 @@ bool gather_subjects(decision_working_set& w, const QStringList& marks_list, con
                 ++missing;
             continue;
         }
-        int found = 0;
-        for (int r = 1; r <= pi3.record_count && found == 0; ++r) {
-            if (pi3.read(r) && subject_record_whole(pi3.record) && trim_blanks(pi3.record.pi3_v_ref.get()) == code)
-                found = r;
-        }
-        if (found == 0)
+        const auto found = std::find_if(settings.begin(), settings.end(), [&code](const subject_record& s) {
+            return subject_record_whole(s) && trim_blanks(s.pi3_v_ref.get()) == code;
+        });
+        if (found == settings.end())
             return false;
+        const subject_record& s = *found;
         const auto n = static_cast<std::size_t>(++w.decision_subject_count);
-        w.decision_subject_names[n] = to_upper_text(trim_blanks(pi3.record.pi3_v_naam.get()));
-        w.decision_subject_levels[n] = pi3.record.pi3_v_vlak.get();
-        w.decision_subject_totals[n] = pi3.record.PI3_V_TOT;
+        w.decision_subject_names[n] = to_upper_text(trim_blanks(s.pi3_v_naam.get()));
+        w.decision_subject_levels[n] = s.pi3_v_vlak.get();
+        w.decision_subject_totals[n] = s.PI3_V_TOT;
         w.decision_subject_codes[n] = code;
         if (rules.with_group_values)
-            w.decision_subject_group_values[n] = static_cast<float>(leading_number(pi3.record.PI3_V_GRP.get()));
+            w.decision_subject_group_values[n] = static_cast<float>(leading_number(s.PI3_V_GRP.get()));
         const double number = leading_number(mark.trimmed());
         w.decision_marks[n] = mark_rounding ? value(fixed_decimals(number, rules.one_decimal_rounding ? 1 : 2))
                                             : value(number);

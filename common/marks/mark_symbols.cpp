@@ -5,6 +5,7 @@
 #include "common/datafiles/layout_upgrades.h"
 #include "common/datafiles/open_data_files.h"
 #include "common/datafiles/record_change.h"
+#include "common/datafiles/record_search.h"
 #include "common/marks/mark_numbers.h"
 #include "common/marks/school_phases.h"
 #include "common/services/field_helpers.h"
@@ -34,12 +35,8 @@ double subject_total(const QString& code)
 {
     auto& pi3 = keys::PI3;
     open_in_grade_folder("PI3");
-    pi3.recount();
-    for (int n = 1; n <= pi3.record_count; ++n) {
-        if (pi3.read(n) && trim_blanks(pi3.record.pi3_v_ref.get()) == code)
-            return pi3.record.PI3_V_TOT;
-    }
-    return 0;
+    const bool found = find_first(pi3, [&](int) { return trim_blanks(pi3.record.pi3_v_ref.get()) == code; }) > 0;
+    return found ? pi3.record.PI3_V_TOT : 0;
 }
 
 // Weights 1 to n of a slot values record, as stored.
@@ -78,18 +75,16 @@ std::vector<double> subject_weights(const QString& code, int n)
             record_from_bytes<subject_slot_values_record>(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         return reads_as_slot_values(r) && trim_blanks(r.subject_code.get()) == code;
     };
-    // Counted now: the count of an earlier open would cover records never looked at.
-    pi5.recount();
-    std::int16_t covered = pi5.record_count;
-    for (int r = 1; r <= covered; ++r) {
-        if (!pi5.read(r))
-            continue;
+    // Counted by the look: the count of an earlier open would cover records never looked at.
+    const int r = find_first(pi5, [&](int) {
         if (!reads_as_slot_values(pi5.record)) {
             damaged = true;
-            continue;
+            return false;
         }
-        if (trim_blanks(pi5.record.subject_code.get()) != code)
-            continue;
+        return trim_blanks(pi5.record.subject_code.get()) == code;
+    });
+    std::int16_t covered = pi5.record_count;
+    if (r > 0) {
         if (set_ones_when_all_zero(pi5.record, n)) {
             // Set again in the record as it is under its lock: weights another workstation
             // stored meanwhile stay, and are the ones given.

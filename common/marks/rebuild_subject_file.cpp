@@ -46,16 +46,14 @@ void list_settings_subjects()
     lists.vak_afk_records.clear();
     auto& pi3 = keys::PI3;
     open_data_file_in(QStringLiteral("PI3"), grade_year_path);
-    pi3.recount();
-    for (int n = 1; n <= pi3.record_count; ++n) {
-        if (!pi3.read(n))
-            continue;
+    // In blocks, not a host read a subject.
+    pi3.read_each([&](int n) {
         const QString code = text_of(pi3.record.pi3_v_ref);
         if (!code.isEmpty()) {
             lists.vak_afk.append(code);
             lists.vak_afk_records.push_back(n);
         }
-    }
+    });
 }
 
 // Copies every vak_dta_random.* of the grade folder (the write layer's names apart) into its temp

@@ -7,6 +7,8 @@
 #include "common/services/globals.h"
 #include "common/services/program_values.h"
 
+#include <vector>
+
 namespace tavro {
 
 bool adjustment_allowed = false;
@@ -91,17 +93,17 @@ QString learner_subject_marker()
 {
     int stars = 0;
     int hashes = 0;
-    auto& pi3 = keys::PI3;
-    pi3.recount();
+    // One look at the settings for all the learner's subjects, not a host read a record a subject.
+    const std::vector<subject_record> settings = keys::PI3.read_all_records();
     const auto& subjects = keys::VAKDTA.record;
     for (int n = 1; n <= 20; ++n) {
         const QString code = trim_blanks(subjects.VD_A_VAK[n].get());
         if (code.isEmpty() || code.front().unicode() == 0)
             break;
-        for (int r = 1; r <= pi3.record_count; ++r) {
-            if (!pi3.read(r) || trim_blanks(pi3.record.pi3_v_ref.get()) != code)
+        for (const subject_record& s : settings) {
+            if (trim_blanks(s.pi3_v_ref.get()) != code)
                 continue;
-            const QString level = trim_blanks(pi3.record.pi3_v_vlak.get());
+            const QString level = trim_blanks(s.pi3_v_vlak.get());
             if (level.contains(u'*'))
                 ++stars;
             else if (level.contains(u'#'))

@@ -23,18 +23,16 @@ void load_subject_lists(print_form_store& store)
     open_data_files(QStringLiteral("PI3"), grade_year_path);
     if (!pi3.is_open())
         return;
-    pi3.recount();
-    for (int n = 1; n <= pi3.record_count; ++n) {
-        if (!pi3.read(n))
-            break;
+    // In blocks, not a host read a subject.
+    pi3.read_each([&](int) {
         const QString code = trimmed_field_text(pi3.record.pi3_v_ref);
         if (code.isEmpty())
-            continue;
+            return;
         store.vak_afk.append(code);
         store.vak_name.append(trimmed_field_text(pi3.record.pi3_v_naam));
         store.sbj_name.append(field_text(value(pi3.record.pi3_s_name.get())));
         store.vak_tot.append(QString::number(pi3.record.PI3_V_TOT));
-    }
+    });
 }
 
 void load_attendance_codes(print_form_store& store)

@@ -162,19 +162,18 @@ std::vector<averages_subject> load_averages_subjects()
     std::vector<averages_subject> subjects;
     open_data_files(QStringLiteral("PI3"), grade_year_path);
     auto& file = keys::PI3;
-    for (int n = 1; n <= file.record_count; ++n) {
-        if (!file.read(n))
-            continue;
+    // In blocks, not a host read a subject.
+    file.read_each([&](int) {
         const auto& r = file.record;
         const QString code = trimmed_field_text(r.pi3_v_ref);
         if (code.isEmpty())
-            continue;
+            return;
         // The name of the interface's language; a subject named in one language only keeps it.
         QString name = trimmed_field_text(ui_language_afrikaans ? r.pi3_v_naam : r.pi3_s_name);
         if (name.isEmpty())
             name = trimmed_field_text(ui_language_afrikaans ? r.pi3_s_name : r.pi3_v_naam);
         subjects.push_back({code, name, QString::number(r.PI3_V_TOT)});
-    }
+    });
     return subjects;
 }
 

@@ -316,15 +316,13 @@ void sk127_puntelyste_opsies::fill_subjects()
     sbj_nmes->clear();
     open_data_files(QStringLiteral("PI3"), grade_year_path);
     auto& subjects = keys::PI3;
-    subjects.recount();
-    for (int n = 1; n <= subjects.record_count; ++n) {
-        if (!subjects.read(n))
-            break;
+    // In blocks, not a host read a subject.
+    subjects.read_each([&](int) {
         if (trim_blanks(subjects.record.pi3_v_ref.get()).isEmpty())
-            continue;
+            return;
         vak_name->add_item(trim_blanks(subjects.record.pi3_v_naam.get()), false);
         sbj_nmes->addItem(trim_blanks(subjects.record.pi3_s_name.get()));
-    }
+    });
     fit_height_to_rows(vak_name, vak_name->count(), twips_to_pixels_y(this, 5235));
 }
 

@@ -220,16 +220,14 @@ void sk127_puntelyste_prg::load_subject_codes()
     vak_afk.clear();
     vak_tot.clear();
     auto& subjects = keys::PI3;
-    subjects.recount();
-    for (int n = 1; n <= subjects.record_count; ++n) {
-        if (!subjects.read(n))
-            break;
+    // In blocks, not a host read a subject.
+    subjects.read_each([&](int) {
         const QString code = trim_blanks(subjects.record.pi3_v_ref.get());
         if (code.isEmpty())
-            continue;
+            return;
         vak_afk << code;
         vak_tot << QString::number(subjects.record.PI3_V_TOT);
-    }
+    });
 }
 
 // Each print step ends by starting the next run, until a run stops.

@@ -143,22 +143,21 @@ void load_subject_lists(academic_lists& lists)
         list->clear();
     open_data_files(QStringLiteral("PI3"), grade_year_path);
     auto& file = keys::PI3;
-    for (int n = 1; n <= file.record_count; ++n) {
-        if (!file.read(n))
-            continue;
+    // In blocks, not a host read a subject.
+    file.read_each([&](int) {
         const subject_record& r = file.record;
         // Shown as it reads; the positions built from it decide no verdict that is stored.
         subject_record_whole(r);
         const QString code = trimmed_field_text(r.pi3_v_ref);
         if (code.isEmpty())
-            continue;
+            return;
         lists.vak_afk.append(code);
         lists.vak_name.append(trimmed_field_text(r.pi3_v_naam));
         lists.sbj_name.append(trimmed_field_text(r.pi3_s_name));
         lists.vak_tot.append(QString::number(leading_number(field_text(value(r.PI3_V_TOT)))));
         lists.vak_groepe.append(text_of(r.PI3_V_GRP.get()));
         lists.vak_vlakke.append(text_of(r.pi3_v_vlak.get()));
-    }
+    });
 }
 
 void load_level_list(academic_lists& lists)

@@ -3,6 +3,7 @@
 
 #include "common/datafiles/data_file_keys.h"
 #include "common/datafiles/open_data_files.h"
+#include "common/datafiles/record_search.h"
 #include "common/marks/promotion_files.h"
 #include "common/marks/promotion_messages.h"
 #include "common/marks/promotion_reasons.h"
@@ -186,12 +187,9 @@ void sk127_prg_punte::show_cycle_gearbox(const QString& code)
 {
     auto& weights = keys::PI5;
     open_data_files(QStringLiteral("PI5"), grade_year_path);
-    for (int r = 1; r <= weights.record_count; ++r) {
-        if (!weights.read(r) || trim_blanks(weights.record.subject_code.get()) != code)
-            continue;
+    if (find_first(weights, [&](int) { return trim_blanks(weights.record.subject_code.get()) == code; }) > 0) {
         for (int k = 1; k <= cycle_count && k <= 20; ++k)
             slot_weights[static_cast<std::size_t>(k)] = weights.record.values[static_cast<std::size_t>(k)];
-        break;
     }
     // Filled first: the cells take the room their shares need, and the frame with them.
     siklus_ratkas->fill(code, slot_weights);

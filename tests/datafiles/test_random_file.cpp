@@ -6,6 +6,7 @@
 #include "common/datafiles/left_as_it_is.h"
 #include "common/datafiles/random_file.h"
 #include "common/datafiles/record_change.h"
+#include "common/datafiles/record_search.h"
 #include "common/datafiles/write_failures.h"
 #include "common/services/globals.h"
 #include "common/services/program_values.h"
@@ -13,6 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/suite_files.h"
 #include "platform/suite_path.h"
+#include "tests/support/read_calls.h"
 
 #include <QFile>
 
@@ -166,6 +168,49 @@ TEST_F(RandomFile, ReadEachAndReadAllGiveEveryRecordAsReadWould)
         EXPECT_EQ(QByteArray(all[static_cast<std::size_t>(n - 1)].bytes.data(), 20), seen[n - 1]) << n;
     EXPECT_EQ(keys::B_M.current_record, 7);
     EXPECT_EQ(QByteArray(keys::B_M.record.bytes.data(), 20), seen[6]);
+}
+
+// A search stops at the first record it wants, as a read a record did, but reads the file in
+// blocks: on a share each host read is a round trip. It counts the file first, so a record
+// another workstation added since the open is found.
+TEST_F(RandomFile, FindFirstStopsAtTheFirstRecordWantedAndReadsInBlocks)
+{
+    QByteArray file;
+    for (int n = 1; n <= 600; ++n)
+        file += QByteArray::number(n % 500).leftJustified(20, ' ');
+    const QString path = in(grade_folder(), QStringLiteral("bm_random.txt"));
+    write(path, file);
+    open_data_files(QStringLiteral("B_M"), grade_folder());
+    auto& bm = keys::B_M;
+    QFile more(*host_path(path));
+    ASSERT_TRUE(more.open(QIODevice::Append));
+    ASSERT_EQ(more.write(QByteArray("added").leftJustified(20, ' ')), 20);
+    more.close();
+
+    const auto seek = [&bm](const QByteArray& key) {
+        return find_first(bm, [&](int n) {
+            EXPECT_EQ(bm.current_record, n);
+            return QByteArray(bm.record.bytes.data(), 20).trimmed() == key;
+        });
+    };
+    struct search {
+        const char* key;
+        int found;
+    };
+    // 1 stands in records 1 and 501, 499 across the first block's end, "added" past the open's count.
+    for (const search& s : {search{"1", 1}, search{"499", 499}, search{"257", 257}, search{"added", 601},
+                            search{"none", 0}}) {
+        SCOPED_TRACE(s.key);
+        const qint64 reads = read_calls_during([&] { EXPECT_EQ(seek(s.key), s.found); });
+        // Blocks of 256 records, up to the one holding the record found, or all three.
+        const int last = s.found == 0 ? 601 : s.found;
+        EXPECT_EQ(reads, (last + 255) / 256) << "a host read a block, not a record";
+        if (s.found > 0) {
+            EXPECT_EQ(bm.current_record, s.found);
+            EXPECT_EQ(QByteArray(bm.record.bytes.data(), 20).trimmed(), s.key);
+        }
+    }
+    EXPECT_EQ(bm.record_count, 601);
 }
 
 // Within one user action a record looked up again and again is read from the share once, in

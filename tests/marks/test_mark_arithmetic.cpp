@@ -12,6 +12,7 @@
 #include "common/records/learner_state.h"
 #include "common/services/globals.h"
 #include "common/services/language.h"
+#include "tests/support/read_calls.h"
 
 #include <string>
 #include <vector>
@@ -156,7 +157,10 @@ TEST_F(phase_test, LearnerSubjectMarkerNeedsMoreThanThree)
         clear_subject_record_fields();
         for (int i = 0; i < r.codes.size(); ++i)
             subjects.VD_A_VAK[static_cast<std::size_t>(i + 1)].set(r.codes[i]);
-        EXPECT_EQ(learner_subject_marker(), QString::fromLatin1(r.marker));
+        // One look at the settings for all the subjects, not a host read a record a subject.
+        const qint64 reads = read_calls_during(
+            [&r] { EXPECT_EQ(learner_subject_marker(), QString::fromLatin1(r.marker)); });
+        EXPECT_EQ(reads, 1);
     }
 }
 
