@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace tavro {
 
 sk1_merk_leerders::sk1_merk_leerders(QWidget* parent)
@@ -57,14 +59,19 @@ sk1_merk_leerders* sk1_merk_leerders::form()
     return &loaded_options<sk1_merk_leerders>();
 }
 
-void sk1_merk_leerders::clear_learners()
+void sk1_merk_leerders::list_learners(std::vector<listed_learner> learners)
 {
-    form()->ppl_lys->clear();
-}
-
-void sk1_merk_leerders::add_learner(const QString& text, int position, bool ticked)
-{
-    form()->ppl_lys->add_item(text, ticked, position);
+    // Sorted once into the places the list's own sorted insert gives (before an equal text),
+    // then added as they stand: a sorted insert a learner cost a search of item texts each.
+    std::reverse(learners.begin(), learners.end());
+    std::stable_sort(learners.begin(), learners.end(),
+                     [](const listed_learner& a, const listed_learner& b) { return a.text < b.text; });
+    check_list_box* ppl_lys = form()->ppl_lys;
+    ppl_lys->clear();
+    ppl_lys->setSortingEnabled(false);
+    for (const listed_learner& l : learners)
+        ppl_lys->add_item(l.text, l.ticked, l.position);
+    ppl_lys->setSortingEnabled(true);
 }
 
 std::optional<QList<int>> sk1_merk_leerders::choose_learners(QWidget* opener)

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <optional>
+#include <vector>
 
 class QPushButton;
 
@@ -22,11 +23,17 @@ public:
     // The loaded dialog, loaded hidden when it is not.
     static sk1_merk_leerders* form();
 
-    // Clears the list and loads the dialog when needed.
-    static void clear_learners();
     // One learner: "<surname>, <names> (<admission number>)" with the learner's position in
     // the caller's list as its item data.
-    static void add_learner(const QString& text, int position, bool ticked);
+    struct listed_learner {
+        QString text;
+        int position = 0;
+        bool ticked = false;
+    };
+    // Fills the list with the learners (loading the dialog when needed). The list shows them
+    // sorted by text, code unit by code unit; a text listed twice stands before its earlier
+    // copy, as when the list sorted each one in on its own.
+    static void list_learners(std::vector<listed_learner> learners);
     // Shows the dialog modal, centred on the window that opens it. The positions of the
     // ticked learners; nothing when the dialog was closed other than by OK (the idle lock).
     static std::optional<QList<int>> choose_learners(QWidget* opener);

@@ -101,15 +101,10 @@ std::array<report_road, 8>& report_roads()
 
 void sk125_d1_prg::fill_selection(int index)
 {
-    sk1_merk_leerders::clear_learners();
     const int from = truncate_to<int>(leading_number(ppl_data[3]->text()));
     const int to = truncate_to<int>(leading_number(ppl_data[4]->text()));
     const bool pre_tick = index == 0 || from == to;
-    struct entry {
-        QString text;
-        int position;
-        bool ticked;
-    };
+    using entry = sk1_merk_leerders::listed_learner;
     const report_list_model* model = report_list_of(ppl_grid);
     dbase_table& t = learners();
     // The grid's rows in the range, each with its learner's row in the table (from 0).
@@ -146,16 +141,12 @@ void sk125_d1_prg::fill_selection(int index)
                                         learner_field(t, "pd_t_nr").trimmed() + u')',
                                     w.row, pre_tick && status_ticks(learner_status_filter, mark)};
     }
+    // In the grid's order: the list sorts them, and the drivers meet the learners in its order.
     std::vector<entry> entries;
     for (std::optional<entry>& e : found)
         if (e)
             entries.push_back(std::move(*e));
-    // The list keeps its entries sorted, so the drivers meet the learners alphabetically.
-    std::stable_sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) {
-        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
-    });
-    for (const entry& e : entries)
-        sk1_merk_leerders::add_learner(e.text, e.position, e.ticked);
+    sk1_merk_leerders::list_learners(std::move(entries));
 }
 
 void sk125_d1_prg::sk_ok_Click(int index)

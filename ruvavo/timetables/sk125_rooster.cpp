@@ -344,7 +344,7 @@ void sk125_rooster::sk_ok_Click(int index)
     const int from = truncate_to<int>(leading_number(ppl_data[3]->text()));
     const int to = truncate_to<int>(leading_number(ppl_data[4]->text()));
     const bool one_row = from == to;
-    sk1_merk_leerders::clear_learners();
+    std::vector<sk1_merk_leerders::listed_learner> listed;
     // Only the list's rows name learners: a typed range reaching far past them is walked no further.
     const int last = std::min(to, report_list_of(ppl_grid)->rowCount());
     for (int row = std::max(from, 1); row <= last; ++row) {
@@ -356,10 +356,11 @@ void sk125_rooster::sk_ok_Click(int index)
             continue;
         // "*" ticks every learner: all records are asked for.
         const bool ticked = (index == 0 || one_row) && (m_status == u"*" || (m_status == u"A") != l.inactive);
-        sk1_merk_leerders::add_learner(l.surname + QStringLiteral(", ") + l.names + QStringLiteral(" (") +
-                                           field_text(value(l.number)) + u')',
-                                       position, ticked);
+        listed.push_back({l.surname + QStringLiteral(", ") + l.names + QStringLiteral(" (") +
+                              field_text(value(l.number)) + u')',
+                          position, ticked});
     }
+    sk1_merk_leerders::list_learners(std::move(listed));
     QList<int> chosen;
     if (index == 1 && !one_row) {
         chosen = sk1_merk_leerders::choose_learners(this).value_or(QList<int>());

@@ -57,10 +57,10 @@ void leaver_test::TearDown()
 
 void leaver_test::tick_learners(const QList<int>& numbers)
 {
-    sk1_merk_leerders::clear_learners();
+    std::vector<sk1_merk_leerders::listed_learner> listed;
     for (int n = 0; n < m_form->learners().record_count(); ++n)
-        sk1_merk_leerders::add_learner(QStringLiteral("LEARNER (%1)").arg(1001 + n), n,
-                                       numbers.contains(1001 + n));
+        listed.push_back({QStringLiteral("LEARNER (%1)").arg(1001 + n), n, numbers.contains(1001 + n)});
+    sk1_merk_leerders::list_learners(std::move(listed));
     m_form->take_ticked_learners();
 }
 

@@ -1,14 +1,17 @@
 #include "common/printing/sk1_merk_leerders.h"
 #include "common/services/language.h"
+#include "common/windows/check_list_box.h"
 #include "tests/printing/check_list_steps.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 using namespace tavro;
 
@@ -25,10 +28,10 @@ protected:
 
     static void fill(std::initializer_list<learner> learners)
     {
-        sk1_merk_leerders::clear_learners();
-        int position = 1;
+        std::vector<sk1_merk_leerders::listed_learner> listed;
         for (const learner& l : learners)
-            sk1_merk_leerders::add_learner(QString::fromUtf8(l.text), position++, l.ticked);
+            listed.push_back({QString::fromUtf8(l.text), static_cast<int>(listed.size()) + 1, l.ticked});
+        sk1_merk_leerders::list_learners(std::move(listed));
     }
 
     static void fill_six(bool ticked)
@@ -62,6 +65,44 @@ protected:
 
 } // namespace
 
+// The learners stand where the list's own sorted insert of each, in the order given, puts them:
+// names that differ only in case or accent, a name given twice, and the ticks and positions go
+// with their learners.
+TEST_F(LearnerSelection, TheListShowsTheLearnersInTheOrderItsOwnSortingGives)
+{
+    const std::vector<std::vector<const char*>> cases = {
+        {"de Wet, anna (7)", "DE WET, ANNA (7)", "De Wet, Anna (7)", "Zulu, B (2)", "zulu, b (2)", "Émile, C (3)",
+         "Emile, C (3)", "de Wet, anna (7)", " BOTHA, A (1)", "BOTHA, A (1)", "", "BOTHA, A (1)"},
+        {"C (3)", "B (2)", "A (1)"},
+        {"SAME (1)", "SAME (1)", "SAME (1)"},
+        {},
+    };
+    for (const std::vector<const char*>& texts : cases) {
+        SCOPED_TRACE(texts.size());
+        QListWidget sorted_one_by_one;
+        sorted_one_by_one.setSortingEnabled(true);
+        std::vector<sk1_merk_leerders::listed_learner> listed;
+        for (const char* text : texts) {
+            const int position = static_cast<int>(listed.size());
+            auto* item = new QListWidgetItem(QString::fromUtf8(text));
+            item->setData(Qt::UserRole, position);
+            sorted_one_by_one.addItem(item);
+            listed.push_back({QString::fromUtf8(text), position, position % 2 == 0});
+        }
+        sk1_merk_leerders::list_learners(listed);
+        const check_list_box* list = sk1_merk_leerders::form()->ppl_lys;
+        ASSERT_EQ(list->count(), sorted_one_by_one.count());
+        for (int row = 0; row < list->count(); ++row) {
+            SCOPED_TRACE(row);
+            const int position = sorted_one_by_one.item(row)->data(Qt::UserRole).toInt();
+            EXPECT_EQ(list->item(row)->text(), sorted_one_by_one.item(row)->text());
+            EXPECT_EQ(list->item(row)->data(Qt::UserRole).toInt(), position);
+            EXPECT_EQ(list->ticked(row), position % 2 == 0);
+        }
+        EXPECT_TRUE(list->isSortingEnabled());
+    }
+}
+
 TEST_F(LearnerSelection, InvertAllSwapsEveryTick)
 {
     fill_six(true);
@@ -74,7 +115,7 @@ TEST_F(LearnerSelection, InvertAllSwapsEveryTick)
     QTest::mouseClick(d->merk_alles, Qt::LeftButton);
     EXPECT_EQ(ticks(), (QList<bool>{false, true, false}));
 
-    sk1_merk_leerders::clear_learners();
+    sk1_merk_leerders::list_learners({});
     QTest::mouseClick(d->merk_alles, Qt::LeftButton);
     EXPECT_EQ(d->ppl_lys->count(), 0);
 }
