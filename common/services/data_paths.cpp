@@ -126,7 +126,6 @@ QString school_name_prompt()
                        QStringLiteral("TYPE THE SCHOOL'S OFFICIAL NAME:"));
 }
 
-
 // A network file there that gives no learners' path (empty, or its first line blank) is said
 // before the defaults take its place, and one that holds anything is kept aside first: the
 // paths of its other lines are the school's. Whether the defaults may be written.
