@@ -246,9 +246,10 @@ TEST_F(NetworkFile, FailedWriteIsReportedAndLeavesTheFileWhole)
     EXPECT_FALSE(set_network_path(1, QStringLiteral("F:\\KORVANDIS\\ADMIN")));
     EXPECT_EQ(read_host(settings("network.dta")), before);
     ASSERT_EQ(test::dialogs().calls().size(), 1u);
-    EXPECT_TRUE(test::dialogs().calls()[0].text.startsWith(
-        "THE FILE C:\\ProgramData\\KORVANDIS\\network.dta COULD NOT BE WRITTEN!\r\n\r\nERROR: "))
-        << test::dialogs().calls()[0].text.toStdString();
+    // The reason in the user's words, not the system's.
+    EXPECT_EQ(test::dialogs().calls()[0].text,
+              "THE FILE C:\\ProgramData\\KORVANDIS\\network.dta COULD NOT BE WRITTEN!\r\n\r\nA FOLDER, NOT A FILE, "
+              "HOLDS THE FILE'S NAME.");
 }
 
 TEST_F(NetworkFile, BriskelHoldsTheDateAndFourPaths)
